@@ -1,0 +1,386 @@
+#include "platform/db/connection.h"
+
+#include "platform/db/jetdialect.h"
+#include "platform/db/jetfunctions.h"
+#include "platform/db/sqlnumber.h"
+
+#include <QFileInfo>
+#include <sqlite3.h>
+
+namespace db {
+
+namespace {
+constexpr int kBusyTimeoutMs = 10000;   // another workstation may be writing
+
+bool isSchemaChange(const QString& sql)
+{
+    const QString s = sql.trimmed().left(12).toLower();
+    return s.startsWith(QLatin1String("create")) || s.startsWith(QLatin1String("alter"))
+        || s.startsWith(QLatin1String("drop"));
+}
+}
+
+QString valueText(const QVariant& v, const QString& declType)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        if (declType == QLatin1String("BOOLINT"))
+            return v.toDouble() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return sqlnum::plain(v.toDouble());
+    case QMetaType::LongLong:
+    case QMetaType::Int:
+        if (declType == QLatin1String("BOOLINT"))
+            return v.toLongLong() != 0 ? QStringLiteral("True") : QStringLiteral("False");
+        return QString::number(v.toLongLong());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("True") : QStringLiteral("False");
+    case QMetaType::QByteArray:
+        return QString::fromUtf8(v.toByteArray());
+    default:
+        return v.toString();
+    }
+}
+
+Connection::Connection() = default;
+
+Connection::~Connection() { close(); }
+
+void Connection::open(const QString& path, bool create)
+{
+    close();
+    if (!create && !QFileInfo::exists(path))
+        throw DbError(QStringLiteral("找不到数据库文件：") + path);
+    sqlite3* db = nullptr;
+    const int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0) | SQLITE_OPEN_FULLMUTEX;
+    int rc = sqlite3_open_v2(path.toUtf8().constData(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QStringLiteral("out of memory");
+        sqlite3_close(db);
+        m_lastError = msg;
+        throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
+    }
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 1);
+    // A file that is not an SQLite database shows itself on the first read.
+    rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(db));
+        sqlite3_close(db);
+        m_lastError = msg;
+        throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
+    }
+    jet::registerFunctions(db);
+    m_db = db;
+    m_path = path;
+    m_depth = 0;
+    m_rollbackOnly = false;
+    m_textColumnsValid = false;
+}
+
+void Connection::close()
+{
+    if (!m_db)
+        return;
+    if (m_depth > 0)
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(m_db);
+    m_db = nullptr;
+    m_depth = 0;
+    m_textColumnsValid = false;
+}
+
+void Connection::fail(const QString& what)
+{
+    m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    throw DbError(what.isEmpty() ? m_lastError : what + m_lastError);
+}
+
+bool Connection::isTextColumn(const QString& lowerName)
+{
+    if (!m_textColumnsValid) {
+        m_textColumns.clear();
+        Result tables = queryNative(QStringLiteral(
+            "select name from sqlite_master where type='table' and name not like 'sqlite_%'"));
+        for (const auto& row : tables.rows) {
+            const QString t = row[0].toString();
+            Result cols = queryNative(QStringLiteral("pragma table_info(\"%1\")").arg(t));
+            for (const auto& c : cols.rows) {
+                const QString type = c[2].toString().toUpper();
+                if (type.contains(QLatin1String("TEXT")) || type.contains(QLatin1String("CHAR"))
+                    || type.contains(QLatin1String("CLOB")))
+                    m_textColumns.insert(c[1].toString().toLower());
+            }
+        }
+        m_textColumnsValid = true;
+    }
+    return m_textColumns.contains(lowerName);
+}
+
+QStringList Connection::translate(const QString& jetSql)
+{
+    jet::Schema schema;
+    schema.isTextColumn = [this](const QString& n) { return m_db && isTextColumn(n); };
+    return jet::translate(jetSql, schema);
+}
+
+static void bindAll(sqlite3_stmt* st, const Params& p)
+{
+    auto bindOne = [st](int idx, const QVariant& v) {
+        if (!v.isValid() || v.isNull()) {
+            sqlite3_bind_null(st, idx);
+            return;
+        }
+        switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            sqlite3_bind_int64(st, idx, v.toLongLong());
+            break;
+        case QMetaType::Bool:
+            sqlite3_bind_int(st, idx, v.toBool() ? -1 : 0);
+            break;
+        case QMetaType::Double:
+        case QMetaType::Float:
+            sqlite3_bind_double(st, idx, v.toDouble());
+            break;
+        case QMetaType::QByteArray: {
+            const QByteArray b = v.toByteArray();
+            sqlite3_bind_blob(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+            break;
+        }
+        default: {
+            const QByteArray b = v.toString().toUtf8();
+            sqlite3_bind_text(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+        }
+        }
+    };
+    const int n = sqlite3_bind_parameter_count(st);
+    int pos = 0;
+    for (int i = 1; i <= n; ++i) {
+        const char* name = sqlite3_bind_parameter_name(st, i);
+        if (name && (name[0] == ':' || name[0] == '@' || name[0] == '$')) {
+            const QString key = QString::fromUtf8(name + 1);
+            auto it = p.named.constFind(key);
+            if (it == p.named.constEnd()) {
+                // names are matched case-insensitively, as Jet does
+                for (auto j = p.named.constBegin(); j != p.named.constEnd(); ++j)
+                    if (j.key().compare(key, Qt::CaseInsensitive) == 0) {
+                        it = j;
+                        break;
+                    }
+            }
+            if (it != p.named.constEnd())
+                bindOne(i, *it);
+            else if (pos < p.positional.size())
+                bindOne(i, p.positional[pos++]);
+        } else if (pos < p.positional.size()) {
+            bindOne(i, p.positional[pos++]);
+        }
+    }
+}
+
+void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt* st = nullptr;
+    const char* tail = nullptr;
+    if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail) != SQLITE_OK)
+        fail(QString());
+    if (!st)
+        return;   // empty statement
+    bindAll(st, params);
+    if (out) {
+        const int n = sqlite3_column_count(st);
+        out->columns.resize(n);
+        for (int i = 0; i < n; ++i) {
+            Column& c = out->columns[i];
+            c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+            const char* t = sqlite3_column_table_name(st, i);
+            const char* o = sqlite3_column_origin_name(st, i);
+            const char* d = sqlite3_column_decltype(st, i);
+            c.table = t ? QString::fromUtf8(t) : QString();
+            c.origin = o ? QString::fromUtf8(o) : QString();
+            c.declType = d ? QString::fromUtf8(d).toUpper() : QString();
+        }
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        if (!out)
+            continue;
+        const int n = sqlite3_column_count(st);
+        QVector<QVariant> row(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                row[i] = QVariant(qint64(sqlite3_column_int64(st, i)));
+                break;
+            case SQLITE_FLOAT:
+                row[i] = QVariant(sqlite3_column_double(st, i));
+                break;
+            case SQLITE_TEXT:
+                row[i] = QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(st, i)),
+                                                    sqlite3_column_bytes(st, i)));
+                break;
+            case SQLITE_BLOB:
+                row[i] = QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(st, i)),
+                                             sqlite3_column_bytes(st, i)));
+                break;
+            default:
+                row[i] = QVariant();
+            }
+        }
+        out->rows.push_back(std::move(row));
+    }
+    if (rc != SQLITE_DONE) {
+        m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_finalize(st);
+        throw DbError(m_lastError);
+    }
+    sqlite3_finalize(st);
+    if (changes)
+        *changes = sqlite3_changes(m_db);
+}
+
+int Connection::execNative(const QString& sql, const Params& params)
+{
+    int changes = 0;
+    prepareAndRun(sql, params, nullptr, &changes);
+    if (isSchemaChange(sql))
+        m_textColumnsValid = false;
+    return changes;
+}
+
+Result Connection::queryNative(const QString& sql, const Params& params)
+{
+    Result r;
+    prepareAndRun(sql, params, &r, nullptr);
+    return r;
+}
+
+int Connection::exec(const QString& jetSql, const Params& params)
+{
+    const QStringList parts = translate(jetSql);
+    if (parts.size() == 1)
+        return execNative(parts.first(), params);
+    Transaction t(*this);
+    int changes = 0;
+    for (const QString& s : parts)
+        changes += execNative(s, params);
+    t.commit();
+    return changes;
+}
+
+Result Connection::query(const QString& jetSql, const Params& params)
+{
+    const QStringList parts = translate(jetSql);
+    return queryNative(parts.value(0), params);
+}
+
+qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
+
+bool Connection::tableExists(const QString& table)
+{
+    Result r = queryNative(QStringLiteral("select count(*) from sqlite_master where type='table' and name=? collate nocase"),
+                           Params{{}, {table}});
+    return !r.rows.isEmpty() && r.rows[0][0].toLongLong() > 0;
+}
+
+QStringList Connection::columnNames(const QString& table)
+{
+    QStringList out;
+    Result r = queryNative(QStringLiteral("pragma table_info(\"%1\")").arg(QString(table).remove('"')));
+    for (const auto& row : r.rows)
+        out << row[1].toString();
+    return out;
+}
+
+void Connection::backupTo(const QString& target)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    sqlite3* dest = nullptr;
+    if (sqlite3_open_v2(target.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+        != SQLITE_OK) {
+        const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
+        sqlite3_close(dest);
+        throw DbError(QStringLiteral("无法写入备份文件 ") + target + "：" + msg);
+    }
+    sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_db, "main");
+    int rc = SQLITE_ERROR;
+    if (b) {
+        do {
+            rc = sqlite3_backup_step(b, -1);
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+                sqlite3_sleep(50);
+        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        sqlite3_backup_finish(b);
+    }
+    const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
+    sqlite3_close(dest);
+    if (rc != SQLITE_DONE)
+        throw DbError(QStringLiteral("备份失败：") + msg);
+}
+
+void Connection::begin()
+{
+    if (m_depth == 0) {
+        if (!m_db)
+            throw DbError(QStringLiteral("数据库未连接"));
+        // Take the write lock up front so two workstations cannot interleave.
+        if (sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+            fail(QString());
+        m_rollbackOnly = false;
+    }
+    ++m_depth;
+}
+
+void Connection::commit()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0)
+        return;
+    if (m_rollbackOnly) {
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        m_rollbackOnly = false;
+        throw DbError(QStringLiteral("事务已回滚"));
+    }
+    if (sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        m_lastError = msg;
+        throw DbError(msg);
+    }
+}
+
+void Connection::rollback()
+{
+    if (m_depth <= 0)
+        return;
+    if (--m_depth > 0) {
+        m_rollbackOnly = true;   // the outer transaction cannot commit any more
+        return;
+    }
+    sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    m_rollbackOnly = false;
+    m_textColumnsValid = false;
+}
+
+Transaction::~Transaction()
+{
+    if (!m_done)
+        m_c.rollback();
+}
+
+void Transaction::commit()
+{
+    m_done = true;
+    m_c.commit();
+}
+
+}  // namespace db

@@ -1,0 +1,124 @@
+#pragma once
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+#include <stdexcept>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace db {
+
+// A database error. The message is what the user is shown.
+class DbError : public std::runtime_error {
+public:
+    explicit DbError(const QString& message)
+        : std::runtime_error(message.toStdString()), m_message(message) {}
+    QString message() const { return m_message; }
+
+private:
+    QString m_message;
+};
+
+// Values bound to ":name" / "?" placeholders, by name (without the colon)
+// or by position.
+struct Params {
+    QVariantMap named;
+    QVariantList positional;
+    bool empty() const { return named.isEmpty() && positional.isEmpty(); }
+};
+
+struct Column {
+    QString name;       // as the statement names it (alias)
+    QString table;      // base table, empty for expressions
+    QString origin;     // base column
+    QString declType;   // declared type of the base column ("REAL", "BOOLINT", ...)
+};
+
+struct Result {
+    QVector<Column> columns;
+    QVector<QVector<QVariant>> rows;
+};
+
+// One SQLite database file spoken to in the Jet dialect (see jetdialect.h).
+class Connection {
+public:
+    Connection();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    // Opens (creating when create is true) the file. Throws DbError naming
+    // the file when it cannot be opened or is not a database.
+    void open(const QString& path, bool create = true);
+    void close();
+    bool isOpen() const { return m_db != nullptr; }
+    QString path() const { return m_path; }
+
+    // Runs one Jet statement (DDL or DML). Returns the number of rows changed.
+    int exec(const QString& jetSql, const Params& params = {});
+    // Runs a Jet select and returns every row.
+    Result query(const QString& jetSql, const Params& params = {});
+    // Runs SQLite's own dialect without translation (internal use).
+    int execNative(const QString& sql, const Params& params = {});
+    Result queryNative(const QString& sql, const Params& params = {});
+
+    qint64 lastInsertId() const;
+    QString lastError() const { return m_lastError; }
+
+    // The SQLite texts a Jet statement becomes.
+    QStringList translate(const QString& jetSql);
+
+    bool tableExists(const QString& table);
+    QStringList columnNames(const QString& table);   // in declared order
+    void invalidateSchema() { m_textColumnsValid = false; }
+
+    // Copies the open database into target with SQLite's online backup,
+    // consistent while the book is in use. Throws DbError on failure.
+    void backupTo(const QString& target);
+
+    // Transactions: nested begin() joins the outer one.
+    void begin();
+    void commit();
+    void rollback();
+    int transactionDepth() const { return m_depth; }
+
+    sqlite3* handle() const { return m_db; }
+
+private:
+    void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes);
+    [[noreturn]] void fail(const QString& what);
+    bool isTextColumn(const QString& lowerName);
+
+    sqlite3* m_db = nullptr;
+    QString m_path;
+    QString m_lastError;
+    int m_depth = 0;
+    bool m_rollbackOnly = false;
+    bool m_textColumnsValid = false;
+    QSet<QString> m_textColumns;
+};
+
+// Runs a block of statements as one: commits on commit(), rolls back when
+// it leaves scope without (an exception on the way). Nested guards join the
+// outermost one.
+class Transaction {
+public:
+    explicit Transaction(Connection& c) : m_c(c) { m_c.begin(); }
+    ~Transaction();
+    void commit();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+private:
+    Connection& m_c;
+    bool m_done = false;
+};
+
+// Text of a value as a field reads it: numbers in plain decimal form, bit
+// columns "True"/"False", NULL the empty text.
+QString valueText(const QVariant& v, const QString& declType = {});
+
+}  // namespace db

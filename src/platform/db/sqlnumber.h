@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The one way numbers become text, for SQL and for display.
+namespace sqlnum {
+// Plain decimal, up to 15 significant digits, no exponent, no trailing
+// zeros ("5", "2.5", "-0.125"). The text a numeric field reads as.
+QString plain(double v);
+// The same for splicing into SQL: a negative value is parenthesised, so
+// "g_kc=g_kc-" + sql(-5) reads "g_kc=g_kc-(-5)", never a "--" comment.
+QString sql(double v);
+QString sql(qint64 v);
+}

@@ -1,0 +1,40 @@
+#include "platform/ui/forms.h"
+
+std::unordered_map<std::type_index, QWidget*>& Forms::instances()
+{
+    static std::unordered_map<std::type_index, QWidget*> m;
+    return m;
+}
+
+QHash<QString, QWidget*>& Forms::byName()
+{
+    static QHash<QString, QWidget*> m;
+    return m;
+}
+
+QHash<QString, Forms::Factory>& Forms::factories()
+{
+    static QHash<QString, Factory> m;
+    return m;
+}
+
+void Forms::registerFactory(const QString& className, Factory f) { factories()[className] = std::move(f); }
+
+bool Forms::isRegistered(const QString& className) { return factories().contains(className); }
+
+QWidget* Forms::byClassName(const QString& className)
+{
+    if (QWidget* w = byName().value(className))
+        return w;
+    auto f = factories().value(className);
+    return f ? f() : nullptr;
+}
+
+void Forms::clear()
+{
+    auto& m = instances();
+    for (auto& [k, w] : m)
+        delete w;
+    m.clear();
+    byName().clear();
+}

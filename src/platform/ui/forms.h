@@ -1,0 +1,55 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <typeindex>
+#include <unordered_map>
+
+// One process-wide instance per window class, created on first use and
+// kept until exit. Windows of other subsystems are also reachable by class
+// name through factories they register, so subsystems need not include
+// each other's headers.
+class Forms {
+public:
+    template <class T>
+    static T* get()
+    {
+        auto& m = instances();
+        auto it = m.find(std::type_index(typeid(T)));
+        if (it != m.end())
+            return static_cast<T*>(it->second);
+        T* w = new T();
+        m.emplace(std::type_index(typeid(T)), w);
+        byName()[w->metaObject()->className()] = w;
+        return w;
+    }
+    template <class T>
+    static bool exists()
+    {
+        return instances().count(std::type_index(typeid(T))) != 0;
+    }
+
+    using Factory = std::function<QWidget*()>;
+    // Registers how to create the window of that class name (e.g. "TF_Cgjh").
+    static void registerFactory(const QString& className, Factory f);
+    // Each subsystem registers its windows in one routine that the program
+    // start calls (static initialisers in static libraries would be dropped).
+    template <class T>
+    static void registerClass(const QString& className)
+    {
+        registerFactory(className, [] { return static_cast<QWidget*>(get<T>()); });
+    }
+    static bool isRegistered(const QString& className);
+    // The instance of a registered window class, created on first use.
+    static QWidget* byClassName(const QString& className);
+
+    // Deletes every instance (program exit, tests).
+    static void clear();
+
+private:
+    static std::unordered_map<std::type_index, QWidget*>& instances();
+    static QHash<QString, QWidget*>& byName();
+    static QHash<QString, Factory>& factories();
+};
+

@@ -1,0 +1,15 @@
+#pragma once
+#include "platform/ui/ui.h"
+
+// The real Ui on Qt's dialogs.
+class QtUi : public Ui {
+public:
+    void notice(const QString& text, const QString& title, bool plain) override;
+    bool ask(const QString& text, const QString& title) override;
+    Answer askYesNoCancel(const QString& text, const QString& title) override;
+    int showModal(QWidget* window) override;
+    QString openFileName(const QString& caption, const QString& folder, const QString& filter) override;
+    QString saveFileName(const QString& caption, const QString& suggested, const QString& filter) override;
+    QString folderName(const QString& caption, const QString& folder) override;
+    bool shellOpen(const QString& path) override;
+};

@@ -1,0 +1,73 @@
+#include "support/scriptedui.h"
+
+#include <QWidget>
+#include <gtest/gtest.h>
+
+QStringList ScriptedUi::texts() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        out << m.text;
+    return out;
+}
+
+bool ScriptedUi::saw(const QString& text) const
+{
+    for (const auto& m : messages)
+        if (m.text == text)
+            return true;
+    return false;
+}
+
+void ScriptedUi::notice(const QString& text, const QString& title, bool)
+{
+    messages.push_back({QStringLiteral("notice"), title, text});
+}
+
+Ui::Answer ScriptedUi::nextAnswer(const QString& text)
+{
+    if (answers.isEmpty()) {
+        ADD_FAILURE() << "unexpected question: " << text.toStdString();
+        return No;
+    }
+    return answers.dequeue();
+}
+
+bool ScriptedUi::ask(const QString& text, const QString& title)
+{
+    messages.push_back({QStringLiteral("ask"), title, text});
+    return nextAnswer(text) == Yes;
+}
+
+Ui::Answer ScriptedUi::askYesNoCancel(const QString& text, const QString& title)
+{
+    messages.push_back({QStringLiteral("askYesNoCancel"), title, text});
+    return nextAnswer(text);
+}
+
+int ScriptedUi::showModal(QWidget* window)
+{
+    modalShown << QString::fromLatin1(window->metaObject()->className());
+    return onModal ? onModal(window) : 0;
+}
+
+QString ScriptedUi::openFileName(const QString&, const QString&, const QString&)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedUi::saveFileName(const QString&, const QString&, const QString&)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+QString ScriptedUi::folderName(const QString&, const QString&)
+{
+    return fileNames.isEmpty() ? QString() : fileNames.dequeue();
+}
+
+bool ScriptedUi::shellOpen(const QString& path)
+{
+    shellOpened << path;
+    return true;
+}
