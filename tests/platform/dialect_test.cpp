@@ -19,6 +19,8 @@ protected:
                  "CREATE TABLE jxc_goods ([id] Counter,[g_sn] varchar (32),[g_name] nvarchar (128),"
                  "[g_kc] numeric(28,6),[g_jy] bit,[g_xspl] int,[g_bz] memo,"
                  "Constraint StatePrimary Primary key ([id]))",
+                 "CREATE TABLE jxc_ysyfk ([id] Counter,[k_rq] varchar (32),[k_ghskh] varchar (8),"
+                 "[k_type] varchar (4),[k_ljje] numeric(28,6),Constraint StatePrimary Primary key ([id]))",
                  "CREATE TABLE jxc_dept ([id] Counter,[de_sn] varchar (8),[de_name] nvarchar (64),"
                  "Constraint StatePrimary Primary key ([id]))",
              })
@@ -27,6 +29,9 @@ protected:
         conn.exec("insert into jxc_goods (g_sn,g_name,g_kc,g_jy,g_xspl) values ('10000002','梨',2.5,True,1)");
         conn.exec("insert into jxc_goods (g_sn,g_name,g_kc,g_jy,g_xspl) values ('AB','banana',0,0,7)");
         conn.exec("insert into jxc_dept (de_sn,de_name) values ('100001','生产部')");
+        conn.exec("insert into jxc_ysyfk (k_rq,k_ghskh,k_type,k_ljje) values ('2026-01-01','100001','kh',10)");
+        conn.exec("insert into jxc_ysyfk (k_rq,k_ghskh,k_type,k_ljje) values ('2026-02-01','100001','kh',30)");
+        conn.exec("insert into jxc_ysyfk (k_rq,k_ghskh,k_type,k_ljje) values ('2026-01-05','100002','kh',7)");
     }
 
     // The whole result as text rows "a|b;c|d".
@@ -76,6 +81,13 @@ TEST_F(DialectTest, JetStatementsGiveTheirRows)
         {"select 'a'+de_sn+'b' from jxc_dept", "a100001b"},
         {"select g_kc+g_xspl from jxc_goods where g_sn='10000002'", "3.5"},
         {"select len(g_sn)+3 from jxc_goods where g_sn='AB'", "5"},
+        // the latest balance row per party, matched through joined texts
+        {"select k_ljje from jxc_ysyfk where k_type='kh' and k_rq+k_ghskh in (select max(k_rq)+k_ghskh "
+         "from jxc_ysyfk where k_type='kh' group by k_ghskh) order by id",
+         "30;7"},
+        {"select kh_sn from (select k_ghskh as kh_sn from jxc_ysyfk where 1>2 union select 'd'+de_sn as kh_sn "
+         "from jxc_dept)",
+         "d100001"},
         // Jet functions
         {"select count(*) from jxc_goods where isnumeric(g_sn)", "2"},
         {"select max(g_sn) from jxc_goods where len(g_sn)=8 and isnumeric(g_sn)", "10000002"},

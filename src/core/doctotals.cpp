@@ -1,0 +1,190 @@
+#include "core/doctotals.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/rounding.h"
+#include "core/stockledger.h"
+
+#include <cmath>
+
+namespace {
+
+db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
+{
+    db::Params p;
+    for (const auto& [k, v] : list)
+        p.named.insert(k, v);
+    return p;
+}
+
+struct BalanceKind {
+    QString lines, head, amount, qty, price, due, paid, shareFilter, discountInsert;
+};
+
+void balance(const BalanceKind& k, const QString& number, double paid, double due)
+{
+    if (std::fabs(paid - due) < 0.000001)
+        return;
+    const QString mode = sysParams.cs_xsjgts;
+    if (mode != QLatin1String("1") && mode != QLatin1String("0"))
+        return;
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const db::Params n = named({{"n", number}});
+    if (mode == QLatin1String("1")) {
+        // The discount line makes the lines sum to what was paid.
+        const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n "
+                                                           "and g_sn<>'00000000'").arg(k.amount, k.lines), n)
+                                  .rows[0][0].toDouble();
+        const double diff = ledger::round6(paid - others);
+        if (!c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lines), n)
+                 .rows.isEmpty())
+            c.execNative(QStringLiteral("update %1 set %2=:d where g_sn='00000000' and gl_djh=:n").arg(k.lines, k.amount),
+                         named({{"d", diff}, {"n", number}}));
+        else
+            c.execNative(k.discountInsert, named({{"n", number}, {"d", diff}, {"a", curAdminName}}));
+        t.commit();
+        return;
+    }
+    const db::Result lines = c.queryNative(
+        QStringLiteral("select id,%1,%2 from %3 where %4 and gl_djh=:n order by id").arg(k.amount, k.qty, k.lines, k.shareFilter), n);
+    if (lines.rows.isEmpty()) {
+        t.commit();
+        return;
+    }
+    const double share = roundTo((due - paid) / lines.rows.size(), amountDecimals);
+    QVector<qint64> ids;
+    QVector<double> amounts, qtys;
+    for (const auto& r : lines.rows) {
+        ids.append(r[0].toLongLong());
+        double a = r[1].toDouble();
+        if (a >= share)
+            a = ledger::round6(a - share);
+        amounts.append(a);
+        qtys.append(r[2].toDouble());
+    }
+    // What the rounded shares left over goes to the last lines, never
+    // below zero, so the lines sum to the paid amount.
+    const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n and not (%3)")
+                                            .arg(k.amount, k.lines, k.shareFilter), n)
+                              .rows[0][0].toDouble();
+    double total = others;
+    for (double a : amounts)
+        total += a;
+    double rest = ledger::round6(total - paid);
+    for (int i = amounts.size() - 1; i >= 0 && rest != 0; --i) {
+        const double take = rest > 0 ? std::min(rest, amounts[i]) : rest;
+        amounts[i] = ledger::round6(amounts[i] - take);
+        rest = ledger::round6(rest - take);
+    }
+    for (int i = 0; i < ids.size(); ++i)
+        c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lines, k.amount, k.price),
+                     named({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
+    const double sum = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n").arg(k.amount, k.lines), n)
+                           .rows[0][0].toDouble();
+    c.execNative(QStringLiteral("update %1 set %2=:s,%3=:s where gl_djh=:n").arg(k.head, k.due, k.paid),
+                 named({{"s", ledger::round6(sum)}, {"n", number}}));
+    t.commit();
+}
+
+}  // namespace
+
+void balancePurchaseTotal(const QString& number, double paid, double due)
+{
+    balance({"jxc_jhsp", "jxc_jhd", "jh_zje", "jh_sl", "jh_dj", "j_yfje", "j_sfje", "jh_sl>0",
+             "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (:n,0,0,:d,'00000000',:a,'')"},
+            number, paid, due);
+}
+
+void balanceSaleTotal(const QString& number, double paid, double due)
+{
+    balance({"jxc_lsxssp", "jxc_lsxsd", "ls_zje", "ls_sl", "ls_dj", "ls_yfje", "ls_sfje",
+             "coalesce(t_zp,'')='' and ls_sl>0",
+             "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph,t_zp,ls_cbj,ls_zcb) "
+             "values (:n,0,0,:d,'00000000',:a,1,0,'','',0,0)"},
+            number, paid, due);
+}
+
+QString renumberDuplicateDocs(const QString& number, const QString& kind)
+{
+    struct K {
+        const char* kind;
+        const char* head;
+        const char* lines;
+        const char* status;
+        const char* date;
+    };
+    static const K kinds[] = {{"CJ", "jxc_jhd", "jxc_jhsp", "j_status", "j_jhrq"},
+                              {"CT", "jxc_thd", "jxc_thsp", "th_status", "th_thrq"},
+                              {"XS", "jxc_lsxsd", "jxc_lsxssp", "ls_status", "ls_xsrq"},
+                              {"XT", "jxc_xsthd", "jxc_xsthsp", "th_status", "th_xsrq"}};
+    const K* k = nullptr;
+    for (const K& x : kinds)
+        if (kind == QLatin1String(x.kind))
+            k = &x;
+    if (!k)
+        return number;
+    const QString head = QString::fromUtf8(k->head), lines = QString::fromUtf8(k->lines);
+    const QString status = QString::fromUtf8(k->status), date = QString::fromUtf8(k->date);
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const db::Params n = named({{"n", number}});
+    if (c.queryNative(QStringLiteral("select count(*) from %1 where gl_djh=:n").arg(head), n).rows[0][0].toInt() <= 1)
+        return number;
+    bool approvedHolds = false;
+    const db::Result approved = c.queryNative(
+        QStringLiteral("select a_name from %1 where %2=1 and gl_djh=:n order by id desc limit 1").arg(head, status), n);
+    if (!approved.rows.isEmpty()) {
+        approvedHolds = true;
+        c.execNative(QStringLiteral("delete from %1 where %2=0 and a_name=:a and gl_djh=:n").arg(head, status),
+                     named({{"a", approved.rows[0][0]}, {"n", number}}));
+    }
+    const db::Result groups = c.queryNative(
+        QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=:n group by a_name order by rid")
+            .arg(head, status),
+        n);
+    // The calling operator's copy is the one being worked on: it keeps the
+    // number unless an approved head holds it.
+    QString keeper;
+    if (!approvedHolds && !groups.rows.isEmpty()) {
+        keeper = groups.rows[0][0].toString();
+        for (const auto& g : groups.rows)
+            if (g[0].toString() == curAdminName)
+                keeper = curAdminName;
+    }
+    QString mine = number;
+    for (const auto& g : groups.rows) {
+        const QString op = g[0].toString();
+        if (!approvedHolds && op == keeper)
+            continue;
+        const qint64 rid = g[1].toLongLong();
+        const QString d = c.queryNative(QStringLiteral("select %1 from %2 where id=:i").arg(date, head),
+                                        named({{"i", rid}})).rows[0][0].toString().left(10);
+        const QString fresh = getNewDocNoForDate(lines, QStringLiteral("gl_djh"), kind, d);
+        c.execNative(QStringLiteral("update %1 set gl_djh=:f where id=:i").arg(head), named({{"f", fresh}, {"i", rid}}));
+        c.execNative(QStringLiteral("update %1 set gl_djh=:f where gl_djh=:n and a_name=:a").arg(lines),
+                     named({{"f", fresh}, {"n", number}, {"a", op}}));
+        c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n and a_name=:a and id<>:i").arg(head, status),
+                     named({{"n", number}, {"a", op}, {"i", rid}}));
+        if (op == curAdminName)
+            mine = fresh;
+    }
+    t.commit();
+    return mine;
+}
+
+QString getFirstId(const QString& table, const QString& column, const QString& value)
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select top 1 id from %1 where %2=:v order by id").arg(table, column), named({{"v", value}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+bool valueExists(const QString& table, const QString& column, const QString& value)
+{
+    return !accountDb()
+                .query(QStringLiteral("select top 1 id from %1 where %2=:v order by id desc").arg(table, column),
+                       named({{"v", value}}))
+                .rows.isEmpty();
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// Preparations before a purchase receipt or a sale is approved.
+
+// Balances the lines to the amount paid when it differs from the amount
+// due (cs_xsjgts "1": a discount line of the goods "00000000" takes the
+// difference; "0": the difference is spread over the lines that take a
+// share, the remainder on the last of them). Afterwards the lines sum to
+// the paid amount exactly, and the paid amount is never changed.
+void balancePurchaseTotal(const QString& number, double paid, double due);
+void balanceSaleTotal(const QString& number, double paid, double due);
+
+// Resolves heads that share a provisional number (kinds CJ, CT, XS, XT).
+// The calling operator's unapproved copy keeps the number unless an
+// approved head already holds it. Answers the number under which the
+// calling operator's document stands afterwards (the given one when it
+// kept it); the caller goes on with that number.
+QString renumberDuplicateDocs(const QString& number, const QString& kind);
+
+// Smallest id of a row whose column equals the value; empty when none.
+QString getFirstId(const QString& table, const QString& column, const QString& value);
+// Whether a row whose column equals the value exists.
+bool valueExists(const QString& table, const QString& column, const QString& value);

@@ -1,0 +1,37 @@
+#include "core/rounding.h"
+
+#include "core/loginstate.h"
+#include "core/oplog.h"
+
+#include <cmath>
+
+double roundTo(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return 0;
+    decimals = qBound(0, decimals, 15);
+    const double shifted = value + 0.000000001;
+    const double scale = std::pow(10.0, decimals);
+    // The added 1e-9 lifts values stored a hair below a half (2.675 is
+    // 2.67499999...) over it; std::round takes halves away from zero.
+    double r = std::round(shifted * scale) / scale;
+    if (r == 0)
+        r = 0;   // no negative zero
+    return r;
+}
+
+int totalDecimals()
+{
+    if (isTrue(sysParams.cs_zjews)) {
+        bool ok = false;
+        const int n = sysParams.cs_jews.trimmed().toInt(&ok);
+        if (ok && n >= 0 && n <= 6)
+            return n;
+    }
+    return amountDecimals;
+}
+
+QString sqlRound(const QString& expr, int decimals)
+{
+    return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(qBound(0, decimals, 15));
+}

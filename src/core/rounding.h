@@ -1,0 +1,13 @@
+#pragma once
+#include <QString>
+
+// The one rounding rule of the system: add 0.000000001, then round half
+// away from zero to the given number of decimals (0..15).
+double roundTo(double value, int decimals);
+
+// Decimals of stored totals and stock values: cs_jews when cs_zjews is on,
+// else the money decimals.
+int totalDecimals();
+
+// The same rounding spelled for a statement ("round(<expr>+0.000000001,N)").
+QString sqlRound(const QString& expr, int decimals);

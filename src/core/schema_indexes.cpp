@@ -1,0 +1,75 @@
+#include "core/schema.h"
+#include "core/schema_internal.h"
+
+#include "core/datamodule.h"
+
+namespace {
+
+struct IndexDef {
+    const char* table;
+    const char* name;
+    const char* columns;
+};
+
+// The filters every posting and report uses. They change no result, only
+// how fast a book of real size answers.
+const IndexDef kIndexes[] = {
+    {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
+    {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
+    {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
+    {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},
+    {"jxc_ysyfk", "ix_ysyfk_djh", "gl_djh"},
+    {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},
+    {"jxc_jhd", "ix_jhd_djh", "gl_djh"},
+    {"jxc_jhsp", "ix_jhsp_djh", "gl_djh"},
+    {"jxc_thd", "ix_thd_djh", "gl_djh"},
+    {"jxc_thsp", "ix_thsp_djh", "gl_djh"},
+    {"jxc_lsxsd", "ix_lsxsd_djh", "gl_djh"},
+    {"jxc_lsxssp", "ix_lsxssp_djh", "gl_djh"},
+    {"jxc_xsthd", "ix_xsthd_djh", "gl_djh"},
+    {"jxc_xsthsp", "ix_xsthsp_djh", "gl_djh"},
+    {"jxc_bmlyd", "ix_bmlyd_djh", "gl_djh"},
+    {"jxc_bmlysp", "ix_bmlysp_djh", "gl_djh"},
+    {"jxc_scrkd", "ix_scrkd_djh", "gl_djh"},
+    {"jxc_scrksp", "ix_scrksp_djh", "gl_djh"},
+    {"jxc_kcpd", "ix_kcpd_djh", "gl_djh"},
+    {"jxc_kcpdsp", "ix_kcpdsp_djh", "gl_djh"},
+    {"jxc_kcdbd", "ix_kcdbd_djh", "gl_djh"},
+    {"jxc_dbsp", "ix_dbsp_djh", "gl_djh"},
+    {"jxc_bsd", "ix_bsd_djh", "gl_djh"},
+    {"jxc_bssp", "ix_bssp_djh", "gl_djh"},
+    {"jxc_byd", "ix_byd_djh", "gl_djh"},
+    {"jxc_bysp", "ix_bysp_djh", "gl_djh"},
+    {"jxc_plan", "ix_plan_djh", "gl_djh"},
+    {"jxc_planlb", "ix_planlb_djh", "gl_djh"},
+    {"jxc_planpl", "ix_planpl_djh", "gl_djh"},
+    {"jxc_scjgd", "ix_scjgd_djh", "gl_djh"},
+    {"jxc_scjgdlb", "ix_scjgdlb_djh", "gl_djh"},
+    {"jxc_scjgdpl", "ix_scjgdpl_djh", "gl_djh"},
+};
+
+bool indexExists(const QString& name)
+{
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+        db::Params{{{QStringLiteral("n"), name}}, {}});
+    return !r.rows.isEmpty();
+}
+
+}  // namespace
+
+namespace schema {
+
+void createIndexes(const QString& table)
+{
+    for (const IndexDef& ix : kIndexes) {
+        if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0)
+            continue;
+        if (!accountDb().tableExists(table) || indexExists(QLatin1String(ix.name)))
+            continue;
+        execSql(QStringLiteral("create index %1 on %2 (%3)")
+                    .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
+    }
+}
+
+}  // namespace schema

@@ -1,0 +1,277 @@
+#include "core/stockledger.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "platform/os/clock.h"
+#include "platform/db/sqlnumber.h"
+
+#include <QSet>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace ledger {
+
+bool isIncoming(const QString& f)
+{
+    static const QSet<QString> in = {"cj", "ct", "sc", "st", "db", "pd", "bs", "by", "qc",
+                                     "cf", "kb", "jg", "pl", "bf", "wp", "ws", "wt"};
+    return in.contains(f);
+}
+
+bool isOutgoing(const QString& f)
+{
+    static const QSet<QString> out = {"xs", "xt", "ly", "lt", "dh"};
+    return out.contains(f);
+}
+
+bool isCostBearing(const QString& f, double qty)
+{
+    static const QSet<QString> cost = {"cj", "ct", "jg", "sc", "st", "qc", "pd"};
+    return cost.contains(f) || (f == QLatin1String("db") && qty > 0);
+}
+
+bool updatesStockCost(const QString& f)
+{
+    static const QSet<QString> kinds = {"cj", "ct", "jg", "sc", "st", "qc", "db", "pd"};
+    return kinds.contains(f);
+}
+
+namespace {
+
+// A prepared statement on the account database, reused for every row of a
+// walk: the walk is the hot path of every posting.
+class Stmt {
+public:
+    Stmt(sqlite3* db, const char* sql)
+    {
+        if (sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr) != SQLITE_OK)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)).toLower());
+        m_db = db;
+    }
+    ~Stmt() { sqlite3_finalize(m_s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    void bind(int i, const QString& v)
+    {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(m_s, i, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
+    void bind(int i, double v) { sqlite3_bind_double(m_s, i, v); }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_db)).toLower());
+        return false;
+    }
+    void reset()
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+    double num(int col) const { return sqlite3_column_double(m_s, col); }   // NULL and text -> 0
+    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    QString text(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+        return p ? QString::fromUtf8(p) : QString();
+    }
+
+private:
+    sqlite3* m_db = nullptr;
+    sqlite3_stmt* m_s = nullptr;
+};
+
+sqlite3* handle()
+{
+    sqlite3* h = accountDb().handle();
+    if (!h)
+        throw db::DbError(QStringLiteral("数据库未连接"));
+    return h;
+}
+
+struct WalkRow {
+    qint64 id;
+    QString flag;
+    double s, z, d;
+};
+
+}  // namespace
+
+int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, const QString& flag,
+               qint64 excludeId)
+{
+    sqlite3* h = handle();
+    const int qd = qtyDecimals;
+    const int ad = amountDecimals;
+    const int nd = totalDecimals();
+
+    // Base: the newest row before the date, else nothing in stock at the
+    // goods' own average.
+    double Q = 0, C = 0, A = 0;
+    {
+        Stmt base(h, "select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
+                     "order by gl_kdrq desc,id desc limit 1");
+        base.bind(1, goods);
+        base.bind(2, warehouse);
+        base.bind(3, fromDate);
+        if (base.step()) {
+            Q = base.num(0);
+            C = base.num(1);
+            A = base.num(2);
+        } else {
+            Stmt g(h, "select g_pjjj from jxc_goods where g_sn=?1 limit 1");
+            g.bind(1, goods);
+            if (g.step())
+                C = g.num(0);
+        }
+    }
+
+    QVector<WalkRow> rows;
+    {
+        Stmt walk(h, "select id,gl_flag,gl_sl,gl_zje,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
+                     "and gl_kdrq>=?3 and id<>?4 order by gl_kdrq,id");
+        walk.bind(1, goods);
+        walk.bind(2, warehouse);
+        walk.bind(3, fromDate);
+        walk.bind(4, excludeId);
+        while (walk.step())
+            rows.append({walk.int64(0), walk.text(1), walk.num(2), walk.num(3), walk.num(4)});
+    }
+
+    Stmt upd(h, "update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+    double G = 0;
+    for (const WalkRow& r : rows) {
+        const double sqsl = Q, sqje = A;
+        const double s = r.s;
+        if (isIncoming(r.flag)) {
+            if ((s > 0 && Q < 0) || (s < 0 && Q > 0))
+                G = std::fabs(Q) + std::fabs(s);
+            else
+                G = Q + s;
+            Q = Q + s;
+        } else if (isOutgoing(r.flag)) {
+            Q = Q - s;
+        }
+        if (isCostBearing(r.flag, s)) {
+            if (Q != 0 && G != 0) {
+                Q = roundTo(Q, qd);
+                if (Q != 0)
+                    C = std::fabs((r.z + A) / Q);
+            }
+            if (Q == 0 && G != 0)
+                C = r.d;
+        }
+        C = roundTo(C, ad);
+        Q = roundTo(Q, qd);
+        A = (Q == 0) ? 0 : C * Q;
+        A = roundTo(roundTo(A, nd), ad);
+        upd.bind(1, sqsl);
+        upd.bind(2, sqje);
+        upd.bind(3, C);
+        upd.bind(4, Q);
+        upd.bind(5, A);
+        upd.bind(6, r.id);
+        upd.step();
+        upd.reset();
+    }
+
+    if (!isTrue(sysParams.cs_cs009) && updatesStockCost(flag)) {
+        Stmt cost(h, "update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
+        cost.bind(1, C);
+        cost.bind(2, warehouse);
+        cost.bind(3, goods);
+        cost.step();
+    }
+    return rows.size();
+}
+
+QString goodsAverage(const QString& goods)
+{
+    Stmt s(handle(), "select sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn=?1");
+    s.bind(1, goods);
+    if (!s.step())
+        return QStringLiteral("-1");
+    const double value = s.num(0);
+    // Quantities are stored to six decimals; a sum below that is zero.
+    const double qty = std::round(s.num(1) * 1e6) / 1e6;
+    if (qty == 0)
+        return QStringLiteral("-1");
+    return sqlnum::plain(std::fabs(roundTo(value / qty, amountDecimals)));
+}
+
+double round6(double v)
+{
+    const double r = std::round(v * 1e6) / 1e6;
+    return r == 0 ? 0 : r;
+}
+
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
+
+void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost)
+{
+    sqlite3* h = handle();
+    Stmt find(h, "select id,kc_sl,kc_xssl from jxc_kcsp where ck_sn=?1 and g_sn=?2 order by id limit 1");
+    find.bind(1, warehouse);
+    find.bind(2, goods);
+    if (find.step()) {
+        Stmt upd(h, "update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
+        upd.bind(1, round6(find.num(1) + dQty));
+        upd.bind(2, round6(find.num(2) + dSold));
+        upd.bind(3, find.int64(0));
+        upd.step();
+        return;
+    }
+    Stmt ins(h, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?1,?2,?3,?4,?5)");
+    ins.bind(1, round6(dQty));
+    ins.bind(2, newCost);
+    ins.bind(3, round6(dSold));
+    ins.bind(4, goods);
+    ins.bind(5, warehouse);
+    ins.step();
+}
+
+void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold)
+{
+    Stmt upd(handle(), "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+                       "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
+    upd.bind(1, dQty);
+    upd.bind(2, dSold);
+    upd.bind(3, warehouse);
+    upd.bind(4, goods);
+    upd.step();
+}
+
+void refreshGoodsAverage(const QString& goods, double fallbackPrice)
+{
+    const QString avg = goodsAverage(goods);
+    Stmt upd(handle(), "update jxc_goods set g_pjjj=?1 where g_sn=?2");
+    upd.bind(1, avg == QLatin1String("-1") ? fallbackPrice : avg.toDouble());
+    upd.bind(2, goods);
+    upd.step();
+}
+
+}  // namespace ledger
+
+void recalcStockFrom(const QString& id, const QString& exclude)
+{
+    bool ok = false;
+    const qint64 rowId = id.trimmed().toLongLong(&ok);
+    db::Params p;
+    p.positional = {ok ? rowId : qint64(-1)};
+    const db::Result r =
+        accountDb().queryNative(QStringLiteral("select gl_kdrq,g_sn,ck_sn,gl_flag from jxc_goodslist where id=?"), p);
+    if (r.rows.isEmpty())
+        return;
+    const auto& row = r.rows.first();
+    db::Transaction t(accountDb());
+    ledger::recalcPair(row[1].toString(), row[2].toString(), row[0].toString(), row[3].toString(),
+                       exclude == QLatin1String("1") ? rowId : 0);
+    t.commit();
+}

@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+
+// The stock ledger jxc_goodslist: one row per posted document line with the
+// running stock gl_kc, average cost gl_pjjj and stock value gl_kczje of its
+// goods in its warehouse. Postings insert rows and call recalcStockFrom;
+// nothing else writes the running columns of a walked row.
+
+namespace ledger {
+// Incoming kinds add gl_sl to the running stock; outgoing kinds subtract it.
+bool isIncoming(const QString& flag);
+bool isOutgoing(const QString& flag);
+// Rows that re-average the cost (db only when gl_sl > 0).
+bool isCostBearing(const QString& flag, double qty);
+// Kinds whose recalculation copies the final average into jxc_kcsp.kc_cbj.
+bool updatesStockCost(const QString& flag);
+
+// The discount pseudo-goods: ledger rows, but no stock movement.
+inline const char* discountGoods() { return "00000000"; }
+
+// Walks the ledger of one goods in one warehouse from the date on (rows of
+// that date posted before are walked again from the base), rewriting the
+// running columns; excludeId (> 0) is left out of the walk. When flag is one
+// of updatesStockCost and cs_cs009 is off, the last average goes to kc_cbj.
+// Returns the number of rows walked.
+int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate,
+               const QString& flag, qint64 excludeId = 0);
+
+// Goods average over warehouses, as text: the stock-weighted kc_cbj
+// rounded to the money decimals, "-1" when the total stock is zero.
+QString goodsAverage(const QString& goods);
+// Quantities and amounts are six-decimal figures (numeric(28,6)); sums are
+// kept on that grid so no binary residue accumulates in the stores.
+double round6(double v);
+// Today as "yyyy-MM-dd" (the Clock).
+QString today();
+
+// Moves the stock row of the goods in the warehouse by dQty (and kc_xssl by
+// dSold); creates it with kc_sl dQty, kc_cbj newCost, kc_xssl dSold when the
+// goods has none there yet.
+void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost);
+// Same, without creating a missing row (reversals).
+void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold);
+// Sets g_pjjj from goodsAverage, or to fallbackPrice when the total stock
+// is zero.
+void refreshGoodsAverage(const QString& goods, double fallbackPrice);
+
+}  // namespace ledger
+
+// Recalculates the running columns from the ledger row with that id: "1"
+// leaves that row out of the walk (it is about to be deleted), any other
+// text includes it.
+void recalcStockFrom(const QString& id, const QString& exclude);

@@ -1,0 +1,71 @@
+#pragma once
+#include <QLineEdit>
+#include <QString>
+
+class DataGrid;
+
+// Display formats of money and quantities, read from the login state
+// (amountDecimals, qtyDecimals, sysParams.cs_jews, sysParams.cs_hbfh) at
+// the moment of the call: windows call the setters from their activation
+// handler, so a changed setting shows the next time a window is activated.
+
+// The format texts for d decimals (0..6; other values give the empty text).
+// Money: symbol + ",0" + decimals, "#" in place of an empty symbol.
+QString moneyFormat(int decimals, const QString& symbol);
+QString qtyFormat(int decimals);
+QString summaryFormat(int decimals);
+
+// A money or quantity edit: the value typed in plain digits while it has
+// the focus, shown in its display format otherwise. The maximum length
+// limits what is typed, not the formatted text.
+class CurrencyEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit CurrencyEdit(QWidget* parent = nullptr);
+
+    double value() const { return m_value; }
+    void setValue(double value);
+    int decimalPlaces() const { return m_decimals; }
+    void setDecimalPlaces(int decimals);
+    QString displayFormat() const { return m_format; }
+    void setDisplayFormat(const QString& format);
+    int editMaxLength() const { return m_maxLength; }
+    void setEditMaxLength(int length);
+
+signals:
+    void valueChanged(double value);
+
+protected:
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+
+private:
+    void commitText();
+    void showValue();
+    QString plainText() const;
+
+    double m_value = 0;
+    int m_decimals = 2;
+    int m_maxLength = 15;
+    QString m_format;
+    bool m_editing = false;
+};
+
+// Edits: decimal places and maximum length (d + 13) always, the display
+// format only when d is 0..6.
+void setMoneyEdit(CurrencyEdit* edit);
+void setQtyEdit(CurrencyEdit* edit);
+
+// Grid columns (by field). A format is set only when the decimals are
+// 0..6; otherwise the column keeps what it had. The summary setters put a
+// sum under the column in the summary format.
+void setMoneyColumn(DataGrid* grid, const QString& field);
+void setAmountSummary(DataGrid* grid, const QString& field);     // decimals of cs_jews
+void setQtyColumn(DataGrid* grid, const QString& field);
+void setQtySummary(DataGrid* grid, const QString& field);
+// The banded grids of the original; here the same grid. The banded amount
+// summary takes amountDecimals, not cs_jews.
+void setMoneyColumnBanded(DataGrid* grid, const QString& field);
+void setAmountSummaryBanded(DataGrid* grid, const QString& field);
+void setQtyColumnBanded(DataGrid* grid, const QString& field);
+void setQtySummaryBanded(DataGrid* grid, const QString& field);

@@ -1,0 +1,462 @@
+#include "platform/report/engine.h"
+
+#include "platform/db/dataset.h"
+#include "platform/os/clock.h"
+#include "platform/report/barcode.h"
+#include "platform/report/expression.h"
+
+#include <QFont>
+#include <QImage>
+#include <QMap>
+#include <QPainter>
+#include <set>
+
+namespace report {
+
+void Variables::set(const QString& name, const QString& expression)
+{
+    const QString key = name.toLower();
+    if (!m_values.contains(key))
+        m_order << name;
+    m_values.insert(key, expression);
+}
+
+bool Variables::contains(const QString& name) const { return m_values.contains(name.toLower()); }
+
+QString Variables::expression(const QString& name) const { return m_values.value(name.toLower()); }
+
+void Variables::clear()
+{
+    m_values.clear();
+    m_order.clear();
+}
+
+namespace {
+
+class Context : public EvalContext {
+public:
+    Context(const Datasets& ds, const Variables& vars) : m_ds(ds), m_vars(vars) {}
+
+    QString defaultDs;
+    int page = 1, totalPages = 1, line = 0;
+
+    QVariant field(const QString& dataset, const QString& name) override
+    {
+        db::Dataset* d = m_ds.value(dataset);
+        if (!d || !d->active())
+            return {};
+        const int col = d->fieldIndex(name);
+        if (col < 0)
+            return {};
+        const int row = rowOf(dataset, d);
+        return row < 0 ? QVariant() : d->value(row, col);
+    }
+
+    QVariant name(const QString& id) override
+    {
+        if (id == u"Page#" || id == u"Page") return page;
+        if (id == u"TotalPages#" || id == u"TotalPages") return totalPages;
+        if (id == u"Line#" || id == u"Line") return line;
+        if (id.compare(u"Date", Qt::CaseInsensitive) == 0) return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+        if (id.compare(u"Time", Qt::CaseInsensitive) == 0) return Clock::now().time().toString(QStringLiteral("HH:mm:ss"));
+        if (m_vars.contains(id))
+            return variable(id);
+        if (!defaultDs.isEmpty()) {
+            db::Dataset* d = m_ds.value(defaultDs);
+            if (d && d->fieldIndex(id) >= 0)
+                return field(defaultDs, id);
+        }
+        // any offered dataset that has the field
+        for (auto it = m_ds.begin(); it != m_ds.end(); ++it)
+            if (it.value() && it.value()->active() && it.value()->fieldIndex(id) >= 0)
+                return field(it.key(), id);
+        return {};
+    }
+
+    QVariant variable(const QString& id)
+    {
+        const QString src = m_vars.expression(id);
+        if (m_depth > 8)
+            return src;
+        const QString trimmed = src.trimmed();
+        // A value set as a quoted text whose own quote breaks the
+        // expression still shows: the text between the outer quotes.
+        try {
+            const Expression e = Expression::parse(trimmed);
+            ++m_depth;
+            const QVariant v = e.evaluate(*this);
+            --m_depth;
+            return v;
+        } catch (const ReportError&) {
+            m_depth = 0;
+            if (trimmed.size() >= 2 && trimmed.startsWith(u'\'') && trimmed.endsWith(u'\''))
+                return trimmed.mid(1, trimmed.size() - 2);
+            return src;
+        }
+    }
+
+    void forEachRow(const QString& dataset, const std::function<void()>& f) override
+    {
+        const QString name = dataset.isEmpty() ? defaultDs : dataset;
+        db::Dataset* d = m_ds.value(name);
+        if (!d || !d->active())
+            return;
+        const bool had = m_rows.contains(name);
+        const int saved = m_rows.value(name);
+        for (int r : d->visibleRows()) {
+            m_rows[name] = r;
+            f();
+        }
+        if (had)
+            m_rows[name] = saved;
+        else
+            m_rows.remove(name);
+    }
+
+    QString defaultDataset() const override { return defaultDs; }
+
+    void setRow(const QString& dataset, int row) { m_rows[dataset] = row; }
+    void clearRow(const QString& dataset) { m_rows.remove(dataset); }
+
+private:
+    int rowOf(const QString& name, db::Dataset* d) const
+    {
+        auto it = m_rows.find(name);
+        if (it != m_rows.end())
+            return it.value();
+        const int cur = d->currentRawRow();
+        if (cur >= 0)
+            return cur;
+        return d->visibleRows().isEmpty() ? -1 : d->visibleRows().first();
+    }
+
+    const Datasets& m_ds;
+    const Variables& m_vars;
+    QHash<QString, int> m_rows;
+    int m_depth = 0;
+};
+
+class Layout {
+public:
+    Layout(const Template& t, const Datasets& ds, Context& ctx, int totalPages)
+        : m_t(t), m_ds(ds), m_ctx(ctx)
+    {
+        ctx.totalPages = totalPages;
+        for (const Band& b : t.bands) {
+            if (b.type == band::ReportTitle && !m_title) m_title = &b;
+            if (b.type == band::PageHeader && !m_pageHeader) m_pageHeader = &b;
+            if (b.type == band::PageFooter && !m_pageFooter) m_pageFooter = &b;
+            if (b.type == band::ReportSummary && !m_summary) m_summary = &b;
+        }
+        m_bottom = t.page.height - t.page.marginBottom - (m_pageFooter ? m_pageFooter->height : 0);
+    }
+
+    PreparedReport run()
+    {
+        m_out.page = m_t.page;
+        startPage();
+        const QVector<Band>& bands = m_t.bands;
+        for (int i = 0; i < bands.size(); ++i) {
+            const Band& b = bands[i];
+            if (b.type == band::Header) {
+                m_ctx.defaultDs = datasetAfter(i);
+                emitBand(b);
+                m_header = b.reprintOnNewPage ? &b : nullptr;
+            } else if (b.type == band::MasterData) {
+                runData(b);
+                m_header = nullptr;
+            } else if (b.type == band::Footer) {
+                m_ctx.defaultDs = datasetBefore(i);
+                emitBand(b);
+            }
+        }
+        if (m_summary) {
+            m_ctx.defaultDs = firstDataset();
+            emitBand(*m_summary);
+        }
+        finishPage();
+        return m_out;
+    }
+
+private:
+    QString datasetAfter(int i) const
+    {
+        for (int j = i + 1; j < m_t.bands.size(); ++j)
+            if (m_t.bands[j].type == band::MasterData)
+                return m_t.bands[j].dataset;
+        return {};
+    }
+    QString datasetBefore(int i) const
+    {
+        for (int j = i - 1; j >= 0; --j)
+            if (m_t.bands[j].type == band::MasterData)
+                return m_t.bands[j].dataset;
+        return {};
+    }
+    QString firstDataset() const
+    {
+        const QStringList names = m_t.datasetNames();
+        return names.isEmpty() ? QString() : names.first();
+    }
+
+    void runData(const Band& b)
+    {
+        db::Dataset* d = m_ds.value(b.dataset);
+        m_ctx.defaultDs = b.dataset;
+        if (!d || !d->active())
+            return;
+        if (b.startNewPage && m_used)
+            newPage();
+        const int cols = qMax(1, b.columns);
+        const double colWidth = m_t.page.printableWidth() / cols;
+        int line = 0;
+        for (int r : d->visibleRows()) {
+            m_ctx.setRow(b.dataset, r);
+            m_ctx.line = ++line;
+            const int col = (line - 1) % cols;
+            if (col == 0) {
+                if (m_y + b.height > m_bottom + 1e-6 && m_used)
+                    newPage();
+                m_rowTop = m_y;
+                m_y += b.height;
+                m_used = true;
+            }
+            place(b, m_t.page.marginLeft + col * colWidth, m_rowTop);
+        }
+        m_ctx.clearRow(b.dataset);
+        m_ctx.line = 0;
+    }
+
+    void emitBand(const Band& b)
+    {
+        if (b.startNewPage && m_used)
+            newPage();
+        if (m_y + b.height > m_bottom + 1e-6 && m_used)
+            newPage();
+        place(b, m_t.page.marginLeft, m_y);
+        m_y += b.height;
+        m_used = true;
+    }
+
+    void place(const Band& b, double x, double y)
+    {
+        PreparedPage& pg = m_out.pages.last();
+        for (const ReportObject& o : b.objects) {
+            ReportObject r = o;
+            r.left = x + o.left;
+            r.top = y + o.top;
+            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
+                r.text = expandText(o.text, m_ctx, o.kind == ObjectKind::Text ? o.format : QString(),
+                                    o.hideZeros);
+            pg.items.append(r);
+        }
+    }
+
+    void startPage()
+    {
+        m_out.pages.append(PreparedPage{});
+        m_ctx.page = m_out.pages.size();
+        m_y = m_t.page.marginTop;
+        m_used = false;
+        const QString saved = m_ctx.defaultDs;
+        m_ctx.defaultDs = firstDataset();
+        if (m_out.pages.size() == 1 && m_title) {
+            place(*m_title, m_t.page.marginLeft, m_y);
+            m_y += m_title->height;
+        }
+        if (m_pageHeader) {
+            place(*m_pageHeader, m_t.page.marginLeft, m_y);
+            m_y += m_pageHeader->height;
+        }
+        m_ctx.defaultDs = saved;
+        if (m_header) {
+            place(*m_header, m_t.page.marginLeft, m_y);
+            m_y += m_header->height;
+        }
+    }
+
+    void finishPage()
+    {
+        if (!m_pageFooter)
+            return;
+        const QString saved = m_ctx.defaultDs;
+        m_ctx.defaultDs = firstDataset();
+        place(*m_pageFooter, m_t.page.marginLeft, m_bottom);
+        m_ctx.defaultDs = saved;
+    }
+
+    void newPage()
+    {
+        finishPage();
+        startPage();
+    }
+
+    const Template& m_t;
+    const Datasets& m_ds;
+    Context& m_ctx;
+    PreparedReport m_out;
+    const Band* m_title = nullptr;
+    const Band* m_pageHeader = nullptr;
+    const Band* m_pageFooter = nullptr;
+    const Band* m_summary = nullptr;
+    const Band* m_header = nullptr;
+    double m_y = 0, m_bottom = 0, m_rowTop = 0;
+    bool m_used = false;   // something besides the repeated headers is on the page
+};
+
+}  // namespace
+
+QString variableText(const Variables& variables, const Datasets& datasets, const QString& name)
+{
+    Context ctx(datasets, variables);
+    return formatValue(ctx.variable(name));
+}
+
+PreparedReport prepare(const Template& t, const Datasets& datasets, const Variables& variables)
+{
+    if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
+        throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
+    // The page count is known after one pass; fixed band heights make the
+    // second pass lay out the same pages.
+    Context first(datasets, variables);
+    const int total = Layout(t, datasets, first, 0).run().pages.size();
+    Context ctx(datasets, variables);
+    return Layout(t, datasets, ctx, total).run();
+}
+
+namespace {
+constexpr double kUnit = 10.0;   // painter units per millimetre
+
+QRectF rectOf(const ReportObject& o)
+{
+    return QRectF(o.left * kUnit, o.top * kUnit, o.width * kUnit, o.height * kUnit);
+}
+
+int alignmentOf(const ReportObject& o)
+{
+    int a = 0;
+    a |= o.hAlign == u"center" ? Qt::AlignHCenter : o.hAlign == u"right" ? Qt::AlignRight : Qt::AlignLeft;
+    a |= o.vAlign == u"top" ? Qt::AlignTop : o.vAlign == u"bottom" ? Qt::AlignBottom : Qt::AlignVCenter;
+    return a;
+}
+
+QFont fontOf(const ReportObject& o)
+{
+    QFont f(o.fontFamily);
+    f.setPixelSize(qMax(1, qRound(o.fontSize * 254.0 / 72.0)));
+    f.setBold(o.bold);
+    f.setItalic(o.italic);
+    f.setUnderline(o.underline);
+    f.setStyleStrategy(QFont::PreferAntialias);
+    return f;
+}
+
+void drawText(QPainter& p, const ReportObject& o)
+{
+    const QRectF r = rectOf(o);
+    if (o.fill.isValid())
+        p.fillRect(r, o.fill);
+    if (!o.text.isEmpty()) {
+        p.save();
+        p.setFont(fontOf(o));
+        p.setPen(o.color);
+        const QRectF inner = r.adjusted(0.8 * kUnit, 0.2 * kUnit, -0.8 * kUnit, -0.2 * kUnit);
+        p.setClipRect(r);
+        p.drawText(inner, alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine), o.text);
+        p.restore();
+    }
+    if (!o.frame.isEmpty()) {
+        p.save();
+        QPen pen(o.color, o.lineWidth * kUnit);
+        pen.setCapStyle(Qt::SquareCap);
+        p.setPen(pen);
+        const QString f = o.frame.toUpper();
+        if (f.contains(u'L')) p.drawLine(r.topLeft(), r.bottomLeft());
+        if (f.contains(u'R')) p.drawLine(r.topRight(), r.bottomRight());
+        if (f.contains(u'T')) p.drawLine(r.topLeft(), r.topRight());
+        if (f.contains(u'B')) p.drawLine(r.bottomLeft(), r.bottomRight());
+        p.restore();
+    }
+}
+
+}  // namespace
+
+void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY)
+{
+    if (page < 0 || page >= r.pages.size())
+        return;
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setRenderHint(QPainter::TextAntialiasing, true);
+    p.scale(dpiX / 25.4 / kUnit, dpiY / 25.4 / kUnit);
+    for (const ReportObject& o : r.pages[page].items) {
+        switch (o.kind) {
+        case ObjectKind::Text:
+            drawText(p, o);
+            break;
+        case ObjectKind::Line: {
+            p.save();
+            p.setPen(QPen(o.color, o.lineWidth * kUnit));
+            p.drawLine(QPointF(o.left * kUnit, o.top * kUnit),
+                       QPointF((o.left + o.width) * kUnit, (o.top + o.height) * kUnit));
+            p.restore();
+            break;
+        }
+        case ObjectKind::Picture: {
+            QImage img;
+            if (!o.imageData.isEmpty() && img.loadFromData(o.imageData)) {
+                QRectF target = rectOf(o);
+                if (o.keepAspect) {
+                    const QSizeF s = QSizeF(img.size()).scaled(target.size(), Qt::KeepAspectRatio);
+                    target = QRectF(target.topLeft() + QPointF((target.width() - s.width()) / 2,
+                                                               (target.height() - s.height()) / 2), s);
+                }
+                p.drawImage(target, img);
+            }
+            break;
+        }
+        case ObjectKind::Barcode:
+            drawBarcode(p, rectOf(o), o.barcodeType, o.text.trimmed(), o.showText,
+                        o.fontSize * 254.0 / 72.0, o.fontFamily);
+            break;
+        }
+    }
+    p.restore();
+}
+
+QVector<QStringList> tableOf(const PreparedReport& r)
+{
+    // Columns: the distinct left edges of texts (to 0.5 mm); rows: the
+    // distinct tops of each page, pages one after the other.
+    std::set<int> lefts;
+    for (const PreparedPage& pg : r.pages)
+        for (const ReportObject& o : pg.items)
+            if (o.kind == ObjectKind::Text)
+                lefts.insert(qRound(o.left * 2));
+    QMap<int, int> colOf;
+    for (int l : lefts)
+        colOf.insert(l, colOf.size());
+    QVector<QStringList> rows;
+    for (const PreparedPage& pg : r.pages) {
+        QMap<int, QStringList> byTop;
+        for (const ReportObject& o : pg.items) {
+            if (o.kind != ObjectKind::Text)
+                continue;
+            QStringList& row = byTop[qRound(o.top * 2)];
+            while (row.size() < colOf.size())
+                row << QString();
+            QString& cell = row[colOf.value(qRound(o.left * 2))];
+            cell = cell.isEmpty() ? o.text : cell + u' ' + o.text;
+        }
+        for (auto it = byTop.begin(); it != byTop.end(); ++it) {
+            bool any = false;
+            for (const QString& s : it.value())
+                any = any || !s.trimmed().isEmpty();
+            if (any)
+                rows << it.value();
+        }
+    }
+    return rows;
+}
+
+}  // namespace report

@@ -1,0 +1,57 @@
+#pragma once
+#include "platform/report/template.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QStringList>
+
+class QPainter;
+namespace db { class Dataset; }
+
+namespace report {
+
+// One laid-out page: the objects with their texts filled in and their
+// positions made absolute on the page (millimetres).
+struct PreparedPage {
+    QVector<ReportObject> items;
+};
+
+struct PreparedReport {
+    PageSetup page;
+    QVector<PreparedPage> pages;
+};
+
+// Variables are held as expressions ("'text'" is the text); names are
+// compared without regard to case.
+class Variables {
+public:
+    void set(const QString& name, const QString& expression);
+    bool contains(const QString& name) const;
+    QString expression(const QString& name) const;
+    QStringList names() const { return m_order; }
+    void clear();
+
+private:
+    QHash<QString, QString> m_values;   // lower-cased name -> expression
+    QStringList m_order;
+};
+
+using Datasets = QHash<QString, QPointer<db::Dataset>>;
+
+// Lays the template out over the datasets: report title on the first page,
+// page header and the data band's column titles on every page, one data
+// band per row, footers with totals, report summary, page footer at the
+// foot of every page.
+PreparedReport prepare(const Template& t, const Datasets& datasets, const Variables& variables);
+
+// The text a variable shows.
+QString variableText(const Variables& variables, const Datasets& datasets, const QString& name);
+
+// Paints one page; the painter's device has the given resolution.
+void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY);
+
+// The text objects of the prepared report as a table: rows by position on
+// the page, columns by left edge (for the spreadsheet, HTML and RTF exports).
+QVector<QStringList> tableOf(const PreparedReport& r);
+
+}  // namespace report

@@ -1,0 +1,54 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <memory>
+
+// The expressions inside [ ] of text objects: dataset fields
+// (ds."field" or <ds."field">), names (variables, fields of the band's
+// dataset, Page#, TotalPages#, Line#, Date, Time), 'text' and number
+// literals, + - * / and parentheses, and the functions SUM, COUNT,
+// FORMATFLOAT, ROUND and ABS.
+namespace report {
+
+struct Node;
+using NodePtr = std::shared_ptr<Node>;
+
+class EvalContext {
+public:
+    virtual ~EvalContext() = default;
+    // A field of the current row; null when the dataset or field is absent.
+    virtual QVariant field(const QString& dataset, const QString& field) = 0;
+    // A bare name.
+    virtual QVariant name(const QString& id) = 0;
+    // Runs f once per row of the dataset (the band's dataset when empty).
+    virtual void forEachRow(const QString& dataset, const std::function<void()>& f) = 0;
+    virtual QString defaultDataset() const = 0;
+};
+
+class Expression {
+public:
+    // Throws ReportError on a syntax error.
+    static Expression parse(const QString& text);
+    QVariant evaluate(EvalContext& ctx) const;
+    // The first dataset named in the expression, empty when none.
+    QString firstDataset() const;
+
+private:
+    NodePtr m_root;
+};
+
+// A text with [expressions]: literal parts and expressions in turn.
+// A part that does not parse is kept as literal text.
+QString expandText(const QString& text, EvalContext& ctx, const QString& format = {},
+                   bool hideZeros = false);
+// The [..] parts of a text.
+QStringList expressionsOf(const QString& text);
+
+// Values as the report shows them: numbers in plain form (no exponent,
+// no trailing zeros), or through a format ("0.00", "#,##0.00", "0.##",
+// or a date format such as "yyyy-MM-dd").
+QString formatValue(const QVariant& v, const QString& format = {});
+bool toNumber(const QVariant& v, double* out);
+
+}  // namespace report

@@ -1,0 +1,142 @@
+#include "platform/report/preview.h"
+
+#include "platform/report/report.h"
+#include "platform/ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QScrollArea>
+
+namespace report {
+
+PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
+{
+    setWindowTitle(QStringLiteral("报表预览"));
+    resize(980, 760);
+    auto* root = new QVBoxLayout(this);
+    auto* bar = new QHBoxLayout;
+    auto button = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        bar->addWidget(b);
+        return b;
+    };
+    btnPrint = button(QStringLiteral("打印"));
+    btnPdf = button(QStringLiteral("导出PDF"));
+    btnXlsx = button(QStringLiteral("导出Excel"));
+    btnHtml = button(QStringLiteral("导出HTML"));
+    btnRtf = button(QStringLiteral("导出RTF"));
+    btnJpeg = button(QStringLiteral("导出图片"));
+    btnZoomOut = button(QStringLiteral("缩小"));
+    btnZoomIn = button(QStringLiteral("放大"));
+    lPages = new QLabel(this);
+    bar->addWidget(lPages);
+    bar->addStretch();
+    btnClose = button(QStringLiteral("关闭"));
+    root->addLayout(bar);
+
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setBackgroundRole(QPalette::Dark);
+    m_pagesHost = new QWidget;
+    m_pagesLayout = new QVBoxLayout(m_pagesHost);
+    m_pagesLayout->setAlignment(Qt::AlignHCenter);
+    scroll->setWidget(m_pagesHost);
+    root->addWidget(scroll, 1);
+
+    connect(btnPrint, &QPushButton::clicked, this, &PreviewWindow::printClick);
+    connect(btnPdf, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("pdf")); });
+    connect(btnXlsx, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("xlsx")); });
+    connect(btnHtml, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("html")); });
+    connect(btnRtf, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("rtf")); });
+    connect(btnJpeg, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("jpg")); });
+    connect(btnZoomIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 1.25); });
+    connect(btnZoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
+    connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+
+    m_prepared = m_report->prepare();
+    rebuild();
+}
+
+QImage PreviewWindow::pageImage(int page) const
+{
+    const double dpi = 96 * m_zoom;
+    QImage img(qRound(m_prepared.page.width / 25.4 * dpi), qRound(m_prepared.page.height / 25.4 * dpi),
+               QImage::Format_RGB32);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    renderPage(p, m_prepared, page, dpi, dpi);
+    return img;
+}
+
+void PreviewWindow::setZoom(double z)
+{
+    m_zoom = qBound(0.25, z, 4.0);
+    rebuild();
+}
+
+void PreviewWindow::rebuild()
+{
+    while (QLayoutItem* item = m_pagesLayout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (int i = 0; i < m_prepared.pages.size(); ++i) {
+        auto* l = new QLabel;
+        l->setPixmap(QPixmap::fromImage(pageImage(i)));
+        l->setFrameShape(QFrame::Box);
+        m_pagesLayout->addWidget(l);
+    }
+    lPages->setText(QStringLiteral("共 %1 页").arg(m_prepared.pages.size()));
+}
+
+void PreviewWindow::printClick()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dlg(&printer, this);
+    if (Ui::get().showModal(&dlg) != QDialog::Accepted)
+        return;
+    QString error;
+    if (!m_report->print(&printer, &error))
+        showMessage(error);
+}
+
+void PreviewWindow::exportClick(const QString& kind)
+{
+    struct Kind {
+        const char* key;
+        const char* caption;
+        const char* filter;
+    };
+    static const Kind kinds[] = {
+        {"pdf", "导出PDF", "PDF 文件 (*.pdf)"},
+        {"xlsx", "导出Excel", "Excel 文件 (*.xlsx)"},
+        {"html", "导出HTML", "HTML 文件 (*.html *.htm)"},
+        {"rtf", "导出RTF", "RTF 文件 (*.rtf)"},
+        {"jpg", "导出图片", "JPEG 图片 (*.jpg)"},
+    };
+    for (const Kind& k : kinds) {
+        if (kind != QLatin1String(k.key))
+            continue;
+        const QString suggested = (m_report->tmpl().name.isEmpty() ? QStringLiteral("report") : m_report->tmpl().name)
+                                  + u'.' + kind;
+        const QString path = Ui::get().saveFileName(QString::fromUtf8(k.caption), suggested, QString::fromUtf8(k.filter));
+        if (path.isEmpty())
+            return;
+        QString error;
+        bool ok = false;
+        if (kind == u"pdf") ok = m_report->exportPdf(path, &error);
+        else if (kind == u"xlsx") ok = m_report->exportXlsx(path, &error);
+        else if (kind == u"html") ok = m_report->exportHtml(path, &error);
+        else if (kind == u"rtf") ok = m_report->exportRtf(path, &error);
+        else ok = m_report->exportJpeg(path, nullptr, &error);
+        if (!ok)
+            showMessage(error);
+        return;
+    }
+}
+
+}  // namespace report

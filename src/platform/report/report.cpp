@@ -1,0 +1,247 @@
+#include "platform/report/report.h"
+
+#include "platform/db/dataset.h"
+#include "platform/office/excel.h"
+#include "platform/os/programfolder.h"
+#include "platform/report/designer.h"
+#include "platform/report/preview.h"
+#include "platform/ui/ui.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QSaveFile>
+
+namespace report {
+
+Report::Report(QObject* parent) : QObject(parent) {}
+
+QString Report::templatePath(const QString& fileName)
+{
+    return ProgramFolder::file(QStringLiteral("report\\") + fileName);
+}
+
+bool Report::loadFromFile(const QString& path)
+{
+    m_fileName = path;
+    QFile f(path);
+    if (!f.exists())
+        return false;
+    if (!f.open(QIODevice::ReadOnly))
+        throw ReportError(QStringLiteral("无法打开报表模板：") + path);
+    m_template = Template::fromXml(f.readAll());
+    return true;
+}
+
+bool Report::load(const QString& fileName) { return loadFromFile(templatePath(fileName)); }
+
+bool Report::saveToFile(const QString& path, QString* error) const
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(m_template.toXml()) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("无法保存报表模板：") + path;
+        return false;
+    }
+    return true;
+}
+
+void Report::setDataset(const QString& name, db::Dataset* dataset) { m_datasets.insert(name, dataset); }
+
+db::Dataset* Report::dataset(const QString& name) const { return m_datasets.value(name); }
+
+void Report::setVariable(const QString& name, const QString& value) { m_variables.set(name, value); }
+
+QString Report::variableText(const QString& name) const
+{
+    return report::variableText(m_variables, m_datasets, name);
+}
+
+PreparedReport Report::prepare() const { return report::prepare(m_template, m_datasets, m_variables); }
+
+int Report::showPreview()
+{
+    auto* w = new PreviewWindow(this);
+    const int rc = Ui::get().showModal(w);
+    delete w;
+    return rc;
+}
+
+int Report::design()
+{
+    auto* w = new DesignerWindow(this);
+    const int rc = Ui::get().showModal(w);
+    delete w;
+    return rc;
+}
+
+namespace {
+
+QPageLayout layoutOf(const PageSetup& page)
+{
+    const bool landscape = page.width > page.height;
+    const QSizeF portrait = landscape ? QSizeF(page.height, page.width) : QSizeF(page.width, page.height);
+    return QPageLayout(QPageSize(portrait, QPageSize::Millimeter), landscape ? QPageLayout::Landscape
+                                                                             : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
+}
+
+bool paintAll(QPagedPaintDevice& dev, const PreparedReport& r, double dpi, QString* error)
+{
+    QPainter p;
+    if (!p.begin(&dev)) {
+        if (error)
+            *error = QStringLiteral("无法输出报表");
+        return false;
+    }
+    for (int i = 0; i < r.pages.size(); ++i) {
+        if (i > 0)
+            dev.newPage();
+        renderPage(p, r, i, dpi, dpi);
+    }
+    p.end();
+    return true;
+}
+
+QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
+
+QString rtfEscape(const QString& s)
+{
+    QString out;
+    for (QChar c : s) {
+        const ushort u = c.unicode();
+        if (c == u'\\' || c == u'{' || c == u'}')
+            out += u'\\' + QString(c);
+        else if (c == u'\n')
+            out += QStringLiteral("\\line ");
+        else if (u < 128)
+            out += c;
+        else
+            out += QStringLiteral("\\u%1?").arg(qint16(u));
+    }
+    return out;
+}
+
+bool writeText(const QString& path, const QByteArray& data, QString* error)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly) || f.write(data) < 0 || !f.commit()) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：") + path;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool Report::print(QPrinter* printer, QString* error) const
+{
+    const PreparedReport r = prepare();
+    printer->setPageLayout(layoutOf(r.page));
+    printer->setFullPage(true);
+    return paintAll(*printer, r, printer->resolution(), error);
+}
+
+bool Report::exportPdf(const QString& path, QString* error) const
+{
+    const PreparedReport r = prepare();
+    QPdfWriter pdf(path);
+    pdf.setResolution(300);
+    pdf.setPageLayout(layoutOf(r.page));
+    pdf.setCreator(QStringLiteral("jxc"));
+    pdf.setTitle(m_template.name);
+    if (!paintAll(pdf, r, 300, error))
+        return false;
+    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+        if (error)
+            *error = QStringLiteral("无法写入文件：") + path;
+        return false;
+    }
+    return true;
+}
+
+bool Report::exportJpeg(const QString& path, QStringList* written, QString* error, int dpi) const
+{
+    const PreparedReport r = prepare();
+    const QFileInfo fi(path);
+    const QString base = fi.path() + u'/' + fi.completeBaseName();
+    for (int i = 0; i < r.pages.size(); ++i) {
+        QImage img(qRound(r.page.width / 25.4 * dpi), qRound(r.page.height / 25.4 * dpi), QImage::Format_RGB32);
+        img.setDotsPerMeterX(qRound(dpi / 0.0254));
+        img.setDotsPerMeterY(qRound(dpi / 0.0254));
+        img.fill(Qt::white);
+        QPainter p(&img);
+        renderPage(p, r, i, dpi, dpi);
+        p.end();
+        const QString file = r.pages.size() == 1 ? path : QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1);
+        if (!img.save(file, "JPG", 90)) {
+            if (error)
+                *error = QStringLiteral("无法写入文件：") + file;
+            return false;
+        }
+        if (written)
+            *written << file;
+    }
+    return true;
+}
+
+bool Report::exportXlsx(const QString& path, QString* error) const
+{
+    QVector<QVector<QVariant>> rows;
+    for (const QStringList& row : tableOf(prepare())) {
+        QVector<QVariant> out;
+        for (const QString& s : row) {
+            bool ok = false;
+            const double d = s.trimmed().toDouble(&ok);
+            // codes with leading zeros stay texts
+            out << ((ok && !(s.trimmed().startsWith(u'0') && s.trimmed().size() > 1 && s.trimmed()[1] != u'.'))
+                        ? QVariant(d)
+                        : QVariant(s));
+        }
+        rows << out;
+    }
+    return office::writeXlsx(path, m_template.name.isEmpty() ? QStringLiteral("Sheet1") : m_template.name, {},
+                             rows, error);
+}
+
+bool Report::exportHtml(const QString& path, QString* error) const
+{
+    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                                  "<style>table{border-collapse:collapse;font-family:'Noto Sans CJK SC',sans-serif}"
+                                  "td{border:1px solid #999;padding:2px 6px}</style></head><body>\n<table>\n")
+                       .arg(htmlEscape(m_template.name));
+    for (const QStringList& row : tableOf(prepare())) {
+        html += QStringLiteral("<tr>");
+        for (const QString& s : row)
+            html += QStringLiteral("<td>") + htmlEscape(s) + QStringLiteral("</td>");
+        html += QStringLiteral("</tr>\n");
+    }
+    html += QStringLiteral("</table>\n</body></html>\n");
+    return writeText(path, html.toUtf8(), error);
+}
+
+bool Report::exportRtf(const QString& path, QString* error) const
+{
+    const QVector<QStringList> table = tableOf(prepare());
+    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil Noto Sans CJK SC;}}\\f0\\fs20\n");
+    for (const QStringList& row : table) {
+        rtf += QStringLiteral("\\trowd\\trgaph60");
+        for (int c = 0; c < row.size(); ++c)
+            rtf += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                       .arg((c + 1) * 1600);
+        rtf += u'\n';
+        for (const QString& s : row)
+            rtf += QStringLiteral("\\pard\\intbl ") + rtfEscape(s) + QStringLiteral("\\cell ");
+        rtf += QStringLiteral("\\row\n");
+    }
+    rtf += QStringLiteral("}\n");
+    return writeText(path, rtf.toLatin1(), error);
+}
+
+}  // namespace report

@@ -1,0 +1,914 @@
+#include "platform/ui/datagrid.h"
+
+#include "platform/db/sqlnumber.h"
+#include "platform/office/excel.h"
+#include "platform/os/programfolder.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStyledItemDelegate>
+#include <QSettings>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <cmath>
+#include <stdexcept>
+
+// ------------------------------------------------------------ formatFloat
+
+namespace {
+
+struct Section {
+    QString prefix, suffix;
+    int minInt = 0;
+    int minDec = 0;
+    int maxDec = 0;
+    bool thousands = false;
+};
+
+QVector<QString> splitSections(const QString& format)
+{
+    QVector<QString> out(1);
+    QChar quote;
+    for (QChar ch : format) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == ';') {
+            out.push_back({});
+            continue;
+        }
+        out.back() += ch;
+    }
+    return out;
+}
+
+Section parseSection(const QString& s)
+{
+    Section sec;
+    bool seenDigit = false, seenPoint = false;
+    QString* literal = &sec.prefix;
+    QChar quote;
+    for (QChar ch : s) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+            else
+                *literal += ch;
+            continue;
+        }
+        if (ch == '"' || ch == '\'') {
+            quote = ch;
+        } else if (ch == '0' || ch == '#') {
+            seenDigit = true;
+            literal = &sec.suffix;
+            if (seenPoint) {
+                ++sec.maxDec;
+                if (ch == '0')
+                    sec.minDec = sec.maxDec;
+            } else if (ch == '0') {
+                ++sec.minInt;
+            }
+        } else if (ch == '.' && !seenPoint) {
+            seenPoint = true;
+            literal = &sec.suffix;
+        } else if (ch == ',' && !seenPoint) {
+            sec.thousands = true;
+        } else {
+            *literal += ch;
+        }
+    }
+    if (!seenDigit && !seenPoint)
+        sec.suffix.clear();   // a section of text only: written once, as prefix
+    return sec;
+}
+
+// |v| rounded half away from zero to dec decimals, as digit texts. Works on
+// the 15-significant-digit text, so 1.005 rounds up as it reads.
+void roundDecimal(double v, int dec, QString* intPart, QString* fracPart)
+{
+    QString t = sqlnum::plain(std::fabs(v));
+    if (t.startsWith('-'))
+        t.remove(0, 1);
+    const int dot = t.indexOf('.');
+    QString ip = dot < 0 ? t : t.left(dot);
+    QString fp = dot < 0 ? QString() : t.mid(dot + 1);
+    if (fp.size() > dec) {
+        const bool up = fp[dec] >= '5';
+        fp.truncate(dec);
+        if (up) {
+            QString digits = ip + fp;
+            int i = digits.size() - 1;
+            while (i >= 0 && digits[i] == '9') {
+                digits[i] = '0';
+                --i;
+            }
+            if (i < 0)
+                digits.prepend('1');
+            else
+                digits[i] = QChar(digits[i].unicode() + 1);
+            ip = digits.left(digits.size() - dec);
+            fp = digits.right(dec);
+        }
+    }
+    while (fp.size() < dec)
+        fp += '0';
+    while (ip.size() > 1 && ip.startsWith('0'))
+        ip.remove(0, 1);
+    *intPart = ip;
+    *fracPart = fp;
+}
+
+bool allZero(const QString& ip, const QString& fp)
+{
+    for (QChar c : ip + fp)
+        if (c != '0')
+            return false;
+    return true;
+}
+
+QString render(const Section& sec, const QString& ipIn, const QString& fpIn)
+{
+    QString ip = ipIn == QLatin1String("0") ? QString() : ipIn;
+    while (ip.size() < sec.minInt)
+        ip.prepend('0');
+    if (sec.thousands)
+        for (int i = ip.size() - 3; i > 0; i -= 3)
+            ip.insert(i, ',');
+    QString fp = fpIn;
+    while (fp.size() > sec.minDec && fp.endsWith('0'))
+        fp.chop(1);
+    return sec.prefix + ip + (fp.isEmpty() ? QString() : '.' + fp) + sec.suffix;
+}
+
+}  // namespace
+
+QString formatFloat(const QString& format, double value)
+{
+    if (format.isEmpty() || !std::isfinite(value))
+        return sqlnum::plain(value);
+    const QVector<QString> parts = splitSections(format);
+    const bool negative = value < 0;
+    int pick = (negative && parts.size() > 1 && !parts[1].isEmpty()) ? 1 : 0;
+    Section sec = parseSection(parts[pick]);
+    QString ip, fp;
+    roundDecimal(value, sec.maxDec, &ip, &fp);
+    const bool zero = allZero(ip, fp);
+    if (zero && parts.size() > 2 && !parts[2].isEmpty()) {
+        sec = parseSection(parts[2]);
+        roundDecimal(0, sec.maxDec, &ip, &fp);
+        return render(sec, ip, fp);
+    }
+    if (zero && pick == 1) {
+        // rounds to nothing: no sign to show
+        sec = parseSection(parts[0]);
+        roundDecimal(0, sec.maxDec, &ip, &fp);
+        return render(sec, ip, fp);
+    }
+    const QString text = render(sec, ip, fp);
+    return (negative && pick == 0 && !zero) ? '-' + text : text;
+}
+
+// ------------------------------------------------------------ LIKE
+
+namespace {
+
+bool likeAt(const QString& s, int i, const QString& p, int j)
+{
+    while (j < p.size()) {
+        const QChar pc = p[j];
+        if (pc == '%') {
+            while (j < p.size() && p[j] == '%')
+                ++j;
+            if (j == p.size())
+                return true;
+            for (int k = i; k <= s.size(); ++k)
+                if (likeAt(s, k, p, j))
+                    return true;
+            return false;
+        }
+        if (i >= s.size())
+            return false;
+        if (pc != '_' && s[i] != pc)
+            return false;
+        ++i;
+        ++j;
+    }
+    return i == s.size();
+}
+
+bool like(const QString& text, const QString& pattern)
+{
+    return likeAt(text.toCaseFolded(), 0, pattern.toCaseFolded(), 0);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ model
+
+class DataGrid::Model : public QAbstractTableModel {
+public:
+    explicit Model(DataGrid* g) : QAbstractTableModel(g), m_g(g) {}
+
+    // The count the view was last told of; the dataset may already hold
+    // more or fewer rows until the grid hears of its change.
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
+    int liveRowCount() const
+    {
+        return m_g->m_ds && m_g->m_ds->active() ? int(m_g->m_ds->visibleRows().size()) : 0;
+    }
+    int columnCount(const QModelIndex& parent = {}) const override
+    {
+        return parent.isValid() ? 0 : m_g->m_columns.size();
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (!index.isValid() || index.row() >= liveRowCount())
+            return {};
+        const GridColumn& c = m_g->m_columns[index.column()];
+        db::Dataset* ds = m_g->m_ds;
+        const int f = ds->fieldIndex(c.field);
+        if (f < 0)
+            return {};
+        const QVariant v = ds->value(ds->visibleRows()[index.row()], f);
+        const QString decl = ds->columns()[f].declType;
+        const bool check = m_g->isCheck(c, decl);
+        switch (role) {
+        case Qt::DisplayRole:
+            return check ? QVariant() : QVariant(m_g->formatCell(c, v, decl));
+        case Qt::EditRole:
+            return v;
+        case Qt::CheckStateRole:
+            if (!check)
+                return {};
+            return db::valueText(v, QStringLiteral("BOOLINT")) == QLatin1String("True") ? Qt::Checked
+                                                                                       : Qt::Unchecked;
+        case Qt::TextAlignmentRole:
+            if (check)
+                return int(Qt::AlignCenter);
+            if (isNumber(v) && c.display != GridColumn::Display::Text)
+                return int(Qt::AlignRight | Qt::AlignVCenter);
+            return int(Qt::AlignLeft | Qt::AlignVCenter);
+        default:
+            return {};
+        }
+    }
+
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && role == Qt::DisplayRole && section < m_g->m_columns.size())
+            return m_g->m_columns[section].caption;
+        return {};
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override
+    {
+        return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags;
+    }
+
+    static bool isNumber(const QVariant& v)
+    {
+        const int t = v.typeId();
+        return t == QMetaType::Double || t == QMetaType::LongLong || t == QMetaType::Int;
+    }
+
+    void reset()
+    {
+        beginResetModel();
+        m_rows = liveRowCount();
+        endResetModel();
+    }
+    void refreshAll()
+    {
+        if (rowCount() > 0 && columnCount() > 0)
+            emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+    }
+    void columnsChanged() { reset(); }
+
+private:
+    DataGrid* m_g;
+    int m_rows = 0;
+};
+
+// ------------------------------------------------------------ delegate
+
+namespace {
+
+// Check boxes sit in the middle of their cells.
+class CellDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QVariant check = index.data(Qt::CheckStateRole);
+        if (!check.isValid()) {
+            QStyledItemDelegate::paint(p, option, index);
+            return;
+        }
+        QStyleOptionViewItem opt = option;
+        initStyleOption(&opt, index);
+        const QWidget* w = opt.widget;
+        QStyle* style = w ? w->style() : QApplication::style();
+        const QRect r = style->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, w);
+        opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+        style->drawControl(QStyle::CE_ItemViewItem, &opt, p, w);
+        QStyleOptionViewItem box = option;
+        box.rect = QRect(option.rect.center().x() - r.width() / 2, option.rect.center().y() - r.height() / 2,
+                         r.width(), r.height());
+        box.state = (option.state & ~QStyle::State_HasFocus) |
+                    (check.toInt() == Qt::Checked ? QStyle::State_On : QStyle::State_Off);
+        style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &box, p, w);
+    }
+};
+
+}  // namespace
+
+// ------------------------------------------------------------ footer
+
+// The summary row below the rows, its cells under their columns.
+class DataGrid::Footer : public QWidget {
+public:
+    explicit Footer(DataGrid* g) : QWidget(g), m_g(g)
+    {
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {100, fontMetrics().height() + 10}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.fillRect(rect(), palette().window());
+        m_g->computeFooter();
+        const QHeaderView* h = m_g->m_view->horizontalHeader();
+        const int origin = m_g->m_view->viewport()->mapTo(m_g, QPoint(0, 0)).x() - x();
+        p.setPen(palette().color(QPalette::Mid));
+        p.drawLine(0, 0, width(), 0);
+        for (int i = 0; i < m_g->m_columns.size(); ++i) {
+            if (h->isSectionHidden(i))
+                continue;
+            const QRect cell(origin + h->sectionViewportPosition(i) + 1, 3, h->sectionSize(i) - 2, height() - 6);
+            if (cell.right() < 0 || cell.left() > width())
+                continue;
+            p.setPen(palette().color(QPalette::Mid));
+            p.drawRect(cell.adjusted(0, 0, -1, -1));
+            const QString text = m_g->m_footerTexts.value(i);
+            if (text.isEmpty())
+                continue;
+            const bool number = m_g->m_footer[i].kind == Summary::Sum || m_g->m_footer[i].kind == Summary::Count;
+            p.setPen(palette().color(QPalette::WindowText));
+            p.drawText(cell.adjusted(4, 0, -4, 0),
+                       (number ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter,
+                       fontMetrics().elidedText(text, Qt::ElideRight, cell.width() - 8));
+        }
+    }
+
+private:
+    DataGrid* m_g;
+};
+
+// ------------------------------------------------------------ DataGrid
+
+DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
+{
+    setFrameShape(QFrame::StyledPanel);
+    m_view = new QTableView(this);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_model = new Model(this);
+    m_view->setModel(m_model);
+    m_view->setItemDelegate(new CellDelegate(m_view));
+    m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setWordWrap(false);
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 8);
+    m_view->horizontalHeader()->setSectionsMovable(true);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->horizontalHeader()->setMinimumSectionSize(20);
+    m_footerBar = new Footer(this);
+    m_footerBar->hide();
+
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(0, 0, 0, 0);
+    lay->setSpacing(0);
+    lay->addWidget(m_view);
+    lay->addWidget(m_footerBar);
+
+    QHeaderView* h = m_view->horizontalHeader();
+    auto repaintFooter = [this] { m_footerBar->update(); };
+    connect(h, &QHeaderView::sectionResized, this, [this](int logical, int, int size) {
+        if (!m_autoWidth && logical < m_columns.size() && size > 0)
+            m_columns[logical].width = size;
+        m_footerBar->update();
+    });
+    connect(h, &QHeaderView::sectionMoved, this, repaintFooter);
+    connect(h, &QHeaderView::geometriesChanged, this, repaintFooter);
+    connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+            [this](const QModelIndex& cur) { viewCurrentChanged(cur.row()); });
+    m_view->viewport()->installEventFilter(this);
+}
+
+DataGrid::~DataGrid() = default;
+
+QAbstractItemModel* DataGrid::model() const { return m_model; }
+
+void DataGrid::setDataset(db::Dataset* ds)
+{
+    if (m_dsConn)
+        disconnect(m_dsConn);
+    m_ds = ds;
+    m_filterActive = false;
+    if (ds)
+        m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
+    m_model->reset();
+    m_footerDirty = true;
+    m_footerBar->update();
+    syncCurrentFromDataset();
+}
+
+void DataGrid::datasetChanged()
+{
+    m_footerDirty = true;
+    m_footerBar->update();
+    // Moving through the rows must stay cheap: only a changed row count
+    // rebuilds the view, anything else repaints it.
+    if (m_model->liveRowCount() != m_model->rowCount())
+        m_model->reset();
+    else
+        m_model->refreshAll();
+    syncCurrentFromDataset();
+}
+
+void DataGrid::syncCurrentFromDataset()
+{
+    if (m_syncing || !m_ds)
+        return;
+    const int row = m_ds->recNo() - 1;
+    if (row < 0 || m_view->currentIndex().row() == row)
+        return;
+    m_syncing = true;
+    int col = m_view->currentIndex().column();
+    if (col < 0 || m_view->isColumnHidden(col)) {
+        col = 0;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (!m_view->isColumnHidden(i)) {
+                col = i;
+                break;
+            }
+    }
+    m_view->selectionModel()->setCurrentIndex(m_model->index(row, col),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_syncing = false;
+}
+
+void DataGrid::viewCurrentChanged(int row)
+{
+    if (m_syncing || !m_ds || row < 0 || m_ds->recNo() == row + 1)
+        return;
+    m_syncing = true;
+    m_ds->setRecNo(row + 1);
+    m_syncing = false;
+}
+
+// ---- columns
+
+int DataGrid::addColumn(const QString& caption, const QString& field, int width, bool visible)
+{
+    GridColumn c;
+    c.caption = caption;
+    c.field = field;
+    c.width = width;
+    c.visible = visible;
+    return addColumn(c);
+}
+
+int DataGrid::addColumn(const GridColumn& column)
+{
+    m_columns.push_back(column);
+    m_footer.push_back({});
+    m_model->columnsChanged();
+    const int i = m_columns.size() - 1;
+    m_view->horizontalHeader()->resizeSection(i, column.width);
+    m_view->setColumnHidden(i, !column.visible);
+    m_footerDirty = true;
+    applyAutoWidth();
+    return i;
+}
+
+int DataGrid::columnIndex(const QString& field) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_columns[i].field.compare(field, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+void DataGrid::setColumnVisible(const QString& field, bool visible)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_columns[i].visible = visible;
+    m_view->setColumnHidden(i, !visible);
+    if (visible && !m_autoWidth)
+        m_view->horizontalHeader()->resizeSection(i, m_columns[i].width);
+    applyAutoWidth();
+    m_footerBar->update();
+}
+
+bool DataGrid::columnVisible(const QString& field) const
+{
+    const int i = columnIndex(field);
+    return i >= 0 && !m_view->isColumnHidden(i);
+}
+
+void DataGrid::setColumnWidth(const QString& field, int width)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_columns[i].width = width;
+    if (m_autoWidth)
+        applyAutoWidth();
+    else if (!m_view->isColumnHidden(i))
+        m_view->horizontalHeader()->resizeSection(i, width);
+}
+
+int DataGrid::columnWidth(const QString& field) const
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return 0;
+    return m_view->isColumnHidden(i) ? m_columns[i].width : m_view->horizontalHeader()->sectionSize(i);
+}
+
+void DataGrid::setDisplayFormat(const QString& field, const QString& format)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_columns[i].displayFormat = format;
+    m_footerDirty = true;
+    m_model->refreshAll();
+    m_footerBar->update();
+}
+
+void DataGrid::setColumnDisplay(const QString& field, GridColumn::Display display)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_columns[i].display = display;
+    m_model->refreshAll();
+}
+
+QStringList DataGrid::visibleFields() const
+{
+    QStringList out;
+    const QHeaderView* h = m_view->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (!h->isSectionHidden(logical))
+            out << m_columns[logical].field;
+    }
+    return out;
+}
+
+void DataGrid::setAutoWidth(bool on)
+{
+    m_autoWidth = on;
+    QHeaderView* h = m_view->horizontalHeader();
+    h->setSectionResizeMode(on ? QHeaderView::Fixed : QHeaderView::Interactive);
+    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    if (on) {
+        applyAutoWidth();
+    } else {
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (!h->isSectionHidden(i))
+                h->resizeSection(i, m_columns[i].width);
+    }
+}
+
+void DataGrid::applyAutoWidth()
+{
+    if (!m_autoWidth)
+        return;
+    QHeaderView* h = m_view->horizontalHeader();
+    int designed = 0;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (!h->isSectionHidden(i))
+            designed += std::max(1, m_columns[i].width);
+    const int avail = m_view->viewport()->width();
+    if (designed == 0 || avail <= 0)
+        return;
+    int used = 0, lastVisual = -1;
+    for (int v = 0; v < h->count(); ++v) {
+        const int i = h->logicalIndex(v);
+        if (h->isSectionHidden(i))
+            continue;
+        const int w = std::max(h->minimumSectionSize(), std::max(1, m_columns[i].width) * avail / designed);
+        h->resizeSection(i, w);
+        used += w;
+        lastVisual = i;
+    }
+    if (lastVisual >= 0 && used < avail)   // the rounding remainder goes to the last column
+        h->resizeSection(lastVisual, h->sectionSize(lastVisual) + avail - used);
+}
+
+bool DataGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view->viewport() && event->type() == QEvent::Resize)
+        applyAutoWidth();
+    return QFrame::eventFilter(watched, event);
+}
+
+// ---- cells
+
+bool DataGrid::isCheck(const GridColumn& c, const QString& declType) const
+{
+    if (c.display == GridColumn::Display::Check)
+        return true;
+    return c.display == GridColumn::Display::Auto && declType == QLatin1String("BOOLINT");
+}
+
+QString DataGrid::formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const
+{
+    if (Model::isNumber(v) && c.display != GridColumn::Display::Text && !c.displayFormat.isEmpty())
+        return formatFloat(c.displayFormat, v.toDouble());
+    return db::valueText(v, declType);
+}
+
+QString DataGrid::cellText(int row, const QString& field) const
+{
+    const int c = columnIndex(field);
+    if (c < 0 || row < 0 || row >= m_model->rowCount())
+        return {};
+    const QModelIndex idx = m_model->index(row, c);
+    const QVariant check = m_model->data(idx, Qt::CheckStateRole);
+    if (check.isValid())
+        return check.toInt() == Qt::Checked ? QStringLiteral("True") : QStringLiteral("False");
+    return m_model->data(idx, Qt::DisplayRole).toString();
+}
+
+// ---- footer
+
+void DataGrid::setSummary(const QString& field, Summary kind, const QString& format)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_footer[i].kind = kind;
+    m_footer[i].format = format;
+    m_footerDirty = true;
+    m_footerBar->setVisible(footerVisible());
+    m_footerBar->update();
+}
+
+void DataGrid::setFooterText(const QString& field, const QString& text)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_footer[i].kind = Summary::Text;
+    m_footer[i].text = text;
+    // also while the footer is being computed (a window filling in its own
+    // total from summariesUpdated): the other cells stay valid
+    if (i < m_footerTexts.size())
+        m_footerTexts[i] = text;
+    m_footerBar->setVisible(footerVisible());
+    m_footerBar->update();
+}
+
+void DataGrid::clearSummaries()
+{
+    for (FooterCell& f : m_footer)
+        f = FooterCell();
+    m_footerDirty = true;
+    m_footerBar->hide();
+}
+
+bool DataGrid::footerVisible() const
+{
+    for (const FooterCell& f : m_footer)
+        if (f.kind != Summary::None)
+            return true;
+    return false;
+}
+
+void DataGrid::computeFooter() const
+{
+    if (!m_footerDirty)
+        return;
+    m_footerDirty = false;
+    m_footerTexts.clear();
+    const bool active = m_ds && m_ds->active();
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const FooterCell& f = m_footer[i];
+        const QString fmt = f.format.isEmpty() ? m_columns[i].displayFormat : f.format;
+        QString text;
+        switch (f.kind) {
+        case Summary::Sum:
+            if (active)
+                text = fmt.isEmpty() ? sqlnum::plain(m_ds->sum(m_columns[i].field))
+                                     : formatFloat(fmt, m_ds->sum(m_columns[i].field));
+            break;
+        case Summary::Count:
+            if (active)
+                text = f.format.isEmpty() ? QString::number(m_ds->recordCount())
+                                          : formatFloat(f.format, m_ds->recordCount());
+            break;
+        case Summary::Text:
+            text = f.text;
+            break;
+        case Summary::None:
+            break;
+        }
+        m_footerTexts << text;
+    }
+    emit const_cast<DataGrid*>(this)->summariesUpdated();
+}
+
+QString DataGrid::footerText(const QString& field) const
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return {};
+    computeFooter();
+    return m_footerTexts.value(i);
+}
+
+// ---- filter
+
+void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
+{
+    if (!m_ds)
+        return;
+    if (items.isEmpty()) {
+        clearFilter();
+        return;
+    }
+    struct Test {
+        QString field;
+        QString pattern;
+    };
+    QVector<Test> tests;
+    for (const FilterItem& it : items)
+        tests.push_back({it.field, it.pattern});
+    m_filterActive = true;
+    m_ds->setFilter([tests, joinWithOr](const db::Dataset& ds, int row) {
+        for (const Test& t : tests) {
+            const int f = ds.fieldIndex(t.field);
+            const bool hit = f >= 0 && like(db::valueText(ds.value(row, f), ds.columns()[f].declType), t.pattern);
+            if (hit && joinWithOr)
+                return true;
+            if (!hit && !joinWithOr)
+                return false;
+        }
+        return !joinWithOr;
+    });
+}
+
+void DataGrid::clearFilter()
+{
+    m_filterActive = false;
+    if (m_ds && m_ds->filtered())
+        m_ds->clearFilter();
+}
+
+void DataGrid::quickSearch(const QString& key, const QStringList& fields)
+{
+    if (key.isEmpty()) {
+        clearFilter();
+        return;
+    }
+    QList<FilterItem> items;
+    for (const QString& f : fields)
+        items.push_back({f, '%' + key + '%'});
+    setFilter(items, true);
+}
+
+QList<int> DataGrid::selectedRecNos() const
+{
+    QList<int> out;
+    for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
+        out << i.row() + 1;
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// ---- layout
+
+QString DataGrid::layoutFile(const QString& name)
+{
+    return ProgramFolder::file(QStringLiteral("Layout/") + name + QStringLiteral(".ini"));
+}
+
+void DataGrid::loadLayout(const QString& name)
+{
+    const QString path = layoutFile(name);
+    if (!QFileInfo::exists(path))
+        return;
+    setAutoWidth(false);
+    QSettings ini(path, QSettings::IniFormat);
+    QHeaderView* h = m_view->horizontalHeader();
+    QVector<QPair<int, int>> order;   // (stored position, logical)
+    for (int i = 0; i < m_columns.size(); ++i) {
+        const QString group = QStringLiteral("Column.") + m_columns[i].field;
+        if (!ini.childGroups().contains(group))
+            continue;   // a column designed after the file was written keeps its design
+        ini.beginGroup(group);
+        const int width = ini.value(QStringLiteral("Width"), m_columns[i].width).toInt();
+        const bool visible = ini.value(QStringLiteral("Visible"), m_columns[i].visible).toBool();
+        bool ok = false;
+        const int pos = ini.value(QStringLiteral("Index")).toInt(&ok);
+        ini.endGroup();
+        if (width > 0)
+            m_columns[i].width = width;
+        m_columns[i].visible = visible;
+        m_view->setColumnHidden(i, !visible);
+        if (visible)
+            h->resizeSection(i, m_columns[i].width);
+        if (ok)
+            order.push_back({pos, i});
+    }
+    std::sort(order.begin(), order.end());
+    for (int k = 0; k < order.size(); ++k) {
+        const int target = std::min(order[k].first, h->count() - 1);
+        h->moveSection(h->visualIndex(order[k].second), target);
+    }
+    m_footerBar->update();
+}
+
+void DataGrid::saveLayout(const QString& name) const
+{
+    const QString path = layoutFile(name);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        throw std::runtime_error(("无法创建文件夹：" + QFileInfo(path).absolutePath()).toStdString());
+    if (QFileInfo::exists(path) && !QFile::remove(path))
+        throw std::runtime_error(("无法写入布局文件：" + path).toStdString());
+    {
+        QSettings ini(path, QSettings::IniFormat);
+        const QHeaderView* h = m_view->horizontalHeader();
+        for (int i = 0; i < m_columns.size(); ++i) {
+            ini.beginGroup(QStringLiteral("Column.") + m_columns[i].field);
+            ini.setValue(QStringLiteral("Caption"), m_columns[i].caption);
+            ini.setValue(QStringLiteral("Index"), h->visualIndex(i));
+            ini.setValue(QStringLiteral("Width"), columnWidth(m_columns[i].field));
+            ini.setValue(QStringLiteral("Visible"), !h->isSectionHidden(i));
+            ini.endGroup();
+        }
+        ini.sync();
+        if (ini.status() != QSettings::NoError)
+            throw std::runtime_error(("无法写入布局文件：" + path).toStdString());
+    }
+}
+
+// ---- export
+
+GridTable DataGrid::exportTable() const
+{
+    GridTable t;
+    QVector<int> cols;
+    const QHeaderView* h = m_view->horizontalHeader();
+    for (int v = 0; v < h->count(); ++v) {
+        const int logical = h->logicalIndex(v);
+        if (h->isSectionHidden(logical))
+            continue;
+        cols << logical;
+        t.headers << m_columns[logical].caption;
+    }
+    if (!m_ds || !m_ds->active())
+        return t;
+    for (int raw : m_ds->visibleRows()) {
+        QVector<QVariant> row;
+        for (int c : cols) {
+            const int f = m_ds->fieldIndex(m_columns[c].field);
+            QVariant v = f >= 0 ? m_ds->value(raw, f) : QVariant();
+            if (f >= 0 && !v.isNull() && isCheck(m_columns[c], m_ds->columns()[f].declType))
+                v = db::valueText(v, QStringLiteral("BOOLINT")) == QLatin1String("True");
+            else if (v.isNull())
+                v = QVariant();
+            row << v;
+        }
+        t.rows << row;
+    }
+    return t;
+}
+
+bool DataGrid::exportToExcel(const QString& path, QString* error, const QString& sheetName) const
+{
+    const GridTable t = exportTable();
+    return office::writeXlsx(path, sheetName, t.headers, t.rows, error);
+}

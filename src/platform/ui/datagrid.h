@@ -1,0 +1,162 @@
+#pragma once
+#include "platform/db/dataset.h"
+
+#include <QFrame>
+#include <QPointer>
+#include <QStringList>
+#include <QVariant>
+#include <QVector>
+
+class QTableView;
+class QAbstractItemModel;
+
+// Number display formats of the widget suite: "0" a required digit, "#" an
+// optional one, "," before the point turns on thousands separators, "."
+// the point, ";" separates the positive, negative and zero sections, any
+// other character (or quoted text) is written as it stands. Rounds half
+// away from zero. formatFloat("￥,0.00;-￥,0.00", -1234.5) = "-￥1,234.50",
+// formatFloat("#;-#", 0) = "".
+QString formatFloat(const QString& format, double value);
+
+// A column the window designs: what it shows and how.
+struct GridColumn {
+    enum class Display { Auto, Text, Check };
+
+    QString caption;
+    QString field;
+    int width = 80;
+    bool visible = true;
+    // Auto: bit fields as check boxes, numbers right-aligned in the display
+    // format (plain when it is empty), the rest as text.
+    Display display = Display::Auto;
+    QString displayFormat;
+};
+
+// What the footer shows under a column.
+enum class Summary { None, Sum, Count, Text };
+
+// The rows and columns a grid export writes: visible columns in their
+// on-screen order, rows the filter lets through.
+struct GridTable {
+    QStringList headers;
+    QVector<QVector<QVariant>> rows;
+};
+
+// A read-only table view over a db::Dataset with designed columns, footer
+// summaries, a filter built in code, quick search, layout files and Excel
+// export. The grid's current row and the dataset's current row follow each
+// other both ways.
+class DataGrid : public QFrame {
+    Q_OBJECT
+public:
+    explicit DataGrid(QWidget* parent = nullptr);
+    ~DataGrid() override;
+
+    void setDataset(db::Dataset* ds);
+    db::Dataset* dataset() const { return m_ds; }
+
+    // Columns
+    int addColumn(const QString& caption, const QString& field, int width = 80, bool visible = true);
+    int addColumn(const GridColumn& column);
+    int columnCount() const { return m_columns.size(); }
+    int columnIndex(const QString& field) const;      // -1 when no column shows that field
+    const GridColumn& column(int index) const { return m_columns[index]; }
+    void setColumnVisible(const QString& field, bool visible);
+    bool columnVisible(const QString& field) const;
+    void setColumnWidth(const QString& field, int width);
+    int columnWidth(const QString& field) const;
+    void setDisplayFormat(const QString& field, const QString& format);
+    void setColumnDisplay(const QString& field, GridColumn::Display display);
+    // Fields of the visible columns in their on-screen order.
+    QStringList visibleFields() const;
+    // Columns fill the width of the view in proportion to their designed
+    // widths and cannot be dragged wider; off, widths are the operator's.
+    void setAutoWidth(bool on);
+    bool autoWidth() const { return m_autoWidth; }
+
+    // Footer: a sum or count under a column, formatted with the summary
+    // format (the column's display format when empty), or a fixed text.
+    void setSummary(const QString& field, Summary kind, const QString& format = {});
+    void setFooterText(const QString& field, const QString& text);
+    void clearSummaries();
+    QString footerText(const QString& field) const;
+    bool footerVisible() const;
+
+    // The text and check state a cell shows (row: 0-based among the rows
+    // the filter lets through).
+    QString cellText(int row, const QString& field) const;
+
+    // Filter: rows where any (or all) of the fields is LIKE its pattern
+    // ("%" any run, "_" one character, letter case ignored). Replaces the
+    // dataset's filter; clearFilter shows every row.
+    struct FilterItem {
+        QString field;
+        QString pattern;
+    };
+    void setFilter(const QList<FilterItem>& items, bool joinWithOr = true);
+    void clearFilter();
+    bool filterActive() const { return m_filterActive; }
+    // Rows whose searched fields contain the key anywhere; an empty key
+    // shows every row.
+    void quickSearch(const QString& key, const QStringList& fields);
+
+    // Selected rows as dataset record numbers (1-based), ascending.
+    QList<int> selectedRecNos() const;
+
+    // Layout file ProgramFolder + "Layout/<name>.ini": the columns' order,
+    // widths and visibility. load turns automatic widths off when the file
+    // exists and does nothing without it; save writes the file anew and
+    // throws std::runtime_error when it cannot.
+    static QString layoutFile(const QString& name);
+    void loadLayout(const QString& name);
+    void saveLayout(const QString& name) const;
+
+    GridTable exportTable() const;
+    // Writes exportTable() as an .xlsx workbook; false with the reason in
+    // error when it cannot.
+    bool exportToExcel(const QString& path, QString* error = nullptr,
+                       const QString& sheetName = QStringLiteral("Sheet1")) const;
+
+    QTableView* view() const { return m_view; }
+    QAbstractItemModel* model() const;
+
+signals:
+    // The footer was computed again; windows that put totals of their own
+    // into the footer (setFooterText) do it here.
+    void summariesUpdated();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    class Model;
+    class Footer;
+    friend class Model;
+    friend class Footer;
+
+    void datasetChanged();
+    void syncCurrentFromDataset();
+    void viewCurrentChanged(int row);
+    void applyAutoWidth();
+    void computeFooter() const;
+    QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
+    bool isCheck(const GridColumn& c, const QString& declType) const;
+
+    QPointer<db::Dataset> m_ds;
+    QVector<GridColumn> m_columns;
+    struct FooterCell {
+        Summary kind = Summary::None;
+        QString format;
+        QString text;
+    };
+    QVector<FooterCell> m_footer;
+    mutable QStringList m_footerTexts;
+    mutable bool m_footerDirty = true;
+    QTableView* m_view = nullptr;
+    Model* m_model = nullptr;
+    Footer* m_footerBar = nullptr;
+    bool m_autoWidth = false;
+    bool m_syncing = false;
+    bool m_filterActive = false;
+    QMetaObject::Connection m_dsConn;
+};

@@ -1,0 +1,311 @@
+#include "shell/login.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/schema.h"
+#include "core/textutil.h"
+#include "coreui/combos.h"
+#include "platform/ui/errorhandler.h"
+#include "platform/ui/ui.h"
+#include "shell/loading.h"
+#include "shell/params.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+#include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+std::function<void(const QString&, const QString&)> TF_Login::setStatusPanes;
+std::function<void()> TF_Login::startPostLoginTimer;
+std::function<void()> TF_Login::applyOperatorSkin;
+std::function<void()> TF_Login::terminateApplication = [] { QCoreApplication::exit(0); };
+
+QString localIpAddress()
+{
+    QString found;
+    ifaddrs* list = nullptr;
+    if (getifaddrs(&list) != 0)
+        return QStringLiteral("127.0.0.1");
+    for (ifaddrs* a = list; a && found.isEmpty(); a = a->ifa_next) {
+        if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK))
+            continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
+        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof text))
+            found = QString::fromLatin1(text);
+    }
+    freeifaddrs(list);
+    return found.isEmpty() ? QStringLiteral("127.0.0.1") : found;
+}
+
+namespace {
+
+// A name from the list, safe between single quotes.
+QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
+
+class Banner : public QWidget {
+public:
+    explicit Banner(QWidget* parent) : QWidget(parent) { setFixedHeight(86); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        QLinearGradient g(0, 0, width(), height());
+        g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
+        g.setColorAt(1, QColor(0x3f, 0x9b, 0xc9));
+        p.fillRect(rect(), g);
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 255, 255, 30));
+        p.drawEllipse(QPointF(width() - 40, 10), 70, 70);
+        p.setPen(Qt::white);
+        QFont f = font();
+        f.setPixelSize(24);
+        f.setBold(true);
+        p.setFont(f);
+        p.drawText(rect().adjusted(24, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                   brandName + QStringLiteral("进销存管理系统"));
+    }
+};
+
+}  // namespace
+
+TF_Login::TF_Login(QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , comZt(new QComboBox(this))
+    , comAdmin(new QComboBox(this))
+    , tpwd(new QLineEdit(this))
+    , lMsg(new QLabel(QStringLiteral("初始密码为空"), this))
+    , btnOK(new QPushButton(QStringLiteral("确定(F5)"), this))
+    , btnCancel(new QPushButton(QStringLiteral("取消(Esc)"), this))
+{
+    setObjectName(QStringLiteral("F_Login"));
+    comZt->setObjectName(QStringLiteral("comZt"));
+    comAdmin->setObjectName(QStringLiteral("comAdmin"));
+    tpwd->setObjectName(QStringLiteral("tpwd"));
+    tpwd->setEchoMode(QLineEdit::Password);
+    lMsg->setStyleSheet(QStringLiteral("color: #c0392b;"));
+    btnOK->setAutoDefault(false);
+    btnCancel->setAutoDefault(false);
+
+    auto* form = new QGridLayout;
+    form->setContentsMargins(36, 18, 36, 6);
+    form->setHorizontalSpacing(10);
+    form->setVerticalSpacing(10);
+    form->addWidget(new QLabel(QStringLiteral("帐套名称："), this), 0, 0);
+    form->addWidget(comZt, 0, 1);
+    form->addWidget(new QLabel(QStringLiteral("用户名称："), this), 1, 0);
+    form->addWidget(comAdmin, 1, 1);
+    form->addWidget(new QLabel(QStringLiteral("用户密码："), this), 2, 0);
+    form->addWidget(tpwd, 2, 1);
+    form->addWidget(lMsg, 3, 1);
+    form->setColumnStretch(1, 1);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->setContentsMargins(36, 4, 36, 18);
+    buttons->addStretch();
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    outer->addWidget(new Banner(this));
+    outer->addLayout(form);
+    outer->addLayout(buttons);
+    setFixedSize(420, 290);
+    if (QScreen* s = QGuiApplication::primaryScreen())
+        move(s->availableGeometry().center() - rect().center());
+
+    connect(btnOK, &QPushButton::clicked, this, &TF_Login::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
+    connect(comZt, &QComboBox::currentIndexChanged, this, &TF_Login::comZtPropertiesChange);
+    connect(comAdmin, &QComboBox::currentIndexChanged, this, &TF_Login::setPwd);
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F5)})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
+            if (btnOK->isEnabled())
+                btnOKClick();
+        });
+    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
+            &TF_Login::btnCancelClick);
+}
+
+void TF_Login::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void TF_Login::FormActivate()
+{
+    setWindowTitle(brandName + QStringLiteral("进销存管理系统 ---- 操作员登录"));
+    btnOK->setEnabled(true);
+    ztLoading = QStringLiteral("1");
+    try {
+        openCatalogDb();
+        fillAccountSetCombo(comZt, QStringLiteral("jxc_xtzt"), QStringLiteral("zt_name"), QStringLiteral("zt_dbname"),
+                            QStringLiteral("zt_sn"));
+        if (comZt->count() > 0)
+            comZt->setCurrentIndex(0);
+        closeCatalogDb();
+    } catch (const std::exception& e) {
+        // An unreadable catalogue leaves the list empty; the login then
+        // refuses with a clear message instead of entering no set at all.
+        comZt->clear();
+        try {
+            closeCatalogDb();
+        } catch (...) {
+        }
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        ErrorHandler::handle(dbe ? dbe->message() : QString::fromUtf8(e.what()));
+    }
+    setAdminValue();
+    ztLoading = QStringLiteral("0");
+    loginDone.clear();
+}
+
+void TF_Login::setAdminValue()
+{
+    if (comZt->currentIndex() >= 0) {
+        const QString previous = F_DataModule->accountDbFile;
+        try {
+            connectAccountDb(getCxComboKey(comZt, comZt->currentIndex()));
+        } catch (...) {
+            ztLoading = QStringLiteral("0");
+            // Stay on the database that was connected before.
+            try {
+                if (!previous.isEmpty() && !F_DataModule->ADOConn.isOpen())
+                    connectAccountDb(previous);
+            } catch (...) {
+            }
+        }
+    }
+    // The fill must not run the password hint per item: the hint reads
+    // through the same work query the fill walks.
+    const QSignalBlocker quiet(comAdmin);
+    try {
+        fillKeyedComboWhere(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("a_sn"),
+                            QStringLiteral("id"), QStringLiteral("where a_jyt=0"), QString());
+    } catch (...) {
+        // a book from before the column a_jyt
+        fillCxCombo(comAdmin, QStringLiteral("jxc_admin"), QStringLiteral("a_name"), QStringLiteral("id"),
+                    QStringLiteral("0"), QString());
+    }
+    if (comAdmin->count() > 0)
+        comAdmin->setCurrentIndex(0);
+    setPwd();
+    tpwd->clear();
+    tpwd->setFocus();
+}
+
+void TF_Login::setPwd()
+{
+    lMsg->clear();
+    if (comAdmin->currentIndex() < 0)
+        return;
+    const QString pwd = getScalar(QStringLiteral("select a_pwd from jxc_admin where a_name='")
+                                  + quoted(comAdmin->currentText()) + QStringLiteral("'"));
+    if (pwd.isEmpty())
+        lMsg->setText(QStringLiteral("初始密码为空"));
+}
+
+void TF_Login::comZtPropertiesChange()
+{
+    if (ztLoading == QLatin1String("0"))
+        setAdminValue();
+}
+
+void TF_Login::btnOKClick()
+{
+    if (comZt->currentIndex() < 0) {
+        showMessage(QStringLiteral("没有可以登录的帐套，请检查帐套数据库 data\\codeinfo.dll！"));
+        return;
+    }
+    // The operator list may come from another book when the chosen set
+    // could not be connected: never log in under the wrong set.
+    const QString setFile = getCxComboKey(comZt, comZt->currentIndex());
+    if (F_DataModule->accountDbFile != setFile || !F_DataModule->ADOConn.isOpen()) {
+        try {
+            connectAccountDb(setFile);
+        } catch (const db::DbError& e) {
+            showMessage(QStringLiteral("帐套数据库无法打开，请重新选择帐套！\r\n\r\n") + e.message());
+            return;
+        }
+        setAdminValue();
+        return;
+    }
+
+    const QString name = quoted(comAdmin->currentText());
+    const QString password = sanitizeName(tpwd->text().trimmed());
+    // An operator stored without any password (NULL) logs in with an empty one too.
+    const QString pwdCondition = password.isEmpty()
+        ? QStringLiteral("(a_pwd='' or a_pwd is null)")
+        : QStringLiteral("a_pwd='") + password + QStringLiteral("'");
+    openSelect(QStringLiteral("select * from jxc_admin where a_name='") + name + QStringLiteral("' and ")
+               + pwdCondition);
+    db::Dataset& q = F_DataModule->QuerySelect;
+    if (q.isEmpty()) {
+        q.close();
+        Ui::get().notice(QStringLiteral("用户密码不正确，请重新输入！"));
+        tpwd->clear();
+        tpwd->setFocus();
+        return;
+    }
+    btnOK->setEnabled(false);
+    localIp = localIpAddress();
+    curAdminName = q.fieldByName(QStringLiteral("a_name")).asString();
+    curAdminSn = q.fieldByName(QStringLiteral("a_sn")).asString();
+    curRoleSn = q.fieldByName(QStringLiteral("r_sn")).asString();
+    q.close();
+    curZtDbName = setFile;
+    curZtName = comZt->currentText();
+    if (setStatusPanes)
+        setStatusPanes(QStringLiteral("操作员：") + curAdminName, QStringLiteral("当前帐套:") + curZtName);
+    if (startPostLoginTimer)
+        startPostLoginTimer();
+    loginDone = QStringLiteral("1");
+    writeLog(QStringLiteral("登录系统"));
+    try {
+        loadSystemParameters();
+    } catch (...) {
+    }
+    upgradeDatabase();
+    if (applyOperatorSkin)
+        applyOperatorSkin();
+    accept();
+}
+
+void TF_Login::btnCancelClick()
+{
+    if (editMode == QLatin1String("hb"))
+        loginDone = QStringLiteral("1");
+    reject();
+}
+
+void TF_Login::done(int result)
+{
+    // A shift change that ends without a login keeps working in the set of
+    // the operator still logged in.
+    if (result != QDialog::Accepted && editMode == QLatin1String("hb") && !curZtDbName.isEmpty()
+        && (F_DataModule->accountDbFile != curZtDbName || !F_DataModule->ADOConn.isOpen()))
+        ErrorHandler::guard([] { connectAccountDb(curZtDbName); });
+    QDialog::done(result);
+    if (loginDone != QLatin1String("1") && terminateApplication)
+        terminateApplication();
+}

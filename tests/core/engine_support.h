@@ -1,0 +1,153 @@
+#pragma once
+// Shared set-up of the engine tests: a book with goods, a second warehouse,
+// and helpers that write documents the way the windows store them.
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "platform/db/sqlnumber.h"
+#include "support/accountfixture.h"
+
+#include <QStringList>
+#include <QVariant>
+
+class EngineFixture : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        amountDecimals = 2;
+        qtyDecimals = 2;
+        for (const char* g : {"G001", "G002", "G003"})
+            exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_cgpl,g_xspl) values ('%1','商品%1',0,0,0,0)")
+                     .arg(QLatin1String(g)));
+        exec("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号仓库')");
+    }
+
+    static void exec(const QString& sql) { accountDb().exec(sql); }
+    static QString scalar(const QString& sql) { return getScalar(sql); }
+    static double num(const QString& sql) { return getScalar(sql).toDouble(); }
+
+    struct Line {
+        QString goods;
+        double qty;
+        double amount;
+        QString gift = {};
+    };
+
+    // A purchase receipt (kind CJ) or return (CT) stored as entered.
+    void purchaseDoc(const QString& kind, const QString& number, const QString& date, const QList<Line>& lines,
+                     double due, double paid, int settle = 1, const QString& wh = "100001",
+                     const QString& supplier = "100001")
+    {
+        const bool ret = kind == "CT";
+        const QString head = ret ? "jxc_thd" : "jxc_jhd";
+        const QString p = ret ? "th_" : "j_";
+        exec(QStringLiteral("insert into %1 (gl_djh,ghs_sn,ck_sn,%2,%3yfje,%3sfje,u_sn,%3note,a_name,%3status,%3jsfs) "
+                            "values ('%4','%5','%6','%7',%8,%9,'100001','备注','admin',0,%10)")
+                 .arg(head, ret ? "th_thrq" : "j_jhrq", p, number, supplier, wh, date, sqlnum::sql(due),
+                      sqlnum::sql(paid))
+                 .arg(settle));
+        const QString lt = ret ? "jxc_thsp" : "jxc_jhsp";
+        const QString c = ret ? "th_" : "jh_";
+        for (const Line& l : lines)
+            exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2dj,%2sl,%2zje,a_name,t_ph) values ('%3','%4',%5,%6,%7,'admin','')")
+                     .arg(lt, c, number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
+                          sqlnum::sql(l.amount)));
+    }
+
+    // A sale (XS) or customer return (XT); unit cost 'cost' on every line.
+    void saleDoc(const QString& kind, const QString& number, const QString& date, const QList<Line>& lines,
+                 double due, double paid, double cost = 0, int settle = 1, const QString& wh = "100001")
+    {
+        const bool ret = kind == "XT";
+        if (ret)
+            exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_status,th_jsfs) "
+                                "values ('%1','100001','%2','%3',%4,%5,'100001','','admin',0,%6)")
+                     .arg(number, wh, date, sqlnum::sql(due), sqlnum::sql(paid))
+                     .arg(settle));
+        else
+            exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_status,ls_jsfs) "
+                                "values ('%1','100001','%2','%3',%4,%5,'100001','','admin',0,%6)")
+                     .arg(number, wh, date, sqlnum::sql(due), sqlnum::sql(paid))
+                     .arg(settle));
+        for (const Line& l : lines) {
+            if (ret)
+                exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,t_ph) "
+                                    "values ('%1','%2',%3,%4,%5,%6,%7,'admin','')")
+                         .arg(number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
+                              sqlnum::sql(l.amount), sqlnum::sql(cost), sqlnum::sql(cost * l.qty)));
+            else
+                exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,ls_dzl,a_name,t_ph,t_zp) "
+                                    "values ('%1','%2',%3,%4,%5,%6,%7,1,'admin','','%8')")
+                         .arg(number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
+                              sqlnum::sql(l.amount), sqlnum::sql(cost), sqlnum::sql(cost * l.qty), l.gift));
+        }
+    }
+
+    // Every table a posting touches, as text, for before/after comparisons.
+    static QString snapshot()
+    {
+        QString out;
+        for (const char* sql : {
+                 "select g_sn,ck_sn,kc_sl,kc_xssl from jxc_kcsp order by g_sn,ck_sn",
+                 "select g_sn,g_kc,g_pjjj,g_cgpl,g_xspl from jxc_goods order by g_sn",
+                 "select gl_flag,gl_djh,g_sn,ck_sn,gl_sl,gl_zje,gl_kc,gl_pjjj,gl_kczje,gl_sqsl,gl_sqje from jxc_goodslist order by gl_kdrq,id",
+                 "select gl_djh,k_ghskh,k_yfje,k_sfje,k_ljje from jxc_ysyfk order by k_rq,id",
+                 "select ghs_sn,ghs_lwje from jxc_ghsxx order by ghs_sn",
+                 "select kh_sn,kh_lwje from jxc_khxx order by kh_sn"}) {
+            const db::Result r = accountDb().query(QString::fromUtf8(sql));
+            for (const auto& row : r.rows) {
+                QStringList cells;
+                for (const QVariant& v : row)
+                    cells << db::valueText(v);
+                out += cells.join('|') + '\n';
+            }
+            out += "--\n";
+        }
+        return out;
+    }
+
+    // The books agree with themselves: stock rows with the ledger's running
+    // stock, goods totals with the stock rows, party balances with their
+    // chains, and no approved head without postings.
+    static void expectConsistent()
+    {
+        const db::Result stock = accountDb().query("select g_sn,ck_sn,kc_sl from jxc_kcsp");
+        for (const auto& r : stock.rows) {
+            const QString g = r[0].toString(), ck = r[1].toString();
+            const double last = getScalar(QStringLiteral("select top 1 gl_kc from jxc_goodslist where g_sn='%1' and ck_sn='%2' "
+                                                         "order by gl_kdrq desc,id desc").arg(g, ck)).toDouble();
+            const double sum = getScalar(QStringLiteral("select sum(iif(gl_flag in ('xs','xt','ly','lt'),-gl_sl,gl_sl)) "
+                                                        "from jxc_goodslist where g_sn='%1' and ck_sn='%2'").arg(g, ck)).toDouble();
+            EXPECT_NEAR(r[2].toDouble(), last, 1e-9) << g.toStdString() << "@" << ck.toStdString();
+            EXPECT_NEAR(r[2].toDouble(), sum, 1e-9) << g.toStdString() << "@" << ck.toStdString();
+        }
+        const db::Result goods = accountDb().query("select g_sn,g_kc from jxc_goods where g_sn<>'00000000'");
+        for (const auto& r : goods.rows)
+            EXPECT_NEAR(r[1].toDouble(),
+                        getScalar("select sum(kc_sl) from jxc_kcsp where g_sn='" + r[0].toString() + "'").toDouble(), 1e-9);
+        for (const auto& [table, code, bal, type] :
+             {std::tuple{"jxc_ghsxx", "ghs_sn", "ghs_lwje", "ghs"}, std::tuple{"jxc_khxx", "kh_sn", "kh_lwje", "kh"}}) {
+            const db::Result parties = accountDb().query(QStringLiteral("select %1,%2 from %3").arg(code, bal, table));
+            for (const auto& p : parties.rows) {
+                const db::Result chain = accountDb().query(
+                    QStringLiteral("select k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type='%1' and k_ghskh='%2' "
+                                   "order by k_rq,id").arg(type, p[0].toString()));
+                double b = 0;
+                for (const auto& row : chain.rows) {
+                    b += row[0].toDouble() + row[1].toDouble() - row[2].toDouble();
+                    EXPECT_NEAR(row[3].toDouble(), b, 1e-9);
+                }
+                if (!chain.rows.isEmpty())
+                    EXPECT_NEAR(p[1].toDouble(), b, 1e-9);
+            }
+        }
+        EXPECT_EQ(getScalar("select count(*) from jxc_jhd a where j_status=1 and not exists "
+                            "(select 1 from jxc_goodslist b where b.gl_djh=a.gl_djh)"), "0");
+        EXPECT_EQ(getScalar("select count(*) from jxc_goodslist b where gl_djh<>'' and not exists "
+                            "(select 1 from jxc_jhd a where a.gl_djh=b.gl_djh and j_status=1) and not exists "
+                            "(select 1 from jxc_lsxsd a where a.gl_djh=b.gl_djh and ls_status=1) and not exists "
+                            "(select 1 from jxc_thd a where a.gl_djh=b.gl_djh and th_status=1) and not exists "
+                            "(select 1 from jxc_xsthd a where a.gl_djh=b.gl_djh and th_status=1) and gl_flag in ('cj','ct','xs','xt')"),
+                  "0");
+    }
+};

@@ -1,0 +1,129 @@
+#include "core/loginstate.h"
+#include "coreui/formats.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Formats, TextsForZeroToFourDecimalsAndTheCurrencySymbol)
+{
+    const struct {
+        int d;
+        const char* money;
+        const char* moneyPlain;
+        const char* qty;
+        const char* summary;
+    } cases[] = {
+        {0, "￥,0;-￥,0", "#,0;-#,0", "#;-#", "#,0;-#,0"},
+        {1, "￥,0.0;-￥,0.0", "#,0.0;-#,0.0", "#0.0;-#.0", "#,0.0;-#,0.0"},
+        {2, "￥,0.00;-￥,0.00", "#,0.00;-#,0.00", "#0.00;-#.00", "#,0.00;-#,0.00"},
+        {3, "￥,0.000;-￥,0.000", "#,0.000;-#,0.000", "#0.000;-#.000", "#,0.000;-#,0.000"},
+        {4, "￥,0.0000;-￥,0.0000", "#,0.0000;-#,0.0000", "#0.0000;-#.0000", "#,0.0000;-#,0.0000"},
+        {7, "", "", "", ""},
+        {-1, "", "", "", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(moneyFormat(c.d, "￥"), QString::fromUtf8(c.money)) << c.d;
+        EXPECT_EQ(moneyFormat(c.d, ""), QString::fromUtf8(c.moneyPlain)) << c.d;
+        EXPECT_EQ(qtyFormat(c.d), QString::fromUtf8(c.qty)) << c.d;
+        EXPECT_EQ(summaryFormat(c.d), QString::fromUtf8(c.summary)) << c.d;
+    }
+    EXPECT_EQ(moneyFormat(2, "US$"), "US$,0.00;-US$,0.00");
+}
+
+class FormatSetters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLoginState();
+        amountDecimals = 2;
+        qtyDecimals = 2;
+        sysParams.cs_hbfh = "￥";
+        sysParams.cs_jews = "2";
+    }
+    void TearDown() override { resetLoginState(); }
+};
+
+TEST_F(FormatSetters, MoneyEditShowsSymbolAndSeparators)
+{
+    CurrencyEdit edit;
+    setMoneyEdit(&edit);
+    EXPECT_EQ(edit.editMaxLength(), 15);
+    edit.setValue(1234.5);
+    EXPECT_EQ(edit.text(), "￥1,234.50");
+    edit.setValue(-1234.5);
+    EXPECT_EQ(edit.text(), "-￥1,234.50");
+    // a long amount is shown whole although more than 15 characters
+    edit.setValue(123456789012.34);
+    EXPECT_EQ(edit.text(), "￥123,456,789,012.34");
+
+    sysParams.cs_hbfh = "";
+    setMoneyEdit(&edit);
+    EXPECT_EQ(edit.displayFormat(), "#,0.00;-#,0.00");
+}
+
+TEST_F(FormatSetters, QtyEditOutsideTheRangeKeepsItsFormat)
+{
+    CurrencyEdit edit;
+    qtyDecimals = 3;
+    setQtyEdit(&edit);
+    edit.setValue(-0.5);
+    EXPECT_EQ(edit.text(), "-.500");
+    qtyDecimals = 7;
+    setQtyEdit(&edit);
+    EXPECT_EQ(edit.decimalPlaces(), 7);
+    EXPECT_EQ(edit.editMaxLength(), 20);
+    EXPECT_EQ(edit.displayFormat(), "#0.000;-#.000");
+}
+
+class GridFormats : public FormatSetters {
+protected:
+    void SetUp() override
+    {
+        FormatSetters::SetUp();
+        conn.open(":memory:");
+        conn.exec("create table t ([id] counter, je money, sl money, constraint p primary key ([id]))");
+        conn.exec("insert into t (je,sl) values (1000,1.5)");
+        conn.exec("insert into t (je,sl) values (234.5,2)");
+        ds.setSql("select * from t");
+        ds.open();
+        grid.addColumn("金额", "je");
+        grid.addColumn("数量", "sl");
+        grid.setDataset(&ds);
+    }
+    db::Connection conn;
+    db::Dataset ds{&conn};
+    DataGrid grid;
+};
+
+TEST_F(GridFormats, TableViewTotalsUseTheirOwnDecimalsBandedOnesTheMoneyDecimals)
+{
+    sysParams.cs_jews = "0";
+    setMoneyColumn(&grid, "je");
+    setAmountSummary(&grid, "je");
+    EXPECT_EQ(grid.cellText(1, "je"), "￥234.50");
+    EXPECT_EQ(grid.footerText("je"), "1,235");
+    setAmountSummaryBanded(&grid, "je");
+    EXPECT_EQ(grid.footerText("je"), "1,234.50");
+
+    qtyDecimals = 0;
+    setQtyColumnBanded(&grid, "sl");
+    setQtySummaryBanded(&grid, "sl");
+    EXPECT_EQ(grid.cellText(0, "sl"), "2");
+    EXPECT_EQ(grid.footerText("sl"), "4");
+}
+
+TEST_F(GridFormats, DecimalsOutsideTheRangeLeaveTheColumnAsItWas)
+{
+    setQtyColumn(&grid, "sl");
+    qtyDecimals = 7;
+    setQtyColumn(&grid, "sl");
+    setQtySummary(&grid, "sl");
+    EXPECT_EQ(grid.column(grid.columnIndex("sl")).displayFormat, "#0.00;-#.00");
+    EXPECT_EQ(grid.footerText("sl"), "");
+}
+
+}  // namespace

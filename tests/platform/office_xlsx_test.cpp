@@ -1,0 +1,372 @@
+#include "platform/office/excel.h"
+#include "support/programfixture.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <map>
+#include <zip.h>
+
+using office::Sheet;
+
+namespace {
+
+// A .xlsx package put together part by part, to show the reader what
+// other programs write.
+bool writePackage(const QString& path, const std::map<QString, QByteArray>& parts)
+{
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!z)
+        return false;
+    for (const auto& [name, data] : parts) {
+        // libzip takes the buffer over; give it its own copy.
+        void* copy = malloc(size_t(data.size()));
+        memcpy(copy, data.constData(), size_t(data.size()));
+        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
+        if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
+            zip_source_free(src);
+            zip_discard(z);
+            return false;
+        }
+    }
+    return zip_close(z) == 0;
+}
+
+const QByteArray kRootRels =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
+    "</Relationships>";
+
+QByteArray worksheet(const QByteArray& sheetData)
+{
+    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
+           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+           "<sheetData>" + sheetData + "</sheetData></worksheet>";
+}
+
+// A package with one worksheet and the given shared strings.
+std::map<QString, QByteArray> onePackage(const QByteArray& sheetData, const QByteArray& sharedItems = {})
+{
+    return {
+        {"_rels/.rels", kRootRels},
+        {"xl/workbook.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
+         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
+        {"xl/_rels/workbook.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
+         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
+         "</Relationships>"},
+        {"xl/sharedStrings.xml",
+         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedItems + "</sst>"},
+        {"xl/worksheets/sheet1.xml", worksheet(sheetData)},
+    };
+}
+
+class OfficeXlsxTest : public ProgramFixture {
+protected:
+    Sheet read(const QString& path)
+    {
+        Sheet sheet;
+        QString error;
+        EXPECT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+        EXPECT_TRUE(error.isEmpty());
+        return sheet;
+    }
+    QString failure(const QString& path)
+    {
+        Sheet sheet;
+        QString error;
+        EXPECT_FALSE(office::readFirstSheet(path, &sheet, &error));
+        EXPECT_TRUE(error.startsWith(QStringLiteral("无法读取Excel文件："))) << error.toStdString();
+        return error;
+    }
+    void writeFile(const QString& path, const QByteArray& data)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(data);
+    }
+};
+
+TEST_F(OfficeXlsxTest, RoundTripKeepsTextsNumbersAndGaps)
+{
+    const QString path = folder() + "/商品.xlsx";
+    const QVector<QVector<QVariant>> rows = {
+        {"10000001", "苹果 红富士", 2.5, -3, 0, true},
+        {"10000002", QVariant(), 1234567.125, QVariant(), "", false},
+        {"0012", "a\nb\tc & <d> \"e\"", QVariant()},   // short row: padded on reading
+    };
+    QString error, written;
+    ASSERT_TRUE(office::writeXlsx(path, "商品信息", {"商品编号", "商品名称", "预设进价", "期初库存", "备注", "停用"},
+                                  rows, &error, &written))
+        << error.toStdString();
+    EXPECT_EQ(written, path);
+
+    const Sheet s = read(path);
+    EXPECT_EQ(s.name, "商品信息");
+    ASSERT_EQ(s.rowCount(), 4);
+    EXPECT_EQ(s.dataRowCount(), 3);
+    for (const auto& r : s.rows)
+        EXPECT_EQ(r.size(), 6);
+    EXPECT_EQ(s.titles(), QStringList({"商品编号", "商品名称", "预设进价", "期初库存", "备注", "停用"}));
+
+    // Texts stay texts (leading zeros kept), numbers come back as doubles.
+    EXPECT_EQ(s.cell(1, 0).typeId(), QMetaType::QString);
+    EXPECT_EQ(s.cell(1, 0).toString(), "10000001");
+    EXPECT_EQ(s.cell(1, 1).toString(), "苹果 红富士");
+    EXPECT_EQ(s.cell(1, 2).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.cell(1, 2).toDouble(), 2.5);
+    EXPECT_EQ(s.cell(1, 3).toDouble(), -3.0);
+    EXPECT_EQ(s.cell(1, 4).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.cell(1, 4).toDouble(), 0.0);
+    EXPECT_EQ(s.cell(1, 5).typeId(), QMetaType::Bool);
+    EXPECT_TRUE(s.cell(1, 5).toBool());
+    EXPECT_TRUE(s.cell(2, 1).isNull());
+    EXPECT_EQ(s.cell(2, 2).toDouble(), 1234567.125);
+    EXPECT_TRUE(s.cell(2, 3).isNull());
+    EXPECT_TRUE(s.cell(2, 4).isNull());   // an empty text is an empty cell
+    EXPECT_FALSE(s.cell(2, 5).toBool());
+    EXPECT_EQ(s.cell(3, 0).toString(), "0012");
+    EXPECT_EQ(s.cell(3, 1).toString(), "a\nb\tc & <d> \"e\"");
+    EXPECT_TRUE(s.cell(3, 5).isNull());
+    EXPECT_TRUE(s.cell(9, 9).isNull());
+}
+
+TEST_F(OfficeXlsxTest, ManyRowsRoundTripQuickly)
+{
+    const QString path = folder() + "/many.xlsx";
+    QVector<QVector<QVariant>> rows;
+    const int n = 30000;
+    for (int i = 0; i < n; ++i)
+        rows.push_back({QString::number(10000000 + i), QStringLiteral("商品%1").arg(i), i * 0.5, i % 7 ? QVariant(i) : QVariant()});
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"编号", "名称", "价格", "库存"}, rows, &error));
+
+    QElapsedTimer t;
+    t.start();
+    const Sheet s = read(path);
+    const qint64 ms = t.elapsed();
+    ASSERT_EQ(s.rowCount(), n + 1);
+    EXPECT_EQ(s.columnCount(), 4);
+    EXPECT_EQ(s.cell(n, 0).toString(), QString::number(10000000 + n - 1));
+    EXPECT_EQ(s.cell(n, 1).toString(), QStringLiteral("商品%1").arg(n - 1));
+    EXPECT_EQ(s.cell(n, 2).toDouble(), (n - 1) * 0.5);
+    EXPECT_TRUE(s.cell(7 + 1, 3).isNull());
+    EXPECT_EQ(s.cell(8 + 1, 3).toDouble(), 8.0);
+    EXPECT_LT(ms, 5000) << "reading " << n << " rows took " << ms << " ms";
+}
+
+TEST_F(OfficeXlsxTest, XlsPathIsWrittenAsXlsxBesideIt)
+{
+    for (const QString& name : {QStringLiteral("日报.xls"), QStringLiteral("REPORT.XLS")}) {
+        const QString asked = folder() + "/" + name;
+        QString error, written;
+        ASSERT_TRUE(office::writeXlsx(asked, "日报", {"金额"}, {{12.5}}, &error, &written));
+        EXPECT_EQ(written, asked.left(asked.size() - 4) + ".xlsx");
+        EXPECT_EQ(office::xlsxPathFor(asked), written);
+        EXPECT_FALSE(QFileInfo::exists(asked));
+        EXPECT_EQ(read(written).cell(1, 0).toDouble(), 12.5);
+    }
+}
+
+TEST_F(OfficeXlsxTest, RewritingReplacesTheFileAndFailureKeepsIt)
+{
+    const QString path = folder() + "/out.xlsx";
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "A", {"x"}, {{1}, {2}}, &error));
+    ASSERT_TRUE(office::writeXlsx(path, "B", {"y"}, {{3}}, &error));
+    Sheet s = read(path);
+    EXPECT_EQ(s.name, "B");
+    EXPECT_EQ(s.rowCount(), 2);
+    EXPECT_FALSE(QFileInfo::exists(path + ".part"));
+
+    // Too many rows for Excel: refused, the old file stays as it was.
+    QVector<QVector<QVariant>> huge(1048576, QVector<QVariant>{});
+    EXPECT_FALSE(office::writeXlsx(path, "C", {"z"}, huge, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入Excel文件："))) << error.toStdString();
+    EXPECT_EQ(read(path).name, "B");
+
+    // A folder that does not exist.
+    error.clear();
+    EXPECT_FALSE(office::writeXlsx(folder() + "/没有/out.xlsx", "A", {"x"}, {{1}}, &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入Excel文件："))) << error.toStdString();
+}
+
+TEST_F(OfficeXlsxTest, SheetNamesExcelRefusesAreMadeValid)
+{
+    const struct {
+        QString asked, expected;
+    } cases[] = {
+        {"a/b:c*d?[e]\\f", "a_b_c_d__e__f"},
+        {"", "Sheet1"},
+        {"'引号'", "引号"},
+        {QString(40, QChar(u'表')), QString(31, QChar(u'表'))},
+    };
+    for (const auto& c : cases) {
+        const QString path = folder() + "/name.xlsx";
+        QString error;
+        ASSERT_TRUE(office::writeXlsx(path, c.asked, {"x"}, {{1}}, &error)) << c.asked.toStdString() << error.toStdString();
+        EXPECT_EQ(read(path).name, c.expected);
+    }
+}
+
+TEST_F(OfficeXlsxTest, UnwritableValuesBecomeEmptyOrText)
+{
+    const QString path = folder() + "/values.xlsx";
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "S", {},
+                                  {{std::nan(""), QDate(2026, 3, 15), QString(40000, QChar(u'长')), qint64(1) << 40}},
+                                  &error));
+    const Sheet s = read(path);
+    ASSERT_EQ(s.rowCount(), 1);   // no title row was asked for
+    // The NaN cell is empty, so the rectangle starts at the date.
+    EXPECT_EQ(s.cell(0, 0).toString(), "2026-03-15");
+    EXPECT_EQ(s.cell(0, 1).toString().size(), 32767);
+    EXPECT_EQ(s.cell(0, 2).toDouble(), double(qint64(1) << 40));
+}
+
+TEST_F(OfficeXlsxTest, TitlesNameColumnsAndFindThemIgnoringCase)
+{
+    Sheet s;
+    s.rows = {{"商品编号", QVariant(), "Price", 2024.0}, {"1", "2", "3", "4"}};
+    EXPECT_EQ(s.titles(), QStringList({"商品编号", "F2", "Price", "2024"}));
+    EXPECT_EQ(s.column("商品编号"), 0);
+    EXPECT_EQ(s.column("price"), 2);
+    EXPECT_EQ(s.column("f2"), 1);
+    EXPECT_EQ(s.column("商品名称"), -1);
+    EXPECT_TRUE(Sheet().titles().isEmpty());
+    EXPECT_EQ(Sheet().dataRowCount(), 0);
+}
+
+// What Excel and other programs write, beyond what our writer does.
+TEST_F(OfficeXlsxTest, ReadsSharedRichInlineBooleanErrorAndGappedCells)
+{
+    const QString path = folder() + "/other.xlsx";
+    ASSERT_TRUE(writePackage(path, onePackage(
+        // Row 1 and column A are empty: the rectangle starts at B2.
+        "<row r=\"2\"><c r=\"B2\" t=\"s\"><v>0</v></c><c r=\"C2\" t=\"s\"><v>1</v></c>"
+        "<c r=\"E2\" t=\"inlineStr\"><is><t>备注</t></is></c></row>"
+        // Cells without references follow each other; a styled empty cell is empty.
+        "<row><c r=\"B3\" t=\"s\"><v>2</v></c><c s=\"3\"/><c><v>1.5E2</v></c><c t=\"b\"><v>1</v></c>"
+        "<c t=\"e\"><v>#DIV/0!</v></c></row>"
+        "<row r=\"5\"><c r=\"C5\" t=\"str\"><f>A1&amp;\"x\"</f><v>公式</v></c>"
+        "<c r=\"D5\"><v>45000</v></c></row>"
+        // A styled cell far away does not widen the sheet.
+        "<row r=\"9\"><c r=\"Z9\" s=\"1\"/></row>",
+        "<si><t>编号</t></si>"
+        "<si><r><rPr><b/></rPr><t>商品</t></r><r><t xml:space=\"preserve\">名称 </t></r>"
+        "<rPh sb=\"0\" eb=\"1\"><t>しょう</t></rPh></si>"
+        "<si><t>A_x000D_B_x005F_x0041_</t></si>")));
+
+    const Sheet s = read(path);
+    EXPECT_EQ(s.name, "Sheet1");
+    ASSERT_EQ(s.rowCount(), 4);      // rows 2 to 5
+    ASSERT_EQ(s.columnCount(), 4);   // columns B to E
+    EXPECT_EQ(s.titles(), QStringList({"编号", "商品名称 ", "F3", "备注"}));
+    EXPECT_EQ(s.cell(1, 0).toString(), QString("A\rB_x0041_"));
+    EXPECT_TRUE(s.cell(1, 1).isNull());
+    EXPECT_EQ(s.cell(1, 2).toDouble(), 150.0);
+    EXPECT_EQ(s.cell(1, 3).toBool(), true);
+    EXPECT_EQ(s.cell(1, 3).typeId(), QMetaType::Bool);
+    EXPECT_TRUE(s.cell(2, 0).isNull() && s.cell(2, 3).isNull());   // empty row 4 kept
+    EXPECT_EQ(s.cell(3, 1).toString(), "公式");
+    EXPECT_EQ(s.cell(3, 2).toDouble(), 45000.0);   // a date: its day number
+}
+
+TEST_F(OfficeXlsxTest, FirstSheetIsTheWorkbooksFirstWorksheet)
+{
+    const QString path = folder() + "/order.xlsx";
+    ASSERT_TRUE(writePackage(path, {
+        {"_rels/.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"a\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"/book/main.xml\"/>"
+         "</Relationships>"},
+        {"book/main.xml",
+         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets>"
+         "<sheet name=\"图表\" sheetId=\"3\" r:id=\"c\"/>"
+         "<sheet name=\"客户\" sheetId=\"2\" r:id=\"s2\"/>"
+         "<sheet name=\"供货商\" sheetId=\"1\" r:id=\"s1\"/></sheets></workbook>"},
+        {"book/_rels/main.xml.rels",
+         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
+         "<Relationship Id=\"s1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"sheets/one.xml\"/>"
+         "<Relationship Id=\"s2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"/book/sheets/two.xml\"/>"
+         "<Relationship Id=\"c\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/chartsheet\" Target=\"charts/c.xml\"/>"
+         "</Relationships>"},
+        {"book/sheets/one.xml", worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>供货商名称</t></is></c></row>")},
+        {"book/sheets/two.xml", worksheet("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>客户名称</t></is></c></row>")},
+    }));
+    const Sheet s = read(path);
+    EXPECT_EQ(s.name, "客户");
+    EXPECT_EQ(s.titles(), QStringList({"客户名称"}));
+}
+
+TEST_F(OfficeXlsxTest, EmptySheetReadsAsNoRows)
+{
+    const QString path = folder() + "/empty.xlsx";
+    ASSERT_TRUE(writePackage(path, onePackage("")));
+    const Sheet s = read(path);
+    EXPECT_EQ(s.rowCount(), 0);
+    EXPECT_EQ(s.columnCount(), 0);
+    EXPECT_TRUE(s.cell(0, 0).isNull());
+}
+
+TEST_F(OfficeXlsxTest, FilesThatCannotBeReadGiveAClearError)
+{
+    writeFile(folder() + "/notes.xlsx", "商品编号,商品名称\n1,苹果\n");
+    writeFile(folder() + "/empty.xlsx", "");
+    writeFile(folder() + "/broken.xls", "this is not a workbook at all");
+    QByteArray cut;
+    {
+        ASSERT_TRUE(office::writeXlsx(folder() + "/good.xlsx", "S", {"x"}, {{1}}, nullptr));
+        QFile f(folder() + "/good.xlsx");
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        cut = f.readAll();
+        cut.truncate(cut.size() / 2);
+    }
+    writeFile(folder() + "/cut.xlsx", cut);
+    ASSERT_TRUE(writePackage(folder() + "/nobook.xlsx", {{"readme.txt", "hello"}}));
+    ASSERT_TRUE(writePackage(folder() + "/badxml.xlsx", onePackage("<row r=\"1\"><c r=\"A1\"><v>1</v></row>")));
+    ASSERT_TRUE(writePackage(folder() + "/badindex.xlsx", onePackage("<row r=\"1\"><c r=\"A1\" t=\"s\"><v>7</v></c></row>")));
+    ASSERT_TRUE(writePackage(folder() + "/badref.xlsx", onePackage("<row r=\"1\"><c r=\"1A\"><v>1</v></c></row>")));
+    ASSERT_TRUE(writePackage(folder() + "/nosheet.xlsx", {
+        {"xl/workbook.xml", "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheets/></workbook>"}}));
+
+    const struct {
+        const char* file;
+        QString reason;
+    } cases[] = {
+        {"missing.xlsx", "文件不存在"},
+        {"notes.xlsx", "不是Excel文件"},
+        {"empty.xlsx", "不是Excel文件"},
+        {"broken.xls", "不是Excel文件"},
+        {"cut.xlsx", "文件已损坏"},
+        {"nobook.xlsx", "不是Excel文件"},
+        {"badxml.xlsx", "文件已损坏"},
+        {"badindex.xlsx", "文件已损坏"},
+        {"badref.xlsx", "文件已损坏"},
+        {"nosheet.xlsx", "工作簿中没有工作表"},
+    };
+    for (const auto& c : cases) {
+        const QString error = failure(folder() + "/" + QString::fromUtf8(c.file));
+        EXPECT_TRUE(error.contains(c.reason)) << c.file << ": " << error.toStdString();
+    }
+}
+
+// A value at the far corner of the sheet would need billions of cells.
+TEST_F(OfficeXlsxTest, AValueFarAwayIsRefusedNotAllocated)
+{
+    const QString path = folder() + "/far.xlsx";
+    ASSERT_TRUE(writePackage(path, onePackage("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"
+                                              "<row r=\"1048576\"><c r=\"XFD1048576\"><v>2</v></c></row>")));
+    EXPECT_TRUE(failure(path).contains(QStringLiteral("工作表太大")));
+
+    ASSERT_TRUE(writePackage(path, onePackage("<row r=\"1\"><c r=\"XFE1\"><v>1</v></c></row>")));
+    EXPECT_TRUE(failure(path).contains(QStringLiteral("文件已损坏")));
+}
+
+}

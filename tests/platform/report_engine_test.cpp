@@ -1,0 +1,256 @@
+#include "platform/os/programfolder.h"
+#include "platform/report/expression.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/report/template.h"
+#include "platform/report/designer.h"
+#include "platform/ui/ui.h"
+#include "support/programfixture.h"
+#include "report_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPushButton>
+
+using namespace report;
+using reporttest::fill;
+using reporttest::textsOf;
+
+namespace {
+
+// A lines grid with a title, a repeated page header and column titles, a
+// total and a page footer, on a short page so that rows spill over.
+Template gridTemplate()
+{
+    Template t;
+    t.name = QStringLiteral("grid");
+    t.page.height = 100;
+    auto textObj = [](double left, double width, const QString& s, const QString& fmt = {}) {
+        ReportObject o;
+        o.left = left;
+        o.width = width;
+        o.text = s;
+        o.format = fmt;
+        return o;
+    };
+    Band title{band::ReportTitle, {}, 10, {}, 1, true, false, {textObj(0, 100, QStringLiteral("采购入库单 [comName]"))}};
+    Band ph{band::PageHeader, {}, 8, {}, 1, true, false, {textObj(0, 100, QStringLiteral("打印：[Date]"))}};
+    Band head{band::Header, {}, 7, {}, 1, true, false,
+              {textObj(0, 30, QStringLiteral("商品名称")), textObj(30, 20, QStringLiteral("数量"))}};
+    Band data{band::MasterData, {}, 6, QStringLiteral("lines"), 1, true, false,
+              {textObj(0, 30, QStringLiteral("[Line#] [lines.\"g_name\"]")),
+               textObj(30, 20, QStringLiteral("[lines.\"sl\"]"), QStringLiteral("0.00"))}};
+    Band foot{band::Footer, {}, 6, {}, 1, true, false,
+              {textObj(0, 30, QStringLiteral("合计")), textObj(30, 20, QStringLiteral("[SUM(<lines.\"sl\">)]"), QStringLiteral("0.00"))}};
+    Band pf{band::PageFooter, {}, 5, {}, 1, true, false, {textObj(0, 60, QStringLiteral("第[Page#]页 共[TotalPages#]页"))}};
+    t.bands = {title, ph, head, data, foot, pf};
+    return t;
+}
+
+class ReportEngineTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        QVector<QVector<QVariant>> rows;
+        for (int i = 1; i <= 25; ++i)
+            rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+        fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+        rpt.setTemplate(gridTemplate());
+        rpt.setDataset(QStringLiteral("lines"), &lines);
+        rpt.setVariable(QStringLiteral("comName"), QStringLiteral("'岚禾商贸'"));
+    }
+    db::Dataset lines;
+    Report rpt;
+};
+
+TEST_F(ReportEngineTest, PageBreaksRepeatHeadersAndTotalsComeLast)
+{
+    const PreparedReport r = rpt.prepare();
+    ASSERT_GE(r.pages.size(), 3);
+    for (int p = 0; p < r.pages.size(); ++p) {
+        const QStringList texts = textsOf(r.pages[p]);
+        EXPECT_TRUE(texts.contains(QStringLiteral("打印：2026-03-15"))) << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("商品名称"))) << "column titles on page " << p;
+        EXPECT_TRUE(texts.contains(QStringLiteral("第%1页 共%2页").arg(p + 1).arg(r.pages.size())));
+        EXPECT_EQ(texts.contains(QStringLiteral("采购入库单 岚禾商贸")), p == 0);
+    }
+    QStringList all;
+    for (const auto& p : r.pages)
+        all += textsOf(p);
+    for (int i = 1; i <= 25; ++i)
+        EXPECT_EQ(all.count(QStringLiteral("%1 商品%1").arg(i)), 1) << i;
+    // sum of 0.5 .. 12.5
+    EXPECT_TRUE(textsOf(r.pages.last()).contains(QStringLiteral("162.50")));
+    // nothing runs into the page footer
+    for (const auto& p : r.pages)
+        for (const auto& o : p.items)
+            if (!o.text.startsWith(u'第'))
+                EXPECT_LE(o.top + o.height, 100 - 10 - 5 + 1e-6) << o.text.toStdString();
+}
+
+TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)
+{
+    db::Dataset head;
+    fill(head, {QStringLiteral("gl_djh"), QStringLiteral("je"), QStringLiteral("sl")},
+         {{QStringLiteral("CJ26031500001"), 1234.5, 3.0}});
+    rpt.setDataset(QStringLiteral("head"), &head);
+    rpt.setVariable(QStringLiteral("note"), QStringLiteral("'it's'"));   // a quote inside the value
+    rpt.setVariable(QStringLiteral("yf"), QStringLiteral("'壹仟贰佰叁拾肆元伍角'"));
+
+    struct Case {
+        const char* text;
+        const char* format;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"单号：[head.\"gl_djh\"]", "", "单号：CJ26031500001"},
+        {"[head.\"je\"]", "#,##0.00", "1,234.50"},
+        {"[head.\"je\"]", "0.##", "1234.5"},
+        {"[head.\"je\"]", "", "1234.5"},
+        {"[head.\"je\" * head.\"sl\"]", "0.00", "3703.50"},
+        {"[yf]", "", "壹仟贰佰叁拾肆元伍角"},
+        {"[YF]", "", "壹仟贰佰叁拾肆元伍角"},
+        {"备注：[note]", "", "备注：it's"},
+        {"[head.\"nosuchfield\"]|[nosuchvar]|[nods.\"x\"]", "", "||"},
+        {"[COUNT(lines)] 行", "", "25 行"},
+        {"[head.\"sl\" / 0]", "", "0"},
+        {"[comName + '有限公司']", "", "岚禾商贸有限公司"},
+        {"[unclosed", "", "[unclosed"},
+    };
+    for (const Case& c : cases) {
+        Template t;
+        ReportObject o;
+        o.text = QString::fromUtf8(c.text);
+        o.format = QString::fromUtf8(c.format);
+        o.width = 100;
+        t.bands = {Band{band::ReportTitle, {}, 10, {}, 1, true, false, {o}}};
+        rpt.setTemplate(t);
+        const PreparedReport r = rpt.prepare();
+        ASSERT_EQ(r.pages.size(), 1);
+        EXPECT_EQ(textsOf(r.pages[0]).value(0), QString::fromUtf8(c.expected)) << c.text;
+    }
+}
+
+TEST_F(ReportEngineTest, BlankRowsOfAFixedRowCountPrintEmpty)
+{
+    db::Dataset fixed;
+    fill(fixed, {QStringLiteral("g_name"), QStringLiteral("sl")},
+         {{QStringLiteral("螺丝"), 2.0}, {QVariant(), QVariant()}});
+    rpt.setDataset(QStringLiteral("lines"), &fixed);
+    const PreparedReport r = rpt.prepare();
+    const QStringList texts = textsOf(r.pages[0]);
+    EXPECT_TRUE(texts.contains(QStringLiteral("2 ")));       // line number, no name
+    EXPECT_TRUE(texts.contains(QString()));                  // no "0.00" for the empty quantity
+    EXPECT_EQ(texts.count(QStringLiteral("0.00")), 0);
+}
+
+TEST_F(ReportEngineTest, MissingTemplateKeepsWhatTheReportHeldAndBadFileRaises)
+{
+    QDir(folder()).mkpath(QStringLiteral("report"));
+    EXPECT_FALSE(rpt.load(QStringLiteral("nosuch.fr3")));
+    EXPECT_EQ(rpt.tmpl().name, QStringLiteral("grid"));
+    EXPECT_EQ(rpt.fileName(), ProgramFolder::file(QStringLiteral("report/nosuch.fr3")));
+
+    Report fresh;
+    EXPECT_FALSE(fresh.load(QStringLiteral("nosuch.fr3")));
+    EXPECT_EQ(fresh.prepare().pages.size(), 1);   // the preview shows an empty page
+
+    QFile bad(ProgramFolder::file(QStringLiteral("report/bad.fr3")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 not a template");
+    bad.close();
+    EXPECT_THROW(rpt.load(QStringLiteral("bad.fr3")), ReportError);
+}
+
+TEST_F(ReportEngineTest, SaveAndLoadKeepEveryProperty)
+{
+    Template t = gridTemplate();
+    ReportObject code;
+    code.kind = ObjectKind::Barcode;
+    code.barcodeType = QStringLiteral("ean13");
+    code.text = QStringLiteral("[lines.\"g_sptm\"]");
+    code.showText = false;
+    ReportObject pic;
+    pic.kind = ObjectKind::Picture;
+    pic.imageData = QByteArray("\x89PNG-bytes", 10);
+    t.bands[0].objects << code << pic;
+    t.bands[0].objects[0].bold = true;
+    t.bands[0].objects[0].frame = QStringLiteral("LB");
+    t.bands[0].objects[0].fill = QColor(QStringLiteral("#eef1f5"));
+    t.bands[3].columns = 3;
+    t.page.width = 241;
+    const Template back = Template::fromXml(t.toXml());
+    EXPECT_EQ(back.toXml(), t.toXml());
+    EXPECT_EQ(back.bands[0].objects[1].barcodeType, QStringLiteral("ean13"));
+    EXPECT_EQ(back.bands[0].objects[2].imageData, pic.imageData);
+    EXPECT_EQ(back.bands[3].columns, 3);
+}
+
+TEST_F(ReportEngineTest, ExportsWriteEveryFormat)
+{
+    const QString dir = folder();
+    QString error;
+    ASSERT_TRUE(rpt.exportPdf(dir + QStringLiteral("/a.pdf"), &error)) << error.toStdString();
+    QFile pdf(dir + QStringLiteral("/a.pdf"));
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(pdf.readAll().startsWith("%PDF"));
+
+    ASSERT_TRUE(rpt.exportHtml(dir + QStringLiteral("/a.html"), &error));
+    QFile html(dir + QStringLiteral("/a.html"));
+    ASSERT_TRUE(html.open(QIODevice::ReadOnly));
+    const QString h = QString::fromUtf8(html.readAll());
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>25 商品25</td>")));
+    EXPECT_TRUE(h.contains(QStringLiteral("<td>162.50</td>")));
+
+    ASSERT_TRUE(rpt.exportRtf(dir + QStringLiteral("/a.rtf"), &error));
+    QFile rtf(dir + QStringLiteral("/a.rtf"));
+    ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(rtf.readAll().contains("\\u21830?"));   // 商
+
+    ASSERT_TRUE(rpt.exportXlsx(dir + QStringLiteral("/a.xlsx"), &error)) << error.toStdString();
+    EXPECT_GT(QFile(dir + QStringLiteral("/a.xlsx")).size(), 0);
+
+    QStringList jpegs;
+    ASSERT_TRUE(rpt.exportJpeg(dir + QStringLiteral("/a.jpg"), &jpegs, &error, 72));
+    EXPECT_EQ(jpegs.size(), rpt.prepare().pages.size());
+    EXPECT_TRUE(QImage(jpegs.first()).width() > 0);
+}
+
+TEST_F(ReportEngineTest, PreviewShowsModallyAndExportsFromItsButtons)
+{
+    ui->fileNames.enqueue(folder() + QStringLiteral("/from-preview.pdf"));
+    ui->fileNames.enqueue(QString());   // the second export is cancelled
+    int pages = 0;
+    ui->onModal = [&](QWidget* w) {
+        auto* pv = qobject_cast<PreviewWindow*>(w);
+        EXPECT_NE(pv, nullptr);
+        pages = pv->pageCount();
+        pv->btnPdf->click();
+        pv->btnHtml->click();
+        return 1;
+    };
+    rpt.showPreview();
+    EXPECT_EQ(ui->modalShown, QStringList{QStringLiteral("report::PreviewWindow")});
+    EXPECT_GE(pages, 3);
+    EXPECT_GT(QFile(folder() + QStringLiteral("/from-preview.pdf")).size(), 0);
+    EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+TEST_F(ReportEngineTest, LabelsRunSideBySide)
+{
+    Template t;
+    ReportObject o;
+    o.text = QStringLiteral("[lines.\"g_name\"]");
+    t.bands = {Band{band::MasterData, {}, 30, QStringLiteral("lines"), 3, true, false, {o}}};
+    rpt.setTemplate(t);
+    const PreparedReport r = rpt.prepare();
+    const auto& items = r.pages[0].items;
+    ASSERT_GE(items.size(), 4);
+    EXPECT_DOUBLE_EQ(items[0].top, items[2].top);
+    EXPECT_GT(items[1].left, items[0].left);
+    EXPECT_GT(items[3].top, items[0].top);
+    EXPECT_DOUBLE_EQ(items[3].left, items[0].left);
+}
+
+}  // namespace

@@ -1,0 +1,128 @@
+#include "platform/report/report.h"
+#include "report_support.h"
+#include "shell/designer.h"
+#include "support/programfixture.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace report;
+using reporttest::fill;
+using reporttest::textsOf;
+
+namespace {
+
+// One dataset that carries the columns every shipped template reads, with
+// enough rows to spill over pages.
+void fillLines(db::Dataset& ds, int rows)
+{
+    const QStringList names = {
+        "gl_djh", "g_sn", "g_name", "gg_name", "dw_name", "gc_name", "g_sptm", "tm_code", "company", "g_sj", "g_jj",
+        "g_kc", "jh_sl", "jh_dj", "jh_zje", "th_sl", "th_dj", "th_zje", "ls_sl", "ls_dj", "ls_dzl", "sj", "ls_zje",
+        "sc_sl", "sc_dj", "sc_zje", "ly_sl", "ly_dj", "ly_zje", "db_sl", "db_dj", "db_sj", "db_zje", "kc_sl",
+        "pd_sl", "cysl", "pd_dj", "pd_zje", "sl", "dj", "zje", "dnote", "t_ph", "gl_kdrq", "ghs_name", "gl_dj",
+        "gl_sl", "gl_zje", "k_yfje", "kh_name", "u_name", "k_rq"};
+    QVector<QVector<QVariant>> data;
+    for (int i = 1; i <= rows; ++i) {
+        QVector<QVariant> r;
+        for (const QString& n : names) {
+            if (n == u"gl_djh") r << QStringLiteral("CJ2603150000%1").arg(i % 3 + 1);
+            else if (n == u"g_sn") r << QStringLiteral("%1").arg(1000 + i, 8, 10, QLatin1Char('0'));
+            else if (n == u"g_name") r << QStringLiteral("不锈钢六角螺栓 M%1×40").arg(i);
+            else if (n == u"gg_name") r << QStringLiteral("%1号").arg(i % 5 + 1);
+            else if (n == u"dw_name") r << QStringLiteral("盒");
+            else if (n == u"g_sptm" || n == u"tm_code") r << QStringLiteral("690123456789%1").arg(i % 10);
+            else if (n.endsWith(u"_name") || n == u"company" || n == u"dnote" || n == u"t_ph") r << QStringLiteral("华东五金");
+            else if (n.endsWith(u"rq")) r << QStringLiteral("2026-03-15");
+            else if (n.endsWith(u"dzl")) r << 0.95;
+            else r << double(i * 3 + 0.5);
+        }
+        data << r;
+    }
+    fill(ds, names, data);
+}
+
+class ShippedTemplatesTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        fillLines(lines, 40);
+    }
+    void offer(Report& r)
+    {
+        for (const QString& ds : r.tmpl().datasetNames())
+            r.setDataset(ds, &lines);
+        const char* vars[][2] = {
+            {"comName", "岚禾商贸有限公司"}, {"comTele", "0571-88886666"}, {"comAddress", "杭州市西湖区文三路 88 号"},
+            {"comLxr", "王经理"}, {"ckName", "主仓库"}, {"jhDate", "2026-03-15"}, {"uName", "李明"},
+            {"aName", "系统管理员"}, {"checker", "张华"}, {"Note", "货到付款"}, {"gldjh2", "YS-0091"},
+            {"ghsName", "宁波华东五金制品有限公司"}, {"ghsLxr", "陈先生"}, {"ghsTele", "0574-87654321"},
+            {"khName", "杭州永盛建材商行"}, {"khLxr", "刘女士"}, {"khTele", "13800000000"}, {"khAddress", "杭州市"},
+            {"xxyf", "1234.5"}, {"xxsf", "1000"}, {"xxyh", "0"}, {"khqk", "500"}, {"ljqkje", "734.5"},
+            {"yf", "壹仟贰佰叁拾肆元伍角"}, {"sf", "壹仟元整"}, {"ckOut", "主仓库"}, {"ckIn", "二号仓库"},
+            {"deName", "生产一部"}, {"chkrq", "2026-03-15"}, {"dNote", "破损"}, {"title", "商品报损单"},
+            {"bTitle", "所有客户销售单据"}, {"date1", "2026-03-01"}, {"date2", "2026-03-15"},
+            {"goodsclass", "全部类别"}, {"ysyfje", "2000"}};
+        for (const auto& v : vars)
+            r.setVariable(QString::fromUtf8(v[0]), QStringLiteral("'") + QString::fromUtf8(v[1]) + u'\'');
+    }
+    db::Dataset lines;
+};
+
+TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
+{
+    const QDir dir(reporttest::shippedReportDir());
+    QStringList names;
+    for (const auto& g : TF_Bbsj::groups())
+        for (const auto& e : g.entries)
+            names << QString::fromLatin1(e.file);
+    // printed by windows outside the designer's list
+    names << QStringLiteral("txm.fr3") << QStringLiteral("sjtxkc.fr3") << QStringLiteral("bmbfd.fr3")
+          << QStringLiteral("bmbfd2.fr3");
+    EXPECT_EQ(names.size(), 106);
+    EXPECT_EQ(dir.entryList({QStringLiteral("*.fr3")}).size(), names.size());
+
+    const QString look = qEnvironmentVariable("JXC_REPORT_LOOK_DIR");
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        Report r;
+        ASSERT_TRUE(r.loadFromFile(dir.filePath(name)));
+        ASSERT_FALSE(r.tmpl().datasetNames().isEmpty());
+        offer(r);
+        const PreparedReport p = r.prepare();
+        QStringList all;
+        for (const auto& pg : p.pages)
+            all += textsOf(pg);
+        // every expression was understood: nothing in brackets is left
+        for (const QString& t : all)
+            EXPECT_FALSE(t.contains(u'[')) << t.toStdString();
+        QString error;
+        const QString pdf = (look.isEmpty() ? folder() : look) + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
+        ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
+        EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
+}
+
+TEST_F(ShippedTemplatesTest, PurchaseReceiptRepeatsItsHeadAndTotalsTheLines)
+{
+    Report r;
+    ASSERT_TRUE(r.loadFromFile(QDir(reporttest::shippedReportDir()).filePath(QStringLiteral("cgjh.fr3"))));
+    offer(r);
+    const PreparedReport p = r.prepare();
+    ASSERT_GE(p.pages.size(), 2);
+    for (const auto& pg : p.pages) {
+        const QStringList t = textsOf(pg);
+        EXPECT_TRUE(t.contains(QStringLiteral("采购入库单")));
+        EXPECT_TRUE(t.contains(QStringLiteral("商品名称")));
+        EXPECT_TRUE(t.contains(QStringLiteral("供货商：宁波华东五金制品有限公司")));
+    }
+    const QStringList last = textsOf(p.pages.last());
+    double qty = 0;
+    for (int row = 0; row < lines.rawRowCount(); ++row)
+        qty += lines.value(row, lines.fieldIndex(QStringLiteral("jh_sl"))).toDouble();
+    EXPECT_TRUE(last.contains(QString::number(qty)));
+    EXPECT_TRUE(last.contains(QStringLiteral("合计金额（大写）：壹仟贰佰叁拾肆元伍角")));
+}
+
+}  // namespace

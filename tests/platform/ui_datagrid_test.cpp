@@ -1,0 +1,328 @@
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/office/excel.h"
+#include "platform/ui/datagrid.h"
+#include "support/programfixture.h"
+
+#include <QFile>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+#include <memory>
+
+namespace {
+
+const QString qtyFormat = QStringLiteral("#0.00;-#.00");
+const QString moneyFormat = QStringLiteral("￥,0.00;-￥,0.00");
+const QString totalFormat = QStringLiteral("#,0.00;-#,0.00");
+
+class DataGridTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        conn.open(file("data/t.mdb"));
+        conn.exec("CREATE TABLE jxc_goods ([id] Counter,[g_sn] varchar (32),[g_name] nvarchar (128),"
+                  "[gc_sn] varchar (16),[g_kc] numeric(28,6),[g_jj] money,[g_jy] bit,[color_name] nvarchar (32),"
+                  "Constraint StatePrimary Primary key ([id]))");
+        const char* rows[] = {
+            "'10000001','苹果','1001',5,1234.5,False,'红色'",
+            "'10000002','香蕉 Banana','1001',2.5,3.2,True,'黄色'",
+            "'20000001','螺丝钉M3','1002',1000,0.05,False,''",
+            "'20000002','Apple Pie','1002001',-3,12,False,null",
+        };
+        for (const char* r : rows)
+            conn.exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jj,g_jy,color_name) values (") +
+                      QString::fromUtf8(r) + ")");
+        ds = std::make_unique<db::Dataset>(&conn, QStringLiteral("Q_Goods"));
+        ds->setSql("select * from jxc_goods order by g_sn");
+        ds->open();
+        grid = makeGrid();
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        ds.reset();
+        conn.close();
+        ProgramFixture::TearDown();
+    }
+
+    // The goods list's design.
+    std::unique_ptr<DataGrid> makeGrid()
+    {
+        auto g = std::make_unique<DataGrid>();
+        g->addColumn(QStringLiteral("商品编号"), "g_sn", 90);
+        g->addColumn(QStringLiteral("商品名称"), "g_name", 140);
+        g->addColumn(QStringLiteral("商品类别"), "gc_sn", 80);
+        g->addColumn(QStringLiteral("当前库存"), "g_kc", 90);
+        g->addColumn(QStringLiteral("预设进价"), "g_jj", 100);
+        g->addColumn(QStringLiteral("禁用"), "g_jy", 50);
+        g->addColumn(QStringLiteral("颜色"), "color_name", 60);
+        g->setDisplayFormat("g_kc", qtyFormat);
+        g->setDisplayFormat("g_jj", moneyFormat);
+        g->setFooterText("g_sn", QStringLiteral("商品合计:"));
+        g->setSummary("g_name", Summary::Count);
+        g->setSummary("g_kc", Summary::Sum);
+        g->setSummary("g_jj", Summary::Sum, totalFormat);
+        g->setDataset(ds.get());
+        return g;
+    }
+
+    QStringList shownCodes() const
+    {
+        QStringList out;
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            out << grid->cellText(r, "g_sn");
+        return out;
+    }
+
+    db::Connection conn;
+    std::unique_ptr<db::Dataset> ds;
+    std::unique_ptr<DataGrid> grid;
+};
+
+TEST(FormatFloat, WritesNumbersInTheDisplayFormats)
+{
+    struct Case {
+        const char* format;
+        double value;
+        const char* expected;
+    } cases[] = {
+        {"￥,0.00;-￥,0.00", 1234.5, "￥1,234.50"},
+        {"￥,0.00;-￥,0.00", -1234.5, "-￥1,234.50"},
+        {"￥,0;-￥,0", 1234.5, "￥1,235"},
+        {"#,0.00;-#,0.00", 1234567.891, "1,234,567.89"},
+        {"#,0.00;-#,0.00", 999.995, "1,000.00"},
+        {"#,0.00;-#,0.00", 0, "0.00"},
+        {"#,0;-#,0", -0.4, "0"},            // rounds to zero: no sign
+        {"#;-#", 0, ""},
+        {"#;-#", -7, "-7"},
+        {"#0.000;-#.000", 0.5, "0.500"},
+        {"#0.000;-#.000", -0.5, "-.500"},
+        {"#0.00;-#.00", 1.005, "1.01"},     // as the number reads, not its binary neighbour
+        {"#0.00;-#.00", 2.675, "2.68"},
+        {"0.0#", 3.14159, "3.14"},
+        {"0.0#", 3, "3.0"},
+        {"0.00", -2.5, "-2.50"},            // no negative section: sign in front
+        {"0.00;-0.00;零", 0.001, "零"},
+        {"", 2.5, "2.5"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(formatFloat(QString::fromUtf8(c.format), c.value), QString::fromUtf8(c.expected))
+            << c.format << " " << c.value;
+}
+
+TEST_F(DataGridTest, CellsShowFormatsAndCheckBoxes)
+{
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+    EXPECT_EQ(grid->cellText(0, "g_jj"), QStringLiteral("￥1,234.50"));
+    EXPECT_EQ(grid->cellText(3, "g_kc"), "-3.00");
+    EXPECT_EQ(grid->cellText(0, "g_name"), QStringLiteral("苹果"));
+    EXPECT_EQ(grid->cellText(1, "g_jy"), "True");
+    EXPECT_EQ(grid->cellText(0, "g_jy"), "False");
+    const QModelIndex jy = grid->model()->index(1, grid->columnIndex("g_jy"));
+    EXPECT_EQ(grid->model()->data(jy, Qt::CheckStateRole).toInt(), int(Qt::Checked));
+    EXPECT_FALSE(grid->model()->data(jy, Qt::DisplayRole).isValid());
+    const QModelIndex kc = grid->model()->index(0, grid->columnIndex("g_kc"));
+    EXPECT_TRUE(grid->model()->data(kc, Qt::TextAlignmentRole).toInt() & Qt::AlignRight);
+    EXPECT_EQ(grid->model()->headerData(1, Qt::Horizontal, Qt::DisplayRole).toString(), QStringLiteral("商品名称"));
+}
+
+TEST_F(DataGridTest, FooterSummariesFollowRowsFilterAndEdits)
+{
+    EXPECT_TRUE(grid->footerVisible());
+    EXPECT_EQ(grid->footerText("g_sn"), QStringLiteral("商品合计:"));
+    EXPECT_EQ(grid->footerText("g_name"), "4");
+    EXPECT_EQ(grid->footerText("g_kc"), "1004.50");      // the column's own format
+    EXPECT_EQ(grid->footerText("g_jj"), "1,249.75");     // the summary format
+    EXPECT_EQ(grid->footerText("gc_sn"), "");
+
+    grid->quickSearch(QStringLiteral("果"), {"g_name"});
+    EXPECT_EQ(grid->footerText("g_name"), "1");
+    EXPECT_EQ(grid->footerText("g_kc"), "5.00");
+
+    ASSERT_TRUE(ds->locate("g_sn", "10000001"));
+    ds->fieldByName("g_kc").setAsFloat(7.25);
+    ds->post();
+    EXPECT_EQ(grid->footerText("g_kc"), "7.25");
+    EXPECT_EQ(grid->cellText(0, "g_kc"), "7.25");
+
+    grid->quickSearch("", {"g_name"});
+    EXPECT_EQ(grid->footerText("g_kc"), "1006.75");
+    ds->close();
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+    EXPECT_EQ(grid->footerText("g_kc"), "");
+    EXPECT_EQ(grid->footerText("g_sn"), QStringLiteral("商品合计:"));
+}
+
+TEST_F(DataGridTest, WindowTotalsGoIntoTheFooterAfterEachPass)
+{
+    // The goods list puts a total the database computes under a column.
+    int passes = 0;
+    QObject::connect(grid.get(), &DataGrid::summariesUpdated, [&] {
+        ++passes;
+        grid->setFooterText("g_kc", formatFloat(qtyFormat, ds->recordCount() * 100.0));
+    });
+    ds->requery();
+    EXPECT_EQ(grid->footerText("g_kc"), "400.00");
+    grid->quickSearch("1001", {"gc_sn"});
+    EXPECT_EQ(grid->footerText("g_kc"), "200.00");
+    EXPECT_EQ(grid->footerText("g_name"), "2");
+    EXPECT_GE(passes, 2);
+}
+
+TEST_F(DataGridTest, QuickSearchMatchesAnySearchedColumnIgnoringCase)
+{
+    const QStringList fields{"g_sn", "g_name", "color_name"};
+    struct Case {
+        QString key;
+        QStringList codes;
+    } cases[] = {
+        {"", {"10000001", "10000002", "20000001", "20000002"}},
+        {"apple", {"20000002"}},
+        {"APPLE", {"20000002"}},
+        {QStringLiteral("果"), {"10000001"}},
+        {"0001", {"10000001", "20000001"}},
+        {QStringLiteral("色"), {"10000001", "10000002"}},   // NULL and empty colours never match
+        {"m_", {"20000001"}},                             // "_" stands for one character, as in LIKE
+        {"xyz", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        grid->quickSearch(c.key, fields);
+        EXPECT_EQ(shownCodes(), c.codes);
+        EXPECT_EQ(grid->filterActive(), !c.key.isEmpty());
+        EXPECT_EQ(ds->recordCount(), c.codes.size());
+    }
+}
+
+TEST_F(DataGridTest, FilterItemsJoinWithOrOrAnd)
+{
+    grid->setFilter({{"gc_sn", "1002%"}});
+    EXPECT_EQ(shownCodes(), QStringList({"20000001", "20000002"}));
+    grid->setFilter({{"gc_sn", "1002%"}, {"g_name", "%m%"}}, false);
+    EXPECT_EQ(shownCodes(), QStringList({"20000001"}));
+    grid->setFilter({{"gc_sn", "1002"}, {"g_name", QStringLiteral("%蕉%")}}, true);
+    EXPECT_EQ(shownCodes(), QStringList({"10000002", "20000001"}));
+    grid->clearFilter();
+    EXPECT_FALSE(grid->filterActive());
+    EXPECT_FALSE(ds->filtered());
+    EXPECT_EQ(shownCodes().size(), 4);
+}
+
+TEST_F(DataGridTest, CurrentRowFollowsBothWays)
+{
+    QTableView* v = grid->view();
+    ds->setRecNo(3);
+    EXPECT_EQ(v->currentIndex().row(), 2);
+    v->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(ds->recNo(), 2);
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), "10000002");
+
+    grid->quickSearch("2000", {"g_sn"});
+    EXPECT_EQ(v->currentIndex().row(), 0);
+    v->setCurrentIndex(grid->model()->index(1, 0));
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), "20000002");
+    ds->requery();   // reopening keeps the row and the grid on it
+    EXPECT_EQ(v->currentIndex().row(), 1);
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), "20000002");
+}
+
+TEST_F(DataGridTest, WalkingTheDatasetDoesNotRebuildTheGrid)
+{
+    int resets = 0;
+    QObject::connect(grid->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+    QStringList seen;
+    for (ds->first(); !ds->eof(); ds->next())
+        seen << ds->fieldByName("g_sn").asString();
+    EXPECT_EQ(seen.size(), 4);
+    EXPECT_EQ(resets, 0);
+    EXPECT_EQ(grid->view()->currentIndex().row(), 3);
+}
+
+TEST_F(DataGridTest, LayoutSurvivesTheGridBeingRecreated)
+{
+    grid->setAutoWidth(true);
+    grid->setAutoWidth(false);
+    QHeaderView* h = grid->view()->horizontalHeader();
+    h->moveSection(h->visualIndex(grid->columnIndex("g_jj")), 0);
+    h->resizeSection(grid->columnIndex("g_name"), 210);
+    grid->setColumnVisible("gc_sn", false);
+    const QStringList arranged = grid->visibleFields();
+    ASSERT_EQ(arranged, QStringList({"g_jj", "g_sn", "g_name", "g_kc", "g_jy", "color_name"}));
+    grid->saveLayout("spxxgl");
+    EXPECT_TRUE(QFile::exists(folder() + "/Layout/spxxgl.ini"));
+
+    grid = makeGrid();
+    grid->setAutoWidth(true);
+    grid->loadLayout("spxxgl");
+    EXPECT_FALSE(grid->autoWidth());
+    EXPECT_EQ(grid->visibleFields(), arranged);
+    EXPECT_EQ(grid->columnWidth("g_name"), 210);
+    EXPECT_EQ(grid->columnWidth("g_sn"), 90);
+    EXPECT_FALSE(grid->columnVisible("gc_sn"));
+
+    // a missing file is a first run: the design stays, widths automatic
+    auto fresh = makeGrid();
+    fresh->setAutoWidth(true);
+    fresh->loadLayout("kccx");
+    EXPECT_TRUE(fresh->autoWidth());
+    EXPECT_EQ(fresh->visibleFields(),
+              QStringList({"g_sn", "g_name", "gc_sn", "g_kc", "g_jj", "g_jy", "color_name"}));
+}
+
+TEST_F(DataGridTest, SavingWritesTheFileAnew)
+{
+    grid->saveLayout("kccx");
+    QFile f(folder() + "/Layout/kccx.ini");
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write("[Stale]\nx=1\n");
+    f.close();
+    grid->saveLayout("kccx");
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(f.readAll().contains("Stale"));
+}
+
+TEST_F(DataGridTest, ExportTakesVisibleColumnsAndFilteredRows)
+{
+    QHeaderView* h = grid->view()->horizontalHeader();
+    h->moveSection(h->visualIndex(grid->columnIndex("g_kc")), 0);
+    for (const char* f : {"gc_sn", "g_jj", "color_name"})
+        grid->setColumnVisible(f, false);
+    grid->quickSearch("1000", {"g_sn"});
+
+    const GridTable t = grid->exportTable();
+    EXPECT_EQ(t.headers, QStringList({QStringLiteral("当前库存"), QStringLiteral("商品编号"),
+                                      QStringLiteral("商品名称"), QStringLiteral("禁用")}));
+    ASSERT_EQ(t.rows.size(), 2);
+    EXPECT_EQ(t.rows[1][0].toDouble(), 2.5);
+    EXPECT_EQ(t.rows[1][1].toString(), "10000002");
+    EXPECT_EQ(t.rows[1][3].typeId(), QMetaType::Bool);
+    EXPECT_TRUE(t.rows[1][3].toBool());
+
+    const QString path = file("out.xlsx");
+    QString error;
+    ASSERT_TRUE(grid->exportToExcel(path, &error)) << error.toStdString();
+    office::Sheet sheet;
+    ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.titles(), t.headers);
+    ASSERT_EQ(sheet.dataRowCount(), 2);
+    EXPECT_EQ(sheet.cell(1, 2).toString(), QStringLiteral("苹果"));
+    EXPECT_EQ(sheet.cell(2, 0).toDouble(), 2.5);
+}
+
+TEST_F(DataGridTest, RendersCaptionsRowsAndFooter)
+{
+    grid->resize(760, 200);
+    grid->setAutoWidth(true);
+    grid->show();
+    const QImage img = grid->grab().toImage();
+    ASSERT_FALSE(img.isNull());
+    // JXC_GRID_PNG names a file to look at the grid in.
+    const QString shot = qEnvironmentVariable("JXC_GRID_PNG");
+    if (!shot.isEmpty())
+        img.save(shot);
+    EXPECT_EQ(img.width(), 760);
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/schema.h"
+#include "coreui/combos.h"
+#include "shell/loading.h"
+#include "shell/login.h"
+#include "shellfixture.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class LoginTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        initConstants();   // the start-up window runs before the login
+        terminated = 0;
+        panes.clear();
+        timerStarted = false;
+        TF_Login::terminateApplication = [this] { ++terminated; };
+        TF_Login::setStatusPanes = [this](const QString& a, const QString& b) { panes = {a, b}; };
+        TF_Login::startPostLoginTimer = [this] { timerStarted = true; };
+    }
+    void TearDown() override
+    {
+        TF_Login::terminateApplication = nullptr;
+        TF_Login::setStatusPanes = nullptr;
+        TF_Login::startPostLoginTimer = nullptr;
+        ShellFixture::TearDown();
+    }
+
+    QStringList items(QComboBox* c)
+    {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    }
+    int logRows(const QString& note)
+    {
+        return getScalar("select count(*) from jxc_log where log_note='" + note + "'").toInt();
+    }
+    void addOperator(const QString& sn, const QString& name, const QString& storedPwd, int disabled = 0)
+    {
+        execSql("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_jy,a_jyt) values ('" + sn + "','" + name
+                + "','100001','" + storedPwd + "'," + QString::number(disabled) + "," + QString::number(disabled)
+                + ")");
+    }
+    // A second set "二号帐套" with its own book, marked as the default.
+    void addDefaultSecondSet()
+    {
+        createAccountDb(file("data/jxc_100002.mdb"));
+        catalogue({"update jxc_xtzt set zt_default=False",
+                   "insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
+                   "values ('100002','二号帐套',True,False,'','jxc_100002.mdb','')"});
+    }
+
+    int terminated = 0;
+    QStringList panes;
+    bool timerStarted = false;
+};
+
+TEST_F(LoginTest, FreshFolderLogsInAdminWithEmptyPassword)
+{
+    TF_Login w;
+    w.FormActivate();
+    EXPECT_EQ(w.windowTitle(), "岚禾进销存管理系统 ---- 操作员登录");
+    ASSERT_EQ(w.comZt->count(), 1);
+    EXPECT_EQ(getCxComboKey(w.comZt, 0), "jxc.mdb");
+    EXPECT_EQ(items(w.comAdmin), QStringList{"admin"});
+    EXPECT_EQ(w.lMsg->text(), "初始密码为空");
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+
+    w.btnOKClick();
+    EXPECT_TRUE(ui->messages.isEmpty()) << ui->lastText().toStdString();
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(curAdminName, "admin");
+    EXPECT_EQ(curAdminSn, "100001");
+    EXPECT_EQ(curRoleSn, "100001");
+    EXPECT_EQ(curZtDbName, "jxc.mdb");
+    EXPECT_EQ(curZtName, w.comZt->itemText(0));
+    EXPECT_FALSE(localIp.isEmpty());
+    EXPECT_EQ(panes, (QStringList{"操作员：admin", "当前帐套:" + curZtName}));
+    EXPECT_TRUE(timerStarted);
+    EXPECT_EQ(logRows("登录系统"), 1);
+    EXPECT_EQ(w.result(), QDialog::Accepted);
+    EXPECT_EQ(terminated, 0);
+    // the settings cache is filled from the book
+    EXPECT_EQ(sysParams.cs_xsws, "2");
+    EXPECT_EQ(amountDecimals, 2);
+    EXPECT_TRUE(showCostRight);
+}
+
+TEST_F(LoginTest, PasswordsMatchAsTheyAreStoredCleaned)
+{
+    struct Case {
+        const char* stored;   // as the operators window stores it
+        const char* typed;
+        bool ok;
+    } cases[] = {
+        {"abc", " abc  ", true},
+        {"abc", "abd", false},
+        {"abc", "", false},
+        {"o‘k", "o'k", true},
+        {"(a)+b-c/d", "(a)+b-c/d", true},
+        {"a--b", "a--b", true},
+        {"x％y，z", "x%y,z", true},
+        {"", "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
+        execSql("delete from jxc_admin where a_sn='100009'");
+        addOperator("100009", "张三", QString::fromUtf8(c.stored));
+        resetLoginState();
+        ui->clear();
+        TF_Login w;
+        w.FormActivate();
+        w.comAdmin->setCurrentIndex(w.comAdmin->findText("张三"));
+        w.tpwd->setText(QString::fromUtf8(c.typed));
+        w.btnOKClick();
+        EXPECT_EQ(loginDone == "1", c.ok);
+        if (c.ok) {
+            EXPECT_EQ(curAdminName, "张三");
+        } else {
+            EXPECT_EQ(ui->lastText(), "用户密码不正确，请重新输入！");
+            EXPECT_EQ(ui->messages.last().title, "系统提示");
+            EXPECT_TRUE(w.tpwd->text().isEmpty());
+            EXPECT_TRUE(w.btnOK->isEnabled());
+            EXPECT_TRUE(curAdminName.isEmpty());
+        }
+    }
+}
+
+TEST_F(LoginTest, PasswordHintFollowsTheChosenOperator)
+{
+    addOperator("100002", "李四", "secret");
+    TF_Login w;
+    w.FormActivate();
+    w.comAdmin->setCurrentIndex(w.comAdmin->findText("李四"));
+    EXPECT_EQ(w.lMsg->text(), "");
+    w.comAdmin->setCurrentIndex(w.comAdmin->findText("admin"));
+    EXPECT_EQ(w.lMsg->text(), "初始密码为空");
+}
+
+TEST_F(LoginTest, DisabledOperatorIsNotOffered)
+{
+    addOperator("100002", "李四", "", 1);
+    addOperator("100003", "王五", "");
+    TF_Login w;
+    w.FormActivate();
+    EXPECT_EQ(items(w.comAdmin), (QStringList{"admin", "王五"}));
+}
+
+TEST_F(LoginTest, DefaultSetComesFirstAndForbiddenSetIsNotListed)
+{
+    addDefaultSecondSet();
+    catalogue({"insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
+               "values ('100003','停用帐套',False,True,'','jxc_100003.mdb','')"});
+    // the second book has an operator of its own
+    {
+        db::Connection c;
+        c.open(file("data/jxc_100002.mdb"), false);
+        c.exec("insert into jxc_admin (a_sn,a_name,r_sn,a_pwd,a_jyt) values ('100002','二号','100001','',0)");
+    }
+    TF_Login w;
+    w.FormActivate();
+    ASSERT_EQ(w.comZt->count(), 2);
+    EXPECT_EQ(w.comZt->itemText(0), "二号帐套");
+    EXPECT_EQ(getCxComboKey(w.comZt, 1), "jxc.mdb");
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc_100002.mdb");
+    EXPECT_EQ(items(w.comAdmin), (QStringList{"admin", "二号"}));
+
+    // the connection follows the chosen set at once
+    w.comZt->setCurrentIndex(1);
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+    EXPECT_EQ(items(w.comAdmin), QStringList{"admin"});
+
+    w.comZt->setCurrentIndex(0);
+    w.btnOKClick();
+    EXPECT_EQ(curZtDbName, "jxc_100002.mdb");
+    EXPECT_EQ(curZtName, "二号帐套");
+    EXPECT_EQ(logRows("登录系统"), 1);   // written into the chosen book
+}
+
+TEST_F(LoginTest, SetWhoseFileIsMissingCannotBeEntered)
+{
+    catalogue({"update jxc_xtzt set zt_default=False",
+               "insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
+               "values ('100002','丢失帐套',True,False,'','jxc_100002.mdb','')"});
+    TF_Login w;
+    w.FormActivate();
+    EXPECT_EQ(w.comZt->itemText(0), "丢失帐套");
+    // the list comes from the book still connected
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+    EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
+    EXPECT_EQ(items(w.comAdmin), QStringList{"admin"});
+
+    w.btnOKClick();
+    EXPECT_NE(loginDone, "1");
+    EXPECT_TRUE(curAdminName.isEmpty());
+    ASSERT_FALSE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->lastText().contains("jxc_100002.mdb")) << ui->lastText().toStdString();
+
+    // choosing the built-in set works
+    w.comZt->setCurrentIndex(1);
+    w.btnOKClick();
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(curZtDbName, "jxc.mdb");
+}
+
+TEST_F(LoginTest, MissingCatalogueIsReportedAndRefusesTheLogin)
+{
+    QFile::remove(file("data/codeinfo.dll"));
+    TF_Login w;
+    w.FormActivate();
+    ASSERT_FALSE(ui->messages.isEmpty());
+    EXPECT_TRUE(ui->messages.first().text.contains("codeinfo.dll")) << ui->messages.first().text.toStdString();
+    EXPECT_EQ(w.comZt->count(), 0);
+    ui->clear();
+    w.btnOKClick();
+    EXPECT_NE(loginDone, "1");
+    EXPECT_EQ(ui->messages.size(), 1);
+    EXPECT_EQ(terminated, 0);
+    w.btnCancelClick();
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgramWithoutLog)
+{
+    TF_Login w;
+    w.FormActivate();
+    w.btnCancelClick();
+    EXPECT_EQ(terminated, 1);
+    EXPECT_NE(loginDone, "1");
+    EXPECT_EQ(logRows("登录系统"), 0);
+}
+
+TEST_F(LoginTest, CancelledShiftChangeKeepsOperatorAndSet)
+{
+    addDefaultSecondSet();
+    {
+        TF_Login first;
+        first.FormActivate();
+        first.comZt->setCurrentIndex(1);   // the built-in set
+        first.btnOKClick();
+        ASSERT_EQ(curZtDbName, "jxc.mdb");
+    }
+    editMode = "hb";
+    TF_Login w;
+    w.FormActivate();
+    EXPECT_TRUE(loginDone.isEmpty());
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc_100002.mdb");   // follows the list while open
+    w.btnCancelClick();
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(curAdminName, "admin");
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+}
+
+TEST_F(LoginTest, ClosingTheShiftChangeByTheTitleBarEndsTheProgram)
+{
+    editMode = "hb";
+    loginDone = "1";
+    TF_Login w;
+    w.FormActivate();
+    w.reject();   // the title-bar close
+    EXPECT_EQ(terminated, 1);
+}
+
+}  // namespace

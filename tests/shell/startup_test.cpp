@@ -1,0 +1,142 @@
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "platform/os/singleinstance.h"
+#include "shell/loading.h"
+#include "shell/login.h"
+#include "shell/startup.h"
+#include "support/programfixture.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+
+namespace {
+
+class StartupTest : public ProgramFixture {
+protected:
+    void TearDown() override
+    {
+        delete F_DataModule;
+        F_DataModule = nullptr;
+        TF_Login::terminateApplication = nullptr;
+        resetLoginState();
+        ProgramFixture::TearDown();
+    }
+};
+
+TEST_F(StartupTest, LoadingWindowStepsAndClosesOnTheThirdTick)
+{
+    TF_Loading w;
+    EXPECT_EQ(w.size(), QSize(700, 323));
+    EXPECT_TRUE(w.windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_TRUE(w.windowFlags() & Qt::WindowStaysOnTopHint);
+    w.show();   // activation
+    EXPECT_EQ(w.windowTitle(), "岚禾进销存管理系统");
+    EXPECT_EQ(brandName, "岚禾");
+    EXPECT_EQ(programVersion, "2021V2");
+    EXPECT_TRUE(w.Timer1.isActive());
+    EXPECT_EQ(w.Timer1.interval(), 1000);
+    EXPECT_EQ(loadingStep, 1);
+    QStringList shown{w.lMsg->text()};
+    for (int tick = 0; tick < 2; ++tick) {
+        w.Timer1Timer();
+        shown << w.lMsg->text();
+        EXPECT_TRUE(w.isVisible());
+    }
+    EXPECT_EQ(shown, (QStringList{"正在装载系统......", "正在设置环境参数......", "系统即将启动......"}));
+    w.Timer1Timer();
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(w.Timer1.isActive());
+}
+
+TEST_F(StartupTest, FirstStartCreatesTheDataFilesAndAdminLogsIn)
+{
+    int loadingShown = 0;
+    ui->onModal = [&](QWidget* window) -> int {
+        if (auto* l = qobject_cast<TF_Loading*>(window)) {
+            ++loadingShown;
+            l->FormActivate();
+            while (l->Timer1.isActive())
+                l->Timer1Timer();
+            return l->result();
+        }
+        auto* login = qobject_cast<TF_Login*>(window);
+        EXPECT_NE(login, nullptr);
+        login->FormActivate();
+        login->btnOKClick();
+        return login->result();
+    };
+    programStart();
+    EXPECT_EQ(loadingShown, 1);
+    EXPECT_TRUE(QFileInfo::exists(file("data/jxc.mdb")));
+    EXPECT_TRUE(QFileInfo::exists(file("data/codeinfo.dll")));
+    ASSERT_NE(F_DataModule, nullptr);
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+    EXPECT_TRUE(firstLogin());
+    EXPECT_EQ(curAdminName, "admin");
+    EXPECT_TRUE(ui->messages.isEmpty()) << ui->lastText().toStdString();
+}
+
+TEST_F(StartupTest, ExistingDataFilesAreKept)
+{
+    F_DataModule = new TF_DataModule;
+    createMissingDataFiles();
+    {
+        db::Connection c;
+        c.open(file("data/jxc.mdb"), false);
+        c.exec("update jxc_company set c_jc='我的公司'");
+    }
+    createMissingDataFiles();
+    db::Connection c;
+    c.open(file("data/jxc.mdb"), false);
+    EXPECT_EQ(c.query("select c_jc from jxc_company").rows.value(0).value(0).toString(), "我的公司");
+}
+
+TEST_F(StartupTest, CancelledFirstLoginEndsTheProgram)
+{
+    int terminated = 0;
+    TF_Login::terminateApplication = [&] { ++terminated; };
+    F_DataModule = new TF_DataModule;
+    createMissingDataFiles();
+    F_DataModule->DataModuleCreate();
+    ui->onModal = [](QWidget* window) {
+        auto* login = qobject_cast<TF_Login*>(window);
+        login->FormActivate();
+        login->btnCancelClick();
+        return login->result();
+    };
+    EXPECT_FALSE(firstLogin());
+    EXPECT_EQ(terminated, 1);
+}
+
+TEST_F(StartupTest, SecondStartEndsAtOnce)
+{
+    const QString exe = QCoreApplication::applicationDirPath() + "/../bin/jxc";
+    if (!QFileInfo::exists(exe))
+        GTEST_SKIP() << "program not built";
+    SingleInstance first("zvpelso");
+    if (!first.acquired())
+        GTEST_SKIP() << "another copy of the program is running";
+    QProcess second;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    second.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    second.start(exe, {});
+    ASSERT_TRUE(second.waitForFinished(5000));
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_LT(t.elapsed(), 3000);   // the start-up window alone would take three seconds
+}
+
+TEST(SingleInstanceTest, SecondHolderOfTheNameIsRefused)
+{
+    SingleInstance a("jxc_test_single");
+    ASSERT_TRUE(a.acquired());
+    SingleInstance b("jxc_test_single");
+    EXPECT_FALSE(b.acquired());
+}
+
+}  // namespace

@@ -1,0 +1,511 @@
+#!/usr/bin/env python3
+"""Writes the shipped report templates report/<name>.fr3.
+
+Every template is a Chinese business form or list in the program's own
+banded XML format. Run from the repository root:  python3 tools/gen_templates.py
+The generated files are committed; edit this script and re-run it rather
+than editing the files by hand (the designer is for the customer's copies).
+"""
+import os
+from xml.sax.saxutils import escape, quoteattr
+
+OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'report')
+SANS = 'Noto Sans CJK SC'
+SERIF = 'Noto Serif CJK SC'
+
+
+def text(left, top, width, height, content, size=9, bold=False, align='left', frame='', font=SANS,
+         fmt='', wrap=False, hide_zeros=False, fill=None, lw=0.2):
+    a = dict(left=left, top=top, width=width, height=height, font=font, size=size, align=align,
+             valign='center', lineWidth=lw)
+    if bold: a['bold'] = 1
+    if frame: a['frame'] = frame
+    if fmt: a['format'] = fmt
+    if wrap: a['wrap'] = 1
+    if hide_zeros: a['hideZeros'] = 1
+    if fill: a['fill'] = fill
+    attrs = ' '.join('%s=%s' % (k, quoteattr(str(v))) for k, v in a.items())
+    return '  <text %s>%s</text>' % (attrs, escape(content))
+
+
+def line(left, top, width, height=0, lw=0.3):
+    return '  <line left="%s" top="%s" width="%s" height="%s" lineWidth="%s"/>' % (left, top, width, height, lw)
+
+
+def barcode(left, top, width, height, expr, kind='code128', size=7):
+    return ('  <barcode left="%s" top="%s" width="%s" height="%s" font="%s" size="%s" type="%s" showText="1">%s</barcode>'
+            % (left, top, width, height, SANS, size, kind, escape(expr)))
+
+
+def band(kind, height, objects, dataset='', columns=1):
+    extra = ''
+    if dataset: extra += ' dataset=%s' % quoteattr(dataset)
+    if columns > 1: extra += ' columns="%d"' % columns
+    return ' <band type="%s" height="%s"%s>\n%s\n </band>' % (kind, height, extra, '\n'.join(objects))
+
+
+def report(name, page, bands):
+    w, h, m = page
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n<report version="1" name="%s">\n'
+            ' <page width="%s" height="%s" marginLeft="%s" marginTop="%s" marginRight="%s" marginBottom="%s"/>\n'
+            '%s\n</report>\n' % (name, w, h, m, m, m, m, '\n'.join(bands)))
+
+
+# A column of a lines grid: caption, expression (a field name of the band's
+# dataset, or an expression in brackets), width weight, alignment, format, total.
+def col(caption, field, weight, align='left', fmt='', total=False):
+    return dict(caption=caption, field=field, weight=weight, align=align, fmt=fmt, total=total)
+
+
+NUM = '0.##'      # quantities
+MONEY = '0.00'
+
+
+def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
+    """Header, data and footer bands of a ruled grid over dataset ds."""
+    total_w = sum(c['weight'] for c in cols)
+    xs, x = [], left
+    for c in cols:
+        w = round(width * c['weight'] / total_w, 1)
+        xs.append((x, w))
+        x += w
+    # last column takes the rounding rest
+    xs[-1] = (xs[-1][0], round(left + width - xs[-1][0], 1))
+    head, data, foot = [], [], []
+    for (x, w), c in zip(xs, cols):
+        head.append(text(x, 0, w, head_h, c['caption'], size=size, bold=True, align='center', frame='LTRB',
+                         fill='#eef1f5'))
+        expr = c['field'] if c['field'].startswith('[') else '[%s."%s"]' % (ds, c['field'])
+        data.append(text(x, 0, w, row_h, expr, size=size, align=c['align'], frame='LTRB', fmt=c['fmt']))
+    first_total = next((i for i, c in enumerate(cols) if c['total']), None)
+    if first_total is not None:
+        label_w = sum(w for (_, w), c in zip(xs[:first_total], cols[:first_total]))
+        foot.append(text(left, 0, label_w, row_h, '合    计', size=size, bold=True, align='center', frame='LTRB'))
+        for (x, w), c in list(zip(xs, cols))[first_total:]:
+            content = '[SUM(<%s."%s">)]' % (ds, c['field']) if c['total'] else ''
+            foot.append(text(x, 0, w, row_h, content, size=size, bold=True, align=c['align'], frame='LTRB',
+                             fmt=c['fmt'] or NUM))
+    return ([band('Header', head_h, head)], [band('MasterData', row_h, data, dataset=ds)],
+            [band('Footer', row_h, foot)] if foot else [])
+
+
+# ---------------------------------------------------------------- documents
+
+DOC_PAGE = (241, 140, 8)     # continuous three-part paper
+DOC_W = 241 - 16
+
+
+def document(name, title, head_rows, cols, summary_rows, signatures, ds='frxDBDataset1', title_expr=None,
+             capitals=None):
+    W = DOC_W
+    ph = [text(0, 0, W, 8, '[comName]', size=15, bold=True, align='center', font=SERIF),
+          text(0, 8, W, 7.5, title_expr or title, size=13, bold=True, align='center', font=SERIF),
+          line(W / 2 - 28, 15.6, 56, 0, 0.4),
+          text(W - 70, 8, 70, 7.5, '单号：[%s."gl_djh"]' % ds, size=9, align='right')]
+    y = 17
+    for row in head_rows:
+        n = len(row)
+        cw = W / n
+        for i, cell in enumerate(row):
+            ph.append(text(round(i * cw, 1), y, round(cw, 1), 5.5, cell, size=9))
+        y += 5.5
+    header, data, footer = grid(ds, cols, W)
+    summary = []
+    sy = 0
+    if capitals:
+        summary.append(text(0, sy, W, 6.5, '合计金额（大写）：[%s]' % capitals, size=9, bold=True, frame='LTRB'))
+        sy += 6.5
+    for row in summary_rows:
+        n = len(row)
+        cw = W / n
+        for i, cell in enumerate(row):
+            summary.append(text(round(i * cw, 1), sy, round(cw, 1), 6, cell, size=9))
+        sy += 6
+    sy += 1
+    cw = W / len(signatures)
+    for i, s in enumerate(signatures):
+        summary.append(text(round(i * cw, 1), sy, round(cw, 1), 6, s, size=9))
+    sy += 6
+    pf = [text(0, 0, W * 0.7, 5, '地址：[comAddress]    电话：[comTele]', size=7.5),
+          text(W * 0.7, 0, W * 0.3, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='right')]
+    bands = [band('PageHeader', y + 1, ph)] + header + data + footer + \
+            [band('ReportSummary', sy + 1, summary), band('PageFooter', 5, pf)]
+    return report(name, DOC_PAGE, bands)
+
+
+SEQ = col('序号', '[Line#]', 4, 'center')
+GOODS = [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16), col('规格型号', 'gg_name', 9),
+         col('单位', 'dw_name', 5, 'center')]
+
+
+def qty(f):
+    return col('数量', f, 7, 'right', NUM, True)
+
+
+def price(f, caption='单价'):
+    return col(caption, f, 7, 'right', MONEY)
+
+
+def amount(f, caption='金额'):
+    return col(caption, f, 9, 'right', MONEY, True)
+
+
+REMARK = col('备注', 't_ph', 10)
+SIGN = ['制单：[aName]', '经手人：[uName]', '审核：[checker]', '收货人签字：']
+
+
+def purchase(name, title, prefix, with_price, party_is_supplier=True):
+    cols = [SEQ] + GOODS + [qty(prefix + '_sl')]
+    if with_price:
+        cols += [price(prefix + '_dj'), amount(prefix + '_zje')]
+    cols += [REMARK]
+    head = [['供货商：[ghsName]', '联系人：[ghsLxr]', '电话：[ghsTele]'],
+            ['仓库：[ckName]', '日期：[jhDate]', '原始单号：[gldjh2]']]
+    summary = [['应付金额：[xxyf]', '实付金额：[xxsf]', '优惠金额：[xxyh]'], ['备注：[Note]']] if with_price \
+        else [['备注：[Note]']]
+    if name.startswith('cgth'):
+        summary = [['备注：[Note]']]
+        head[1][2] = ''
+    return document(name, title, head, cols, summary, SIGN, capitals='yf' if with_price else None)
+
+
+def sale(name, title, prefix, with_price, is_return=False):
+    cols = [SEQ] + GOODS + [qty(prefix + '_sl')]
+    if with_price:
+        if is_return:
+            cols += [price(prefix + '_dj'), amount(prefix + '_zje')]
+        else:
+            cols += [price('ls_dj', '原价'), col('折扣', 'ls_dzl', 5, 'right', NUM), price('sj', '折后价'),
+                     amount('ls_zje')]
+    cols += [REMARK]
+    head = [['客户：[khName]', '联系人：[khLxr]', '电话：[khTele]'],
+            ['地址：[khAddress]', '日期：[jhDate]', '仓库：[ckName]']]
+    if with_price and not is_return:
+        summary = [['应收金额：[xxyf]', '实收金额：[xxsf]', '优惠金额：[xxyh]'],
+                   ['上次欠款：[khqk]', '累计欠款：[ljqkje]', '备注：[Note]']]
+    else:
+        summary = [['上次欠款：[khqk]', '累计欠款：[ljqkje]', '备注：[Note]']]
+    sign = ['制单：[aName]', '业务员：[uName]', '审核：[checker]', '客户签字：']
+    return document(name, title, head, cols, summary, sign, capitals='yf' if with_price else None)
+
+
+def production(name, title, with_price):
+    cols = [SEQ] + GOODS + [qty('sc_sl')]
+    if with_price:
+        cols += [price('sc_dj', '单位成本'), amount('sc_zje', '成本金额')]
+    cols += [REMARK]
+    head = [['生产部门：[deName]', '仓库：[ckName]', '日期：[jhDate]']]
+    summary = [['备注：[Note]', '审核日期：[chkrq]']]
+    sign = ['经手人：[uName]', '审核：[checker]', '仓管员签字：', '部门签字：']
+    return document(name, title, head, cols, summary, sign)
+
+
+def department(name, title, with_price):
+    cols = [SEQ] + GOODS + [qty('ly_sl')]
+    if with_price:
+        cols += [price('ly_dj'), amount('ly_zje')]
+    cols += [REMARK]
+    head = [['部门：[deName]', '仓库：[ckName]', '日期：[jhDate]']]
+    summary = [['备注：[Note]', '审核日期：[chkrq]']]
+    sign = ['经手人：[uName]', '审核：[checker]', '发料人签字：', '领料人签字：']
+    return document(name, title, head, cols, summary, sign)
+
+
+def transfer(name, title, sale_price):
+    cols = [SEQ] + GOODS + [qty('db_sl')]
+    if sale_price:
+        cols += [price('db_sj', '预设售价'), col('金额', '[frxDBDataset1."db_sl" * frxDBDataset1."db_sj"]', 9,
+                                              'right', MONEY)]
+    else:
+        cols += [price('db_dj', '调拨单价'), amount('db_zje')]
+    cols += [REMARK]
+    head = [['调出仓库：[ckOut]', '调入仓库：[ckIn]', '日期：[jhDate]']]
+    summary = [['备注：[Note]']]
+    sign = ['经手人：[uName]', '调出仓签字：', '调入仓签字：', '审核：']
+    return document(name, title, head, cols, summary, sign, capitals='yf' if sale_price else None)
+
+
+def stocktake(name):
+    cols = [SEQ] + GOODS + [col('帐面数量', 'kc_sl', 7, 'right', NUM, True), col('盘点数量', 'pd_sl', 7, 'right', NUM, True),
+                            col('差异数量', 'cysl', 7, 'right', NUM, True), price('pd_dj', '核算单价'),
+                            amount('pd_zje', '盈亏金额')]
+    head = [['盘点日期：[jhDate]', '备注：[Note]']]
+    sign = ['盘点人签字：', '复核人签字：', '仓管员签字：', '审核：']
+    return document(name, '库存盘点单', head, cols, [], sign)
+
+
+def lossoverflow(name, with_price):
+    cols = [SEQ] + GOODS + [qty('sl')]
+    if with_price:
+        cols += [price('dj'), amount('zje')]
+    cols += [col('备注', 'dnote', 12)]
+    head = [['仓库：[ckName]', '日期：[jhDate]', '经手人：[uName]']]
+    summary = [['备注：[dNote]']]
+    sign = ['制单：[aName]', '经手人：[uName]', '仓管员签字：', '审核：']
+    return document(name, '', head, cols, summary, sign, title_expr='[title]')
+
+
+def payment(name, title, party_caption, party_field):
+    ds = 'ysyfkd'
+    W = DOC_W
+    ph = [text(0, 0, W, 8, '[comName]', size=15, bold=True, align='center', font=SERIF),
+          text(0, 8, W, 7.5, title, size=13, bold=True, align='center', font=SERIF),
+          line(W / 2 - 28, 15.6, 56, 0, 0.4)]
+    rows = [[('单号', '[%s."gl_djh"]' % ds), ('日期', '[%s."k_rq"]' % ds)],
+            [(party_caption, '[%s."%s"]' % (ds, party_field)), ('经手人', '[%s."u_name"]' % ds)],
+            [('金额', '[%s."k_yfje"]' % ds), ('当前余额', '[ysyfje]')],
+            [('金额（大写）', '[yf]')],
+            [('备注', '[%s."k_note"]' % ds)]]
+    body, y = [], 0
+    for row in rows:
+        cw = W / len(row)
+        for i, (cap, val) in enumerate(row):
+            body.append(text(round(i * cw, 1), y, 30, 8, cap, bold=True, align='center', frame='LTRB', fill='#eef1f5'))
+            body.append(text(round(i * cw + 30, 1), y, round(cw - 30, 1), 8, val, frame='LTRB',
+                             fmt=MONEY if 'k_yfje' in val or 'ysyfje' in val else ''))
+        y += 8
+    sign = [text(0, y + 2, W / 3, 6, '审核：[%s."k_checker"]' % ds), text(W / 3, y + 2, W / 3, 6, '制单：[%s."a_name"]' % ds),
+            text(2 * W / 3, y + 2, W / 3, 6, '签字：')]
+    return report(name, DOC_PAGE, [band('PageHeader', 18, ph), band('MasterData', y + 9, body + sign, dataset=ds)])
+
+
+# -------------------------------------------------------------------- lists
+
+A4 = (210, 297, 10)
+A4L = (297, 210, 10)
+
+
+def listing(name, title, ds, cols, page=A4, subtitle='统计日期：[date1] 至 [date2]', title_expr=None,
+            company=True):
+    W = page[0] - 2 * page[2]
+    rt = []
+    y = 0
+    if company:
+        rt.append(text(0, 0, W, 7, '[comName]', size=11, align='center', font=SERIF))
+        y = 7
+    rt.append(text(0, y, W, 9, title_expr or title, size=15, bold=True, align='center', font=SERIF))
+    y += 10
+    ph = [text(0, 0, W / 2, 6, subtitle, size=8.5) if subtitle else text(0, 0, 1, 6, ''),
+          text(W / 2, 0, W / 2, 6, '打印时间：[Date] [Time]', size=8.5, align='right')]
+    header, data, footer = grid(ds, cols, W, row_h=6, head_h=7, size=8.5)
+    pf = [text(0, 0, W, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='center')]
+    return report(name, page, [band('ReportTitle', y, rt), band('PageHeader', 7, ph)] + header + data + footer +
+                  [band('PageFooter', 5, pf)])
+
+
+# The default list layout the list windows carry: document, date, party,
+# goods, price, quantity, amount, with the totals of quantity and amount.
+def doc_list(date_caption='日期', party='相关单位'):
+    return [col('单据号', 'gl_djh', 13), col(date_caption, 'gl_kdrq', 10, 'center'), col(party, 'ghs_name', 16),
+            col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('单价', 'gl_dj', 8, 'right', MONEY),
+            col('数量', 'gl_sl', 8, 'right', NUM, True), col('总金额', 'gl_zje', 10, 'right', MONEY, True)]
+
+
+def summary_list():
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('规格型号', 'gg_name', 10),
+            col('单位', 'dw_name', 6, 'center'), col('数量', 'gl_sl', 8, 'right', NUM, True),
+            col('平均单价', 'gl_dj', 8, 'right', MONEY), col('总金额', 'gl_zje', 10, 'right', MONEY, True)]
+
+
+def pending_list(party):
+    return [col('单据号', 'gl_djh', 14), col('日期', 'gl_kdrq', 10, 'center'), col(party, 'ghs_name', 18),
+            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('金额', 'gl_zje', 10, 'right', MONEY, True),
+            col('制单人', 'a_name', 8), col('备注', 'gl_note', 14)]
+
+
+def register_list(party):
+    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
+            col('金额', 'gl_zje', 10, 'right', MONEY, True), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
+            col('备注', 'gl_note', 16)]
+
+
+def balance_list(party):
+    return [SEQ, col('编号', 'gl_sn', 10), col(party, 'ghs_name', 20), col('期初余额', 'qcye', 10, 'right', MONEY, True),
+            col('本期增加', 'bqzj', 10, 'right', MONEY, True), col('本期减少', 'bqjs', 10, 'right', MONEY, True),
+            col('期末余额', 'qmye', 10, 'right', MONEY, True)]
+
+
+def ledger_list(party):
+    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
+            col('摘要', 'zy', 16), col('增加', 'bqzj', 10, 'right', MONEY, True), col('减少', 'bqjs', 10, 'right', MONEY, True),
+            col('余额', 'ye', 10, 'right', MONEY)]
+
+
+def stock_list():
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('商品类别', 'gc_name', 10),
+            col('规格型号', 'gg_name', 9), col('单位', 'dw_name', 5, 'center'),
+            col('当前库存', 'kc_sl', 8, 'right', NUM, True), col('成本均价', 'g_pjjj', 8, 'right', MONEY),
+            col('库存金额', 'kc_je', 10, 'right', MONEY, True)]
+
+
+def warn_list():
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('规格型号', 'gg_name', 10),
+            col('单位', 'dw_name', 6, 'center'), col('最低库存', 'g_zdkc', 8, 'right', NUM),
+            col('当前库存', 'kc_sl', 8, 'right', NUM), col('预设进价', 'g_jj', 8, 'right', MONEY)]
+
+
+def jxc_list():
+    return [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16), col('单位', 'dw_name', 5, 'center'),
+            col('期初数量', 'qc_sl', 7, 'right', NUM, True), col('期初金额', 'qc_je', 8, 'right', MONEY, True),
+            col('入库数量', 'rk_sl', 7, 'right', NUM, True), col('入库金额', 'rk_je', 8, 'right', MONEY, True),
+            col('出库数量', 'ck_sl', 7, 'right', NUM, True), col('出库金额', 'ck_je', 8, 'right', MONEY, True),
+            col('结存数量', 'jc_sl', 7, 'right', NUM, True), col('结存金额', 'jc_je', 8, 'right', MONEY, True)]
+
+
+def salesman_list():
+    return [SEQ, col('业务员', 'u_name', 10), col('销售数量', 'xs_sl', 9, 'right', NUM, True),
+            col('销售金额', 'xs_je', 10, 'right', MONEY, True), col('销售成本', 'xs_cb', 10, 'right', MONEY, True),
+            col('毛利', 'xs_ml', 10, 'right', MONEY, True), col('提成比例', 'tc_bl', 8, 'right', NUM),
+            col('提成金额', 'tc_je', 10, 'right', MONEY, True)]
+
+
+def profit_list():
+    return [col('单据号', 'gl_djh', 13), col('日期', 'gl_kdrq', 10, 'center'), col('相关单位', 'ghs_name', 14),
+            col('商品名称', 'g_name', 16), col('数量', 'gl_sl', 7, 'right', NUM, True),
+            col('销售金额', 'gl_zje', 9, 'right', MONEY, True), col('成本金额', 'gl_zcb', 9, 'right', MONEY, True),
+            col('毛利', 'gl_ml', 9, 'right', MONEY, True)]
+
+
+TEMPLATES = {}
+
+# document forms
+TEMPLATES['cgjh'] = purchase('cgjh', '采购入库单', 'jh', True)
+TEMPLATES['cgjh2'] = purchase('cgjh2', '采购入库单', 'jh', False)
+TEMPLATES['cgth'] = purchase('cgth', '采购退货单', 'th', True)
+TEMPLATES['cgth2'] = purchase('cgth2', '采购退货单', 'th', False)
+TEMPLATES['spxs'] = sale('spxs', '商品销售单', 'ls', True)
+TEMPLATES['spxs4'] = sale('spxs4', '商品销售单', 'ls', False)
+TEMPLATES['xsth'] = sale('xsth', '顾客退货单', 'th', True, is_return=True)
+TEMPLATES['xsth4'] = sale('xsth4', '顾客退货单', 'th', False, is_return=True)
+TEMPLATES['scrkd'] = production('scrkd', '生产入库单', True)
+TEMPLATES['scrkd2'] = production('scrkd2', '生产入库单', False)
+TEMPLATES['sctkd'] = production('sctkd', '次品返工单', True)
+TEMPLATES['sctkd2'] = production('sctkd2', '次品返工单', False)
+TEMPLATES['bmlyd'] = department('bmlyd', '部门领用单', True)
+TEMPLATES['bmlyd2'] = department('bmlyd2', '部门领用单', False)
+TEMPLATES['bmthd'] = department('bmthd', '部门退回单', True)
+TEMPLATES['bmthd2'] = department('bmthd2', '部门退回单', False)
+TEMPLATES['bmbfd'] = department('bmbfd', '部门报废单', True)
+TEMPLATES['bmbfd2'] = department('bmbfd2', '部门报废单', False)
+TEMPLATES['kcdbd'] = transfer('kcdbd', '库存调拨单', False)
+TEMPLATES['kcdbd2'] = transfer('kcdbd2', '库存调拨单', True)
+TEMPLATES['kcpdd'] = stocktake('kcpdd')
+TEMPLATES['bsby'] = lossoverflow('bsby', True)
+TEMPLATES['bsby2'] = lossoverflow('bsby2', False)
+TEMPLATES['ysyfysk'] = payment('ysyfysk', '客户欠款单', '客户', 'kh_name')
+TEMPLATES['ysyfyfk'] = payment('ysyfyfk', '欠款单', '供货商', 'ghs_name')
+TEMPLATES['ysyfskd'] = payment('ysyfskd', '客户收款单', '客户', 'kh_name')
+TEMPLATES['ysyffkd'] = payment('ysyffkd', '供货商付款单', '供货商', 'ghs_name')
+
+# document lists of the purchase, sales, production, department, stock windows
+FAMILIES = [
+    ('cgjh', '采购入库', '供货商'), ('cgth', '采购退货', '供货商'), ('spxs', '商品销售', '客户'),
+    ('xsth', '顾客退货', '客户'), ('scrk', '生产入库', '部门'), ('sctk', '生产退库', '部门'),
+    ('bmly', '部门领用', '部门'), ('bmth', '部门退回', '部门'), ('kcdb', '库存调拨', '调出仓库'),
+    ('bsby', '报损报溢', '仓库'), ('kcpd', '库存盘点', '仓库'),
+]
+for key, caption, party in FAMILIES:
+    dsh = {'cgjh': 'cgjhdsh', 'cgth': 'cgthdsh', 'spxs': 'spxsdsh', 'xsth': 'xsthdsh', 'scrk': 'scrkdsh',
+           'sctk': 'sctkdsh', 'bmly': 'bmlydsh', 'bmth': 'bmthdsh', 'kcdb': 'kcdbdsh', 'bsby': 'bsbydsh',
+           'kcpd': 'kcpddsh'}[key]
+    djb = {'cgjh': 'cgjhdjb', 'cgth': 'cgthdjb', 'spxs': 'spxsdjb', 'xsth': 'xsthdjb', 'scrk': 'scrkdjb',
+           'sctk': 'sctkdjb', 'bmly': 'bmlydjb', 'bmth': 'bmthdjb', 'kcdb': 'kcdbdjb', 'bsby': 'bsbydjb',
+           'kcpd': 'kcpddjb'}[key]
+    TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, pending_list(party), subtitle='')
+    title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None
+    TEMPLATES[djb] = listing(djb, caption + '单据表', djb, doc_list(party=party), page=A4L, title_expr=title_expr)
+    if key != 'kcpd':
+        hzb = key + 'hzb'
+        TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb, summary_list(),
+                                 title_expr='[bTitle]' if key == 'bsby' else None)
+    mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
+    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, doc_list(party=party), page=A4L,
+                             title_expr='[bTitle]' if key == 'bsby' else None)
+
+TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 'bmlyhzbbm',
+                                 [SEQ, col('部门', 'de_name', 16), col('数量', 'gl_sl', 10, 'right', NUM, True),
+                                  col('金额', 'gl_zje', 12, 'right', MONEY, True)])
+TEMPLATES['bmlyzhb'] = listing('bmlyzhb', '部门领用综合表', 'bmlyzhb', doc_list(party='部门'), page=A4L)
+for name, title in [('rktjb', '入库统计表'), ('cktjb', '出库统计表'), ('thtjb', '退货统计表'), ('tktjb', '退库统计表')]:
+    TEMPLATES[name] = listing(name, title, name, doc_list(), page=A4L)
+TEMPLATES['shdzd'] = listing('shdzd', '收货对账单', 'shdzd', doc_list(party='供货商'), page=A4L)
+TEMPLATES['fhdzd'] = listing('fhdzd', '发货对账单', 'fhdzd', doc_list(party='客户'), page=A4L, title_expr='[title]')
+TEMPLATES['fhcbdjb'] = listing('fhcbdjb', '发货成本统计', 'fhcbdjb', profit_list(), page=A4L, title_expr='[title]')
+TEMPLATES['fhcbhzb'] = listing('fhcbhzb', '发货成本汇总表', 'fhcbhzb', summary_list())
+TEMPLATES['xsmldjb'] = listing('xsmldjb', '销售毛利单据表', 'xsmldjb', profit_list(), page=A4L)
+TEMPLATES['xsmlhzb'] = listing('xsmlhzb', '销售毛利汇总表', 'xsmlhzb', summary_list())
+TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'ywyxsdjb', doc_list(party='客户'), page=A4L, title_expr='[title]')
+TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb', summary_list(), title_expr='[title]')
+TEMPLATES['ywyxsmxb'] = listing('ywyxsmxb', '业务员销售明细表', 'ywyxsmxb', doc_list(party='客户'), page=A4L, title_expr='[title]')
+TEMPLATES['ywyxstc'] = listing('ywyxstc', '业务员提成', 'ywyxstc', salesman_list())
+TEMPLATES['jxcmxb'] = listing('jxcmxb', '进销存明细表', 'jxcmxb',
+                              [col('日期', 'gl_kdrq', 9, 'center'), col('单据号', 'gl_djh', 12), col('商品名称', 'g_name', 16),
+                               col('摘要', 'zy', 12), col('入库数量', 'rk_sl', 8, 'right', NUM, True),
+                               col('出库数量', 'ck_sl', 8, 'right', NUM, True), col('结存数量', 'jc_sl', 8, 'right', NUM)],
+                              page=A4L)
+TEMPLATES['jxchzb'] = listing('jxchzb', '进销存汇总表', 'jxchzb', jxc_list(), page=A4L)
+TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户'))
+TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商'))
+TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户'))
+TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商'))
+TEMPLATES['yskhzb'] = listing('yskhzb', '应收款汇总表', 'yskglhzb', balance_list('客户'))
+TEMPLATES['yfkhzb'] = listing('yfkhzb', '应付款汇总表', 'yfkglhzb', balance_list('供货商'))
+TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户'), page=A4L)
+TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商'), page=A4L)
+TEMPLATES['kccx'] = listing('kccx', '库存查询表', 'kccx', stock_list(), subtitle='仓库：[ckName]')
+TEMPLATES['kcbjb'] = listing('kcbjb', '库存报警表', 'kcbjb', warn_list(), subtitle='仓库：[ckName]')
+TEMPLATES['sjtxkc'] = listing('sjtxkc', '库存报警提醒', 'sjtxkc', warn_list(), subtitle='仓库：[ckName]')
+
+# master data lists
+TEMPLATES['spxx'] = listing('spxx', '商品信息表', 'frxDB_Goods',
+                            [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 20), col('商品类别', 'gc_name', 10),
+                             col('规格型号', 'gg_name', 10), col('单位', 'dw_name', 5, 'center'),
+                             col('预设进价', 'g_jj', 8, 'right', MONEY), col('预设售价', 'g_sj', 8, 'right', MONEY),
+                             col('当前库存', 'g_kc', 8, 'right', NUM, True)],
+                            subtitle='商品类别：[goodsclass]')
+TEMPLATES['ghsxx'] = listing('ghsxx', '供货商信息表', 'ghsxx',
+                             [SEQ, col('编号', 'ghs_sn', 8), col('供货商名称', 'ghs_name', 20), col('联系人', 'ghs_lxr', 8),
+                              col('电话', 'ghs_tele', 12), col('地址', 'ghs_address', 22)], subtitle='')
+TEMPLATES['khxx'] = listing('khxx', '客户信息表', 'khxx',
+                            [SEQ, col('编号', 'kh_sn', 8), col('客户名称', 'kh_name', 20), col('联系人', 'kh_lxr', 8),
+                             col('电话', 'kh_tele', 12), col('地址', 'kh_address', 22)], subtitle='')
+TEMPLATES['ckxxb'] = listing('ckxxb', '仓库信息表', 'ckxxb',
+                             [SEQ, col('仓库编号', 'ck_sn', 10), col('仓库名称', 'ck_name', 20), col('备注', 'ck_note', 30)],
+                             subtitle='')
+TEMPLATES['ygxxb'] = listing('ygxxb', '员工信息表', 'ygxxb',
+                             [SEQ, col('员工编号', 'u_sn', 10), col('姓名', 'u_name', 12), col('部门', 'de_name', 12),
+                              col('电话', 'u_tele', 14), col('备注', 'u_note', 24)], subtitle='')
+
+
+def labels(name, with_price):
+    """Labels three across an A4 sheet: name, price, barcode."""
+    ds = 'frxDBDataset1'
+    W = (210 - 16) / 3
+    objs = [text(2, 1, W - 4, 30, '', frame='LTRB', lw=0.3)]
+    if with_price:
+        objs += [text(2, 1, W - 4, 5, '[%s."company"]' % ds, size=7.5, align='center'),
+                 text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center'),
+                 text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
+                 text(2, 16.5, W - 4, 6, '￥[%s."g_sj"]' % ds, size=13, bold=True, align='center', fmt=MONEY),
+                 barcode(8, 22.5, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
+    else:
+        objs += [text(2, 1.5, W - 4, 6, '[%s."g_name"]' % ds, size=9, bold=True, align='center'),
+                 text(2, 7.5, W - 4, 4.5, '[%s."gg_name"] [%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
+                 barcode(6, 13, W - 12, 16, '[%s."tm_code"]' % ds, size=7)]
+    return report(name, (210, 297, 8), [band('MasterData', 33, objs, dataset=ds, columns=3)])
+
+
+TEMPLATES['goodsprice'] = labels('goodsprice', True)
+TEMPLATES['txm'] = labels('txm', False)
+
+
+def main():
+    os.makedirs(OUT, exist_ok=True)
+    for name, xml in sorted(TEMPLATES.items()):
+        with open(os.path.join(OUT, name + '.fr3'), 'w', encoding='utf-8') as f:
+            f.write(xml)
+    print('%d templates written to %s' % (len(TEMPLATES), os.path.normpath(OUT)))
+
+
+if __name__ == '__main__':
+    main()
