@@ -1,5 +1,6 @@
 #include "core/datamodule.h"
 
+#include "platform/office/excel.h"
 #include "platform/os/programfolder.h"
 
 #include <QFileInfo>
@@ -191,4 +192,23 @@ void closeExcel(const QString&)
     TF_DataModule& d = dm();
     d.Q_Excel.close();
     d.XLSConn.connected = false;
+}
+
+void openExcelSheet()
+{
+    TF_DataModule& d = dm();
+    office::Sheet sheet;
+    QString error;
+    if (!office::readFirstSheet(d.XLSConn.path, &sheet, &error))
+        throw db::DbError(error);
+    d.XLSConn.connected = true;
+    // The first row holds the titles (HDR=YES); columns without one are F1, F2...
+    const QStringList titles = sheet.titles();
+    QVector<db::Column> columns;
+    for (const QString& t : titles)
+        columns.push_back(db::Column{t, {}, {}, {}});
+    QVector<QVector<QVariant>> rows;
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        rows.push_back(sheet.rows[r]);
+    d.Q_Excel.openWith(columns, rows);
 }

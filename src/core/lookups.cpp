@@ -4,35 +4,43 @@
 
 namespace {
 
-// The first statement's answer, or the second's when it is empty.
-QString firstOf(const QString& preferred, const QString& fallback)
+// The default row of a master table answered as one row, so a code and a
+// name asked for one after the other describe the same record: the first
+// preferred row in id order, else the first usable one. A row that exists
+// is taken even when the asked column is empty.
+QString defaultRowColumn(const QString& table, const QString& column, const QString& preferred,
+                         const QString& usable)
 {
-    const QString v = getScalar(preferred);
-    return v.isEmpty() ? getScalar(fallback) : v;
+    const QString where = usable.isEmpty() ? QString() : QStringLiteral(" where ") + usable;
+    const QString pick = QStringLiteral("(select top 1 id from %1 where %2%3 order by id)")
+                             .arg(table, preferred, usable.isEmpty() ? QString() : QStringLiteral(" and ") + usable);
+    const QString first = QStringLiteral("(select top 1 id from %1%2 order by id)").arg(table, where);
+    return getScalar(QStringLiteral("select top 1 %1 from %2 where id=iif(%3 is null,%4,%3)")
+                         .arg(column, table, pick, first));
 }
 
 QString supplier(const QString& column)
 {
-    return firstOf(QStringLiteral("select top 1 %1 from jxc_ghsxx where ghs_default<>0 and ghs_forbid=0 order by id").arg(column),
-                   QStringLiteral("select top 1 %1 from jxc_ghsxx where ghs_forbid=0 order by id").arg(column));
+    return defaultRowColumn(QStringLiteral("jxc_ghsxx"), column, QStringLiteral("ghs_default<>0"),
+                            QStringLiteral("ghs_forbid=0"));
 }
 
 QString customer(const QString& column)
 {
-    return firstOf(QStringLiteral("select top 1 %1 from jxc_khxx where kh_default<>0 and kh_forbid=0 order by id").arg(column),
-                   QStringLiteral("select top 1 %1 from jxc_khxx where kh_forbid=0 order by id").arg(column));
+    return defaultRowColumn(QStringLiteral("jxc_khxx"), column, QStringLiteral("kh_default<>0"),
+                            QStringLiteral("kh_forbid=0"));
 }
 
+// An employee without a name is the default handler; else the first one.
 QString employee(const QString& column)
 {
-    return firstOf(QStringLiteral("select top 1 %1 from jxc_user where u_name='' or u_name is null order by id").arg(column),
-                   QStringLiteral("select top 1 %1 from jxc_user order by id").arg(column));
+    return defaultRowColumn(QStringLiteral("jxc_user"), column, QStringLiteral("(u_name='' or u_name is null)"),
+                            QString());
 }
 
 QString warehouse(const QString& column)
 {
-    return firstOf(QStringLiteral("select top 1 %1 from jxc_ckxx where ck_default<>0 order by id").arg(column),
-                   QStringLiteral("select top 1 %1 from jxc_ckxx order by id").arg(column));
+    return defaultRowColumn(QStringLiteral("jxc_ckxx"), column, QStringLiteral("ck_default<>0"), QString());
 }
 
 }  // namespace

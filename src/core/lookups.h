@@ -4,8 +4,9 @@
 // One-line look-ups many windows share. Default rule: the first usable row
 // in id order marked as default, else the first usable row in id order.
 // Suppliers and customers are usable when not forbidden; warehouses always.
-// An employee counts as default when the name is empty, so
-// getDefaultEmployeeName answers the first employee's name.
+// An employee counts as default when the name is empty. The code and the
+// name routines of one kind always read the same row (a nameless default
+// employee answers its code and an empty name).
 QString getDefaultSupplierSn();
 QString getDefaultSupplierName();
 QString getDefaultCustomerSn();

@@ -77,3 +77,27 @@ TEST_F(DataModuleTest, ConnectingAMissingAccountDatabaseFailsWithoutLosingThePro
 }
 
 }  // namespace
+
+#include "platform/office/excel.h"
+
+namespace {
+
+TEST_F(DataModuleTest, ExcelSheetOpensWithTitlesAsFieldNames)
+{
+    const QString path = file("in.xlsx");
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"商品编号", "数量"}, {{QString("10000001"), 2.5}, {QString("AB"), QVariant()}},
+                                  nullptr));
+    connectExcel(path);
+    openExcelSheet();
+    auto& q = F_DataModule->Q_Excel;
+    ASSERT_EQ(q.recordCount(), 2);
+    EXPECT_EQ(q.fields(0).asString(), "10000001");
+    EXPECT_EQ(q.fieldByName("数量").asString(), "2.5");
+    q.next();
+    EXPECT_TRUE(q.fieldByName("数量").isNull());
+
+    connectExcel(file("missing.xlsx"));
+    EXPECT_THROW(openExcelSheet(), db::DbError);
+}
+
+}  // namespace
