@@ -10,13 +10,6 @@
 
 namespace {
 
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
 
 struct BalanceKind {
     QString lines, head, amount, qty, price, due, paid, shareFilter, discountInsert;
@@ -31,7 +24,7 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
         return;
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const db::Params n = named({{"n", number}});
+    const db::Params n = db::Params::of({{"n", number}});
     if (mode == QLatin1String("1")) {
         // The discount line makes the lines sum to what was paid.
         const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n "
@@ -41,9 +34,9 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
         if (!c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lines), n)
                  .rows.isEmpty())
             c.execNative(QStringLiteral("update %1 set %2=:d where g_sn='00000000' and gl_djh=:n").arg(k.lines, k.amount),
-                         named({{"d", diff}, {"n", number}}));
+                         db::Params::of({{"d", diff}, {"n", number}}));
         else
-            c.execNative(k.discountInsert, named({{"n", number}, {"d", diff}, {"a", curAdminName}}));
+            c.execNative(k.discountInsert, db::Params::of({{"n", number}, {"d", diff}, {"a", curAdminName}}));
         t.commit();
         return;
     }
@@ -80,11 +73,11 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
     }
     for (int i = 0; i < ids.size(); ++i)
         c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lines, k.amount, k.price),
-                     named({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
+                     db::Params::of({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
     const double sum = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n").arg(k.amount, k.lines), n)
                            .rows[0][0].toDouble();
     c.execNative(QStringLiteral("update %1 set %2=:s,%3=:s where gl_djh=:n").arg(k.head, k.due, k.paid),
-                 named({{"s", ledger::round6(sum)}, {"n", number}}));
+                 db::Params::of({{"s", ledger::round6(sum)}, {"n", number}}));
     t.commit();
 }
 
@@ -129,7 +122,7 @@ QString renumberDuplicateDocs(const QString& number, const QString& kind)
     const QString status = QString::fromUtf8(k->status), date = QString::fromUtf8(k->date);
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const db::Params n = named({{"n", number}});
+    const db::Params n = db::Params::of({{"n", number}});
     if (c.queryNative(QStringLiteral("select count(*) from %1 where gl_djh=:n").arg(head), n).rows[0][0].toInt() <= 1)
         return number;
     bool approvedHolds = false;
@@ -138,7 +131,7 @@ QString renumberDuplicateDocs(const QString& number, const QString& kind)
     if (!approved.rows.isEmpty()) {
         approvedHolds = true;
         c.execNative(QStringLiteral("delete from %1 where %2=0 and a_name=:a and gl_djh=:n").arg(head, status),
-                     named({{"a", approved.rows[0][0]}, {"n", number}}));
+                     db::Params::of({{"a", approved.rows[0][0]}, {"n", number}}));
     }
     const db::Result groups = c.queryNative(
         QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=:n group by a_name order by rid")
@@ -160,13 +153,13 @@ QString renumberDuplicateDocs(const QString& number, const QString& kind)
             continue;
         const qint64 rid = g[1].toLongLong();
         const QString d = c.queryNative(QStringLiteral("select %1 from %2 where id=:i").arg(date, head),
-                                        named({{"i", rid}})).rows[0][0].toString().left(10);
+                                        db::Params::of({{"i", rid}})).rows[0][0].toString().left(10);
         const QString fresh = getNewDocNoForDate(lines, QStringLiteral("gl_djh"), kind, d);
-        c.execNative(QStringLiteral("update %1 set gl_djh=:f where id=:i").arg(head), named({{"f", fresh}, {"i", rid}}));
+        c.execNative(QStringLiteral("update %1 set gl_djh=:f where id=:i").arg(head), db::Params::of({{"f", fresh}, {"i", rid}}));
         c.execNative(QStringLiteral("update %1 set gl_djh=:f where gl_djh=:n and a_name=:a").arg(lines),
-                     named({{"f", fresh}, {"n", number}, {"a", op}}));
+                     db::Params::of({{"f", fresh}, {"n", number}, {"a", op}}));
         c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n and a_name=:a and id<>:i").arg(head, status),
-                     named({{"n", number}, {"a", op}, {"i", rid}}));
+                     db::Params::of({{"n", number}, {"a", op}, {"i", rid}}));
         if (op == curAdminName)
             mine = fresh;
     }
@@ -177,7 +170,7 @@ QString renumberDuplicateDocs(const QString& number, const QString& kind)
 QString getFirstId(const QString& table, const QString& column, const QString& value)
 {
     const db::Result r = accountDb().query(
-        QStringLiteral("select top 1 id from %1 where %2=:v order by id").arg(table, column), named({{"v", value}}));
+        QStringLiteral("select top 1 id from %1 where %2=:v order by id").arg(table, column), db::Params::of({{"v", value}}));
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
@@ -185,6 +178,6 @@ bool valueExists(const QString& table, const QString& column, const QString& val
 {
     return !accountDb()
                 .query(QStringLiteral("select top 1 id from %1 where %2=:v order by id desc").arg(table, column),
-                       named({{"v", value}}))
+                       db::Params::of({{"v", value}}))
                 .rows.isEmpty();
 }

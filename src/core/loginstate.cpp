@@ -41,6 +41,12 @@ void resetLoginState()
     amountDecimals = 2;
     qtyDecimals = 2;
     showCostRight = showPriceRight = editSaleCostRight = true;
+    resetTemplateNames();
+    backHours = 0;
+}
+
+void resetTemplateNames()
+{
     cgjhTemplate = QStringLiteral("cgjh.fr3");
     cgthTemplate = QStringLiteral("cgth.fr3");
     bmlyTemplate = QStringLiteral("bmlyd.fr3");
@@ -50,5 +56,4 @@ void resetLoginState()
     spxsTemplate = QStringLiteral("spxs.fr3");
     xsthTemplate = QStringLiteral("xsth.fr3");
     kcdbTemplate = QStringLiteral("kcdbd.fr3");
-    backHours = 0;
 }

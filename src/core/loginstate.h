@@ -81,6 +81,8 @@ extern QString sctkTemplate;
 extern QString spxsTemplate;
 extern QString xsthTemplate;
 extern QString kcdbTemplate;
+// Back to the first values: cgjh.fr3, cgth.fr3, ...
+void resetTemplateNames();
 
 // --- backup and e-mail state
 extern int backHours;

@@ -15,7 +15,7 @@ QString defaultRowColumn(const QString& table, const QString& column, const QStr
     const QString pick = QStringLiteral("(select top 1 id from %1 where %2%3 order by id)")
                              .arg(table, preferred, usable.isEmpty() ? QString() : QStringLiteral(" and ") + usable);
     const QString first = QStringLiteral("(select top 1 id from %1%2 order by id)").arg(table, where);
-    return getScalar(QStringLiteral("select top 1 %1 from %2 where id=iif(%3 is null,%4,%3)")
+    return getScalar(QStringLiteral("select top 1 %1 from %2 where id=coalesce(%3,%4)")
                          .arg(column, table, pick, first));
 }
 

@@ -55,13 +55,6 @@ const TradeKind kCustomerReturn{Trade::CustomerReturn, "XT", "xt", "顾客退货
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
 
 bool exists(const QString& sql, const db::Params& p) { return !accountDb().queryNative(sql, p).rows.isEmpty(); }
 
@@ -86,7 +79,7 @@ bool readHead(const TradeKind& k, const QString& number, Head& h)
         QStringLiteral("select id,%1,%2,%3,%4,ck_sn,u_sn,a_name,%5,%6 from %7 where gl_djh=:n "
                        "order by coalesce(%8,0) desc,id desc limit 1")
             .arg(S(k.date), S(k.note), S(k.settle), S(k.partyCol), S(k.due), S(k.paid), S(k.head), S(k.status)),
-        named({{"n", number}}));
+        db::Params::of({{"n", number}}));
     if (r.rows.isEmpty())
         return false;
     const auto& v = r.rows[0];
@@ -106,18 +99,18 @@ bool readHead(const TradeKind& k, const QString& number, Head& h)
 // Every check before anything is written; false after showing why.
 bool checkDocument(const TradeKind& k, const QString& number, const Head& h)
 {
-    const db::Params n = named({{"n", number}});
+    const db::Params n = db::Params::of({{"n", number}});
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n) ||
         exists(QStringLiteral("select id from jxc_ysyfk where gl_djh=:n limit 1"), n))
         return refuse(QStringLiteral("单据%1已经过账，不能重复审核！").arg(number));
-    if (!exists(QStringLiteral("select id from jxc_ckxx where ck_sn=:c limit 1"), named({{"c", h.warehouse}})))
+    if (!exists(QStringLiteral("select id from jxc_ckxx where ck_sn=:c limit 1"), db::Params::of({{"c", h.warehouse}})))
         return refuse(QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number));
-    if (!exists(QStringLiteral("select id from jxc_user where u_sn=:c limit 1"), named({{"c", h.handler}})))
+    if (!exists(QStringLiteral("select id from jxc_user where u_sn=:c limit 1"), db::Params::of({{"c", h.handler}})))
         return refuse(QStringLiteral("单据%1的经办人在员工资料中不存在，不能审核！").arg(number));
     if (k.purchase()) {
-        if (!exists(QStringLiteral("select id from jxc_ghsxx where ghs_sn=:c limit 1"), named({{"c", h.party}})))
+        if (!exists(QStringLiteral("select id from jxc_ghsxx where ghs_sn=:c limit 1"), db::Params::of({{"c", h.party}})))
             return refuse(QStringLiteral("单据%1的供货商在供货商资料中不存在，不能审核！").arg(number));
-    } else if (!exists(QStringLiteral("select id from jxc_khxx where kh_sn=:c limit 1"), named({{"c", h.party}}))) {
+    } else if (!exists(QStringLiteral("select id from jxc_khxx where kh_sn=:c limit 1"), db::Params::of({{"c", h.party}}))) {
         return refuse(QStringLiteral("单据%1的客户在客户资料中不存在，不能审核！").arg(number));
     }
     const db::Result missing = accountDb().queryNative(
@@ -135,7 +128,7 @@ bool checkDocument(const TradeKind& k, const QString& number, const Head& h)
 // long as nothing has been posted under the number.
 void unmarkIfUnposted(const TradeKind& k, const QString& number)
 {
-    const db::Params n = named({{"n", number}});
+    const db::Params n = db::Params::of({{"n", number}});
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n))
         return;
     accountDb().execNative(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=:n and %2=1")
@@ -153,7 +146,7 @@ void appendBalanceRow(const TradeKind& k, const QString& number, const Head& h)
         QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_djtxt,k_yfje,k_sfje,k_yhje,"
                        "k_qcje,k_ljje,k_fkfs,k_flag,k_note,u_sn,a_name) values (:n,:d,:t,:p,:k,:kt,:yf,:sf,0,0,:lj,"
                        "'',1,:note,:u,:a)"),
-        named({{"n", number},
+        db::Params::of({{"n", number},
                {"d", h.date},
                {"t", S(k.partyType)},
                {"p", h.party},
@@ -205,7 +198,7 @@ void insertLedgerRows(const TradeKind& k, const QString& number, const Head& h)
             "where b.gl_djh=:n order by b.id")
             .arg(cols, extraCols, S(k.date), name, S(k.price), sg, S(k.qty), S(k.amount), profit)
             .arg(S(k.partyCol), party, address, S(k.note), extraVals, S(k.lines), S(k.head));
-    accountDb().execNative(sql, named({{"flag", S(k.flag)},
+    accountDb().execNative(sql, db::Params::of({{"flag", S(k.flag)},
                                        {"checker", curAdminName},
                                        {"today", ledger::today()},
                                        {"hid", h.id},
@@ -213,21 +206,21 @@ void insertLedgerRows(const TradeKind& k, const QString& number, const Head& h)
     if (k.trade == Trade::Sale)
         accountDb().execNative(
             QStringLiteral("update jxc_goodslist set gl_lr=gl_zje where g_sn='00000000' and gl_djh=:n"),
-            named({{"n", number}}));
+            db::Params::of({{"n", number}}));
 }
 
 void keepCustomerQuote(const QString& customer, const QString& goods, double price)
 {
-    const db::Params key = named({{"k", customer}, {"g", goods}});
+    const db::Params key = db::Params::of({{"k", customer}, {"g", goods}});
     if (!accountDb().queryNative(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=:k and g_sn=:g limit 1"), key)
              .rows.isEmpty()) {
         accountDb().execNative(QStringLiteral("update jxc_khbj set kb_dj=:p,kb_date=:d,kb_note='最近交易价' "
                                               "where kh_sn=:k and g_sn=:g"),
-                               named({{"p", price}, {"d", ledger::today()}, {"k", customer}, {"g", goods}}));
+                               db::Params::of({{"p", price}, {"d", ledger::today()}, {"k", customer}, {"g", goods}}));
     } else {
         accountDb().execNative(QStringLiteral("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) "
                                               "values (:g,:k,:p,'最近交易价',:d,:a)"),
-                               named({{"g", goods}, {"k", customer}, {"p", price}, {"d", ledger::today()},
+                               db::Params::of({{"g", goods}, {"k", customer}, {"p", price}, {"d", ledger::today()},
                                       {"a", curAdminName}}));
     }
 }
@@ -238,7 +231,7 @@ int postLines(const TradeKind& k, const QString& number, const Head& h)
     const db::Result rows = accountDb().queryNative(
         QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_cbj,ck_sn,gl_kdrq from jxc_goodslist "
                        "where gl_djh=:n and g_sn<>'00000000' order by id"),
-        named({{"n", number}}));
+        db::Params::of({{"n", number}}));
     int lineNo = 0;
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
@@ -250,7 +243,7 @@ int postLines(const TradeKind& k, const QString& number, const Head& h)
             ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
             QString sql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+:s,6),"
                                          "g_cgpl=coalesce(g_cgpl,0)+:c");
-            db::Params p = named({{"s", s}, {"c", k.trade == Trade::PurchaseReceipt ? 1 : -1}, {"g", goods}});
+            db::Params p = db::Params::of({{"s", s}, {"c", k.trade == Trade::PurchaseReceipt ? 1 : -1}, {"g", goods}});
             if (k.trade == Trade::PurchaseReceipt) {
                 sql += QStringLiteral(",g_scjj=:price,ghs_sn=:party");
                 p.named.insert(QStringLiteral("price"), price);
@@ -262,7 +255,7 @@ int postLines(const TradeKind& k, const QString& number, const Head& h)
             ledger::moveStock(goods, warehouse, -s, s, num(r[4]));
             accountDb().execNative(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-:s,6),"
                                                   "g_xspl=coalesce(g_xspl,0)+1 where g_sn=:g"),
-                                   named({{"s", s}, {"g", goods}}));
+                                   db::Params::of({{"s", s}, {"g", goods}}));
             ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
             if (k.trade == Trade::Sale)
                 keepCustomerQuote(h.party, goods, price);
@@ -303,7 +296,7 @@ bool approve(const TradeKind& k, const QString& number)
     }
     c.execNative(QStringLiteral("update %1 set %2=1,%3=:who,%4=:today where id=:id")
                      .arg(S(k.head), S(k.status), S(k.checker), S(k.chkrq)),
-                 named({{"who", curAdminName}, {"today", ledger::today()}, {"id", h.id}}));
+                 db::Params::of({{"who", curAdminName}, {"today", ledger::today()}, {"id", h.id}}));
     appendBalanceRow(k, number, h);
     insertLedgerRows(k, number, h);
     const int n = postLines(k, number, h);

@@ -8,13 +8,6 @@
 
 namespace {
 
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
 
 // First column of the first row as the field reads it; empty for none/NULL.
 QString scalar(const QString& sql, const db::Params& p)
@@ -28,7 +21,7 @@ QString scalar(const QString& sql, const db::Params& p)
 QString goodsColumn(const QString& column, const QString& goods)
 {
     return scalar(QStringLiteral("select %1 from jxc_goods where g_sn=:g order by id limit 1").arg(column),
-                  named({{"g", goods}}));
+                  db::Params::of({{"g", goods}}));
 }
 
 bool emptyOrZero(const QString& v) { return v.isEmpty() || v.toDouble() == 0; }
@@ -42,7 +35,7 @@ QString getCustomerTypeSn(const QString& customer)
     if (!isTrue(sysParams.cs_cs013))
         return QStringLiteral("1000");
     const QString t = scalar(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=:k order by id limit 1"),
-                             named({{"k", customer}}));
+                             db::Params::of({{"k", customer}}));
     return t.isEmpty() ? QStringLiteral("1000") : t;
 }
 
@@ -61,7 +54,7 @@ QString getSalePrice(const QString& customer, const QString& goods)
     if (sysParams.cs_xsdj == QLatin1String("1")) {
         if (retail) {
             p = scalar(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=:k and g_sn=:g order by id limit 1"),
-                       named({{"k", customer}, {"g", goods}}));
+                       db::Params::of({{"k", customer}, {"g", goods}}));
         } else {
             p = gradePrice();
         }
@@ -81,7 +74,7 @@ double getCostPrice(const QString& goods, const QString& warehouse, const QStrin
     if (isTrue(goodsColumn(QStringLiteral("g_gdcbj"), goods))) {
         p = goodsColumn(QStringLiteral("g_jj"), goods);
     } else {
-        const db::Params k = named({{"c", warehouse}, {"g", goods}, {"d", date}});
+        const db::Params k = db::Params::of({{"c", warehouse}, {"g", goods}, {"d", date}});
         if (!isTrue(sysParams.cs_cs009)) {
             const db::Result before = accountDb().queryNative(
                 QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=:c and g_sn=:g and gl_kdrq<=:d "
@@ -95,7 +88,7 @@ double getCostPrice(const QString& goods, const QString& warehouse, const QStrin
         }
         if (emptyOrZero(p))
             p = scalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
-                       named({{"c", warehouse}, {"g", goods}}));
+                       db::Params::of({{"c", warehouse}, {"g", goods}}));
         if (p.isEmpty())
             p = goodsColumn(QStringLiteral("g_pjjj"), goods);
     }
@@ -109,7 +102,7 @@ double getCostPriceAtLine(const QString& goods, const QString& warehouse, const 
         p = goodsColumn(QStringLiteral("g_jj"), goods);
     } else {
         const db::Params k =
-            named({{"c", warehouse}, {"g", goods}, {"d", date}, {"i", id.trimmed().toLongLong()}});
+            db::Params::of({{"c", warehouse}, {"g", goods}, {"d", date}, {"i", id.trimmed().toLongLong()}});
         const QString base = QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=:c and g_sn=:g and ");
         static const char* const steps[] = {
             "gl_flag<>'qc' and gl_kdrq=:d and id<:i order by gl_kdrq desc,id desc limit 1",
@@ -129,7 +122,7 @@ double getCostPriceAtLine(const QString& goods, const QString& warehouse, const 
         }
         if (!found || emptyOrZero(p)) {
             p = scalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
-                       named({{"c", warehouse}, {"g", goods}}));
+                       db::Params::of({{"c", warehouse}, {"g", goods}}));
             if (p.isEmpty())
                 p = goodsColumn(QStringLiteral("g_pjjj"), goods);
         }

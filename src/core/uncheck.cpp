@@ -82,13 +82,6 @@ const UnKind kBY{"BY", "by", "kcgl", 11, "您没有取消审核商品报溢单�
 
 QString S(const char* s) { return QString::fromUtf8(s); }
 
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
@@ -116,7 +109,7 @@ void unapprove(const UnKind& k, const QString& number)
         return;
     }
     db::Connection& c = accountDb();
-    const db::Params n = named({{"n", number}});
+    const db::Params n = db::Params::of({{"n", number}});
 
     // Only an approved document can be un-approved.
     HeadInfo h;
@@ -157,7 +150,7 @@ void unapprove(const UnKind& k, const QString& number)
         const db::Result later = c.queryNative(
             QStringLiteral("select gl_djh from jxc_goodslist where ck_sn=:c and gl_kdrq>=:d and id>:i "
                            "and g_sn in (select distinct g_sn from jxc_kcpdsp where gl_djh=:n) order by id limit 1"),
-            named({{"c", h.warehouse}, {"d", h.date + QStringLiteral(" 23:59:59")}, {"i", lastId.toLongLong()},
+            db::Params::of({{"c", h.warehouse}, {"d", h.date + QStringLiteral(" 23:59:59")}, {"i", lastId.toLongLong()},
                    {"n", number}}));
         if (!later.rows.isEmpty()) {
             Ui::get().notice(QStringLiteral("在【") + h.date + QStringLiteral("】日期之后盘点商品已发生业务，") +
@@ -209,11 +202,11 @@ void unapprove(const UnKind& k, const QString& number)
             QString sql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+:s,6)");
             if (*k.counter)
                 sql += QStringLiteral(",%1=coalesce(%1,0)+(%2)").arg(S(k.counter)).arg(k.counterStep);
-            c.execNative(sql + QStringLiteral(" where g_sn=:g"), named({{"s", k.goodsSign * s}, {"g", goods}}));
+            c.execNative(sql + QStringLiteral(" where g_sn=:g"), db::Params::of({{"s", k.goodsSign * s}, {"g", goods}}));
         }
         if (QLatin1String(k.kind) == QLatin1String("LT") && !r[6].isNull())
             c.execNative(QStringLiteral("update jxc_bmlysp set ly_hhsl=round(coalesce(ly_hhsl,0)+:s,6) where id=:i"),
-                         named({{"s", s}, {"i", r[6].toLongLong()}}));
+                         db::Params::of({{"s", s}, {"i", r[6].toLongLong()}}));
         const QString date = r[5].toString();
         const auto key = qMakePair(goods, rowWh);
         if (!pairs.contains(key) || date < pairs[key])

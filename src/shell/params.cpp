@@ -64,15 +64,7 @@ void loadSystemParameters()
     showPriceRight = hasRight(QStringLiteral("qtcz"), 14);
     editSaleCostRight = hasRight(QStringLiteral("xsgl"), 16);
 
-    cgjhTemplate = QStringLiteral("cgjh.fr3");
-    cgthTemplate = QStringLiteral("cgth.fr3");
-    bmlyTemplate = QStringLiteral("bmlyd.fr3");
-    bmthTemplate = QStringLiteral("bmthd.fr3");
-    scrkTemplate = QStringLiteral("scrkd.fr3");
-    sctkTemplate = QStringLiteral("sctkd.fr3");
-    spxsTemplate = QStringLiteral("spxs.fr3");
-    xsthTemplate = QStringLiteral("xsth.fr3");
-    kcdbTemplate = QStringLiteral("kcdbd.fr3");
+    resetTemplateNames();
 
     if (sysParams.cs_jews.isEmpty())
         sysParams.cs_jews = QStringLiteral("2");

@@ -4,7 +4,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <initializer_list>
 #include <stdexcept>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -28,6 +30,14 @@ struct Params {
     QVariantMap named;
     QVariantList positional;
     bool empty() const { return named.isEmpty() && positional.isEmpty(); }
+    // Params::of({{"sn", code}, {"je", 2.5}})
+    static Params of(std::initializer_list<std::pair<QString, QVariant>> list)
+    {
+        Params p;
+        for (const auto& [k, v] : list)
+            p.named.insert(k, v);
+        return p;
+    }
 };
 
 struct Column {

@@ -1,5 +1,7 @@
 #include "platform/db/jetdialect.h"
 
+#include "platform/db/connection.h"
+
 #include <QRegularExpression>
 #include <vector>
 
@@ -443,7 +445,29 @@ QString columnDef(const Toks& t, int b, int e)
     return join(t, b, ty) + mapped + rest;
 }
 
-QStringList rewriteDdl(Toks& t, bool* handled)
+// "alter table t alter column c type": SQLite cannot change a column. Texts
+// have no length here, so making a text column wider or narrower is already
+// true and runs nothing; a change to another kind of type cannot be made in
+// place and is refused before anything runs.
+QStringList alterColumn(const Toks& t, int name, int verb, const Schema& schema)
+{
+    int col = nextTok(t, verb + 1);
+    if (col >= 0 && t[col].is("column"))
+        col = nextTok(t, col + 1);
+    const int ty = col >= 0 ? nextTok(t, col + 1) : -1;
+    if (ty < 0)
+        throw db::DbError(QStringLiteral("alter column 语句不完整：") + join(t).trimmed());
+    const QString table = stripBrackets(t[name].text);
+    const QString column = stripBrackets(t[col].text);
+    const bool wantText = mapType(t[ty].text).startsWith(QLatin1String("TEXT"));
+    const bool haveText = schema.isTextColumn && schema.isTextColumn(column.toLower());
+    if (wantText && haveText)
+        return {};
+    throw db::DbError(QStringLiteral("不能修改表 %1 中列 %2 的类型：数据库不支持把已有的列改为另一种类型（%3）")
+                          .arg(table, column, join(t, ty).trimmed()));
+}
+
+QStringList rewriteDdl(Toks& t, const Schema& schema, bool* handled)
 {
     *handled = false;
     const int a = nextTok(t, 0);
@@ -489,6 +513,10 @@ QStringList rewriteDdl(Toks& t, bool* handled)
     if (t[a].is("alter") && t[b].is("table")) {
         const int name = nextTok(t, b + 1);
         const int verb = name >= 0 ? nextTok(t, name + 1) : -1;
+        if (verb >= 0 && t[verb].is("alter")) {
+            *handled = true;
+            return alterColumn(t, name, verb, schema);
+        }
         if (verb < 0 || !t[verb].is("add"))
             return {};
         *handled = true;
@@ -547,7 +575,7 @@ QStringList translate(const QString& jetSql, const Schema& schema)
 {
     Toks t = tokenize(jetSql);
     bool ddl = false;
-    QStringList out = rewriteDdl(t, &ddl);
+    QStringList out = rewriteDdl(t, schema, &ddl);
     if (ddl)
         return out;
     rewriteSelectInto(t);
