@@ -1,13 +1,14 @@
-#include "core/loginstate.h"
+#include "masterdata/register_masterdata_goods.h"
+#include "masterdata/register_masterdata_parties.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/errorhandler.h"
-#include "shell/loading.h"
+#include "purchasing/register_purchasing.h"
+#include "sales/register_sales.h"
+#include "shell/mainform.h"
+#include "shell/register_shell.h"
 #include "shell/startup.h"
 
 #include <QFont>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
 
 int main(int argc, char** argv)
 {
@@ -19,18 +20,18 @@ int main(int argc, char** argv)
     JxcApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
     programStart();
-    if (!firstLogin())
-        return 0;
 
-    // TEMPORARY: stands in for the main window until it is built; shows the
-    // caption and the status panes the main window will show.
-    QMainWindow placeholder;
-    placeholder.setWindowTitle(brandName + QStringLiteral("进销存管理系统 [") + companyJc + QStringLiteral("] ")
-                               + programVersion);
-    placeholder.setCentralWidget(new QLabel(QStringLiteral("主窗口尚未完成"), &placeholder));
-    placeholder.statusBar()->addWidget(new QLabel(QStringLiteral("当前帐套:") + curZtName));
-    placeholder.statusBar()->addWidget(new QLabel(QStringLiteral("操作员：") + curAdminName));
-    placeholder.resize(900, 600);
-    placeholder.show();
+    // Every subsystem makes its windows known by class name; the main
+    // window opens them by that name.
+    registerShellForms();
+    registerMasterdataGoodsForms();
+    registerMasterdataPartyForms();
+    registerPurchasingForms();
+    registerSalesForms();
+
+    TF_MainForm mainForm;
+    if (!mainForm.FormShow())
+        return 0;   // the login was cancelled
+    mainForm.FormActivate();
     return app.exec();
 }

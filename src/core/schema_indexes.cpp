@@ -14,6 +14,7 @@ struct IndexDef {
 // The filters every posting and report uses. They change no result, only
 // how fast a book of real size answers.
 const IndexDef kIndexes[] = {
+    {"jxc_goods", "ix_goods_sn", "g_sn"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},

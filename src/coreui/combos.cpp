@@ -118,3 +118,13 @@ void fillWarehouseCombo(QComboBox* combo, const QString& table, const QString& d
 
 QString getComboKey(const QComboBox* combo, int index) { return keyedcombo::key(combo, index); }
 QString getCxComboKey(const QComboBox* combo, int index) { return keyedcombo::key(combo, index); }
+
+void fillSettlementCombo(QComboBox* combo, const QString& kind)
+{
+    combo->clear();
+    keyedcombo::addItem(combo, QStringLiteral("按实付款结算"), QStringLiteral("1"));
+    if (kind == QLatin1String("cg"))
+        keyedcombo::addItem(combo, QStringLiteral("余款记入应付帐"), QStringLiteral("2"));
+    else if (kind == QLatin1String("xs"))
+        keyedcombo::addItem(combo, QStringLiteral("余款记入应收帐"), QStringLiteral("2"));
+}

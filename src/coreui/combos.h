@@ -42,6 +42,11 @@ void fillWarehouseCombo(QComboBox* combo, const QString& table, const QString& d
                         const QString& keyColumn, const QString& orderColumn,
                         const QString& filter, const QString& caption);
 
+// The settlement choices of purchase ("cg") and sales ("xs") documents:
+// index 0 "按实付款结算" (key "1"), index 1 the remainder to the account
+// (key "2"). Heads store the index.
+void fillSettlementCombo(QComboBox* combo, const QString& kind);
+
 // The key of the item at index (callers pass the current index). An index
 // outside the list throws std::out_of_range; an unkeyed item answers "".
 QString getComboKey(const QComboBox* combo, int index);

@@ -51,11 +51,33 @@ TEST_F(LookupTest, DefaultCustomerAndWarehouseFollowTheirFlags)
     EXPECT_EQ(getDefaultWarehouseSn(), "100001");
 }
 
-TEST_F(LookupTest, EmployeeWithEmptyNameIsTheDefaultCodeButNotTheName)
+// Code and name are written side by side (u_sn of a balance row, u_name of
+// a ledger row): they must name one employee, supplier or customer.
+TEST_F(LookupTest, DefaultCodeAndNameComeFromTheSameRow)
 {
     execSql("insert into jxc_user (u_sn,u_name) values ('100002','')");
     EXPECT_EQ(getDefaultEmployeeSn(), "100002");
+    EXPECT_EQ(getDefaultEmployeeName(), "");
+    execSql("update jxc_user set u_name=null where u_sn='100002'");
+    EXPECT_EQ(getDefaultEmployeeSn(), "100002");
+    EXPECT_EQ(getDefaultEmployeeName(), "");
+    execSql("delete from jxc_user where u_sn='100002'");
+    EXPECT_EQ(getDefaultEmployeeSn(), "100001");
     EXPECT_EQ(getDefaultEmployeeName(), "默认员工");
+
+    // A default supplier whose name is blank is still the default: its
+    // name is not borrowed from the first supplier.
+    execSql("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_default,ghs_forbid) values ('100002','',1,0)");
+    execSql("update jxc_ghsxx set ghs_default=0 where ghs_sn='100001'");
+    EXPECT_EQ(getDefaultSupplierSn(), "100002");
+    EXPECT_EQ(getDefaultSupplierName(), "");
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_default,kh_forbid) values ('','乙',1,0)");
+    execSql("update jxc_khxx set kh_default=0 where kh_sn='100001'");
+    EXPECT_EQ(getDefaultCustomerSn(), "");
+    EXPECT_EQ(getDefaultCustomerName(), "乙");
+    execSql("delete from jxc_user");
+    EXPECT_EQ(getDefaultEmployeeSn(), "");
+    EXPECT_EQ(getDefaultEmployeeName(), "");
 }
 
 TEST_F(LookupTest, RecordExistsCountsAnEmptyColumnAsMissing)

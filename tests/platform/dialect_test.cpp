@@ -126,6 +126,40 @@ TEST_F(DialectTest, SelectIntoAndAlterAddWork)
     EXPECT_FALSE(conn.tableExists("tmp_goods"));
 }
 
+// SQLite cannot change a column: a text column already holds any width, so
+// widening it runs nothing; another kind of type is refused before any
+// statement runs, naming the table and column.
+TEST_F(DialectTest, AlterColumnWidensTextsInPlaceAndRefusesAChangeOfKind)
+{
+    conn.exec("update jxc_goods set g_name='一个很长的商品名称' where g_sn='AB'");
+    for (const char* sql : {"alter table jxc_goods alter column g_name nvarchar(255)",
+                            "ALTER TABLE [jxc_goods] ALTER COLUMN [g_sn] varchar (64) null",
+                            "alter table jxc_goods alter g_bz memo"}) {
+        EXPECT_TRUE(conn.translate(QString::fromUtf8(sql)).isEmpty()) << sql;
+        EXPECT_NO_THROW(conn.exec(QString::fromUtf8(sql))) << sql;
+    }
+    EXPECT_EQ(rows("select g_name from jxc_goods where g_sn='AB'"), "一个很长的商品名称");
+    EXPECT_EQ(rows("select count(*) from jxc_goods"), "3");
+
+    struct Case {
+        const char* sql;
+        const char* names;
+    };
+    for (const Case& c : {Case{"alter table jxc_goods alter column g_name numeric(28,6)", "jxc_goods 中列 g_name"},
+                          Case{"alter table jxc_goods alter column g_kc varchar(32)", "jxc_goods 中列 g_kc"},
+                          Case{"alter table [jxc_goods] alter column [g_xspl] bit", "jxc_goods 中列 g_xspl"}}) {
+        try {
+            conn.exec(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << c.sql << " ran";
+        } catch (const DbError& e) {
+            EXPECT_TRUE(e.message().contains(QString::fromUtf8(c.names))) << e.message().toStdString();
+            EXPECT_TRUE(e.message().contains(QStringLiteral("不能修改"))) << e.message().toStdString();
+        }
+    }
+    EXPECT_THROW(conn.translate("alter table jxc_goods alter column g_name"), DbError);
+    EXPECT_EQ(rows("select g_kc from jxc_goods where g_sn='10000002'"), "2.5");
+}
+
 TEST_F(DialectTest, NumbersSplicedIntoSqlNeverStartAComment)
 {
     EXPECT_EQ(sqlnum::sql(-5.0), "(-5)");

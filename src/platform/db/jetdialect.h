@@ -15,6 +15,8 @@
 //    column, a text function), "&" always joins;
 //  - "select ... into t from" becomes "create table t as select ... from";
 //  - "alter table t add a x, b y" becomes one statement per column;
+//  - "alter table t alter column c text(n)" on a text column is nothing to
+//    do (texts have no length here); other type changes are refused;
 //  - two minus signs never meet: "--" is a comment in SQLite.
 namespace jet {
 

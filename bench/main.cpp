@@ -1,0 +1,602 @@
+// Benchmark of the document engine on a synthetic book of real size.
+//
+// Builds a book (by default 50,000 goods, 20 warehouses, 1,000,000 stock
+// ledger rows), then times, in the same run, each engine operation next to
+// raw SQLite statements that write the same rows (prepared once, rows found
+// by primary key, one transaction), and prints the ratio. It passes or
+// fails nothing: the figures depend on the machine, the ratios much less.
+//
+//   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR]
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/posting.h"
+#include "core/schema.h"
+#include "core/stockledger.h"
+#include "core/uncheck.h"
+#include "platform/db/connection.h"
+#include "platform/os/clock.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/ui.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <sqlite3.h>
+#include <vector>
+
+namespace {
+
+// Answers every question with Yes and keeps the last notice (a refusal).
+class QuietUi : public Ui {
+public:
+    QString last;
+    void notice(const QString& text, const QString&, bool) override { last = text; }
+    bool ask(const QString&, const QString&) override { return true; }
+    Answer askYesNoCancel(const QString&, const QString&) override { return Yes; }
+    int showModal(QWidget*) override { return 0; }
+    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
+    QString folderName(const QString&, const QString&) override { return {}; }
+    bool shellOpen(const QString&) override { return false; }
+};
+QuietUi* g_ui = nullptr;
+
+struct Options {
+    int goods = 50000;
+    int warehouses = 20;
+    int rows = 1000000;
+    int lines = 100;
+    int reps = 3;
+    QString keep;
+};
+
+[[noreturn]] void die(const QString& what)
+{
+    std::fprintf(stderr, "jxc_bench: %s\n", what.toUtf8().constData());
+    std::exit(1);
+}
+
+sqlite3* H() { return accountDb().handle(); }
+
+void run(const char* sql)
+{
+    char* err = nullptr;
+    if (sqlite3_exec(H(), sql, nullptr, nullptr, &err) != SQLITE_OK)
+        die(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(err ? err : "")));
+}
+
+// A prepared raw statement; binds by position from 1.
+class Stmt {
+public:
+    explicit Stmt(const char* sql)
+    {
+        if (sqlite3_prepare_v2(H(), sql, -1, &m_s, nullptr) != SQLITE_OK)
+            die(QStringLiteral("%1: %2").arg(QString::fromUtf8(sql), QString::fromUtf8(sqlite3_errmsg(H()))));
+    }
+    ~Stmt() { sqlite3_finalize(m_s); }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+    Stmt& b(int i, double v) { sqlite3_bind_double(m_s, i, v); return *this; }
+    Stmt& b(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); return *this; }
+    Stmt& b(int i, int v) { sqlite3_bind_int64(m_s, i, v); return *this; }
+    Stmt& b(int i, const QByteArray& v)
+    {
+        sqlite3_bind_text(m_s, i, v.constData(), v.size(), SQLITE_TRANSIENT);
+        return *this;
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            die(QString::fromUtf8(sqlite3_errmsg(H())));
+        return false;
+    }
+    void exec()
+    {
+        step();
+        sqlite3_reset(m_s);
+    }
+    void reset() { sqlite3_reset(m_s); }
+    double d(int c) const { return sqlite3_column_double(m_s, c); }
+    qint64 i(int c) const { return sqlite3_column_int64(m_s, c); }
+    QByteArray t(int c) const { return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_s, c))); }
+
+private:
+    sqlite3_stmt* m_s = nullptr;
+};
+
+QByteArray goodsCode(int g) { return QByteArray("G") + QByteArray::number(g).rightJustified(6, '0'); }
+QByteArray whCode(int w) { return QByteArray::number(100001 + w); }
+QByteArray dateOf(int dayOfYear) { return QDate(2025, 1, 1).addDays(dayOfYear).toString(Qt::ISODate).toLatin1(); }
+
+int secondWarehouse(int g, int W) { return (g % W + 1 + (g / W) % (W - 1)) % W; }
+
+double ms(qint64 ns) { return ns / 1e6; }
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+qint64 timed(const std::function<void()>& f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed();
+}
+
+void report(const char* what, double engineMs, double baseMs, const char* goal)
+{
+    std::printf("  %-44s engine %10.1f ms   raw %9.1f ms   ratio %6.2fx   %s\n", what, engineMs, baseMs,
+                baseMs > 0 ? engineMs / baseMs : 0.0, goal);
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// The synthetic book. Every goods lies in two warehouses with rows/(2*goods)
+// ledger rows each, receipts and sales spread over 2025.
+
+std::vector<qint64> g_firstIds;   // the earliest ledger row of every pair
+
+void buildBook(const Options& o)
+{
+    run("begin");
+    {
+        Stmt wh("insert into jxc_ckxx (ck_sn,ck_name) values (?1,?2)");
+        for (int w = 1; w < o.warehouses; ++w)
+            wh.b(1, whCode(w)).b(2, QByteArray("仓库") + QByteArray::number(w + 1)).exec();
+    }
+    const int perPair = std::max(1, o.rows / (2 * o.goods));
+    Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
+               "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
+    Stmt ledger("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,"
+                "gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq) "
+                "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,0,'admin','100001','admin',?3)");
+    Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
+    qint64 nextId = 1;
+    int written = 0;
+    for (int g = 0; g < o.goods; ++g) {
+        const QByteArray code = goodsCode(g);
+        const QByteArray name = QByteArray("商品") + code;
+        const double price = 5 + (g % 97) * 0.37;
+        double total = 0;
+        for (int w : {g % o.warehouses, secondWarehouse(g, o.warehouses)}) {
+            const QByteArray ck = whCode(w);
+            double q = 0, a = 0, c = price, sold = 0;
+            g_firstIds.push_back(nextId);
+            for (int k = 0; k < perPair && written < o.rows; ++k, ++written) {
+                const int day = std::min(364, k * 365 / perPair + g % 17);
+                const bool sale = k % 3 == 2;
+                const double s = sale ? 3 : 10;
+                const double dj = sale ? price * 1.3 : price + (k % 5) * 0.1;
+                const double sq = q, sa = a;
+                if (sale) {
+                    q -= s;
+                    sold += s;
+                } else {
+                    q += s;
+                    c = q ? std::round((a + s * dj) / q * 100) / 100 : dj;
+                }
+                a = std::round(q * c * 100) / 100;
+                ledger.b(1, QByteArray(sale ? "xs" : "cj"))
+                    .b(2, QByteArray("SYN") + QByteArray::number(nextId))
+                    .b(3, dateOf(day))
+                    .b(4, code)
+                    .b(5, name)
+                    .b(6, ck)
+                    .b(7, dj)
+                    .b(8, s)
+                    .b(9, std::round(s * dj * 100) / 100)
+                    .b(10, sq)
+                    .b(11, sa)
+                    .b(12, q)
+                    .b(13, c)
+                    .b(14, a)
+                    .exec();
+                ++nextId;
+            }
+            stock.b(1, code).b(2, ck).b(3, q).b(4, c).b(5, sold).exec();
+            total += q;
+        }
+        goods.b(1, code).b(2, name).b(3, code).b(4, total).b(5, price).b(6, price * 1.3).exec();
+    }
+    run("commit");
+    run("analyze");
+}
+
+// ---------------------------------------------------------------------------
+// Whole-ledger walk.
+
+void wholeLedger()
+{
+    // Raw: one pass in ledger order, running figures carried along, each row
+    // rewritten by id.
+    const qint64 raw = timed([] {
+        run("begin immediate");
+        Stmt sel("select id,gl_flag,gl_sl,gl_zje,g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id");
+        Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+        QByteArray pg, pc;
+        double q = 0, a = 0, c = 0;
+        while (sel.step()) {
+            const QByteArray g = sel.t(4), ck = sel.t(5);
+            if (g != pg || ck != pc) {
+                q = a = 0;
+                pg = g;
+                pc = ck;
+            }
+            const double s = sel.d(2), sq = q, sa = a;
+            if (sel.t(1) == "xs") {
+                q -= s;
+            } else {
+                q += s;
+                if (q)
+                    c = std::fabs((sel.d(3) + a) / q);
+            }
+            c = std::round(c * 100) / 100;
+            a = std::round(q * c * 100) / 100;
+            upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
+        }
+        sel.reset();
+        run("commit");
+    });
+    // Engine: every pair walked from its first row.
+    const qint64 engine = timed([] {
+        db::Transaction t(accountDb());
+        for (qint64 id : g_firstIds)
+            recalcStockFrom(QString::number(id), QStringLiteral("0"));
+        t.commit();
+    });
+    report("re-walk of the whole ledger (recalcStockFrom)", ms(engine), ms(raw), "(no goal)");
+}
+
+// ---------------------------------------------------------------------------
+// A purchase receipt of o.lines lines on goods of the first warehouse.
+
+struct Doc {
+    QByteArray number;
+    QByteArray date;
+    std::vector<int> goods;
+};
+
+std::vector<int> pickGoods(const Options& o)
+{
+    std::vector<int> in0;
+    for (int g = 0; g < o.goods; ++g)
+        if (g % o.warehouses == 0 || secondWarehouse(g, o.warehouses) == 0)
+            in0.push_back(g);
+    std::vector<int> out;
+    const int n = std::min<int>(o.lines, in0.size());
+    for (int i = 0; i < n; ++i)
+        out.push_back(in0[size_t(i) * in0.size() / n]);
+    return out;
+}
+
+void storeDoc(const Doc& d)
+{
+    run("begin");
+    Stmt head("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
+              "values (?1,'100001','100001',?2,?3,0,'100001','','admin',0,1)");
+    Stmt line("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?1,?2,?3,4,?4,'admin','')");
+    double total = 0;
+    for (int g : d.goods) {
+        const double dj = 6 + (g % 13) * 0.25;
+        line.b(1, d.number).b(2, goodsCode(g)).b(3, dj).b(4, dj * 4).exec();
+        total += dj * 4;
+    }
+    head.b(1, d.number).b(2, d.date).b(3, total).exec();
+    run("commit");
+}
+
+// Ids of the rows of the document's pairs dated on or after its date: the
+// rows a posting must rewrite, and no others.
+std::vector<qint64> rowsFrom(const Doc& d)
+{
+    std::vector<qint64> ids;
+    Stmt s("select id from jxc_goodslist where g_sn=?1 and ck_sn='100001' and gl_kdrq>=?2 and gl_djh<>?3 "
+           "order by gl_kdrq,id");
+    for (int g : d.goods) {
+        s.b(1, goodsCode(g)).b(2, d.date).b(3, d.number);
+        while (s.step())
+            ids.push_back(s.i(0));
+        s.reset();
+    }
+    return ids;
+}
+
+// The same row writes as an approval (unapprove false) or un-approval:
+// head, balance row and party, one ledger row per line (inserted or
+// deleted), the walked rows, the stock rows and the goods rows, the log.
+// Updates write the values the rows already hold; inserted rows are taken
+// out again afterwards, untimed.
+qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprove)
+{
+    struct Cur {
+        qint64 id;
+        double v[5];
+    };
+    std::vector<Cur> walk, stock, goods;
+    {
+        Stmt s("select gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from jxc_goodslist where id=?1");
+        for (qint64 id : walked) {
+            s.b(1, id);
+            s.step();
+            walk.push_back({id, {s.d(0), s.d(1), s.d(2), s.d(3), s.d(4)}});
+            s.reset();
+        }
+        Stmt k("select id,kc_sl,kc_cbj from jxc_kcsp where g_sn=?1 and ck_sn='100001'");
+        Stmt g("select id,g_kc,g_cgpl,g_pjjj from jxc_goods where g_sn=?1");
+        for (int n : d.goods) {
+            k.b(1, goodsCode(n));
+            k.step();
+            stock.push_back({k.i(0), {k.d(1), k.d(2)}});
+            k.reset();
+            g.b(1, goodsCode(n));
+            g.step();
+            goods.push_back({g.i(0), {g.d(1), g.d(2), g.d(3)}});
+            g.reset();
+        }
+    }
+    const qint64 headId = [&] {
+        Stmt s("select id from jxc_jhd where gl_djh=?1");
+        s.b(1, d.number);
+        s.step();
+        return s.i(0);
+    }();
+    const QByteArray insLedger =
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,gl_sqsl,gl_sqje,gl_kc,"
+        "gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq) values ('cj',?1,?2,?3,?4,'100001',6,4,24,0,0,4,6,24,"
+        "0,'admin','100001','admin','2026-01-10')";
+    const QByteArray insBalance =
+        "insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_djtxt,k_yfje,k_sfje,k_yhje,k_qcje,k_ljje,k_fkfs,"
+        "k_flag,k_note,u_sn,a_name) values (?1,?2,'ghs','100001','CJ','采购进货单',1,0,0,0,1,'',1,'','100001','admin')";
+    // The document's own rows: written by the approval, removed by the
+    // un-approval (here put in place beforehand, untimed).
+    std::vector<qint64> own;
+    qint64 balanceId = 0, logId = 0;
+    auto insertOwn = [&] {
+        Stmt bal(insBalance.constData());
+        bal.b(1, d.number).b(2, d.date).exec();
+        balanceId = sqlite3_last_insert_rowid(H());
+        Stmt ins(insLedger.constData());
+        for (int g : d.goods) {
+            ins.b(1, d.number).b(2, d.date).b(3, goodsCode(g)).b(4, QByteArray("商品") + goodsCode(g)).exec();
+            own.push_back(sqlite3_last_insert_rowid(H()));
+        }
+    };
+    if (unapprove) {
+        run("begin");
+        insertOwn();
+        run("commit");
+    }
+    const qint64 ns = timed([&] {
+        run("begin immediate");
+        Stmt head("update jxc_jhd set j_status=?1,j_checker=?2,j_chkrq=?3 where id=?4");
+        head.b(1, unapprove ? 0 : 1).b(2, QByteArray(unapprove ? "" : "admin")).b(3, QByteArray("2026-01-10")).b(4, headId).exec();
+        if (unapprove) {
+            Stmt del("delete from jxc_goodslist where id=?1");
+            for (qint64 id : own)
+                del.b(1, id).exec();
+            Stmt delBal("delete from jxc_ysyfk where id=?1");
+            delBal.b(1, balanceId).exec();
+        } else {
+            insertOwn();
+        }
+        Stmt party("update jxc_ghsxx set ghs_lwje=ghs_lwje where ghs_sn='100001'");
+        party.exec();
+        Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+        for (const Cur& c : walk)
+            upd.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.v[3]).b(5, c.v[4]).b(6, c.id).exec();
+        Stmt ks("update jxc_kcsp set kc_sl=?1,kc_cbj=?2 where id=?3");
+        for (const Cur& c : stock)
+            ks.b(1, c.v[0]).b(2, c.v[1]).b(3, c.id).exec();
+        Stmt gs("update jxc_goods set g_kc=?1,g_cgpl=?2,g_pjjj=?3 where id=?4");
+        for (const Cur& c : goods)
+            gs.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.id).exec();
+        Stmt log("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-10 10:00:00','admin',?1)");
+        log.b(1, QByteArray("bench ") + d.number).exec();
+        logId = sqlite3_last_insert_rowid(H());
+        run("commit");
+    });
+    // Back to the book as it was.
+    run("begin");
+    {
+        Stmt head("update jxc_jhd set j_status=?1,j_checker=?2,j_chkrq=?3 where id=?4");
+        head.b(1, unapprove ? 1 : 0)
+            .b(2, QByteArray(unapprove ? "admin" : ""))
+            .b(3, QByteArray(unapprove ? "2026-01-10" : ""))
+            .b(4, headId)
+            .exec();
+        if (!unapprove) {
+            Stmt del("delete from jxc_goodslist where id=?1");
+            for (qint64 id : own)
+                del.b(1, id).exec();
+            Stmt delBal("delete from jxc_ysyfk where id=?1");
+            delBal.b(1, balanceId).exec();
+        }
+        Stmt delLog("delete from jxc_log where id=?1");
+        delLog.b(1, logId).exec();
+    }
+    run("commit");
+    return ns;
+}
+
+void approveOrDie(const Doc& d)
+{
+    if (!approvePurchaseReceipt(QString::fromLatin1(d.number)))
+        die(QStringLiteral("approval of %1 refused: %2").arg(QString::fromLatin1(d.number), g_ui->last));
+}
+
+void unapproveOrDie(const Doc& d)
+{
+    unCheckResult.clear();
+    unapprovePurchaseReceipt(QString::fromLatin1(d.number));
+    if (unCheckResult != QLatin1String("ok"))
+        die(QStringLiteral("un-approval of %1 refused: %2").arg(QString::fromLatin1(d.number), g_ui->last));
+}
+
+// Which ledger rows an approval and its un-approval rewrite, recorded by a
+// temporary trigger (untimed run): they must be exactly the rows of the
+// document's pairs from its date on.
+void checkTouchedRows(const Doc& d, const std::vector<qint64>& expected)
+{
+    run("create temp table touched (id integer)");
+    run("create temp trigger touched_rows after update on main.jxc_goodslist begin "
+        "insert into touched values (old.id); end");
+    std::vector<qint64> want = expected;
+    std::sort(want.begin(), want.end());
+    auto collect = [] {
+        std::vector<qint64> ids;
+        Stmt s("select distinct id from touched order by id");
+        while (s.step())
+            ids.push_back(s.i(0));
+        run("delete from touched");
+        return ids;
+    };
+    approveOrDie(d);
+    std::vector<qint64> own;
+    {
+        Stmt s("select id from jxc_goodslist where gl_djh=?1");
+        s.b(1, d.number);
+        while (s.step())
+            own.push_back(s.i(0));
+    }
+    std::vector<qint64> approval = collect();
+    unapproveOrDie(d);
+    const std::vector<qint64> unapproval = collect();
+    run("drop trigger touched_rows");
+    run("drop table touched");
+
+    std::vector<qint64> wantApproval = want;
+    wantApproval.insert(wantApproval.end(), own.begin(), own.end());
+    std::sort(wantApproval.begin(), wantApproval.end());
+    auto extra = [](const std::vector<qint64>& got, const std::vector<qint64>& w) {
+        std::vector<qint64> out;
+        std::set_difference(got.begin(), got.end(), w.begin(), w.end(), std::back_inserter(out));
+        return out.size();
+    };
+    std::printf("  rows rewritten by the back-dated approval:   %zu (rows of its pairs from its date: %zu, "
+                "outside them: %zu)\n",
+                approval.size(), wantApproval.size(), extra(approval, wantApproval));
+    std::printf("  rows rewritten by its un-approval:           %zu (rows of its pairs from its date: %zu, "
+                "outside them: %zu)\n",
+                unapproval.size(), want.size(), extra(unapproval, want));
+    std::fflush(stdout);
+}
+
+void postings(const Options& o)
+{
+    const std::vector<int> goods = pickGoods(o);
+    Doc now{"CJ26011010001", "2026-01-10", goods};
+    Doc back{"CJ25070110001", "2025-07-01", goods};
+    storeDoc(now);
+    storeDoc(back);
+    const std::vector<qint64> none;
+    const std::vector<qint64> walkedBack = rowsFrom(back);
+    std::printf("  receipt of %zu lines; back-dated to %s: %zu later rows in its pairs\n", goods.size(),
+                back.date.constData(), walkedBack.size());
+    checkTouchedRows(back, walkedBack);
+
+    std::vector<double> eA, rA, eU, rU, eBA, rBA, eBU, rBU;
+    for (int i = 0; i < o.reps; ++i) {
+        rA.push_back(ms(rawPosting(now, none, false)));
+        eA.push_back(ms(timed([&] { approveOrDie(now); })));
+        rU.push_back(ms(rawPosting(now, none, true)));
+        eU.push_back(ms(timed([&] { unapproveOrDie(now); })));
+        rBA.push_back(ms(rawPosting(back, walkedBack, false)));
+        eBA.push_back(ms(timed([&] { approveOrDie(back); })));
+        rBU.push_back(ms(rawPosting(back, walkedBack, true)));
+        eBU.push_back(ms(timed([&] { unapproveOrDie(back); })));
+    }
+    report("approval of the receipt", median(eA), median(rA), "goal <= 5x");
+    report("un-approval of the receipt", median(eU), median(rU), "");
+    report("back-dated approval", median(eBA), median(rBA), "goal <= 3x");
+    report("back-dated un-approval", median(eBU), median(rBU), "goal <= 3x");
+}
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (int i = 1; i < args.size(); ++i) {
+        const QString a = args[i];
+        const QString v = i + 1 < args.size() ? args[i + 1] : QString();
+        auto num = [&](int& out) {
+            bool ok = false;
+            out = v.toInt(&ok);
+            if (!ok || out <= 0)
+                die(a + QStringLiteral(" needs a positive number"));
+            ++i;
+        };
+        if (a == QLatin1String("--goods"))
+            num(o.goods);
+        else if (a == QLatin1String("--warehouses"))
+            num(o.warehouses);
+        else if (a == QLatin1String("--rows"))
+            num(o.rows);
+        else if (a == QLatin1String("--lines"))
+            num(o.lines);
+        else if (a == QLatin1String("--reps"))
+            num(o.reps);
+        else if (a == QLatin1String("--keep") && !v.isEmpty()) {
+            o.keep = v;
+            ++i;
+        } else
+            die(QStringLiteral("usage: jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] "
+                               "[--keep DIR]"));
+    }
+    if (o.warehouses < 2)
+        die(QStringLiteral("--warehouses needs at least 2"));
+    return o;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const Options o = parse(app.arguments());
+    QTemporaryDir tmp;
+    const QString folder = o.keep.isEmpty() ? tmp.path() : QDir(o.keep).absolutePath();
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    ProgramFolder::set(folder);
+    Clock::setFixed(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 0)));
+    g_ui = new QuietUi;
+    Ui::install(g_ui);
+
+    const QString book = ProgramFolder::file(QStringLiteral("data/jxc.mdb"));
+    QFile::remove(book);
+    F_DataModule = new TF_DataModule;
+    createAccountDb(book);
+    connectAccountDb(QStringLiteral("jxc.mdb"));
+    curAdminName = QStringLiteral("admin");
+    curAdminSn = QStringLiteral("100001");
+    curRoleSn = QStringLiteral("100001");
+    amountDecimals = 2;
+    qtyDecimals = 2;
+    sysParams.cs_kc = QStringLiteral("1");
+    sysParams.cs_cs009 = QStringLiteral("0");
+
+    std::printf("jxc_bench: %d goods, %d warehouses, %d ledger rows, receipt of %d lines, median of %d runs\n",
+                o.goods, o.warehouses, o.rows, o.lines, o.reps);
+    std::printf("  book: %s\n", book.toUtf8().constData());
+    std::fflush(stdout);
+    const qint64 built = timed([&] { buildBook(o); });
+    std::printf("  synthetic book built in %.1f s\n", ms(built) / 1000);
+    std::fflush(stdout);
+
+    wholeLedger();
+    postings(o);
+
+    delete F_DataModule;
+    F_DataModule = nullptr;
+    return 0;
+}

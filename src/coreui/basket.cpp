@@ -1,0 +1,453 @@
+#include "coreui/basket.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/formats.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(parent), m_opt(o)
+{
+    setWindowTitle(o.caption);
+    resize(1100, 600);
+    auto* root = new QHBoxLayout(this);
+    auto* left = new QVBoxLayout;
+    auto* sh = new QHBoxLayout;
+    Label5 = new QLabel(QStringLiteral("输入商品编号或名称查询商品："));
+    tkey = new QLineEdit;
+    tkey->setObjectName(QStringLiteral("tkey"));
+    tkey->setToolTip(QStringLiteral("可以输入商品编号、商品名称、名称简码进行查询"));
+    sh->addWidget(Label5);
+    sh->addWidget(tkey);
+    if (o.defaultQuantity) {
+        sh->addWidget(new QLabel(QStringLiteral("默认添加数量：")));
+        tsl = new CurrencyEdit;
+        tsl->setObjectName(QStringLiteral("tsl"));
+        tsl->setMaximumWidth(80);
+        sh->addWidget(tsl);
+    }
+    left->addLayout(sh);
+    if (o.filterBoxes) {
+        auto* ch = new QHBoxLayout;
+        chkCk = new QCheckBox(QStringLiteral("显示当前仓库的商品"));
+        chkGhs = new QCheckBox(QStringLiteral("显示当前供货商的商品信息"));
+        ch->addWidget(chkCk);
+        ch->addWidget(chkGhs);
+        ch->addStretch();
+        left->addLayout(ch);
+        connect(chkCk, &QCheckBox::clicked, this, [this] { loadGoods(); });
+        connect(chkGhs, &QCheckBox::clicked, this, [this] { loadGoods(); });
+    }
+    cxTab = new QTabWidget;
+    cxGridView = new DataGrid;
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80);
+    cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
+    cxGridView->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 40);
+    cxGridView->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70);
+    cxGridView->addColumn(QStringLiteral("颜色"), QStringLiteral("color_name"), 50);
+    cxGridView->addColumn(QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70);
+    cxGridView->addColumn(QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60);
+    cxGridView->setDataset(o.goodsList);
+    cxGridView->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    cxTab->addTab(cxGridView, QStringLiteral("商品清单"));
+    cxTab2 = new QWidget;
+    auto* p2 = new QHBoxLayout(cxTab2);
+    p2->setContentsMargins(0, 0, 0, 0);
+    classTreeHost = new QWidget;
+    classTreeHost->setMinimumWidth(160);
+    auto* th = new QVBoxLayout(classTreeHost);
+    th->setContentsMargins(0, 0, 0, 0);
+    p2->addWidget(classTreeHost, 1);
+    cxGridGoods2View = new DataGrid;
+    cxGridGoods2View->setObjectName(QStringLiteral("cxGridGoods2View"));
+    for (int i = 0; i < cxGridView->columnCount(); ++i) {
+        const GridColumn& c = cxGridView->column(i);
+        cxGridGoods2View->addColumn(c.caption, c.field, c.width);
+    }
+    cxGridGoods2View->setDataset(o.classGoodsList);
+    cxGridGoods2View->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    p2->addWidget(cxGridGoods2View, 3);
+    cxTab->addTab(cxTab2, QStringLiteral("商品列表"));
+    connect(cxTab, &QTabWidget::currentChanged, this, [this] { loadGoods(); });
+    left->addWidget(cxTab, 1);
+    auto* lb = new QHBoxLayout;
+    btnSele = new QPushButton(QStringLiteral("加入所选商品"));
+    btnSele->setToolTip(o.seleHint);
+    lb->addWidget(btnSele);
+    if (o.newGoodsButton) {
+        btnAdd = new QPushButton(QStringLiteral("添加新商品"));
+        lb->addWidget(btnAdd);
+    }
+    lb->addStretch();
+    left->addLayout(lb);
+    root->addLayout(left, 3);
+
+    auto* box = new QGroupBox(QStringLiteral("所选商品"));
+    box->setMinimumWidth(457);
+    auto* right = new QVBoxLayout(box);
+    cxGrid1View = new DataGrid;
+    cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
+    cxGrid1View->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 120);
+    cxGrid1View->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 40);
+    cxGrid1View->addColumn(QStringLiteral("进价"), QStringLiteral("ts_dj"), 60);
+    cxGrid1View->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 50);
+    cxGrid1View->addColumn(QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70);
+    cxGrid1View->addColumn(QStringLiteral("备注"), QStringLiteral("t_ph"), 60);
+    cxGrid1View->setDataset(&F_DataModule->Q_Tempspxf);
+    right->addWidget(cxGrid1View, 1);
+    auto* rb = new QHBoxLayout;
+    btnModi = new QPushButton(QStringLiteral("修改(F9)"));
+    btnDel = new QPushButton(QStringLiteral("删除(Del)"));
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
+    for (QPushButton* b : {btnModi, btnDel, btnOK, btnCancel})
+        rb->addWidget(b);
+    right->addLayout(rb);
+    root->addWidget(box, 2);
+
+    connect(tkey, &QLineEdit::textChanged, this, [this] {
+        if (!isTrue(sysParams.cs_hcj))
+            hcjSx();
+    });
+    connect(tkey, &QLineEdit::returnPressed, this, [this] { hcjSx(); });
+    connect(btnSele, &QPushButton::clicked, this, [this] { btnSeleClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnSeleClick(); });
+    connect(cxGridGoods2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnSeleClick(); });
+    connect(cxGrid1View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
+}
+
+void TF_BasketPicker::FormActivate()
+{
+    tkey->clear();
+    tkey->setFocus();
+    cxGridView->clearFilter();
+    cxGridGoods2View->clearFilter();
+    Label5->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+                                              : QStringLiteral("输入商品编号或名称查询商品："));
+    if (chkGhs)
+        chkGhs->setChecked(false);
+    cxTab->blockSignals(true);
+    cxTab->setCurrentIndex(0);
+    cxTab->blockSignals(false);
+    accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"),
+                     db::Params::of({{"op", curAdminName}}));
+    openBasket();
+    loadGoods();
+    const bool colour = !(sysParams.cs_ys == QLatin1String("0") || sysParams.cs_ys == QLatin1String("False"));
+    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
+        g->setColumnVisible(QStringLiteral("color_name"), colour);
+        setMoneyColumn(g, QStringLiteral("g_jj"));
+        setQtyColumn(g, QStringLiteral("kc_sl"));
+        g->setColumnVisible(QStringLiteral("g_jj"), showCostRight);
+    }
+    setMoneyColumn(cxGrid1View, QStringLiteral("ts_dj"));
+    setMoneyColumn(cxGrid1View, QStringLiteral("ts_zje"));
+    setQtyColumn(cxGrid1View, QStringLiteral("ts_sl"));
+    cxGrid1View->setColumnVisible(QStringLiteral("ts_dj"), showCostRight);
+    cxGrid1View->setColumnVisible(QStringLiteral("ts_zje"), showCostRight);
+    cxGrid1View->setColumnVisible(QStringLiteral("t_ph"),
+                                  !(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False")));
+    if (tsl) {
+        setQtyEdit(tsl);
+        tsl->setValue(1);
+    }
+}
+
+void TF_BasketPicker::openBasket()
+{
+    db::Dataset& q = F_DataModule->Q_Tempspxf;
+    q.setSql(QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from jxc_tempspxf "
+                            "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc"));
+    q.params() = db::Params::of({{"op", curAdminName}});
+    q.open();
+    cxGrid1View->setFooterText(QStringLiteral("g_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+}
+
+bool TF_BasketPicker::basketEmpty() const
+{
+    const db::Dataset& q = F_DataModule->Q_Tempspxf;
+    return !q.active() || q.isEmpty();
+}
+
+int TF_BasketPicker::activePage() const { return cxTab->currentIndex() == 1 ? 1 : 0; }
+
+db::Dataset* TF_BasketPicker::activeGoods() const
+{
+    return activePage() == 1 ? m_opt.classGoodsList : m_opt.goodsList;
+}
+
+DataGrid* TF_BasketPicker::activeGrid() const { return activePage() == 1 ? cxGridGoods2View : cxGridView; }
+
+QString TF_BasketPicker::classCondition(const QString& alias) const
+{
+    if (activePage() != 1)
+        return {};
+    const QString c = currentClassSn ? currentClassSn() : QString();
+    // a class code is digits; cleaned all the same
+    return QStringLiteral(" and %1gc_sn='%2'").arg(alias, sanitizeSql(c));
+}
+
+void TF_BasketPicker::hcjSx()
+{
+    activeGrid()->quickSearch(tkey->text().trimmed().toUpper(),
+                            {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"), QStringLiteral("g_sptm"),
+                             QStringLiteral("gg_name"), QStringLiteral("color_name")});
+}
+
+QList<int> TF_BasketPicker::selectedGoodsRows() const
+{
+    QList<int> rows = activeGrid()->selectedRecNos();
+    db::Dataset* q = activeGoods();
+    if (rows.isEmpty() && q && q->active() && q->recNo() > 0)
+        rows << q->recNo();
+    return rows;
+}
+
+double TF_BasketPicker::proposedPurchasePrice(const QString& goods, bool rounded)
+{
+    const db::Result r = accountDb().query(QStringLiteral("select g_jj,g_scjj,g_pjjj from jxc_goods where g_sn=:g"),
+                                           db::Params::of({{"g", goods}}));
+    if (r.rows.isEmpty())
+        return 0;
+    const int col = sysParams.cs_cgdj == QLatin1String("1") ? 1 : sysParams.cs_cgdj == QLatin1String("2") ? 0 : 2;
+    const double p = r.rows[0][col].toDouble();
+    return rounded ? roundTo(p, amountDecimals) : p;
+}
+
+void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double qty, const QString& remark)
+{
+    double amount = price * qty;
+    if (isTrue(sysParams.cs_zjews))
+        amount = roundTo(amount, totalDecimals());
+    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) "
+                                    "values (:g,:dj,:sl,:zje,1,:op,:ph)"),
+                     db::Params::of({{"g", goods}, {"dj", price}, {"sl", qty}, {"zje", amount}, {"op", curAdminName},
+                                     {"ph", remark}}));
+}
+
+void TF_BasketPicker::btnDelClick()
+{
+    db::Dataset& q = F_DataModule->Q_Tempspxf;
+    if (basketEmpty() || q.recNo() == 0)
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    accountDb().exec(QStringLiteral("delete from jxc_tempspxf where id=:id"),
+                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    openBasket();
+}
+
+void TF_BasketPicker::btnRDelAllClick()
+{
+    if (basketEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前全部商品吗！")))
+        return;
+    accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
+    openBasket();
+}
+
+bool TF_BasketPicker::FormClose()
+{
+    if (!basketEmpty()) {
+        switch (Ui::get().askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case Ui::Cancel:
+            return false;
+        case Ui::Yes:
+            btnOKClick();
+            return true;
+        case Ui::No:
+            accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"),
+                             db::Params::of({{"op", curAdminName}}));
+            openBasket();
+            break;
+        }
+    }
+    return true;
+}
+
+void TF_BasketPicker::reject()
+{
+    if (FormClose())
+        QDialog::reject();
+}
+
+void TF_BasketPicker::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Delete:
+        btnDelClick();
+        return;
+    case Qt::Key_F9:
+        btnModiClick();
+        return;
+    case Qt::Key_F8:
+        btnSeleClick();
+        return;
+    case Qt::Key_F5:
+        btnOKClick();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+// ---------------------------------------------------------------------------
+
+TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(caption);
+    resize(620, 460);
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    auto label = [&](const QString& cap, int r, int c) {
+        g->addWidget(new QLabel(cap), r, c);
+        auto* l = new QLabel;
+        g->addWidget(l, r, c + 1);
+        return l;
+    };
+    gsn = label(QStringLiteral("商品编号："), 0, 0);
+    gname = label(QStringLiteral("商品名称："), 0, 2);
+    ggname = label(QStringLiteral("规格型号："), 1, 0);
+    dwname = label(QStringLiteral("单位："), 1, 2);
+    colorname = label(QStringLiteral("颜色："), 2, 0);
+    gbz = label(QStringLiteral("备注："), 2, 2);
+    gsccs = label(QStringLiteral("生产厂商："), 3, 0);
+    gkc = label(QStringLiteral("当前库存："), 3, 2);
+    gscjj = label(QStringLiteral("上次进价："), 4, 0);
+    g->addWidget(new QLabel(QStringLiteral("参考进价：")), 5, 0);
+    tgpjjj = new CurrencyEdit;
+    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
+    g->addWidget(tgpjjj, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("数量：")), 5, 2);
+    tsl = new CurrencyEdit;
+    tsl->setObjectName(QStringLiteral("tsl"));
+    tsl->setValue(1);
+    g->addWidget(tsl, 5, 3);
+    if (amountEdit) {
+        g->addWidget(new QLabel(QStringLiteral("总金额：")), 6, 0);
+        tzje = new CurrencyEdit;
+        tzje->setObjectName(QStringLiteral("tzje"));
+        g->addWidget(tzje, 6, 1);
+        connect(tzje, &CurrencyEdit::valueChanged, this, [this](double v) {
+            if (seleLoading == QLatin1String("0") && tsl->value() != 0 && std::abs(v - amount()) > 1e-9)
+                tgpjjj->setValue(v / tsl->value());
+        });
+    }
+    g->addWidget(new QLabel(QStringLiteral("备注：")), 6, 2);
+    tnote = new QLineEdit;
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(64);
+    g->addWidget(tnote, 6, 3);
+    v->addLayout(g);
+    cxGridView = new DataGrid;
+    cxGridView->addColumn(QStringLiteral("供货日期"), QStringLiteral("j_jhrq"), 90);
+    cxGridView->addColumn(QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120);
+    cxGridView->addColumn(QStringLiteral("采购单价"), QStringLiteral("jh_dj"), 70);
+    cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("jh_sl"), 60);
+    cxGridView->addColumn(QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80);
+    cxGridView->setDataset(&F_DataModule->Q_JhLs);
+    v->addWidget(cxGridView, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"));
+    b->addWidget(btnOK);
+    b->addWidget(btnCancel);
+    v->addLayout(b);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
+    connect(tsl, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
+}
+
+double TF_LineDialog::amount() const
+{
+    double a = tgpjjj->value() * tsl->value();
+    if (isTrue(sysParams.cs_zjews))
+        a = roundTo(a, totalDecimals());
+    return a;
+}
+
+void TF_LineDialog::recomputeAmount()
+{
+    if (tzje)
+        tzje->setValue(amount());
+}
+
+void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, const QString& supplier)
+{
+    seleCkSn = warehouse;
+    const db::Result r = accountDb().query(
+        QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_bz,g_sccs,g_scjj from jxc_goods where g_sn=:g"),
+        db::Params::of({{"g", goods}}));
+    if (!r.rows.isEmpty()) {
+        const auto& v = r.rows[0];
+        gsn->setText(v[0].toString());
+        gname->setText(v[1].toString());
+        ggname->setText(v[2].toString());
+        dwname->setText(v[3].toString());
+        colorname->setText(v[4].toString());
+        gbz->setText(v[5].toString());
+        gsccs->setText(v[6].toString());
+        gscjj->setText(sysParams.cs_hbfh + db::valueText(v[7]) + QStringLiteral("元"));
+    }
+    gkc->setText(getStockQty(warehouse, goods));
+    tnote->clear();
+    const bool bySupplier =
+        !(sysParams.cs_employ == QLatin1String("0") || sysParams.cs_employ == QLatin1String("False") ||
+          sysParams.cs_employ.isEmpty());
+    db::Dataset& h = F_DataModule->Q_JhLs;
+    h.setSql(QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
+                            "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc")
+                 .arg(bySupplier ? QStringLiteral(" and b.ghs_sn=:s") : QString()));
+    h.params() = bySupplier ? db::Params::of({{"g", goods}, {"s", supplier}}) : db::Params::of({{"g", goods}});
+    h.open();
+    setMoneyEdit(tgpjjj);
+    setQtyEdit(tsl);
+    if (tzje)
+        setMoneyEdit(tzje);
+    gscjj->setVisible(showCostRight);
+    tgpjjj->setVisible(showCostRight);
+    if (tzje)
+        tzje->setVisible(showCostRight);
+    cxGridView->setColumnVisible(QStringLiteral("jh_dj"), showCostRight);
+    cxGridView->setColumnVisible(QStringLiteral("jh_zje"), showCostRight);
+    colorname->setVisible(isTrue(sysParams.cs_ys));
+    tnote->setVisible(!(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False")));
+}
+
+void TF_LineDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        btnOKClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,112 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+class CurrencyEdit;
+class DataGrid;
+namespace db { class Dataset; }
+
+// The goods picker of the line-entry basket: the operator searches goods,
+// collects them with price and quantity in the personal staging rows
+// (jxc_tempspxf rows of the operator) and confirms; the window's kind then
+// copies the rows into its document's line table.
+class TF_BasketPicker : public QDialog {
+    Q_OBJECT
+public:
+    struct Options {
+        QString caption;
+        bool defaultQuantity = true;   // tsl box
+        bool filterBoxes = true;       // chkCk / chkGhs
+        bool newGoodsButton = true;
+        db::Dataset* goodsList = nullptr;   // Q_GoodsJh / Q_GoodsTh
+        db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
+        QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
+    };
+    TF_BasketPicker(const Options& o, QWidget* parent = nullptr);
+
+    QLineEdit* tkey;
+    QLabel* Label5;
+    CurrencyEdit* tsl = nullptr;
+    QCheckBox* chkCk = nullptr;
+    QCheckBox* chkGhs = nullptr;
+    QTabWidget* cxTab;
+    DataGrid* cxGridView;      // goods list (page cxTab1 "商品清单")
+    // page cxTab2 "商品列表": a class tree (put into classTreeHost by the
+    // window's kind, which also answers the selected class) beside the
+    // goods of that class
+    QWidget* cxTab2;
+    QWidget* classTreeHost;
+    DataGrid* cxGridGoods2View;
+    std::function<QString()> currentClassSn;
+    // The page shown: 0 the whole list, 1 the class page.
+    int activePage() const;
+    db::Dataset* activeGoods() const;
+    DataGrid* activeGrid() const;
+    // " and <alias>gc_sn='<class>'" on the class page, else empty.
+    QString classCondition(const QString& alias) const;
+    DataGrid* cxGrid1View;     // basket
+    QPushButton *btnSele, *btnAdd = nullptr, *btnModi, *btnDel, *btnOK, *btnCancel;
+
+    QString addGhsSn, addCkSn;
+
+    Q_INVOKABLE virtual void FormActivate();
+    // Reloads the goods list of the served document.
+    virtual void loadGoods() = 0;
+    virtual void btnSeleClick() = 0;
+    virtual void btnModiClick() = 0;
+    virtual void btnOKClick() = 0;
+    void hcjSx();
+    void btnDelClick();
+    void btnRDelAllClick();
+    void openBasket();
+    bool basketEmpty() const;
+    // Closing with a non-empty basket asks; false keeps the picker open.
+    bool FormClose();
+    // The goods rows the operator selected in the list, in selection order.
+    QList<int> selectedGoodsRows() const;
+    // Price proposal of purchases (cs_cgdj), rounded to the money decimals.
+    static double proposedPurchasePrice(const QString& goods, bool rounded = true);
+    // Appends one staging row of the operator.
+    void appendBasketRow(const QString& goods, double price, double qty, const QString& remark = {});
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void reject() override;
+    Options m_opt;
+};
+
+// The one-line dialog: one goods with its data, price, quantity, amount,
+// remark and its last ten purchases.
+class TF_LineDialog : public QDialog {
+    Q_OBJECT
+public:
+    TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent = nullptr);
+
+    QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gbz, *gsccs, *gkc, *gscjj;
+    CurrencyEdit* tgpjjj;
+    CurrencyEdit* tsl;
+    CurrencyEdit* tzje = nullptr;
+    QLineEdit* tnote;
+    DataGrid* cxGridView;
+    QPushButton *btnOK, *btnCancel;
+    QString seleLoading = QStringLiteral("0");
+    QString seleCkSn;
+
+    // Fills the goods labels, stock in the warehouse and the history of
+    // approved purchases (of the supplier when cs_employ is on).
+    void showGoods(const QString& goods, const QString& warehouse, const QString& supplier);
+    double amount() const;
+    void recomputeAmount();
+
+    Q_INVOKABLE virtual void FormActivate() = 0;
+    virtual void btnOKClick() = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+};

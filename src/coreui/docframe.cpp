@@ -1,0 +1,991 @@
+#include "coreui/docframe.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/rights.h"
+#include "core/textutil.h"
+#include "coreui/combos.h"
+#include "coreui/formats.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/keyedcombo.h"
+#include "platform/ui/ui.h"
+
+#include <QAction>
+#include <QTableView>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <stdexcept>
+
+namespace docprint {
+std::function<bool(report::Report&, bool)> printReport = [](report::Report& r, bool askPrinter) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (askPrinter) {
+        QPrintDialog dlg(&printer);
+        if (Ui::get().showModal(&dlg) != QDialog::Accepted)
+            return false;
+    }
+    return r.print(&printer);
+};
+}
+
+bool isRefusedSearchChar(QChar c)
+{
+    static const QString refused = QStringLiteral("!\"%&',=?[\\]^@");
+    return refused.contains(c);
+}
+
+void refuseSearchChars(QLineEdit* edit)
+{
+    edit->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("[^!\"%&',=?\\[\\\\\\]\\^@]*")), edit));
+}
+
+double parseTypedNumber(const QString& text)
+{
+    bool ok = false;
+    const double v = text.trimmed().toDouble(&ok);
+    if (!ok)
+        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
+    return v;
+}
+
+namespace {
+QPushButton* button(const QString& name, const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    return b;
+}
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
+}  // namespace
+
+TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+{
+    setWindowTitle(kind.caption);
+    resize(1000, 640);
+    auto* lay = new QVBoxLayout(this);
+    lay->setContentsMargins(4, 4, 4, 4);
+    cxPage = new QTabWidget(this);
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    lay->addWidget(cxPage);
+    cxTab1 = new QWidget;
+    cxTab2 = new QWidget;
+    cxTab3 = new QWidget;
+    cxPage->addTab(cxTab1, kind.pageCaptions.value(0));
+    cxPage->addTab(cxTab2, kind.pageCaptions.value(1));
+    cxPage->addTab(cxTab3, kind.pageCaptions.value(2));
+    buildEntryPage();
+    buildPendingPage();
+    buildQueryPage();
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) { cxPageChange(i); });
+}
+
+void TF_DocFrame::addColumns(DataGrid* grid, const QList<DocKind::Column>& cols)
+{
+    for (const auto& c : cols)
+        grid->addColumn(c.caption, c.field, c.width);
+}
+
+void TF_DocFrame::buildEntryPage()
+{
+    auto* v = new QVBoxLayout(cxTab1);
+    auto* top = new QHBoxLayout;
+    auto* title = new QLabel(m_kind.caption);
+    QFont f = title->font();
+    f.setPointSize(16);
+    f.setBold(true);
+    title->setFont(f);
+    top->addWidget(title);
+    top->addStretch();
+    top->addWidget(new QLabel(QStringLiteral("单号")));
+    jsn = new QLabel;
+    jsn->setObjectName(QStringLiteral("jsn"));
+    jsn->setMinimumWidth(140);
+    top->addWidget(jsn);
+    v->addLayout(top);
+
+    auto* party = new QHBoxLayout;
+    if (m_kind.party != DocKind::Party::None) {
+        party->addWidget(new QLabel(m_kind.partyLabel));
+        tghs = new QLineEdit;
+        tghs->setObjectName(QStringLiteral("tghs"));
+        refuseSearchChars(tghs);
+        party->addWidget(tghs, 2);
+        btnSeleGhs = button(QStringLiteral("btnSeleGhs"), QStringLiteral("…"), this);
+        btnSeleGhs->setMaximumWidth(28);
+        party->addWidget(btnSeleGhs);
+        connect(tghs, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
+        connect(btnSeleGhs, &QPushButton::clicked, this, [this] { btnSeleGhsClick(); });
+    }
+    party->addWidget(new QLabel(m_kind.dateLabel));
+    dateCg = new QDateEdit;
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    party->addWidget(dateCg);
+    party->addWidget(new QLabel(m_kind.warehouseLabel));
+    comCk = new QComboBox;
+    comCk->setObjectName(QStringLiteral("comCk"));
+    comCk->setMinimumWidth(140);
+    party->addWidget(comCk);
+    v->addLayout(party);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });
+    connect(dateCg, &QDateEdit::editingFinished, this, [this] { dateCgExit(); });
+
+    auto* buttons = new QHBoxLayout;
+    btnAddOld = button(QStringLiteral("btnAddOld"), m_kind.addOldCaption, this);
+    btnAddNew = button(QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), this);
+    btnModi = button(QStringLiteral("btnModi"), QStringLiteral("修改"), this);
+    btnDel = button(QStringLiteral("btnDel"), QStringLiteral("删除"), this);
+    btnPrin = new QToolButton;
+    btnPrin->setObjectName(QStringLiteral("btnPrin"));
+    btnPrin->setText(QStringLiteral("打印"));
+    btnPrin->setPopupMode(QToolButton::InstantPopup);
+    auto* pm = new QMenu(btnPrin);
+    btnPrin_W = pm->addAction(QStringLiteral("打印单据(&W)"));
+    btnPrin_X = pm->addAction(QStringLiteral("预览单据(&X)"));
+    btnPrin->setMenu(pm);
+    btnInOut = button(QStringLiteral("btnInOut"), QStringLiteral("单据导入"), this);
+    btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+    buttons->addWidget(btnAddOld);
+    buttons->addWidget(btnAddNew);
+    buttons->addWidget(btnModi);
+    buttons->addWidget(btnDel);
+    buttons->addWidget(btnPrin);
+    buttons->addWidget(btnInOut);
+    for (const auto& b : m_kind.extraButtons)
+        if (b.page == QLatin1String("entry")) {
+            auto* x = button(b.name, b.caption, this);
+            m_extra << x;
+            buttons->addWidget(x);
+        }
+    buttons->addStretch();
+    v->addLayout(buttons);
+    const bool hasNew = std::any_of(m_kind.extraButtons.begin(), m_kind.extraButtons.end(),
+                                    [](const DocKind::Button& b) { return b.name == QLatin1String("btnAddNew"); });
+    const bool hasImport = std::any_of(m_kind.extraButtons.begin(), m_kind.extraButtons.end(),
+                                       [](const DocKind::Button& b) { return b.name == QLatin1String("btnInOut"); });
+    btnAddNew->setVisible(hasNew);
+    btnInOut->setVisible(hasImport);
+    connect(btnAddOld, &QPushButton::clicked, this, [this] { btnAddOldClick(); });
+    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(btnPrin_W, &QAction::triggered, this, [this] { printEntry(); });
+    connect(btnPrin_X, &QAction::triggered, this, [this] { previewEntry(); });
+
+    cxGridView = new DataGrid;
+    cxGridView->setObjectName(QStringLiteral("cxGridView"));
+    addColumns(cxGridView, m_kind.lineColumns);
+    cxGridView->setDataset(m_kind.entryLines);
+    v->addWidget(cxGridView, 1);
+    connect(cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
+
+    auto* bottom = new QGridLayout;
+    bottom->addWidget(new QLabel(QStringLiteral("备         注：")), 0, 0);
+    tnote = new QLineEdit;
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(200);
+    refuseSearchChars(tnote);
+    bottom->addWidget(tnote, 0, 1, 1, 3);
+    if (m_kind.money) {
+        bottom->addWidget(new QLabel(m_kind.payableLabel), 1, 0);
+        if (m_kind.settlementCombo) {
+            tyfje = new CurrencyEdit;
+            tyfje->setObjectName(QStringLiteral("tyfje"));
+            tyfje->setReadOnly(true);
+            bottom->addWidget(tyfje, 1, 1);
+        } else {
+            yfje = new QLabel(QStringLiteral("0"));
+            yfje->setObjectName(QStringLiteral("yfje"));
+            bottom->addWidget(yfje, 1, 1);
+        }
+        bottom->addWidget(new QLabel(m_kind.paidLabel), 1, 2);
+        tsfje = new CurrencyEdit;
+        tsfje->setObjectName(QStringLiteral("tsfje"));
+        bottom->addWidget(tsfje, 1, 3);
+        if (m_kind.settlementCombo) {
+            comJsfs = new QComboBox;
+            comJsfs->setObjectName(QStringLiteral("comJsfs"));
+            bottom->addWidget(comJsfs, 1, 4);
+        } else if (!m_kind.fixedSettlementText.isEmpty()) {
+            bottom->addWidget(new QLabel(m_kind.fixedSettlementText), 1, 4);
+        }
+    }
+    bottom->addWidget(new QLabel(QStringLiteral("经办人：")), 2, 0);
+    auto* uh = new QHBoxLayout;
+    comUser = new QComboBox;
+    comUser->setObjectName(QStringLiteral("comUser"));
+    comUser->setMinimumWidth(120);
+    btnUser = button(QStringLiteral("btnUser"), QStringLiteral("…"), this);
+    btnUser->setMaximumWidth(28);
+    uh->addWidget(comUser);
+    uh->addWidget(btnUser);
+    bottom->addLayout(uh, 2, 1);
+    connect(btnUser, &QPushButton::clicked, this, [this] { btnUserClick(); });
+    if (m_kind.externalNumber) {
+        lsn2 = new QLabel(QStringLiteral("原始单号："));
+        tsn2 = new QLineEdit;
+        tsn2->setObjectName(QStringLiteral("tsn2"));
+        tsn2->setMaxLength(16);
+        bottom->addWidget(lsn2, 2, 2);
+        bottom->addWidget(tsn2, 2, 3);
+    }
+    btnOK = button(QStringLiteral("btnOK"), QStringLiteral("保存(F5)"), this);
+    btnCancel = button(QStringLiteral("btnCancel"), QStringLiteral("退出(Esc)"), this);
+    bottom->addWidget(btnOK, 2, 5);
+    bottom->addWidget(btnCancel, 2, 6);
+    bottom->setColumnStretch(1, 1);
+    bottom->setColumnStretch(3, 1);
+    v->addLayout(bottom);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
+
+    if (m_kind.barcodePanel) {
+        RzPanel_Tm = new QFrame(cxTab1);
+        RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
+        RzPanel_Tm->setFrameShape(QFrame::Panel);
+        RzPanel_Tm->setAutoFillBackground(true);
+        auto* h = new QHBoxLayout(RzPanel_Tm);
+        h->addWidget(new QLabel(QStringLiteral("条码：")));
+        tSptm = new QLineEdit;
+        tSptm->setObjectName(QStringLiteral("tSptm"));
+        h->addWidget(tSptm);
+        btnPanelClose = button(QStringLiteral("btnPanelClose"), QStringLiteral("×"), this);
+        btnPanelClose->setMaximumWidth(24);
+        h->addWidget(btnPanelClose);
+        RzPanel_Tm->resize(300, 40);
+        connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
+    }
+
+    if (m_kind.party != DocKind::Party::None) {
+        RzPanelGhs = new QFrame(cxTab1);
+        RzPanelGhs->setObjectName(QStringLiteral("RzPanelGhs"));
+        RzPanelGhs->setFrameShape(QFrame::Box);
+        RzPanelGhs->setAutoFillBackground(true);
+        auto* fv = new QVBoxLayout(RzPanelGhs);
+        auto* fh = new QHBoxLayout;
+        fh->addWidget(new QLabel(QStringLiteral("查找供货商(F2)：")));
+        tkey = new QLineEdit;
+        tkey->setObjectName(QStringLiteral("tkey"));
+        refuseSearchChars(tkey);
+        fh->addWidget(tkey);
+        if (m_kind.partyAddButton) {
+            btnGhsAdd = button(QStringLiteral("btnGhsAdd"), QStringLiteral("添加(F8)"), this);
+            fh->addWidget(btnGhsAdd);
+            connect(btnGhsAdd, &QPushButton::clicked, this, [this] { btnGhsAddClick(); });
+            comSx = new QComboBox;
+            comSx->setObjectName(QStringLiteral("comSx"));
+            comSx->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+            fh->addWidget(comSx);
+            connect(comSx, &QComboBox::activated, this,
+                    [this](int i) { setGhsList(QString::number(i)); });
+        }
+        btnGhsModi = button(QStringLiteral("btnGhsModi"), QStringLiteral("修改(F9)"), this);
+        btnGhsOK = button(QStringLiteral("btnGhsOK"), QStringLiteral("确定(F5)"), this);
+        btnGhsExit = button(QStringLiteral("btnGhsExit"), QStringLiteral("退出(Esc)"), this);
+        fh->addWidget(btnGhsModi);
+        fh->addWidget(btnGhsOK);
+        fh->addWidget(btnGhsExit);
+        fv->addLayout(fh);
+        cxGridGhsView = new DataGrid;
+        cxGridGhsView->setObjectName(QStringLiteral("cxGridGhsView"));
+        cxGridGhsView->addColumn(QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70);
+        cxGridGhsView->addColumn(QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160);
+        cxGridGhsView->addColumn(QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70);
+        cxGridGhsView->addColumn(QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100);
+        cxGridGhsView->addColumn(QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140);
+        cxGridGhsView->addColumn(QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90);
+        cxGridGhsView->addColumn(QStringLiteral("备注"), QStringLiteral("ghs_note"), 100);
+        cxGridGhsView->setDataset(&F_DataModule->Q_Ghsxx);
+        fv->addWidget(cxGridGhsView);
+        RzPanelGhs->resize(760, 300);
+        RzPanelGhs->hide();
+        connect(tkey, &QLineEdit::textEdited, this, [this] { ghsFilter(tkey->text().trimmed()); });
+        connect(btnGhsModi, &QPushButton::clicked, this, [this] { btnGhsModiClick(); });
+        connect(btnGhsOK, &QPushButton::clicked, this, [this] { btnGhsOKClick(); });
+        connect(btnGhsExit, &QPushButton::clicked, this, [this] { btnGhsExitClick(); });
+        connect(cxGridGhsView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnGhsOKClick(); });
+    }
+}
+
+void TF_DocFrame::buildPendingPage()
+{
+    auto* v = new QVBoxLayout(cxTab2);
+    auto* bh = new QHBoxLayout;
+    btn_ChaKan = button(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), this);
+    btn_Dele = button(QStringLiteral("btn_Dele"), QStringLiteral("删除单据"), this);
+    btn_Exit = button(QStringLiteral("btn_Exit"), QStringLiteral("退出"), this);
+    btn_Prin = button(QStringLiteral("btn_Prin"), QStringLiteral("打印"), this);
+    btn_Check = button(QStringLiteral("btn_Check"), m_kind.pendingApproveCaption, this);
+    btn_Export = button(QStringLiteral("btn_Export"), QStringLiteral("导出"), this);
+    btn_Date = button(QStringLiteral("btn_Date"), m_kind.pendingDateCaption, this);
+    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Check, btn_Export, btn_Date, btn_Exit})
+        bh->addWidget(b);
+    bh->addStretch();
+    v->addLayout(bh);
+    auto* note = new QLabel(m_kind.pendingNote);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询：")));
+    tchkKey = new QLineEdit;
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    refuseSearchChars(tchkKey);
+    sh->addWidget(tchkKey);
+    sh->addWidget(new QLabel(m_kind.pendingPartyLabel));
+    tGhsName = new QLineEdit;
+    tGhsName->setObjectName(QStringLiteral("tGhsName"));
+    refuseSearchChars(tGhsName);
+    sh->addWidget(tGhsName);
+    btnSearchGhs = button(QStringLiteral("btnSearchGhs"), QStringLiteral("…"), this);
+    btnSearchGhs->setMaximumWidth(28);
+    sh->addWidget(btnSearchGhs);
+    btnSearch2 = button(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), this);
+    sh->addWidget(btnSearch2);
+    v->addLayout(sh);
+    cxGrid2View = new DataGrid;
+    cxGrid2View->setObjectName(QStringLiteral("cxGrid2View"));
+    addColumns(cxGrid2View, m_kind.pendingHeadColumns);
+    cxGrid2View->setDataset(&F_DataModule->Q_Shdj);
+    v->addWidget(cxGrid2View, 1);
+    auto* lh = new QHBoxLayout;
+    lh->addWidget(new QLabel(m_kind.partyLabel));
+    ghsname = new QLabel;
+    ghsname->setObjectName(QStringLiteral("ghsname"));
+    lh->addWidget(ghsname);
+    lh->addStretch();
+    btnAdd = button(QStringLiteral("btnAdd"), QStringLiteral("新增商品"), this);
+    btnTab2Modi = button(QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"), this);
+    btnDele = button(QStringLiteral("btnDele"), QStringLiteral("删除商品"), this);
+    lh->addWidget(btnAdd);
+    lh->addWidget(btnTab2Modi);
+    lh->addWidget(btnDele);
+    v->addLayout(lh);
+    cxGrid3View = new DataGrid;
+    cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
+    addColumns(cxGrid3View, m_kind.pendingLineColumns);
+    cxGrid3View->setDataset(&F_DataModule->Q_Shsp);
+    v->addWidget(cxGrid3View, 1);
+    connect(btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
+    connect(btn_Exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(btn_Export, &QPushButton::clicked, this, [this] {
+        if (F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty())
+            exportGrid(cxGrid2View);
+    });
+    connect(&F_DataModule->Q_Shdj, &db::Dataset::changed, this, [this] {
+        // the lines follow the selected head
+        static bool busy = false;
+        if (busy || !cxTab2->isVisible())
+            return;
+        busy = true;
+        setShspList();
+        busy = false;
+    });
+}
+
+void TF_DocFrame::buildQueryPage()
+{
+    auto* v = new QVBoxLayout(cxTab3);
+    auto* bh = new QHBoxLayout;
+    btn_Chakan3 = button(QStringLiteral("btn_Chakan3"), QStringLiteral("查看单据"), this);
+    btn_Exit3 = button(QStringLiteral("btn_Exit3"), QStringLiteral("退出"), this);
+    btn_Prin3 = button(QStringLiteral("btn_Prin3"), QStringLiteral("打印"), this);
+    btn_Export3 = button(QStringLiteral("btn_Export3"), QStringLiteral("导出"), this);
+    btn_UnChk = button(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), this);
+    for (QPushButton* b : {btn_Chakan3, btn_Prin3, btn_Export3, btn_UnChk})
+        bh->addWidget(b);
+    for (const auto& b : m_kind.extraButtons)
+        if (b.page == QLatin1String("query")) {
+            auto* x = button(b.name, b.caption, this);
+            m_extra << x;
+            bh->addWidget(x);
+            if (b.name == QLatin1String("btn_Zdth"))
+                btn_Zdth = x;
+            if (b.name == QLatin1String("btn_UnChkAll"))
+                btn_UnChkAll = x;
+        }
+    bh->addWidget(btn_Exit3);
+    bh->addStretch();
+    v->addLayout(bh);
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("查询时间：")));
+    tdate1 = new QDateEdit;
+    tdate1->setObjectName(QStringLiteral("tdate1"));
+    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate1->setCalendarPopup(true);
+    tdate2 = new QDateEdit;
+    tdate2->setObjectName(QStringLiteral("tdate2"));
+    tdate2->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    tdate2->setCalendarPopup(true);
+    sh->addWidget(tdate1);
+    sh->addWidget(new QLabel(QStringLiteral("至")));
+    sh->addWidget(tdate2);
+    btnMenu = new QToolButton;
+    btnMenu->setObjectName(QStringLiteral("btnMenu"));
+    btnMenu->setText(QStringLiteral("▼"));
+    btnMenu->setPopupMode(QToolButton::InstantPopup);
+    PopupMenu_Date = new QMenu(btnMenu);
+    for (const char* item : {"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)", "上月(&Z)",
+                             "所有时间(&A)"}) {
+        const QString caption = QString::fromUtf8(item);
+        PopupMenu_Date->addAction(caption, this, [this, caption] { setPeriod(caption); });
+    }
+    btnMenu->setMenu(PopupMenu_Date);
+    sh->addWidget(btnMenu);
+    sh->addWidget(new QLabel(m_kind.queryKeyLabel));
+    tGhsname3 = new QLineEdit;
+    tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
+    refuseSearchChars(tGhsname3);
+    sh->addWidget(tGhsname3);
+    btnGhsSele = button(QStringLiteral("btnGhsSele"), QStringLiteral("…"), this);
+    btnGhsSele->setMaximumWidth(28);
+    sh->addWidget(btnGhsSele);
+    btnSearch3 = button(QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"), this);
+    sh->addWidget(btnSearch3);
+    const QStringList radioNames{QStringLiteral("rDjb"), QStringLiteral("rHzb"), QStringLiteral("rMxb")};
+    for (int i = 0; i < m_kind.queryViews.size(); ++i) {
+        auto* r = new QRadioButton(m_kind.queryViews[i]);
+        r->setObjectName(radioNames.value(i));
+        viewButtons << r;
+        sh->addWidget(r);
+        connect(r, &QRadioButton::clicked, this, [this, i] { selectView(i); searchQuery(); });
+    }
+    rDjb = viewButtons.value(0);
+    rHzb = viewButtons.value(1);
+    rMxb = viewButtons.value(2);
+    if (rDjb)
+        rDjb->setChecked(true);
+    sh->addStretch();
+    v->addLayout(sh);
+    detailLabel = new QLabel;
+    const QStringList panelNames{QStringLiteral("RzPanel_Djb"), QStringLiteral("RzPanel_Hzb"),
+                                 QStringLiteral("RzPanel_Mxb")};
+    for (int i = 0; i < m_kind.queryViews.size(); ++i) {
+        auto* p = new QFrame;
+        p->setObjectName(panelNames.value(i));
+        auto* pv = new QVBoxLayout(p);
+        pv->setContentsMargins(0, 0, 0, 0);
+        auto* g = new DataGrid;
+        addColumns(g, m_kind.queryColumns.value(i));
+        pv->addWidget(g, 2);
+        queryGrids << g;
+        DataGrid* d = nullptr;
+        if (!m_kind.queryDetailColumns.value(i).isEmpty()) {
+            d = new DataGrid;
+            addColumns(d, m_kind.queryDetailColumns.value(i));
+            pv->addWidget(d, 1);
+        }
+        queryDetailGrids << d;
+        viewPanels << p;
+        v->addWidget(p, 1);
+        p->setVisible(i == 0);
+    }
+    v->addWidget(detailLabel);
+    connect(btnSearch3, &QPushButton::clicked, this, [this] { searchQuery(); });
+    connect(btn_Exit3, &QPushButton::clicked, this, [this] { close(); });
+    connect(btn_Export3, &QPushButton::clicked, this, [this] {
+        DataGrid* g = queryGrids.value(currentView());
+        if (g && g->dataset() && g->dataset()->active() && !g->dataset()->isEmpty())
+            exportGrid(g);
+    });
+}
+
+QPushButton* TF_DocFrame::extraButton(const QString& name) const
+{
+    for (QPushButton* b : m_extra)
+        if (b->objectName() == name)
+            return b;
+    return nullptr;
+}
+
+QString TF_DocFrame::docDate() const { return dateCg->date().toString(QStringLiteral("yyyy-MM-dd")); }
+
+QString TF_DocFrame::warehouseKey() const
+{
+    return comCk->currentIndex() < 0 ? QString() : getCxComboKey(comCk, comCk->currentIndex());
+}
+
+QString TF_DocFrame::handlerKey() const
+{
+    return comUser->currentIndex() < 0 ? QString() : getCxComboKey(comUser, comUser->currentIndex());
+}
+
+void TF_DocFrame::openGridViewData(const QString& number)
+{
+    db::Dataset& q = *m_kind.entryLines;
+    q.setSql(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
+                            "a.g_bz from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
+                            "order by b.id")
+                 .arg(m_kind.lineTable));
+    q.params() = db::Params::of({{"n", number}, {"op", curAdminName}});
+    q.open();
+}
+
+double TF_DocFrame::ownLinesTotal(const QString& number, bool skipDiscountLine) const
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select sum(%1) from %2 where gl_djh=:n and a_name=:op%3")
+            .arg(m_kind.amountColumn, m_kind.lineTable,
+                 skipDiscountLine ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+        db::Params::of({{"n", number}, {"op", curAdminName}}));
+    return r.rows.isEmpty() ? 0 : r.rows[0][0].toDouble();
+}
+
+int TF_DocFrame::ownLineCount(const QString& number) const
+{
+    const db::Result r =
+        accountDb().query(QStringLiteral("select count(*) from %1 where gl_djh=:n and a_name=:op").arg(m_kind.lineTable),
+                          db::Params::of({{"n", number}, {"op", curAdminName}}));
+    return r.rows.isEmpty() ? 0 : r.rows[0][0].toInt();
+}
+
+void TF_DocFrame::moveOwnLines(const QString& from, const QString& to)
+{
+    if (from == to)
+        return;
+    accountDb().exec(QStringLiteral("update %1 set gl_djh=:to where gl_djh=:from and a_name=:op").arg(m_kind.lineTable),
+                     db::Params::of({{"to", to}, {"from", from}, {"op", curAdminName}}));
+}
+
+QString TF_DocFrame::freshNumber(const QString& date) const
+{
+    const QString a = getNewDocNoForDate(m_kind.headTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    const QString b = getNewDocNoForDate(m_kind.lineTable, QStringLiteral("gl_djh"), m_kind.prefix, date);
+    return a > b ? a : b;
+}
+
+QString TF_DocFrame::ensureOwnNumber()
+{
+    const QString old = jsn->text();
+    if (!isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), old))
+        return old;
+    const QString fresh = freshNumber(docDate());
+    db::Transaction t(accountDb());
+    moveOwnLines(old, fresh);
+    t.commit();
+    jsn->setText(fresh);
+    openGridViewData(fresh);
+    return fresh;
+}
+
+void TF_DocFrame::showLineButtons()
+{
+    const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
+    btnModi->setVisible(has);
+    btnDel->setVisible(has);
+    btnPrin->setVisible(has && !isTrue(sysParams.cs_bcqdy));
+}
+
+bool TF_DocFrame::bindingApplies() const
+{
+    return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
+}
+
+QString TF_DocFrame::warehouseBinding(const QString& alias) const
+{
+    if (!bindingApplies())
+        return {};
+    // the operator code is a master code of digits: cleaned all the same
+    return QStringLiteral(" and %1.ck_asn like '%%2%' ").arg(alias, sanitizeSql(curAdminSn));
+}
+
+void TF_DocFrame::setGhsList(const QString& order)
+{
+    openQuery(F_DataModule->Q_Ghsxx, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id %1")
+                                         .arg(order == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
+}
+
+void TF_DocFrame::ghsFilter(const QString& key)
+{
+    if (!cxGridGhsView)
+        return;
+    cxGridGhsView->quickSearch(key, {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
+                                     QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+}
+
+void TF_DocFrame::showFinder(bool on)
+{
+    if (!RzPanelGhs)
+        return;
+    if (on) {
+        RzPanelGhs->move(20, 90);
+        RzPanelGhs->raise();
+    }
+    RzPanelGhs->setVisible(on);
+}
+
+void TF_DocFrame::tghsKeyUp()
+{
+    showFinder(true);
+    ghsFilter(tghs->text().trimmed());
+}
+
+void TF_DocFrame::btnSeleGhsClick()
+{
+    if (cxGridGhsView)
+        cxGridGhsView->clearFilter();
+    showFinder(true);
+}
+
+void TF_DocFrame::btnGhsOKClick()
+{
+    db::Dataset& q = F_DataModule->Q_Ghsxx;
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return;
+    tghs->setText(q.fieldByName(QStringLiteral("ghs_name")).asString());
+    curGhsSn = q.fieldByName(QStringLiteral("ghs_sn")).asString();
+    showFinder(false);
+}
+
+void TF_DocFrame::btnGhsExitClick() { showFinder(false); }
+
+static void showByName(const QString& className)
+{
+    QWidget* w = Forms::byClassName(className);
+    if (!w)
+        return;
+    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
+    Ui::get().showModal(w);
+}
+
+void TF_DocFrame::btnGhsAddClick()
+{
+    showByName(QStringLiteral("TF_Ghsgl_Add"));
+    if (comSx)
+        comSx->setCurrentIndex(1);
+    setGhsList(QStringLiteral("1"));
+}
+
+void TF_DocFrame::btnGhsModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Ghsxx;
+    if (!q.active() || q.isEmpty())
+        return;
+    showByName(QStringLiteral("TF_Ghsgl_Modi"));
+    q.requery();
+}
+
+void TF_DocFrame::btnUserClick()
+{
+    openFrom = m_kind.handlerOpenFrom;
+    showByName(QStringLiteral("TF_User2"));
+    openFrom.clear();
+}
+
+void TF_DocFrame::fillHandlers()
+{
+    const QString remembered = comUser->currentText();
+    fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
+                        QStringLiteral("id"), m_kind.handlerFilter, QString());
+    const int i = comUser->findText(remembered);
+    comUser->setCurrentIndex(i >= 0 ? i : (comUser->count() ? 0 : -1));
+}
+
+void TF_DocFrame::fillWarehouses()
+{
+    if (bindingApplies())
+        fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"),
+                            QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)), QString());
+    else
+        fillKeyedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"), QString());
+    const int i = comCk->findText(getDefaultWarehouseName());
+    comCk->setCurrentIndex(i >= 0 ? i : (comCk->count() ? 0 : -1));
+    comCk->setEnabled(true);
+}
+
+void TF_DocFrame::dateCgChange()
+{
+    if (futureDateAnswer == QLatin1String("1") || futureDateAnswer == QLatin1String("2"))
+        return;
+    const QString d = docDate();
+    const QString t = today();
+    if (d <= t)
+        return;
+    if (Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(d, t))) {
+        futureDateAnswer = QStringLiteral("2");
+    } else {
+        futureDateAnswer = QStringLiteral("1");
+        dateCg->setDate(Clock::today());
+    }
+}
+
+void TF_DocFrame::dateCgCloseUp()
+{
+    if (futureDateAnswer == QLatin1String("1"))
+        dateCg->setDate(Clock::today());
+    futureDateAnswer = QStringLiteral("0");
+}
+
+void TF_DocFrame::dateCgExit()
+{
+    dateCgCloseUp();
+    try {
+        const QString old = jsn->text();
+        const QString fresh = freshNumber(docDate());
+        if (old.mid(2, 6) == fresh.mid(2, 6) && !isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), old) &&
+            getScalar(QStringLiteral("select top 1 id from %1 where gl_djh='%2'").arg(m_kind.headTable, old)).isEmpty())
+            return;   // same day and still free: keep the number
+        db::Transaction t(accountDb());
+        moveOwnLines(old, fresh);
+        t.commit();
+        jsn->setText(fresh);
+        openGridViewData(fresh);
+        updateBottomJe();
+    } catch (const std::exception&) {
+        // an unreadable date keeps the old number
+    }
+}
+
+void TF_DocFrame::cxPageChange(int index)
+{
+    if (index == 1) {
+        tchkKey->clear();
+        tGhsName->clear();
+        searchPending();
+        const bool any = F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty();
+        btnAdd->setEnabled(any && (m_kind.addPendingRight == 0 || hasRight(m_kind.rightsModule, m_kind.addPendingRight)));
+        btnTab2Modi->setEnabled(any);
+        btnDele->setEnabled(any && (m_kind.deleteRight == 0 || btn_Dele->isEnabled()));
+    } else if (index == 2) {
+        tGhsname3->clear();
+        selectView(0);
+        searchQuery();
+    }
+}
+
+void TF_DocFrame::setPeriod(const QString& item)
+{
+    const QDate t = Clock::today();
+    QDate a = t, b = t;
+    const QDate firstThis(t.year(), t.month(), 1);
+    const QDate firstPrev = firstThis.addMonths(-1);
+    if (item.startsWith(QStringLiteral("昨天")))
+        a = b = t.addDays(-1);
+    else if (item.startsWith(QStringLiteral("前天")))
+        a = b = t.addDays(-2);
+    else if (item.startsWith(QStringLiteral("最近七天")))
+        a = t.addDays(-7);
+    else if (item.startsWith(QStringLiteral("最近一月")))
+        a = firstPrev;
+    else if (item.startsWith(QStringLiteral("本月")))
+        a = firstThis;
+    else if (item.startsWith(QStringLiteral("上月"))) {
+        a = firstPrev;
+        b = firstThis.addDays(-1);
+    } else if (item.startsWith(QStringLiteral("所有时间"))) {
+        a = QDate(2000, 1, 1);
+        b = QDate(9999, 12, 31);
+    }
+    tdate1->setMaximumDate(QDate(9999, 12, 31));
+    tdate2->setMaximumDate(QDate(9999, 12, 31));
+    tdate1->setDate(a);
+    tdate2->setDate(b);
+    searchQuery();
+}
+
+int TF_DocFrame::currentView() const
+{
+    for (int i = 0; i < viewButtons.size(); ++i)
+        if (viewButtons[i]->isChecked())
+            return i;
+    return 0;
+}
+
+void TF_DocFrame::selectView(int view)
+{
+    for (int i = 0; i < viewButtons.size(); ++i) {
+        viewButtons[i]->setChecked(i == view);
+        viewPanels[i]->setVisible(i == view);
+    }
+}
+
+void TF_DocFrame::exportGrid(DataGrid* grid)
+{
+    const QString path = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
+    if (path.isEmpty())
+        return;
+    grid->exportToExcel(path);
+}
+
+void TF_DocFrame::dropEntryLines()
+{
+    accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(m_kind.lineTable),
+                     db::Params::of({{"n", jsn->text()}, {"op", curAdminName}}));
+}
+
+bool TF_DocFrame::FormClose()
+{
+    if (m_kind.entryLines->active() && !m_kind.entryLines->isEmpty()) {
+        switch (Ui::get().askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+        case Ui::Cancel:
+            return false;
+        case Ui::Yes:
+            btnOKClick();
+            break;
+        case Ui::No:
+            dropEntryLines();
+            break;
+        }
+    }
+    return true;
+}
+
+void TF_DocFrame::closeEvent(QCloseEvent* e)
+{
+    if (!FormClose()) {
+        e->ignore();
+        return;
+    }
+    QDialog::closeEvent(e);
+}
+
+void TF_DocFrame::reject()
+{
+    if (FormClose())
+        QDialog::reject();
+}
+
+void TF_DocFrame::FormResize()
+{
+    if (RzPanel_Tm) {
+        const int top = height() <= 650 ? 388 : cxTab1->height() - 150;
+        RzPanel_Tm->move(16, top);
+    }
+}
+
+void TF_DocFrame::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    FormResize();
+}
+
+bool TF_DocFrame::FormKeyDown(int key)
+{
+    const bool finder = RzPanelGhs && RzPanelGhs->isVisible();
+    switch (key) {
+    case Qt::Key_F5:
+        if (finder)
+            btnGhsOKClick();
+        else
+            btnOKClick();
+        return true;
+    case Qt::Key_F9:
+        if (finder)
+            btnGhsModiClick();
+        else if (btnAddOld->isEnabled() && btnAddNew->isVisible())
+            btnAddNew->click();
+        return true;
+    case Qt::Key_F2:
+        if (cxPage->currentIndex() == 0 && btnAddOld->isEnabled())
+            btnAddOldClick();
+        else if (cxPage->currentIndex() == 1)
+            searchPending();
+        else if (cxPage->currentIndex() == 2)
+            searchQuery();
+        return true;
+    case Qt::Key_Escape:
+        if (finder)
+            showFinder(false);
+        else
+            close();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TF_DocFrame::keyPressEvent(QKeyEvent* e)
+{
+    if (tSptm && tSptm->hasFocus() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+        QDialog::keyPressEvent(e);
+        return;
+    }
+    if (!FormKeyDown(e->key()))
+        QDialog::keyPressEvent(e);
+}
+
+void TF_DocFrame::applyFormats()
+{
+    const bool colour = isTrue(sysParams.cs_ys);
+    const bool remark = !(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False"));
+    auto apply = [&](DataGrid* g, const QList<DocKind::Column>& cols) {
+        if (!g)
+            return;
+        for (const auto& c : cols) {
+            switch (c.kind) {
+            case DocKind::Column::Money:
+                setMoneyColumn(g, c.field);
+                g->setColumnVisible(c.field, showCostRight);
+                break;
+            case DocKind::Column::Qty:
+                setQtyColumn(g, c.field);
+                break;
+            case DocKind::Column::Colour:
+                g->setColumnVisible(c.field, colour);
+                break;
+            case DocKind::Column::Remark:
+                g->setColumnVisible(c.field, remark);
+                break;
+            default:
+                break;
+            }
+            if (!c.footerCaption.isEmpty())
+                g->setFooterText(c.field, c.footerCaption);
+            if (c.footer == DocKind::Column::Count)
+                g->setSummary(c.field, Summary::Count);
+            else if (c.footer == DocKind::Column::Sum) {
+                if (c.kind == DocKind::Column::Money)
+                    setAmountSummary(g, c.field);
+                else if (c.kind == DocKind::Column::Qty)
+                    setQtySummary(g, c.field);
+                else
+                    g->setSummary(c.field, Summary::Sum);
+            }
+        }
+    };
+    apply(cxGridView, m_kind.lineColumns);
+    apply(cxGrid2View, m_kind.pendingHeadColumns);
+    apply(cxGrid3View, m_kind.pendingLineColumns);
+    for (int i = 0; i < queryGrids.size(); ++i) {
+        apply(queryGrids[i], m_kind.queryColumns.value(i));
+        apply(queryDetailGrids[i], m_kind.queryDetailColumns.value(i));
+    }
+    if (tsfje) {
+        setMoneyEdit(tsfje);
+        tsfje->setVisible(showCostRight);
+    }
+    if (tyfje) {
+        setMoneyEdit(tyfje);
+        tyfje->setVisible(showCostRight);
+    }
+    if (yfje)
+        yfje->setVisible(showCostRight);
+    btn_Prin3->setEnabled(showCostRight);
+}

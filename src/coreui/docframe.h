@@ -1,0 +1,270 @@
+#pragma once
+#include "platform/report/report.h"
+
+#include <QDialog>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QTabWidget;
+class QToolButton;
+class QWidget;
+class CurrencyEdit;
+class DataGrid;
+namespace db { class Dataset; }
+
+// What one kind of document window is made of. The frame builds its pages,
+// panels and statements from this; the window class adds the rules of its
+// kind (saving, approval, queries, printing).
+struct DocKind {
+    enum class Party { None, Supplier, Customer };
+    struct Column {
+        QString caption;
+        QString field;
+        int width = 80;
+        enum Kind { Text, Money, Qty, Remark, Colour } kind = Text;
+        // footer: a sum of the column, the row count, or a fixed caption
+        enum Footer { NoFooter, Sum, Count } footer = NoFooter;
+        QString footerCaption;
+    };
+    struct Button {
+        QString name;      // object name, e.g. "btnInOut"
+        QString caption;
+        QString page;      // "entry", "pending" or "query"
+    };
+
+    QString prefix;            // "CJ"
+    QString entryKey;          // goodsAddFrom while the entry page is served ("cgjh")
+    QString pendingKey;        // ... while a pending document is served ("cgjh_wsh")
+    QString caption;           // window caption "采购入库"
+    QStringList pageCaptions;  // entry / pending / query
+
+    // tables and columns
+    QString headTable, lineTable;          // jxc_jhd, jxc_jhsp
+    QString dateColumn, statusColumn, noteColumn;
+    QString priceColumn, qtyColumn, amountColumn;   // of the lines
+    bool totalSkipsDiscountLine = false;   // the "00000000" line is not part of the payable
+    db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
+
+    // rights (module and right numbers; 0 = none)
+    QString rightsModule;
+    int entryRight = 0, approveRight = 0, unapproveRight = 0, deleteRight = 0, addPendingRight = 0;
+
+    // party and labels
+    Party party = Party::None;
+    QString partyLabel;        // "供货商："
+    QString dateLabel;         // "入库日期："
+    QString warehouseLabel;    // "收货仓库："
+    bool partyAddButton = false;
+    QString handlerFilter;     // "where u_jy=0 and  u_cg<>0"
+    QString handlerOpenFrom;   // "jh"
+
+    // money panel
+    bool money = false;
+    QString payableLabel, paidLabel;
+    bool settlementCombo = false;
+    QString settlementKind;    // "cg" or "xs"
+    QString fixedSettlementText;
+    bool externalNumber = false;
+    bool barcodePanel = false;
+    bool dateFromLastDocument = false;   // cs_djrq applies
+
+    // grids and views
+    QList<Column> lineColumns;
+    QList<Column> pendingHeadColumns;
+    QList<Column> pendingLineColumns;
+    QStringList queryViews;    // captions of the query views
+    QList<QList<Column>> queryColumns;        // per view: list grid
+    QList<QList<Column>> queryDetailColumns;  // per view: detail grid (empty: none)
+    QList<Button> extraButtons;
+    QString addOldCaption = QStringLiteral("老商品添加(F2)");
+    QString pendingApproveCaption = QStringLiteral("审核全部");
+    QString pendingDateCaption = QStringLiteral("修改");
+    QString pendingPartyLabel = QStringLiteral("供货商名称：");   // beside tGhsName
+    QString pendingNote;   // explanation above the pending list
+    QString queryKeyLabel = QStringLiteral("供货商名称：");       // beside tGhsname3
+};
+
+// Printing without the report's own dialog. The default sends the prepared
+// report to the system printer (after the printer dialog when asked);
+// tests replace it.
+namespace docprint {
+extern std::function<bool(report::Report&, bool askPrinter)> printReport;
+}
+
+// Characters the search and note edits refuse.
+bool isRefusedSearchChar(QChar c);
+// Installs the refusal on an edit.
+void refuseSearchChars(QLineEdit* edit);
+
+// Parses a typed number; throws std::invalid_argument for anything else.
+double parseTypedNumber(const QString& text);
+
+// The document window frame: an entry page where the operator's lines are
+// built under a provisional number, a pending page with the saved heads of
+// every operator and a query page with approved documents.
+class TF_DocFrame : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_DocFrame(const DocKind& kind, QWidget* parent = nullptr);
+    const DocKind& kind() const { return m_kind; }
+
+    // --- entry page
+    QTabWidget* cxPage;
+    QWidget *cxTab1, *cxTab2, *cxTab3;
+    QLabel* jsn;
+    QLineEdit* tghs = nullptr;
+    QPushButton* btnSeleGhs = nullptr;
+    QDateEdit* dateCg;
+    QComboBox* comCk;
+    QComboBox* comUser;
+    QPushButton* btnUser;
+    QPushButton *btnAddOld, *btnAddNew, *btnModi, *btnDel, *btnInOut;
+    QToolButton* btnPrin;
+    QAction *btnPrin_W, *btnPrin_X;
+    DataGrid* cxGridView;
+    QLineEdit* tnote;
+    CurrencyEdit* tyfje = nullptr;
+    CurrencyEdit* tsfje = nullptr;
+    QLabel* yfje = nullptr;    // payable shown as a label (returns)
+    QComboBox* comJsfs = nullptr;
+    QLineEdit* tsn2 = nullptr;
+    QLabel* lsn2 = nullptr;
+    QPushButton *btnOK, *btnCancel;
+    QFrame* RzPanel_Tm = nullptr;
+    QLineEdit* tSptm = nullptr;
+    QPushButton* btnPanelClose = nullptr;
+    // party finder
+    QFrame* RzPanelGhs = nullptr;
+    QLineEdit* tkey = nullptr;
+    QPushButton *btnGhsAdd = nullptr, *btnGhsModi = nullptr, *btnGhsOK = nullptr, *btnGhsExit = nullptr;
+    DataGrid* cxGridGhsView = nullptr;
+    QComboBox* comSx = nullptr;
+
+    // --- pending page
+    QPushButton *btn_ChaKan, *btn_Dele, *btn_Exit, *btn_Prin, *btn_Check, *btn_Export, *btn_Date;
+    QLineEdit *tchkKey, *tGhsName;
+    QPushButton *btnSearchGhs, *btnSearch2;
+    DataGrid* cxGrid2View;
+    QLabel* ghsname;
+    DataGrid* cxGrid3View;
+    QPushButton *btnAdd, *btnTab2Modi, *btnDele;
+
+    // --- query page
+    QPushButton *btn_Chakan3, *btn_Exit3, *btn_Prin3, *btn_Export3, *btn_UnChk, *btn_Zdth = nullptr,
+        *btn_UnChkAll = nullptr;
+    QDateEdit *tdate1, *tdate2;
+    QToolButton* btnMenu;
+    QMenu* PopupMenu_Date;
+    QLineEdit* tGhsname3;
+    QPushButton *btnGhsSele, *btnSearch3;
+    QList<QRadioButton*> viewButtons;   // rDjb, rHzb, rMxb
+    QRadioButton *rDjb = nullptr, *rHzb = nullptr, *rMxb = nullptr;
+    QList<QFrame*> viewPanels;          // RzPanel_Djb ...
+    QList<DataGrid*> queryGrids;        // list grid per view
+    QList<DataGrid*> queryDetailGrids;  // detail grid per view (nullptr when none)
+    QLabel* detailLabel;
+
+    // extra buttons of the kind, by object name
+    QPushButton* extraButton(const QString& name) const;
+
+    report::Report frxReport1;   // the document report
+    report::Report listReport;   // list reports
+
+    // unit state
+    QString keepEntryOnActivate = QStringLiteral("0");
+    QString futureDateAnswer = QStringLiteral("0");
+
+    // --- frame operations
+    // Reopens the entry lines of the number (the operator's own lines).
+    Q_INVOKABLE void openGridViewData(const QString& number);
+    // The operator's own lines under the number: sum of amounts (payable).
+    double ownLinesTotal(const QString& number, bool skipDiscountLine) const;
+    int ownLineCount(const QString& number) const;
+    // Moves the operator's lines from one number to another.
+    void moveOwnLines(const QString& from, const QString& to);
+    // A number for the date that neither heads nor lines of the kind use.
+    QString freshNumber(const QString& date) const;
+    // When another operator's lines carry the provisional number, draws a
+    // fresh one and moves the operator's own lines to it. Answers the number.
+    QString ensureOwnNumber();
+    QString docDate() const;   // dateCg as "yyyy-MM-dd"
+    QString warehouseKey() const;
+    QString handlerKey() const;
+    // Line buttons after any change of the entry lines.
+    void showLineButtons();
+
+    void setGhsList(const QString& order);
+    void ghsFilter(const QString& key);
+    void tghsKeyUp();
+    void btnSeleGhsClick();
+    void btnGhsOKClick();
+    void btnGhsExitClick();
+    virtual void btnGhsAddClick();
+    virtual void btnGhsModiClick();
+    void btnUserClick();
+    void fillHandlers();
+    void fillWarehouses();
+    void dateCgChange();
+    void dateCgCloseUp();
+    void dateCgExit();
+    void cxPageChange(int index);
+    void setPeriod(const QString& item);   // date menu item caption
+    int currentView() const;
+    void selectView(int view);
+    // Excel export of a grid to a file the operator picks.
+    void exportGrid(DataGrid* grid);
+    // Asks about unsaved lines; false keeps the window open.
+    bool FormClose();
+    void FormResize();
+    bool FormKeyDown(int key);
+
+    // --- hooks of the kind
+    Q_INVOKABLE virtual void FormActivate() = 0;
+    virtual void updateBottomJe() = 0;
+    virtual void btnOKClick() = 0;
+    virtual void btnAddOldClick() = 0;
+    virtual void btnModiClick() = 0;
+    virtual void btnDelClick() = 0;
+    virtual void searchPending() = 0;
+    virtual void setShspList() = 0;
+    virtual void searchQuery() = 0;
+    virtual void setQueryDetail() {}
+    virtual void previewEntry() {}
+    virtual void printEntry() {}
+    // Closing without saving drops the operator's lines of the number.
+    virtual void dropEntryLines();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void reject() override;
+    // Warehouse binding of the lists (cs_cgyh), with the alias of the
+    // warehouse table, or empty.
+    QString warehouseBinding(const QString& alias) const;
+    bool bindingApplies() const;
+    QString partyKeyOfRow() const;
+    void showFinder(bool on);
+    void addColumns(DataGrid* grid, const QList<DocKind::Column>& cols);
+    void applyFormats();
+
+    DocKind m_kind;
+    QString m_closingAnswered;
+
+private:
+    void buildEntryPage();
+    void buildPendingPage();
+    void buildQueryPage();
+    QList<QPushButton*> m_extra;
+};

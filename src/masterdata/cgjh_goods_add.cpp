@@ -1,0 +1,188 @@
+#include "masterdata/cgjh_goods_add.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/formats.h"
+#include "masterdata/goodsclasstree.h"
+#include "masterdata/goodsstore.h"
+#include "masterdata/spxxgl_pic.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsFormBase(parent)
+{
+    setWindowTitle(QStringLiteral("增加商品"));
+    m_enterMovesFocus = false;
+    g_sn->setMaxLength(20);
+    for (QLineEdit* e : {g_name, gg_name, g_sccs, g_bz})
+        e->setMaxLength(32);
+    comColor->setEditable(false);
+    comHjxx->setEditable(false);
+    QList<QWidget*> hidden = {g_sptm, lSptm, comTcbl, tTcbl, lTcbl, lTctxt, chkGdcbj, chkAlert, comCk, lCk,
+                              tewm,   lEwm,   tpic,    Image_Pic, btnColor, btnGgxh, btn_Export, btnDeleAll};
+    for (CurrencyEdit* e : {g_sj1, g_sj2, g_sj3, g_sj4, g_sj5})
+        hidden.append(e);
+    for (QLabel* l : levelLabels)
+        hidden.append(l);
+    for (QWidget* w : hidden)
+        w->hide();
+    btnUpload->setMenu(nullptr);
+    btnUpload->setText(QStringLiteral("点击查看或上传照片"));
+    cxGridGoods->setColumnVisible("color_name", true);
+    connect(btnUpload, &QPushButton::clicked, this, &TF_Cgjh_Goods_Add::btnUploadQuickClick);
+    connect(comColor, &QComboBox::activated, this, [this] {
+        if (comColor->currentIndex() == 0 && comColor->currentText() == QStringLiteral("增加新颜色..."))
+            btnColorClick();
+    });
+    connect(comHjxx, &QComboBox::activated, this, [this] {
+        if (comHjxx->currentIndex() == 0 && comHjxx->currentText() == QStringLiteral("增加新货架..."))
+            btnGgxhClick();
+    });
+}
+
+QString TF_Cgjh_Goods_Add::kitSql() const
+{
+    return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b where "
+                          "a.pl_gsn=b.g_sn and a.g_sn=:k and a.a_name=:o order by a.id");
+}
+
+QString TF_Cgjh_Goods_Add::pickerSql() const
+{
+    return QStringLiteral("select * from jxc_goods where g_sn<>'00000000' and g_jy=0 order by g_sn");
+}
+
+void TF_Cgjh_Goods_Add::FormActivate()
+{
+    m_saved.clear();
+    curGoodsSn.clear();
+    passFlag = kitKey();
+    tspbh->clear();
+    classPanel->hide();
+    openFrom = "cgjh_goods_add";
+    chkZp->setChecked(false);
+    openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");
+    if (F_DataModule->Q_GoodsClass.isEmpty()) {
+        showMessage(QStringLiteral("请添加商品类别！"));
+        return;
+    }
+    fillLists(true);
+    if (comHjxx->count() > 1)
+        comHjxx->setCurrentIndex(1);
+    DBTreeView->rebuild();
+    DBTreeView->selectIndex(F_DataModule->Q_GoodsClass.recordCount() >= 2 ? 1 : 0);
+    setValue();
+    setVisibleRule();
+    for (CurrencyEdit* e : {g_jj, g_sj, g_pjjj, tcbze})
+        setMoneyEdit(e);
+    setQtyEdit(g_kc);
+}
+
+void TF_Cgjh_Goods_Add::FormClose()
+{
+    F_DataModule->Q_GoodsClass.close();
+    F_DataModule->Q_Goods1.close();
+    F_DataModule->Q_Plxx.close();
+    // The new goods goes back to the picker that opened the dialog.
+    curGoodsSn = m_saved;
+    passFlag.clear();
+}
+
+void TF_Cgjh_Goods_Add::setValue()
+{
+    kitMode = "0";
+    for (QLineEdit* e : {g_sn, g_name, gg_name, g_sccs, g_bz, tspbh})
+        e->clear();
+    {
+        const QSignalBlocker b1(g_kc), b2(g_pjjj), b3(tcbze);
+        for (CurrencyEdit* e : {g_zdkc, g_jj, g_sj, g_kc, g_pjjj, tcbze})
+            e->setValue(0);
+    }
+    chkTssp->setChecked(false);
+    kitGroup->hide();
+    setVisibleRule();
+    // Only this operator's provisional rows: others may be entering a kit
+    // under the same key at this moment.
+    accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o",
+                     db::Params{{{"k", kitKey()}, {"o", curAdminName}}, {}});
+    reopenKit();
+}
+
+void TF_Cgjh_Goods_Add::btnUploadQuickClick()
+{
+    const QString code = g_sn->text().trimmed();
+    if (code.isEmpty()) {
+        showMessage(QStringLiteral("请输入商品编号！"));
+        return;
+    }
+    prinSeleOk = code;
+    auto* w = Forms::get<TF_Spxxgl_Pic>();
+    w->FormActivate();
+    Ui::get().showModal(w);
+    prinSeleOk.clear();
+}
+
+void TF_Cgjh_Goods_Add::saveValue()
+{
+    if (!checkCommonInput(false))
+        return;
+    const QString c = g_sn->text().trimmed();
+    const QString name = g_name->text().trimmed();
+    if (goodsstore::codeExists(c)) {
+        showMessage(QStringLiteral("商品编号已经存在，请重新输入！"));
+        return;
+    }
+    const QString ck = getDefaultWarehouseSn();
+    const QString ckName = getDefaultWarehouseName();
+    goodsstore::NewGoods g;
+    g.withZhxs = false;
+    g.sn = c;
+    g.name = name;
+    g.jm = makeShortCode(name).left(32);
+    g.jj = g_jj->value();
+    g.sj = g_sj->value();
+    g.zdkc = g_zdkc->value();
+    g.sccs = g_sccs->text().trimmed();
+    g.bz = g_bz->text().trimmed();
+    // Without a warehouse the opening stock could not be held anywhere.
+    g.kc = ck.isEmpty() ? 0 : g_kc->value();
+    g.pjjj = g_pjjj->value() != 0 ? roundTo(g_pjjj->value(), amountDecimals) : g_jj->value();
+    g.hyj = tcbze->value();
+    g.ghsSn = getDefaultSupplierSn();
+    g.gcCid = chosenGcCid.toLongLong();
+    g.gcSn = chosenGcSn;
+    g.dwName = ComDw->currentText() == QStringLiteral("增加新单位...") ? QString() : ComDw->currentText();
+    g.ggName = gg_name->text().trimmed();
+    auto listText = [](QComboBox* cb, const QString& caption) {
+        return cb->currentText() == caption ? QString() : cb->currentText();
+    };
+    g.colorName = listText(comColor, QStringLiteral("增加新颜色..."));
+    g.hjName = listText(comHjxx, QStringLiteral("增加新货架..."));
+    g.tssp = chkTssp->isChecked();
+    g.iszp = chkZp->isChecked();
+    {
+        db::Transaction t(accountDb());
+        goodsstore::insertGoods(g);
+        const db::Params kp{{{"c", c}, {"k", kitKey()}, {"o", curAdminName}}, {}};
+        if (chkTssp->isChecked())
+            accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
+        else
+            accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
+        goodsstore::writeOpeningStock(c, ck, ckName, getDefaultEmployeeName());
+        t.commit();
+    }
+    m_saved = c;
+    selectFlag = c;
+    curGoodsSn = c;
+    accept();
+}

@@ -1,0 +1,405 @@
+#include "masterdata/partyimport.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/lookups.h"
+#include "core/textutil.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+namespace {
+
+db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
+{
+    db::Params p;
+    for (const auto& [k, v] : list)
+        p.named.insert(k, v);
+    return p;
+}
+
+QString cell(const QString& text, int n) { return text.trimmed().left(n); }
+
+}  // namespace
+
+PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
+{
+    const bool kh = kind.customer();
+    setWindowTitle(kh ? QStringLiteral("导入客户数据") : QStringLiteral("导入供货商信息"));
+    resize(640, 480);
+    auto* v = new QVBoxLayout(this);
+    pages = new QStackedWidget(this);
+    v->addWidget(pages);
+
+    auto* p1 = new QWidget(pages);
+    auto* v1 = new QVBoxLayout(p1);
+    gbFields = new QGroupBox(QStringLiteral("请选择要导入的字段"), p1);
+    auto* g1 = new QVBoxLayout(gbFields);
+    g1->addWidget(new QLabel(QStringLiteral("Excel表格的第一行为标题信息,即导入数据的项目名称"), gbFields));
+    lTemplate = new QLabel(QStringLiteral("<a href=\"#\">软件提供的Excel模板</a>"), gbFields);
+    g1->addWidget(lTemplate);
+    cxGrid3 = new DataGrid(gbFields);
+    GridColumn tick{QStringLiteral("选择"), QStringLiteral("i_sele"), 40};
+    tick.display = GridColumn::Display::Check;
+    cxGrid3->addColumn(tick);
+    cxGrid3->addColumn(QStringLiteral("Excel文件的字段"), QStringLiteral("i_excelfield"), 160);
+    cxGrid3->addColumn(QStringLiteral("数据库的字段"), QStringLiteral("i_fieldid"), 160);
+    cxGrid3->setAutoWidth(true);
+    cxGrid3->setDataset(&F_DataModule->Q_Importchk);
+    g1->addWidget(cxGrid3, 1);
+    auto* edit = new QHBoxLayout;
+    cbFieldSele = new QCheckBox(QStringLiteral("导入此字段"), gbFields);
+    comField = new QComboBox(gbFields);
+    edit->addWidget(cbFieldSele);
+    edit->addWidget(new QLabel(QStringLiteral("数据库的字段："), gbFields));
+    edit->addWidget(comField, 1);
+    g1->addLayout(edit);
+    v1->addWidget(gbFields, 1);
+    auto* b1 = new QHBoxLayout;
+    btnOpen = new QPushButton(QStringLiteral("打开文件"), p1);
+    btnNext = new QPushButton(QStringLiteral("下一步"), p1);
+    btnCancel1 = new QPushButton(QStringLiteral("取消"), p1);
+    b1->addStretch();
+    for (QPushButton* b : {btnOpen, btnNext, btnCancel1})
+        b1->addWidget(b);
+    v1->addLayout(b1);
+    pages->addWidget(p1);
+
+    auto* p2 = new QWidget(pages);
+    auto* v2 = new QVBoxLayout(p2);
+    gbRows = new QGroupBox(kh ? QStringLiteral("选择要导入的客户") : QStringLiteral("选择要导入的 供货商"), p2);
+    auto* g2 = new QVBoxLayout(gbRows);
+    g2->addWidget(new QLabel(kh ? QStringLiteral("说明：不能导入重复的客户名称") : QStringLiteral("说明：不能导入重复的供货商名称"),
+                             gbRows));
+    cxGrid4 = new DataGrid(gbRows);
+    GridColumn tick4{QStringLiteral("选择"), QStringLiteral("id_sele"), 40};
+    tick4.display = GridColumn::Display::Check;
+    cxGrid4->addColumn(tick4);
+    cxGrid4->addColumn(QStringLiteral("图标"), QStringLiteral("id_image"), 40);
+    cxGrid4->addColumn(kind.noun + QStringLiteral("名称"), QStringLiteral("id_exceldata"), 200);
+    cxGrid4->addColumn(QStringLiteral("导入状态"), QStringLiteral("id_status"), 200);
+    cxGrid4->setAutoWidth(true);
+    cxGrid4->setDataset(&F_DataModule->Q_ImportData);
+    g2->addWidget(cxGrid4, 1);
+    cbAll = new QCheckBox(QStringLiteral("全选"), gbRows);
+    cbAll->setChecked(true);
+    g2->addWidget(cbAll);
+    v2->addWidget(gbRows, 1);
+    auto* b2 = new QHBoxLayout;
+    btnPrior = new QPushButton(QStringLiteral("上一步"), p2);
+    btnImport = new QPushButton(QStringLiteral("导入"), p2);
+    btnCancel2 = new QPushButton(QStringLiteral("取消"), p2);
+    b2->addStretch();
+    for (QPushButton* b : {btnPrior, btnImport, btnCancel2})
+        b2->addWidget(b);
+    v2->addLayout(b2);
+    pages->addWidget(p2);
+
+    connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
+    connect(btnNext, &QPushButton::clicked, this, [this] { btnNextClick(); });
+    connect(btnPrior, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(0); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
+    connect(btnCancel1, &QPushButton::clicked, this, [this] { reject(); });
+    connect(btnCancel2, &QPushButton::clicked, this, [this] { reject(); });
+    connect(cbAll, &QCheckBox::clicked, this, [this] { cbAllClick(); });
+    connect(lTemplate, &QLabel::linkActivated, this, [this] { templateClick(); });
+    connect(&F_DataModule->Q_Importchk, &db::Dataset::changed, this, [this] { showCurrentMapping(); });
+    connect(comField, &QComboBox::activated, this, [this] { setCurrentField(comField->currentData().toString()); });
+    connect(cbFieldSele, &QCheckBox::clicked, this, [this](bool on) { setCurrentTicked(on); });
+    connect(this, &QDialog::finished, this, [this] { FormClose(); });
+}
+
+void PartyImport::FormActivate()
+{
+    pages->setCurrentIndex(0);
+    btnNext->setEnabled(false);
+    execSql(QStringLiteral("delete from jxc_importchk"));
+    F_DataModule->Q_Importchk.close();
+    F_DataModule->Q_ImportData.close();
+    gbFields->setTitle(QStringLiteral("请选择要导入的字段"));
+}
+
+void PartyImport::FormClose()
+{
+    F_DataModule->Q_Import.close();
+    F_DataModule->Q_Importchk.close();
+    F_DataModule->Q_ImportData.close();
+}
+
+void PartyImport::templateClick()
+{
+    Ui::get().shellOpen(ProgramFolder::file(m_kind.customer() ? QStringLiteral("模板文件\\客户模板.xlsx")
+                                                              : QStringLiteral("模板文件\\供货商模板.xlsx")));
+}
+
+void PartyImport::btnOpenClick()
+{
+    const QString path = Ui::get().openFileName(QStringLiteral("打开"), QString(),
+                                                QStringLiteral("(*.xlsx)|*.xlsx|(*.xls)|*.xls"));
+    if (path.isEmpty())
+        return;
+    readFile(path);
+}
+
+bool PartyImport::readFile(const QString& path)
+{
+    try {
+        connectExcel(path);
+        openExcelSheet();
+    } catch (const db::DbError&) {
+        closeExcel(path);
+        showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        return false;
+    }
+    fileName = path;
+    db::Dataset& x = F_DataModule->Q_Excel;
+    gbFields->setTitle(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(x.fieldCount()));
+    {
+        db::Transaction t(accountDb());
+        for (int i = 0; i < x.fieldCount(); ++i) {
+            const QString title = x.fieldName(i);
+            const QString field = getImportFieldId(title, m_kind.table);
+            accountDb().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) "
+                                            "values (:f,:t,:s,0)"),
+                             named({{"f", field}, {"t", title}, {"s", field.isEmpty() ? 0 : 1}}));
+        }
+        t.commit();
+    }
+    closeExcel(path);
+    db::Dataset& cat = F_DataModule->Q_Import;
+    setQuerySql(cat, QStringLiteral("select * from jxc_import where i_tablename=:t order by id"));
+    cat.params().named = {{QStringLiteral("t"), m_kind.table}};
+    cat.open();
+    comField->clear();
+    comField->addItem(QString(), QString());
+    for (cat.first(); !cat.eof(); cat.next())
+        comField->addItem(cat.fieldByName(QStringLiteral("i_fieldname")).asString(),
+                          cat.fieldByName(QStringLiteral("i_fieldid")).asString());
+    openQuery(F_DataModule->Q_Importchk, QStringLiteral("select * from jxc_importchk order by id"));
+    btnNext->setEnabled(true);
+    return true;
+}
+
+void PartyImport::showCurrentMapping()
+{
+    db::Dataset& m = F_DataModule->Q_Importchk;
+    if (!m.active() || m.isEmpty())
+        return;
+    cbFieldSele->setChecked(m.fieldByName(QStringLiteral("i_sele")).asBoolean());
+    comField->setCurrentIndex(qMax(0, comField->findData(m.fieldByName(QStringLiteral("i_fieldid")).asString())));
+    comField->setEnabled(cbFieldSele->isChecked());
+}
+
+void PartyImport::setCurrentField(const QString& fieldId)
+{
+    db::Dataset& m = F_DataModule->Q_Importchk;
+    if (m.isEmpty())
+        return;
+    accountDb().exec(QStringLiteral("update jxc_importchk set i_fieldid=:f,i_sele=:s where id=:i"),
+                     named({{"f", fieldId}, {"s", fieldId.isEmpty() ? 0 : 1},
+                            {"i", m.fieldByName(QStringLiteral("id")).asInteger()}}));
+    m.requery();
+}
+
+void PartyImport::setCurrentTicked(bool ticked)
+{
+    db::Dataset& m = F_DataModule->Q_Importchk;
+    if (m.isEmpty())
+        return;
+    // Unticking a row also clears its field, so an unticked column is never read.
+    const QString field = ticked ? m.fieldByName(QStringLiteral("i_fieldid")).asString() : QString();
+    accountDb().exec(QStringLiteral("update jxc_importchk set i_fieldid=:f,i_sele=:s where id=:i"),
+                     named({{"f", field}, {"s", ticked ? 1 : 0}, {"i", m.fieldByName(QStringLiteral("id")).asInteger()}}));
+    m.requery();
+}
+
+void PartyImport::btnNextClick()
+{
+    execSql(QStringLiteral("delete from jxc_importdata"));
+    const QString nameTitle = accountDb()
+                                  .query(QStringLiteral("select i_excelfield from jxc_importchk where i_fieldid=:f "
+                                                        "and i_sele<>0 order by id desc"),
+                                         named({{"f", m_kind.col("name")}}))
+                                  .rows.value(0)
+                                  .value(0)
+                                  .toString();
+    int count = 0;
+    if (!nameTitle.isEmpty()) {
+        try {
+            connectExcel(fileName);
+            openExcelSheet();
+        } catch (const db::DbError&) {
+            showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+            return;
+        }
+        db::Dataset& x = F_DataModule->Q_Excel;
+        const int tick = cbAll->isChecked() ? 1 : 0;
+        db::Transaction t(accountDb());
+        for (x.first(); !x.eof(); x.next()) {
+            const QString name = cell(x.fieldByName(nameTitle).asString(), 128);
+            if (name.isEmpty())
+                continue;
+            accountDb().exec(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (:n,:s,1)"),
+                             named({{"n", name}, {"s", tick}}));
+            ++count;
+        }
+        t.commit();
+        closeExcel(fileName);
+    }
+    gbRows->setTitle(QStringLiteral("选择要导入的 %1资料（共%2条记录）").arg(m_kind.noun).arg(count));
+    openQuery(F_DataModule->Q_ImportData, QStringLiteral("select * from jxc_importdata order by id"));
+    btnImport->setEnabled(cbAll->isChecked());
+    pages->setCurrentIndex(1);
+}
+
+void PartyImport::cbAllClick()
+{
+    execSql(QStringLiteral("update jxc_importdata set id_sele=") + (cbAll->isChecked() ? QStringLiteral("1") : QStringLiteral("0")));
+    F_DataModule->Q_ImportData.requery();
+    btnImport->setEnabled(cbAll->isChecked());
+}
+
+void PartyImport::btnImportClick()
+{
+    // The sheet title of each party field: the last ticked mapping row wins.
+    QHash<QString, QString> titles;
+    const db::Result map = accountDb().query(
+        QStringLiteral("select i_fieldid,i_excelfield from jxc_importchk where i_sele<>0 order by id"));
+    for (const auto& r : map.rows)
+        if (!r[0].toString().isEmpty())
+            titles.insert(r[0].toString(), r[1].toString());
+    db::Dataset& staged = F_DataModule->Q_ImportData;
+    if (!staged.active())
+        openQuery(staged, QStringLiteral("select * from jxc_importdata order by id"));
+    if (staged.isEmpty()) {
+        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
+        return;
+    }
+    try {
+        connectExcel(fileName);
+        openExcelSheet();
+    } catch (const db::DbError&) {
+        showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        return;
+    }
+    db::Dataset& x = F_DataModule->Q_Excel;
+    const QString nameTitle = titles.value(m_kind.col("name"));
+    int rows = 0, cancelled = 0, imported = 0;
+    staged.first();
+    for (x.first(); !x.eof(); x.next()) {
+        ++rows;
+        const QString name = nameTitle.isEmpty() ? QString() : cell(x.fieldByName(nameTitle).asString(), 128);
+        // Only named rows were staged: a row without a name fails without
+        // taking the staged row of the next named one.
+        if (name.isEmpty() || staged.eof())
+            continue;
+        const qint64 id = staged.fieldByName(QStringLiteral("id")).asInteger();
+        QString status;
+        int icon = 3;
+        if (!staged.fieldByName(QStringLiteral("id_sele")).asBoolean()) {
+            ++cancelled;
+            staged.next();
+            continue;
+        }
+        QHash<QString, QString> values;
+        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+            values.insert(it.key(), x.fieldByName(it.value()).asString().trimmed());
+        values.insert(m_kind.col("name"), name);
+        status = importRow(values);
+        if (status.isEmpty()) {
+            status = QStringLiteral("导入成功");
+            icon = 2;
+            ++imported;
+        }
+        accountDb().exec(QStringLiteral("update jxc_importdata set id_status=:s,id_image=:i where id=:id"),
+                         named({{"s", status}, {"i", icon}, {"id", id}}));
+        staged.next();
+    }
+    closeExcel(fileName);
+    staged.requery();
+    showMessage(QStringLiteral("导入完毕\r\n\r\n共") + QString::number(rows) + QStringLiteral("条记录")
+                + QStringLiteral("\r\n\r\n") + QStringLiteral("成功导入") + QString::number(imported) + QStringLiteral("条")
+                + QStringLiteral("\r\n\r\n") + QStringLiteral("失败") + QString::number(rows - cancelled - imported)
+                + QStringLiteral("条") + QStringLiteral("\r\n\r\n") + QStringLiteral("取消导入")
+                + QString::number(cancelled) + QStringLiteral("条"));
+    db::Dataset& list = m_kind.customer() ? F_DataModule->Q_Khxx : F_DataModule->Q_Ghsxx;
+    if (list.active())
+        list.requery();
+}
+
+QString PartyImport::importRow(const QHash<QString, QString>& v)
+{
+    const bool kh = m_kind.customer();
+    const QString name = v.value(m_kind.col("name"));
+    if (name.isEmpty())
+        return kh ? QStringLiteral("导入失败,客户名称不能为空!") : QStringLiteral("导入失败,供货商名称不能为空!");
+    db::Connection& c = accountDb();
+    if (!c.query(QStringLiteral("select %1 from %2 where %1=:n").arg(m_kind.col("name"), m_kind.table),
+                 named({{"n", name}}))
+             .rows.isEmpty())
+        return kh ? QStringLiteral("导入失败,客户已经存在!") : QStringLiteral("导入失败,供货商已经存在!");
+    QString amountText = v.value(m_kind.col("lwje"));
+    if (amountText.isEmpty())
+        amountText = QStringLiteral("0");
+    bool ok = false;
+    const double amount = amountText.toDouble(&ok);
+    if (!ok)
+        return kh ? QStringLiteral("导入失败,期初应收不是数字!") : QStringLiteral("导入失败,期初应付不是数字!");
+
+    db::Transaction t(c);
+    const QString code = getNextCode(m_kind.table, m_kind.col("sn"));
+    const QString typeName = cell(v.value(kh ? QStringLiteral("kt_name") : QStringLiteral("gt_name")), 16);
+    const QString zone = cell(v.value(QStringLiteral("z_name")), 16);
+    db::Params p = named({{"sn", code}, {"name", name}, {"jm", makeShortCode(name)},
+                          {"lxr", cell(v.value(m_kind.col("lxr")), 16)}, {"tele", cell(v.value(m_kind.col("tele")), 32)},
+                          {"address", cell(v.value(m_kind.col("address")), 128)},
+                          {"note", cell(v.value(m_kind.col("note")), 200)}, {"zname", zone}, {"lwje", amount}});
+    if (kh) {
+        QString ktSn = QStringLiteral("1000");
+        QString ktName;
+        if (!typeName.isEmpty()) {
+            const db::Result r = c.query(QStringLiteral("select kt_sn from jxc_khtype where kt_name=:n"), named({{"n", typeName}}));
+            if (!r.rows.isEmpty()) {
+                ktSn = r.rows[0][0].toString();
+                ktName = typeName;
+            }
+        }
+        if (ktName.isEmpty())
+            ktName = getScalar(QStringLiteral("select kt_name from jxc_khtype where kt_sn='1000'"));
+        p.named.insert(QStringLiteral("gtname"), ktName);
+        p.named.insert(QStringLiteral("ktsn"), ktSn);
+        c.exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_note,kt_name,"
+                              "z_name,kh_default,kh_forbid,kh_lwje,kt_sn,kh_pl) values (:sn,:name,:jm,:lxr,:tele,:address,"
+                              ":note,:gtname,:zname,0,0,:lwje,:ktsn,0)"),
+               p);
+    } else {
+        p.named.insert(QStringLiteral("gtname"), typeName);
+        c.exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_note,"
+                              "gt_name,z_name,ghs_default,ghs_forbid,ghs_lwje,ghs_pl) values (:sn,:name,:jm,:lxr,:tele,"
+                              ":address,:note,:gtname,:zname,0,0,:lwje,0)"),
+               p);
+        if (!typeName.isEmpty()
+            && c.query(QStringLiteral("select gt_name from jxc_ghstype where gt_name=:n"), named({{"n", typeName}})).rows.isEmpty())
+            c.exec(QStringLiteral("insert into jxc_ghstype (gt_sn,gt_name,gt_default) values (:s,:n,0)"),
+                   named({{"s", getNextCode(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"))}, {"n", typeName}}));
+    }
+    if (amountText != QLatin1String("0"))
+        writeOpeningBalance(m_kind, code, amount, getDefaultEmployeeSn(),
+                            kh ? QStringLiteral("导入时应收款") : QStringLiteral("导入时应付款"));
+    if (!zone.isEmpty()
+        && c.query(QStringLiteral("select z_name from jxc_zone where z_name=:n"), named({{"n", zone}})).rows.isEmpty())
+        c.exec(QStringLiteral("insert into jxc_zone (z_sn,z_name,z_jm,z_default) values (:s,:n,:j,0)"),
+               named({{"s", getNextCode(QStringLiteral("jxc_zone"), QStringLiteral("z_sn"))}, {"n", zone},
+                      {"j", makeShortCode(zone)}}));
+    t.commit();
+    return {};
+}

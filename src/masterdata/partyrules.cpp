@@ -1,0 +1,224 @@
+#include "masterdata/partyrules.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/stockledger.h"
+#include "core/textutil.h"
+#include "core/ysyfk.h"
+
+const PartyKind& supplierKind()
+{
+    static const PartyKind k{QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_"),
+                             QStringLiteral("供货商"), QStringLiteral("YF"), QStringLiteral("期初应付款"),
+                             {QStringLiteral("cj"), QStringLiteral("ct")},
+                             {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_thd"), QStringLiteral("jxc_scrkd")},
+                             64};
+    return k;
+}
+
+const PartyKind& customerKind()
+{
+    static const PartyKind k{QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_"),
+                             QStringLiteral("客户"), QStringLiteral("YS"), QStringLiteral("期初应收款"),
+                             {QStringLiteral("xs"), QStringLiteral("xt")},
+                             {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_plan")},
+                             200};
+    return k;
+}
+
+namespace {
+
+db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
+{
+    db::Params p;
+    for (const auto& [k, v] : list)
+        p.named.insert(k, v);
+    return p;
+}
+
+// The columns both dialogs write, cleaned as stored.
+struct Cleaned {
+    QString name, jm, contact, tele, address, note, zone, typeName;
+};
+
+Cleaned clean(const PartyKind& kind, const PartyInput& in)
+{
+    Cleaned c;
+    const QString name = in.name.trimmed().left(128);
+    c.name = sanitizeName(name);
+    c.jm = sanitizeName(makeShortCode(name));
+    c.contact = sanitizeName(in.contact.trimmed().left(16));
+    c.tele = sanitizeName(in.tele.trimmed().left(32));
+    c.address = sanitizeSql(in.address.trimmed().left(128));
+    c.note = sanitizeName(in.note.trimmed().left(kind.noteLimit));
+    c.zone = sanitizeName(in.zone.trimmed().left(16));
+    c.typeName = in.typeName.trimmed().left(32);
+    return c;
+}
+
+}  // namespace
+
+QString addParty(const PartyKind& kind, const PartyInput& in)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const Cleaned c = clean(kind, in);
+    if (in.isDefault)
+        conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
+    const QString code = getNextCode(kind.table, kind.col("sn"));
+    db::Params p = named({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
+                          {"address", c.address}, {"note", c.note}, {"lwje", 0.0},
+                          {"def", in.isDefault ? 1 : 0}, {"forbid", in.forbid ? 1 : 0}, {"zone", c.zone},
+                          {"tname", c.typeName}});
+    if (kind.customer()) {
+        p.named.insert(QStringLiteral("tsn"), in.typeSn);
+        conn.exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_note,"
+                                 "kh_lwje,kh_default,kh_forbid,kh_pl,kt_sn,kt_name,z_name) values (:sn,:name,:jm,"
+                                 ":lxr,:tele,:address,:note,:lwje,:def,:forbid,0,:tsn,:tname,:zone)"),
+                  p);
+    } else {
+        conn.exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,"
+                                 "ghs_note,ghs_lwje,ghs_default,ghs_forbid,ghs_pl,gt_name,z_name) values (:sn,"
+                                 ":name,:jm,:lxr,:tele,:address,:note,:lwje,:def,:forbid,0,:tname,:zone)"),
+                  p);
+    }
+    addZoneIfMissing(c.zone);
+    if (in.amount != 0)
+        writeOpeningBalance(kind, code, in.amount, QStringLiteral("100001"),
+                            kind.noun + QStringLiteral("的") + kind.openingText);
+    t.commit();
+    return code;
+}
+
+void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& in, bool amountEditable)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const Cleaned c = clean(kind, in);
+    const db::Result old = conn.query(
+        QStringLiteral("select %1 from %2 where %3=:c").arg(kind.col("name"), kind.table, kind.col("sn")),
+        named({{"c", code}}));
+    if (old.rows.isEmpty())
+        throw db::DbError(kind.noun + QStringLiteral("不存在：") + code);
+    const QString oldName = old.rows[0][0].toString();
+    if (in.isDefault)
+        conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
+    db::Params p = named({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
+                          {"address", c.address}, {"note", c.note}, {"def", in.isDefault ? 1 : 0},
+                          {"forbid", in.forbid ? 1 : 0}, {"zone", c.zone}, {"tname", c.typeName}});
+    if (kind.customer()) {
+        p.named.insert(QStringLiteral("tsn"), in.typeSn);
+        conn.exec(QStringLiteral("update jxc_khxx set kh_name=:name,kh_jm=:jm,kh_lxr=:lxr,kh_tele=:tele,"
+                                 "kh_address=:address,kh_note=:note,kh_default=:def,kh_forbid=:forbid,"
+                                 "kt_sn=:tsn,kt_name=:tname,z_name=:zone where kh_sn=:sn"),
+                  p);
+    } else {
+        conn.exec(QStringLiteral("update jxc_ghsxx set ghs_name=:name,ghs_jm=:jm,ghs_lxr=:lxr,ghs_tele=:tele,"
+                                 "ghs_address=:address,ghs_note=:note,ghs_default=:def,ghs_forbid=:forbid,"
+                                 "gt_name=:tname,z_name=:zone where ghs_sn=:sn"),
+                  p);
+    }
+    addZoneIfMissing(c.zone);
+    if (oldName != c.name)
+        renamePartyInLedger(kind, code, c.name);
+    if (amountEditable) {
+        const db::Params q = named({{"a", in.amount}, {"t", kind.type}, {"c", code}, {"x", kind.openingText}});
+        for (const char* table : {"jxc_ysyfk", "jxc_ysyfk_dj"})
+            conn.exec(QStringLiteral("update %1 set k_yfje=:a,k_ljje=:a where k_type=:t and k_ghskh=:c "
+                                     "and k_djtxt=:x")
+                          .arg(QLatin1String(table)),
+                      q);
+        // The opening row heads the chain; every later balance follows it.
+        recalcBalances(code, kind.type, QString());
+    }
+    t.commit();
+}
+
+void writeOpeningBalance(const PartyKind& kind, const QString& code, double amount, const QString& employeeSn,
+                         const QString& note)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const db::Params party = named({{"t", kind.type}, {"c", code}});
+    conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
+    conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
+    const QString d = ledger::today();
+    const QString no = getNewDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind.docKind, d);
+    conn.exec(QStringLiteral("insert into jxc_ysyfk_dj (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
+                             "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,k_check,k_checker,k_chkrq) "
+                             "values (:c,:op,:u,:x,0,0,0,:a,:a,:t,:k,:x,:note,1,:d,:no,1,:op,:d)"),
+              named({{"c", code}, {"op", curAdminName}, {"u", employeeSn}, {"x", kind.openingText},
+                     {"a", amount}, {"t", kind.type}, {"k", kind.docKind}, {"note", note}, {"d", d}, {"no", no}}));
+    conn.exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
+                             "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,"
+                             "k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,"
+                             "gl_djh from jxc_ysyfk_dj where gl_djh=:no"),
+              named({{"no", no}}));
+    recalcBalances(code, kind.type, QString());
+    t.commit();
+}
+
+QString partyBusiness(const PartyKind& kind, const QString& code)
+{
+    db::Connection& conn = accountDb();
+    const db::Params c = named({{"c", code}});
+    for (const QString& table : kind.docTables) {
+        if (!conn.tableExists(table))
+            continue;
+        const db::Result r = conn.query(
+            QStringLiteral("select top 1 gl_djh from %1 where %2=:c").arg(table, kind.col("sn")), c);
+        if (!r.rows.isEmpty())
+            return QStringLiteral("单据号：") + r.rows[0][0].toString();
+    }
+    const db::Params q = named({{"t", kind.type}, {"c", code}, {"x", kind.openingText}});
+    for (const char* table : {"jxc_ysyfk", "jxc_ysyfk_dj"}) {
+        const db::Result r = conn.query(
+            QStringLiteral("select top 1 gl_djh,k_djtxt from %1 where k_type=:t and k_ghskh=:c and "
+                           "(k_djtxt is null or k_djtxt<>:x)")
+                .arg(QLatin1String(table)),
+            q);
+        if (!r.rows.isEmpty())
+            return r.rows[0][1].toString() + QStringLiteral(" 单据号：") + r.rows[0][0].toString();
+    }
+    QStringList flags;
+    for (const QString& f : kind.ledgerFlags)
+        flags << QLatin1Char('\'') + f + QLatin1Char('\'');
+    const db::Result r = conn.query(QStringLiteral("select top 1 gl_djh from jxc_goodslist where ghs_sn=:c and "
+                                                   "gl_flag in (%1)")
+                                        .arg(flags.join(QLatin1Char(','))),
+                                    c);
+    if (!r.rows.isEmpty())
+        return QStringLiteral("单据号：") + r.rows[0][0].toString();
+    return {};
+}
+
+void deleteParty(const PartyKind& kind, const QString& code)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    conn.exec(QStringLiteral("delete from %1 where %2=:c").arg(kind.table, kind.col("sn")), named({{"c", code}}));
+    const db::Params party = named({{"t", kind.type}, {"c", code}});
+    conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
+    conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
+    t.commit();
+}
+
+void renamePartyInLedger(const PartyKind& kind, const QString& code, const QString& newName)
+{
+    QStringList flags;
+    for (const QString& f : kind.ledgerFlags)
+        flags << QLatin1Char('\'') + f + QLatin1Char('\'');
+    accountDb().exec(QStringLiteral("update jxc_goodslist set ghs_name=:n where ghs_sn=:c and gl_flag in (%1)")
+                         .arg(flags.join(QLatin1Char(','))),
+                     named({{"n", newName}, {"c", code}}));
+}
+
+QString latestLedgerText(const PartyKind& kind, const QString& code)
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select top 1 k_djtxt from jxc_ysyfk where k_type=:t and k_ghskh=:c order by id desc"),
+        named({{"t", kind.type}, {"c", code}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}

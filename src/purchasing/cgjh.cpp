@@ -1,0 +1,1029 @@
+#include "purchasing/cgjh.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/doctotals.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/posting.h"
+#include "core/printdata.h"
+#include "core/reportvars.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "core/uncheck.h"
+#include "coreui/basket.h"
+#include "coreui/combos.h"
+#include "coreui/formats.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/keyedcombo.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+using Col = DocKind::Column;
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
+db::Dataset& dm(db::Dataset TF_DataModule::*m) { return F_DataModule->*m; }
+
+void showByName(const QString& className)
+{
+    QWidget* w = Forms::byClassName(className);
+    if (!w)
+        return;
+    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
+    Ui::get().showModal(w);
+}
+
+// Un-approving several documents in one run skips the per-document
+// question; the state is reset however the run ends.
+struct BatchUnapprove {
+    BatchUnapprove() { passFlag = QStringLiteral("kcpd"); }
+    ~BatchUnapprove() { passFlag.clear(); }
+};
+
+QString supplierKey(const QString& text)
+{
+    const QString t = text.trimmed();
+    if (t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商"))
+        return {};
+    return sanitizeSql(t);
+}
+}  // namespace
+
+DocKind TF_Cgjh::describe()
+{
+    DocKind k;
+    k.prefix = QStringLiteral("CJ");
+    k.entryKey = QStringLiteral("cgjh");
+    k.pendingKey = QStringLiteral("cgjh_wsh");
+    k.caption = QStringLiteral("采购入库");
+    k.pageCaptions = {QStringLiteral("采购入库"), QStringLiteral("待审核入库单"), QStringLiteral("采购入库查询")};
+    k.headTable = QStringLiteral("jxc_jhd");
+    k.lineTable = QStringLiteral("jxc_jhsp");
+    k.dateColumn = QStringLiteral("j_jhrq");
+    k.statusColumn = QStringLiteral("j_status");
+    k.noteColumn = QStringLiteral("j_note");
+    k.priceColumn = QStringLiteral("jh_dj");
+    k.qtyColumn = QStringLiteral("jh_sl");
+    k.amountColumn = QStringLiteral("jh_zje");
+    k.totalSkipsDiscountLine = true;
+    k.entryLines = &F_DataModule->Q_Jhsp;
+    k.rightsModule = QStringLiteral("cggl");
+    k.entryRight = 1;
+    k.approveRight = 2;
+    k.unapproveRight = 12;
+    k.deleteRight = 17;
+    k.addPendingRight = 16;
+    k.party = DocKind::Party::Supplier;
+    k.partyLabel = QStringLiteral("供货商：");
+    k.pendingNote = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
+                                   "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
+    k.dateLabel = QStringLiteral("入库日期：");
+    k.warehouseLabel = QStringLiteral("收货仓库：");
+    k.partyAddButton = true;
+    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
+    k.handlerOpenFrom = QStringLiteral("jh");
+    k.money = true;
+    k.payableLabel = QStringLiteral("应付金额：");
+    k.paidLabel = QStringLiteral("实付金额：");
+    k.settlementCombo = true;
+    k.settlementKind = QStringLiteral("cg");
+    k.externalNumber = true;
+    k.barcodePanel = true;
+    k.dateFromLastDocument = true;
+    const QList<Col> goodsCols{{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                               {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
+                               {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                               {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                               {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour}};
+    k.lineColumns = goodsCols;
+    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("jh_dj"), 70, Col::Money}
+                  << Col{QStringLiteral("数量"), QStringLiteral("jh_sl"), 60, Col::Qty}
+                  << Col{QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80, Col::Money}
+                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+    k.lineColumns[0].footerCaption = QStringLiteral("记录数：");
+    k.lineColumns[1].footer = Col::Count;
+    k.lineColumns[6].footer = Col::Sum;
+    k.lineColumns[7].footer = Col::Sum;
+    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                            {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 80},
+                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
+                            {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 80, Col::Money},
+                            {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 80, Col::Money},
+                            {QStringLiteral("未付金额"), QStringLiteral("wfje"), 80, Col::Money},
+                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                            {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 80},
+                            {QStringLiteral("备注"), QStringLiteral("j_note"), 100}};
+    k.pendingHeadColumns[0].footerCaption = QStringLiteral("记录数：");
+    k.pendingHeadColumns[1].footer = Col::Count;
+    for (int i : {3, 4, 5})
+        k.pendingHeadColumns[i].footer = Col::Sum;
+    k.pendingLineColumns = k.lineColumns;
+    k.queryViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
+    const QList<Col> ledger{{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
+                            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
+                            {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty},
+                            {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, Col::Money},
+                            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
+                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
+                            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
+                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
+    k.queryColumns = {{{QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
+                       {QStringLiteral("日期"), QStringLiteral("rq"), 80},
+                       {QStringLiteral("单据号"), QStringLiteral("djh"), 120},
+                       {QStringLiteral("单据类型"), QStringLiteral("zflx"), 70},
+                       {QStringLiteral("应付金额"), QStringLiteral("yfje"), 80, Col::Money},
+                       {QStringLiteral("实付金额"), QStringLiteral("sfje"), 80, Col::Money},
+                       {QStringLiteral("欠款金额"), QStringLiteral("wfje"), 80, Col::Money},
+                       {QStringLiteral("优惠金额"), QStringLiteral("yhje"), 80, Col::Money},
+                       {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                       {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                       {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                       {QStringLiteral("备注"), QStringLiteral("dnote"), 100},
+                       {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 80},
+                       {QStringLiteral("审核人"), QStringLiteral("j_checker"), 60},
+                       {QStringLiteral("审核日期"), QStringLiteral("j_chkrq"), 80}},
+                      {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                       {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty},
+                       {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Money},
+                       {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 70, Col::Qty},
+                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                       {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 100},
+                       {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}},
+                      ledger};
+    for (int i : {4, 5, 6, 7})
+        k.queryColumns[0][i].footer = Col::Sum;
+    for (int i : {3, 4, 5})
+        k.queryColumns[1][i].footer = Col::Sum;
+    for (int i : {5, 6})
+        k.queryColumns[2][i].footer = Col::Sum;
+    k.queryDetailColumns = {ledger, ledger, {}};
+    k.extraButtons = {{QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), QStringLiteral("none")},
+                      {QStringLiteral("btnInOut"), QStringLiteral("单据导入"), QStringLiteral("none")},
+                      {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("query")},
+                      {QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), QStringLiteral("query")}};
+    return k;
+}
+
+TF_Cgjh::TF_Cgjh(QWidget* parent) : TF_DocFrame(describe(), parent)
+{
+    setObjectName(QStringLiteral("F_Cgjh"));
+    queryGrids[0]->setDataset(&F_DataModule->Q_GhsDJ);
+    queryDetailGrids[0]->setDataset(&F_DataModule->Q_GoodsList);
+    queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
+    queryDetailGrids[1]->setDataset(&F_DataModule->Q_GoodsList);
+    queryGrids[2]->setDataset(&F_DataModule->Q_GoodsList);
+    connect(btnAddNew, &QPushButton::clicked, this, [this] { btnAddNewClick(); });
+    connect(btnInOut, &QPushButton::clicked, this, [this] { btnInOutClick(); });
+    connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
+    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
+    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
+    connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
+    connect(btn_UnChk, &QPushButton::clicked, this, [this] { btn_UnChkClick(); });
+    connect(btn_UnChkAll, &QPushButton::clicked, this, [this] { btn_UnChkAllClick(); });
+    connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
+    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
+    connect(&F_DataModule->Q_GhsDJ, &db::Dataset::changed, this, [this] {
+        static bool busy = false;
+        if (busy || !cxTab3->isVisible() || currentView() != 0)
+            return;
+        busy = true;
+        setDjDetailList();
+        busy = false;
+    });
+}
+
+void TF_Cgjh::FormActivate()
+{
+    btnOK->setEnabled(true);
+    if (keepEntryOnActivate == QLatin1String("1")) {
+        keepEntryOnActivate = QStringLiteral("0");
+        return;
+    }
+    const QDate t = Clock::today();
+    tdate1->setDate(QDate(t.year(), t.month(), 1));
+    tdate2->setDate(t);
+    selectFlag.clear();
+    futureDateAnswer = QStringLiteral("0");
+    tsfje->setValue(0);
+    tyfje->setValue(0);
+    goodsAddFrom = QStringLiteral("cgjh");
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+
+    const bool r1 = hasRight(QStringLiteral("cggl"), 1);
+    btnAddOld->setEnabled(r1);
+    btnInOut->setEnabled(r1);
+    btnAddNew->setEnabled(r1);
+    btnAddNew->setVisible(hasRight(QStringLiteral("cggl"), 18));
+    btn_Check->setEnabled(hasRight(QStringLiteral("cggl"), 2));
+    btn_UnChk->setEnabled(hasRight(QStringLiteral("cggl"), 12));
+    btn_Dele->setEnabled(hasRight(QStringLiteral("cggl"), 17));
+    btn_Zdth->setEnabled(hasRight(QStringLiteral("cggl"), 3) || hasRight(QStringLiteral("cggl"), 4) ||
+                         hasRight(QStringLiteral("cggl"), 13));
+
+    const bool ext = isTrue(sysParams.cs_ysdh);
+    lsn2->setVisible(ext);
+    tsn2->setVisible(ext);
+    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    tsn2->clear();
+
+    showFinder(false);
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+    tghs->setText(getDefaultSupplierName());
+    curGhsSn = getDefaultSupplierSn();
+    tnote->clear();
+
+    RzPanel_Tm->hide();
+    if (btnAddOld->isEnabled()) {
+        RzPanel_Tm->show();
+        RzPanel_Tm->raise();
+        tSptm->setFocus();
+    }
+
+    dateCg->blockSignals(true);
+    if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
+        dateCg->setDate(t);
+    dateCg->blockSignals(false);
+    freshOpen.clear();
+
+    jsn->setText(getNewDocNoForDate(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), QStringLiteral("CJ"), docDate()));
+    openGridViewData(jsn->text());
+    fillSettlementCombo(comJsfs, QStringLiteral("cg"));
+    comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
+    fillHandlers();
+    fillWarehouses();
+    setGhsList(comSx->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    applyFormats();
+    // lines left under the drawn number show with their totals at once
+    showLineButtons();
+    updateBottomJe();
+    FormResize();
+}
+
+double TF_Cgjh::payable(const QString& number) const { return ownLinesTotal(number, true); }
+
+void TF_Cgjh::updateBottomJe()
+{
+    double p = payable(jsn->text());
+    if (isTrue(sysParams.cs_zjews))
+        p = roundTo(p, totalDecimals());
+    tyfje->setValue(p);
+    if (sysParams.cs_cgje == QLatin1String("0"))
+        tsfje->setValue(p);
+}
+
+void TF_Cgjh::btnAddOldClick()
+{
+    if (!btnAddOld->isEnabled())
+        return;
+    goodsAddFrom = QStringLiteral("cgjh");
+    showByName(QStringLiteral("TF_Cgjh_Add"));
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::btnAddNewClick()
+{
+    selectFlag = QStringLiteral("cgjh");
+    showByName(QStringLiteral("TF_Spxxgl_Add"));
+    if (selectFlag != QLatin1String("cgjh") && !selectFlag.isEmpty()) {
+        curGoodsSn = selectFlag;
+        editMode = QStringLiteral("cgjh_new");
+        showByName(QStringLiteral("TF_Cgjh_Sele"));
+        editMode.clear();
+        curGoodsSn.clear();
+    }
+    selectFlag.clear();
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::btnModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Jhsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    editMode = QStringLiteral("cgjh");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    showByName(QStringLiteral("TF_Cgjh_Sele"));
+    editMode.clear();
+    curGoodsSn.clear();
+    updateBottomJe();
+}
+
+void TF_Cgjh::btnDelClick()
+{
+    db::Dataset& q = F_DataModule->Q_Jhsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    accountDb().exec(QStringLiteral("delete from jxc_jhsp where id=:id and a_name=:op"),
+                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}, {"op", curAdminName}}));
+    q.requery();
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::btnInOutClick()
+{
+    showByName(QStringLiteral("TF_Cgjh_Import"));
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::setChange(const QString& page, const QString& field, const QString& text)
+{
+    db::Dataset& q = page == QLatin1String("cgjhsh") ? F_DataModule->Q_Shsp : F_DataModule->Q_Jhsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
+    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    if (field == QLatin1String("jh_dj")) {
+        if (v < 0)
+            v = 0;
+        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_dj=%1,jh_zje=%2 where id=%3")
+                             .arg(sqlnum::sql(v), sqlRound(sqlnum::sql(v) + QStringLiteral("*jh_sl"), n), sqlnum::sql(id)));
+    } else {
+        if (v <= 0)
+            v = 1;
+        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_sl=%1,jh_zje=%2 where id=%3")
+                             .arg(sqlnum::sql(v), sqlRound(QStringLiteral("jh_dj*") + sqlnum::sql(v), n), sqlnum::sql(id)));
+    }
+    q.requery();
+    q.locate(QStringLiteral("id"), id);
+    if (page == QLatin1String("cgjhsh"))
+        updateCheckShdjYfje();
+    else
+        updateBottomJe();
+}
+
+void TF_Cgjh::tSptmKeyDown()
+{
+    const QString code = tSptm->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
+                                           db::Params::of({{"c", code}}));
+    if (g.rows.isEmpty()) {
+        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        tSptm->clear();
+        return;
+    }
+    const QString goods = g.rows[0][0].toString();
+    const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
+    const QString number = ensureOwnNumber();
+    const db::Result line = accountDb().query(
+        QStringLiteral("select top 1 id from jxc_jhsp where g_sn=:g and gl_djh=:n and a_name=:op order by id desc"),
+        db::Params::of({{"g", goods}, {"n", number}, {"op", curAdminName}}));
+    if (!line.rows.isEmpty()) {
+        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_sl=jh_sl+1,jh_zje=%1 where id=%2")
+                             .arg(sqlRound(QStringLiteral("jh_dj*(jh_sl+1)"), n), sqlnum::sql(line.rows[0][0].toLongLong())));
+    } else {
+        const double price = TF_BasketPicker::proposedPurchasePrice(goods);
+        double amount = price;
+        if (isTrue(sysParams.cs_zjews))
+            amount = roundTo(amount, totalDecimals());
+        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (:n,:dj,1,:zje,:g,:op)"),
+                         db::Params::of({{"n", number}, {"dj", price}, {"zje", amount}, {"g", goods}, {"op", curAdminName}}));
+    }
+    tSptm->clear();
+    openGridViewData(number);
+    F_DataModule->Q_Jhsp.last();
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Cgjh::btnOKClick()
+{
+    if (!btnOK->isEnabled())
+        return;
+    db::Dataset& q = F_DataModule->Q_Jhsp;
+    if (!q.active() || q.isEmpty()) {
+        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return;
+    }
+    if (tghs->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    if (comUser->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择经办人！"));
+        return;
+    }
+    if (comCk->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择仓库！"));
+        return;
+    }
+    const bool approveNow = !(sysParams.cs_shdj == QLatin1String("0") || sysParams.cs_shdj == QLatin1String("False"));
+    const QString question =
+        approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购入库查询”中取消审核！")
+                   : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
+    if (!Ui::get().ask(question))
+        return;
+    btnOK->setEnabled(false);
+    const QString ck = warehouseKey();
+    const QString user = handlerKey();
+    if (isTrue(sysParams.cs_zjews))
+        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
+    const int settle = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    QString number = jsn->text();
+    {
+        db::Transaction t(accountDb());
+        // a head or another operator's lines under the number: the
+        // operator's own lines move to a number of their own
+        if (valueExists(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), number) ||
+            isUsedByOthers(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number)) {
+            const QString fresh = freshNumber(docDate());
+            moveOwnLines(number, fresh);
+            number = fresh;
+        }
+        const double due = payable(number);
+        const double paid = tsfje->value();
+        const double headDue = (settle == 0 && sysParams.cs_xsjgts == QLatin1String("0")) ? paid : due;
+        accountDb().exec(
+            QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,gl_djh2,a_name,"
+                           "j_status,j_checker,j_chkrq,j_yhje,j_th,j_jsfs) values (:n,:g,:ck,:d,:yf,:sf,:u,:note,:n2,:op,"
+                           "0,'','',0,0,:js)"),
+            db::Params::of({{"n", number}, {"g", curGhsSn}, {"ck", ck}, {"d", docDate()}, {"yf", headDue}, {"sf", paid},
+                            {"u", user}, {"note", tnote->text().trimmed()}, {"n2", tsn2->text().trimmed()},
+                            {"op", curAdminName}, {"js", settle}}));
+        if (settle == 0 && std::abs(due - paid) >= 0.000001)
+            balancePurchaseTotal(number, paid, due);
+        if (!approveNow)
+            writeLog(QStringLiteral("增加未审核进货单%1，共%2种商品").arg(number).arg(ownLineCount(number)));
+        t.commit();
+    }
+    jsn->setText(number);
+    if (approveNow)
+        checkDj(number);
+    if (isTrue(sysParams.cs_cs016)) {
+        setPrinPara(number, QStringLiteral("2"));
+        docprint::printReport(frxReport1, false);
+        F_DataModule->Q_GoodsPrin.close();
+    }
+    // the next document starts here, also after a save that printed
+    keepEntryOnActivate = QStringLiteral("0");
+    FormActivate();
+}
+
+bool TF_Cgjh::approveInTransaction(const QString& number, const std::function<void(qint64)>& editHead, double paid,
+                                   double due, bool balance)
+{
+    db::Transaction t(accountDb());
+    const db::Result h = accountDb().query(
+        QStringLiteral("select id,j_status from jxc_jhd where gl_djh=:n order by j_status desc,id"),
+        db::Params::of({{"n", number}}));
+    if (h.rows.isEmpty())
+        return false;
+    const qint64 id = h.rows[0][0].toLongLong();
+    if (h.rows[0][1].toInt() == 1) {
+        // already approved under this number: the pending copies go
+        accountDb().exec(QStringLiteral("delete from jxc_jhd where j_status=0 and gl_djh=:n"), db::Params::of({{"n", number}}));
+        t.commit();
+        return false;
+    }
+    editHead(id);
+    accountDb().exec(QStringLiteral("delete from jxc_jhd where j_status=0 and gl_djh=:n and id<>:id"),
+                     db::Params::of({{"n", number}, {"id", id}}));
+    if (balance)
+        balancePurchaseTotal(number, paid, due);
+    if (!approvePurchaseReceipt(number))
+        return false;   // nothing of the approval stays
+    t.commit();
+    return true;
+}
+
+bool TF_Cgjh::checkDj(const QString& number)
+{
+    if (getFirstId(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number).isEmpty())
+        return false;
+    const QString num = renumberDuplicateDocs(number, QStringLiteral("CJ"));
+    return approveInTransaction(
+        num,
+        [](qint64 id) {
+            accountDb().exec(QStringLiteral("update jxc_jhd set j_yhje=j_yfje-j_sfje where id=:id and j_jsfs=0"),
+                             db::Params::of({{"id", id}}));
+        },
+        0, 0, false);
+}
+
+bool TF_Cgjh::approveWith(const QString& number, double paid, int settlement, const QString& note)
+{
+    if (getFirstId(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number).isEmpty())
+        return false;
+    const QString num = renumberDuplicateDocs(number, QStringLiteral("CJ"));
+    if (isTrue(sysParams.cs_zjews))
+        paid = roundTo(paid, totalDecimals());
+    const double oldDue = getScalar(QStringLiteral("select j_yfje from jxc_jhd where gl_djh='%1' order by j_status desc,id")
+                                        .arg(sanitizeSql(num)))
+                              .toDouble();
+    const bool spread = sysParams.cs_xsjgts == QLatin1String("0");
+    return approveInTransaction(
+        num,
+        [&](qint64 id) {
+            double yh = 0, yf = oldDue;
+            if (settlement == 0) {
+                yh = oldDue - paid;
+                if (spread) {
+                    yf = paid;
+                    yh = 0;
+                }
+            }
+            accountDb().exec(QStringLiteral("update jxc_jhd set j_sfje=:sf,j_yhje=:yh,j_yfje=:yf,j_jsfs=:js,j_note=:note "
+                                            "where id=:id"),
+                             db::Params::of({{"sf", paid}, {"yh", yh}, {"yf", yf}, {"js", settlement},
+                                             {"note", note}, {"id", id}}));
+        },
+        paid, oldDue, settlement == 0 && std::abs(oldDue - paid) >= 0.000001);
+}
+
+// --- pending page -----------------------------------------------------------
+
+QString TF_Cgjh::selectedPendingNumber() const
+{
+    const db::Dataset& q = F_DataModule->Q_Shdj;
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return {};
+    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
+}
+
+void TF_Cgjh::searchPending()
+{
+    const QString s = QStringLiteral("%") + supplierKey(tGhsName->text()) + QStringLiteral("%");
+    const QString k = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
+    db::Dataset& q = F_DataModule->Q_Shdj;
+    q.setSql(QStringLiteral("select a.*,a.j_yfje-a.j_sfje-a.j_yhje as wfje,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,"
+                            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 ") +
+             warehouseBinding(QStringLiteral("c")) +
+             QStringLiteral("and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (a.gl_djh like :k or "
+                            "c.ck_name like :k or c.ck_sn like :k or a.j_note like :k) order by a.gl_djh"));
+    q.params() = db::Params::of({{"s", s}, {"k", k}});
+    q.open();
+    setShspList();
+}
+
+void TF_Cgjh::setShspList()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        ghsname->clear();
+        return;
+    }
+    ghsname->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz "
+                            "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id "));
+    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
+    q.open();
+}
+
+void TF_Cgjh::updateCheckShdjYfje()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+    const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+    const db::Params p = db::Params::of({{"n", number}});
+    double due = accountDb().query(QStringLiteral("select sum(jh_zje) from jxc_jhsp where g_sn<>'00000000' and gl_djh=:n"), p)
+                     .rows.value(0).value(0).toDouble();
+    double paid = accountDb().query(QStringLiteral("select sum(jh_zje) from jxc_jhsp where gl_djh=:n"), p)
+                      .rows.value(0).value(0).toDouble();
+    if (isTrue(sysParams.cs_zjews)) {
+        due = roundTo(due, totalDecimals());
+        paid = roundTo(paid, totalDecimals());
+    }
+    if (h.fieldByName(QStringLiteral("j_jsfs")).asInteger() == 1 && isTrue(sysParams.cs_cgje))
+        accountDb().exec(QStringLiteral("update jxc_jhd set j_yfje=:yf where id=:id"), db::Params::of({{"yf", due}, {"id", id}}));
+    else
+        accountDb().exec(QStringLiteral("update jxc_jhd set j_yfje=:yf,j_sfje=:sf where id=:id"),
+                         db::Params::of({{"yf", due}, {"sf", paid}, {"id", id}}));
+    h.requery();
+    h.locate(QStringLiteral("id"), id);
+}
+
+void TF_Cgjh::btnAddClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    goodsAddFrom = QStringLiteral("cgjh_wsh");
+    showByName(QStringLiteral("TF_Cgjh_Add"));
+    goodsAddFrom = QStringLiteral("cgjh");
+    setShspList();
+}
+
+void TF_Cgjh::btnTab2ModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    goodsAddFrom = QStringLiteral("cgjh_wsh");
+    editMode = QStringLiteral("cgjh_modish");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    showByName(QStringLiteral("TF_Cgjh_Sele"));
+    goodsAddFrom = QStringLiteral("cgjh");
+    editMode.clear();
+    curGoodsSn.clear();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
+void TF_Cgjh::btnDeleClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    const QString number = selectedPendingNumber();
+    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    db::Transaction t(accountDb());
+    accountDb().exec(QStringLiteral("delete from jxc_jhsp where id=:id"),
+                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    const bool left = valueExists(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number);
+    if (!left) {
+        accountDb().exec(QStringLiteral("delete from jxc_jhd where id=:id and j_status=0"), db::Params::of({{"id", headId}}));
+        writeLog(QStringLiteral("因删除单据的所有商品而删除采购进货单：") + number);
+    }
+    t.commit();
+    if (left) {
+        q.requery();
+        updateCheckShdjYfje();
+    } else {
+        searchPending();
+    }
+}
+
+void TF_Cgjh::btn_DeleClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+        const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
+        db::Transaction t(accountDb());
+        // only this pending head; its lines are the number's lines unless
+        // other heads share the number, then the head owner's lines only
+        if (accountDb().exec(QStringLiteral("delete from jxc_jhd where id=:id and j_status=0"), db::Params::of({{"id", id}})) > 0) {
+            if (valueExists(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), number))
+                accountDb().exec(QStringLiteral("delete from jxc_jhsp where gl_djh=:n and a_name=:op"),
+                                 db::Params::of({{"n", number}, {"op", owner}}));
+            else
+                accountDb().exec(QStringLiteral("delete from jxc_jhsp where gl_djh=:n"), db::Params::of({{"n", number}}));
+            writeLog(QStringLiteral("删除采购进货单：") + number);
+        }
+        t.commit();
+    }
+    searchPending();
+}
+
+void TF_Cgjh::btn_DateClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    modiDateFlag = QStringLiteral("cgjh");
+    showByName(QStringLiteral("TF_ModiDateJh"));
+    modiDateFlag.clear();
+}
+
+void TF_Cgjh::btnRChkClick()
+{
+    if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled())
+        return;
+    showByName(QStringLiteral("TF_Cgjh_Check"));
+    searchPending();
+}
+
+void TF_Cgjh::btn_CheckClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
+    QStringList numbers;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        numbers << h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString();
+    for (const QString& n : numbers)
+        checkDj(n);
+    searchPending();
+}
+
+// --- query page -------------------------------------------------------------
+
+void TF_Cgjh::searchQuery()
+{
+    detailLabel->clear();
+    const int view = currentView();
+    const QString s = QStringLiteral("%") + supplierKey(tGhsname3->text()) + QStringLiteral("%");
+    const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    const db::Params p = db::Params::of({{"s", s}, {"d1", d1}, {"d2", d2}});
+    if (view == 0) {
+        db::Dataset& q = F_DataModule->Q_GhsDJ;
+        q.setSql(QStringLiteral("select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
+                                "(a.j_yfje-a.j_sfje-a.j_yhje) as wfje,a.j_yhje as yhje,'采购入库' as zflx,a.j_note as dnote,a.a_name,"
+                                "b.ghs_name,b.ghs_jm,'1' as dsort,a.j_checker,a.j_chkrq,c.ck_name,d.u_name,a.gl_djh2 from jxc_jhd a,"
+                                "jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.j_status=1 and a.ck_sn=c.ck_sn and "
+                                "a.u_sn=d.u_sn ") +
+                 warehouseBinding(QStringLiteral("c")) +
+                 QStringLiteral(" and a.j_jhrq>=:d1 and a.j_jhrq<=:d2 and (b.ghs_sn like :s or b.ghs_name like :s or "
+                                "b.ghs_jm like :s) order by a.j_jhrq desc,a.gl_djh desc"));
+        q.params() = p;
+        q.open();
+        queryGrids[0]->setFooterText(QStringLiteral("ghs_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+        setDjDetailList();
+    } else if (view == 1) {
+        db::Dataset& q = F_DataModule->Q_GoodsHZ;
+        q.setSql(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje "
+                                "from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from jxc_jhsp c,"
+                                "jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.j_status=1 and "
+                                "d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn ") +
+                 warehouseBinding(QStringLiteral("f")) +
+                 QStringLiteral(" and d.j_jhrq>=:d1 and d.j_jhrq<=:d2 and (e.ghs_sn like :s or e.ghs_name like :s or "
+                                "e.ghs_jm like :s) group by c.g_sn) b where a.g_sn=b.g_sn order by a.g_sn"));
+        q.params() = p;
+        q.open();
+        queryGrids[1]->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+        setGoodsList();
+    } else {
+        db::Dataset& q = F_DataModule->Q_GoodsList;
+        q.setSql(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.gl_flag='cj' and "
+                                "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn ") +
+                 warehouseBinding(QStringLiteral("c")) +
+                 QStringLiteral("and a.gl_djh<>'' and (b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) and "
+                                "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"));
+        q.params() = p;
+        q.open();
+        queryGrids[2]->setFooterText(QStringLiteral("gl_kdrq"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+    }
+}
+
+void TF_Cgjh::setQueryDetail()
+{
+    if (currentView() == 0)
+        setDjDetailList();
+    else if (currentView() == 1)
+        setGoodsList();
+}
+
+void TF_Cgjh::setDjDetailList()
+{
+    db::Dataset& h = F_DataModule->Q_GhsDJ;
+    db::Dataset& q = F_DataModule->Q_GoodsList;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    const QString n = h.fieldByName(QStringLiteral("djh")).asString();
+    detailLabel->setText(n + QStringLiteral(" ") + h.fieldByName(QStringLiteral("ghs_name")).asString());
+    q.setSql(QStringLiteral("select *,gl_sl as sl,gl_zje as zje from jxc_goodslist where gl_djh=:n order by id"));
+    q.params() = db::Params::of({{"n", n}});
+    q.open();
+}
+
+void TF_Cgjh::setGoodsList()
+{
+    db::Dataset& h = F_DataModule->Q_GoodsHZ;
+    db::Dataset& q = F_DataModule->Q_GoodsList;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    const QString g = h.fieldByName(QStringLiteral("g_sn")).asString();
+    detailLabel->setText(h.fieldByName(QStringLiteral("g_name")).asString());
+    q.setSql(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and "
+                            "a.ck_sn=c.ck_sn and (a.gl_flag='cj' or a.gl_flag='ct') ") +
+             warehouseBinding(QStringLiteral("c")) +
+             QStringLiteral(" and a.g_sn=:g and (b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) and "
+                            "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"));
+    q.params() = db::Params::of({{"g", g},
+                                 {"s", QStringLiteral("%") + supplierKey(tGhsname3->text()) + QStringLiteral("%")},
+                                 {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                                 {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}});
+    q.open();
+}
+
+void TF_Cgjh::btn_UnChkClick()
+{
+    if (currentView() != 0) {
+        showMessage(QStringLiteral("批量取消只能在单据表进行！"));
+        return;
+    }
+    db::Dataset& h = F_DataModule->Q_GhsDJ;
+    if (!h.active() || h.isEmpty())
+        return;
+    unCheckResult.clear();
+    unapprovePurchaseReceipt(h.fieldByName(QStringLiteral("djh")).asString());
+    if (unCheckResult == QLatin1String("ok"))
+        searchQuery();
+}
+
+void TF_Cgjh::btn_UnChkAllClick()
+{
+    if (!btn_UnChk->isEnabled())
+        return;
+    if (currentView() != 0) {
+        showMessage(QStringLiteral("取消审核只能在单据表进行！"));
+        return;
+    }
+    db::Dataset& h = F_DataModule->Q_GhsDJ;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
+                                      "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
+        return;
+    QStringList numbers;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        numbers << h.value(r, h.fieldIndex(QStringLiteral("djh"))).toString();
+    int done = 0;
+    {
+        BatchUnapprove batch;
+        for (const QString& n : numbers) {
+            unCheckResult.clear();
+            unapprovePurchaseReceipt(n);
+            if (unCheckResult == QLatin1String("ok"))
+                ++done;
+        }
+    }
+    searchQuery();
+    showMessage(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！")
+                    .arg(numbers.size())
+                    .arg(done));
+}
+
+void TF_Cgjh::btn_ZdthClick()
+{
+    if (currentView() != 0) {
+        showMessage(QStringLiteral("整单退货只能在单据表进行！"));
+        return;
+    }
+    db::Dataset& h = F_DataModule->Q_GhsDJ;
+    if (!h.active() || h.isEmpty())
+        return;
+    zdthDocNo = h.fieldByName(QStringLiteral("djh")).asString();
+    QDialog::done(QDialog::Accepted);
+}
+
+void TF_Cgjh::btn_Chakan3Click()
+{
+    QString n;
+    const int view = currentView();
+    db::Dataset& q = view == 0 ? F_DataModule->Q_GhsDJ : F_DataModule->Q_GoodsList;
+    if (!q.active() || q.isEmpty())
+        return;
+    n = q.fieldByName(view == 0 ? QStringLiteral("djh") : QStringLiteral("gl_djh")).asString();
+    setPrinPara(n, QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_Cgjh::btn_ChaKanClick()
+{
+    const QString n = selectedPendingNumber();
+    if (n.isEmpty())
+        return;
+    setPrinPara(n, QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_Cgjh::btn_Prin3Click()
+{
+    const QString d1 = reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")));
+    const QString d2 = reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    const int view = currentView();
+    if (view == 0) {
+        if (!F_DataModule->Q_GhsDJ.active() || F_DataModule->Q_GhsDJ.isEmpty())
+            return;
+        listReport.load(QStringLiteral("cgjhdjb.fr3"));
+        listReport.setDataset(QStringLiteral("cgjhdjb"), &F_DataModule->Q_GhsDJ);
+        listReport.setVariable(QStringLiteral("bTitle"), QStringLiteral("'供货商采购业务单据表'"));
+    } else if (view == 1) {
+        listReport.load(QStringLiteral("cgjhhzb.fr3"));
+        listReport.setDataset(QStringLiteral("cgjhhzb"), &F_DataModule->Q_GoodsHZ);
+    } else {
+        listReport.load(QStringLiteral("cgjhmxb.fr3"));
+        listReport.setDataset(QStringLiteral("cgjhmxb"), &F_DataModule->Q_GoodsList);
+    }
+    listReport.setVariable(QStringLiteral("date1"), d1);
+    listReport.setVariable(QStringLiteral("date2"), d2);
+    listReport.showPreview();
+}
+
+void TF_Cgjh::btn_PrinClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    listReport.load(QStringLiteral("cgjhdsh.fr3"));
+    listReport.setDataset(QStringLiteral("cgjhdsh"), &F_DataModule->Q_Shdj);
+    listReport.showPreview();
+}
+
+void TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
+{
+    if (isTrue(sysParams.cs_cs011)) {
+        prinFrom = QStringLiteral("cgjh");
+        showByName(QStringLiteral("TF_PrinSele"));
+        prinFrom.clear();
+    }
+    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, QStringLiteral("CJ")));
+    frxReport1.clearVariables();
+    frxReport1.load(cgjhTemplate.isEmpty() ? QStringLiteral("cgjh.fr3") : cgjhTemplate);
+    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+    ReportVariables vars;
+    if (flag == QLatin1String("1")) {
+        vars[QStringLiteral("comName")] = reportText(companyName);
+        vars[QStringLiteral("comTele")] = reportText(companyTele);
+        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
+        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
+        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
+        const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
+                                               db::Params::of({{"g", curGhsSn}}));
+        vars[QStringLiteral("ghsLxr")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][0].toString());
+        vars[QStringLiteral("ghsTele")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][1].toString());
+        vars[QStringLiteral("ghsAddress")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][2].toString());
+        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
+        vars[QStringLiteral("jhDate")] = reportText(docDate());
+        vars[QStringLiteral("Note")] = reportText(tnote->text());
+        vars[QStringLiteral("aName")] = reportText(curAdminName);
+        vars[QStringLiteral("gldjh2")] = reportText(tsn2->text());
+        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
+        vars[QStringLiteral("checker")] = reportText(QString());
+        vars[QStringLiteral("xxyh")] = reportText(QString());
+        vars[QStringLiteral("xxyf")] = reportText(sqlnum::plain(tyfje->value()));
+        vars[QStringLiteral("xxsf")] = reportText(sqlnum::plain(tsfje->value()));
+        vars[QStringLiteral("yf")] = reportText(amountInCapitals(QString::number(tyfje->value(), 'f', 2)));
+        vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
+    } else {
+        setReportVariables(vars, number, QStringLiteral("cgjh"));
+    }
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        frxReport1.setVariable(it.key(), it.value());
+}
+
+void TF_Cgjh::printEntry()
+{
+    if (!F_DataModule->Q_Jhsp.active() || F_DataModule->Q_Jhsp.isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    docprint::printReport(frxReport1, true);
+    showLineButtons();
+}
+
+void TF_Cgjh::previewEntry()
+{
+    if (!F_DataModule->Q_Jhsp.active() || F_DataModule->Q_Jhsp.isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    frxReport1.showPreview();
+}

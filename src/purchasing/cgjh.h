@@ -1,0 +1,70 @@
+#pragma once
+#include "coreui/docframe.h"
+
+// The purchase receipt window (kind CJ): receipts are entered, kept
+// pending, approved, queried and printed here.
+class TF_Cgjh : public TF_DocFrame {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh(QWidget* parent = nullptr);
+    static DocKind describe();
+
+    Q_INVOKABLE void FormActivate() override;
+    void updateBottomJe() override;
+    void btnOKClick() override;
+    void btnAddOldClick() override;
+    void btnAddNewClick();
+    void btnModiClick() override;
+    void btnDelClick() override;
+    void btnInOutClick();
+    // In-place edit of a line price or quantity ("cgjh" entry, "cgjhsh" pending).
+    void setChange(const QString& page, const QString& field, const QString& text);
+    void tSptmKeyDown();
+
+    // pending page
+    void searchPending() override;
+    void btnSearch2Click() { searchPending(); }
+    void setShspList() override;
+    Q_INVOKABLE void updateCheckShdjYfje();
+    void btnAddClick();
+    void btnTab2ModiClick();
+    void btnDeleClick();
+    void btn_DeleClick();
+    void btn_DateClick();
+    void btnRChkClick();
+    void btn_CheckClick();
+    // Approves the receipt with its stored settlement; true when posted.
+    bool checkDj(const QString& number);
+    // Approval from the dialog: paid amount, settlement index and note.
+    bool approveWith(const QString& number, double paid, int settlement, const QString& note);
+
+    // query page
+    void searchQuery() override;
+    void btnSearch3Click() { searchQuery(); }
+    void setDjDetailList();
+    void setGoodsList();
+    void setQueryDetail() override;
+    void btn_UnChkClick();
+    void btn_UnChkAllClick();
+    void btn_ZdthClick();
+    void btn_Chakan3Click();
+    void btn_ChaKanClick();
+    void btn_Prin3Click();
+    void btn_PrinClick();
+
+    // printing
+    void setPrinPara(const QString& number, const QString& flag);
+    void btnPrin_WClick() { printEntry(); }
+    void btnPrin_XClick() { previewEntry(); }
+    void printEntry() override;
+    void previewEntry() override;
+
+    // the pending head selected in Q_Shdj
+    QString selectedPendingNumber() const;
+
+private:
+    double payable(const QString& number) const;
+    // Balances, marks and posts inside one transaction.
+    bool approveInTransaction(const QString& number, const std::function<void(qint64 headId)>& editHead,
+                              double paid, double due, bool balance);
+};

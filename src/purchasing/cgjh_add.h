@@ -1,0 +1,24 @@
+#pragma once
+#include "coreui/basket.h"
+
+class GoodsClassTree;
+
+// The goods picker of purchase receipts ("增加商品(采购进货)").
+class TF_Cgjh_Add : public TF_BasketPicker {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Add(QWidget* parent = nullptr);
+    Q_INVOKABLE void FormActivate() override;
+    void loadGoods() override;
+    void btnSeleClick() override;
+    void btnModiClick() override;
+    void btnOKClick() override;
+    // Adds one goods with the default quantity (multi-row add).
+    void AddGoods(const QString& goods);
+    QString repeatAnswer;
+    GoodsClassTree* DBTreeView;
+
+private:
+    bool isDuplicate(const QString& goods) const;
+    QString servedNumber() const;
+};

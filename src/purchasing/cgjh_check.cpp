@@ -1,0 +1,81 @@
+#include "purchasing/cgjh_check.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/textutil.h"
+#include "coreui/docframe.h"
+#include "coreui/combos.h"
+#include "coreui/formats.h"
+#include "platform/ui/forms.h"
+#include "purchasing/cgjh.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单据审核确认"));
+    auto* v = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
+    auto* g = new QGridLayout(box);
+    auto label = [&](const QString& cap, int r) {
+        g->addWidget(new QLabel(cap), r, 0);
+        auto* l = new QLabel;
+        g->addWidget(l, r, 1);
+        return l;
+    };
+    gl_djh = label(QStringLiteral("单据编号："), 0);
+    sh_rq = label(QStringLiteral("开单日期："), 1);
+    sh_yfje = label(QStringLiteral("应付金额："), 2);
+    ghs_name = label(QStringLiteral("供  货  商："), 3);
+    a_name = label(QStringLiteral("操  作  员："), 4);
+    g->addWidget(new QLabel(QStringLiteral("实付金额：")), 5, 0);
+    tsfje = new CurrencyEdit;
+    g->addWidget(tsfje, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("结算方式：")), 6, 0);
+    comJsfs = new QComboBox;
+    g->addWidget(comJsfs, 6, 1);
+    g->addWidget(new QLabel(QStringLiteral("单据备注：")), 7, 0);
+    tnote = new QLineEdit;
+    g->addWidget(tnote, 7, 1);
+    v->addWidget(box);
+    auto* h = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
+    h->addStretch();
+    h->addWidget(btnOK);
+    h->addWidget(btnCancel);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Cgjh_Check::FormActivate()
+{
+    tnote->clear();
+    fillSettlementCombo(comJsfs, QStringLiteral("cg"));
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
+    ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
+    sh_rq->setText(h.fieldByName(QStringLiteral("j_jhrq")).asString());
+    a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
+    sh_yfje->setText(h.fieldByName(QStringLiteral("j_yfje")).asString() + QStringLiteral("元"));
+    setMoneyEdit(tsfje);
+    tsfje->setValue(h.fieldByName(QStringLiteral("j_sfje")).asFloat());
+    tnote->setText(h.fieldByName(QStringLiteral("j_note")).asString());
+    comJsfs->setCurrentIndex(int(h.fieldByName(QStringLiteral("j_jsfs")).asInteger()) == 1 ? 1 : 0);
+    sh_yfje->setVisible(showCostRight);
+    tsfje->setVisible(showCostRight);
+}
+
+void TF_Cgjh_Check::saveCheckedValueTab2()
+{
+    const QString note = sanitizeSql(tnote->text().trimmed().left(100));
+    Forms::get<TF_Cgjh>()->approveWith(gl_djh->text(), tsfje->value(), comJsfs->currentIndex(), note);
+    accept();
+}

@@ -1,0 +1,22 @@
+#pragma once
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CurrencyEdit;
+
+// The approval dialog of a pending purchase receipt ("单据审核确认").
+class TF_Cgjh_Check : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Cgjh_Check(QWidget* parent = nullptr);
+    QLabel *gl_djh, *sh_rq, *sh_yfje, *ghs_name, *a_name;
+    CurrencyEdit* tsfje;
+    QComboBox* comJsfs;
+    QLineEdit* tnote;
+    QPushButton *btnOK, *btnCancel;
+    Q_INVOKABLE void FormActivate();
+    void saveCheckedValueTab2();
+};

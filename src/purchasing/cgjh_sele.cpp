@@ -1,0 +1,89 @@
+#include "purchasing/cgjh_sele.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/formats.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "purchasing/cgjh.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购进货)"), true, parent) {}
+
+void TF_Cgjh_Sele::FormActivate()
+{
+    seleLoading = QStringLiteral("1");
+    const bool pending = goodsAddFrom == QLatin1String("cgjh_wsh");
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
+    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : Forms::get<TF_Cgjh>()->warehouseKey();
+    tzje->setValue(0);
+    showGoods(curGoodsSn, warehouse, supplier);
+    tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
+    auto fill = [&](db::Dataset& q, const char* dj, const char* sl, const char* zje) {
+        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
+        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
+        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
+        tzje->setValue(q.fieldByName(QString::fromLatin1(zje)).asFloat());
+    };
+    if (editMode == QLatin1String("cgjh"))
+        fill(F_DataModule->Q_Jhsp, "jh_dj", "jh_sl", "jh_zje");
+    else if (editMode == QLatin1String("cgjh_modi"))
+        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl", "ts_zje");
+    else if (editMode == QLatin1String("cgjh_modish"))
+        fill(F_DataModule->Q_Shsp, "jh_dj", "jh_sl", "jh_zje");
+    recomputeAmount();
+    tsl->setFocus();
+    seleLoading = QStringLiteral("0");
+}
+
+void TF_Cgjh_Sele::btnOKClick()
+{
+    if (tsl->value() == 0) {
+        showMessage(QStringLiteral("数量不能为0！"));
+        return;
+    }
+    const double p = roundTo(tgpjjj->value(), amountDecimals);
+    const double qty = tsl->value();
+    double zje = p * qty;
+    if (isTrue(sysParams.cs_zjews))
+        zje = roundTo(zje, totalDecimals());
+    const QString r = sanitizeSql(tnote->text().trimmed());
+    TF_Cgjh* w = Forms::get<TF_Cgjh>();
+    auto update = [&](db::Dataset& q, const QString& extra) {
+        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_dj=:dj,jh_sl=:sl,jh_zje=:zje,t_ph=:ph%1 where id=:id").arg(extra),
+                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r}, {"op", curAdminName},
+                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+        q.requery();
+    };
+    if (editMode == QLatin1String("cgjh_new")) {
+        const QString n = w->ensureOwnNumber();
+        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values "
+                                        "(:jsn,:dj,:sl,:zje,:gsn,:aname,:ph)"),
+                         db::Params::of({{"jsn", n}, {"dj", p}, {"sl", qty}, {"zje", zje}, {"gsn", curGoodsSn},
+                                         {"aname", curAdminName}, {"ph", r}}));
+        w->openGridViewData(n);
+    } else if (editMode == QLatin1String("cgjh")) {
+        update(F_DataModule->Q_Jhsp, QStringLiteral(",a_name=:op"));
+    } else if (editMode == QLatin1String("cgjh_add")) {
+        Forms::get<TF_Cgjh>();
+        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
+                                        "(:g,:dj,:sl,:zje,1,:op,:ph)"),
+                         db::Params::of({{"g", curGoodsSn}, {"dj", p}, {"sl", qty}, {"zje", zje}, {"op", curAdminName}, {"ph", r}}));
+    } else if (editMode == QLatin1String("cgjh_modi")) {
+        db::Dataset& q = F_DataModule->Q_Tempspxf;
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,t_ph=:ph where id=:id"),
+                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
+                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    } else if (editMode == QLatin1String("cgjh_modish")) {
+        update(F_DataModule->Q_Shsp, QStringLiteral(",a_name=:op"));
+        w->updateCheckShdjYfje();
+    }
+    F_DataModule->Q_JhLs.close();
+    accept();
+}

@@ -1,0 +1,834 @@
+#include "purchasing/cgth.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/doctotals.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/posting.h"
+#include "core/printdata.h"
+#include "core/reportvars.h"
+#include "core/rights.h"
+#include "core/rounding.h"
+#include "core/stockcheck.h"
+#include "core/textutil.h"
+#include "core/uncheck.h"
+#include "coreui/formats.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/keyedcombo.h"
+#include "platform/ui/ui.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/cgth_check.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QToolButton>
+
+namespace {
+using Col = DocKind::Column;
+void showByName(const QString& className)
+{
+    QWidget* w = Forms::byClassName(className);
+    if (!w)
+        return;
+    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
+    Ui::get().showModal(w);
+}
+bool settingOff(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("False"); }
+}  // namespace
+
+DocKind TF_Cgth::describe()
+{
+    DocKind k = TF_Cgjh::describe();
+    k.prefix = QStringLiteral("CT");
+    k.entryKey = QStringLiteral("cgth");
+    k.pendingKey = QStringLiteral("cgth_wsh");
+    k.caption = QStringLiteral("采购退货");
+    k.pageCaptions = {QStringLiteral("采购退货"), QStringLiteral("退货审核"), QStringLiteral("退货查询")};
+    k.headTable = QStringLiteral("jxc_thd");
+    k.lineTable = QStringLiteral("jxc_thsp");
+    k.dateColumn = QStringLiteral("th_thrq");
+    k.statusColumn = QStringLiteral("th_status");
+    k.noteColumn = QStringLiteral("th_note");
+    k.priceColumn = QStringLiteral("th_dj");
+    k.qtyColumn = QStringLiteral("th_sl");
+    k.amountColumn = QStringLiteral("th_zje");
+    k.totalSkipsDiscountLine = false;
+    k.entryLines = &F_DataModule->Q_Thsp;
+    k.entryRight = 3;
+    k.approveRight = 4;
+    k.unapproveRight = 13;
+    k.deleteRight = 0;
+    k.addPendingRight = 0;
+    k.dateLabel = QStringLiteral("退货日期：");
+    k.warehouseLabel = QStringLiteral("出货仓库：");
+    k.partyAddButton = false;
+    k.handlerOpenFrom = QStringLiteral("th");
+    k.payableLabel = QStringLiteral("应收金额：");
+    k.paidLabel = QStringLiteral("实收金额：");
+    k.settlementCombo = false;
+    k.fixedSettlementText = QStringLiteral("余款记入应付帐款");
+    k.externalNumber = false;
+    k.barcodePanel = false;
+    k.dateFromLastDocument = false;
+    for (QList<Col>* cols : {&k.lineColumns, &k.pendingLineColumns})
+        for (Col& c : *cols)
+            c.field.replace(QStringLiteral("jh_"), QStringLiteral("th_"));
+    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                            {QStringLiteral("开单日期"), QStringLiteral("th_thrq"), 80},
+                            {QStringLiteral("应付金额"), QStringLiteral("th_yfje"), 80, Col::Money},
+                            {QStringLiteral("实付金额"), QStringLiteral("th_sfje"), 80, Col::Money},
+                            {QStringLiteral("未付金额"), QStringLiteral("wfje"), 80, Col::Money},
+                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
+                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                            {QStringLiteral("备注"), QStringLiteral("th_note"), 100}};
+    k.queryColumns[0] = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                         {QStringLiteral("开单日期"), QStringLiteral("th_thrq"), 80},
+                         {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
+                         {QStringLiteral("应付金额"), QStringLiteral("yfje"), 80, Col::Money},
+                         {QStringLiteral("实付金额"), QStringLiteral("sfje"), 80, Col::Money},
+                         {QStringLiteral("欠款金额"), QStringLiteral("wfje"), 80, Col::Money},
+                         {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                         {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                         {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                         {QStringLiteral("备注"), QStringLiteral("th_note"), 100},
+                         {QStringLiteral("审核人"), QStringLiteral("th_checker"), 60},
+                         {QStringLiteral("审核日期"), QStringLiteral("th_chkrq"), 80}};
+    k.queryDetailColumns[0] = k.pendingLineColumns;
+    k.extraButtons.clear();
+    k.addOldCaption = QStringLiteral("添加商品(F2)");
+    k.pendingApproveCaption = QStringLiteral("审核数据");
+    k.pendingDateCaption = QStringLiteral("更改");
+    k.pendingPartyLabel = QStringLiteral("供货商信息：");
+    k.queryKeyLabel = QStringLiteral("供货商/单据号：");
+    auto count = [](QList<Col>& cols, const QString& caption, int captionCol, int countCol) {
+        cols[captionCol].footerCaption = caption;
+        cols[countCol].footer = Col::Count;
+    };
+    auto sums = [](QList<Col>& cols, const QStringList& fields) {
+        for (Col& c : cols)
+            if (fields.contains(c.field))
+                c.footer = Col::Sum;
+    };
+    count(k.pendingHeadColumns, QStringLiteral("记录数："), 0, 1);
+    sums(k.pendingHeadColumns, {QStringLiteral("th_yfje"), QStringLiteral("th_sfje"), QStringLiteral("wfje")});
+    count(k.queryColumns[0], QStringLiteral("单据合计："), 0, 1);
+    sums(k.queryColumns[0], {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("wfje")});
+    count(k.queryColumns[1], QStringLiteral("品种合计："), 0, 1);
+    sums(k.queryColumns[1], {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("g_kc")});
+    // the ledger views show return rows positive
+    const QList<Col> ledger{{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
+                            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
+                            {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty, Col::Sum},
+                            {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Money, Col::Sum},
+                            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
+                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
+                            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
+                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
+    k.queryColumns[2] = ledger;
+    count(k.queryColumns[2], QStringLiteral("记录数："), 0, 1);
+    k.queryDetailColumns[1] = ledger;
+    k.queryDetailColumns[1][0].footerCaption = QStringLiteral("记录数：");
+    k.queryDetailColumns[1][1].footer = Col::Count;
+    return k;
+}
+
+TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
+{
+    setObjectName(QStringLiteral("F_Cgth"));
+    queryGrids[0]->setDataset(&F_DataModule->Q_Thd);
+    queryDetailGrids[0]->setDataset(&F_DataModule->Q_Thsp2);
+    queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
+    queryDetailGrids[1]->setDataset(&F_DataModule->Q_GoodsListTh);
+    queryGrids[2]->setDataset(&F_DataModule->Q_GoodsList);
+    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
+    connect(btn_UnChk, &QPushButton::clicked, this, [this] { btn_UnChkClick(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_Prin2Click(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
+    connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
+    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
+    for (DataGrid* g : {queryGrids[0], queryDetailGrids[1], queryGrids[2]})
+        connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_Chakan3Click(); });
+    // the details follow the selected row of their list
+    connect(&F_DataModule->Q_Thd, &db::Dataset::changed, this, [this] {
+        static bool busy = false;
+        if (busy || !cxTab3->isVisible() || currentView() != 0)
+            return;
+        busy = true;
+        setThspList();
+        busy = false;
+    });
+    connect(&F_DataModule->Q_GoodsHZ, &db::Dataset::changed, this, [this] {
+        static bool busy = false;
+        if (busy || !cxTab3->isVisible() || currentView() != 1)
+            return;
+        busy = true;
+        setThspList2();
+        busy = false;
+    });
+}
+
+double TF_Cgth::payable() const { return ownLinesTotal(jsn->text(), false); }
+
+void TF_Cgth::FormActivate()
+{
+    btnOK->setEnabled(true);
+    if (keepEntryOnActivate == QLatin1String("1")) {
+        keepEntryOnActivate = QStringLiteral("0");
+        return;
+    }
+    futureDateAnswer = QStringLiteral("0");
+    showFinder(false);
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+    btnSeleGhs->show();
+    tghs->setEnabled(true);
+    tghs->setText(getDefaultSupplierName());
+    curGhsSn = getDefaultSupplierSn();
+    yfje->setText(QStringLiteral("0"));
+    tsfje->setValue(0);
+    goodsAddFrom = QStringLiteral("cgth");
+    jsn->setText(getNewDocNo(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT")));
+    tnote->clear();
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    btnAddOld->setEnabled(hasRight(QStringLiteral("cggl"), 3));
+    btn_Check->setEnabled(hasRight(QStringLiteral("cggl"), 4));
+    btn_UnChk->setEnabled(hasRight(QStringLiteral("cggl"), 13));
+    dateCg->blockSignals(true);
+    dateCg->setDate(Clock::today());
+    dateCg->blockSignals(false);
+    openQuery(F_DataModule->Q_Ghsxx, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
+    selectView(0);
+    const QDate t = Clock::today();
+    tdate1->setDate(QDate(t.year(), t.month(), 1).addMonths(-1));
+    tdate2->setDate(t);
+    fillHandlers();
+    fillWarehouses();
+    if (!zdthDocNo.isEmpty()) {
+        const db::Result r = accountDb().query(
+            QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
+                           "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh=:n and a.j_status=1"),
+            db::Params::of({{"n", zdthDocNo}}));
+        if (!r.rows.isEmpty()) {
+            const auto col = [&](const char* name) {
+                for (int i = 0; i < r.columns.size(); ++i)
+                    if (r.columns[i].name == QLatin1String(name))
+                        return r.rows[0][i];
+                return QVariant();
+            };
+            tsfje->setValue(col("j_sfje").toDouble());
+            tnote->setText(col("j_note").toString());
+            tghs->setText(col("ghs_name").toString());
+            curGhsSn = col("ghs_sn").toString();
+            comCk->setCurrentIndex(comCk->findText(col("ck_name").toString()));
+            comUser->setCurrentIndex(comUser->findText(col("u_name").toString()));
+            accountDb().exec(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_ph) select :n,jh_dj,"
+                                            "jh_sl,jh_zje,g_sn,:op,t_ph from jxc_jhsp where gl_djh=:r order by id"),
+                             db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"r", zdthDocNo}}));
+        }
+    }
+    openGridViewData(jsn->text());
+    zdthDocNo.clear();
+    applyFormats();
+    // lines that reappear under the drawn number show with their totals
+    const double keepPaid = tsfje->value();
+    updateBottomJe();
+    if (!settingOff(sysParams.cs_cgje) && keepPaid != 0)
+        tsfje->setValue(keepPaid);
+}
+
+void TF_Cgth::setButtons()
+{
+    const bool has = F_DataModule->Q_Thsp.active() && !F_DataModule->Q_Thsp.isEmpty();
+    showLineButtons();
+    tghs->setEnabled(!has);
+    comCk->setEnabled(!has);
+    btnSeleGhs->setVisible(!has);
+}
+
+void TF_Cgth::updateBottomJe()
+{
+    setButtons();
+    double p = payable();
+    if (isTrue(sysParams.cs_zjews))
+        p = roundTo(p, totalDecimals());
+    yfje->setText(sqlnum::plain(p));
+    if (sysParams.cs_cgje == QLatin1String("0"))
+        tsfje->setValue(p);
+}
+
+void TF_Cgth::btnAddOldClick()
+{
+    if (tghs->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    goodsAddFrom = QStringLiteral("cgth");
+    showByName(QStringLiteral("TF_Cgth_Add"));
+    openGridViewData(jsn->text());
+    updateBottomJe();
+}
+
+void TF_Cgth::btnModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Thsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    editMode = QStringLiteral("cgth");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    showByName(QStringLiteral("TF_Cgth_Sele"));
+    editMode.clear();
+    curGoodsSn.clear();
+    updateBottomJe();
+}
+
+void TF_Cgth::btnDelClick()
+{
+    db::Dataset& q = F_DataModule->Q_Thsp;
+    if (q.active() && !q.isEmpty() && Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) {
+        accountDb().exec(QStringLiteral("delete from jxc_thsp where id=:id and a_name=:op"),
+                         db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}, {"op", curAdminName}}));
+        q.requery();
+        tsfje->setValue(payable());
+    }
+    const double paid = tsfje->value();
+    updateBottomJe();
+    tsfje->setValue(paid);
+}
+
+void TF_Cgth::btnOKClick()
+{
+    if (!btnOK->isEnabled())
+        return;
+    db::Dataset& q = F_DataModule->Q_Thsp;
+    if (!q.active() || q.isEmpty()) {
+        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return;
+    }
+    if (tghs->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择供货商！"));
+        return;
+    }
+    // refused before anything is asked: a head without them cannot be posted
+    if (comUser->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择经办人！"));
+        return;
+    }
+    if (comCk->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择仓库！"));
+        return;
+    }
+    const QString ck = warehouseKey();
+    const QString shortName = getScalar(
+        QStringLiteral("select top 1 c.g_name from (select g_sn,sum(th_sl) as kcsl from jxc_thsp where gl_djh='%1' and a_name='%2' "
+                       "group by g_sn) a,jxc_kcsp b,jxc_goods c where a.g_sn=b.g_sn and a.g_sn=c.g_sn and a.kcsl>b.kc_sl and "
+                       "b.ck_sn='%3'")
+            .arg(sanitizeSql(jsn->text()), sanitizeSql(curAdminName), sanitizeSql(ck)));
+    if (!shortName.isEmpty()) {
+        if (settingOff(sysParams.cs_kc)) {
+            showMessage(QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n不能退货。").arg(shortName));
+            return;
+        }
+        if (!Ui::get().ask(QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n退货将会出现负库存，是否继续？").arg(shortName)))
+            return;
+    }
+    const bool pendingOnly = settingOff(sysParams.cs_shdj);
+    if (!Ui::get().ask(pendingOnly
+                           ? QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！")
+                           : QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")))
+        return;
+    btnOK->setEnabled(false);
+    const QString user = handlerKey();
+    if (isTrue(sysParams.cs_zjews))
+        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
+    QString number = jsn->text();
+    {
+        db::Transaction t(accountDb());
+        if (valueExists(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), number) ||
+            isUsedByOthers(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number)) {
+            const QString fresh = freshNumber(docDate());
+            moveOwnLines(number, fresh);
+            number = fresh;
+        }
+        const double due = ownLinesTotal(number, false);
+        accountDb().exec(
+            QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,"
+                           "th_chkrq,th_jsfs,a_name,th_qk) values (:n,:g,:ck,:d,:yf,:sf,:u,:note,0,'','',1,:op,0)"),
+            db::Params::of({{"n", number}, {"g", curGhsSn}, {"ck", ck}, {"d", docDate()}, {"yf", -due},
+                            {"sf", -tsfje->value()}, {"u", user}, {"note", tnote->text().trimmed()}, {"op", curAdminName}}));
+        if (pendingOnly)
+            writeLog(QStringLiteral("增加未审核退货单%1，共%2种商品").arg(number).arg(ownLineCount(number)));
+        t.commit();
+    }
+    jsn->setText(number);
+    if (!pendingOnly) {
+        const QString ok = checkDocAllowed(number, docDate());
+        if (ok != QLatin1String("ok"))
+            showMessage(ok);
+        else
+            checkDj(number);
+    }
+    keepEntryOnActivate = QStringLiteral("0");
+    FormActivate();
+}
+
+bool TF_Cgth::approveReturn(const QString& number, const std::function<void(qint64)>& editHead)
+{
+    if (getFirstId(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number).isEmpty())
+        return false;
+    const QString num = renumberDuplicateDocs(number, QStringLiteral("CT"));
+    const db::Result h = accountDb().query(
+        QStringLiteral("select id,th_status,ck_sn from jxc_thd where gl_djh=:n order by th_status desc,id"),
+        db::Params::of({{"n", num}}));
+    if (h.rows.isEmpty())
+        return false;
+    if (h.rows[0][1].toInt() == 1) {
+        // already approved under this number: the pending copies go
+        accountDb().exec(QStringLiteral("delete from jxc_thd where th_status=0 and gl_djh=:n"), db::Params::of({{"n", num}}));
+        return false;
+    }
+    const QString msg = checkStockForDoc(num, h.rows[0][2].toString(), QStringLiteral("CT"));
+    if (!msg.isEmpty()) {
+        if (!isTrue(sysParams.cs_kc)) {
+            showMessage(msg);
+            return false;
+        }
+        if (!Ui::get().ask(msg))
+            return false;
+    }
+    // the head's changes, the removal of duplicates and the posting stand
+    // or fall together
+    db::Transaction t(accountDb());
+    const qint64 id = h.rows[0][0].toLongLong();
+    editHead(id);
+    accountDb().exec(QStringLiteral("delete from jxc_thd where th_status=0 and gl_djh=:n and id<>:id"),
+                     db::Params::of({{"n", num}, {"id", id}}));
+    if (!approvePurchaseReturn(num))
+        return false;
+    t.commit();
+    return true;
+}
+
+bool TF_Cgth::checkDj(const QString& number)
+{
+    return approveReturn(number, [](qint64) {});
+}
+
+bool TF_Cgth::approveWith(const QString& number, double received, const QString& note)
+{
+    const QString n = sanitizeName(note.trimmed()).left(100);
+    if (isTrue(sysParams.cs_zjews))
+        received = roundTo(received, totalDecimals());
+    return approveReturn(number, [&](qint64 id) {
+        accountDb().exec(QStringLiteral("update jxc_thd set th_sfje=:sf,th_note=:note where id=:id"),
+                         db::Params::of({{"sf", -received}, {"note", n}, {"id", id}}));
+    });
+}
+
+void TF_Cgth::btn_CheckClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
+    QList<QPair<QString, QString>> docs;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
+                          h.value(r, h.fieldIndex(QStringLiteral("th_thrq"))).toString());
+    for (const auto& d : docs) {
+        const QString ok = checkDocAllowed(d.first, d.second);
+        if (ok != QLatin1String("ok")) {
+            showMessage(ok);
+            continue;
+        }
+        checkDj(d.first);
+    }
+    searchPending();
+}
+
+void TF_Cgth::searchPending()
+{
+    db::Dataset& q = F_DataModule->Q_Shdj;
+    q.setSql(QStringLiteral("select a.*,b.ghs_name,a.th_yfje-a.th_sfje as wfje,c.ck_name,d.u_name from jxc_thd a,jxc_ghsxx b,"
+                            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.th_status=0 and a.ck_sn=c.ck_sn and "
+                            "a.u_sn=d.u_sn ") +
+             warehouseBinding(QStringLiteral("c")) +
+             QStringLiteral(" and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (a.gl_djh like :k or "
+                            "a.th_note like :k) order by a.gl_djh"));
+    q.params() = db::Params::of({{"s", QStringLiteral("%") + sanitizeSql(tGhsName->text().trimmed()) + QStringLiteral("%")},
+                                 {"k", QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%")}});
+    q.open();
+    setShspList();
+}
+
+void TF_Cgth::setShspList()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_thsp a,"
+                            "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id "));
+    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
+    q.open();
+}
+
+void TF_Cgth::searchQuery()
+{
+    detailLabel->clear();
+    const QString key = QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) + QStringLiteral("%");
+    const db::Params p = db::Params::of({{"k", key},
+                                         {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                                         {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}});
+    const int view = currentView();
+    const QString dayEnd = tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
+    if (view == 0) {
+        db::Dataset& q = F_DataModule->Q_Thd;
+        q.setSql(QStringLiteral("select a.*,a.th_yfje-a.th_sfje as wfje,a.th_yfje as yfje,a.th_sfje as sfje,b.ghs_name,b.ghs_jm,"
+                                "'采购退货' as gtype,0 as yhje,c.ck_name,d.u_name from jxc_thd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+                                "where a.ghs_sn=b.ghs_sn and a.th_status=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn ") +
+                 warehouseBinding(QStringLiteral("c")) +
+                 QStringLiteral("and (a.gl_djh like :k or b.ghs_name like :k or b.ghs_jm like :k) and a.th_thrq>=:d1 and "
+                                "a.th_thrq<=:d2 order by a.gl_djh desc"));
+        q.params() = p;
+        q.open();
+        setThspList();
+    } else if (view == 1) {
+        db::Dataset& q = F_DataModule->Q_GoodsHZ;
+        q.setSql(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from "
+                                "jxc_goods a,(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_thsp c,jxc_thd d,"
+                                "jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and d.th_status=1 and "
+                                "d.ck_sn=f.ck_sn ") +
+                 warehouseBinding(QStringLiteral("f")) +
+                 QStringLiteral("and d.th_thrq>=:d1 and d.th_thrq<=:d2 and (d.gl_djh like :k or e.ghs_name like :k or "
+                                "e.ghs_jm like :k) group by c.g_sn) b where a.g_sn=b.g_sn order by a.id"));
+        q.params() = p;
+        q.open();
+        setThspList2();
+    } else {
+        db::Dataset& q = F_DataModule->Q_GoodsList;
+        q.setSql(QStringLiteral("select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx b where "
+                                "a.gl_flag='ct' and a.ck_sn=b.ck_sn and (a.gl_djh like :k or a.ghs_name like :k) and "
+                                "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 ") +
+                 warehouseBinding(QStringLiteral("b")) + QStringLiteral(" order by a.id"));
+        q.params() = p;
+        q.params().named[QStringLiteral("d2")] = dayEnd;
+        q.open();
+    }
+}
+
+void TF_Cgth::setThspList()
+{
+    db::Dataset& h = F_DataModule->Q_Thd;
+    db::Dataset& q = F_DataModule->Q_Thsp2;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    detailLabel->setText(h.fieldByName(QStringLiteral("gl_djh")).asString() + QStringLiteral("  ") +
+                         h.fieldByName(QStringLiteral("ghs_name")).asString());
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_thsp a,"
+                            "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id "));
+    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
+    q.open();
+}
+
+void TF_Cgth::btn_UnChkClick()
+{
+    if (currentView() != 0) {
+        showMessage(QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）"));
+        return;
+    }
+    db::Dataset& h = F_DataModule->Q_Thd;
+    if (!h.active() || h.isEmpty())
+        return;
+    unCheckResult.clear();
+    unapprovePurchaseReturn(h.fieldByName(QStringLiteral("gl_djh")).asString());
+    if (unCheckResult == QLatin1String("ok"))
+        searchQuery();
+}
+
+void TF_Cgth::setPrinPara(const QString& number, const QString& flag)
+{
+    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, QStringLiteral("CT")));
+    frxReport1.clearVariables();
+    frxReport1.load(cgthTemplate.isEmpty() ? QStringLiteral("cgth.fr3") : cgthTemplate);
+    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+    ReportVariables vars;
+    if (flag == QLatin1String("1")) {
+        vars[QStringLiteral("comName")] = reportText(companyName);
+        vars[QStringLiteral("comTele")] = reportText(companyTele);
+        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
+        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
+        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
+        vars[QStringLiteral("jhDate")] = reportText(docDate());
+        vars[QStringLiteral("Note")] = reportText(tnote->text());
+        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
+        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
+        vars[QStringLiteral("checker")] = reportText(QString());
+        vars[QStringLiteral("yf")] = reportText(amountInCapitals(yfje->text()));
+        vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
+    } else {
+        setReportVariables(vars, number, QStringLiteral("cgth"));
+    }
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        frxReport1.setVariable(it.key(), it.value());
+}
+
+void TF_Cgth::btn_ChaKanClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    setPrinPara(h.fieldByName(QStringLiteral("gl_djh")).asString(), QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_Cgth::printEntry()
+{
+    if (!F_DataModule->Q_Thsp.active() || F_DataModule->Q_Thsp.isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    docprint::printReport(frxReport1, true);
+    setButtons();
+}
+
+void TF_Cgth::previewEntry()
+{
+    if (!F_DataModule->Q_Thsp.active() || F_DataModule->Q_Thsp.isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    frxReport1.showPreview();
+}
+
+void TF_Cgth::setQueryDetail()
+{
+    if (currentView() == 0)
+        setThspList();
+    else if (currentView() == 1)
+        setThspList2();
+}
+
+void TF_Cgth::setThspList2()
+{
+    db::Dataset& h = F_DataModule->Q_GoodsHZ;
+    db::Dataset& q = F_DataModule->Q_GoodsListTh;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    detailLabel->setText(QStringLiteral("商品退货明细：") + h.fieldByName(QStringLiteral("g_name")).asString());
+    q.setSql(QStringLiteral("select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx b where "
+                            "a.gl_flag='ct' and a.ck_sn=b.ck_sn and (a.gl_djh like :k or a.ghs_name like :k) and "
+                            "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.g_sn=:g ") +
+             warehouseBinding(QStringLiteral("b")) + QStringLiteral(" order by a.id"));
+    q.params() = db::Params::of({{"k", QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) + QStringLiteral("%")},
+                                 {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
+                                 {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")},
+                                 {"g", h.fieldByName(QStringLiteral("g_sn")).asString()}});
+    q.open();
+}
+
+void TF_Cgth::btn_Chakan3Click()
+{
+    const int view = currentView();
+    db::Dataset& q = view == 0 ? F_DataModule->Q_Thd : view == 1 ? F_DataModule->Q_GoodsListTh : F_DataModule->Q_GoodsList;
+    if (!q.active() || q.isEmpty())
+        return;
+    setPrinPara(q.fieldByName(QStringLiteral("gl_djh")).asString(), QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_Cgth::btn_Prin3Click()
+{
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    const int view = currentView();
+    if (view == 0) {
+        listReport.load(QStringLiteral("cgthdjb.fr3"));
+        listReport.setDataset(QStringLiteral("cgthdjb"), &F_DataModule->Q_Thd);
+    } else if (view == 1) {
+        listReport.load(QStringLiteral("cgthhzb.fr3"));
+        listReport.setDataset(QStringLiteral("cgthhzb"), &F_DataModule->Q_GoodsHZ);
+    } else {
+        listReport.load(QStringLiteral("cgthmxb.fr3"));
+        listReport.setDataset(QStringLiteral("cgthmxb"), &F_DataModule->Q_GoodsList);
+    }
+    listReport.setVariable(QStringLiteral("date1"), reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    listReport.setVariable(QStringLiteral("date2"), reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    listReport.showPreview();
+}
+
+void TF_Cgth::btn_Prin2Click()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    listReport.load(QStringLiteral("cgthdsh.fr3"));
+    listReport.setDataset(QStringLiteral("cgthdsh"), &F_DataModule->Q_Shdj);
+    listReport.showPreview();
+}
+
+QString TF_Cgth::selectedPendingNumber() const
+{
+    const db::Dataset& q = F_DataModule->Q_Shdj;
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return {};
+    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
+}
+
+void TF_Cgth::btnRChkClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (selectedPendingNumber().isEmpty())
+        return;
+    const QString ok = checkDocAllowed(selectedPendingNumber(), h.fieldByName(QStringLiteral("th_thrq")).asString());
+    if (ok != QLatin1String("ok")) {
+        showMessage(ok);
+        return;
+    }
+    TF_Cgth_Check dlg(this);
+    dlg.FormActivate();
+    Ui::get().showModal(&dlg);
+    searchPending();
+}
+
+void TF_Cgth::updateCheckShdjYfje()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+    const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+    double sum = accountDb().query(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=:n"),
+                                   db::Params::of({{"n", number}})).rows.value(0).value(0).toDouble();
+    if (isTrue(sysParams.cs_zjews))
+        sum = roundTo(sum, totalDecimals());
+    if (h.fieldByName(QStringLiteral("th_jsfs")).asInteger() == 1 && isTrue(sysParams.cs_cgje))
+        accountDb().exec(QStringLiteral("update jxc_thd set th_yfje=:yf where id=:id"), db::Params::of({{"yf", -sum}, {"id", id}}));
+    else
+        accountDb().exec(QStringLiteral("update jxc_thd set th_yfje=:yf,th_sfje=:yf where id=:id"),
+                         db::Params::of({{"yf", -sum}, {"id", id}}));
+    h.requery();
+    h.locate(QStringLiteral("id"), id);
+}
+
+void TF_Cgth::btnAddClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    goodsAddFrom = QStringLiteral("cgth_wsh");
+    showByName(QStringLiteral("TF_Cgth_Add"));
+    goodsAddFrom = QStringLiteral("cgth");
+    setShspList();
+}
+
+void TF_Cgth::btnTab2ModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    goodsAddFrom = QStringLiteral("cgth_wsh");
+    editMode = QStringLiteral("cgth_modish");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    showByName(QStringLiteral("TF_Cgth_Sele"));
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+    goodsAddFrom = QStringLiteral("cgth");
+    editMode.clear();
+    curGoodsSn.clear();
+}
+
+void TF_Cgth::btnDeleClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    const QString number = selectedPendingNumber();
+    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    db::Transaction t(accountDb());
+    accountDb().exec(QStringLiteral("delete from jxc_thsp where id=:id"),
+                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    const bool left = valueExists(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number);
+    if (!left)
+        accountDb().exec(QStringLiteral("delete from jxc_thd where id=:id and th_status=0"), db::Params::of({{"id", headId}}));
+    t.commit();
+    if (left) {
+        q.requery();
+        updateCheckShdjYfje();
+    } else {
+        searchPending();
+    }
+}
+
+void TF_Cgth::btn_DeleClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+        const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
+        db::Transaction t(accountDb());
+        // only this pending head; when another head shares the number, only
+        // its owner's lines go with it
+        if (accountDb().exec(QStringLiteral("delete from jxc_thd where id=:id and th_status=0"), db::Params::of({{"id", id}})) > 0) {
+            if (valueExists(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), number))
+                accountDb().exec(QStringLiteral("delete from jxc_thsp where gl_djh=:n and a_name=:op"),
+                                 db::Params::of({{"n", number}, {"op", owner}}));
+            else
+                accountDb().exec(QStringLiteral("delete from jxc_thsp where gl_djh=:n"), db::Params::of({{"n", number}}));
+            writeLog(QStringLiteral("删除采购退货单：") + number);
+        }
+        t.commit();
+    }
+    searchPending();
+}
+
+void TF_Cgth::btn_DateClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    modiDateFlag = QStringLiteral("cgth");
+    showByName(QStringLiteral("TF_ModiDateJh"));
+    modiDateFlag.clear();
+}

@@ -1,0 +1,29 @@
+#pragma once
+#include "coreui/basket.h"
+
+class GoodsClassTree;
+
+// The goods picker of purchase returns ("增加商品(采购退货)"): which goods
+// may go back follows cs_ct and cs_kc; goods short of stock are refused or
+// asked about once per add.
+class TF_Cgth_Add : public TF_BasketPicker {
+    Q_OBJECT
+public:
+    explicit TF_Cgth_Add(QWidget* parent = nullptr);
+    Q_INVOKABLE void FormActivate() override;
+    void loadGoods() override;
+    void btnSeleClick() override;
+    void btnModiClick() override;
+    void btnOKClick() override;
+    // Direct add of the focused goods (double-click with cs_tmzdsc on).
+    void AutoSelect();
+    // Adds one goods with quantity 1; stock is its total stock g_kc.
+    void AddGoods(const QString& goods, double stock);
+
+    QString shortageAnswer;
+    QString servedGhsSn;
+    GoodsClassTree* DBTreeView;
+
+private:
+    QString servedNumber() const;
+};

@@ -1,0 +1,93 @@
+#include "purchasing/cgth_check.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "coreui/formats.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/ui/forms.h"
+#include "purchasing/cgth.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单据审核确认"));
+    auto* v = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
+    auto* g = new QGridLayout(box);
+    auto label = [&](const QString& cap, int r, int c) {
+        g->addWidget(new QLabel(cap), r, c);
+        auto* l = new QLabel;
+        g->addWidget(l, r, c + 1);
+        return l;
+    };
+    gl_djh = label(QStringLiteral("单据编号："), 0, 0);
+    sh_rq = label(QStringLiteral("开单日期："), 0, 2);
+    u_name = label(QStringLiteral("经  办  人："), 1, 0);
+    sh_yfje = label(QStringLiteral("应付金额："), 1, 2);
+    ghs_name = label(QStringLiteral("供  货  商："), 2, 0);
+    ck_name = label(QStringLiteral("仓库名称："), 2, 2);
+    a_name = label(QStringLiteral("操  作  员："), 3, 0);
+    g->addWidget(new QLabel(QStringLiteral("实付金额：")), 4, 0);
+    auto* hs = new QHBoxLayout;
+    tsfje = new CurrencyEdit;
+    tsfje->setMaxLength(9);
+    hs->addWidget(tsfje);
+    hs->addWidget(new QLabel(QStringLiteral("元")));
+    g->addLayout(hs, 4, 1);
+    g->addWidget(new QLabel(QStringLiteral("结算方式：")), 4, 2);
+    g->addWidget(new QLabel(QStringLiteral("余款记入应付帐款")), 4, 3);
+    g->addWidget(new QLabel(QStringLiteral("单据备注：")), 5, 0);
+    tnote = new QLineEdit;
+    g->addWidget(tnote, 5, 1, 1, 3);
+    v->addWidget(box);
+    auto* h = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
+    h->addStretch();
+    h->addWidget(btnOK);
+    h->addWidget(btnCancel);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Cgth_Check::FormActivate()
+{
+    tnote->clear();
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
+    ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
+    sh_rq->setText(h.fieldByName(QStringLiteral("th_thrq")).asString());
+    ck_name->setText(h.fieldByName(QStringLiteral("ck_name")).asString());
+    u_name->setText(h.fieldByName(QStringLiteral("u_name")).asString());
+    a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
+    // the head keeps return amounts negative; shown positive
+    sh_yfje->setText(sqlnum::plain(-h.fieldByName(QStringLiteral("th_yfje")).asFloat()));
+    setMoneyEdit(tsfje);
+    tsfje->setValue(-h.fieldByName(QStringLiteral("th_sfje")).asFloat());
+    tnote->setText(h.fieldByName(QStringLiteral("th_note")).asString());
+    sh_yfje->setVisible(showCostRight);
+    tsfje->setVisible(showCostRight);
+}
+
+void TF_Cgth_Check::saveCheckedValueTab2()
+{
+    Forms::get<TF_Cgth>()->approveWith(gl_djh->text(), tsfje->value(), tnote->text());
+    accept();
+}
+
+void TF_Cgth_Check::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        saveCheckedValueTab2();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

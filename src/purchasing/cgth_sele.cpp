@@ -1,0 +1,101 @@
+#include "purchasing/cgth_sele.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/formats.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "purchasing/cgth.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+bool settingOff(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("False"); }
+}
+
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购退货)"), false, parent)
+{
+    tgpjjj->setMaxLength(9);
+    tsl->setMaxLength(9);
+    tnote->setMaxLength(60);
+}
+
+void TF_Cgth_Sele::FormActivate()
+{
+    seleLoading = QStringLiteral("1");
+    const bool pending = goodsAddFrom == QLatin1String("cgth_wsh");
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
+    const QString warehouse =
+        pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : Forms::get<TF_Cgth>()->warehouseKey();
+    showGoods(curGoodsSn, warehouse, supplier);
+    gscjj->hide();   // no last price on a return
+    tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
+    auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
+        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
+        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
+        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
+    };
+    if (editMode == QLatin1String("cgth"))
+        fill(F_DataModule->Q_Thsp, "th_dj", "th_sl");
+    else if (editMode == QLatin1String("cgth_modi"))
+        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl");
+    else if (editMode == QLatin1String("cgth_modish"))
+        fill(F_DataModule->Q_Shsp, "th_dj", "th_sl");
+    tsl->setFocus();
+    seleLoading = QStringLiteral("0");
+}
+
+void TF_Cgth_Sele::btnOKClick()
+{
+    const double qty = tsl->value();
+    if (qty <= 0) {
+        showMessage(QStringLiteral("退货数量不能为0或负数！"));
+        return;
+    }
+    const double p = roundTo(tgpjjj->value(), amountDecimals);
+    double zje = p * qty;
+    if (isTrue(sysParams.cs_zjews))
+        zje = roundTo(zje, totalDecimals());
+    const QString r = sanitizeSql(tnote->text().trimmed());
+    if (qty > gkc->text().toDouble()) {
+        if (settingOff(sysParams.cs_kc)) {
+            showMessage(QStringLiteral("库存数量小于退货数量，不能退货！"));
+            return;
+        }
+        if (!Ui::get().ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
+            return;
+    }
+    TF_Cgth* w = Forms::get<TF_Cgth>();
+    auto updateLine = [&](db::Dataset& q, bool owner) {
+        accountDb().exec(QStringLiteral("update jxc_thsp set th_dj=:dj,th_sl=:sl,th_zje=:zje,t_ph=:ph%1 where id=:id")
+                             .arg(owner ? QStringLiteral(",a_name=:op") : QString()),
+                         owner ? db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r}, {"op", curAdminName},
+                                                 {"id", q.fieldByName(QStringLiteral("id")).asInteger()}})
+                               : db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
+                                                 {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+        q.requery();
+    };
+    if (editMode == QLatin1String("cgth")) {
+        updateLine(F_DataModule->Q_Thsp, false);
+    } else if (editMode == QLatin1String("cgth_add")) {
+        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values "
+                                        "(:g,:dj,:sl,:zje,1,:op,'',:ph)"),
+                         db::Params::of({{"g", gsn->text()}, {"dj", p}, {"sl", qty}, {"zje", zje}, {"op", curAdminName},
+                                         {"ph", r}}));
+    } else if (editMode == QLatin1String("cgth_modi")) {
+        db::Dataset& q = F_DataModule->Q_Tempspxf;
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,t_ph=:ph where id=:id"),
+                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
+                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    } else if (editMode == QLatin1String("cgth_modish")) {
+        updateLine(F_DataModule->Q_Shsp, true);
+        w->updateCheckShdjYfje();
+    }
+    F_DataModule->Q_JhLs.close();
+    accept();
+}

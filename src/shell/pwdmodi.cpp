@@ -1,0 +1,82 @@
+#include "shell/pwdmodi.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/textutil.h"
+#include "platform/ui/ui.h"
+#include "shell/adminutil.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TF_PwdModi::TF_PwdModi(QWidget* parent)
+    : QDialog(parent)
+    , lAdmin(new QLabel(this))
+    , tOldPwd(new QLineEdit(this))
+    , tnewpwd(new QLineEdit(this))
+    , tnewpwd2(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("F_PwdModi"));
+    setWindowTitle(QStringLiteral("修改密码"));
+    auto* g = new QGridLayout;
+    int r = 0;
+    for (auto [t, w] : {std::pair<const char*, QWidget*>{"操  作  员：", lAdmin}, {"当前密码：", tOldPwd},
+                        {"新 密  码：", tnewpwd}, {"再次输入新密码：", tnewpwd2}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(t), this), r, 0);
+        g->addWidget(w, r++, 1);
+    }
+    for (QLineEdit* e : {tOldPwd, tnewpwd, tnewpwd2}) {
+        e->setEchoMode(QLineEdit::Password);
+        e->setMaxLength(16);
+    }
+    adminutil::discardSearchChars(tnewpwd);
+    adminutil::discardSearchChars(tnewpwd2);
+    auto* ok = new QPushButton(QStringLiteral("修改(F5)"), this);
+    auto* exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
+    ok->setAutoDefault(false);
+    exit->setAutoDefault(false);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(ok);
+    b->addWidget(exit);
+    auto* l = new QVBoxLayout(this);
+    l->addLayout(g);
+    l->addLayout(b);
+    resize(340, 180);
+    connect(ok, &QPushButton::clicked, this, &TF_PwdModi::btnOKClick);
+    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
+    adminutil::enterMovesFocus(this);
+    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
+}
+
+void TF_PwdModi::FormActivate()
+{
+    lAdmin->setText(curAdminName);
+    tOldPwd->clear();
+    tnewpwd->clear();
+    tnewpwd2->clear();
+}
+
+void TF_PwdModi::btnOKClick()
+{
+    if (tnewpwd->text().trimmed() != tnewpwd2->text().trimmed()) {
+        showMessage(QStringLiteral("两次密码输入不一致，不能修改密码！"));
+        return;
+    }
+    const QString who = adminutil::quoted(curAdminName);
+    if (getScalar(QStringLiteral("select a_sn from jxc_admin where a_name='%1' and a_pwd='%2'")
+                      .arg(who, adminutil::quoted(sanitizeName(tOldPwd->text().trimmed()))))
+            .isEmpty()) {
+        showMessage(QStringLiteral("当前密码错误，不能修改密码！"));
+        return;
+    }
+    execSql(QStringLiteral("update jxc_admin set a_pwd='%1' where a_name='%2'")
+                .arg(adminutil::quoted(sanitizeName(tnewpwd->text().trimmed())), who));
+    showMessage(QStringLiteral("密码修改成功！"));
+    accept();
+}

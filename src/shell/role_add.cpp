@@ -1,0 +1,159 @@
+#include "shell/role_add.h"
+
+#include "core/datamodule.h"
+#include "core/codes.h"
+#include "core/loginstate.h"
+#include "core/rights.h"
+#include "core/textutil.h"
+#include "platform/ui/ui.h"
+#include "shell/adminutil.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+TF_Role_Add::TF_Role_Add(QWidget* parent)
+    : QDialog(parent)
+    , tname(new QLineEdit(this))
+    , chkTree(new QTreeWidget(this))
+    , chkAll(new QCheckBox(QStringLiteral("全选"), this))
+{
+    setObjectName(QStringLiteral("F_Role_Add"));
+    setWindowTitle(QStringLiteral("增加角色"));
+    resize(460, 560);
+    tname->setMaxLength(16);
+    chkTree->setHeaderHidden(true);
+
+    auto* info = new QGroupBox(QStringLiteral("角色信息"), this);
+    auto* il = new QHBoxLayout(info);
+    il->addWidget(new QLabel(QStringLiteral("角色名称："), info));
+    il->addWidget(tname);
+    auto* rights = new QGroupBox(QStringLiteral("操作权限"), this);
+    auto* rl = new QVBoxLayout(rights);
+    rl->addWidget(chkTree);
+    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
+    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
+    ok->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto* bl = new QHBoxLayout;
+    bl->addWidget(chkAll);
+    bl->addStretch();
+    bl->addWidget(ok);
+    bl->addWidget(cancel);
+    auto* l = new QVBoxLayout(this);
+    l->addWidget(info);
+    l->addWidget(rights, 1);
+    l->addLayout(bl);
+
+    connect(ok, &QPushButton::clicked, this, &TF_Role_Add::btnOKClick);
+    connect(cancel, &QPushButton::clicked, this, &TF_Role_Add::btnCancelClick);
+    connect(chkAll, &QCheckBox::clicked, this, &TF_Role_Add::chkAllClick);
+    // a group node ticks or clears all of its rights
+    connect(chkTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
+        if (item->parent() || item->childCount() == 0)
+            return;
+        const QSignalBlocker b(chkTree);
+        for (int i = 0; i < item->childCount(); ++i)
+            item->child(i)->setCheckState(0, item->checkState(0));
+    });
+    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnCancelClick(); });
+}
+
+void TF_Role_Add::setChkTree()
+{
+    const QSignalBlocker b(chkTree);
+    chkTree->clear();
+    const bool modi = editMode == QLatin1String("modi");
+    db::Dataset& q = F_DataModule->Q_Role;
+    if (modi)
+        tname->setText(q.fieldByName(QStringLiteral("r_name")).asString());
+    for (const RightGroup& g : rightGroups()) {
+        auto* top = new QTreeWidgetItem(chkTree, {g.caption});
+        top->setFlags(top->flags() | Qt::ItemIsUserCheckable);
+        top->setCheckState(0, Qt::Unchecked);
+        const QString text = modi ? q.fieldByName(g.module).asString() : QString();
+        for (int n = 1; n <= g.rights.size(); ++n) {
+            auto* child = new QTreeWidgetItem(top, {g.rights[n - 1]});
+            child->setFlags(child->flags() | Qt::ItemIsUserCheckable);
+            child->setCheckState(0, text.mid(n - 1, 1) == QLatin1String("1") ? Qt::Checked : Qt::Unchecked);
+        }
+    }
+    chkTree->expandAll();
+}
+
+void TF_Role_Add::FormActivate()
+{
+    tname->clear();
+    chkAll->setChecked(false);
+    setChkTree();
+    if (editMode == QLatin1String("add")) {
+        chkAll->setChecked(true);
+        chkAllClick();
+    }
+}
+
+void TF_Role_Add::chkAllClick()
+{
+    const QSignalBlocker b(chkTree);
+    const Qt::CheckState s = chkAll->isChecked() ? Qt::Checked : Qt::Unchecked;
+    for (int i = 0; i < chkTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = chkTree->topLevelItem(i);
+        top->setCheckState(0, s);
+        for (int j = 0; j < top->childCount(); ++j)
+            top->child(j)->setCheckState(0, s);
+    }
+}
+
+QStringList TF_Role_Add::rightsStrings() const
+{
+    QStringList out;
+    for (int i = 0; i < chkTree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* top = chkTree->topLevelItem(i);
+        QString s;
+        for (int j = 0; j < top->childCount(); ++j)
+            s += top->child(j)->checkState(0) == Qt::Checked ? QLatin1Char('1') : QLatin1Char('0');
+        out << s;
+    }
+    return out;
+}
+
+void TF_Role_Add::btnOKClick()
+{
+    if (tname->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("角色名称必须填写！"));
+        return;
+    }
+    const QString name = sanitizeName(tname->text().trimmed());
+    const QStringList strings = rightsStrings();
+    db::Dataset& q = F_DataModule->Q_Role;
+    const bool modi = editMode == QLatin1String("modi");
+    QString test = QStringLiteral("select r_name from jxc_role where r_name='%1'").arg(adminutil::quoted(name));
+    if (modi)
+        test += QStringLiteral(" and id<>") + q.fieldByName(QStringLiteral("id")).asString();
+    if (!getScalar(test).isEmpty()) {
+        showMessage(QStringLiteral("角色名称已经存在，请重新输入！"));
+        return;
+    }
+    if (modi) {
+        q.edit();
+    } else {
+        q.append();
+        q.fieldByName(QStringLiteral("r_sn")).setAsString(getNextCode(QStringLiteral("jxc_role"), QStringLiteral("r_sn")));
+    }
+    q.fieldByName(QStringLiteral("r_name")).setAsString(name);
+    const QList<RightGroup>& groups = rightGroups();
+    for (int i = 0; i < groups.size(); ++i)
+        q.fieldByName(groups[i].module).setAsString(strings.value(i));
+    q.fieldByName(QStringLiteral("rcgl")).setAsString(QString());
+    q.post();
+    accept();
+}
+
+void TF_Role_Add::btnCancelClick() { reject(); }

@@ -1,0 +1,132 @@
+#include "shell/ztgl_add.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/schema.h"
+#include "core/textutil.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/ui.h"
+#include "shell/adminutil.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+void layoutSetDialog(QDialog* d, QLineEdit* name, QLineEdit* note, QCheckBox* def, std::function<void()> ok)
+{
+    name->setMaxLength(32);
+    note->setMaxLength(32);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("帐套名称："), d), 0, 0);
+    g->addWidget(name, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("帐套备注："), d), 1, 0);
+    g->addWidget(note, 1, 1);
+    if (def)
+        g->addWidget(def, 2, 1);
+    auto* okb = new QPushButton(QStringLiteral("确定(F5)"), d);
+    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), d);
+    okb->setAutoDefault(false);
+    cancel->setAutoDefault(false);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    b->addWidget(okb);
+    b->addWidget(cancel);
+    auto* l = new QVBoxLayout(d);
+    l->addLayout(g);
+    l->addLayout(b);
+    QObject::connect(okb, &QPushButton::clicked, d, ok);
+    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
+    adminutil::onKey(d, QKeySequence(Qt::Key_F5), ok);
+    adminutil::onKey(d, QKeySequence(Qt::Key_Escape), [d] { d->reject(); });
+    d->resize(360, 160);
+}
+
+void reopenList() { openQuery(F_DataModule->QueryXtzt, QStringLiteral("select * from jxc_xtzt order by id")); }
+
+}  // namespace
+
+TF_Ztgl_Add::TF_Ztgl_Add(QWidget* parent) : QDialog(parent), tname(new QLineEdit(this)), tnote(new QLineEdit(this))
+{
+    setObjectName(QStringLiteral("F_Ztgl_Add"));
+    setWindowTitle(QStringLiteral("建立新帐套"));
+    layoutSetDialog(this, tname, tnote, nullptr, [this] { saveValue(); });
+}
+
+void TF_Ztgl_Add::FormActivate()
+{
+    tname->clear();
+    tnote->clear();
+}
+
+void TF_Ztgl_Add::saveValue()
+{
+    if (tname->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("帐套名称必须填写！"));
+        return;
+    }
+    const QString sn = getNextCodeZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
+    const QString file = QStringLiteral("jxc_") + sn + QStringLiteral(".mdb");
+    const QString path = ProgramFolder::file(QStringLiteral("data/") + file);
+    // the book first: a catalogue row never points at a file that is not there
+    QFile::remove(path);
+    createAccountDb(path);
+    F_DataModule->ADOConnZT.exec(
+        QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
+                       "zt_dbpwd) values (:sn,:name,:cdefault,:cforbid,:note,:dbname,:dbpwd)"),
+        db::Params::of({{"sn", sn}, {"name", sanitizeSql(tname->text().trimmed())}, {"cdefault", 0},
+                        {"cforbid", 0}, {"note", sanitizeSql(tnote->text().trimmed())}, {"dbname", file},
+                        {"dbpwd", QString()}}));
+    if (!curZtDbName.isEmpty())
+        connectAccountDb(curZtDbName);
+    reopenList();
+    accept();
+}
+
+TF_Ztgl_Modi::TF_Ztgl_Modi(QWidget* parent)
+    : QDialog(parent)
+    , tname(new QLineEdit(this))
+    , tnote(new QLineEdit(this))
+    , chkDefault(new QCheckBox(QStringLiteral("默认帐套"), this))
+{
+    setObjectName(QStringLiteral("F_Ztgl_Modi"));
+    setWindowTitle(QStringLiteral("修改帐套"));
+    layoutSetDialog(this, tname, tnote, chkDefault, [this] { saveValue(); });
+}
+
+void TF_Ztgl_Modi::FormActivate()
+{
+    db::Dataset& q = F_DataModule->QueryXtzt;
+    tname->setText(q.fieldByName(QStringLiteral("zt_name")).asString());
+    tnote->setText(q.fieldByName(QStringLiteral("zt_note")).asString());
+    chkDefault->setChecked(q.fieldByName(QStringLiteral("zt_default")).asBoolean());
+}
+
+void TF_Ztgl_Modi::saveValue()
+{
+    if (tname->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("帐套名称必须填写！"));
+        return;
+    }
+    db::Dataset& q = F_DataModule->QueryXtzt;
+    const QString id = q.fieldByName(QStringLiteral("id")).asString();
+    db::Transaction t(F_DataModule->ADOConnZT);
+    q.edit();
+    q.fieldByName(QStringLiteral("zt_name")).setAsString(sanitizeSql(tname->text().trimmed()));
+    q.fieldByName(QStringLiteral("zt_note")).setAsString(sanitizeSql(tnote->text().trimmed()));
+    q.fieldByName(QStringLiteral("zt_default")).setAsBoolean(chkDefault->isChecked());
+    q.post();
+    if (chkDefault->isChecked())
+        F_DataModule->ADOConnZT.exec(QStringLiteral("update jxc_xtzt set zt_default=0 where id<>") + id);
+    t.commit();
+    reopenList();
+    q.locate(QStringLiteral("id"), id);
+    accept();
+}

@@ -1,0 +1,183 @@
+#include "goods_support.h"
+#include "goods_xlswriter.h"
+#include "masterdata/goodsclasstree.h"
+#include "masterdata/spxxgl_import.h"
+#include "masterdata/spxxgl_plimport.h"
+#include "platform/office/excel.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/forms.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QTableWidget>
+
+namespace {
+
+using Rows = QVector<QVector<QVariant>>;
+
+class GoodsImport : public GoodsFixture {
+protected:
+    QString xlsx(const QString& name, const QStringList& headers, const Rows& rows)
+    {
+        const QString path = ProgramFolder::file(name);
+        QString err;
+        EXPECT_TRUE(office::writeXlsx(path, "Sheet1", headers, rows, &err)) << err.toStdString();
+        return path;
+    }
+};
+
+// ------------------------------------------------------------- kit import
+
+TEST_F(GoodsImport, KitImportFromXlsxGivesTheVerdictsAndCopiesGoodRows)
+{
+    addGoods("C1", QStringLiteral("甲"));
+    addGoods("C2", QStringLiteral("乙"));
+    addGoods("C3", QStringLiteral("丙"));
+    addGoods("K1", QStringLiteral("套件"));
+    accountDb().exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,a_name) values ('K1','C3',1,'admin')");
+    // Another operator's staging row is never copied.
+    accountDb().exec("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,a_name) values ('C1',9,0,'bob')");
+    const QString f = xlsx("kit.xlsx", {QStringLiteral("配料编号"), QStringLiteral("数量")},
+                           {{"C1", 2.0}, {"C2", "1.5"}, {"C3", 1.0}, {"NONE", QVariant()}, {"C1", 0.0}, {"C2", "abc"}});
+    passFlag = "K1";
+    auto* w = Forms::get<TF_Spxxgl_PlImport>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readSheet(f));
+    w->btnNext3Click();
+    const QStringList notes = [] {
+        QStringList r;
+        const db::Result q = accountDb().query("select ts_note from jxc_tempspxf where a_name='admin' order by id");
+        for (const auto& row : q.rows)
+            r << row[0].toString();
+        return r;
+    }();
+    EXPECT_EQ(notes, (QStringList{QStringLiteral("可顺利导入"), QStringLiteral("可顺利导入"), QStringLiteral("该配料已存在"),
+                                  QStringLiteral("数量不能为空"), QStringLiteral("数量不能为零或负数"),
+                                  QStringLiteral("数量不是有效的数字")}));
+    EXPECT_EQ(F_DataModule->Q_JhImport.recordCount(), 6);
+    w->btnImportClick();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入2条\r\n\r\n失败4条"));
+    EXPECT_DOUBLE_EQ(num("select pl_sl from jxc_plxx where g_sn='K1' and pl_gsn='C2'"), 1.5);
+    EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='K1'"), 3);
+    EXPECT_EQ(count("select count(*) from jxc_tempspxf where a_name='bob'"), 1);
+    passFlag.clear();
+}
+
+TEST_F(GoodsImport, KitImportReadsXlsWorkbooksToo)
+{
+    addGoods("C1", QStringLiteral("甲"));
+    addGoods("C2", QStringLiteral("乙"));
+    using goods_test::XlsWriter;
+    QVector<XlsWriter::Cell> cells = {{0, 0, QStringLiteral("配料编号")}, {0, 1, QStringLiteral("数量")},
+                                      {1, 0, QStringLiteral("C1")},     {1, 1, 2},
+                                      {2, 0, QStringLiteral("C2")},     {2, 1, 3.5}};
+    const QString path = ProgramFolder::file("kit.xls");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(XlsWriter::compoundFile(XlsWriter().workbook("Sheet1", cells)));
+    out.close();
+    passFlag = "-1admin";
+    auto* w = Forms::get<TF_Spxxgl_PlImport>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readSheet(path));
+    w->btnImportClick();
+    EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='-1admin' and a_name='admin'"), 2);
+    EXPECT_DOUBLE_EQ(num("select pl_sl from jxc_plxx where pl_gsn='C2'"), 3.5);
+    passFlag.clear();
+}
+
+TEST_F(GoodsImport, KitImportRefusesAFileThatIsNotAWorkbook)
+{
+    const QString path = ProgramFolder::file("bad.xlsx");
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write("not a workbook");
+    out.close();
+    auto* w = Forms::get<TF_Spxxgl_PlImport>();
+    w->FormActivate();
+    EXPECT_FALSE(w->readSheet(path));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    w->btnImportClick();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
+}
+
+// ------------------------------------------------------------ goods import
+
+class GoodsImportRun : public GoodsImport {
+protected:
+    TF_Spxxgl_Import* wizard(const QString& file, bool autoNumber)
+    {
+        auto* w = Forms::get<TF_Spxxgl_Import>();
+        w->FormActivate();
+        w->btnStartClick();
+        w->DBTreeView->selectKey(2);
+        w->selectNode();
+        w->btnNext2Click();
+        EXPECT_TRUE(w->readTitles(file));
+        w->chkAuto->setChecked(autoNumber);
+        w->btnNext3Click();
+        return w;
+    }
+    QStringList statuses()
+    {
+        QStringList r;
+        for (const auto& row : accountDb().query("select id_status from jxc_importdata order by id").rows)
+            r << row[0].toString();
+        return r;
+    }
+};
+
+TEST_F(GoodsImportRun, GoodAndBadRowsGetTheirVerdicts)
+{
+    addGoods("E1", QStringLiteral("已有商品"));
+    const QStringList h = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单位"),
+                           QStringLiteral("期初库存"), QStringLiteral("成本总额"), QStringLiteral("成本均价"),
+                           QStringLiteral("备注列")};
+    const QString f = xlsx("goods.xlsx", h,
+                           {{"N1", QStringLiteral("新品一"), QStringLiteral("箱"), 10.0, 55.0, QVariant(), QVariant()},
+                            {"N2", QVariant(), QVariant(), 1.0, QVariant(), QVariant(), QVariant()},   // no name
+                            {"E1", QStringLiteral("重号"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                            {"N3", QStringLiteral("新品三"), QStringLiteral("箱"), "0.00", "5", QVariant(), QVariant()},
+                            {"N4", QStringLiteral("新品四"), QVariant(), 10.0, QVariant(), 3.0, QVariant()},
+                            {"N5", QStringLiteral("坏价"), QVariant(), "abc", QVariant(), QVariant(), QVariant()},
+                            {"N6", QStringLiteral("不导入"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+    auto* w = wizard(f, false);
+    // The mapping found the catalogue titles; the unknown column stays unmapped.
+    EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 6);
+    EXPECT_EQ(F_DataModule->Q_ImportData.recordCount(), 6);
+    w->setStagedSelected(5, false);   // the row "不导入"
+    w->comCk->setCurrentIndex(0);
+    w->btnImportClick();
+    EXPECT_EQ(statuses(), (QStringList{QStringLiteral("导入成功"), QStringLiteral("导入失败,商品编号已经存在!"),
+                                       QStringLiteral("导入成功"), QStringLiteral("导入成功"),
+                                       QStringLiteral("导入失败,数值格式不正确!"), QString()}));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n取消导入1条"));
+    EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='N1'"), 5.5);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='N1' and ck_sn='100001'"), 10);
+    EXPECT_EQ(text("select gl_kdrq from jxc_goodslist where g_sn='N1'"), "2021-01-01");
+    EXPECT_DOUBLE_EQ(num("select gl_kczje from jxc_goodslist where g_sn='N1'"), 55);
+    EXPECT_DOUBLE_EQ(num("select g_hyj from jxc_goods where g_sn='N4'"), 30);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='N3'"), 0);   // "0.00" is zero: no division
+    EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='箱'"), 1);
+    EXPECT_EQ(text("select hj_name from jxc_goods where g_sn='N1'"), QStringLiteral("默认货架"));
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn in ('N2','N5','N6')"), 0);
+}
+
+TEST_F(GoodsImportRun, AutoNumbersAreConsecutiveAndNameDuplicatesCanBeRefused)
+{
+    addGoods("E1", QStringLiteral("重名"));
+    const QString f = xlsx("goods.xlsx", {QStringLiteral("商品名称"), QStringLiteral("预设进价")},
+                           {{QStringLiteral("一"), 4.0}, {QStringLiteral("重名"), QVariant()}, {QStringLiteral("三"), QVariant()}});
+    auto* w = wizard(f, true);
+    w->chkName->setChecked(true);
+    w->btnImportClick();
+    EXPECT_EQ(statuses(), (QStringList{QStringLiteral("导入成功"), QStringLiteral("导入失败,商品名称已经存在!"),
+                                       QStringLiteral("导入成功")}));
+    EXPECT_EQ(text("select g_sn from jxc_goods where g_name='一'"), "20000001");
+    EXPECT_EQ(text("select g_sn from jxc_goods where g_name='三'"), "20000002");
+    EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_name='一'"), 4);
+    EXPECT_DOUBLE_EQ(num("select g_jj from jxc_goods where g_name='一'"), 4);
+}
+
+}  // namespace

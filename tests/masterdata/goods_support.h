@@ -1,0 +1,39 @@
+#pragma once
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "masterdata/goodsstore.h"
+#include "support/accountfixture.h"
+
+#include <QVariant>
+
+// An account book with the goods windows at hand: scalar reads, a goods
+// row written directly, and a screenshot folder (JXC_SHOTS, else none).
+class GoodsFixture : public AccountFixture {
+protected:
+    static QVariant one(const QString& sql, const QVariantMap& p = {}) { return goodsstore::scalar(sql, p); }
+    static double num(const QString& sql, const QVariantMap& p = {}) { return one(sql, p).toDouble(); }
+    static QString text(const QString& sql, const QVariantMap& p = {}) { return one(sql, p).toString(); }
+    static int count(const QString& sql, const QVariantMap& p = {}) { return one(sql, p).toInt(); }
+
+    // A goods of the built-in class, written directly (code, name, barcode).
+    static void addGoods(const QString& sn, const QString& name, const QString& barcode = {}, double kc = 0)
+    {
+        goodsstore::NewGoods g;
+        g.sn = sn;
+        g.name = name;
+        g.sptm = barcode;
+        g.gcSn = "1000";
+        g.gcCid = 2;
+        g.kc = kc;
+        g.dwName = QStringLiteral("台");
+        goodsstore::insertGoods(g);
+    }
+
+    static QString shots()
+    {
+        const QString f = qEnvironmentVariable("JXC_SHOTS");
+        return f;
+    }
+};
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -1,0 +1,119 @@
+#include "masterdata/ghsgl_import.h"
+#include "masterdata/khgl_import.h"
+#include "party_support.h"
+#include "platform/office/excel.h"
+
+#include <QFile>
+
+namespace {
+
+using PartyImportTest = PartyFixture;
+
+TEST_F(PartyImportTest, SheetRowsImportWithVerdictsPairedWithTheirRows)
+{
+    const QString path = file("ghs.xlsx");
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1",
+                                  {"供货商名称", "联系人", "期初应付", "供货商类型", "所属地区", "备注 "},
+                                  {{"甲公司", "张", 100.0, "D级供货商", "华东", "x"},
+                                   {QVariant(), "无名", "5", QVariant(), QVariant(), QVariant()},
+                                   {"乙公司", "李", "abc", QVariant(), QVariant(), QVariant()},
+                                   {"甲公司", "王", QVariant(), QVariant(), QVariant(), QVariant()},
+                                   {"丙'; drop table jxc_ghsxx; --", QVariant(), "0", "D级供货商", QVariant(), QVariant()}},
+                                  &error))
+        << error.toStdString();
+    auto* w = Forms::get<TF_Ghsgl_Import>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    // "备注 " carries a space and is not mapped.
+    EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 5);
+    w->btnNextClick();
+    EXPECT_EQ(count("select count(*) from jxc_importdata"), 4);
+    w->btnImportClick();
+
+    const QStringList status = [&] {
+        QStringList s;
+        for (const auto& r : accountDb().query("select id_status from jxc_importdata order by id").rows)
+            s << r[0].toString();
+        return s;
+    }();
+    EXPECT_EQ(status, QStringList({"导入成功", "导入失败,期初应付不是数字!", "导入失败,供货商已经存在!", "导入成功"}));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败3条\r\n\r\n取消导入0条"));
+    const QString sn = scalar("select ghs_sn from jxc_ghsxx where ghs_name='甲公司'");
+    EXPECT_EQ(scalar("select ghs_lwje from jxc_ghsxx where ghs_sn='" + sn + "'").toDouble(), 100);
+    EXPECT_EQ(scalar("select k_note from jxc_ysyfk where k_ghskh='" + sn + "'"), QStringLiteral("导入时应付款"));
+    EXPECT_EQ(count("select count(*) from jxc_ghstype where gt_name='D级供货商'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_zone where z_name='华东'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name like '丙%'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 1);   // "0" writes no opening rows
+}
+
+TEST_F(PartyImportTest, CustomerSheetKeepsKnownTypesAndWritesReceivables)
+{
+    const QString path = file("kh.xlsx");
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"客户名称", "客户类型", "期初应收", "备注"},
+                                  {{"东方商行", "一级", "50", QString(150, QLatin1Char('n'))},
+                                   {"西城超市", "九级", QVariant(), QVariant()},
+                                   {"东方商行", "二级", "9", QVariant()}},
+                                  &error))
+        << error.toStdString();
+    auto* w = Forms::get<TF_Khgl_Import>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    w->btnImportClick();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(scalar("select id_status from jxc_importdata order by id desc"), QStringLiteral("导入失败,客户已经存在!"));
+
+    const QString east = scalar("select kh_sn from jxc_khxx where kh_name='东方商行'");
+    EXPECT_EQ(scalar("select kt_sn from jxc_khxx where kh_sn='" + east + "'"), "1001");
+    EXPECT_EQ(scalar("select kh_note from jxc_khxx where kh_sn='" + east + "'").size(), 150);
+    // An unknown customer type falls back to the retail type; none is created.
+    EXPECT_EQ(scalar("select kt_sn from jxc_khxx where kh_name='西城超市'"), "1000");
+    EXPECT_EQ(scalar("select kt_name from jxc_khxx where kh_name='西城超市'"), QStringLiteral("零售客户"));
+    EXPECT_EQ(count("select count(*) from jxc_khtype"), 6);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj where k_type='kh' and k_ghskh='" + east +
+                    "' and k_djlx='YS' and k_note='导入时应收款' and k_check<>0"),
+              1);
+    EXPECT_EQ(getScalar("select k_yfje from jxc_ysyfk where k_type='kh' and k_ghskh='" + east + "'").toDouble(), 50);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 1);
+}
+
+TEST_F(PartyImportTest, UntickedRowsAreCountedAsCancelled)
+{
+    const QString path = file("ghs2.xlsx");
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"供货商名称"}, {{"甲"}, {"乙"}}, &error)) << error.toStdString();
+    auto* w = Forms::get<TF_Ghsgl_Import>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    // As the tick column of the staging grid does it.
+    db::Dataset& staged = F_DataModule->Q_ImportData;
+    ASSERT_TRUE(staged.locate("id_exceldata", "甲"));
+    staged.edit();
+    staged.fieldByName("id_sele").setAsBoolean(false);
+    staged.post();
+    w->btnImportClick();
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name='甲'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name='乙'"), 1);
+    EXPECT_TRUE(ui->lastText().endsWith(QStringLiteral("成功导入1条\r\n\r\n失败0条\r\n\r\n取消导入1条")))
+        << ui->lastText().toStdString();
+}
+
+TEST_F(PartyImportTest, UnreadableFileChangesNothing)
+{
+    const QString path = file("bad.xlsx");
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("not a workbook");
+    f.close();
+    auto* w = Forms::get<TF_Ghsgl_Import>();
+    w->FormActivate();
+    EXPECT_FALSE(w->readFile(path));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    EXPECT_EQ(count("select count(*) from jxc_importchk"), 0);
+}
+
+}  // namespace

@@ -1,0 +1,160 @@
+#include "platform/net/smtp.h"
+#include "platform/net_smtpsink.h"
+#include "platform/office/excel.h"
+
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace {
+
+struct Part {
+    QByteArray headers;
+    QByteArray body;   // decoded
+};
+
+// The parts of a multipart/mixed message, bodies base64-decoded.
+QList<Part> partsOf(const QByteArray& raw)
+{
+    const auto m = QRegularExpression(QStringLiteral("boundary=\"([^\"]+)\"")).match(QString::fromLatin1(raw));
+    QList<Part> out;
+    if (!m.hasMatch())
+        return out;
+    const QByteArray sep = "--" + m.captured(1).toLatin1();
+    QByteArray all = raw;
+    all.replace("\r\n", "\n");
+    const QList<QByteArray> pieces = all.split('\n');
+    QList<QByteArray> current;
+    bool inPart = false;
+    auto flush = [&] {
+        if (!inPart)
+            return;
+        const QByteArray text = current.join('\n');
+        const int blank = text.indexOf("\n\n");
+        Part p;
+        p.headers = text.left(blank);
+        p.body = QByteArray::fromBase64(text.mid(blank + 2).replace('\n', ""));
+        out << p;
+        current.clear();
+    };
+    for (const QByteArray& line : pieces) {
+        if (line.startsWith(sep)) {
+            flush();
+            inPart = !line.startsWith(sep + "--");
+            continue;
+        }
+        if (inPart)
+            current << line;
+    }
+    return out;
+}
+
+QString decodedHeader(const QByteArray& raw, const QByteArray& name)
+{
+    QByteArray all = raw;
+    all.replace("\r\n ", " ");
+    for (const QByteArray& line : all.split('\n'))
+        if (line.startsWith(name + ": ")) {
+            QString out;
+            const auto words = QRegularExpression(QStringLiteral("=\\?UTF-8\\?B\\?([^?]*)\\?="))
+                                   .globalMatch(QString::fromLatin1(line.mid(name.size() + 2)));
+            auto it = words;
+            if (!it.hasNext())
+                return QString::fromUtf8(line.mid(name.size() + 2)).trimmed();
+            while (it.hasNext())
+                out += QString::fromUtf8(QByteArray::fromBase64(it.next().captured(1).toLatin1()));
+            return out;
+        }
+    return {};
+}
+
+TEST(NetSmtp, MailWithWorkbookReachesTheServer)
+{
+    SmtpSink sink;
+    ASSERT_GT(sink.port(), 0) << "python3 sink did not start";
+    QTemporaryDir dir;
+    const QString book = dir.filePath(QStringLiteral("商品库存.xlsx"));
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(book, QStringLiteral("Sheet1"), {QStringLiteral("商品编号"), QStringLiteral("数量")},
+                                  {{QStringLiteral("20000001"), 12.5}}, &error))
+        << error.toStdString();
+    QFile f(book);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray bookBytes = f.readAll();
+
+    smtp::Message m;
+    m.from = QStringLiteral("sender@example.com");
+    m.to = {QStringLiteral("boss@example.com")};
+    m.subject = QStringLiteral("2026-03-14 日数据报表");
+    m.body = QStringLiteral("2026-03-14 日数据报表，详见附件。");
+    m.highPriority = true;
+    m.attachments = {{book, {}}};
+    smtp::Server s;
+    s.host = sink.host();
+    s.user = QStringLiteral("sender@example.com");
+    s.password = QStringLiteral("ABCDEFGHIJKLMNOP");
+    const smtp::Result r = smtp::send(s, m);
+    ASSERT_TRUE(r.ok) << r.error.toStdString();
+
+    const QJsonObject env = sink.envelope(1);
+    EXPECT_EQ(env.value("from").toString(), QStringLiteral("sender@example.com"));
+    EXPECT_EQ(env.value("to").toArray().first().toString(), QStringLiteral("boss@example.com"));
+    EXPECT_EQ(env.value("user").toString(), QStringLiteral("sender@example.com"));
+    EXPECT_EQ(env.value("password").toString(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+
+    const QByteArray raw = sink.message(1);
+    EXPECT_EQ(decodedHeader(raw, "Subject"), m.subject);
+    EXPECT_TRUE(raw.contains("X-Priority: 1"));
+    const QList<Part> parts = partsOf(raw);
+    ASSERT_EQ(parts.size(), 2);
+    EXPECT_EQ(QString::fromUtf8(parts[0].body), m.body);
+    EXPECT_TRUE(parts[1].headers.contains("spreadsheetml"));
+    EXPECT_TRUE(parts[1].headers.contains("attachment"));
+    EXPECT_EQ(parts[1].body, bookBytes);
+    // the attachment's name survives the header encoding
+    const auto name = QRegularExpression(QStringLiteral("filename=\"=\\?UTF-8\\?B\\?([^?]*)\\?=\""))
+                          .match(QString::fromLatin1(parts[1].headers));
+    ASSERT_TRUE(name.hasMatch());
+    EXPECT_EQ(QString::fromUtf8(QByteArray::fromBase64(name.captured(1).toLatin1())), QStringLiteral("商品库存.xlsx"));
+}
+
+TEST(NetSmtp, FailuresAreReportedNotSwallowed)
+{
+    smtp::Message m;
+    m.from = QStringLiteral("a@example.com");
+    m.to = {QStringLiteral("b@example.com")};
+    m.subject = QStringLiteral("测试邮件");
+
+    // nobody listens: a port that was free a moment ago
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    socklen_t len = sizeof a;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    const int port = ntohs(a.sin_port);
+    ::close(fd);
+    smtp::Server s;
+    s.host = QStringLiteral("127.0.0.1:%1").arg(port);
+    smtp::Result r = smtp::send(s, m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.connected);
+    EXPECT_FALSE(r.error.isEmpty());
+
+    // an attachment that cannot be read sends nothing
+    SmtpSink sink;
+    ASSERT_GT(sink.port(), 0);
+    s.host = sink.host();
+    m.attachments = {{QStringLiteral("/nonexistent/入库统计表 .xls"), {}}};
+    r = smtp::send(s, m);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(sink.message(1).isEmpty());
+}
+
+}  // namespace

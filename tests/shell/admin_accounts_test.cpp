@@ -1,0 +1,166 @@
+#include "admin_fixture.h"
+#include "platform/os/programfolder.h"
+#include "shell/backupform.h"
+#include "shell/login.h"
+#include "shell/ztgl.h"
+#include "shell/ztgl_add.h"
+#include "shell/ztgl_backup.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTemporaryDir>
+
+namespace {
+
+class AdminAccounts : public AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        TF_Login::setStatusPanes = [](const QString&, const QString&) {};
+        TF_Login::startPostLoginTimer = [] {};
+        TF_Login::applyOperatorSkin = [] {};
+        TF_Login::terminateApplication = [] {};
+    }
+    void TearDown() override
+    {
+        TF_Login::setStatusPanes = nullptr;
+        TF_Login::startPostLoginTimer = nullptr;
+        TF_Login::applyOperatorSkin = nullptr;
+        AdminFixture::TearDown();
+    }
+    void loginTo(const QString& setName)
+    {
+        TF_Login w;
+        w.FormActivate();
+        w.comZt->setCurrentIndex(w.comZt->findText(setName));
+        w.btnOKClick();
+    }
+    static QStringList backups(const QString& folder) { return QDir(folder).entryList({"*.DAT"}, QDir::Files); }
+};
+
+TEST_F(AdminAccounts, SecondSetIsCreatedLoggedIntoBackedUpAndRestored)
+{
+    auto* list = Forms::get<TF_Ztgl>();
+    list->FormActivate();
+    EXPECT_FALSE(F_DataModule->ADOConn.isOpen());   // no book while the list is open
+    auto* add = Forms::get<TF_Ztgl_Add>();
+    add->FormActivate();
+    add->tname->setText("分店");
+    add->tnote->setText("二号");
+    add->saveValue();
+    EXPECT_TRUE(QFile::exists(file("data/jxc_100002.mdb")));
+    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");   // still working in the set in use
+    ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_sn", "100002"));
+    EXPECT_EQ(F_DataModule->QueryXtzt.fieldByName("zt_dbname").asString(), "jxc_100002.mdb");
+    list->FormClose();
+    EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
+
+    loginTo("分店");
+    ASSERT_EQ(curZtDbName, "jxc_100002.mdb");
+    ASSERT_EQ(curZtName, "分店");
+    EXPECT_EQ(scalar("select a_name from jxc_admin"), "admin");   // a new, empty book
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('999','箱')");
+
+    // back up the set through the account-set window
+    QTemporaryDir target;
+    list->FormActivate();
+    ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_name", "分店"));
+    ui->onModal = [&](QWidget* w) {
+        if (auto* b = qobject_cast<TF_Ztgl_BackUp*>(w)) {
+            b->tpath->setText(target.path());
+            b->saveValue();
+        }
+        return 0;
+    };
+    list->N_BackupClick();
+    EXPECT_EQ(ui->lastText(), "备份完成！");
+    const QStringList made = backups(target.path());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().startsWith("分店26_03_15_10_30_00"));
+
+    // the set in use can be restored only from the backup window; it cannot be deleted
+    list->N_RestoreClick();
+    EXPECT_TRUE(ui->lastText().startsWith("该帐套为当前正在使用帐套"));
+    ui->answers.enqueue(Ui::No);
+    list->btnDelClick();
+    EXPECT_EQ(ui->lastText(), "该帐套为当前正在使用帐套，不能删除！");
+    EXPECT_TRUE(QFile::exists(file("data/jxc_100002.mdb")));
+    ui->answers.clear();
+    list->FormClose();
+
+    execSql("delete from jxc_dw where dw_sn='999'");
+    auto* restore = Forms::get<TF_Backup>();
+    restore->FormActivate();
+    restore->pages->setCurrentIndex(1);
+    restore->tfile->setText(target.path() + "/" + made.first());
+    ui->answers.enqueue(Ui::Yes);
+    restore->btnOKClick();
+    EXPECT_EQ(ui->lastText(), "恢复完成！");
+    EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
+}
+
+TEST_F(AdminAccounts, RestoreAsksFirstAndRefusesFilesThatAreNotBooks)
+{
+    QTemporaryDir dir;
+    QFile junk(dir.filePath("junk.DAT"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all");
+    junk.close();
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('999','箱')");
+
+    TF_Backup w;
+    w.FormActivate();
+    w.pages->setCurrentIndex(1);
+    w.tfile->setText(junk.fileName());
+    EXPECT_FALSE(w.restoreNow());
+    EXPECT_TRUE(ui->lastText().startsWith("恢复失败"));
+    EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
+
+    // a real backup, but the operator says No: nothing changes
+    w.pages->setCurrentIndex(0);
+    w.tpath->setText(dir.path());
+    ASSERT_TRUE(w.backupNow());
+    const QStringList made = QDir(dir.path()).entryList({"*.DAT"}, QDir::Files);
+    const QString copy = dir.filePath(made.filter("26_03_15").value(0));
+    execSql("delete from jxc_dw where dw_sn='999'");
+    w.pages->setCurrentIndex(1);
+    w.tfile->setText(copy);
+    ui->answers.enqueue(Ui::No);
+    EXPECT_FALSE(w.restoreNow());
+    EXPECT_EQ(scalar("select count(*) from jxc_dw where dw_sn='999'"), "0");
+    EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
+}
+
+TEST_F(AdminAccounts, BackupPathUpToTheColumnIsKeptLongerIsRefused)
+{
+    QTemporaryDir dir;
+    QString deep = dir.path();
+    while (deep.size() < kBackPathLength - 10)
+        deep += "/子目录";
+    deep += "/" + QString(kBackPathLength - deep.size() - 1, 'd');
+    ASSERT_EQ(deep.size(), kBackPathLength);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    TF_Backup w;
+    w.FormActivate();
+    w.tpath->setText(deep);
+    EXPECT_TRUE(w.backupNow());
+    EXPECT_EQ(scalar("select back_path from jxc_backup"), deep);
+
+    w.tpath->setText(deep + "x");
+    ui->clear();
+    EXPECT_FALSE(w.backupNow());
+    EXPECT_TRUE(ui->lastText().contains("备份路径太长"));
+    EXPECT_EQ(scalar("select back_path from jxc_backup"), deep);
+
+    // a folder that does not exist is a failure, never "备份完成！"
+    w.tpath->setText(dir.path() + "/missing");
+    ui->clear();
+    EXPECT_FALSE(w.backupNow());
+    EXPECT_EQ(ui->lastText(), "备份失败，文件夹不存在！");
+}
+
+}  // namespace

@@ -1,0 +1,134 @@
+#include "admin_fixture.h"
+#include "platform/net_smtpsink.h"
+#include "shell/xtcs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QSpinBox>
+
+namespace {
+
+using AdminSettings = AdminFixture;
+
+TEST_F(AdminSettings, SaveWritesOnlyShownSettingsAndKeepsTheRest)
+{
+    // a setting the window does not show
+    ASSERT_EQ(scalar("select cs_zjbj from jxc_xtcs"), "True");
+    const QString version = scalar("select cs_employdate from jxc_xtcs");
+    TF_Xtcs w;
+    w.FormActivate();
+    w.tjc->setText("一二三四五六七八九十一二三四五六七八九十");
+    w.checks["cs_kc"]->setChecked(true);
+    w.comLx->setCurrentIndex(0);
+    ASSERT_TRUE(w.saveValue());
+    EXPECT_EQ(scalar("select cs_zjbj from jxc_xtcs"), "True");
+    EXPECT_EQ(scalar("select cs_employdate from jxc_xtcs"), version);
+    EXPECT_EQ(scalar("select cs_kc from jxc_xtcs"), "True");
+    EXPECT_EQ(scalar("select count(*) from jxc_xtcs"), "1");
+    EXPECT_EQ(scalar("select c_jc from jxc_company"), "一二三四五六七八九十一二三四五六");
+    EXPECT_EQ(scalar("select e_send from jxc_email"), "False");
+    EXPECT_EQ(scalar("select e_fj1 from jxc_email"), "False");
+}
+
+TEST_F(AdminSettings, FailedSaveLeavesEveryTableAsItWas)
+{
+    TF_Xtcs w;
+    w.FormActivate();
+    const QString before = scalar("select cs_xsws from jxc_xtcs");
+    w.tname->setText("新公司");
+    w.sXsws->setValue(4);
+    execSql("drop table jxc_email");   // the last store fails
+    EXPECT_THROW(w.saveValue(), db::DbError);
+    EXPECT_EQ(scalar("select cs_xsws from jxc_xtcs"), before);
+    EXPECT_NE(scalar("select c_name from jxc_company"), "新公司");
+}
+
+TEST_F(AdminSettings, MailChecksOnlyWhereTheMailGroupIsShown)
+{
+    execSql("update jxc_email set e_lx=1,e_email='nobody',e_smtp='',e_sqpwd='',e_date='2026-03-14'");
+    // administrator: the stored address is refused
+    TF_Xtcs w;
+    w.FormActivate();
+    EXPECT_FALSE(w.saveValue());
+    EXPECT_EQ(ui->lastText(), "邮箱地址不对，请重新输入！");
+
+    // another role: no mail checks and the mail row is left alone
+    curRoleSn = "100002";
+    w.FormActivate();
+    EXPECT_TRUE(w.gbEmail->isHidden());
+    ui->clear();
+    EXPECT_TRUE(w.saveValue());
+    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_EQ(scalar("select e_email&'|'&e_date from jxc_email"), "nobody|2026-03-14");
+
+    // checks table
+    curRoleSn = "100001";
+    struct Case {
+        int type;
+        const char* address;
+        const char* server;
+        const char* pwd;
+        const char* message;
+    } cases[] = {
+        {2, "", "", "", "邮箱地址必须输入！"},
+        {2, "a@b", "", "", "邮箱地址不对，请重新输入！"},
+        {1, "a@b.cn", "", "x", "SMTP邮件服务器和邮箱授权密码必须输入！"},
+        {1, "a@b.cn", "localhost", "x", "SMTP邮件服务器不正确，请重新输入！"},
+    };
+    for (const Case& c : cases) {
+        w.FormActivate();
+        w.comLx->setCurrentIndex(c.type);
+        w.tEmail->setText(c.address);
+        w.tSmtp->setText(c.server);
+        w.tSqpwd->setText(c.pwd);
+        ui->clear();
+        EXPECT_FALSE(w.saveValue()) << c.message;
+        EXPECT_EQ(ui->lastText(), c.message);
+    }
+    // type 2 with an attachment: due again
+    w.FormActivate();
+    w.comLx->setCurrentIndex(2);
+    w.tEmail->setText("boss@example.com");
+    w.chkFj3->setChecked(true);
+    EXPECT_TRUE(w.saveValue());
+    EXPECT_EQ(scalar("select e_send from jxc_email"), "True");
+    EXPECT_EQ(scalar("select e_fj3 from jxc_email"), "True");
+    EXPECT_EQ(scalar("select e_date from jxc_email"), "");
+}
+
+TEST_F(AdminSettings, TestMailReachesTheLocalServer)
+{
+    SmtpSink sink;
+    ASSERT_GT(sink.port(), 0);
+    TF_Xtcs w;
+    w.FormActivate();
+    w.comLx->setCurrentIndex(1);
+    w.tEmail->setText("boss@example.com");
+    w.tSmtp->setText(sink.host());
+    w.tSqpwd->setText("AUTHCODE");
+    w.btnEmailClick();
+    EXPECT_EQ(ui->lastText(), "邮件发送成功！");
+    EXPECT_TRUE(editMode.isEmpty());
+    EXPECT_EQ(sink.envelope(1).value("user").toString(), "boss@example.com");
+    EXPECT_TRUE(sink.message(1).contains("Subject: =?UTF-8?B?"));
+
+    w.tSmtp->setText("127.0.0.1:1");
+    w.btnEmailClick();
+    EXPECT_TRUE(ui->lastText().startsWith("邮件发送失败！"));
+}
+
+TEST_F(AdminSettings, RestoreDefaultsRecreatesTheSettingsRow)
+{
+    execSql("update jxc_xtcs set cs_zjbj=0");
+    TF_Xtcs w;
+    w.FormActivate();
+    ui->answers.enqueue(Ui::Yes);
+    w.btnDefaultClick();
+    EXPECT_EQ(scalar("select cs_employdate from jxc_xtcs"), "1900-01-01");
+    EXPECT_EQ(scalar("select cs_zjbj from jxc_xtcs"), "True");
+    EXPECT_EQ(ui->lastText(), "默认系统设置已恢复！");
+}
+
+}  // namespace

@@ -1,0 +1,161 @@
+#include "admin_fixture.h"
+#include "platform/ui/datagrid.h"
+#include "shell/about.h"
+#include "shell/backupform.h"
+#include "shell/bqjl.h"
+#include "shell/guide.h"
+#include "shell/kcbj.h"
+#include "shell/mryt.h"
+#include "shell/nzjs.h"
+#include "shell/pwdmodi.h"
+#include "shell/register_admin.h"
+#include "shell/rjbz.h"
+#include "shell/role.h"
+#include "shell/role_add.h"
+#include "shell/sjql.h"
+#include "shell/skin.h"
+#include "shell/xtcs.h"
+#include "shell/xtsd.h"
+#include "shell/ztgl.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+namespace {
+
+using AdminWindows = AdminFixture;
+
+TEST_F(AdminWindows, EmptyTipTableShowsNoTip)
+{
+    execSql("delete from jxc_mryt");
+    TF_Mryt w;
+    w.FormActivate();
+    w.btnNextClick();
+    w.btnPrevClick();
+    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(w.lTip->text().isEmpty());
+
+    execSql("insert into jxc_mryt (mr_ts,mr_state,mr_rq) values ('一','0','')");
+    execSql("insert into jxc_mryt (mr_ts,mr_state,mr_rq) values ('二','0','')");
+    w.FormActivate();
+    EXPECT_EQ(w.lTip->text(), "一");
+    w.btnNextClick();
+    w.btnNextClick();   // past the last wraps to the first
+    EXPECT_EQ(w.lTip->text(), "一");
+    EXPECT_EQ(scalar("select mr_rq from jxc_mryt where mr_state='1'"), "2026-03-15");
+}
+
+TEST_F(AdminWindows, ReminderCustomerFilterUsesThePickedCustomerOnly)
+{
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kt_sn,kh_forbid) values ('200001','张记','ZJ','1000',0)");
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kt_sn,kh_forbid) values ('200002','张记二','ZJE','1000',0)");
+    execSql("insert into jxc_ysyfk (k_type,k_ghskh,k_rq,k_ljje) values ('kh','200001','2026-03-01',10)");
+    execSql("insert into jxc_ysyfk (k_type,k_ghskh,k_rq,k_ljje) values ('kh','200002','2026-03-02',20)");
+    TF_Kcbj w;
+    w.FormActivate();
+    w.cxPage->setCurrentWidget(w.cxTab1);
+    EXPECT_EQ(w.qktx->text(), "2 条");
+    ASSERT_TRUE(F_DataModule->Q_Khxx.locate("kh_sn", "200001"));
+    w.btnKhOkClick();
+    EXPECT_EQ(w.tKhName->text(), "张记");
+    EXPECT_EQ(w.qktx->text(), "1 条");
+    EXPECT_EQ(F_DataModule->Q_Sjtx1.fieldByName("k_ghskh").asString(), "200001");
+}
+
+TEST_F(AdminWindows, CleanUpKeysActOnlyOnTheirPage)
+{
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('999','箱')");
+    execSql("insert into jxc_jhd (gl_djh,j_jhrq,j_status) values ('JH1','2026-01-01',1)");
+    TF_Sjql w;
+    w.FormActivate();
+    w.FormKeyDown(Qt::Key_F6);   // page 1: the clean-up key does nothing
+    EXPECT_TRUE(ui->messages.isEmpty());
+    w.rSele11->setChecked(true);
+    w.FormKeyDown(Qt::Key_F5);
+    EXPECT_TRUE(w.page2->isVisibleTo(&w));
+    w.FormKeyDown(Qt::Key_F5);   // page 2: the page-1 key does nothing
+    EXPECT_TRUE(w.page2->isVisibleTo(&w));
+    ui->answers.enqueue(Ui::Yes);      // back up first
+    ui->answers.enqueue(Ui::Yes);      // delete
+    w.FormKeyDown(Qt::Key_F6);
+    EXPECT_EQ(ui->lastText(), "删除完成！");
+    EXPECT_EQ(scalar("select count(*) from jxc_jhd"), "0");
+    EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
+    EXPECT_EQ(QDir(folder()).entryList({"*.DAT"}).size(), 1);
+}
+
+TEST_F(AdminWindows, PasswordChangeAndScreenLockCompareCleanedText)
+{
+    TF_PwdModi p;
+    p.FormActivate();
+    p.tnewpwd->setText("a'b");
+    p.tnewpwd2->setText("a'c");
+    p.btnOKClick();
+    EXPECT_EQ(ui->lastText(), "两次密码输入不一致，不能修改密码！");
+    p.tnewpwd2->setText("a'b");
+    p.btnOKClick();
+    EXPECT_EQ(ui->lastText(), "密码修改成功！");
+    TF_Xtsd lock;
+    lock.FormActivate();
+    lock.tpwd->setText("wrong");
+    lock.btnOKClick();
+    EXPECT_EQ(ui->lastText(), "用户密码错误，请重新输入！");
+    lock.tpwd->setText("a'b");
+    lock.btnOKClick();
+    EXPECT_EQ(lock.result(), QDialog::Accepted);
+}
+
+TEST_F(AdminWindows, SkinRowIsMadeForAnOperatorWithoutOne)
+{
+    TF_Skin s;
+    s.setAdminSkin();
+    EXPECT_EQ(scalar("select skin_name from jxc_skin where a_name='admin'"), "iMaginary");
+    EXPECT_EQ(TF_Skin::currentSkin(), "iMaginary");
+    s.ChangeSkin("NoSuchSkin");
+    EXPECT_EQ(TF_Skin::currentSkin(), "iMaginary");
+    for (const QString& n : TF_Skin::skinNames())
+        EXPECT_FALSE(n.contains("DevExpress") || n.contains("Office") || n.contains("VisualStudio")) << n.toStdString();
+}
+
+TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
+{
+    registerAdminForms();
+    const QString shots = qEnvironmentVariable("JXC_SHOTS");
+    const QStringList names = {"TF_Kcbj", "TF_Skin", "TF_Mryt", "TF_Bqjl", "TF_PwdModi", "TF_Xtsd", "TF_Rjbz",
+                               "TF_About", "TF_Xtcs", "TF_Admin", "TF_Role", "TF_Ztgl", "TF_Backup",
+                               "TF_Backup2", "TF_Sjql", "TF_Nzjs", "TF_Guide"};
+    for (const QString& n : names) {
+        QWidget* w = Forms::byClassName(n);
+        ASSERT_NE(w, nullptr) << n.toStdString();
+        QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
+        if (n == "TF_Role") {
+            editMode = "add";
+            auto* d = Forms::get<TF_Role_Add>();
+            d->FormActivate();
+            editMode.clear();
+            d->chkTree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+            if (!shots.isEmpty())
+                EXPECT_TRUE(d->grab().save(shots + "/admin_role_add.png"));
+        }
+        if (n == "TF_Xtcs" && !shots.isEmpty()) {
+            auto* x = static_cast<TF_Xtcs*>(w);
+            x->adjustSize();
+            for (int i = 0; i < x->pages->count(); ++i) {
+                x->pages->setCurrentIndex(i);
+                EXPECT_TRUE(x->grab().save(shots + QStringLiteral("/admin_xtcs_%1.png").arg(i + 1)));
+            }
+        } else if (!shots.isEmpty()) {
+            EXPECT_TRUE(w->grab().save(shots + "/admin_" + n.mid(3).toLower() + ".png"));
+        }
+        if (n == "TF_Ztgl")
+            static_cast<TF_Ztgl*>(w)->FormClose();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "core/datamodule.h"
+#include "platform/db/connection.h"
+#include "shell/backup.h"
+#include "support/accountfixture.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+TEST(BackupNames, NameIsTheSetFollowedByTheMomentAndDat)
+{
+    const QDateTime at(QDate(2021, 8, 9), QTime(14, 5, 7));
+    EXPECT_EQ(backup::fileName("主帐套", at), "主帐套21_08_09_14_05_07.DAT");
+    for (const char* folder : {"D:\\备份", "D:\\备份\\", "D:/备份", "D:/备份/", " D:\\备份 "})
+        EXPECT_EQ(backup::filePath(QString::fromUtf8(folder), "主帐套", at), "D:/备份/主帐套21_08_09_14_05_07.DAT")
+            << folder;
+}
+
+TEST(BackupNames, OnlyThisProgramsBackupNamesCount)
+{
+    struct Case {
+        const char* name;
+        bool backup;
+    } cases[] = {
+        {"主帐套21_08_09_14_05_07.DAT", true},
+        {"主帐套(数据结算)21_08_09_14_05_07.DAT", true},
+        {"21_08_09_14_05_07.DAT", true},
+        {"主帐套21_08_09_14_05_07.dat", true},
+        {"客户资料.DAT", false},
+        {"主帐套21_08_09_14_05.DAT", false},
+        {"主帐套21_08_09_14_05_07.DAT.part", false},
+        {"主帐套21_08_09_14_05_07.txt", false},
+        {"主帐套21-08-09-14-05-07.DAT", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(backup::isBackupFileName(QString::fromUtf8(c.name)), c.backup) << c.name;
+}
+
+using BackupOnline = AccountFixture;
+
+TEST_F(BackupOnline, CopyOfTheOpenBookIsCompleteAndReplacesAnOldFile)
+{
+    execSql("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-15','admin','备份前')");
+    const QString target = folder() + "/主帐套26_03_15_10_30_00.DAT";
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("not a database");
+    old.close();
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(target, &error)) << error.toStdString();
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    db::Connection copy;
+    copy.open(target, false);
+    EXPECT_EQ(copy.query("select count(*) from jxc_log where log_note='备份前'").rows.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(BackupOnline, NoCopyWhileTheBookIsBeingWritten)
+{
+    // A tick while a document is being saved: no half-saved copy and no
+    // wait on the open transaction; the next backup takes the saved book.
+    const QString target = folder() + "/主帐套26_03_15_10_30_00.DAT";
+    {
+        db::Transaction t(accountDb());
+        execSql("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-15','admin','保存中')");
+        QString error;
+        EXPECT_FALSE(backup::backupOpenBook(target, &error));
+        EXPECT_FALSE(error.isEmpty());
+        EXPECT_FALSE(QFile::exists(target));
+        t.commit();
+    }
+    ASSERT_TRUE(backup::backupOpenBook(target));
+    db::Connection copy;
+    copy.open(target, false);
+    EXPECT_EQ(copy.query("select count(*) from jxc_log where log_note='保存中'").rows.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(BackupOnline, FailureIsReportedAndLeavesNoFile)
+{
+    const QString target = folder() + "/没有/主帐套26_03_15_10_30_00.DAT";
+    QString error;
+    EXPECT_FALSE(backup::backupOpenBook(target, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+}
+
+}  // namespace
