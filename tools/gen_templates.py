@@ -478,21 +478,23 @@ TEMPLATES['ygxxb'] = listing('ygxxb', '员工信息表', 'ygxxb',
 
 
 def labels(name, with_price):
-    """Labels three across an A4 sheet: name, price, barcode."""
+    """Price tags three across an A4 sheet; barcode labels four across
+    (47.5 mm each inside 10 mm margins) with the Code 39 barcode of tm_code."""
     ds = 'frxDBDataset1'
-    W = (210 - 16) / 3
-    objs = [text(2, 1, W - 4, 30, '', frame='LTRB', lw=0.3)]
     if with_price:
-        objs += [text(2, 1, W - 4, 5, '[%s."company"]' % ds, size=7.5, align='center'),
-                 text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center'),
-                 text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
-                 text(2, 16.5, W - 4, 6, '￥[%s."g_sj"]' % ds, size=13, bold=True, align='center', fmt=MONEY),
-                 barcode(8, 22.5, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
-    else:
-        objs += [text(2, 1.5, W - 4, 6, '[%s."g_name"]' % ds, size=9, bold=True, align='center'),
-                 text(2, 7.5, W - 4, 4.5, '[%s."gg_name"] [%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
-                 barcode(6, 13, W - 12, 16, '[%s."tm_code"]' % ds, size=7)]
-    return report(name, (210, 297, 8), [band('MasterData', 33, objs, dataset=ds, columns=3)])
+        W = (210 - 16) / 3
+        objs = [text(2, 1, W - 4, 30, '', frame='LTRB', lw=0.3),
+                text(2, 1, W - 4, 5, '[%s."company"]' % ds, size=7.5, align='center'),
+                text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center'),
+                text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
+                text(2, 16.5, W - 4, 6, '￥[%s."g_sj"]' % ds, size=13, bold=True, align='center', fmt=MONEY),
+                barcode(8, 22.5, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
+        return report(name, (210, 297, 8), [band('MasterData', 33, objs, dataset=ds, columns=3)])
+    W = 47.5
+    objs = [text(1, 1, W - 2, 30, '', frame='LTRB', lw=0.3),
+            text(1, 1.5, W - 2, 5, '[%s."g_name"]' % ds, size=8, bold=True, align='center'),
+            barcode(3, 7, W - 6, 22, '[%s."tm_code"]' % ds, kind='code39', size=6)]
+    return report(name, (210, 297, 10), [band('MasterData', 33, objs, dataset=ds, columns=4)])
 
 
 TEMPLATES['goodsprice'] = labels('goodsprice', True)

@@ -11,11 +11,10 @@ int qtyDecimals = 2;
 bool showCostRight = true;
 bool showPriceRight = true;
 bool editSaleCostRight = true;
-QString cgjhTemplate = QStringLiteral("cgjh.fr3"), cgthTemplate = QStringLiteral("cgth.fr3"),
-        bmlyTemplate = QStringLiteral("bmlyd.fr3"), bmthTemplate = QStringLiteral("bmthd.fr3"),
-        scrkTemplate = QStringLiteral("scrkd.fr3"), sctkTemplate = QStringLiteral("sctkd.fr3"),
-        spxsTemplate = QStringLiteral("spxs.fr3"), xsthTemplate = QStringLiteral("xsth.fr3"),
-        kcdbTemplate = QStringLiteral("kcdbd.fr3");
+QString cgjhTemplate, cgthTemplate, bmlyTemplate, bmthTemplate, scrkTemplate, sctkTemplate, spxsTemplate,
+    xsthTemplate, kcdbTemplate;
+// The first template names are the ones every reset brings back.
+[[maybe_unused]] static const bool templateNamesSet = (resetTemplateNames(), true);
 int backHours = 0;
 QString backAuto, backExit, emailDue;
 

@@ -1,11 +1,13 @@
 #include "coreui/basket.h"
 
+#include "platform/ui/forms.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
+#include "coreui/docframe.h"
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -138,8 +140,76 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     connect(cxGrid1View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
 }
 
+bool TF_BasketPicker::servesPending() const { return goodsAddFrom == m_opt.frame()->kind().pendingKey; }
+
+QString TF_BasketPicker::servedNumber() const
+{
+    if (servesPending())
+        return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("gl_djh")).asString();
+    return m_opt.frame()->jsn->text();
+}
+
+void TF_BasketPicker::editInLineDialog(const QString& mode, const QString& goods)
+{
+    editMode = mode;
+    curGoodsSn = goods;
+    Forms::showByClassName(m_opt.frame()->kind().lineWindow);
+    editMode.clear();
+    curGoodsSn.clear();
+    openBasket();
+    tkey->setFocus();
+}
+
+void TF_BasketPicker::btnModiClick()
+{
+    if (basketEmpty())
+        return;
+    editInLineDialog(m_opt.frame()->kind().entryKey + QStringLiteral("_modi"),
+                     F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("g_sn")).asString());
+}
+
+void TF_BasketPicker::btnOKClick()
+{
+    TF_DocFrame* w = m_opt.frame();
+    const DocKind& k = w->kind();
+    const bool pending = servesPending();
+    // the operator's lines stay together under a number of their own
+    const QString number = pending ? servedNumber() : w->ensureOwnNumber();
+    {
+        db::Transaction t(accountDb());
+        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"),
+                         db::Params::of({{"op", curAdminName}}));
+        accountDb().exec(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph) select :n,ts_dj,ts_sl,ts_zje,g_sn,"
+                                        "a_name,t_ph from jxc_tempspxf where a_name=:op%5 order by id")
+                             .arg(k.lineTable, k.priceColumn, k.qtyColumn, k.amountColumn,
+                                  k.basketSkipsHeldGoods
+                                      ? QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable)
+                                      : QString()),
+                         db::Params::of({{"n", number}, {"op", curAdminName}}));
+        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
+        t.commit();
+    }
+    if (pending) {
+        w->setShspList();
+        w->updateCheckShdjYfje();
+    } else {
+        w->openGridViewData(number);
+        w->updateBottomJe();
+        w->showLineButtons();
+    }
+    openBasket();
+    QDialog::accept();
+}
+
 void TF_BasketPicker::FormActivate()
 {
+    if (servesPending()) {
+        addCkSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ck_sn")).asString();
+        addGhsSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ghs_sn")).asString();
+    } else {
+        addCkSn = m_opt.frame()->warehouseKey();
+        addGhsSn = curGhsSn;
+    }
     tkey->clear();
     tkey->setFocus();
     cxGridView->clearFilter();
@@ -155,7 +225,7 @@ void TF_BasketPicker::FormActivate()
                      db::Params::of({{"op", curAdminName}}));
     openBasket();
     loadGoods();
-    const bool colour = !(sysParams.cs_ys == QLatin1String("0") || sysParams.cs_ys == QLatin1String("False"));
+    const bool colour = !settingOff(sysParams.cs_ys);
     for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
         g->setColumnVisible(QStringLiteral("color_name"), colour);
         setMoneyColumn(g, QStringLiteral("g_jj"));
@@ -168,7 +238,7 @@ void TF_BasketPicker::FormActivate()
     cxGrid1View->setColumnVisible(QStringLiteral("ts_dj"), showCostRight);
     cxGrid1View->setColumnVisible(QStringLiteral("ts_zje"), showCostRight);
     cxGrid1View->setColumnVisible(QStringLiteral("t_ph"),
-                                  !(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False")));
+                                  !settingOff(sysParams.cs_possk));
     if (tsl) {
         setQtyEdit(tsl);
         tsl->setValue(1);
@@ -322,12 +392,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     resize(620, 460);
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    auto label = [&](const QString& cap, int r, int c) {
-        g->addWidget(new QLabel(cap), r, c);
-        auto* l = new QLabel;
-        g->addWidget(l, r, c + 1);
-        return l;
-    };
+    auto label = [&](const QString& cap, int r, int c) { return addValueLabel(g, cap, r, c); };
     gsn = label(QStringLiteral("商品编号："), 0, 0);
     gname = label(QStringLiteral("商品名称："), 0, 2);
     ggname = label(QStringLiteral("规格型号："), 1, 0);
@@ -416,9 +481,7 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     }
     gkc->setText(getStockQty(warehouse, goods));
     tnote->clear();
-    const bool bySupplier =
-        !(sysParams.cs_employ == QLatin1String("0") || sysParams.cs_employ == QLatin1String("False") ||
-          sysParams.cs_employ.isEmpty());
+    const bool bySupplier = isTrue(sysParams.cs_employ);
     db::Dataset& h = F_DataModule->Q_JhLs;
     h.setSql(QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
                             "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc")
@@ -436,7 +499,16 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     cxGridView->setColumnVisible(QStringLiteral("jh_dj"), showCostRight);
     cxGridView->setColumnVisible(QStringLiteral("jh_zje"), showCostRight);
     colorname->setVisible(isTrue(sysParams.cs_ys));
-    tnote->setVisible(!(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False")));
+    tnote->setVisible(!settingOff(sysParams.cs_possk));
+}
+
+void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
+{
+    const bool pending = goodsAddFrom == frame->kind().pendingKey;
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
+    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : frame->warehouseKey();
+    showGoods(curGoodsSn, warehouse, supplier);
 }
 
 void TF_LineDialog::keyPressEvent(QKeyEvent* e)

@@ -10,6 +10,7 @@ class QPushButton;
 class QTabWidget;
 class CurrencyEdit;
 class DataGrid;
+class TF_DocFrame;
 namespace db { class Dataset; }
 
 // The goods picker of the line-entry basket: the operator searches goods,
@@ -27,6 +28,9 @@ public:
         db::Dataset* goodsList = nullptr;   // Q_GoodsJh / Q_GoodsTh
         db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
         QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
+        // the document window served; its kind names the line table, the
+        // line dialog and the keys of the entry and pending pages
+        std::function<TF_DocFrame*()> frame;
     };
     TF_BasketPicker(const Options& o, QWidget* parent = nullptr);
 
@@ -55,12 +59,22 @@ public:
 
     QString addGhsSn, addCkSn;
 
+    // Takes the served document's warehouse and party (the pending head's
+    // when a pending document is served) and reloads.
     Q_INVOKABLE virtual void FormActivate();
     // Reloads the goods list of the served document.
     virtual void loadGoods() = 0;
     virtual void btnSeleClick() = 0;
-    virtual void btnModiClick() = 0;
-    virtual void btnOKClick() = 0;
+    // Edits the selected basket row in the line dialog.
+    virtual void btnModiClick();
+    // Copies the basket into the served document's lines and closes.
+    virtual void btnOKClick();
+    // Whether a pending document (not the entry page's) is served.
+    bool servesPending() const;
+    // The number of the served document.
+    QString servedNumber() const;
+    // The line dialog in the mode for one goods, then the basket again.
+    void editInLineDialog(const QString& mode, const QString& goods);
     void hcjSx();
     void btnDelClick();
     void btnRDelAllClick();
@@ -101,6 +115,9 @@ public:
     // Fills the goods labels, stock in the warehouse and the history of
     // approved purchases (of the supplier when cs_employ is on).
     void showGoods(const QString& goods, const QString& warehouse, const QString& supplier);
+    // showGoods for curGoodsSn in the warehouse and of the party of the
+    // document the frame serves (its pending head's on the pending page).
+    void showServedGoods(TF_DocFrame* frame);
     double amount() const;
     void recomputeAmount();
 

@@ -2,11 +2,15 @@
 
 #include "core/codes.h"
 #include "core/datamodule.h"
+#include "core/doctotals.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
+#include "core/printdata.h"
+#include "core/reportvars.h"
 #include "core/rights.h"
 #include "core/textutil.h"
+#include "core/rounding.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
 #include "platform/os/clock.h"
@@ -39,6 +43,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <memory>
 #include <stdexcept>
 
 namespace docprint {
@@ -72,6 +77,16 @@ double parseTypedNumber(const QString& text)
     if (!ok)
         throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
     return v;
+}
+
+bool settingOff(const QString& text) { return text == QLatin1String("0") || text == QLatin1String("False"); }
+
+QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col)
+{
+    grid->addWidget(new QLabel(caption), row, col);
+    auto* l = new QLabel;
+    grid->addWidget(l, row, col + 1);
+    return l;
 }
 
 namespace {
@@ -392,20 +407,23 @@ void TF_DocFrame::buildPendingPage()
     cxGrid3View->setDataset(&F_DataModule->Q_Shsp);
     v->addWidget(cxGrid3View, 1);
     connect(btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
+    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
+    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(btn_Prin, &QPushButton::clicked, this, [this] { printPendingList(); });
+    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
+    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
+    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
     connect(btn_Exit, &QPushButton::clicked, this, [this] { close(); });
     connect(btn_Export, &QPushButton::clicked, this, [this] {
         if (F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty())
             exportGrid(cxGrid2View);
     });
-    connect(&F_DataModule->Q_Shdj, &db::Dataset::changed, this, [this] {
-        // the lines follow the selected head
-        static bool busy = false;
-        if (busy || !cxTab2->isVisible())
-            return;
-        busy = true;
-        setShspList();
-        busy = false;
-    });
+    // the lines follow the selected head
+    followSelection(F_DataModule->Q_Shdj, cxTab2, -1, [this] { setShspList(); });
 }
 
 void TF_DocFrame::buildQueryPage()
@@ -507,6 +525,9 @@ void TF_DocFrame::buildQueryPage()
     }
     v->addWidget(detailLabel);
     connect(btnSearch3, &QPushButton::clicked, this, [this] { searchQuery(); });
+    connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
+    connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
+    connect(btn_UnChk, &QPushButton::clicked, this, [this] { btn_UnChkClick(); });
     connect(btn_Exit3, &QPushButton::clicked, this, [this] { close(); });
     connect(btn_Export3, &QPushButton::clicked, this, [this] {
         DataGrid* g = queryGrids.value(currentView());
@@ -664,18 +685,9 @@ void TF_DocFrame::btnGhsOKClick()
 
 void TF_DocFrame::btnGhsExitClick() { showFinder(false); }
 
-static void showByName(const QString& className)
-{
-    QWidget* w = Forms::byClassName(className);
-    if (!w)
-        return;
-    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
-    Ui::get().showModal(w);
-}
-
 void TF_DocFrame::btnGhsAddClick()
 {
-    showByName(QStringLiteral("TF_Ghsgl_Add"));
+    Forms::showByClassName(QStringLiteral("TF_Ghsgl_Add"));
     if (comSx)
         comSx->setCurrentIndex(1);
     setGhsList(QStringLiteral("1"));
@@ -686,14 +698,14 @@ void TF_DocFrame::btnGhsModiClick()
     db::Dataset& q = F_DataModule->Q_Ghsxx;
     if (!q.active() || q.isEmpty())
         return;
-    showByName(QStringLiteral("TF_Ghsgl_Modi"));
+    Forms::showByClassName(QStringLiteral("TF_Ghsgl_Modi"));
     q.requery();
 }
 
 void TF_DocFrame::btnUserClick()
 {
     openFrom = m_kind.handlerOpenFrom;
-    showByName(QStringLiteral("TF_User2"));
+    Forms::showByClassName(QStringLiteral("TF_User2"));
     openFrom.clear();
 }
 
@@ -934,7 +946,7 @@ void TF_DocFrame::keyPressEvent(QKeyEvent* e)
 void TF_DocFrame::applyFormats()
 {
     const bool colour = isTrue(sysParams.cs_ys);
-    const bool remark = !(sysParams.cs_possk == QLatin1String("0") || sysParams.cs_possk == QLatin1String("False"));
+    const bool remark = !settingOff(sysParams.cs_possk);
     auto apply = [&](DataGrid* g, const QList<DocKind::Column>& cols) {
         if (!g)
             return;
@@ -988,4 +1000,467 @@ void TF_DocFrame::applyFormats()
     if (yfje)
         yfje->setVisible(showCostRight);
     btn_Prin3->setEnabled(showCostRight);
+}
+
+// --- shared rules of the kinds ------------------------------------------------
+
+QString TF_DocFrame::approvalRefusal(const QString&, const QString&) { return {}; }
+
+void TF_DocFrame::btnModiClick()
+{
+    db::Dataset& q = *m_kind.entryLines;
+    if (!q.active() || q.isEmpty())
+        return;
+    editMode = m_kind.entryKey;
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    Forms::showByClassName(m_kind.lineWindow);
+    editMode.clear();
+    curGoodsSn.clear();
+    updateBottomJe();
+}
+
+bool TF_DocFrame::keepsEntry()
+{
+    btnOK->setEnabled(true);
+    if (keepEntryOnActivate != QLatin1String("1"))
+        return false;
+    keepEntryOnActivate = QStringLiteral("0");
+    return true;
+}
+
+void TF_DocFrame::resetEntryParty()
+{
+    showFinder(false);
+    btnModi->hide();
+    btnDel->hide();
+    btnPrin->hide();
+    tghs->setText(getDefaultSupplierName());
+    curGhsSn = getDefaultSupplierSn();
+}
+
+bool TF_DocFrame::entryComplete()
+{
+    if (!btnOK->isEnabled())
+        return false;
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty()) {
+        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return false;
+    }
+    if (tghs && tghs->text().trimmed().isEmpty()) {
+        showMessage(QStringLiteral("请选择供货商！"));
+        return false;
+    }
+    // refused before anything is asked: a head without them cannot be posted
+    if (comUser->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择经办人！"));
+        return false;
+    }
+    if (comCk->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    return true;
+}
+
+QString TF_DocFrame::numberForSave(const QString& number)
+{
+    if (!valueExists(m_kind.headTable, QStringLiteral("gl_djh"), number) &&
+        !isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), number))
+        return number;
+    const QString fresh = freshNumber(docDate());
+    moveOwnLines(number, fresh);
+    return fresh;
+}
+
+bool TF_DocFrame::addNewGoods(const QString& mode)
+{
+    selectFlag = m_kind.entryKey;
+    Forms::showByClassName(QStringLiteral("TF_Spxxgl_Add"));
+    const bool added = selectFlag != m_kind.entryKey && !selectFlag.isEmpty();
+    if (added) {
+        curGoodsSn = selectFlag;
+        editMode = mode;
+        Forms::showByClassName(m_kind.lineWindow);
+        editMode.clear();
+        curGoodsSn.clear();
+    }
+    selectFlag.clear();
+    return added;
+}
+
+void TF_DocFrame::followSelection(db::Dataset& list, QWidget* page, int view, const std::function<void()>& detail)
+{
+    auto busy = std::make_shared<bool>(false);
+    connect(&list, &db::Dataset::changed, this, [this, busy, page, view, detail] {
+        if (*busy || !page->isVisible() || (view >= 0 && currentView() != view))
+            return;
+        *busy = true;
+        detail();
+        *busy = false;
+    });
+}
+
+void TF_DocFrame::queryDetail(int view, const std::function<void()>& detail, db::Dataset* follow)
+{
+    while (m_queryDetails.size() <= view)
+        m_queryDetails << std::function<void()>();
+    m_queryDetails[view] = detail;
+    if (follow)
+        followSelection(*follow, cxTab3, view, detail);
+}
+
+void TF_DocFrame::setQueryDetail()
+{
+    const std::function<void()> detail = m_queryDetails.value(currentView());
+    if (detail)
+        detail();
+}
+
+QString TF_DocFrame::partyPattern(const QLineEdit* box) const
+{
+    QString t = box->text().trimmed();
+    if (m_kind.chooserWords && (t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商")))
+        t.clear();
+    return QStringLiteral("%") + sanitizeSql(t) + QStringLiteral("%");
+}
+
+QString TF_DocFrame::selectedPendingNumber() const
+{
+    const db::Dataset& q = F_DataModule->Q_Shdj;
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return {};
+    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
+}
+
+void TF_DocFrame::searchPending()
+{
+    QStringList keyed;
+    for (const QString& c : m_kind.pendingKeyColumns)
+        keyed << c + QStringLiteral(" like :k");
+    db::Dataset& q = F_DataModule->Q_Shdj;
+    q.setSql(QStringLiteral("select a.*,%1 as wfje,b.ghs_name,c.ck_name,d.u_name from %2 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
+                            "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%3=0 ")
+                 .arg(m_kind.owedExpression, m_kind.headTable, m_kind.statusColumn) +
+             warehouseBinding(QStringLiteral("c")) +
+             QStringLiteral(" and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (%1) order by a.gl_djh")
+                 .arg(keyed.join(QStringLiteral(" or "))));
+    q.params() = db::Params::of({{"s", partyPattern(tGhsName)},
+                                 {"k", QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%")}});
+    q.open();
+    setShspList();
+}
+
+void TF_DocFrame::setShspList()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from %1 a,"
+                            "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id ")
+                 .arg(m_kind.lineTable));
+    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
+    q.open();
+}
+
+void TF_DocFrame::updateCheckShdjYfje()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+    const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+    const db::Params p = db::Params::of({{"n", number}});
+    auto sum = [&](bool skipDiscountLine) {
+        double v = accountDb()
+                       .query(QStringLiteral("select sum(%1) from %2 where gl_djh=:n%3")
+                                  .arg(m_kind.amountColumn, m_kind.lineTable,
+                                       skipDiscountLine ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+                              p)
+                       .rows.value(0)
+                       .value(0)
+                       .toDouble();
+        if (isTrue(sysParams.cs_zjews))
+            v = roundTo(v, totalDecimals());
+        return v * m_kind.headSign;
+    };
+    const double due = sum(m_kind.totalSkipsDiscountLine);
+    const double paid = m_kind.totalSkipsDiscountLine ? sum(false) : due;
+    if (h.fieldByName(m_kind.settlementColumn).asInteger() == 1 && isTrue(sysParams.cs_cgje))
+        accountDb().exec(QStringLiteral("update %1 set %2=:yf where id=:id").arg(m_kind.headTable, m_kind.dueColumn),
+                         db::Params::of({{"yf", due}, {"id", id}}));
+    else
+        accountDb().exec(QStringLiteral("update %1 set %2=:yf,%3=:sf where id=:id")
+                             .arg(m_kind.headTable, m_kind.dueColumn, m_kind.paidColumn),
+                         db::Params::of({{"yf", due}, {"sf", paid}, {"id", id}}));
+    h.requery();
+    h.locate(QStringLiteral("id"), id);
+}
+
+void TF_DocFrame::btnAddClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    goodsAddFrom = m_kind.pendingKey;
+    Forms::showByClassName(m_kind.addWindow);
+    goodsAddFrom = m_kind.entryKey;
+    setShspList();
+}
+
+void TF_DocFrame::btnTab2ModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    goodsAddFrom = m_kind.pendingKey;
+    editMode = m_kind.entryKey + QStringLiteral("_modish");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    Forms::showByClassName(m_kind.lineWindow);
+    goodsAddFrom = m_kind.entryKey;
+    editMode.clear();
+    curGoodsSn.clear();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
+void TF_DocFrame::btnDeleClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    const QString number = selectedPendingNumber();
+    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    db::Transaction t(accountDb());
+    accountDb().exec(QStringLiteral("delete from %1 where id=:id").arg(m_kind.lineTable),
+                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    const bool left = valueExists(m_kind.lineTable, QStringLiteral("gl_djh"), number);
+    if (!left) {
+        accountDb().exec(QStringLiteral("delete from %1 where id=:id and %2=0").arg(m_kind.headTable, m_kind.statusColumn),
+                         db::Params::of({{"id", headId}}));
+        if (!m_kind.emptiedHeadLog.isEmpty())
+            writeLog(m_kind.emptiedHeadLog + number);
+    }
+    t.commit();
+    if (left) {
+        q.requery();
+        updateCheckShdjYfje();
+    } else {
+        searchPending();
+    }
+}
+
+void TF_DocFrame::btn_DeleClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
+        const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+        const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
+        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
+        db::Transaction t(accountDb());
+        // only this pending head; its lines are the number's lines unless
+        // other heads share the number, then the head owner's lines only
+        if (accountDb().exec(QStringLiteral("delete from %1 where id=:id and %2=0").arg(m_kind.headTable, m_kind.statusColumn),
+                             db::Params::of({{"id", id}})) > 0) {
+            if (valueExists(m_kind.headTable, QStringLiteral("gl_djh"), number))
+                accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(m_kind.lineTable),
+                                 db::Params::of({{"n", number}, {"op", owner}}));
+            else
+                accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n").arg(m_kind.lineTable),
+                                 db::Params::of({{"n", number}}));
+            writeLog(m_kind.deleteLog + number);
+        }
+        t.commit();
+    }
+    searchPending();
+}
+
+void TF_DocFrame::btn_DateClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    modiDateFlag = m_kind.entryKey;
+    Forms::showByClassName(QStringLiteral("TF_ModiDateJh"));
+    modiDateFlag.clear();
+}
+
+void TF_DocFrame::btn_ChaKanClick()
+{
+    const QString n = selectedPendingNumber();
+    if (!n.isEmpty())
+        previewDocument(n);
+}
+
+void TF_DocFrame::btn_CheckClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
+    QList<QPair<QString, QString>> docs;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
+                          h.value(r, h.fieldIndex(m_kind.dateColumn)).toString());
+    for (const auto& d : docs) {
+        const QString refused = approvalRefusal(d.first, d.second);
+        if (!refused.isEmpty()) {
+            showMessage(refused);
+            continue;
+        }
+        checkDj(d.first);
+    }
+    searchPending();
+}
+
+void TF_DocFrame::printPendingList()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    const QString name = m_kind.reportPrefix + QStringLiteral("dsh");
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    listReport.load(name + QStringLiteral(".fr3"));
+    listReport.setDataset(name, &F_DataModule->Q_Shdj);
+    listReport.showPreview();
+}
+
+QString TF_DocFrame::selectedQueryNumber()
+{
+    const int view = currentView();
+    const QString field = m_kind.queryNumberFields.value(view);
+    DataGrid* g = field.isEmpty() ? queryDetailGrids.value(view) : queryGrids.value(view);
+    db::Dataset* q = g ? g->dataset() : nullptr;
+    if (!q || !q->active() || q->isEmpty())
+        return {};
+    return q->fieldByName(field.isEmpty() ? QStringLiteral("gl_djh") : field).asString();
+}
+
+void TF_DocFrame::btn_Chakan3Click()
+{
+    const QString n = selectedQueryNumber();
+    if (!n.isEmpty())
+        previewDocument(n);
+}
+
+void TF_DocFrame::btn_Prin3Click()
+{
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    const int view = currentView();
+    db::Dataset* q = queryGrids.value(view) ? queryGrids[view]->dataset() : nullptr;
+    if (!q)
+        return;
+    const bool titled = view == 0 && !m_kind.documentListTitle.isEmpty();
+    if (titled && (!q->active() || q->isEmpty()))
+        return;
+    static const char* const suffix[] = {"djb", "hzb", "mxb"};
+    const QString name = m_kind.reportPrefix + QLatin1String(suffix[qBound(0, view, 2)]);
+    listReport.load(name + QStringLiteral(".fr3"));
+    listReport.setDataset(name, q);
+    if (titled)
+        listReport.setVariable(QStringLiteral("bTitle"), m_kind.documentListTitle);
+    listReport.setVariable(QStringLiteral("date1"), reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    listReport.setVariable(QStringLiteral("date2"), reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    listReport.showPreview();
+}
+
+void TF_DocFrame::btn_UnChkClick()
+{
+    if (currentView() != 0) {
+        showMessage(m_kind.unapproveViewMessage);
+        return;
+    }
+    const QString n = selectedQueryNumber();
+    if (n.isEmpty() || !m_kind.unapprove)
+        return;
+    unCheckResult.clear();
+    m_kind.unapprove(n);
+    if (unCheckResult == QLatin1String("ok"))
+        searchQuery();
+}
+
+void TF_DocFrame::previewDocument(const QString& number)
+{
+    setPrinPara(number, QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
+                                     const QMap<QString, QString>& extra)
+{
+    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, m_kind.prefix));
+    frxReport1.clearVariables();
+    frxReport1.load(templateName.isEmpty() ? m_kind.reportPrefix + QStringLiteral(".fr3") : templateName);
+    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+    ReportVariables vars;
+    if (flag == QLatin1String("1")) {
+        vars[QStringLiteral("comName")] = reportText(companyName);
+        vars[QStringLiteral("comTele")] = reportText(companyTele);
+        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
+        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
+        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
+        vars[QStringLiteral("jhDate")] = reportText(docDate());
+        vars[QStringLiteral("Note")] = reportText(tnote->text());
+        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
+        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
+        vars[QStringLiteral("checker")] = reportText(QString());
+        vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            vars[it.key()] = reportText(it.value());
+    } else {
+        setReportVariables(vars, number, m_kind.entryKey);
+    }
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        frxReport1.setVariable(it.key(), it.value());
+}
+
+void TF_DocFrame::printEntry()
+{
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    docprint::printReport(frxReport1, true);
+    setButtons();
+}
+
+void TF_DocFrame::previewEntry()
+{
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    frxReport1.showPreview();
+}
+
+TF_CheckFrame::TF_CheckFrame(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("单据审核确认"));
+    auto* v = new QVBoxLayout(this);
+    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
+    checkGrid = new QGridLayout(box);
+    v->addWidget(box);
+    auto* h = new QHBoxLayout;
+    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
+    h->addStretch();
+    h->addWidget(btnOK);
+    h->addWidget(btnCancel);
+    v->addLayout(h);
+    connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
+    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_CheckFrame::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        saveCheckedValueTab2();
+        return;
+    }
+    QDialog::keyPressEvent(e);
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -11,6 +12,7 @@ class QCheckBox;
 class QComboBox;
 class QDateEdit;
 class QFrame;
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -53,8 +55,29 @@ struct DocKind {
     QString headTable, lineTable;          // jxc_jhd, jxc_jhsp
     QString dateColumn, statusColumn, noteColumn;
     QString priceColumn, qtyColumn, amountColumn;   // of the lines
+    QString dueColumn, paidColumn, settlementColumn;   // of the head: j_yfje, j_sfje, j_jsfs
+    double headSign = 1;                   // returns keep their head amounts negative
     bool totalSkipsDiscountLine = false;   // the "00000000" line is not part of the payable
     db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
+
+    // windows that serve the lines, and the log of removals
+    QString addWindow;            // the goods picker ("TF_Cgjh_Add")
+    QString lineWindow;           // the one-line dialog ("TF_Cgjh_Sele")
+    QString reportPrefix;         // "cgjh": cgjhdsh.fr3, cgjhdjb.fr3 ...
+    QString deleteLog;            // "删除采购进货单："
+    QString emptiedHeadLog;       // logged when a head goes with its last line; empty: none
+    bool basketSkipsHeldGoods = false;   // goods the document holds are not copied again
+
+    // pending list: amount still owed, and the columns the key text matches
+    QString owedExpression;       // "a.j_yfje-a.j_sfje-a.j_yhje"
+    QStringList pendingKeyColumns;
+    bool chooserWords = false;    // "全部供货商"/"当前供货商" in a party box mean any party
+    // query page: the field holding the document number per view (the list
+    // grid's dataset); empty takes "gl_djh" of the view's detail grid
+    QStringList queryNumberFields;
+    QString documentListTitle;    // bTitle of the document list report; printed only with rows
+    QString unapproveViewMessage; // un-approving off the document list
+    void (*unapprove)(const QString& number) = nullptr;
 
     // rights (module and right numbers; 0 = none)
     QString rightsModule;
@@ -101,6 +124,13 @@ struct DocKind {
 namespace docprint {
 extern std::function<bool(report::Report&, bool askPrinter)> printReport;
 }
+
+
+// A switch written "0" or "False" is off (an empty one is not).
+bool settingOff(const QString& text);
+
+// A caption in column col and an empty value label beside it.
+QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);
 
 // Characters the search and note edits refuse.
 bool isRefusedSearchChar(QChar c);
@@ -203,6 +233,29 @@ public:
     QString handlerKey() const;
     // Line buttons after any change of the entry lines.
     void showLineButtons();
+    // The line buttons and what depends on them (the kind may add more).
+    virtual void setButtons() { showLineButtons(); }
+    // Re-enables saving; true when the entry page is to stay as it is
+    // (keepEntryOnActivate, which it resets).
+    bool keepsEntry();
+    // A fresh entry page: finder and line buttons hidden, the default party.
+    void resetEntryParty();
+    // False while saving is off, and (with the message) for a save with no
+    // lines, party, handler or warehouse.
+    bool entryComplete();
+    // Inside the save's transaction: when a head or another operator's lines
+    // hold the number, the operator's lines move to a fresh one. Answers the
+    // number to save under.
+    QString numberForSave(const QString& number);
+    // Runs a new goods through the goods window, then the line dialog in the
+    // mode; true when one was added.
+    bool addNewGoods(const QString& mode);
+    // Keeps a detail in step with the selected row of a list while the page
+    // (and, with view >= 0, the query view) shows.
+    void followSelection(db::Dataset& list, QWidget* page, int view, const std::function<void()>& detail);
+    // The routine filling the detail of a query view; with a list it
+    // follows that list's selected row.
+    void queryDetail(int view, const std::function<void()>& detail, db::Dataset* follow = nullptr);
 
     void setGhsList(const QString& order);
     void ghsFilter(const QString& key);
@@ -229,19 +282,57 @@ public:
     void FormResize();
     bool FormKeyDown(int key);
 
+    // --- pending page (the heads of every operator in Q_Shdj, lines in Q_Shsp)
+    QString selectedPendingNumber() const;
+    virtual void searchPending();
+    virtual void setShspList();
+    // Payable and paid of the selected head from its lines.
+    Q_INVOKABLE void updateCheckShdjYfje();
+    void btnAddClick();
+    void btnTab2ModiClick();
+    void btnDeleClick();
+    void btn_DeleClick();
+    void btn_DateClick();
+    void btn_ChaKanClick();
+    // Approves every listed head.
+    void btn_CheckClick();
+    void printPendingList();
+
+    // --- query page
+    // The document number of the selected row of the current view.
+    QString selectedQueryNumber();
+    void btn_Chakan3Click();
+    void btn_Prin3Click();
+    void btn_UnChkClick();
+
+    // --- printing
+    // The document report of the number: "1" the entry page's document, "2" a saved one.
+    virtual void setPrinPara(const QString& number, const QString& flag) = 0;
+    void previewDocument(const QString& number);
+    // Loads the document report (the template, else "<reportPrefix>.fr3")
+    // over the printed lines of the number and sets its variables: with
+    // flag "1" the entry page's common ones plus extra, else the saved
+    // document's.
+    void loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
+                            const QMap<QString, QString>& extra);
+    virtual void printEntry();
+    virtual void previewEntry();
+
     // --- hooks of the kind
     Q_INVOKABLE virtual void FormActivate() = 0;
     virtual void updateBottomJe() = 0;
     virtual void btnOKClick() = 0;
     virtual void btnAddOldClick() = 0;
-    virtual void btnModiClick() = 0;
+    // Edits the selected entry line in the line dialog.
+    virtual void btnModiClick();
     virtual void btnDelClick() = 0;
-    virtual void searchPending() = 0;
-    virtual void setShspList() = 0;
     virtual void searchQuery() = 0;
-    virtual void setQueryDetail() {}
-    virtual void previewEntry() {}
-    virtual void printEntry() {}
+    // The detail of the current view's selected row (see queryDetail).
+    virtual void setQueryDetail();
+    // Approves the saved document; true when posted.
+    virtual bool checkDj(const QString& number) = 0;
+    // Why a pending document may not be approved now; empty when it may.
+    virtual QString approvalRefusal(const QString& number, const QString& date);
     // Closing without saving drops the operator's lines of the number.
     virtual void dropEntryLines();
 
@@ -255,6 +346,8 @@ protected:
     QString warehouseBinding(const QString& alias) const;
     bool bindingApplies() const;
     QString partyKeyOfRow() const;
+    // The like-pattern of a party box ("%text%", cleaned).
+    QString partyPattern(const QLineEdit* box) const;
     void showFinder(bool on);
     void addColumns(DataGrid* grid, const QList<DocKind::Column>& cols);
     void applyFormats();
@@ -267,4 +360,19 @@ private:
     void buildPendingPage();
     void buildQueryPage();
     QList<QPushButton*> m_extra;
+    QList<std::function<void()>> m_queryDetails;
+};
+
+// The approval dialog of a pending document ("单据审核确认"): the head's
+// values in a grid, the approve and cancel buttons, F5 approves.
+class TF_CheckFrame : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_CheckFrame(QWidget* parent = nullptr);
+    QGridLayout* checkGrid;   // inside the "待审核单据信息" box
+    QPushButton *btnOK, *btnCancel;
+    virtual void saveCheckedValueTab2() = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -51,12 +51,6 @@ TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsFormBase(parent)
     });
 }
 
-QString TF_Cgjh_Goods_Add::kitSql() const
-{
-    return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b where "
-                          "a.pl_gsn=b.g_sn and a.g_sn=:k and a.a_name=:o order by a.id");
-}
-
 QString TF_Cgjh_Goods_Add::pickerSql() const
 {
     return QStringLiteral("select * from jxc_goods where g_sn<>'00000000' and g_jy=0 order by g_sn");
@@ -65,22 +59,8 @@ QString TF_Cgjh_Goods_Add::pickerSql() const
 void TF_Cgjh_Goods_Add::FormActivate()
 {
     m_saved.clear();
-    curGoodsSn.clear();
-    passFlag = kitKey();
-    tspbh->clear();
-    classPanel->hide();
-    openFrom = "cgjh_goods_add";
-    chkZp->setChecked(false);
-    openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");
-    if (F_DataModule->Q_GoodsClass.isEmpty()) {
-        showMessage(QStringLiteral("请添加商品类别！"));
+    if (!prepareNewGoods())
         return;
-    }
-    fillLists(true);
-    if (comHjxx->count() > 1)
-        comHjxx->setCurrentIndex(1);
-    DBTreeView->rebuild();
-    DBTreeView->selectIndex(F_DataModule->Q_GoodsClass.recordCount() >= 2 ? 1 : 0);
     setValue();
     setVisibleRule();
     for (CurrencyEdit* e : {g_jj, g_sj, g_pjjj, tcbze})
@@ -111,11 +91,7 @@ void TF_Cgjh_Goods_Add::setValue()
     chkTssp->setChecked(false);
     kitGroup->hide();
     setVisibleRule();
-    // Only this operator's provisional rows: others may be entering a kit
-    // under the same key at this moment.
-    accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o",
-                     db::Params{{{"k", kitKey()}, {"o", curAdminName}}, {}});
-    reopenKit();
+    clearOwnKit();
 }
 
 void TF_Cgjh_Goods_Add::btnUploadQuickClick()
@@ -170,17 +146,7 @@ void TF_Cgjh_Goods_Add::saveValue()
     g.hjName = listText(comHjxx, QStringLiteral("增加新货架..."));
     g.tssp = chkTssp->isChecked();
     g.iszp = chkZp->isChecked();
-    {
-        db::Transaction t(accountDb());
-        goodsstore::insertGoods(g);
-        const db::Params kp{{{"c", c}, {"k", kitKey()}, {"o", curAdminName}}, {}};
-        if (chkTssp->isChecked())
-            accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
-        else
-            accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
-        goodsstore::writeOpeningStock(c, ck, ckName, getDefaultEmployeeName());
-        t.commit();
-    }
+    storeNewGoods(g, ck, ckName);
     m_saved = c;
     selectFlag = c;
     curGoodsSn = c;

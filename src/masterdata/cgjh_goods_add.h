@@ -16,7 +16,7 @@ public:
     void btnUploadQuickClick();
 
     QString kitKey() const override { return QStringLiteral("-1"); }
-    QString kitSql() const override;
+    QString kitSql() const override { return ownKitSql(); }
     QString pickerSql() const override;
     QString openFromKey() const override { return QStringLiteral("cgjh_goods_add"); }
 

@@ -4,8 +4,8 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
-#include "masterdata/partykeys.h"
-#include "platform/report/report.h"
+#include "platform/ui/windowkeys.h"
+#include "masterdata/listframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -45,25 +45,10 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("仓库管理"));
     resize(860, 480);
     auto* v = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btnAdd = new QPushButton(QStringLiteral("增加"), this);
-    btnModi = new QPushButton(QStringLiteral("修改"), this);
-    btnDel = new QPushButton(QStringLiteral("删除"), this);
-    btnFind = new QPushButton(QStringLiteral("查找"), this);
-    btnPrint = new QPushButton(QStringLiteral("打印"), this);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnAdd, btnModi, btnDel, btnFind, btnPrint, btnExit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
-    auto* s = new QHBoxLayout;
-    tkey = new QLineEdit(this);
-    partykeys::discardSearchChars(tkey);
-    btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
-    s->addWidget(new QLabel(QStringLiteral("请输入仓库的相关信息进行查询："), this));
-    s->addWidget(tkey, 1);
-    s->addWidget(btnSearch);
-    v->addLayout(s);
+    listframe::buttonBar(v, this,
+                         {{&btnAdd, "增加"}, {&btnModi, "修改"}, {&btnDel, "删除"}, {&btnFind, "查找"}, {&btnPrint, "打印"},
+                          {&btnExit, "退出"}});
+    listframe::keyRow(v, this, QStringLiteral("请输入仓库的相关信息进行查询："), tkey, btnSearch, [this] { searchKeys(); });
     cxGrid1 = new DataGrid(this);
     cxGrid1->addColumn(QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 120);
     cxGrid1->addColumn(QStringLiteral("负责人"), QStringLiteral("ck_fzr"), 70);
@@ -85,8 +70,6 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : QDialog(parent)
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { accept(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { searchKeys(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { searchKeys(); });
     connect(this, &QDialog::finished, this, [] { ckxx().close(); });
 }
 
@@ -111,9 +94,7 @@ void TF_Ckgl::searchKeys()
 
 void TF_Ckgl::btnAddClick()
 {
-    auto* d = Forms::get<TF_Ckgl_Add>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_Ckgl_Add>();
     ckxx().requery();
 }
 
@@ -121,9 +102,7 @@ void TF_Ckgl::btnModiClick()
 {
     if (ckxx().isEmpty())
         return;
-    auto* d = Forms::get<TF_Ckgl_Modi>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_Ckgl_Modi>();
     ckxx().requery();
 }
 
@@ -148,22 +127,9 @@ void TF_Ckgl::btnDelClick()
     ckxx().requery();
 }
 
-void TF_Ckgl::btnFindClick()
-{
-    auto* d = Forms::get<TF_Ckgl_Search>();
-    d->FormActivate();
-    Ui::get().showModal(d);
-}
+void TF_Ckgl::btnFindClick() { listframe::showForm<TF_Ckgl_Search>(); }
 
-void TF_Ckgl::btnPrintClick()
-{
-    if (ckxx().isEmpty())
-        return;
-    report::Report r;
-    r.load(QStringLiteral("ckxxb.fr3"));
-    r.setDataset(QStringLiteral("ckxxb"), &ckxx());
-    r.showPreview();
-}
+void TF_Ckgl::btnPrintClick() { listframe::printList(QStringLiteral("ckxxb"), ckxx()); }
 
 // ------------------------------------------------------------ add / modify
 
@@ -200,8 +166,8 @@ WarehouseEdit::WarehouseEdit(bool modify, QWidget* parent) : QDialog(parent), m_
     g->addLayout(bar, 6, 0, 1, 4);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
-    partykeys::enterMovesFocus(this);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
+    windowkeys::enterMovesFocus(this);
 }
 
 void WarehouseEdit::buildTree(const QStringList& checkedCodes)
@@ -346,7 +312,7 @@ TF_Ckgl_Search::TF_Ckgl_Search(QWidget* parent) : QDialog(parent)
     g->addWidget(btnExit, 4, 1);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
 }
 
 void TF_Ckgl_Search::FormActivate()

@@ -4,7 +4,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
-#include "masterdata/partykeys.h"
+#include "masterdata/listframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -68,9 +68,7 @@ void TF_Dept::searchKeys()
 void TF_Dept::btnAddClick()
 {
     editMode = QStringLiteral("add");
-    auto* d = Forms::get<TF_Dept_Sele>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_Dept_Sele>();
     editMode.clear();
 }
 
@@ -79,9 +77,7 @@ void TF_Dept::btnModiClick()
     if (depts().isEmpty())
         return;
     editMode = QStringLiteral("modi");
-    auto* d = Forms::get<TF_Dept_Sele>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_Dept_Sele>();
     editMode.clear();
 }
 
@@ -116,25 +112,9 @@ void TF_Dept::btnOKClick()
     accept();
 }
 
-TF_Dept_Sele::TF_Dept_Sele(QWidget* parent) : QDialog(parent)
+TF_Dept_Sele::TF_Dept_Sele(QWidget* parent)
+    : NameAddBase(QStringLiteral("部门信息"), QStringLiteral("部门名称："), 32, parent)
 {
-    setWindowTitle(QStringLiteral("部门信息"));
-    auto* v = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    tname = new QLineEdit(this);
-    tname->setMaxLength(32);
-    row->addWidget(new QLabel(QStringLiteral("部门名称："), this));
-    row->addWidget(tname);
-    v->addLayout(row);
-    auto* bar = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    v->addLayout(bar);
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
 }
 
 void TF_Dept_Sele::FormActivate()

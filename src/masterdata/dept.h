@@ -1,5 +1,5 @@
 #pragma once
-#include <QDialog>
+#include "masterdata/namelist.h"
 
 class DataGrid;
 class QLineEdit;
@@ -26,13 +26,10 @@ public:
 };
 
 // "部门信息": adds (editMode "add") or renames ("modi") a department.
-class TF_Dept_Sele : public QDialog {
+class TF_Dept_Sele : public NameAddBase {
     Q_OBJECT
 public:
     explicit TF_Dept_Sele(QWidget* parent = nullptr);
-    QLineEdit* tname;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
     void FormActivate();
-    void btnSaveClick();
+    void btnSaveClick() override;
 };

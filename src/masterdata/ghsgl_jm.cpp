@@ -1,7 +1,7 @@
 #include "masterdata/ghsgl_jm.h"
 
 #include "core/loginstate.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -16,7 +16,7 @@ TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget* parent) : QDialog(parent)
     lName->setStyleSheet(QStringLiteral("color: blue"));
     tjm = new QLineEdit(this);
     tjm->setMaxLength(20);
-    partykeys::discardSearchChars(tjm);
+    windowkeys::discardSearchChars(tjm);
     btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
     btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
     g->addWidget(lName, 0, 0, 1, 2);
@@ -26,7 +26,7 @@ TF_Ghsgl_Jm::TF_Ghsgl_Jm(QWidget* parent) : QDialog(parent)
     g->addWidget(btnExit, 2, 1);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
 }
 
 void TF_Ghsgl_Jm::btnSaveClick()

@@ -6,7 +6,7 @@
 #include "core/textutil.h"
 #include "masterdata/ghsgl_add.h"
 #include "masterdata/ghsgl_modi.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -25,7 +25,7 @@ TF_Ghsgl_Type::TF_Ghsgl_Type(QWidget* parent) : TypeListWindow(QStringLiteral("ä
     cxGrid1->addColumn(def);
     cxGrid1->setAutoWidth(true);
     tname->setMaxLength(32);
-    partykeys::discardSearchChars(tname);
+    windowkeys::discardSearchChars(tname);
     disconnect(btnExit, nullptr, nullptr, nullptr);
     connect(btnExit, &QPushButton::clicked, this, [this] { btnExitClick(); });
     connect(this, &QDialog::finished, this, [] { F_DataModule->Q_GhsType.close(); });

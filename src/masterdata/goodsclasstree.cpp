@@ -1,6 +1,9 @@
 #include "masterdata/goodsclasstree.h"
 
+#include "core/codes.h"
+#include "masterdata/goodsstore.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/ui.h"
 
 #include <QHash>
 #include <QHeaderView>
@@ -20,6 +23,68 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent)
     });
     connect(this, &QTreeWidget::itemClicked, this, [this] { emit nodeClicked(); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit nodeDoubleClicked(); });
+    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it) {
+        if (it && it->flags().testFlag(Qt::ItemIsEditable)) {
+            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
+            emit nodeRenamed(it->text(0));
+        }
+    });
+}
+
+void GoodsClassTree::reselect(qint64 key)
+{
+    rebuild();
+    if (!selectKey(key))
+        selectIndex(0);
+}
+
+qint64 GoodsClassTree::addChildClass()
+{
+    const qint64 key = currentKey();
+    if (key < 0)
+        return -1;
+    QString refusal;
+    const qint64 created = goodsstore::addChildClass(key, &refusal);
+    if (!refusal.isEmpty()) {
+        showMessage(refusal);
+        return -1;
+    }
+    return created;
+}
+
+void GoodsClassTree::beginRename()
+{
+    if (QTreeWidgetItem* it = currentItem()) {
+        it->setFlags(it->flags() | Qt::ItemIsEditable);
+        editItem(it);
+    }
+}
+
+qint64 GoodsClassTree::renameCurrent(const QString& text)
+{
+    const qint64 key = currentKey();
+    if (key < 0 || !m_ds || !m_ds->locate("gc_key", key))
+        return -1;
+    renameGoodsClass(*m_ds, text.trimmed().left(64));
+    return key;
+}
+
+qint64 GoodsClassTree::deleteCurrentClass()
+{
+    const qint64 key = currentKey();
+    if (key < 0)
+        return -1;
+    const QString why = goodsstore::deleteClassChecked(key);
+    if (why == "-")
+        return -1;
+    if (!why.isEmpty()) {
+        showMessage(why);
+        return -1;
+    }
+    if (!askYesNo(QStringLiteral("您确定要删除当前类别吗?")))
+        return -1;
+    goodsstore::deleteClassSubtree(key);
+    return 1;   // the root
 }
 
 void GoodsClassTree::rebuild()

@@ -28,10 +28,22 @@ public:
     int nodeCount() const;
     // Moves the dataset to the selected node's row.
     void syncDataset();
+    // Rebuilds from the reopened dataset and selects the key, else the first node.
+    void reselect(qint64 key);
+
+    // The class editing of the goods windows. Refusals and the question go
+    // through the Ui seam; each returns the key of the node to show once
+    // the window has reopened the dataset, -1 when nothing changed.
+    qint64 addChildClass();
+    // Opens the selected node for editing in place; nodeRenamed follows.
+    void beginRename();
+    qint64 renameCurrent(const QString& text);
+    qint64 deleteCurrentClass();
 
 signals:
     void nodeClicked();
     void nodeDoubleClicked();
+    void nodeRenamed(const QString& text);
 
 private:
     void restyle();

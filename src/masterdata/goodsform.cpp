@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "platform/db/sqlnumber.h"
 #include "core/loginstate.h"
+#include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
@@ -284,12 +285,7 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
         setTreeButton();
         treeMenu->popup(DBTreeView->viewport()->mapToGlobal(p));
     });
-    connect(DBTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it) {
-        if (it && it->flags().testFlag(Qt::ItemIsEditable)) {
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            DBTreeViewEdited(it->text(0));
-        }
-    });
+    connect(DBTreeView, &GoodsClassTree::nodeRenamed, this, &GoodsFormBase::DBTreeViewEdited);
     connect(btnAdd, &QAction::triggered, this, &GoodsFormBase::btnAddClick);
     connect(btnRename, &QAction::triggered, this, &GoodsFormBase::btnRenameClick);
     connect(btnDel, &QAction::triggered, this, &GoodsFormBase::btnDelClick);
@@ -350,7 +346,7 @@ void GoodsFormBase::setGoodsSN()
     gc_name->setText(q.fieldByName("gc_name").asString());
     chosenGcSn = q.fieldByName("gc_sn").asString();
     chosenGcCid = q.fieldByName("gc_cid").asString();
-    if (sysParams.cs_spbh != "0" && sysParams.cs_spbh != "False")
+    if (m_codeFromClass && sysParams.cs_spbh != "0" && sysParams.cs_spbh != "False")
         g_sn->setText(getNewGoodsCode(chosenGcCid));
     classPanel->hide();
 }
@@ -372,62 +368,17 @@ void GoodsFormBase::setTreeButton()
 
 static void reloadTree(GoodsClassTree* tree, qint64 key)
 {
+    if (key < 0)
+        return;
     F_DataModule->Q_GoodsClass.close();
     F_DataModule->Q_GoodsClass.open();
-    tree->rebuild();
-    if (!tree->selectKey(key))
-        tree->selectIndex(0);
+    tree->reselect(key);
 }
 
-void GoodsFormBase::btnAddClick()
-{
-    const qint64 key = DBTreeView->currentKey();
-    if (key < 0)
-        return;
-    QString refusal;
-    const qint64 created = goodsstore::addChildClass(key, &refusal);
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return;
-    }
-    reloadTree(DBTreeView, created);
-}
-
-void GoodsFormBase::btnRenameClick()
-{
-    if (QTreeWidgetItem* it = DBTreeView->currentItem()) {
-        it->setFlags(it->flags() | Qt::ItemIsEditable);
-        DBTreeView->editItem(it);
-    }
-}
-
-void GoodsFormBase::DBTreeViewEdited(const QString& text)
-{
-    const qint64 key = DBTreeView->currentKey();
-    db::Dataset& q = F_DataModule->Q_GoodsClass;
-    if (key < 0 || !q.locate("gc_key", key))
-        return;
-    renameGoodsClass(q, text.trimmed().left(64));
-    reloadTree(DBTreeView, key);
-}
-
-void GoodsFormBase::btnDelClick()
-{
-    const qint64 key = DBTreeView->currentKey();
-    if (key < 0)
-        return;
-    const QString why = goodsstore::deleteClassChecked(key);
-    if (why == "-")
-        return;
-    if (!why.isEmpty()) {
-        showMessage(why);
-        return;
-    }
-    if (!askYesNo(QStringLiteral("您确定要删除当前类别吗?")))
-        return;
-    goodsstore::deleteClassSubtree(key);
-    reloadTree(DBTreeView, 1);
-}
+void GoodsFormBase::btnAddClick() { reloadTree(DBTreeView, DBTreeView->addChildClass()); }
+void GoodsFormBase::btnRenameClick() { DBTreeView->beginRename(); }
+void GoodsFormBase::DBTreeViewEdited(const QString& text) { reloadTree(DBTreeView, DBTreeView->renameCurrent(text)); }
+void GoodsFormBase::btnDelClick() { reloadTree(DBTreeView, DBTreeView->deleteCurrentClass()); }
 
 // -------------------------------------------------- pickers and arithmetic
 
@@ -558,6 +509,57 @@ bool GoodsFormBase::checkCommonInput(bool unitShelfColour)
         return false;
     }
     return true;
+}
+
+// ------------------------------------------------------ new-goods dialogs
+
+QString GoodsFormBase::ownKitSql() const
+{
+    return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b where "
+                          "a.pl_gsn=b.g_sn and a.g_sn=:k and a.a_name=:o order by a.id");
+}
+
+bool GoodsFormBase::prepareNewGoods()
+{
+    curGoodsSn.clear();
+    passFlag = kitKey();
+    tspbh->clear();
+    classPanel->hide();
+    openFrom = openFromKey();
+    chkZp->setChecked(false);
+    openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");
+    if (F_DataModule->Q_GoodsClass.isEmpty()) {
+        showMessage(QStringLiteral("请添加商品类别！"));
+        return false;
+    }
+    fillLists(true);
+    if (comHjxx->count() > 1)
+        comHjxx->setCurrentIndex(1);
+    DBTreeView->rebuild();
+    DBTreeView->selectIndex(F_DataModule->Q_GoodsClass.recordCount() >= 2 ? 1 : 0);
+    return true;
+}
+
+void GoodsFormBase::clearOwnKit()
+{
+    // Only this operator's provisional rows: others may be entering a kit
+    // under the same key at this moment.
+    accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o",
+                     db::Params{{{"k", kitKey()}, {"o", curAdminName}}, {}});
+    reopenKit();
+}
+
+void GoodsFormBase::storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName)
+{
+    db::Transaction t(accountDb());
+    goodsstore::insertGoods(g);
+    const db::Params kp{{{"c", g.sn}, {"k", kitKey()}, {"o", curAdminName}}, {}};
+    if (chkTssp->isChecked())
+        accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
+    else
+        accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
+    goodsstore::writeOpeningStock(g.sn, ck, ckName, getDefaultEmployeeName());
+    t.commit();
 }
 
 // --------------------------------------------------------------- kit area

@@ -15,6 +15,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QWidget;
+namespace goodsstore { struct NewGoods; }
 
 // The layout the three goods dialogs share (add, modify, quick add): the
 // fields, the class panel, the unit/colour/shelf pickers, the commission
@@ -66,7 +67,7 @@ public:
     void btnClassClick();
     void btnOKClick();
     void btnQuitClick();
-    virtual void setGoodsSN();
+    void setGoodsSN();
     void setTreeButton();
     void btnAddClick();
     void btnRenameClick();
@@ -117,9 +118,23 @@ public:
     // caption items of the lists. True when the input passes.
     bool checkCommonInput(bool unitShelfColour);
 
+    // The two new-goods dialogs: the kit is entered under the operator's
+    // own provisional rows (owner kitKey(), a_name the operator).
+    QString ownKitSql() const;
+    // The first part of their activation: pickers, class tree on the first
+    // class; false after a message when there is no class.
+    bool prepareNewGoods();
+    // Drops the operator's provisional kit rows and shows the empty kit.
+    void clearOwnKit();
+    // Stores the goods, its kit (kept when it is a kit, dropped otherwise)
+    // and its opening stock in the warehouse, in one transaction.
+    void storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName);
+
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool m_enterMovesFocus = true;
+    // A chosen class gives a new goods number (when numbers follow classes).
+    bool m_codeFromClass = true;
     QWidget* m_fields;
 };

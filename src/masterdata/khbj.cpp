@@ -5,7 +5,7 @@
 #include "core/stockledger.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -176,7 +176,7 @@ TF_Khbj_Sele::TF_Khbj_Sele(QWidget* parent) : QDialog(parent)
     g->addWidget(btnExit, 3, 1);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
 }
 
 void TF_Khbj_Sele::FormActivate()

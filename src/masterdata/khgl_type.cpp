@@ -6,7 +6,8 @@
 #include "masterdata/khgl_add.h"
 #include "masterdata/khgl_modi.h"
 #include "masterdata/khgl_type_sele.h"
-#include "masterdata/partykeys.h"
+#include "masterdata/listframe.h"
+#include "platform/ui/windowkeys.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -50,9 +51,7 @@ void TF_Khgl_Type::btnModiClick()
 {
     if (F_DataModule->Q_Khtype.isEmpty())
         return;
-    auto* d = Forms::get<TF_Khgl_Type_Sele>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_Khgl_Type_Sele>();
 }
 
 void TF_Khgl_Type::btnOKClick()
@@ -74,25 +73,9 @@ void TF_Khgl_Type::btnOKClick()
     accept();
 }
 
-TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget* parent) : QDialog(parent)
+TF_Khgl_Type_Sele::TF_Khgl_Type_Sele(QWidget* parent)
+    : NameAddBase(QStringLiteral("客户类型修改"), QStringLiteral("类型名称："), 16, parent)
 {
-    setWindowTitle(QStringLiteral("客户类型修改"));
-    auto* v = new QVBoxLayout(this);
-    auto* row = new QHBoxLayout;
-    tname = new QLineEdit(this);
-    tname->setMaxLength(16);
-    row->addWidget(new QLabel(QStringLiteral("类型名称："), this));
-    row->addWidget(tname);
-    v->addLayout(row);
-    auto* bar = new QHBoxLayout;
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"), this);
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    bar->addWidget(btnSave);
-    bar->addWidget(btnExit);
-    v->addLayout(bar);
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
 }
 
 void TF_Khgl_Type_Sele::FormActivate()

@@ -1,19 +1,13 @@
 #pragma once
-#include <QDialog>
-
-class QLineEdit;
-class QPushButton;
+#include "masterdata/namelist.h"
 
 // "客户类型修改": renames the type on which Q_Khtype stands.
-class TF_Khgl_Type_Sele : public QDialog {
+class TF_Khgl_Type_Sele : public NameAddBase {
     Q_OBJECT
 public:
     explicit TF_Khgl_Type_Sele(QWidget* parent = nullptr);
-    QLineEdit* tname;
-    QPushButton* btnSave;
-    QPushButton* btnExit;
     void FormActivate();
-    void btnSaveClick();
+    void btnSaveClick() override;
 
 private:
     QString m_oldName;

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -72,14 +73,5 @@ NameAddBase::NameAddBase(const QString& caption, const QString& label, int maxLe
     v->addLayout(b);
     connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
-}
-
-void NameAddBase::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5)
-        btnSaveClick();
-    else if (e->key() == Qt::Key_Escape)
-        reject();
-    else
-        QDialog::keyPressEvent(e);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
 }

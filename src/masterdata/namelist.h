@@ -38,7 +38,4 @@ public:
     QLineEdit* tname;
     QPushButton *btnSave, *btnExit;
     virtual void btnSaveClick() = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -7,7 +7,7 @@
 #include "coreui/formats.h"
 #include "masterdata/ghsgl_type.h"
 #include "masterdata/khgl_type.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "masterdata/partylist.h"
 #include "masterdata/zone.h"
 #include "platform/ui/datagrid.h"
@@ -134,17 +134,17 @@ PartyEdit::PartyEdit(const PartyKind& kind, bool modify, QWidget* parent)
     connect(gridZone->view(), &QAbstractItemView::doubleClicked, this, [this] { btnZoneOKClick(); });
     connect(btnZoneExit, &QPushButton::clicked, pZone, &QWidget::hide);
     connect(tzone, &QLineEdit::textChanged, this, [this] { zoneFilter(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] {
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] {
         if (pZone->isVisible())
             btnZoneOKClick();
         else
             saveValue();
     });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F8), [this] {
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F8), [this] {
         if (pZone->isVisible())
             btnZoneAddClick();
     });
-    partykeys::enterMovesFocus(this);
+    windowkeys::enterMovesFocus(this);
     connect(this, &QDialog::finished, this, [this] {
         if (!m_kind.customer())
             F_DataModule->Q_Zone.close();
@@ -356,7 +356,7 @@ PartySearch::PartySearch(const PartyKind& kind, QWidget* parent) : QDialog(paren
     g->addWidget(btnCancel, 6, 1);
     connect(btnOK, &QPushButton::clicked, this, [this] { searchData(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { searchData(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { searchData(); });
 }
 
 void PartySearch::FormActivate()

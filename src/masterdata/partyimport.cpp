@@ -4,6 +4,8 @@
 #include "core/datamodule.h"
 #include "core/lookups.h"
 #include "core/textutil.h"
+#include "coreui/sheetimport.h"
+#include "masterdata/listframe.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -18,14 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
 
 QString cell(const QString& text, int n) { return text.trimmed().left(n); }
 
@@ -64,14 +58,7 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     edit->addWidget(comField, 1);
     g1->addLayout(edit);
     v1->addWidget(gbFields, 1);
-    auto* b1 = new QHBoxLayout;
-    btnOpen = new QPushButton(QStringLiteral("打开文件"), p1);
-    btnNext = new QPushButton(QStringLiteral("下一步"), p1);
-    btnCancel1 = new QPushButton(QStringLiteral("取消"), p1);
-    b1->addStretch();
-    for (QPushButton* b : {btnOpen, btnNext, btnCancel1})
-        b1->addWidget(b);
-    v1->addLayout(b1);
+    listframe::buttonBar(v1, p1, {{&btnOpen, "打开文件"}, {&btnNext, "下一步"}, {&btnCancel1, "取消"}}, true);
     pages->addWidget(p1);
 
     auto* p2 = new QWidget(pages);
@@ -94,14 +81,7 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     cbAll->setChecked(true);
     g2->addWidget(cbAll);
     v2->addWidget(gbRows, 1);
-    auto* b2 = new QHBoxLayout;
-    btnPrior = new QPushButton(QStringLiteral("上一步"), p2);
-    btnImport = new QPushButton(QStringLiteral("导入"), p2);
-    btnCancel2 = new QPushButton(QStringLiteral("取消"), p2);
-    b2->addStretch();
-    for (QPushButton* b : {btnPrior, btnImport, btnCancel2})
-        b2->addWidget(b);
-    v2->addLayout(b2);
+    listframe::buttonBar(v2, p2, {{&btnPrior, "上一步"}, {&btnImport, "导入"}, {&btnCancel2, "取消"}}, true);
     pages->addWidget(p2);
 
     connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
@@ -152,14 +132,8 @@ void PartyImport::btnOpenClick()
 
 bool PartyImport::readFile(const QString& path)
 {
-    try {
-        connectExcel(path);
-        openExcelSheet();
-    } catch (const db::DbError&) {
-        closeExcel(path);
-        showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    if (!openWorkbook(path))
         return false;
-    }
     fileName = path;
     db::Dataset& x = F_DataModule->Q_Excel;
     gbFields->setTitle(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(x.fieldCount()));
@@ -170,7 +144,7 @@ bool PartyImport::readFile(const QString& path)
             const QString field = getImportFieldId(title, m_kind.table);
             accountDb().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) "
                                             "values (:f,:t,:s,0)"),
-                             named({{"f", field}, {"t", title}, {"s", field.isEmpty() ? 0 : 1}}));
+                             db::Params::of({{"f", field}, {"t", title}, {"s", field.isEmpty() ? 0 : 1}}));
         }
         t.commit();
     }
@@ -205,7 +179,7 @@ void PartyImport::setCurrentField(const QString& fieldId)
     if (m.isEmpty())
         return;
     accountDb().exec(QStringLiteral("update jxc_importchk set i_fieldid=:f,i_sele=:s where id=:i"),
-                     named({{"f", fieldId}, {"s", fieldId.isEmpty() ? 0 : 1},
+                     db::Params::of({{"f", fieldId}, {"s", fieldId.isEmpty() ? 0 : 1},
                             {"i", m.fieldByName(QStringLiteral("id")).asInteger()}}));
     m.requery();
 }
@@ -218,7 +192,7 @@ void PartyImport::setCurrentTicked(bool ticked)
     // Unticking a row also clears its field, so an unticked column is never read.
     const QString field = ticked ? m.fieldByName(QStringLiteral("i_fieldid")).asString() : QString();
     accountDb().exec(QStringLiteral("update jxc_importchk set i_fieldid=:f,i_sele=:s where id=:i"),
-                     named({{"f", field}, {"s", ticked ? 1 : 0}, {"i", m.fieldByName(QStringLiteral("id")).asInteger()}}));
+                     db::Params::of({{"f", field}, {"s", ticked ? 1 : 0}, {"i", m.fieldByName(QStringLiteral("id")).asInteger()}}));
     m.requery();
 }
 
@@ -228,19 +202,14 @@ void PartyImport::btnNextClick()
     const QString nameTitle = accountDb()
                                   .query(QStringLiteral("select i_excelfield from jxc_importchk where i_fieldid=:f "
                                                         "and i_sele<>0 order by id desc"),
-                                         named({{"f", m_kind.col("name")}}))
+                                         db::Params::of({{"f", m_kind.col("name")}}))
                                   .rows.value(0)
                                   .value(0)
                                   .toString();
     int count = 0;
     if (!nameTitle.isEmpty()) {
-        try {
-            connectExcel(fileName);
-            openExcelSheet();
-        } catch (const db::DbError&) {
-            showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        if (!openWorkbook(fileName))
             return;
-        }
         db::Dataset& x = F_DataModule->Q_Excel;
         const int tick = cbAll->isChecked() ? 1 : 0;
         db::Transaction t(accountDb());
@@ -249,7 +218,7 @@ void PartyImport::btnNextClick()
             if (name.isEmpty())
                 continue;
             accountDb().exec(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (:n,:s,1)"),
-                             named({{"n", name}, {"s", tick}}));
+                             db::Params::of({{"n", name}, {"s", tick}}));
             ++count;
         }
         t.commit();
@@ -284,13 +253,8 @@ void PartyImport::btnImportClick()
         showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return;
     }
-    try {
-        connectExcel(fileName);
-        openExcelSheet();
-    } catch (const db::DbError&) {
-        showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    if (!openWorkbook(fileName))
         return;
-    }
     db::Dataset& x = F_DataModule->Q_Excel;
     const QString nameTitle = titles.value(m_kind.col("name"));
     int rows = 0, cancelled = 0, imported = 0;
@@ -321,7 +285,7 @@ void PartyImport::btnImportClick()
             ++imported;
         }
         accountDb().exec(QStringLiteral("update jxc_importdata set id_status=:s,id_image=:i where id=:id"),
-                         named({{"s", status}, {"i", icon}, {"id", id}}));
+                         db::Params::of({{"s", status}, {"i", icon}, {"id", id}}));
         staged.next();
     }
     closeExcel(fileName);
@@ -344,7 +308,7 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
         return kh ? QStringLiteral("导入失败,客户名称不能为空!") : QStringLiteral("导入失败,供货商名称不能为空!");
     db::Connection& c = accountDb();
     if (!c.query(QStringLiteral("select %1 from %2 where %1=:n").arg(m_kind.col("name"), m_kind.table),
-                 named({{"n", name}}))
+                 db::Params::of({{"n", name}}))
              .rows.isEmpty())
         return kh ? QStringLiteral("导入失败,客户已经存在!") : QStringLiteral("导入失败,供货商已经存在!");
     QString amountText = v.value(m_kind.col("lwje"));
@@ -359,7 +323,7 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
     const QString code = getNextCode(m_kind.table, m_kind.col("sn"));
     const QString typeName = cell(v.value(kh ? QStringLiteral("kt_name") : QStringLiteral("gt_name")), 16);
     const QString zone = cell(v.value(QStringLiteral("z_name")), 16);
-    db::Params p = named({{"sn", code}, {"name", name}, {"jm", makeShortCode(name)},
+    db::Params p = db::Params::of({{"sn", code}, {"name", name}, {"jm", makeShortCode(name)},
                           {"lxr", cell(v.value(m_kind.col("lxr")), 16)}, {"tele", cell(v.value(m_kind.col("tele")), 32)},
                           {"address", cell(v.value(m_kind.col("address")), 128)},
                           {"note", cell(v.value(m_kind.col("note")), 200)}, {"zname", zone}, {"lwje", amount}});
@@ -367,7 +331,7 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
         QString ktSn = QStringLiteral("1000");
         QString ktName;
         if (!typeName.isEmpty()) {
-            const db::Result r = c.query(QStringLiteral("select kt_sn from jxc_khtype where kt_name=:n"), named({{"n", typeName}}));
+            const db::Result r = c.query(QStringLiteral("select kt_sn from jxc_khtype where kt_name=:n"), db::Params::of({{"n", typeName}}));
             if (!r.rows.isEmpty()) {
                 ktSn = r.rows[0][0].toString();
                 ktName = typeName;
@@ -388,17 +352,17 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
                               ":address,:note,:gtname,:zname,0,0,:lwje,0)"),
                p);
         if (!typeName.isEmpty()
-            && c.query(QStringLiteral("select gt_name from jxc_ghstype where gt_name=:n"), named({{"n", typeName}})).rows.isEmpty())
+            && c.query(QStringLiteral("select gt_name from jxc_ghstype where gt_name=:n"), db::Params::of({{"n", typeName}})).rows.isEmpty())
             c.exec(QStringLiteral("insert into jxc_ghstype (gt_sn,gt_name,gt_default) values (:s,:n,0)"),
-                   named({{"s", getNextCode(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"))}, {"n", typeName}}));
+                   db::Params::of({{"s", getNextCode(QStringLiteral("jxc_ghstype"), QStringLiteral("gt_sn"))}, {"n", typeName}}));
     }
     if (amountText != QLatin1String("0"))
         writeOpeningBalance(m_kind, code, amount, getDefaultEmployeeSn(),
                             kh ? QStringLiteral("导入时应收款") : QStringLiteral("导入时应付款"));
     if (!zone.isEmpty()
-        && c.query(QStringLiteral("select z_name from jxc_zone where z_name=:n"), named({{"n", zone}})).rows.isEmpty())
+        && c.query(QStringLiteral("select z_name from jxc_zone where z_name=:n"), db::Params::of({{"n", zone}})).rows.isEmpty())
         c.exec(QStringLiteral("insert into jxc_zone (z_sn,z_name,z_jm,z_default) values (:s,:n,:j,0)"),
-               named({{"s", getNextCode(QStringLiteral("jxc_zone"), QStringLiteral("z_sn"))}, {"n", zone},
+               db::Params::of({{"s", getNextCode(QStringLiteral("jxc_zone"), QStringLiteral("z_sn"))}, {"n", zone},
                       {"j", makeShortCode(zone)}}));
     t.commit();
     return {};

@@ -5,8 +5,8 @@
 #include "core/textutil.h"
 #include "masterdata/ghsgl_jm.h"
 #include "masterdata/partyedit.h"
-#include "masterdata/partykeys.h"
-#include "platform/report/report.h"
+#include "platform/ui/windowkeys.h"
+#include "masterdata/listframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -49,7 +49,7 @@ PartyList::PartyList(const PartyKind& kind, QWidget* parent) : QDialog(parent), 
     lKey = new QLabel(kh ? QStringLiteral("请输入客户的相关信息进行查询：") : QStringLiteral("请输入供货商的相关信息进行查询："),
                       this);
     tkey = new QLineEdit(this);
-    partykeys::discardSearchChars(tkey);
+    windowkeys::discardSearchChars(tkey);
     btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
     lNote = new QLabel(kh ? QStringLiteral("(被“禁用”的客户，做销售操作时将不再显示)")
                           : QStringLiteral("(被“禁用”的供货商，做采购操作时将不再显示)"),
@@ -125,7 +125,7 @@ PartyList::PartyList(const PartyKind& kind, QWidget* parent) : QDialog(parent), 
     connect(N_All, &QAction::triggered, this, [this] { N_AllClick(); });
     connect(N_Forbid, &QAction::triggered, this, [this] { N_ForbidClick(); });
     connect(N_Jm, &QAction::triggered, this, [this] { N_JmClick(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { searchKeys(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { searchKeys(); });
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
 }
 
@@ -199,15 +199,9 @@ void PartyList::btnFindClick()
 
 void PartyList::btnPrintClick()
 {
-    if (list().isEmpty())
-        return;
-    const QString name = m_kind.customer() ? QStringLiteral("khxx") : QStringLiteral("ghsxx");
-    report::Report r;
-    r.load(name + QStringLiteral(".fr3"));
     // The grid's filter already stands on the dataset, so the print shows
     // what the list shows.
-    r.setDataset(name, &list());
-    r.showPreview();
+    listframe::printList(m_kind.customer() ? QStringLiteral("khxx") : QStringLiteral("ghsxx"), list());
 }
 
 void PartyList::btnExportClick()
@@ -224,16 +218,10 @@ void PartyList::btnExportClick()
 
 void PartyList::searchKeys()
 {
-    const QString key = sanitizeSql(tkey->text().trimmed());
-    if (key.isEmpty()) {
-        cxGrid1->clearFilter();
-        return;
-    }
-    const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
-    QList<DataGrid::FilterItem> items;
+    QStringList fields;
     for (const char* f : {"sn", "name", "jm", "lxr", "tele", "address"})
-        items.append({m_kind.col(f), pattern});
-    cxGrid1->setFilter(items, true);
+        fields.append(m_kind.col(f));
+    listframe::filterByKey(cxGrid1, sanitizeSql(tkey->text().trimmed()), fields);
 }
 
 void PartyList::N_AllClick()

@@ -30,14 +30,6 @@ const PartyKind& customerKind()
 
 namespace {
 
-db::Params named(std::initializer_list<std::pair<QString, QVariant>> list)
-{
-    db::Params p;
-    for (const auto& [k, v] : list)
-        p.named.insert(k, v);
-    return p;
-}
-
 // The columns both dialogs write, cleaned as stored.
 struct Cleaned {
     QString name, jm, contact, tele, address, note, zone, typeName;
@@ -68,7 +60,7 @@ QString addParty(const PartyKind& kind, const PartyInput& in)
     if (in.isDefault)
         conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
     const QString code = getNextCode(kind.table, kind.col("sn"));
-    db::Params p = named({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
+    db::Params p = db::Params::of({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
                           {"address", c.address}, {"note", c.note}, {"lwje", 0.0},
                           {"def", in.isDefault ? 1 : 0}, {"forbid", in.forbid ? 1 : 0}, {"zone", c.zone},
                           {"tname", c.typeName}});
@@ -99,13 +91,13 @@ void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& i
     const Cleaned c = clean(kind, in);
     const db::Result old = conn.query(
         QStringLiteral("select %1 from %2 where %3=:c").arg(kind.col("name"), kind.table, kind.col("sn")),
-        named({{"c", code}}));
+        db::Params::of({{"c", code}}));
     if (old.rows.isEmpty())
         throw db::DbError(kind.noun + QStringLiteral("不存在：") + code);
     const QString oldName = old.rows[0][0].toString();
     if (in.isDefault)
         conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
-    db::Params p = named({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
+    db::Params p = db::Params::of({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
                           {"address", c.address}, {"note", c.note}, {"def", in.isDefault ? 1 : 0},
                           {"forbid", in.forbid ? 1 : 0}, {"zone", c.zone}, {"tname", c.typeName}});
     if (kind.customer()) {
@@ -124,7 +116,7 @@ void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& i
     if (oldName != c.name)
         renamePartyInLedger(kind, code, c.name);
     if (amountEditable) {
-        const db::Params q = named({{"a", in.amount}, {"t", kind.type}, {"c", code}, {"x", kind.openingText}});
+        const db::Params q = db::Params::of({{"a", in.amount}, {"t", kind.type}, {"c", code}, {"x", kind.openingText}});
         for (const char* table : {"jxc_ysyfk", "jxc_ysyfk_dj"})
             conn.exec(QStringLiteral("update %1 set k_yfje=:a,k_ljje=:a where k_type=:t and k_ghskh=:c "
                                      "and k_djtxt=:x")
@@ -141,7 +133,7 @@ void writeOpeningBalance(const PartyKind& kind, const QString& code, double amou
 {
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
-    const db::Params party = named({{"t", kind.type}, {"c", code}});
+    const db::Params party = db::Params::of({{"t", kind.type}, {"c", code}});
     conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
     conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
     const QString d = ledger::today();
@@ -149,13 +141,13 @@ void writeOpeningBalance(const PartyKind& kind, const QString& code, double amou
     conn.exec(QStringLiteral("insert into jxc_ysyfk_dj (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
                              "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,k_check,k_checker,k_chkrq) "
                              "values (:c,:op,:u,:x,0,0,0,:a,:a,:t,:k,:x,:note,1,:d,:no,1,:op,:d)"),
-              named({{"c", code}, {"op", curAdminName}, {"u", employeeSn}, {"x", kind.openingText},
+              db::Params::of({{"c", code}, {"op", curAdminName}, {"u", employeeSn}, {"x", kind.openingText},
                      {"a", amount}, {"t", kind.type}, {"k", kind.docKind}, {"note", note}, {"d", d}, {"no", no}}));
     conn.exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
                              "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,"
                              "k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,"
                              "gl_djh from jxc_ysyfk_dj where gl_djh=:no"),
-              named({{"no", no}}));
+              db::Params::of({{"no", no}}));
     recalcBalances(code, kind.type, QString());
     t.commit();
 }
@@ -163,7 +155,7 @@ void writeOpeningBalance(const PartyKind& kind, const QString& code, double amou
 QString partyBusiness(const PartyKind& kind, const QString& code)
 {
     db::Connection& conn = accountDb();
-    const db::Params c = named({{"c", code}});
+    const db::Params c = db::Params::of({{"c", code}});
     for (const QString& table : kind.docTables) {
         if (!conn.tableExists(table))
             continue;
@@ -172,7 +164,7 @@ QString partyBusiness(const PartyKind& kind, const QString& code)
         if (!r.rows.isEmpty())
             return QStringLiteral("单据号：") + r.rows[0][0].toString();
     }
-    const db::Params q = named({{"t", kind.type}, {"c", code}, {"x", kind.openingText}});
+    const db::Params q = db::Params::of({{"t", kind.type}, {"c", code}, {"x", kind.openingText}});
     for (const char* table : {"jxc_ysyfk", "jxc_ysyfk_dj"}) {
         const db::Result r = conn.query(
             QStringLiteral("select top 1 gl_djh,k_djtxt from %1 where k_type=:t and k_ghskh=:c and "
@@ -198,8 +190,8 @@ void deleteParty(const PartyKind& kind, const QString& code)
 {
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
-    conn.exec(QStringLiteral("delete from %1 where %2=:c").arg(kind.table, kind.col("sn")), named({{"c", code}}));
-    const db::Params party = named({{"t", kind.type}, {"c", code}});
+    conn.exec(QStringLiteral("delete from %1 where %2=:c").arg(kind.table, kind.col("sn")), db::Params::of({{"c", code}}));
+    const db::Params party = db::Params::of({{"t", kind.type}, {"c", code}});
     conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
     conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
     t.commit();
@@ -212,13 +204,13 @@ void renamePartyInLedger(const PartyKind& kind, const QString& code, const QStri
         flags << QLatin1Char('\'') + f + QLatin1Char('\'');
     accountDb().exec(QStringLiteral("update jxc_goodslist set ghs_name=:n where ghs_sn=:c and gl_flag in (%1)")
                          .arg(flags.join(QLatin1Char(','))),
-                     named({{"n", newName}, {"c", code}}));
+                     db::Params::of({{"n", newName}, {"c", code}}));
 }
 
 QString latestLedgerText(const PartyKind& kind, const QString& code)
 {
     const db::Result r = accountDb().query(
         QStringLiteral("select top 1 k_djtxt from jxc_ysyfk where k_type=:t and k_ghskh=:c order by id desc"),
-        named({{"t", kind.type}, {"c", code}}));
+        db::Params::of({{"t", kind.type}, {"c", code}}));
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }

@@ -1,6 +1,6 @@
 #include "masterdata/partytypes.h"
 
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 

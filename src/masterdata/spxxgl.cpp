@@ -185,12 +185,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
         classMenu->popup(DBTreeView->viewport()->mapToGlobal(p));
     });
     connect(DBTreeView, &GoodsClassTree::nodeClicked, this, &TF_Spxxgl::DBTreeViewClick);
-    connect(DBTreeView, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it) {
-        if (it && it->flags().testFlag(Qt::ItemIsEditable)) {
-            it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            DBTreeViewEdited(it->text(0));
-        }
-    });
+    connect(DBTreeView, &GoodsClassTree::nodeRenamed, this, &TF_Spxxgl::DBTreeViewEdited);
     connect(btnSearch, &QPushButton::clicked, this, &TF_Spxxgl::btnSearchClick);
     connect(tkey, &QLineEdit::textChanged, this, &TF_Spxxgl::tkeyChange);
     connect(tkey, &QLineEdit::returnPressed, this, &TF_Spxxgl::tkeyReturn);
@@ -292,9 +287,7 @@ void TF_Spxxgl::FormClose()
 void TF_Spxxgl::reloadClasses(qint64 key)
 {
     openQuery(F_DataModule->ADOQueryGoodsClass, "select * from jxc_goodsclass order by gc_key");
-    DBTreeView->rebuild();
-    if (!DBTreeView->selectKey(key))
-        DBTreeView->selectIndex(0);
+    DBTreeView->reselect(key);
 }
 
 QString TF_Spxxgl::currentClassCode() const
@@ -309,54 +302,28 @@ QString TF_Spxxgl::currentClassCode() const
 
 void TF_Spxxgl::btnAddClick()
 {
-    const qint64 key = DBTreeView->currentKey();
-    if (key < 0)
-        return;
-    QString refusal;
-    const qint64 created = goodsstore::addChildClass(key, &refusal);
-    if (!refusal.isEmpty()) {
-        showMessage(refusal);
-        return;
-    }
-    reloadClasses(created);
+    const qint64 created = DBTreeView->addChildClass();
+    if (created >= 0)
+        reloadClasses(created);
 }
 
-void TF_Spxxgl::btnRenameClick()
-{
-    QTreeWidgetItem* it = DBTreeView->currentItem();
-    if (!it)
-        return;
-    it->setFlags(it->flags() | Qt::ItemIsEditable);
-    DBTreeView->editItem(it);
-}
+void TF_Spxxgl::btnRenameClick() { DBTreeView->beginRename(); }
 
 void TF_Spxxgl::DBTreeViewEdited(const QString& text)
 {
-    db::Dataset& q = F_DataModule->ADOQueryGoodsClass;
-    const qint64 key = DBTreeView->currentKey();
-    if (key < 0 || !q.locate("gc_key", key))
+    const qint64 key = DBTreeView->renameCurrent(text);
+    if (key < 0)
         return;
-    renameGoodsClass(q, text.trimmed().left(64));
     reloadClasses(key);
     selectGoods();
 }
 
 void TF_Spxxgl::btnDelClick()
 {
-    const qint64 key = DBTreeView->currentKey();
+    const qint64 key = DBTreeView->deleteCurrentClass();
     if (key < 0)
         return;
-    const QString why = goodsstore::deleteClassChecked(key);
-    if (why == "-")
-        return;
-    if (!why.isEmpty()) {
-        showMessage(why);
-        return;
-    }
-    if (!askYesNo(QStringLiteral("您确定要删除当前类别吗?")))
-        return;
-    goodsstore::deleteClassSubtree(key);
-    reloadClasses(1);
+    reloadClasses(key);
     if (F_DataModule->ADOQueryGoodsClass2.active())
         F_DataModule->ADOQueryGoodsClass2.requery();
 }

@@ -31,34 +31,14 @@ TF_Spxxgl_Add::TF_Spxxgl_Add(QWidget* parent) : GoodsFormBase(parent)
 
 QString TF_Spxxgl_Add::curOperator() { return curAdminName; }
 
-QString TF_Spxxgl_Add::kitSql() const
-{
-    return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name from jxc_plxx a,jxc_goods b where "
-                          "a.pl_gsn=b.g_sn and a.g_sn=:k and a.a_name=:o order by a.id");
-}
-
 void TF_Spxxgl_Add::FormActivate()
 {
     const QString incoming = passFlag;
     const bool hideKc = goodsAddFrom == "cgjh";
     g_kc->setVisible(!hideKc);
     lKc->setVisible(!hideKc);
-    curGoodsSn.clear();
-    passFlag = kitKey();
-    tspbh->clear();
-    classPanel->hide();
-    openFrom = "spxxgl_add";
-    chkZp->setChecked(false);
-    openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");
-    if (F_DataModule->Q_GoodsClass.isEmpty()) {
-        showMessage(QStringLiteral("请添加商品类别！"));
+    if (!prepareNewGoods())
         return;
-    }
-    fillLists(true);
-    if (comHjxx->count() > 1)
-        comHjxx->setCurrentIndex(1);
-    DBTreeView->rebuild();
-    DBTreeView->selectIndex(F_DataModule->Q_GoodsClass.recordCount() >= 2 ? 1 : 0);
     setValue();
     fillKeyedStdCombo(comCk, "jxc_ckxx", "ck_name", "ck_sn", "id");
     if (comCk->count() == 0) {
@@ -148,9 +128,7 @@ void TF_Spxxgl_Add::setValue()
     pendingPic.clear();
     Image_Pic->clear();
     setVisibleRule();
-    accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o",
-                     db::Params{{{"k", kitKey()}, {"o", curAdminName}}, {}});
-    reopenKit();
+    clearOwnKit();
 }
 
 void TF_Spxxgl_Add::saveValue()
@@ -202,17 +180,7 @@ void TF_Spxxgl_Add::saveValue()
     g.tclb = qMax(0, comTcbl->currentIndex());
     g.tc = tTcbl->value();
     const QString ck = comCk->currentIndex() >= 0 ? getComboKey(comCk, comCk->currentIndex()) : QString();
-    {
-        db::Transaction t(accountDb());
-        goodsstore::insertGoods(g);
-        const db::Params kp{{{"c", c}, {"k", kitKey()}, {"o", curAdminName}}, {}};
-        if (chkTssp->isChecked())
-            accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
-        else
-            accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
-        goodsstore::writeOpeningStock(c, ck, comCk->currentText(), getDefaultEmployeeName());
-        t.commit();
-    }
+    storeNewGoods(g, ck, comCk->currentText());
     // The picture follows the stored goods, so a failed save leaves no file.
     if (!tpic->text().isEmpty())
         TF_Spxxgl_Pic::savePic(tpic->text(), c + ".jpg");

@@ -16,7 +16,7 @@ public:
     void pasteFill(const QString& id);
 
     QString kitKey() const override { return "-1" + curOperator(); }
-    QString kitSql() const override;
+    QString kitSql() const override { return ownKitSql(); }
     QString openFromKey() const override { return QStringLiteral("spxxgl_add"); }
 
 private:

@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
+#include "coreui/sheetimport.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/spxxgl.h"
@@ -236,7 +237,7 @@ bool TF_Spxxgl_Import::readTitles(const QString& path)
     office::Sheet s;
     QString err;
     if (!office::readFirstSheet(path, &s, &err) || s.columnCount() == 0) {
-        showMessage(QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+        showMessage(unreadableWorkbookText());
         return false;
     }
     sheet = s;

@@ -25,6 +25,7 @@
 TF_Spxxgl_Modi::TF_Spxxgl_Modi(QWidget* parent) : GoodsFormBase(parent)
 {
     setWindowTitle(QStringLiteral("修改商品"));
+    m_codeFromClass = false;   // the goods keeps its number
     for (QWidget* w : {static_cast<QWidget*>(g_kc), static_cast<QWidget*>(g_pjjj), static_cast<QWidget*>(tcbze),
                        static_cast<QWidget*>(lKc), static_cast<QWidget*>(lPjjj), static_cast<QWidget*>(lCbze),
                        static_cast<QWidget*>(comCk), static_cast<QWidget*>(lCk), static_cast<QWidget*>(tewm),
@@ -139,20 +140,6 @@ void TF_Spxxgl_Modi::btnRQcClick()
         tpic->clear();
         QFile::remove(path);
     }
-}
-
-void TF_Spxxgl_Modi::setGoodsSN()
-{
-    db::Dataset& q = F_DataModule->Q_GoodsClass;
-    if (!q.active() || q.isEmpty() || !DBTreeView->hasSelection())
-        return;
-    DBTreeView->syncDataset();
-    if (q.fieldByName("gc_pid").asInteger() == 0)
-        return;
-    gc_name->setText(q.fieldByName("gc_name").asString());
-    chosenGcSn = q.fieldByName("gc_sn").asString();
-    chosenGcCid = q.fieldByName("gc_cid").asString();
-    classPanel->hide();
 }
 
 void TF_Spxxgl_Modi::saveValue()

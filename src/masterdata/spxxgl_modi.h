@@ -15,7 +15,6 @@ public:
     void FormActivate();
     void FormClose();
     void saveValue() override;
-    void setGoodsSN() override;
     void g_nameChange() override {}
 
     QString kitKey() const override { return loadedCode; }

@@ -8,6 +8,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QFile>
 #include <QFormLayout>
@@ -328,6 +329,7 @@ TF_Tmdy_Modi::TF_Tmdy_Modi(QWidget* parent) : QDialog(parent)
     v->addLayout(b);
     connect(btnSave, &QPushButton::clicked, this, &TF_Tmdy_Modi::btnSaveClick);
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnSaveClick(); });
 }
 
 void TF_Tmdy_Modi::FormActivate()
@@ -348,14 +350,4 @@ void TF_Tmdy_Modi::btnSaveClick()
     accountDb().exec("update jxc_tm set tm_sl=:n where id=:i", db::Params{{{"n", n}, {"i", q.fieldByName("id").asInteger()}}, {}});
     q.requery();
     accept();
-}
-
-void TF_Tmdy_Modi::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5)
-        btnSaveClick();
-    else if (e->key() == Qt::Key_Escape)
-        reject();
-    else
-        QDialog::keyPressEvent(e);
 }

@@ -63,7 +63,4 @@ public:
     QPushButton *btnSave, *btnExit;
     void FormActivate();
     void btnSaveClick();
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -4,9 +4,9 @@
 #include "core/datamodule.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "masterdata/user_search.h"
-#include "platform/report/report.h"
+#include "masterdata/listframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -26,31 +26,21 @@ namespace {
 db::Dataset& users() { return F_DataModule->Q_User; }
 }
 
+QStringList employeeKeyFields()
+{
+    return {QStringLiteral("u_name"), QStringLiteral("u_jm"), QStringLiteral("u_duty"), QStringLiteral("u_tele"),
+            QStringLiteral("u_address")};
+}
+
 TF_User::TF_User(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("员工信息"));
     resize(780, 460);
     auto* v = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btnAdd = new QPushButton(QStringLiteral("增加"), this);
-    btnModi = new QPushButton(QStringLiteral("修改"), this);
-    btnDel = new QPushButton(QStringLiteral("删除"), this);
-    btnFind = new QPushButton(QStringLiteral("查找"), this);
-    btnAll = new QPushButton(QStringLiteral("全部"), this);
-    btnPrint = new QPushButton(QStringLiteral("打印"), this);
-    btnExit = new QPushButton(QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnAdd, btnModi, btnDel, btnFind, btnAll, btnPrint, btnExit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
-    auto* s = new QHBoxLayout;
-    tkey = new QLineEdit(this);
-    partykeys::discardSearchChars(tkey);
-    btnSearch = new QPushButton(QStringLiteral("查询(F2)"), this);
-    s->addWidget(new QLabel(QStringLiteral("请输入员工的相关信息进行查询："), this));
-    s->addWidget(tkey, 1);
-    s->addWidget(btnSearch);
-    v->addLayout(s);
+    listframe::buttonBar(v, this,
+                         {{&btnAdd, "增加"}, {&btnModi, "修改"}, {&btnDel, "删除"}, {&btnFind, "查找"}, {&btnAll, "全部"},
+                          {&btnPrint, "打印"}, {&btnExit, "退出"}});
+    listframe::keyRow(v, this, QStringLiteral("请输入员工的相关信息进行查询："), tkey, btnSearch, [this] { searchKeys(); });
     cxGrid1 = new DataGrid(this);
     cxGrid1->addColumn(QStringLiteral("员工姓名"), QStringLiteral("u_name"), 90);
     cxGrid1->addColumn(QStringLiteral("所任职务"), QStringLiteral("u_duty"), 80);
@@ -96,8 +86,6 @@ TF_User::TF_User(QWidget* parent) : QDialog(parent)
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { accept(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { searchKeys(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { searchKeys(); });
     connect(this, &QDialog::finished, this, [] { users().close(); });
 }
 
@@ -107,25 +95,9 @@ void TF_User::FormActivate()
     searchKeys();
 }
 
-void TF_User::searchKeys()
-{
-    const QString k = tkey->text().trimmed();
-    if (k.isEmpty()) {
-        cxGrid1->clearFilter();
-        return;
-    }
-    QList<DataGrid::FilterItem> items;
-    for (const char* f : {"u_name", "u_jm", "u_duty", "u_tele", "u_address"})
-        items.append({QLatin1String(f), QLatin1Char('%') + k + QLatin1Char('%')});
-    cxGrid1->setFilter(items, true);
-}
+void TF_User::searchKeys() { listframe::filterByKey(cxGrid1, tkey->text().trimmed(), employeeKeyFields()); }
 
-void TF_User::btnFindClick()
-{
-    auto* d = Forms::get<TF_User_Search>();
-    d->FormActivate();
-    Ui::get().showModal(d);
-}
+void TF_User::btnFindClick() { listframe::showForm<TF_User_Search>(); }
 
 void TF_User::filterData()
 {
@@ -146,20 +118,12 @@ void TF_User::filterData()
     cxGrid1->setFilter(items, true);
 }
 
-void TF_User::btnAddClick()
-{
-    auto* d = Forms::get<TF_User_Add>();
-    d->FormActivate();
-    Ui::get().showModal(d);
-}
+void TF_User::btnAddClick() { listframe::showForm<TF_User_Add>(); }
 
 void TF_User::btnModiClick()
 {
-    if (users().isEmpty())
-        return;
-    auto* d = Forms::get<TF_User_Modi>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    if (!users().isEmpty())
+        listframe::showForm<TF_User_Modi>();
 }
 
 void TF_User::btnDelClick()
@@ -183,15 +147,7 @@ void TF_User::btnDelClick()
     users().requery();
 }
 
-void TF_User::btnPrintClick()
-{
-    if (users().isEmpty())
-        return;
-    report::Report r;
-    r.load(QStringLiteral("ygxxb.fr3"));
-    r.setDataset(QStringLiteral("ygxxb"), &users());
-    r.showPreview();
-}
+void TF_User::btnPrintClick() { listframe::printList(QStringLiteral("ygxxb"), users()); }
 
 void TF_User::N_ForbidClick()
 {
@@ -244,8 +200,8 @@ EmployeeEdit::EmployeeEdit(bool modify, QWidget* parent) : QDialog(parent), m_mo
     g->addWidget(btnCancel, 8, 3);
     connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
-    partykeys::enterMovesFocus(this);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    windowkeys::enterMovesFocus(this);
 }
 
 void EmployeeEdit::FormActivate()

@@ -10,6 +10,9 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 
+// The fields a typed key looks in, in the employee list and chooser.
+QStringList employeeKeyFields();
+
 // "员工信息": the employees, who are the handlers of documents.
 class TF_User : public QDialog {
     Q_OBJECT

@@ -4,7 +4,8 @@
 #include "core/loginstate.h"
 #include "core/rights.h"
 #include "coreui/combos.h"
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
+#include "masterdata/listframe.h"
 #include "masterdata/user.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -48,7 +49,7 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     auto* v = new QVBoxLayout(this);
     auto* s = new QHBoxLayout;
     tkey = new QLineEdit(this);
-    partykeys::discardSearchChars(tkey);
+    windowkeys::discardSearchChars(tkey);
     btnSearch = new QPushButton(QStringLiteral("查询"), this);
     s->addWidget(new QLabel(QStringLiteral("请输入员工信息查询："), this));
     s->addWidget(tkey, 1);
@@ -82,9 +83,9 @@ TF_User2::TF_User2(QWidget* parent) : QDialog(parent)
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F8), [this] { btnAddClick(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F9), [this] { btnModiClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F8), [this] { btnAddClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F9), [this] { btnModiClick(); });
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
 }
 
@@ -99,18 +100,7 @@ void TF_User2::FormActivate()
 
 void TF_User2::FormClose() { users().close(); }
 
-void TF_User2::searchKeys()
-{
-    const QString k = tkey->text().trimmed();
-    if (k.isEmpty()) {
-        cxGrid1->clearFilter();
-        return;
-    }
-    QList<DataGrid::FilterItem> items;
-    for (const char* f : {"u_name", "u_jm", "u_duty", "u_tele", "u_address"})
-        items.append({QLatin1String(f), QLatin1Char('%') + k + QLatin1Char('%')});
-    cxGrid1->setFilter(items, true);
-}
+void TF_User2::searchKeys() { listframe::filterByKey(cxGrid1, tkey->text().trimmed(), employeeKeyFields()); }
 
 void TF_User2::btnOKClick()
 {
@@ -131,16 +121,12 @@ void TF_User2::btnAddClick()
 {
     if (!btnAdd->isVisible())
         return;
-    auto* d = Forms::get<TF_User_Add>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_User_Add>();
 }
 
 void TF_User2::btnModiClick()
 {
     if (!btnModi->isVisible() || users().isEmpty())
         return;
-    auto* d = Forms::get<TF_User_Modi>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    listframe::showForm<TF_User_Modi>();
 }

@@ -1,6 +1,6 @@
 #include "masterdata/user_search.h"
 
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 #include "masterdata/user.h"
 #include "platform/ui/forms.h"
 
@@ -30,8 +30,8 @@ TF_User_Search::TF_User_Search(QWidget* parent) : QDialog(parent)
     g->addWidget(btnCancel, 4, 2);
     connect(btnOK, &QPushButton::clicked, this, [this] { searchData(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    partykeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { searchData(); });
-    partykeys::enterMovesFocus(this);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { searchData(); });
+    windowkeys::enterMovesFocus(this);
 }
 
 void TF_User_Search::FormActivate()

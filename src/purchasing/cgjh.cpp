@@ -1,14 +1,12 @@
 #include "purchasing/cgjh.h"
 
+#include "platform/ui/forms.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/doctotals.h"
 #include "core/loginstate.h"
-#include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/posting.h"
-#include "core/printdata.h"
-#include "core/reportvars.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
@@ -19,34 +17,16 @@
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
-#include <QTableView>
-#include <QToolButton>
 
 namespace {
 using Col = DocKind::Column;
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-db::Dataset& dm(db::Dataset TF_DataModule::*m) { return F_DataModule->*m; }
-
-void showByName(const QString& className)
-{
-    QWidget* w = Forms::byClassName(className);
-    if (!w)
-        return;
-    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
-    Ui::get().showModal(w);
-}
 
 // Un-approving several documents in one run skips the per-document
 // question; the state is reset however the run ends.
@@ -54,14 +34,6 @@ struct BatchUnapprove {
     BatchUnapprove() { passFlag = QStringLiteral("kcpd"); }
     ~BatchUnapprove() { passFlag.clear(); }
 };
-
-QString supplierKey(const QString& text)
-{
-    const QString t = text.trimmed();
-    if (t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商"))
-        return {};
-    return sanitizeSql(t);
-}
 }  // namespace
 
 DocKind TF_Cgjh::describe()
@@ -80,7 +52,23 @@ DocKind TF_Cgjh::describe()
     k.priceColumn = QStringLiteral("jh_dj");
     k.qtyColumn = QStringLiteral("jh_sl");
     k.amountColumn = QStringLiteral("jh_zje");
+    k.dueColumn = QStringLiteral("j_yfje");
+    k.paidColumn = QStringLiteral("j_sfje");
+    k.settlementColumn = QStringLiteral("j_jsfs");
     k.totalSkipsDiscountLine = true;
+    k.addWindow = QStringLiteral("TF_Cgjh_Add");
+    k.lineWindow = QStringLiteral("TF_Cgjh_Sele");
+    k.reportPrefix = QStringLiteral("cgjh");
+    k.deleteLog = QStringLiteral("删除采购进货单：");
+    k.emptiedHeadLog = QStringLiteral("因删除单据的所有商品而删除采购进货单：");
+    k.owedExpression = QStringLiteral("a.j_yfje-a.j_sfje-a.j_yhje");
+    k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
+                           QStringLiteral("a.j_note")};
+    k.chooserWords = true;
+    k.queryNumberFields = {QStringLiteral("djh"), QString(), QStringLiteral("gl_djh")};
+    k.documentListTitle = QStringLiteral("'供货商采购业务单据表'");
+    k.unapproveViewMessage = QStringLiteral("批量取消只能在单据表进行！");
+    k.unapprove = &unapprovePurchaseReceipt;
     k.entryLines = &F_DataModule->Q_Jhsp;
     k.rightsModule = QStringLiteral("cggl");
     k.entryRight = 1;
@@ -201,38 +189,16 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : TF_DocFrame(describe(), parent)
     connect(btnAddNew, &QPushButton::clicked, this, [this] { btnAddNewClick(); });
     connect(btnInOut, &QPushButton::clicked, this, [this] { btnInOutClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
-    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
-    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_PrinClick(); });
-    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
-    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
-    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
-    connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
-    connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
-    connect(btn_UnChk, &QPushButton::clicked, this, [this] { btn_UnChkClick(); });
     connect(btn_UnChkAll, &QPushButton::clicked, this, [this] { btn_UnChkAllClick(); });
     connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
-    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
-    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
-    connect(&F_DataModule->Q_GhsDJ, &db::Dataset::changed, this, [this] {
-        static bool busy = false;
-        if (busy || !cxTab3->isVisible() || currentView() != 0)
-            return;
-        busy = true;
-        setDjDetailList();
-        busy = false;
-    });
+    queryDetail(0, [this] { setDjDetailList(); }, &F_DataModule->Q_GhsDJ);
+    queryDetail(1, [this] { setGoodsList(); });
 }
 
 void TF_Cgjh::FormActivate()
 {
-    btnOK->setEnabled(true);
-    if (keepEntryOnActivate == QLatin1String("1")) {
-        keepEntryOnActivate = QStringLiteral("0");
+    if (keepsEntry())
         return;
-    }
     const QDate t = Clock::today();
     tdate1->setDate(QDate(t.year(), t.month(), 1));
     tdate2->setDate(t);
@@ -263,12 +229,7 @@ void TF_Cgjh::FormActivate()
     queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
     tsn2->clear();
 
-    showFinder(false);
-    btnModi->hide();
-    btnDel->hide();
-    btnPrin->hide();
-    tghs->setText(getDefaultSupplierName());
-    curGhsSn = getDefaultSupplierSn();
+    resetEntryParty();
     tnote->clear();
 
     RzPanel_Tm->hide();
@@ -315,7 +276,7 @@ void TF_Cgjh::btnAddOldClick()
     if (!btnAddOld->isEnabled())
         return;
     goodsAddFrom = QStringLiteral("cgjh");
-    showByName(QStringLiteral("TF_Cgjh_Add"));
+    Forms::showByClassName(QStringLiteral("TF_Cgjh_Add"));
     openGridViewData(jsn->text());
     showLineButtons();
     updateBottomJe();
@@ -323,31 +284,9 @@ void TF_Cgjh::btnAddOldClick()
 
 void TF_Cgjh::btnAddNewClick()
 {
-    selectFlag = QStringLiteral("cgjh");
-    showByName(QStringLiteral("TF_Spxxgl_Add"));
-    if (selectFlag != QLatin1String("cgjh") && !selectFlag.isEmpty()) {
-        curGoodsSn = selectFlag;
-        editMode = QStringLiteral("cgjh_new");
-        showByName(QStringLiteral("TF_Cgjh_Sele"));
-        editMode.clear();
-        curGoodsSn.clear();
-    }
-    selectFlag.clear();
+    addNewGoods(QStringLiteral("cgjh_new"));
     openGridViewData(jsn->text());
     showLineButtons();
-    updateBottomJe();
-}
-
-void TF_Cgjh::btnModiClick()
-{
-    db::Dataset& q = F_DataModule->Q_Jhsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    editMode = QStringLiteral("cgjh");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgjh_Sele"));
-    editMode.clear();
-    curGoodsSn.clear();
     updateBottomJe();
 }
 
@@ -367,7 +306,7 @@ void TF_Cgjh::btnDelClick()
 
 void TF_Cgjh::btnInOutClick()
 {
-    showByName(QStringLiteral("TF_Cgjh_Import"));
+    Forms::showByClassName(QStringLiteral("TF_Cgjh_Import"));
     openGridViewData(jsn->text());
     showLineButtons();
     updateBottomJe();
@@ -438,25 +377,8 @@ void TF_Cgjh::tSptmKeyDown()
 
 void TF_Cgjh::btnOKClick()
 {
-    if (!btnOK->isEnabled())
+    if (!entryComplete())
         return;
-    db::Dataset& q = F_DataModule->Q_Jhsp;
-    if (!q.active() || q.isEmpty()) {
-        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
-        return;
-    }
-    if (tghs->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("请选择供货商！"));
-        return;
-    }
-    if (comUser->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择经办人！"));
-        return;
-    }
-    if (comCk->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择仓库！"));
-        return;
-    }
     const bool approveNow = !(sysParams.cs_shdj == QLatin1String("0") || sysParams.cs_shdj == QLatin1String("False"));
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购入库查询”中取消审核！")
@@ -472,14 +394,7 @@ void TF_Cgjh::btnOKClick()
     QString number = jsn->text();
     {
         db::Transaction t(accountDb());
-        // a head or another operator's lines under the number: the
-        // operator's own lines move to a number of their own
-        if (valueExists(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), number) ||
-            isUsedByOthers(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number)) {
-            const QString fresh = freshNumber(docDate());
-            moveOwnLines(number, fresh);
-            number = fresh;
-        }
+        number = numberForSave(number);
         const double due = payable(number);
         const double paid = tsfje->value();
         const double headDue = (settle == 0 && sysParams.cs_xsjgts == QLatin1String("0")) ? paid : due;
@@ -582,177 +497,11 @@ bool TF_Cgjh::approveWith(const QString& number, double paid, int settlement, co
 
 // --- pending page -----------------------------------------------------------
 
-QString TF_Cgjh::selectedPendingNumber() const
-{
-    const db::Dataset& q = F_DataModule->Q_Shdj;
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return {};
-    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
-}
-
-void TF_Cgjh::searchPending()
-{
-    const QString s = QStringLiteral("%") + supplierKey(tGhsName->text()) + QStringLiteral("%");
-    const QString k = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
-    db::Dataset& q = F_DataModule->Q_Shdj;
-    q.setSql(QStringLiteral("select a.*,a.j_yfje-a.j_sfje-a.j_yhje as wfje,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,"
-                            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.j_status=0 ") +
-             warehouseBinding(QStringLiteral("c")) +
-             QStringLiteral("and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (a.gl_djh like :k or "
-                            "c.ck_name like :k or c.ck_sn like :k or a.j_note like :k) order by a.gl_djh"));
-    q.params() = db::Params::of({{"s", s}, {"k", k}});
-    q.open();
-    setShspList();
-}
-
-void TF_Cgjh::setShspList()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!h.active() || h.isEmpty()) {
-        q.close();
-        ghsname->clear();
-        return;
-    }
-    ghsname->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
-    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz "
-                            "from jxc_jhsp a,jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id "));
-    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
-    q.open();
-}
-
-void TF_Cgjh::updateCheckShdjYfje()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
-    const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-    const db::Params p = db::Params::of({{"n", number}});
-    double due = accountDb().query(QStringLiteral("select sum(jh_zje) from jxc_jhsp where g_sn<>'00000000' and gl_djh=:n"), p)
-                     .rows.value(0).value(0).toDouble();
-    double paid = accountDb().query(QStringLiteral("select sum(jh_zje) from jxc_jhsp where gl_djh=:n"), p)
-                      .rows.value(0).value(0).toDouble();
-    if (isTrue(sysParams.cs_zjews)) {
-        due = roundTo(due, totalDecimals());
-        paid = roundTo(paid, totalDecimals());
-    }
-    if (h.fieldByName(QStringLiteral("j_jsfs")).asInteger() == 1 && isTrue(sysParams.cs_cgje))
-        accountDb().exec(QStringLiteral("update jxc_jhd set j_yfje=:yf where id=:id"), db::Params::of({{"yf", due}, {"id", id}}));
-    else
-        accountDb().exec(QStringLiteral("update jxc_jhd set j_yfje=:yf,j_sfje=:sf where id=:id"),
-                         db::Params::of({{"yf", due}, {"sf", paid}, {"id", id}}));
-    h.requery();
-    h.locate(QStringLiteral("id"), id);
-}
-
-void TF_Cgjh::btnAddClick()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    goodsAddFrom = QStringLiteral("cgjh_wsh");
-    showByName(QStringLiteral("TF_Cgjh_Add"));
-    goodsAddFrom = QStringLiteral("cgjh");
-    setShspList();
-}
-
-void TF_Cgjh::btnTab2ModiClick()
-{
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    goodsAddFrom = QStringLiteral("cgjh_wsh");
-    editMode = QStringLiteral("cgjh_modish");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgjh_Sele"));
-    goodsAddFrom = QStringLiteral("cgjh");
-    editMode.clear();
-    curGoodsSn.clear();
-    if (q.active())
-        q.locate(QStringLiteral("id"), id);
-}
-
-void TF_Cgjh::btnDeleClick()
-{
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const QString number = selectedPendingNumber();
-    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
-    db::Transaction t(accountDb());
-    accountDb().exec(QStringLiteral("delete from jxc_jhsp where id=:id"),
-                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
-    const bool left = valueExists(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number);
-    if (!left) {
-        accountDb().exec(QStringLiteral("delete from jxc_jhd where id=:id and j_status=0"), db::Params::of({{"id", headId}}));
-        writeLog(QStringLiteral("因删除单据的所有商品而删除采购进货单：") + number);
-    }
-    t.commit();
-    if (left) {
-        q.requery();
-        updateCheckShdjYfje();
-    } else {
-        searchPending();
-    }
-}
-
-void TF_Cgjh::btn_DeleClick()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
-        const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
-        const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
-        db::Transaction t(accountDb());
-        // only this pending head; its lines are the number's lines unless
-        // other heads share the number, then the head owner's lines only
-        if (accountDb().exec(QStringLiteral("delete from jxc_jhd where id=:id and j_status=0"), db::Params::of({{"id", id}})) > 0) {
-            if (valueExists(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), number))
-                accountDb().exec(QStringLiteral("delete from jxc_jhsp where gl_djh=:n and a_name=:op"),
-                                 db::Params::of({{"n", number}, {"op", owner}}));
-            else
-                accountDb().exec(QStringLiteral("delete from jxc_jhsp where gl_djh=:n"), db::Params::of({{"n", number}}));
-            writeLog(QStringLiteral("删除采购进货单：") + number);
-        }
-        t.commit();
-    }
-    searchPending();
-}
-
-void TF_Cgjh::btn_DateClick()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    modiDateFlag = QStringLiteral("cgjh");
-    showByName(QStringLiteral("TF_ModiDateJh"));
-    modiDateFlag.clear();
-}
-
 void TF_Cgjh::btnRChkClick()
 {
     if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled())
         return;
-    showByName(QStringLiteral("TF_Cgjh_Check"));
-    searchPending();
-}
-
-void TF_Cgjh::btn_CheckClick()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
-        return;
-    QStringList numbers;
-    for (int r = 0; r < h.rawRowCount(); ++r)
-        numbers << h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString();
-    for (const QString& n : numbers)
-        checkDj(n);
+    Forms::showByClassName(QStringLiteral("TF_Cgjh_Check"));
     searchPending();
 }
 
@@ -762,7 +511,7 @@ void TF_Cgjh::searchQuery()
 {
     detailLabel->clear();
     const int view = currentView();
-    const QString s = QStringLiteral("%") + supplierKey(tGhsname3->text()) + QStringLiteral("%");
+    const QString s = partyPattern(tGhsname3);
     const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
     const db::Params p = db::Params::of({{"s", s}, {"d1", d1}, {"d2", d2}});
@@ -806,12 +555,11 @@ void TF_Cgjh::searchQuery()
     }
 }
 
-void TF_Cgjh::setQueryDetail()
+void TF_Cgjh::setShspList()
 {
-    if (currentView() == 0)
-        setDjDetailList();
-    else if (currentView() == 1)
-        setGoodsList();
+    TF_DocFrame::setShspList();
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("ghs_name")).asString() : QString());
 }
 
 void TF_Cgjh::setDjDetailList()
@@ -845,25 +593,10 @@ void TF_Cgjh::setGoodsList()
              QStringLiteral(" and a.g_sn=:g and (b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) and "
                             "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"));
     q.params() = db::Params::of({{"g", g},
-                                 {"s", QStringLiteral("%") + supplierKey(tGhsname3->text()) + QStringLiteral("%")},
+                                 {"s", partyPattern(tGhsname3)},
                                  {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
                                  {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}});
     q.open();
-}
-
-void TF_Cgjh::btn_UnChkClick()
-{
-    if (currentView() != 0) {
-        showMessage(QStringLiteral("批量取消只能在单据表进行！"));
-        return;
-    }
-    db::Dataset& h = F_DataModule->Q_GhsDJ;
-    if (!h.active() || h.isEmpty())
-        return;
-    unCheckResult.clear();
-    unapprovePurchaseReceipt(h.fieldByName(QStringLiteral("djh")).asString());
-    if (unCheckResult == QLatin1String("ok"))
-        searchQuery();
 }
 
 void TF_Cgjh::btn_UnChkAllClick()
@@ -912,118 +645,27 @@ void TF_Cgjh::btn_ZdthClick()
     QDialog::done(QDialog::Accepted);
 }
 
-void TF_Cgjh::btn_Chakan3Click()
-{
-    QString n;
-    const int view = currentView();
-    db::Dataset& q = view == 0 ? F_DataModule->Q_GhsDJ : F_DataModule->Q_GoodsList;
-    if (!q.active() || q.isEmpty())
-        return;
-    n = q.fieldByName(view == 0 ? QStringLiteral("djh") : QStringLiteral("gl_djh")).asString();
-    setPrinPara(n, QStringLiteral("2"));
-    frxReport1.showPreview();
-}
-
-void TF_Cgjh::btn_ChaKanClick()
-{
-    const QString n = selectedPendingNumber();
-    if (n.isEmpty())
-        return;
-    setPrinPara(n, QStringLiteral("2"));
-    frxReport1.showPreview();
-}
-
-void TF_Cgjh::btn_Prin3Click()
-{
-    const QString d1 = reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")));
-    const QString d2 = reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd")));
-    listReport.clearVariables();
-    listReport.clearDatasets();
-    const int view = currentView();
-    if (view == 0) {
-        if (!F_DataModule->Q_GhsDJ.active() || F_DataModule->Q_GhsDJ.isEmpty())
-            return;
-        listReport.load(QStringLiteral("cgjhdjb.fr3"));
-        listReport.setDataset(QStringLiteral("cgjhdjb"), &F_DataModule->Q_GhsDJ);
-        listReport.setVariable(QStringLiteral("bTitle"), QStringLiteral("'供货商采购业务单据表'"));
-    } else if (view == 1) {
-        listReport.load(QStringLiteral("cgjhhzb.fr3"));
-        listReport.setDataset(QStringLiteral("cgjhhzb"), &F_DataModule->Q_GoodsHZ);
-    } else {
-        listReport.load(QStringLiteral("cgjhmxb.fr3"));
-        listReport.setDataset(QStringLiteral("cgjhmxb"), &F_DataModule->Q_GoodsList);
-    }
-    listReport.setVariable(QStringLiteral("date1"), d1);
-    listReport.setVariable(QStringLiteral("date2"), d2);
-    listReport.showPreview();
-}
-
-void TF_Cgjh::btn_PrinClick()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    listReport.clearVariables();
-    listReport.clearDatasets();
-    listReport.load(QStringLiteral("cgjhdsh.fr3"));
-    listReport.setDataset(QStringLiteral("cgjhdsh"), &F_DataModule->Q_Shdj);
-    listReport.showPreview();
-}
-
 void TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
 {
     if (isTrue(sysParams.cs_cs011)) {
         prinFrom = QStringLiteral("cgjh");
-        showByName(QStringLiteral("TF_PrinSele"));
+        Forms::showByClassName(QStringLiteral("TF_PrinSele"));
         prinFrom.clear();
     }
-    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, QStringLiteral("CJ")));
-    frxReport1.clearVariables();
-    frxReport1.load(cgjhTemplate.isEmpty() ? QStringLiteral("cgjh.fr3") : cgjhTemplate);
-    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
-    ReportVariables vars;
+    QMap<QString, QString> extra;
     if (flag == QLatin1String("1")) {
-        vars[QStringLiteral("comName")] = reportText(companyName);
-        vars[QStringLiteral("comTele")] = reportText(companyTele);
-        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
-        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
-        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
         const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
                                                db::Params::of({{"g", curGhsSn}}));
-        vars[QStringLiteral("ghsLxr")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][0].toString());
-        vars[QStringLiteral("ghsTele")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][1].toString());
-        vars[QStringLiteral("ghsAddress")] = reportText(g.rows.isEmpty() ? QString() : g.rows[0][2].toString());
-        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
-        vars[QStringLiteral("jhDate")] = reportText(docDate());
-        vars[QStringLiteral("Note")] = reportText(tnote->text());
-        vars[QStringLiteral("aName")] = reportText(curAdminName);
-        vars[QStringLiteral("gldjh2")] = reportText(tsn2->text());
-        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
-        vars[QStringLiteral("checker")] = reportText(QString());
-        vars[QStringLiteral("xxyh")] = reportText(QString());
-        vars[QStringLiteral("xxyf")] = reportText(sqlnum::plain(tyfje->value()));
-        vars[QStringLiteral("xxsf")] = reportText(sqlnum::plain(tsfje->value()));
-        vars[QStringLiteral("yf")] = reportText(amountInCapitals(QString::number(tyfje->value(), 'f', 2)));
-        vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
-    } else {
-        setReportVariables(vars, number, QStringLiteral("cgjh"));
+        const auto supplier = [&](int i) { return g.rows.isEmpty() ? QString() : g.rows[0][i].toString(); };
+        extra = {{QStringLiteral("ghsLxr"), supplier(0)},
+                 {QStringLiteral("ghsTele"), supplier(1)},
+                 {QStringLiteral("ghsAddress"), supplier(2)},
+                 {QStringLiteral("aName"), curAdminName},
+                 {QStringLiteral("gldjh2"), tsn2->text()},
+                 {QStringLiteral("xxyh"), QString()},
+                 {QStringLiteral("xxyf"), sqlnum::plain(tyfje->value())},
+                 {QStringLiteral("xxsf"), sqlnum::plain(tsfje->value())},
+                 {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}};
     }
-    for (auto it = vars.begin(); it != vars.end(); ++it)
-        frxReport1.setVariable(it.key(), it.value());
-}
-
-void TF_Cgjh::printEntry()
-{
-    if (!F_DataModule->Q_Jhsp.active() || F_DataModule->Q_Jhsp.isEmpty())
-        return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    docprint::printReport(frxReport1, true);
-    showLineButtons();
-}
-
-void TF_Cgjh::previewEntry()
-{
-    if (!F_DataModule->Q_Jhsp.active() || F_DataModule->Q_Jhsp.isEmpty())
-        return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    frxReport1.showPreview();
+    loadDocumentReport(number, flag, cgjhTemplate, extra);
 }

@@ -2,7 +2,9 @@
 #include "coreui/docframe.h"
 
 // The purchase receipt window (kind CJ): receipts are entered, kept
-// pending, approved, queried and printed here.
+// pending, approved, queried and printed here. The pending and query pages'
+// common handlers (btn_DeleClick, btnAddClick, btn_Chakan3Click, ...) are the
+// frame's, driven by describe().
 class TF_Cgjh : public TF_DocFrame {
     Q_OBJECT
 public:
@@ -14,7 +16,6 @@ public:
     void btnOKClick() override;
     void btnAddOldClick() override;
     void btnAddNewClick();
-    void btnModiClick() override;
     void btnDelClick() override;
     void btnInOutClick();
     // In-place edit of a line price or quantity ("cgjh" entry, "cgjhsh" pending).
@@ -22,19 +23,12 @@ public:
     void tSptmKeyDown();
 
     // pending page
-    void searchPending() override;
     void btnSearch2Click() { searchPending(); }
     void setShspList() override;
-    Q_INVOKABLE void updateCheckShdjYfje();
-    void btnAddClick();
-    void btnTab2ModiClick();
-    void btnDeleClick();
-    void btn_DeleClick();
-    void btn_DateClick();
     void btnRChkClick();
-    void btn_CheckClick();
+    void btn_PrinClick() { printPendingList(); }
     // Approves the receipt with its stored settlement; true when posted.
-    bool checkDj(const QString& number);
+    bool checkDj(const QString& number) override;
     // Approval from the dialog: paid amount, settlement index and note.
     bool approveWith(const QString& number, double paid, int settlement, const QString& note);
 
@@ -43,24 +37,13 @@ public:
     void btnSearch3Click() { searchQuery(); }
     void setDjDetailList();
     void setGoodsList();
-    void setQueryDetail() override;
-    void btn_UnChkClick();
     void btn_UnChkAllClick();
     void btn_ZdthClick();
-    void btn_Chakan3Click();
-    void btn_ChaKanClick();
-    void btn_Prin3Click();
-    void btn_PrinClick();
 
     // printing
-    void setPrinPara(const QString& number, const QString& flag);
+    void setPrinPara(const QString& number, const QString& flag) override;
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
-    void printEntry() override;
-    void previewEntry() override;
-
-    // the pending head selected in Q_Shdj
-    QString selectedPendingNumber() const;
 
 private:
     double payable(const QString& number) const;

@@ -24,15 +24,8 @@ TF_BasketPicker::Options options()
     o.caption = QStringLiteral("增加商品(采购进货)");
     o.goodsList = &F_DataModule->Q_GoodsJh;
     o.classGoodsList = &F_DataModule->Q_Goods2;
+    o.frame = [] { return Forms::get<TF_Cgjh>(); };
     return o;
-}
-void showByName(const QString& className)
-{
-    QWidget* w = Forms::byClassName(className);
-    if (!w)
-        return;
-    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
-    Ui::get().showModal(w);
 }
 }  // namespace
 
@@ -40,39 +33,16 @@ TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
 {
     DBTreeView = installClassTree(this);
     connect(btnAdd, &QPushButton::clicked, this, [this] {
-        selectFlag = QStringLiteral("cgjh");
-        showByName(QStringLiteral("TF_Spxxgl_Add"));
-        if (selectFlag != QLatin1String("cgjh") && !selectFlag.isEmpty()) {
-            curGoodsSn = selectFlag;
-            editMode = QStringLiteral("cgjh_add");
-            showByName(QStringLiteral("TF_Cgjh_Sele"));
-            editMode.clear();
-            curGoodsSn.clear();
+        if (Forms::get<TF_Cgjh>()->addNewGoods(QStringLiteral("cgjh_add")))
             openBasket();
-        }
-        selectFlag.clear();
         openClassTree(DBTreeView);
         cxTab->setCurrentIndex(0);
         loadGoods();
     });
 }
 
-QString TF_Cgjh_Add::servedNumber() const
-{
-    if (goodsAddFrom == QLatin1String("cgjh_wsh"))
-        return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("gl_djh")).asString();
-    return Forms::get<TF_Cgjh>()->jsn->text();
-}
-
 void TF_Cgjh_Add::FormActivate()
 {
-    if (goodsAddFrom == QLatin1String("cgjh_wsh")) {
-        addCkSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ck_sn")).asString();
-        addGhsSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ghs_sn")).asString();
-    } else {
-        addCkSn = Forms::get<TF_Cgjh>()->warehouseKey();
-        addGhsSn = curGhsSn;
-    }
     openClassTree(DBTreeView);
     TF_BasketPicker::FormActivate();
 }
@@ -113,7 +83,6 @@ void TF_Cgjh_Add::loadGoods()
 
 bool TF_Cgjh_Add::isDuplicate(const QString& goods) const
 {
-    const db::Params p = db::Params::of({{"g", goods}, {"op", curAdminName}, {"n", servedNumber()}});
     return !accountDb().query(QStringLiteral("select g_sn from jxc_tempspxf where g_sn=:g and a_name=:op"),
                               db::Params::of({{"g", goods}, {"op", curAdminName}})).rows.isEmpty() ||
            !accountDb().query(QStringLiteral("select g_sn from jxc_jhsp where g_sn=:g and gl_djh=:n"),
@@ -158,53 +127,8 @@ void TF_Cgjh_Add::btnSeleClick()
     const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
     if (isDuplicate(goods) && !Ui::get().ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
         return;
-    editMode = QStringLiteral("cgjh_add");
-    curGoodsSn = goods;
     passFlag.clear();
-    showByName(QStringLiteral("TF_Cgjh_Sele"));
+    editInLineDialog(QStringLiteral("cgjh_add"), goods);
     passFlag.clear();
-    editMode.clear();
-    curGoodsSn.clear();
-    openBasket();
-    tkey->setFocus();
 }
 
-void TF_Cgjh_Add::btnModiClick()
-{
-    if (basketEmpty())
-        return;
-    editMode = QStringLiteral("cgjh_modi");
-    curGoodsSn = F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgjh_Sele"));
-    editMode.clear();
-    curGoodsSn.clear();
-    openBasket();
-    tkey->setFocus();
-}
-
-void TF_Cgjh_Add::btnOKClick()
-{
-    TF_Cgjh* w = Forms::get<TF_Cgjh>();
-    accountDb().exec(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"),
-                     db::Params::of({{"op", curAdminName}}));
-    const bool pending = goodsAddFrom == QLatin1String("cgjh_wsh");
-    const QString number = pending ? servedNumber() : w->ensureOwnNumber();
-    {
-        db::Transaction t(accountDb());
-        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) select :n,ts_dj,ts_sl,"
-                                        "ts_zje,g_sn,a_name,t_ph from jxc_tempspxf where a_name=:op order by id"),
-                         db::Params::of({{"n", number}, {"op", curAdminName}}));
-        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
-        t.commit();
-    }
-    if (pending) {
-        w->setShspList();
-        w->updateCheckShdjYfje();
-    } else {
-        w->openGridViewData(number);
-        w->updateBottomJe();
-        w->showLineButtons();
-    }
-    openBasket();
-    QDialog::accept();
-}

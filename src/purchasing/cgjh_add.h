@@ -11,8 +11,6 @@ public:
     Q_INVOKABLE void FormActivate() override;
     void loadGoods() override;
     void btnSeleClick() override;
-    void btnModiClick() override;
-    void btnOKClick() override;
     // Adds one goods with the default quantity (multi-row add).
     void AddGoods(const QString& goods);
     QString repeatAnswer;
@@ -20,5 +18,4 @@ public:
 
 private:
     bool isDuplicate(const QString& goods) const;
-    QString servedNumber() const;
 };

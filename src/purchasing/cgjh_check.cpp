@@ -11,29 +11,17 @@
 
 #include <QComboBox>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
 {
-    setWindowTitle(QStringLiteral("单据审核确认"));
-    auto* v = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
-    auto* g = new QGridLayout(box);
-    auto label = [&](const QString& cap, int r) {
-        g->addWidget(new QLabel(cap), r, 0);
-        auto* l = new QLabel;
-        g->addWidget(l, r, 1);
-        return l;
-    };
-    gl_djh = label(QStringLiteral("单据编号："), 0);
-    sh_rq = label(QStringLiteral("开单日期："), 1);
-    sh_yfje = label(QStringLiteral("应付金额："), 2);
-    ghs_name = label(QStringLiteral("供  货  商："), 3);
-    a_name = label(QStringLiteral("操  作  员："), 4);
+    QGridLayout* g = checkGrid;
+    gl_djh = addValueLabel(g, QStringLiteral("单据编号："), 0);
+    sh_rq = addValueLabel(g, QStringLiteral("开单日期："), 1);
+    sh_yfje = addValueLabel(g, QStringLiteral("应付金额："), 2);
+    ghs_name = addValueLabel(g, QStringLiteral("供  货  商："), 3);
+    a_name = addValueLabel(g, QStringLiteral("操  作  员："), 4);
     g->addWidget(new QLabel(QStringLiteral("实付金额：")), 5, 0);
     tsfje = new CurrencyEdit;
     g->addWidget(tsfje, 5, 1);
@@ -43,16 +31,6 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("单据备注：")), 7, 0);
     tnote = new QLineEdit;
     g->addWidget(tnote, 7, 1);
-    v->addWidget(box);
-    auto* h = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"));
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
-    h->addStretch();
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Cgjh_Check::FormActivate()

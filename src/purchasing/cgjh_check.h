@@ -1,14 +1,13 @@
 #pragma once
-#include <QDialog>
+#include "coreui/docframe.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
-class QPushButton;
 class CurrencyEdit;
 
 // The approval dialog of a pending purchase receipt ("单据审核确认").
-class TF_Cgjh_Check : public QDialog {
+class TF_Cgjh_Check : public TF_CheckFrame {
     Q_OBJECT
 public:
     explicit TF_Cgjh_Check(QWidget* parent = nullptr);
@@ -16,7 +15,6 @@ public:
     CurrencyEdit* tsfje;
     QComboBox* comJsfs;
     QLineEdit* tnote;
-    QPushButton *btnOK, *btnCancel;
     Q_INVOKABLE void FormActivate();
-    void saveCheckedValueTab2();
+    void saveCheckedValueTab2() override;
 };

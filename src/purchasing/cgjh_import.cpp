@@ -7,66 +7,24 @@
 #include "core/rounding.h"
 #include "core/schema.h"
 #include "coreui/docframe.h"
-#include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "purchasing/cgjh.h"
 
-#include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
-#include <QStackedWidget>
-#include <QVBoxLayout>
 #include <stdexcept>
 
-namespace {
-const char* const kUnreadable = "您没有安装Excel或导入文件不是Excel，不能进行导入操作！";
-}
-
-TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : QDialog(parent)
+TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent)
+    : SheetImportWizard({QStringLiteral("采购单据导入"), 760,
+                         QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单价，"
+                                        "第四列数量，第五列备注；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
+                         QStringLiteral("✔ 表示数据正确    ⚠ 表示数据存在问题，但可导入    ✘ 表示不可导入    "
+                                        "“提示信息”列有详细说明"),
+                         QStringLiteral("模板文件/采购进货单模板.xlsx"), QStringLiteral("打开")},
+                        parent),
+      steps(wizardPages()), cxGridView(stagedGrid())
 {
-    setWindowTitle(QStringLiteral("采购单据导入"));
-    resize(760, 480);
-    auto* v = new QVBoxLayout(this);
-    steps = new QStackedWidget;
-    v->addWidget(steps);
-
-    auto* p1 = new QWidget;
-    auto* v1 = new QVBoxLayout(p1);
-    auto* t1 = new QLabel(QStringLiteral("第一步：准备导入数据"));
-    QFont f = t1->font();
-    f.setBold(true);
-    t1->setFont(f);
-    v1->addWidget(t1);
-    auto* info = new QLabel(QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单价，"
-                                           "第四列数量，第五列备注；第一行为标题行。模板中标题为红色的列,要求必须输入！"));
-    info->setWordWrap(true);
-    v1->addWidget(info);
-    urlExcel = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">软件提供的Excel模板</a>"));
-    urlExcel->setObjectName(QStringLiteral("urlExcel"));
-    v1->addWidget(urlExcel);
-    v1->addStretch();
-    auto* b1 = new QHBoxLayout;
-    btnOpen = new QPushButton(QStringLiteral("打开文件(F2)"));
-    btnNext3 = new QPushButton(QStringLiteral("下一步(&N)"));
-    btnExit3 = new QPushButton(QStringLiteral("取消(Esc)"));
-    b1->addStretch();
-    b1->addWidget(btnOpen);
-    b1->addWidget(btnNext3);
-    b1->addWidget(btnExit3);
-    v1->addLayout(b1);
-    steps->addWidget(p1);
-
-    auto* p2 = new QWidget;
-    auto* v2 = new QVBoxLayout(p2);
-    auto* t2 = new QLabel(QStringLiteral("选择要导入的 商品"));
-    t2->setFont(f);
-    v2->addWidget(t2);
-    v2->addWidget(new QLabel(QStringLiteral("✔ 表示数据正确    ⚠ 表示数据存在问题，但可导入    ✘ 表示不可导入    "
-                                            "“提示信息”列有详细说明")));
-    cxGridView = new DataGrid;
     cxGridView->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
     cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
     cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
@@ -76,65 +34,20 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent) : QDialog(parent)
     cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
     cxGridView->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), 160);
     cxGridView->setDataset(&F_DataModule->Q_JhImport);
-    v2->addWidget(cxGridView, 1);
-    auto* b2 = new QHBoxLayout;
-    btnPrev4 = new QPushButton(QStringLiteral("上一步(&P)"));
-    btnImport = new QPushButton(QStringLiteral("导入(F5)"));
-    btnExit4 = new QPushButton(QStringLiteral("取消(Esc)"));
-    b2->addStretch();
-    b2->addWidget(btnPrev4);
-    b2->addWidget(btnImport);
-    b2->addWidget(btnExit4);
-    v2->addLayout(b2);
-    steps->addWidget(p2);
-
-    connect(urlExcel, &QLabel::linkActivated, this, [this] { urlExcelClick(); });
-    connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
-    connect(btnNext3, &QPushButton::clicked, this, [this] { btnNext3Click(); });
-    connect(btnPrev4, &QPushButton::clicked, this, [this] { btnPrev4Click(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
-    connect(btnExit3, &QPushButton::clicked, this, &QDialog::reject);
-    connect(btnExit4, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Cgjh_Import::FormActivate()
 {
     rowsRead = rowsImported = rowsRefused = 0;
-    steps->setCurrentIndex(0);
-    btnNext3->setEnabled(false);
-}
-
-void TF_Cgjh_Import::urlExcelClick()
-{
-    Ui::get().shellOpen(ProgramFolder::file(QStringLiteral("模板文件/采购进货单模板.xlsx")));
-}
-
-void TF_Cgjh_Import::btnOpenClick()
-{
-    const QString path =
-        Ui::get().openFileName(QStringLiteral("打开"), QString(), QStringLiteral("(*.xlsx)|*.xlsx|(*.xls)|*.xls"));
-    if (path.isEmpty())
-        return;
-    readFile(path);
+    SheetImportWizard::FormActivate();
 }
 
 bool TF_Cgjh_Import::readFile(const QString& path)
 {
-    db::Dataset& x = F_DataModule->Q_Excel;
-    try {
-        connectExcel(path);
-        openExcelSheet();
-    } catch (const db::DbError&) {
-        closeExcel(path);
-        showMessage(QString::fromUtf8(kUnreadable));
-        return false;
-    }
     // the five columns are read by position
-    if (x.fieldCount() < 5) {
-        closeExcel(path);
-        showMessage(QString::fromUtf8(kUnreadable));
+    if (!openWorkbook(path, 5))
         return false;
-    }
+    db::Dataset& x = F_DataModule->Q_Excel;
     auto cell = [&](int i) { return x.fields(i).isNull() ? QString() : x.fields(i).asString().trimmed(); };
     int read = 0, refused = 0;
     try {
@@ -192,9 +105,8 @@ bool TF_Cgjh_Import::readFile(const QString& path)
     return true;
 }
 
-void TF_Cgjh_Import::btnNext3Click()
+void TF_Cgjh_Import::openStaged()
 {
-    steps->setCurrentIndex(1);
     db::Dataset& q = F_DataModule->Q_JhImport;
     q.setSql(QStringLiteral("select case a.ts_dzl when 0 then '✔' when 1 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
                             "b.g_name,gg_name,color_name from jxc_tempspxf a left outer join jxc_goods b on a.g_sn=b.g_sn "
@@ -202,8 +114,6 @@ void TF_Cgjh_Import::btnNext3Click()
     q.params() = db::Params::of({{"op", curAdminName}});
     q.open();
 }
-
-void TF_Cgjh_Import::btnPrev4Click() { FormActivate(); }
 
 void TF_Cgjh_Import::btnImportClick()
 {
@@ -224,26 +134,9 @@ void TF_Cgjh_Import::btnImportClick()
         t.commit();
     }
     rowsImported = rowsRead - rowsRefused;
-    showMessage(QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条\r\n\r\n重复的商品不能导入！")
-                    .arg(rowsRead)
-                    .arg(rowsImported)
-                    .arg(rowsRefused));
+    showMessage(summary(rowsRead, rowsRefused) + QStringLiteral("\r\n\r\n重复的商品不能导入！"));
     w->openGridViewData(number);
     F_DataModule->Q_JhImport.close();
     accept();
     rowsRead = rowsImported = rowsRefused = 0;
-}
-
-void TF_Cgjh_Import::keyPressEvent(QKeyEvent* e)
-{
-    switch (e->key()) {
-    case Qt::Key_F5:
-        btnImportClick();
-        return;
-    case Qt::Key_F2:
-        btnOpenClick();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
-    }
 }

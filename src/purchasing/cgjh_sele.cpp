@@ -18,12 +18,8 @@ TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("å•†å
 void TF_Cgjh_Sele::FormActivate()
 {
     seleLoading = QStringLiteral("1");
-    const bool pending = goodsAddFrom == QLatin1String("cgjh_wsh");
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
-    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : Forms::get<TF_Cgjh>()->warehouseKey();
     tzje->setValue(0);
-    showGoods(curGoodsSn, warehouse, supplier);
+    showServedGoods(Forms::get<TF_Cgjh>());
     tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
     auto fill = [&](db::Dataset& q, const char* dj, const char* sl, const char* zje) {
         tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());

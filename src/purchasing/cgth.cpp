@@ -1,14 +1,12 @@
 #include "purchasing/cgth.h"
 
+#include "platform/ui/forms.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/doctotals.h"
 #include "core/loginstate.h"
-#include "core/lookups.h"
 #include "core/oplog.h"
 #include "core/posting.h"
-#include "core/printdata.h"
-#include "core/reportvars.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/stockcheck.h"
@@ -18,34 +16,19 @@
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/forms.h"
-#include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgth_check.h"
 
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRadioButton>
-#include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
 
 namespace {
 using Col = DocKind::Column;
-void showByName(const QString& className)
-{
-    QWidget* w = Forms::byClassName(className);
-    if (!w)
-        return;
-    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
-    Ui::get().showModal(w);
-}
-bool settingOff(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("False"); }
 }  // namespace
 
 DocKind TF_Cgth::describe()
@@ -64,7 +47,24 @@ DocKind TF_Cgth::describe()
     k.priceColumn = QStringLiteral("th_dj");
     k.qtyColumn = QStringLiteral("th_sl");
     k.amountColumn = QStringLiteral("th_zje");
+    k.dueColumn = QStringLiteral("th_yfje");
+    k.paidColumn = QStringLiteral("th_sfje");
+    k.settlementColumn = QStringLiteral("th_jsfs");
+    k.headSign = -1;
     k.totalSkipsDiscountLine = false;
+    k.addWindow = QStringLiteral("TF_Cgth_Add");
+    k.lineWindow = QStringLiteral("TF_Cgth_Sele");
+    k.reportPrefix = QStringLiteral("cgth");
+    k.deleteLog = QStringLiteral("删除采购退货单：");
+    k.emptiedHeadLog.clear();
+    k.basketSkipsHeldGoods = true;
+    k.owedExpression = QStringLiteral("a.th_yfje-a.th_sfje");
+    k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.th_note")};
+    k.chooserWords = false;
+    k.queryNumberFields = {QStringLiteral("gl_djh"), QString(), QStringLiteral("gl_djh")};
+    k.documentListTitle.clear();
+    k.unapproveViewMessage = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
+    k.unapprove = &unapprovePurchaseReturn;
     k.entryLines = &F_DataModule->Q_Thsp;
     k.entryRight = 3;
     k.approveRight = 4;
@@ -162,58 +162,23 @@ TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
     queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
     queryDetailGrids[1]->setDataset(&F_DataModule->Q_GoodsListTh);
     queryGrids[2]->setDataset(&F_DataModule->Q_GoodsList);
-    connect(btn_Check, &QPushButton::clicked, this, [this] { btn_CheckClick(); });
-    connect(btn_UnChk, &QPushButton::clicked, this, [this] { btn_UnChkClick(); });
-    connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
-    connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
-    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
-    connect(btn_Prin, &QPushButton::clicked, this, [this] { btn_Prin2Click(); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(btnTab2Modi, &QPushButton::clicked, this, [this] { btnTab2ModiClick(); });
-    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
-    connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
-    connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
-    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
-    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
     for (DataGrid* g : {queryGrids[0], queryDetailGrids[1], queryGrids[2]})
         connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_Chakan3Click(); });
     // the details follow the selected row of their list
-    connect(&F_DataModule->Q_Thd, &db::Dataset::changed, this, [this] {
-        static bool busy = false;
-        if (busy || !cxTab3->isVisible() || currentView() != 0)
-            return;
-        busy = true;
-        setThspList();
-        busy = false;
-    });
-    connect(&F_DataModule->Q_GoodsHZ, &db::Dataset::changed, this, [this] {
-        static bool busy = false;
-        if (busy || !cxTab3->isVisible() || currentView() != 1)
-            return;
-        busy = true;
-        setThspList2();
-        busy = false;
-    });
+    queryDetail(0, [this] { setThspList(); }, &F_DataModule->Q_Thd);
+    queryDetail(1, [this] { setThspList2(); }, &F_DataModule->Q_GoodsHZ);
 }
 
 double TF_Cgth::payable() const { return ownLinesTotal(jsn->text(), false); }
 
 void TF_Cgth::FormActivate()
 {
-    btnOK->setEnabled(true);
-    if (keepEntryOnActivate == QLatin1String("1")) {
-        keepEntryOnActivate = QStringLiteral("0");
+    if (keepsEntry())
         return;
-    }
     futureDateAnswer = QStringLiteral("0");
-    showFinder(false);
-    btnModi->hide();
-    btnDel->hide();
-    btnPrin->hide();
+    resetEntryParty();
     btnSeleGhs->show();
     tghs->setEnabled(true);
-    tghs->setText(getDefaultSupplierName());
-    curGhsSn = getDefaultSupplierSn();
     yfje->setText(QStringLiteral("0"));
     tsfje->setValue(0);
     goodsAddFrom = QStringLiteral("cgth");
@@ -295,21 +260,8 @@ void TF_Cgth::btnAddOldClick()
         return;
     }
     goodsAddFrom = QStringLiteral("cgth");
-    showByName(QStringLiteral("TF_Cgth_Add"));
+    Forms::showByClassName(QStringLiteral("TF_Cgth_Add"));
     openGridViewData(jsn->text());
-    updateBottomJe();
-}
-
-void TF_Cgth::btnModiClick()
-{
-    db::Dataset& q = F_DataModule->Q_Thsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    editMode = QStringLiteral("cgth");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgth_Sele"));
-    editMode.clear();
-    curGoodsSn.clear();
     updateBottomJe();
 }
 
@@ -329,26 +281,8 @@ void TF_Cgth::btnDelClick()
 
 void TF_Cgth::btnOKClick()
 {
-    if (!btnOK->isEnabled())
+    if (!entryComplete())
         return;
-    db::Dataset& q = F_DataModule->Q_Thsp;
-    if (!q.active() || q.isEmpty()) {
-        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
-        return;
-    }
-    if (tghs->text().trimmed().isEmpty()) {
-        showMessage(QStringLiteral("请选择供货商！"));
-        return;
-    }
-    // refused before anything is asked: a head without them cannot be posted
-    if (comUser->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择经办人！"));
-        return;
-    }
-    if (comCk->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择仓库！"));
-        return;
-    }
     const QString ck = warehouseKey();
     const QString shortName = getScalar(
         QStringLiteral("select top 1 c.g_name from (select g_sn,sum(th_sl) as kcsl from jxc_thsp where gl_djh='%1' and a_name='%2' "
@@ -375,12 +309,7 @@ void TF_Cgth::btnOKClick()
     QString number = jsn->text();
     {
         db::Transaction t(accountDb());
-        if (valueExists(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), number) ||
-            isUsedByOthers(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number)) {
-            const QString fresh = freshNumber(docDate());
-            moveOwnLines(number, fresh);
-            number = fresh;
-        }
+        number = numberForSave(number);
         const double due = ownLinesTotal(number, false);
         accountDb().exec(
             QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,"
@@ -393,9 +322,9 @@ void TF_Cgth::btnOKClick()
     }
     jsn->setText(number);
     if (!pendingOnly) {
-        const QString ok = checkDocAllowed(number, docDate());
-        if (ok != QLatin1String("ok"))
-            showMessage(ok);
+        const QString refused = approvalRefusal(number, docDate());
+        if (!refused.isEmpty())
+            showMessage(refused);
         else
             checkDj(number);
     }
@@ -454,57 +383,6 @@ bool TF_Cgth::approveWith(const QString& number, double received, const QString&
         accountDb().exec(QStringLiteral("update jxc_thd set th_sfje=:sf,th_note=:note where id=:id"),
                          db::Params::of({{"sf", -received}, {"note", n}, {"id", id}}));
     });
-}
-
-void TF_Cgth::btn_CheckClick()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
-        return;
-    QList<QPair<QString, QString>> docs;
-    for (int r = 0; r < h.rawRowCount(); ++r)
-        docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
-                          h.value(r, h.fieldIndex(QStringLiteral("th_thrq"))).toString());
-    for (const auto& d : docs) {
-        const QString ok = checkDocAllowed(d.first, d.second);
-        if (ok != QLatin1String("ok")) {
-            showMessage(ok);
-            continue;
-        }
-        checkDj(d.first);
-    }
-    searchPending();
-}
-
-void TF_Cgth::searchPending()
-{
-    db::Dataset& q = F_DataModule->Q_Shdj;
-    q.setSql(QStringLiteral("select a.*,b.ghs_name,a.th_yfje-a.th_sfje as wfje,c.ck_name,d.u_name from jxc_thd a,jxc_ghsxx b,"
-                            "jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.th_status=0 and a.ck_sn=c.ck_sn and "
-                            "a.u_sn=d.u_sn ") +
-             warehouseBinding(QStringLiteral("c")) +
-             QStringLiteral(" and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (a.gl_djh like :k or "
-                            "a.th_note like :k) order by a.gl_djh"));
-    q.params() = db::Params::of({{"s", QStringLiteral("%") + sanitizeSql(tGhsName->text().trimmed()) + QStringLiteral("%")},
-                                 {"k", QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%")}});
-    q.open();
-    setShspList();
-}
-
-void TF_Cgth::setShspList()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!h.active() || h.isEmpty()) {
-        q.close();
-        return;
-    }
-    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_thsp a,"
-                            "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id "));
-    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
-    q.open();
 }
 
 void TF_Cgth::searchQuery()
@@ -567,80 +445,15 @@ void TF_Cgth::setThspList()
     q.open();
 }
 
-void TF_Cgth::btn_UnChkClick()
-{
-    if (currentView() != 0) {
-        showMessage(QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）"));
-        return;
-    }
-    db::Dataset& h = F_DataModule->Q_Thd;
-    if (!h.active() || h.isEmpty())
-        return;
-    unCheckResult.clear();
-    unapprovePurchaseReturn(h.fieldByName(QStringLiteral("gl_djh")).asString());
-    if (unCheckResult == QLatin1String("ok"))
-        searchQuery();
-}
-
 void TF_Cgth::setPrinPara(const QString& number, const QString& flag)
 {
-    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, QStringLiteral("CT")));
-    frxReport1.clearVariables();
-    frxReport1.load(cgthTemplate.isEmpty() ? QStringLiteral("cgth.fr3") : cgthTemplate);
-    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
-    ReportVariables vars;
-    if (flag == QLatin1String("1")) {
-        vars[QStringLiteral("comName")] = reportText(companyName);
-        vars[QStringLiteral("comTele")] = reportText(companyTele);
-        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
-        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
-        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
-        vars[QStringLiteral("jhDate")] = reportText(docDate());
-        vars[QStringLiteral("Note")] = reportText(tnote->text());
-        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
-        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
-        vars[QStringLiteral("checker")] = reportText(QString());
-        vars[QStringLiteral("yf")] = reportText(amountInCapitals(yfje->text()));
-        vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
-    } else {
-        setReportVariables(vars, number, QStringLiteral("cgth"));
-    }
-    for (auto it = vars.begin(); it != vars.end(); ++it)
-        frxReport1.setVariable(it.key(), it.value());
+    loadDocumentReport(number, flag, cgthTemplate, {{QStringLiteral("yf"), amountInCapitals(yfje->text())}});
 }
 
-void TF_Cgth::btn_ChaKanClick()
+QString TF_Cgth::approvalRefusal(const QString& number, const QString& date)
 {
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    setPrinPara(h.fieldByName(QStringLiteral("gl_djh")).asString(), QStringLiteral("2"));
-    frxReport1.showPreview();
-}
-
-void TF_Cgth::printEntry()
-{
-    if (!F_DataModule->Q_Thsp.active() || F_DataModule->Q_Thsp.isEmpty())
-        return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    docprint::printReport(frxReport1, true);
-    setButtons();
-}
-
-void TF_Cgth::previewEntry()
-{
-    if (!F_DataModule->Q_Thsp.active() || F_DataModule->Q_Thsp.isEmpty())
-        return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    frxReport1.showPreview();
-}
-
-void TF_Cgth::setQueryDetail()
-{
-    if (currentView() == 0)
-        setThspList();
-    else if (currentView() == 1)
-        setThspList2();
+    const QString ok = checkDocAllowed(number, date);
+    return ok == QLatin1String("ok") ? QString() : ok;
 }
 
 void TF_Cgth::setThspList2()
@@ -663,172 +476,19 @@ void TF_Cgth::setThspList2()
     q.open();
 }
 
-void TF_Cgth::btn_Chakan3Click()
-{
-    const int view = currentView();
-    db::Dataset& q = view == 0 ? F_DataModule->Q_Thd : view == 1 ? F_DataModule->Q_GoodsListTh : F_DataModule->Q_GoodsList;
-    if (!q.active() || q.isEmpty())
-        return;
-    setPrinPara(q.fieldByName(QStringLiteral("gl_djh")).asString(), QStringLiteral("2"));
-    frxReport1.showPreview();
-}
-
-void TF_Cgth::btn_Prin3Click()
-{
-    listReport.clearVariables();
-    listReport.clearDatasets();
-    const int view = currentView();
-    if (view == 0) {
-        listReport.load(QStringLiteral("cgthdjb.fr3"));
-        listReport.setDataset(QStringLiteral("cgthdjb"), &F_DataModule->Q_Thd);
-    } else if (view == 1) {
-        listReport.load(QStringLiteral("cgthhzb.fr3"));
-        listReport.setDataset(QStringLiteral("cgthhzb"), &F_DataModule->Q_GoodsHZ);
-    } else {
-        listReport.load(QStringLiteral("cgthmxb.fr3"));
-        listReport.setDataset(QStringLiteral("cgthmxb"), &F_DataModule->Q_GoodsList);
-    }
-    listReport.setVariable(QStringLiteral("date1"), reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));
-    listReport.setVariable(QStringLiteral("date2"), reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))));
-    listReport.showPreview();
-}
-
-void TF_Cgth::btn_Prin2Click()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    listReport.clearVariables();
-    listReport.clearDatasets();
-    listReport.load(QStringLiteral("cgthdsh.fr3"));
-    listReport.setDataset(QStringLiteral("cgthdsh"), &F_DataModule->Q_Shdj);
-    listReport.showPreview();
-}
-
-QString TF_Cgth::selectedPendingNumber() const
-{
-    const db::Dataset& q = F_DataModule->Q_Shdj;
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return {};
-    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
-}
-
 void TF_Cgth::btnRChkClick()
 {
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (selectedPendingNumber().isEmpty())
+    // The menu item approves as the button does: only with the approval right.
+    const QString number = selectedPendingNumber();
+    if (number.isEmpty() || !btn_Check->isEnabled())
         return;
-    const QString ok = checkDocAllowed(selectedPendingNumber(), h.fieldByName(QStringLiteral("th_thrq")).asString());
-    if (ok != QLatin1String("ok")) {
-        showMessage(ok);
+    const QString refused = approvalRefusal(number, F_DataModule->Q_Shdj.fieldByName(kind().dateColumn).asString());
+    if (!refused.isEmpty()) {
+        showMessage(refused);
         return;
     }
     TF_Cgth_Check dlg(this);
     dlg.FormActivate();
     Ui::get().showModal(&dlg);
     searchPending();
-}
-
-void TF_Cgth::updateCheckShdjYfje()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
-    const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-    double sum = accountDb().query(QStringLiteral("select sum(th_zje) from jxc_thsp where gl_djh=:n"),
-                                   db::Params::of({{"n", number}})).rows.value(0).value(0).toDouble();
-    if (isTrue(sysParams.cs_zjews))
-        sum = roundTo(sum, totalDecimals());
-    if (h.fieldByName(QStringLiteral("th_jsfs")).asInteger() == 1 && isTrue(sysParams.cs_cgje))
-        accountDb().exec(QStringLiteral("update jxc_thd set th_yfje=:yf where id=:id"), db::Params::of({{"yf", -sum}, {"id", id}}));
-    else
-        accountDb().exec(QStringLiteral("update jxc_thd set th_yfje=:yf,th_sfje=:yf where id=:id"),
-                         db::Params::of({{"yf", -sum}, {"id", id}}));
-    h.requery();
-    h.locate(QStringLiteral("id"), id);
-}
-
-void TF_Cgth::btnAddClick()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    goodsAddFrom = QStringLiteral("cgth_wsh");
-    showByName(QStringLiteral("TF_Cgth_Add"));
-    goodsAddFrom = QStringLiteral("cgth");
-    setShspList();
-}
-
-void TF_Cgth::btnTab2ModiClick()
-{
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    goodsAddFrom = QStringLiteral("cgth_wsh");
-    editMode = QStringLiteral("cgth_modish");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgth_Sele"));
-    if (q.active())
-        q.locate(QStringLiteral("id"), id);
-    goodsAddFrom = QStringLiteral("cgth");
-    editMode.clear();
-    curGoodsSn.clear();
-}
-
-void TF_Cgth::btnDeleClick()
-{
-    db::Dataset& q = F_DataModule->Q_Shsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const QString number = selectedPendingNumber();
-    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
-    db::Transaction t(accountDb());
-    accountDb().exec(QStringLiteral("delete from jxc_thsp where id=:id"),
-                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
-    const bool left = valueExists(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number);
-    if (!left)
-        accountDb().exec(QStringLiteral("delete from jxc_thd where id=:id and th_status=0"), db::Params::of({{"id", headId}}));
-    t.commit();
-    if (left) {
-        q.requery();
-        updateCheckShdjYfje();
-    } else {
-        searchPending();
-    }
-}
-
-void TF_Cgth::btn_DeleClick()
-{
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    if (!h.active() || h.isEmpty())
-        return;
-    if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
-        const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
-        const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
-        db::Transaction t(accountDb());
-        // only this pending head; when another head shares the number, only
-        // its owner's lines go with it
-        if (accountDb().exec(QStringLiteral("delete from jxc_thd where id=:id and th_status=0"), db::Params::of({{"id", id}})) > 0) {
-            if (valueExists(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), number))
-                accountDb().exec(QStringLiteral("delete from jxc_thsp where gl_djh=:n and a_name=:op"),
-                                 db::Params::of({{"n", number}, {"op", owner}}));
-            else
-                accountDb().exec(QStringLiteral("delete from jxc_thsp where gl_djh=:n"), db::Params::of({{"n", number}}));
-            writeLog(QStringLiteral("删除采购退货单：") + number);
-        }
-        t.commit();
-    }
-    searchPending();
-}
-
-void TF_Cgth::btn_DateClick()
-{
-    if (selectedPendingNumber().isEmpty())
-        return;
-    modiDateFlag = QStringLiteral("cgth");
-    showByName(QStringLiteral("TF_ModiDateJh"));
-    modiDateFlag.clear();
 }

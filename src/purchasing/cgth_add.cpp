@@ -26,17 +26,9 @@ TF_BasketPicker::Options options()
     o.goodsList = &F_DataModule->Q_GoodsTh;
     o.classGoodsList = &F_DataModule->Q_Goods2;
     o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8");
+    o.frame = [] { return Forms::get<TF_Cgth>(); };
     return o;
 }
-void showByName(const QString& className)
-{
-    QWidget* w = Forms::byClassName(className);
-    if (!w)
-        return;
-    QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
-    Ui::get().showModal(w);
-}
-bool settingOff(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("False"); }
 }  // namespace
 
 TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
@@ -54,24 +46,9 @@ TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
     }
 }
 
-QString TF_Cgth_Add::servedNumber() const
-{
-    if (goodsAddFrom == QLatin1String("cgth_wsh"))
-        return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("gl_djh")).asString();
-    return Forms::get<TF_Cgth>()->jsn->text();
-}
-
 void TF_Cgth_Add::FormActivate()
 {
     shortageAnswer.clear();
-    if (goodsAddFrom == QLatin1String("cgth_wsh")) {
-        addCkSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ck_sn")).asString();
-        servedGhsSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ghs_sn")).asString();
-    } else {
-        addCkSn = Forms::get<TF_Cgth>()->warehouseKey();
-        servedGhsSn = curGhsSn;
-    }
-    addGhsSn = servedGhsSn;
     openClassTree(DBTreeView);
     TF_BasketPicker::FormActivate();
 }
@@ -102,7 +79,7 @@ void TF_Cgth_Add::loadGoods()
                              "a.g_sn<>'00000000'%1 and d.ck_sn=:w and d.kc_sl>0 order by a.g_cgpl desc");
     sql = sql.arg(cls);
     q.setSql(sql);
-    q.params() = db::Params::of({{"w", addCkSn}, {"s", servedGhsSn}});
+    q.params() = db::Params::of({{"w", addCkSn}, {"s", addGhsSn}});
     if (!sql.contains(QLatin1String(":s")))
         q.params().named.remove(QStringLiteral("s"));
     q.open();
@@ -149,13 +126,7 @@ void TF_Cgth_Add::btnSeleClick()
     }
     if (rows.size() == 1)
         q.setRecNo(rows[0]);
-    editMode = QStringLiteral("cgth_add");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgth_Sele"));
-    editMode.clear();
-    curGoodsSn.clear();
-    openBasket();
-    tkey->setFocus();
+    editInLineDialog(QStringLiteral("cgth_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
 }
 
 void TF_Cgth_Add::AutoSelect()
@@ -168,43 +139,3 @@ void TF_Cgth_Add::AutoSelect()
     openBasket();
 }
 
-void TF_Cgth_Add::btnModiClick()
-{
-    if (basketEmpty())
-        return;
-    editMode = QStringLiteral("cgth_modi");
-    curGoodsSn = F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("g_sn")).asString();
-    showByName(QStringLiteral("TF_Cgth_Sele"));
-    editMode.clear();
-    curGoodsSn.clear();
-    openBasket();
-    tkey->setFocus();
-}
-
-void TF_Cgth_Add::btnOKClick()
-{
-    TF_Cgth* w = Forms::get<TF_Cgth>();
-    const bool pending = goodsAddFrom == QLatin1String("cgth_wsh");
-    // the operator's lines stay together under a number of their own
-    const QString number = pending ? servedNumber() : w->ensureOwnNumber();
-    {
-        db::Transaction t(accountDb());
-        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"),
-                         db::Params::of({{"op", curAdminName}}));
-        // goods the return already holds are not copied again
-        accountDb().exec(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_ph) select :n,ts_dj,"
-                                        "ts_sl,ts_zje,g_sn,a_name,t_ph from jxc_tempspxf where a_name=:op and g_sn not in "
-                                        "(select g_sn from jxc_thsp where gl_djh=:n) order by id"),
-                         db::Params::of({{"n", number}, {"op", curAdminName}}));
-        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
-        t.commit();
-    }
-    if (pending) {
-        w->setShspList();
-        w->updateCheckShdjYfje();
-    } else {
-        w->openGridViewData(number);
-    }
-    openBasket();
-    QDialog::accept();
-}

@@ -13,17 +13,11 @@ public:
     Q_INVOKABLE void FormActivate() override;
     void loadGoods() override;
     void btnSeleClick() override;
-    void btnModiClick() override;
-    void btnOKClick() override;
     // Direct add of the focused goods (double-click with cs_tmzdsc on).
     void AutoSelect();
     // Adds one goods with quantity 1; stock is its total stock g_kc.
     void AddGoods(const QString& goods, double stock);
 
     QString shortageAnswer;
-    QString servedGhsSn;
     GoodsClassTree* DBTreeView;
-
-private:
-    QString servedNumber() const;
 };

@@ -8,32 +8,19 @@
 #include "purchasing/cgth.h"
 
 #include <QGridLayout>
-#include <QGroupBox>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
-#include <QVBoxLayout>
 
-TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : QDialog(parent)
+TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_CheckFrame(parent)
 {
-    setWindowTitle(QStringLiteral("单据审核确认"));
-    auto* v = new QVBoxLayout(this);
-    auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
-    auto* g = new QGridLayout(box);
-    auto label = [&](const QString& cap, int r, int c) {
-        g->addWidget(new QLabel(cap), r, c);
-        auto* l = new QLabel;
-        g->addWidget(l, r, c + 1);
-        return l;
-    };
-    gl_djh = label(QStringLiteral("单据编号："), 0, 0);
-    sh_rq = label(QStringLiteral("开单日期："), 0, 2);
-    u_name = label(QStringLiteral("经  办  人："), 1, 0);
-    sh_yfje = label(QStringLiteral("应付金额："), 1, 2);
-    ghs_name = label(QStringLiteral("供  货  商："), 2, 0);
-    ck_name = label(QStringLiteral("仓库名称："), 2, 2);
-    a_name = label(QStringLiteral("操  作  员："), 3, 0);
+    QGridLayout* g = checkGrid;
+    gl_djh = addValueLabel(g, QStringLiteral("单据编号："), 0, 0);
+    sh_rq = addValueLabel(g, QStringLiteral("开单日期："), 0, 2);
+    u_name = addValueLabel(g, QStringLiteral("经  办  人："), 1, 0);
+    sh_yfje = addValueLabel(g, QStringLiteral("应付金额："), 1, 2);
+    ghs_name = addValueLabel(g, QStringLiteral("供  货  商："), 2, 0);
+    ck_name = addValueLabel(g, QStringLiteral("仓库名称："), 2, 2);
+    a_name = addValueLabel(g, QStringLiteral("操  作  员："), 3, 0);
     g->addWidget(new QLabel(QStringLiteral("实付金额：")), 4, 0);
     auto* hs = new QHBoxLayout;
     tsfje = new CurrencyEdit;
@@ -46,16 +33,6 @@ TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : QDialog(parent)
     g->addWidget(new QLabel(QStringLiteral("单据备注：")), 5, 0);
     tnote = new QLineEdit;
     g->addWidget(tnote, 5, 1, 1, 3);
-    v->addWidget(box);
-    auto* h = new QHBoxLayout;
-    btnOK = new QPushButton(QStringLiteral("审核通过(F5)"));
-    btnCancel = new QPushButton(QStringLiteral("取消(Esc)"));
-    h->addStretch();
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
 void TF_Cgth_Check::FormActivate()
@@ -81,13 +58,4 @@ void TF_Cgth_Check::saveCheckedValueTab2()
 {
     Forms::get<TF_Cgth>()->approveWith(gl_djh->text(), tsfje->value(), tnote->text());
     accept();
-}
-
-void TF_Cgth_Check::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        saveCheckedValueTab2();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }

@@ -13,10 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-namespace {
-bool settingOff(const QString& s) { return s == QLatin1String("0") || s == QLatin1String("False"); }
-}
-
 TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购退货)"), false, parent)
 {
     tgpjjj->setMaxLength(9);
@@ -27,12 +23,7 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商�
 void TF_Cgth_Sele::FormActivate()
 {
     seleLoading = QStringLiteral("1");
-    const bool pending = goodsAddFrom == QLatin1String("cgth_wsh");
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
-    const QString warehouse =
-        pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : Forms::get<TF_Cgth>()->warehouseKey();
-    showGoods(curGoodsSn, warehouse, supplier);
+    showServedGoods(Forms::get<TF_Cgth>());
     gscjj->hide();   // no last price on a return
     tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
     auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {

@@ -1,10 +1,10 @@
 #include "shell/about.h"
 
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/loading.h"
+#include "shell/brandpaint.h"
 
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 
 TF_About::TF_About(QWidget* parent)
@@ -14,7 +14,7 @@ TF_About::TF_About(QWidget* parent)
     setFixedSize(460, 280);
     homeUrl->setOpenExternalLinks(true);
     homeUrl->setGeometry(30, 230, 400, 24);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { accept(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { accept(); });
 }
 
 void TF_About::FormActivate()
@@ -25,18 +25,8 @@ void TF_About::FormActivate()
 void TF_About::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor(0x3f, 0x9b, 0xc9));
-    g.setColorAt(1, QColor(0x1f, 0x4e, 0x8c));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPixelSize(26);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(30, 60, width() - 60, 50), Qt::AlignLeft, brandName + QStringLiteral("进销存管理系统"));
-    f.setPixelSize(14);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRect(30, 120, width() - 60, 30), Qt::AlignLeft, programVersion);
+    brandpaint::fillGround(p, rect(), QColor(0x3f, 0x9b, 0xc9), QColor(0x1f, 0x4e, 0x8c));
+    brandpaint::drawText(p, font(), 26, true, QRect(30, 60, width() - 60, 50), Qt::AlignLeft,
+                         brandName + QStringLiteral("进销存管理系统"));
+    brandpaint::drawText(p, font(), 14, false, QRect(30, 120, width() - 60, 30), Qt::AlignLeft, programVersion);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/admin_add.h"
 #include "shell/admin_modi.h"
 
@@ -42,7 +43,7 @@ TF_Admin::TF_Admin(QWidget* parent)
     cxGrid1->addColumn(GridColumn{QStringLiteral("最多抹零金额"), QStringLiteral("a_zreoje"), 90, false,
                                   GridColumn::Display::Auto, QStringLiteral("￥,0.00;￥-,0.00")});
     cxGrid1->setSummary(QStringLiteral("a_sn"), Summary::Count, QStringLiteral("数量：0"));
-    adminutil::discardSearchChars(tkey);
+    windowkeys::discardSearchChars(tkey);
 
     auto* search = new QHBoxLayout;
     search->addWidget(new QLabel(QStringLiteral("请输入操作员的相关信息进行查询："), this));
@@ -80,8 +81,8 @@ TF_Admin::TF_Admin(QWidget* parent)
     connect(del, &QPushButton::clicked, this, &TF_Admin::btnDelClick);
     connect(exit, &QPushButton::clicked, this, &TF_Admin::FormClose);
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Admin::btnModiClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_F2), [this] { btnQueryClick(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { btnQueryClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
 
 void TF_Admin::FormActivate()
@@ -98,13 +99,13 @@ void TF_Admin::FormClose()
     reject();
 }
 
-void TF_Admin::btnAddClick() { adminutil::showWindow(Forms::get<TF_Admin_Add>()); }
+void TF_Admin::btnAddClick() { Forms::showModal(Forms::get<TF_Admin_Add>()); }
 
 void TF_Admin::btnModiClick()
 {
     if (!qAdmin().active() || qAdmin().isEmpty())
         return;
-    adminutil::showWindow(Forms::get<TF_Admin_Modi>());
+    Forms::showModal(Forms::get<TF_Admin_Modi>());
 }
 
 void TF_Admin::btnDelClick()

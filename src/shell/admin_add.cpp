@@ -7,6 +7,7 @@
 #include "coreui/formats.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/admin_modi.h"
 
 #include <QCheckBox>
@@ -18,43 +19,41 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void layoutOperatorDialog(QDialog* d, QLineEdit* name, QComboBox* role, QLineEdit* pwd, QLineEdit* pwd2,
-                          CurrencyEdit* amount, QCheckBox* disabled, void (*ok)(QDialog*))
+OperatorDialog::OperatorDialog(QWidget* parent)
+    : QDialog(parent)
+    , tname(new QLineEdit(this))
+    , comRole(new QComboBox(this))
+    , tpwd(new QLineEdit(this))
+    , tpwd2(new QLineEdit(this))
+    , tzreoje(new CurrencyEdit(this))
 {
-    name->setMaxLength(16);
-    pwd->setMaxLength(16);
-    pwd2->setMaxLength(16);
-    pwd->setEchoMode(QLineEdit::Password);
-    pwd2->setEchoMode(QLineEdit::Password);
-    amount->setDecimalPlaces(2);
-    amount->setEditMaxLength(6);
-    amount->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
+}
+
+void OperatorDialog::layOut(QCheckBox* disabled)
+{
+    tname->setMaxLength(16);
+    tpwd->setMaxLength(16);
+    tpwd2->setMaxLength(16);
+    tpwd->setEchoMode(QLineEdit::Password);
+    tpwd2->setEchoMode(QLineEdit::Password);
+    tzreoje->setDecimalPlaces(2);
+    tzreoje->setEditMaxLength(6);
+    tzreoje->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
     auto* g = new QGridLayout;
     int r = 0;
-    for (auto [label, w] : {std::pair<const char*, QWidget*>{"用户名称：", name}, {"所属角色：", role},
-                            {"用户密码：", pwd}, {"再次输入密码：", pwd2}, {"抹零金额：", amount}}) {
-        g->addWidget(new QLabel(QString::fromUtf8(label), d), r, 0);
+    for (auto [label, w] : {std::pair<const char*, QWidget*>{"用户名称：", tname}, {"所属角色：", comRole},
+                            {"用户密码：", tpwd}, {"再次输入密码：", tpwd2}, {"抹零金额：", tzreoje}}) {
+        g->addWidget(new QLabel(QString::fromUtf8(label), this), r, 0);
         g->addWidget(w, r++, 1);
     }
     if (disabled)
         g->addWidget(disabled, r++, 1);
-    auto* okBtn = new QPushButton(QStringLiteral("确定(F5)"), d);
-    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), d);
-    okBtn->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(okBtn);
-    b->addWidget(cancel);
-    auto* l = new QVBoxLayout(d);
+    auto* l = new QVBoxLayout(this);
     l->addLayout(g);
-    l->addLayout(b);
-    QObject::connect(okBtn, &QPushButton::clicked, d, [d, ok] { ok(d); });
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    adminutil::onKey(d, QKeySequence(Qt::Key_F5), [d, ok] { ok(d); });
-    adminutil::onKey(d, QKeySequence(Qt::Key_Escape), [d] { d->reject(); });
-    adminutil::enterMovesFocus(d);
-    d->resize(360, 260);
+    l->addLayout(adminutil::okExitButtons(this, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"),
+                                          [this] { btnOKClick(); }));
+    windowkeys::enterMovesFocus(this);
+    resize(360, 260);
 }
 
 namespace {
@@ -95,18 +94,11 @@ void fillRoles(QComboBox* c)
 
 }  // namespace
 
-TF_Admin_Add::TF_Admin_Add(QWidget* parent)
-    : QDialog(parent)
-    , tname(new QLineEdit(this))
-    , comRole(new QComboBox(this))
-    , tpwd(new QLineEdit(this))
-    , tpwd2(new QLineEdit(this))
-    , tzreoje(new CurrencyEdit(this))
+TF_Admin_Add::TF_Admin_Add(QWidget* parent) : OperatorDialog(parent)
 {
     setObjectName(QStringLiteral("F_Admin_Add"));
     setWindowTitle(QStringLiteral("增加操作员"));
-    layoutOperatorDialog(this, tname, comRole, tpwd, tpwd2, tzreoje, nullptr,
-                         [](QDialog* d) { static_cast<TF_Admin_Add*>(d)->btnOKClick(); });
+    layOut(nullptr);
 }
 
 void TF_Admin_Add::FormActivate()
@@ -141,18 +133,11 @@ void TF_Admin_Add::btnOKClick()
 }
 
 TF_Admin_Modi::TF_Admin_Modi(QWidget* parent)
-    : QDialog(parent)
-    , tname(new QLineEdit(this))
-    , comRole(new QComboBox(this))
-    , tpwd(new QLineEdit(this))
-    , tpwd2(new QLineEdit(this))
-    , tzreoje(new CurrencyEdit(this))
-    , chkJy(new QCheckBox(QStringLiteral("停用"), this))
+    : OperatorDialog(parent), chkJy(new QCheckBox(QStringLiteral("停用"), this))
 {
     setObjectName(QStringLiteral("F_Admin_Modi"));
     setWindowTitle(QStringLiteral("修改操作员"));
-    layoutOperatorDialog(this, tname, comRole, tpwd, tpwd2, tzreoje, chkJy,
-                         [](QDialog* d) { static_cast<TF_Admin_Modi*>(d)->btnOKClick(); });
+    layOut(chkJy);
 }
 
 void TF_Admin_Modi::FormActivate()

@@ -6,13 +6,11 @@ class QCheckBox;
 class QComboBox;
 class QLineEdit;
 
-// 增加操作员 / 修改操作员: the two dialogs of the operators window. The
-// modify dialog edits the current row of Q_Admin.
-class TF_Admin_Add : public QDialog {
+// The fields both operator dialogs edit, laid out the same way; the modify
+// dialog adds its 停用 box under them.
+class OperatorDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TF_Admin_Add(QWidget* parent = nullptr);
-
     QLineEdit* tname;
     QComboBox* comRole;
     QLineEdit* tpwd;
@@ -20,6 +18,23 @@ public:
     CurrencyEdit* tzreoje;
 
 public slots:
+    virtual void btnOKClick() = 0;
+
+protected:
+    explicit OperatorDialog(QWidget* parent);
+    // Lays the fields out (disabled, when given, under them) with the
+    // 确定(F5) / 取消(Esc) buttons.
+    void layOut(QCheckBox* disabled);
+};
+
+// 增加操作员 / 修改操作员: the two dialogs of the operators window. The
+// modify dialog edits the current row of Q_Admin.
+class TF_Admin_Add : public OperatorDialog {
+    Q_OBJECT
+public:
+    explicit TF_Admin_Add(QWidget* parent = nullptr);
+
+public slots:
     void FormActivate();
-    void btnOKClick();
+    void btnOKClick() override;
 };

@@ -1,11 +1,24 @@
 #include "shell/backup.h"
 
 #include "core/datamodule.h"
+#include "platform/os/clock.h"
+#include "platform/os/files.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/ui.h"
+#include "shell/adminutil.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QProgressBar>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include <sqlite3.h>
 
 namespace backup {
 
@@ -37,8 +50,6 @@ bool isBackupFileName(const QString& name)
 
 bool backupOpenBook(const QString& target, QString* error)
 {
-    // The copy is made beside the target and renamed when complete, so a
-    // failed backup never leaves a broken file that looks like a backup.
     // A copy taken through the connection while it writes would wait for
     // its own transaction forever; the document being saved comes first.
     if (accountDb().transactionDepth() > 0) {
@@ -46,26 +57,25 @@ bool backupOpenBook(const QString& target, QString* error)
             *error = QStringLiteral("数据正在保存中，请稍后再备份。");
         return false;
     }
-    const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
     try {
-        accountDb().backupTo(part);
+        accountDb().backupTo(target);
     } catch (const db::DbError& e) {
-        QFile::remove(part);
         if (error)
             *error = e.message();
         return false;
     }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(part);
+    return true;
+}
+
+bool backupBookFile(const QString& source, const QString& target, QString* error)
+{
+    try {
+        db::Connection book;
+        book.open(source, false);
+        book.backupTo(target);
+    } catch (const db::DbError& e) {
         if (error)
-            *error = QStringLiteral("无法覆盖文件：") + target;
-        return false;
-    }
-    if (!QFile::rename(part, target)) {
-        QFile::remove(part);
-        if (error)
-            *error = QStringLiteral("无法写入文件：") + target;
+            *error = e.message();
         return false;
     }
     return true;
@@ -88,6 +98,165 @@ int deleteOldBackups(const QString& folder, int days, const QDate& today)
             ++deleted;
     }
     return deleted;
+}
+
+bool loadSettings(Settings& s)
+{
+    openSelect(QStringLiteral("select * from jxc_backup"));
+    db::Dataset& q = F_DataModule->QuerySelect;
+    const bool found = !q.isEmpty();
+    if (found) {
+        s.autoBackup = q.fieldByName(QStringLiteral("back_auto")).asBoolean();
+        s.onExit = q.fieldByName(QStringLiteral("back_exit")).asBoolean();
+        s.hours = int(q.fieldByName(QStringLiteral("back_sj")).asInteger());
+        s.days = q.fieldByName(QStringLiteral("back_days")).asString().toInt();
+        s.path = q.fieldByName(QStringLiteral("back_path")).asString();
+    }
+    q.close();
+    return found;
+}
+
+void saveSettings(const Settings& s)
+{
+    db::Transaction t(accountDb());
+    execSql(QStringLiteral("delete from jxc_backup"));
+    accountDb().exec(QStringLiteral("insert into jxc_backup (back_auto,back_exit,back_sj,back_days,back_path) "
+                                    "values (:a,:e,:h,:d,:p)"),
+                     db::Params::of({{"a", qint64(s.autoBackup ? -1 : 0)},
+                                     {"e", qint64(s.onExit ? -1 : 0)},
+                                     {"h", s.hours ? QVariant(*s.hours) : QVariant()},
+                                     {"d", s.days},
+                                     {"p", s.path}}));
+    t.commit();
+}
+
+bool pathGiven(const QString& path)
+{
+    if (!path.trimmed().isEmpty())
+        return true;
+    showMessage(QStringLiteral("备份路径必须填写！"));
+    return false;
+}
+
+bool storablePath(const QString& path)
+{
+    if (!pathGiven(path))
+        return false;
+    if (path.trimmed().size() > kBackPathLength) {
+        showMessage(QStringLiteral("备份路径太长，不能超过%1个字符！").arg(kBackPathLength));
+        return false;
+    }
+    return true;
+}
+
+bool backupInto(const QString& folder, const QString& setName,
+                const std::function<bool(const QString& target, QString* error)>& copy)
+{
+    const QString dir = folderPath(folder);
+    if (!QDir(dir).exists()) {
+        showMessage(QStringLiteral("备份失败，文件夹不存在！"));
+        return false;
+    }
+    QString error;
+    if (!copy(dir + fileName(setName, Clock::now()), &error)) {
+        showMessage(QStringLiteral("备份失败！\r\n") + error);
+        return false;
+    }
+    showMessage(QStringLiteral("备份完成！"));
+    return true;
+}
+
+bool backupOpenBookToProgramFolder(const QString& name, const QString& doneText)
+{
+    const QString target = ProgramFolder::path() + QLatin1Char('/') + fileName(name, Clock::now());
+    QString error;
+    if (!backupOpenBook(target, &error)) {
+        showMessage(QStringLiteral("备份失败！\r\n") + error);
+        return false;
+    }
+    showMessage(doneText + target);
+    return true;
+}
+
+bool isAccountDatabase(const QString& path, QString* error)
+{
+    auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (!QFileInfo(path).isFile())
+        return fail(QStringLiteral("文件不存在"));
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return fail(QStringLiteral("无法打开该文件"));
+    }
+    int found = 0;
+    sqlite3_stmt* st = nullptr;
+    const char* sql = "select count(*) from sqlite_master where type='table' and name in "
+                      "('jxc_admin','jxc_role','jxc_xtcs','jxc_goods','jxc_goodslist','jxc_ysyfk')";
+    if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW)
+        found = sqlite3_column_int(st, 0);
+    sqlite3_finalize(st);
+    sqlite3_close(db);
+    if (found != 6)
+        return fail(QStringLiteral("不是本系统的帐套数据文件"));
+    return true;
+}
+
+bool restorableFile(const QString& file)
+{
+    if (file.trimmed().isEmpty()) {
+        showMessage(QStringLiteral("恢复路径必须填写！"));
+        return false;
+    }
+    QString error;
+    if (!isAccountDatabase(file.trimmed(), &error)) {
+        showMessage(QStringLiteral("恢复失败，所选文件不是有效的帐套备份文件！\r\n") + error);
+        return false;
+    }
+    return true;
+}
+
+bool restoreInto(const QString& file, const QString& target, const QString& openBook)
+{
+    if (!openBook.isEmpty())
+        F_DataModule->ADOConn.close();
+    QString error;
+    const bool replaced = files::copyFile(file, target, &error);
+    // the book is opened again whatever happened: the old one when the copy failed
+    if (!openBook.isEmpty())
+        connectAccountDb(openBook);
+    if (!replaced) {
+        showMessage(QStringLiteral("恢复失败！\r\n") + error);
+        return false;
+    }
+    showMessage(QStringLiteral("恢复完成！"));
+    return true;
+}
+
+QPushButton* addPathRows(QGridLayout* g, QWidget* parent, int row, const QString& pathLabel, QLineEdit* path,
+                         const QString& progressLabel, QProgressBar* bar)
+{
+    QPushButton* pick = adminutil::pickButton(parent);
+    g->addWidget(new QLabel(pathLabel, parent), row, 0);
+    g->addWidget(path, row, 1);
+    g->addWidget(pick, row, 2);
+    g->addWidget(new QLabel(progressLabel, parent), row + 1, 0);
+    g->addWidget(bar, row + 1, 1, 1, 2);
+    return pick;
+}
+
+void driveProgress(QTimer& timer, QObject* context, std::function<QProgressBar*()> bar)
+{
+    timer.setInterval(100);
+    QObject::connect(&timer, &QTimer::timeout, context, [&timer, bar = std::move(bar)] {
+        QProgressBar* b = bar();
+        b->setValue(qMin(100, b->value() + 20));
+        if (b->value() >= 100)
+            timer.stop();
+    });
 }
 
 }  // namespace backup

@@ -2,9 +2,23 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
+#include <optional>
+
+class QGridLayout;
+class QLineEdit;
+class QObject;
+class QProgressBar;
+class QPushButton;
+class QTimer;
+class QWidget;
+
+// The longest backup folder jxc_backup.back_path keeps.
+constexpr int kBackPathLength = 200;
 
 // Backup files of an account set: "<set name><yy_mm_dd_hh_nn_ss>.DAT", an
-// online copy of the open book, and the deletion of old ones.
+// online copy of the open book, and the deletion of old ones; the backup
+// settings; and the steps the backup and restore windows share.
 namespace backup {
 
 // "<set name>" + the moment as "yy_mm_dd_hh_nn_ss" + ".DAT".
@@ -26,10 +40,68 @@ bool isBackupFileName(const QString& name);
 // file of that name is replaced only by a complete copy. False with the
 // reason in *error when it fails.
 bool backupOpenBook(const QString& target, QString* error = nullptr);
+// The same for a book that is not the open one (another account set), so the
+// copy is consistent even while another workstation writes to it.
+bool backupBookFile(const QString& source, const QString& target, QString* error = nullptr);
 
 // Deletes the backups (isBackupFileName) in folder last written more than
 // days days before the start of today; days <= 0 keeps every file. Other
 // files are never touched. Returns the number of files deleted.
 int deleteOldBackups(const QString& folder, int days, const QDate& today);
+
+// --- the settings row of jxc_backup
+
+struct Settings {
+    bool autoBackup = false;     // back_auto
+    bool onExit = false;         // back_exit
+    std::optional<int> hours;    // back_sj; unset leaves the column empty
+    int days = 0;                // back_days
+    QString path;                // back_path
+};
+
+// The one row of jxc_backup into s; false (s untouched) when there is none.
+bool loadSettings(Settings& s);
+// Replaces the row of jxc_backup by s, in one transaction.
+void saveSettings(const Settings& s);
+
+// --- the steps of the backup and restore windows; each one tells the
+// operator what went wrong (or that it is done) through the Ui seam
+
+// False after saying so when no backup folder was typed.
+bool pathGiven(const QString& path);
+// pathGiven, and short enough for jxc_backup.back_path; false after saying
+// why not.
+bool storablePath(const QString& path);
+// Writes a backup of the set setName into folder (as typed) with
+// copy(target, error) and tells how it went. False when the folder is
+// missing or the copy failed.
+bool backupInto(const QString& folder, const QString& setName,
+                const std::function<bool(const QString& target, QString* error)>& copy);
+
+// Backs the open book up as "<name><moment>.DAT" in the program folder
+// (before a clean-up or a settlement) and says doneText followed by the
+// file's path, or why it failed.
+bool backupOpenBookToProgramFolder(const QString& name, const QString& doneText);
+
+// Whether path is an account database of this system: opens it read-only
+// and finds its tables. The reason in *error when not.
+bool isAccountDatabase(const QString& path, QString* error = nullptr);
+// A restore file was chosen and is an account database; false after
+// saying why not.
+bool restorableFile(const QString& file);
+// Replaces the book at target by a copy of file and tells how it went. For
+// the open book (openBook names its database file) the connection is
+// closed for the copy and opened again whatever happened.
+bool restoreInto(const QString& file, const QString& target, const QString& openBook = QString());
+
+// The rows "<pathLabel> [path][...]" and "<progressLabel> [bar]" of a
+// backup window, from row on, with labels made in parent; returns the
+// "..." button.
+QPushButton* addPathRows(QGridLayout* g, QWidget* parent, int row, const QString& pathLabel, QLineEdit* path,
+                         const QString& progressLabel, QProgressBar* bar);
+
+// The windows' progress: each tick of timer (100 ms) moves bar() a fifth
+// further, and the timer stops once the bar is full.
+void driveProgress(QTimer& timer, QObject* context, std::function<QProgressBar*()> bar);
 
 }  // namespace backup

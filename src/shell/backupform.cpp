@@ -1,6 +1,5 @@
 #include "shell/backupform.h"
 
-#include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
@@ -10,7 +9,6 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -35,13 +33,8 @@ TF_Backup::TF_Backup(QWidget* parent) : QDialog(parent), pages(new QTabWidget(th
     comDays = new QComboBox(bp);
     comDays->addItems({QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("10"), QStringLiteral("15")});
     chkExit = new QCheckBox(QStringLiteral("系统退出时自动备份"), bp);
-    auto* pick = new QPushButton(QStringLiteral("..."), bp);
-    pick->setFixedWidth(30);
-    g->addWidget(new QLabel(QStringLiteral("备份路径："), bp), 0, 0);
-    g->addWidget(tpath, 0, 1);
-    g->addWidget(pick, 0, 2);
-    g->addWidget(new QLabel(QStringLiteral("备份进度："), bp), 1, 0);
-    g->addWidget(ProgressBar1, 1, 1, 1, 2);
+    QPushButton* pick = backup::addPathRows(g, bp, 0, QStringLiteral("备份路径："), tpath,
+                                            QStringLiteral("备份进度："), ProgressBar1);
     auto* autoLine = new QHBoxLayout;
     autoLine->addWidget(chkAuto);
     autoLine->addWidget(new QLabel(QStringLiteral("每隔"), bp));
@@ -76,55 +69,37 @@ TF_Backup::TF_Backup(QWidget* parent) : QDialog(parent), pages(new QTabWidget(th
     auto* rg = new QGridLayout(rp);
     tfile = new QLineEdit(rp);
     ProgressBar2 = new QProgressBar(rp);
-    auto* pickFile = new QPushButton(QStringLiteral("..."), rp);
-    pickFile->setFixedWidth(30);
-    rg->addWidget(new QLabel(QStringLiteral("恢复文件："), rp), 0, 0);
-    rg->addWidget(tfile, 0, 1);
-    rg->addWidget(pickFile, 0, 2);
-    rg->addWidget(new QLabel(QStringLiteral("恢复进度："), rp), 1, 0);
-    rg->addWidget(ProgressBar2, 1, 1, 1, 2);
+    QPushButton* pickFile = backup::addPathRows(rg, rp, 0, QStringLiteral("恢复文件："), tfile,
+                                                QStringLiteral("恢复进度："), ProgressBar2);
     rg->setRowStretch(2, 1);
     pages->addTab(rp, QStringLiteral("恢复数据"));
 
-    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-    auto* exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    for (QPushButton* b : {pick, pickFile, ok, exit, closeNote, info})
+    for (QPushButton* b : {closeNote, info})
         b->setAutoDefault(false);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(ok);
-    b->addWidget(exit);
     auto* l = new QVBoxLayout(this);
     l->addWidget(pages);
-    l->addLayout(b);
+    l->addLayout(adminutil::okExitButtons(this, QStringLiteral("确定(F5)"), QStringLiteral("退出(Esc)"),
+                                          [this] { btnOKClick(); }, {}, [this] {
+                                              // Esc closes the note first
+                                              if (pnlNote->isVisible())
+                                                  pnlNote->hide();
+                                              else
+                                                  reject();
+                                          }));
     resize(480, 320);
 
-    Timer1.setInterval(100);
-    connect(&Timer1, &QTimer::timeout, this, [this] {
-        QProgressBar* bar = pages->currentIndex() == 0 ? ProgressBar1 : ProgressBar2;
-        bar->setValue(qMin(100, bar->value() + 20));
-        if (bar->value() >= 100)
-            Timer1.stop();
-    });
+    backup::driveProgress(Timer1, this,
+                          [this] { return pages->currentIndex() == 0 ? ProgressBar1 : ProgressBar2; });
     connect(chkAuto, &QCheckBox::toggled, sHours, &QWidget::setEnabled);
     connect(pick, &QPushButton::clicked, this, &TF_Backup::btnPathClick);
     connect(pickFile, &QPushButton::clicked, this, &TF_Backup::btnFileClick);
     connect(info, &QPushButton::clicked, pnlNote, &QWidget::show);
     connect(closeNote, &QPushButton::clicked, pnlNote, &QWidget::hide);
-    connect(ok, &QPushButton::clicked, this, &TF_Backup::btnOKClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
     connect(pages, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 1) {
             tfile->clear();
             ProgressBar2->setValue(0);
         }
-    });
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] {
-        if (pnlNote->isVisible())
-            pnlNote->hide();
-        else
-            reject();
     });
 }
 
@@ -138,18 +113,16 @@ void TF_Backup::FormActivate()
     Timer1.stop();
     ProgressBar1->setValue(0);
     comDays->setCurrentIndex(1);
-    openSelect(QStringLiteral("select * from jxc_backup"));
-    db::Dataset& q = F_DataModule->QuerySelect;
-    if (!q.isEmpty()) {
-        tpath->setText(q.fieldByName(QStringLiteral("back_path")).asString());
-        chkAuto->setChecked(q.fieldByName(QStringLiteral("back_auto")).asBoolean());
-        chkExit->setChecked(q.fieldByName(QStringLiteral("back_exit")).asBoolean());
-        sHours->setValue(int(q.fieldByName(QStringLiteral("back_sj")).asInteger()));
-        const int i = comDays->findText(q.fieldByName(QStringLiteral("back_days")).asString());
+    backup::Settings s;
+    if (backup::loadSettings(s)) {
+        tpath->setText(s.path);
+        chkAuto->setChecked(s.autoBackup);
+        chkExit->setChecked(s.onExit);
+        sHours->setValue(s.hours.value_or(0));
+        const int i = comDays->findText(QString::number(s.days));
         comDays->setCurrentIndex(i >= 0 ? i : 1);
         sHours->setEnabled(chkAuto->isChecked());
     }
-    q.close();
 }
 
 void TF_Backup::btnPathClick()
@@ -177,69 +150,33 @@ void TF_Backup::btnOKClick()
 bool TF_Backup::backupNow()
 {
     const QString path = tpath->text().trimmed();
-    if (path.isEmpty()) {
-        showMessage(QStringLiteral("备份路径必须填写！"));
+    if (!backup::storablePath(path))
         return false;
-    }
-    if (path.size() > kBackPathLength) {
-        showMessage(QStringLiteral("备份路径太长，不能超过%1个字符！").arg(kBackPathLength));
-        return false;
-    }
     Timer1.start();
-    {
-        db::Transaction t(accountDb());
-        execSql(QStringLiteral("delete from jxc_backup"));
-        accountDb().exec(QStringLiteral("insert into jxc_backup (back_auto,back_exit,back_sj,back_days,back_path) "
-                                        "values (:a,:e,:h,:d,:p)"),
-                         db::Params::of({{"a", qint64(chkAuto->isChecked() ? -1 : 0)},
-                                         {"e", qint64(chkExit->isChecked() ? -1 : 0)},
-                                         {"h", sHours->value()}, {"d", comDays->currentText().toInt()},
-                                         {"p", path}}));
-        t.commit();
-    }
-    backAuto = chkAuto->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    backExit = chkExit->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
-    if (chkAuto->isChecked())
+    backup::Settings s;
+    s.autoBackup = chkAuto->isChecked();
+    s.onExit = chkExit->isChecked();
+    s.hours = sHours->value();
+    s.days = comDays->currentText().toInt();
+    s.path = path;
+    backup::saveSettings(s);
+    backAuto = s.autoBackup ? QStringLiteral("1") : QStringLiteral("0");
+    backExit = s.onExit ? QStringLiteral("1") : QStringLiteral("0");
+    if (s.autoBackup)
         backHours = sHours->value();
-    const QString folder = backup::folderPath(path);
-    if (!QDir(folder).exists()) {
-        showMessage(QStringLiteral("备份失败，文件夹不存在！"));
+    if (!backup::backupInto(path, curZtName, &backup::backupOpenBook))
         return false;
-    }
-    QString error;
-    if (!backup::backupOpenBook(backup::filePath(path, curZtName, Clock::now()), &error)) {
-        showMessage(QStringLiteral("备份失败！\r\n") + error);
-        return false;
-    }
-    showMessage(QStringLiteral("备份完成！"));
-    backup::deleteOldBackups(folder, comDays->currentText().toInt(), Clock::today());
+    backup::deleteOldBackups(backup::folderPath(path), s.days, Clock::today());
     return true;
 }
 
 bool TF_Backup::restoreNow()
 {
     const QString file = tfile->text().trimmed();
-    if (file.isEmpty()) {
-        showMessage(QStringLiteral("恢复路径必须填写！"));
+    if (!backup::restorableFile(file))
         return false;
-    }
-    QString error;
-    if (!adminutil::isAccountDatabase(file, &error)) {
-        showMessage(QStringLiteral("恢复失败，所选文件不是有效的帐套备份文件！\r\n") + error);
-        return false;
-    }
     if (!askYesNo(QStringLiteral("恢复后当前帐套的数据将被备份文件中的数据替换，确定要恢复吗？")))
         return false;
     Timer1.start();
-    const QString target = ProgramFolder::file(QStringLiteral("data/") + curZtDbName);
-    F_DataModule->ADOConn.close();
-    const bool replaced = adminutil::replaceFileSafely(file, target, &error);
-    // the book is opened again whatever happened: the old one when the copy failed
-    connectAccountDb(curZtDbName);
-    if (!replaced) {
-        showMessage(QStringLiteral("恢复失败！\r\n") + error);
-        return false;
-    }
-    showMessage(QStringLiteral("恢复完成！"));
-    return true;
+    return backup::restoreInto(file, ProgramFolder::file(QStringLiteral("data/") + curZtDbName), curZtDbName);
 }

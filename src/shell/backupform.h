@@ -37,6 +37,3 @@ public slots:
     void btnPathClick();
     void btnFileClick();
 };
-
-// The longest backup folder jxc_backup.back_path keeps.
-constexpr int kBackPathLength = 200;

@@ -2,7 +2,7 @@
 
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QCursor>
 #include <QMenu>
@@ -62,8 +62,8 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
         bqNote->setFontFamily(f.family());
     });
     connect(sSize, &QSpinBox::valueChanged, this, [this](int s) { bqNote->setFontPointSize(s); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnFindClick(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnFindClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
 
 void TF_Bqjl::FormActivate()

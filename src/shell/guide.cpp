@@ -5,7 +5,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "shell/admin.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/backup2.h"
 #include "shell/loading.h"
 #include "shell/xtcs.h"
@@ -161,7 +161,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pages);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnExit1Click(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnExit1Click(); });
 }
 
 void TF_Guide::FormActivate()
@@ -242,10 +242,10 @@ void TF_Guide::btnNext3Click()
 void TF_Guide::btnNext4Click() { pages->setCurrentIndex(4); }
 void TF_Guide::btnNext5Click() { accept(); }
 void TF_Guide::btnPrevClick() { pages->setCurrentIndex(qMax(0, pages->currentIndex() - 1)); }
-void TF_Guide::btnSet1Click() { adminutil::showWindow(Forms::get<TF_Admin>()); }
-void TF_Guide::btnSet2Click() { adminutil::showByClassName(QStringLiteral("TF_Ghsgl")); }
-void TF_Guide::btnSet3Click() { adminutil::showByClassName(QStringLiteral("TF_Khgl")); }
-void TF_Guide::btnSet6Click() { adminutil::showByClassName(QStringLiteral("TF_Spxxgl")); }
-void TF_Guide::btnSet7Click() { adminutil::showWindow(Forms::get<TF_Xtcs>()); }
-void TF_Guide::btnUrlClick() { adminutil::showWindow(Forms::get<TF_Backup2>()); }
+void TF_Guide::btnSet1Click() { Forms::showModal(Forms::get<TF_Admin>()); }
+void TF_Guide::btnSet2Click() { Forms::showByClassName(QStringLiteral("TF_Ghsgl")); }
+void TF_Guide::btnSet3Click() { Forms::showByClassName(QStringLiteral("TF_Khgl")); }
+void TF_Guide::btnSet6Click() { Forms::showByClassName(QStringLiteral("TF_Spxxgl")); }
+void TF_Guide::btnSet7Click() { Forms::showModal(Forms::get<TF_Xtcs>()); }
+void TF_Guide::btnUrlClick() { Forms::showModal(Forms::get<TF_Backup2>()); }
 void TF_Guide::btnExit1Click() { reject(); }

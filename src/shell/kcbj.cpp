@@ -10,6 +10,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -43,7 +44,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent)
     setObjectName(QStringLiteral("F_Kcbj"));
     setWindowTitle(QStringLiteral("今日事件提醒"));
     resize(900, 540);
-    adminutil::discardSearchChars(tkey);
+    windowkeys::discardSearchChars(tkey);
     auto button = [this](const QString& t, QWidget* p, void (TF_Kcbj::*slot)()) {
         auto* b = new QPushButton(t, p);
         b->setAutoDefault(false);
@@ -150,17 +151,17 @@ TF_Kcbj::TF_Kcbj(QWidget* parent)
     connect(tKhName, &QLineEdit::returnPressed, this, &TF_Kcbj::btnQueryKhClick);
     connect(chkAll, &QCheckBox::clicked, this, &TF_Kcbj::chkAllClick);
     connect(gridKh->view(), &QAbstractItemView::doubleClicked, this, &TF_Kcbj::btnKhOkClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_F2), [this] {
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F2), [this] {
         if (cxPage->currentWidget() == cxTab3)
             btnQueryKcClick();
         else
             btnQueryKhClick();
     });
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] {
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] {
         if (RzPanel_Kh->isVisible())
             btnKhOkClick();
     });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] {
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] {
         if (RzPanel_Kh->isVisible())
             RzPanel_Kh->hide();
         else

@@ -1,8 +1,8 @@
 #include "shell/loading.h"
+#include "shell/brandpaint.h"
 
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -29,27 +29,16 @@ QPixmap splashPicture(const QSize& size)
     QPixmap pm(size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    QLinearGradient g(0, 0, size.width(), size.height());
-    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-    g.setColorAt(1, QColor(0x3f, 0x9b, 0xc9));
-    p.fillRect(pm.rect(), g);
+    brandpaint::fillGround(p, pm.rect(), QColor(0x1f, 0x4e, 0x8c), QColor(0x3f, 0x9b, 0xc9));
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(255, 255, 255, 28));
     p.drawEllipse(QPointF(size.width() * 0.85, size.height() * 0.1), size.height() * 0.7, size.height() * 0.7);
     p.drawEllipse(QPointF(size.width() * 0.1, size.height() * 1.05), size.height() * 0.5, size.height() * 0.5);
-    p.setPen(Qt::white);
-    QFont title(QStringLiteral("Noto Sans CJK SC"));
-    title.setPixelSize(44);
-    title.setBold(true);
-    p.setFont(title);
-    p.drawText(QRect(48, 70, size.width() - 96, 70), Qt::AlignLeft | Qt::AlignVCenter,
-               brandName + QStringLiteral("进销存管理系统"));
-    QFont sub = title;
-    sub.setPixelSize(18);
-    sub.setBold(false);
-    p.setFont(sub);
-    p.drawText(QRect(52, 145, size.width() - 96, 30), Qt::AlignLeft | Qt::AlignVCenter,
-               QStringLiteral("采购 · 销售 · 库存 · 往来帐款  ") + programVersion);
+    const QFont face(QStringLiteral("Noto Sans CJK SC"));
+    brandpaint::drawText(p, face, 44, true, QRect(48, 70, size.width() - 96, 70), Qt::AlignLeft | Qt::AlignVCenter,
+                         brandName + QStringLiteral("进销存管理系统"));
+    brandpaint::drawText(p, face, 18, false, QRect(52, 145, size.width() - 96, 30),
+                         Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("采购 · 销售 · 库存 · 往来帐款  ") + programVersion);
     return pm;
 }
 

@@ -10,13 +10,13 @@
 #include "platform/ui/ui.h"
 #include "shell/loading.h"
 #include "shell/params.h"
+#include "shell/brandpaint.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -67,20 +67,12 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), height());
-        g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-        g.setColorAt(1, QColor(0x3f, 0x9b, 0xc9));
-        p.fillRect(rect(), g);
+        brandpaint::fillGround(p, rect(), QColor(0x1f, 0x4e, 0x8c), QColor(0x3f, 0x9b, 0xc9));
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 30));
         p.drawEllipse(QPointF(width() - 40, 10), 70, 70);
-        p.setPen(Qt::white);
-        QFont f = font();
-        f.setPixelSize(24);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(rect().adjusted(24, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                   brandName + QStringLiteral("进销存管理系统"));
+        brandpaint::drawText(p, font(), 24, true, rect().adjusted(24, 0, -16, 0), Qt::AlignLeft | Qt::AlignVCenter,
+                             brandName + QStringLiteral("进销存管理系统"));
     }
 };
 

@@ -10,13 +10,13 @@
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
-#include "shell/adminutil.h"
 #include "shell/backup.h"
 #include "shell/loading.h"
 #include "shell/login.h"
 #include "shell/mainicons.h"
 #include "shell/params.h"
 #include "shell/startup.h"
+#include "shell/brandpaint.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -77,17 +77,10 @@ QPixmap panelPicture(const QString& title, const QString& subtitle, const QColor
     p.drawEllipse(QPointF(pm.width() - 70, 10), 64, 64);
     p.drawEllipse(QPointF(pm.width() - 170, 80), 40, 40);
     p.drawPixmap(16, 11, mainPixmap(kind, accent.darker(120), 56));
-    p.setPen(Qt::white);
-    QFont f;
-    f.setFamily(QStringLiteral("Noto Sans CJK SC"));
-    f.setPixelSize(24);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRectF(88, 10, 600, 34), Qt::AlignLeft | Qt::AlignVCenter, title);
-    f.setPixelSize(13);
-    f.setBold(false);
-    p.setFont(f);
-    p.drawText(QRectF(88, 44, 640, 24), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    QFont face;
+    face.setFamily(QStringLiteral("Noto Sans CJK SC"));
+    brandpaint::drawText(p, face, 24, true, QRectF(88, 10, 600, 34), Qt::AlignLeft | Qt::AlignVCenter, title);
+    brandpaint::drawText(p, face, 13, false, QRectF(88, 44, 640, 24), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
     return pm;
 }
 
@@ -116,20 +109,12 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        QLinearGradient g(0, 0, width(), 0);
-        g.setColorAt(0, QColor(0x17, 0x3f, 0x73));
-        g.setColorAt(1, QColor(0x2f, 0x86, 0xbf));
-        p.fillRect(rect(), g);
+        brandpaint::fillGround(p, rect(), QColor(0x17, 0x3f, 0x73), QColor(0x2f, 0x86, 0xbf), true);
         p.setPen(Qt::NoPen);
         p.setBrush(QColor(255, 255, 255, 22));
         p.drawEllipse(QPointF(width() * 0.45, -30), 120, 120);
-        p.setPen(Qt::white);
-        QFont f = font();
-        f.setPixelSize(26);
-        f.setBold(true);
-        p.setFont(f);
-        p.drawText(QRect(24, 0, 520, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   brandName + QStringLiteral("进销存管理系统"));
+        brandpaint::drawText(p, font(), 26, true, QRect(24, 0, 520, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                             brandName + QStringLiteral("进销存管理系统"));
     }
 };
 
@@ -646,15 +631,18 @@ void TF_MainForm::runAfterModal(const std::function<void()>& steps)
     }
 }
 
+QWidget* TF_MainForm::registeredWindow(const QString& className)
+{
+    return Forms::isRegistered(className) ? Forms::byClassName(className) : nullptr;
+}
+
 bool TF_MainForm::showWindow(const QString& className)
 {
-    if (!Forms::isRegistered(className))
-        return false;
-    QWidget* w = Forms::byClassName(className);
+    QWidget* w = registeredWindow(className);
     if (!w)
         return false;
     m_shownModal = true;
-    adminutil::showWindow(w);
+    Forms::showModal(w);
     return true;
 }
 
@@ -867,9 +855,7 @@ void TF_MainForm::TimeremailTimer()
 void TF_MainForm::invokeIfRegistered(const QString& className, const char* method, const QString& argument,
                                      bool withArgument)
 {
-    if (!Forms::isRegistered(className))
-        return;
-    QWidget* w = Forms::byClassName(className);
+    QWidget* w = registeredWindow(className);
     if (!w)
         return;
     if (withArgument)

@@ -208,6 +208,8 @@ private:
     void runAfterModal(const std::function<void()>& steps);
     void invokeIfRegistered(const QString& className, const char* method, const QString& argument = {},
                             bool withArgument = false);
+    // The window of that class when a subsystem registered it, else nullptr.
+    static QWidget* registeredWindow(const QString& className);
 
     QHash<const QToolButton*, Action> m_actions;
     QVector<QWidget*> m_panels;

@@ -3,7 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "platform/os/clock.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
@@ -40,7 +40,7 @@ TF_Mryt::TF_Mryt(QWidget* parent)
     connect(prev, &QPushButton::clicked, this, &TF_Mryt::btnPrevClick);
     connect(next, &QPushButton::clicked, this, &TF_Mryt::btnNextClick);
     connect(exit, &QPushButton::clicked, this, &TF_Mryt::btnExitClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnExitClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnExitClick(); });
 }
 
 void TF_Mryt::showTip(const QString& id, const QString& text)

@@ -6,10 +6,10 @@
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
-#include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/backup.h"
 
 #include <QCheckBox>
@@ -194,7 +194,7 @@ TF_Nzjs::TF_Nzjs(QWidget* parent)
     connect(btn_OK, &QPushButton::clicked, this, &TF_Nzjs::btn_OKClick);
     connect(btn_Export, &QPushButton::clicked, this, &TF_Nzjs::btn_ExportClick);
     connect(btn_Exit, &QPushButton::clicked, this, &TF_Nzjs::FormClose);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
 
 void TF_Nzjs::FormActivate()
@@ -237,15 +237,8 @@ void TF_Nzjs::btn_ExportClick()
 
 bool TF_Nzjs::backup()
 {
-    const QString target = ProgramFolder::path() + QLatin1Char('/')
-        + backup::fileName(curZtName + QStringLiteral("(数据结算)"), Clock::now());
-    QString error;
-    if (!backup::backupOpenBook(target, &error)) {
-        showMessage(QStringLiteral("备份失败！\r\n") + error);
-        return false;
-    }
-    showMessage(QStringLiteral("备份成功！备份文件保存在：") + target);
-    return true;
+    return backup::backupOpenBookToProgramFolder(curZtName + QStringLiteral("(数据结算)"),
+                                                 QStringLiteral("备份成功！备份文件保存在："));
 }
 
 void TF_Nzjs::btn_OKClick()

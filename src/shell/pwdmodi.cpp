@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -33,25 +34,14 @@ TF_PwdModi::TF_PwdModi(QWidget* parent)
         e->setEchoMode(QLineEdit::Password);
         e->setMaxLength(16);
     }
-    adminutil::discardSearchChars(tnewpwd);
-    adminutil::discardSearchChars(tnewpwd2);
-    auto* ok = new QPushButton(QStringLiteral("修改(F5)"), this);
-    auto* exit = new QPushButton(QStringLiteral("退出(Esc)"), this);
-    ok->setAutoDefault(false);
-    exit->setAutoDefault(false);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(ok);
-    b->addWidget(exit);
+    windowkeys::discardSearchChars(tnewpwd);
+    windowkeys::discardSearchChars(tnewpwd2);
     auto* l = new QVBoxLayout(this);
     l->addLayout(g);
-    l->addLayout(b);
+    l->addLayout(adminutil::okExitButtons(this, QStringLiteral("修改(F5)"), QStringLiteral("退出(Esc)"),
+                                          [this] { btnOKClick(); }));
     resize(340, 180);
-    connect(ok, &QPushButton::clicked, this, &TF_PwdModi::btnOKClick);
-    connect(exit, &QPushButton::clicked, this, &QDialog::reject);
-    adminutil::enterMovesFocus(this);
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    windowkeys::enterMovesFocus(this);
 }
 
 void TF_PwdModi::FormActivate()

@@ -4,7 +4,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "shell/about.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/loading.h"
 #include "shell/mryt.h"
 
@@ -41,7 +41,7 @@ TF_Rjbz::TF_Rjbz(QWidget* parent) : QDialog(parent), WebBrowser1(new QTextBrowse
     auto* l = new QVBoxLayout(this);
     l->addWidget(tabs, 1);
     l->addLayout(b);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
 }
 
 void TF_Rjbz::FormActivate()
@@ -50,5 +50,5 @@ void TF_Rjbz::FormActivate()
 }
 
 void TF_Rjbz::btnSupportClick() { Ui::get().shellOpen(productUrl); }
-void TF_Rjbz::btnTipClick() { adminutil::showWindow(Forms::get<TF_Mryt>()); }
-void TF_Rjbz::btnAboutClick() { adminutil::showWindow(Forms::get<TF_About>()); }
+void TF_Rjbz::btnTipClick() { Forms::showModal(Forms::get<TF_Mryt>()); }
+void TF_Rjbz::btnAboutClick() { Forms::showModal(Forms::get<TF_About>()); }

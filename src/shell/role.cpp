@@ -6,6 +6,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/role_add.h"
 
 #include <QHBoxLayout>
@@ -42,7 +43,7 @@ TF_Role::TF_Role(QWidget* parent)
     connect(btnDel, &QPushButton::clicked, this, &TF_Role::btnDelClick);
     connect(btnExit, &QPushButton::clicked, this, &TF_Role::FormClose);
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Role::btnModiClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
 
 void TF_Role::FormActivate()
@@ -59,7 +60,7 @@ void TF_Role::FormClose()
 void TF_Role::btnAddClick()
 {
     editMode = QStringLiteral("add");
-    adminutil::showWindow(Forms::get<TF_Role_Add>());
+    Forms::showModal(Forms::get<TF_Role_Add>());
     editMode.clear();
 }
 
@@ -73,7 +74,7 @@ void TF_Role::btnModiClick()
         return;
     }
     editMode = QStringLiteral("modi");
-    adminutil::showWindow(Forms::get<TF_Role_Add>());
+    Forms::showModal(Forms::get<TF_Role_Add>());
     editMode.clear();
 }
 

@@ -37,22 +37,14 @@ TF_Role_Add::TF_Role_Add(QWidget* parent)
     auto* rights = new QGroupBox(QStringLiteral("操作权限"), this);
     auto* rl = new QVBoxLayout(rights);
     rl->addWidget(chkTree);
-    auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
-    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    ok->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* bl = new QHBoxLayout;
-    bl->addWidget(chkAll);
-    bl->addStretch();
-    bl->addWidget(ok);
-    bl->addWidget(cancel);
+    QHBoxLayout* bl = adminutil::okExitButtons(this, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"),
+                                               [this] { btnOKClick(); }, [this] { btnCancelClick(); });
+    bl->insertWidget(0, chkAll);
     auto* l = new QVBoxLayout(this);
     l->addWidget(info);
     l->addWidget(rights, 1);
     l->addLayout(bl);
 
-    connect(ok, &QPushButton::clicked, this, &TF_Role_Add::btnOKClick);
-    connect(cancel, &QPushButton::clicked, this, &TF_Role_Add::btnCancelClick);
     connect(chkAll, &QCheckBox::clicked, this, &TF_Role_Add::chkAllClick);
     // a group node ticks or clears all of its rights
     connect(chkTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
@@ -62,8 +54,6 @@ TF_Role_Add::TF_Role_Add(QWidget* parent)
         for (int i = 0; i < item->childCount(); ++i)
             item->child(i)->setCheckState(0, item->checkState(0));
     });
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnCancelClick(); });
 }
 
 void TF_Role_Add::setChkTree()

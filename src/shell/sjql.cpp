@@ -4,10 +4,9 @@
 #include "core/loginstate.h"
 #include "core/schema.h"
 #include "platform/os/clock.h"
-#include "platform/os/programfolder.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/backup.h"
 #include "shell/guide.h"
 
@@ -75,7 +74,7 @@ TF_Sjql::TF_Sjql(QWidget* parent) : QDialog(parent), page1(new QWidget(this)), p
     connect(exit1, &QPushButton::clicked, this, &TF_Sjql::btnExitClick);
     connect(exit2, &QPushButton::clicked, this, &TF_Sjql::btnExitClick);
     for (int key : {int(Qt::Key_F5), int(Qt::Key_F6), int(Qt::Key_Escape)})
-        adminutil::onKey(this, QKeySequence(key), [this, key] { FormKeyDown(key); });
+        windowkeys::onKey(this, QKeySequence(key), [this, key] { FormKeyDown(key); });
 }
 
 void TF_Sjql::FormActivate()
@@ -107,20 +106,13 @@ void TF_Sjql::btnOkClick()
         return;
     }
     hide();
-    adminutil::showWindow(Forms::get<TF_Guide>());
+    Forms::showModal(Forms::get<TF_Guide>());
     reject();
 }
 
 bool TF_Sjql::backup()
 {
-    const QString target = ProgramFolder::path() + QLatin1Char('/') + backup::fileName(curZtName, Clock::now());
-    QString error;
-    if (!backup::backupOpenBook(target, &error)) {
-        showMessage(QStringLiteral("备份失败！\r\n") + error);
-        return false;
-    }
-    showMessage(QStringLiteral("备份成功！备份文件保存在") + target);
-    return true;
+    return backup::backupOpenBookToProgramFolder(curZtName, QStringLiteral("备份成功！备份文件保存在"));
 }
 
 void TF_Sjql::btnOK2Click()

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -71,7 +72,7 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent), comSkin(new QComboBox(this)
     resize(320, 110);
     connect(comSkin, &QComboBox::textActivated, this, &TF_Skin::ChangeSkin);
     connect(ok, &QPushButton::clicked, this, &TF_Skin::btnOKClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
 }
 
 QString TF_Skin::operatorSkin()

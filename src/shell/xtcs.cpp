@@ -7,7 +7,7 @@
 #include "platform/net/smtp.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/ui.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/params.h"
 
 #include <QCheckBox>
@@ -270,8 +270,8 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     connect(test, &QPushButton::clicked, this, &TF_Xtcs::btnEmailClick);
     connect(howto, &QPushButton::clicked, this, &TF_Xtcs::lyxsqmmClick);
     connect(comLx, &QComboBox::currentIndexChanged, this, &TF_Xtcs::comLxPropertiesChange);
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { saveValue(); });
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { saveValue(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
 }
 
 void TF_Xtcs::FormActivate()

@@ -5,12 +5,13 @@
 #include "core/textutil.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/loading.h"
+#include "shell/brandpaint.h"
 
 #include <QCloseEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -35,22 +36,15 @@ TF_Xtsd::TF_Xtsd(QWidget* parent)
     g->addWidget(tpwd, 1, 1);
     g->addWidget(ok, 2, 1);
     connect(ok, &QPushButton::clicked, this, &TF_Xtsd::btnOKClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnOKClick(); });
 }
 
 void TF_Xtsd::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
-    QLinearGradient g(0, 0, width(), height());
-    g.setColorAt(0, QColor(0x1f, 0x4e, 0x8c));
-    g.setColorAt(1, QColor(0x12, 0x2b, 0x4f));
-    p.fillRect(rect(), g);
-    p.setPen(Qt::white);
-    QFont f = font();
-    f.setPixelSize(22);
-    f.setBold(true);
-    p.setFont(f);
-    p.drawText(QRect(0, 30, width(), 40), Qt::AlignCenter, brandName + QStringLiteral("进销存管理系统 · 已锁定"));
+    brandpaint::fillGround(p, rect(), QColor(0x1f, 0x4e, 0x8c), QColor(0x12, 0x2b, 0x4f));
+    brandpaint::drawText(p, font(), 22, true, QRect(0, 30, width(), 40), Qt::AlignCenter,
+                         brandName + QStringLiteral("进销存管理系统 · 已锁定"));
 }
 
 void TF_Xtsd::closeEvent(QCloseEvent* e)

@@ -6,7 +6,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
-#include "shell/adminutil.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
 
@@ -60,7 +60,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : QDialog(parent), cxGrid1(new DataGrid(this))
     connect(del, &QPushButton::clicked, this, &TF_Ztgl::btnDelClick);
     connect(exit, &QPushButton::clicked, this, &TF_Ztgl::FormClose);
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Ztgl::btnModiClick);
-    adminutil::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
 
 void TF_Ztgl::reopenList() { openQuery(list(), QStringLiteral("select * from jxc_xtzt order by id")); }
@@ -85,14 +85,14 @@ void TF_Ztgl::done(int r)
 
 void TF_Ztgl::btnAddClick()
 {
-    adminutil::showWindow(Forms::get<TF_Ztgl_Add>());
+    Forms::showModal(Forms::get<TF_Ztgl_Add>());
 }
 
 void TF_Ztgl::btnModiClick()
 {
     if (!list().active() || list().isEmpty())
         return;
-    adminutil::showWindow(Forms::get<TF_Ztgl_Modi>());
+    Forms::showModal(Forms::get<TF_Ztgl_Modi>());
     setDefaultZT();
 }
 
@@ -125,7 +125,7 @@ void TF_Ztgl::N_BackupClick()
 {
     if (!list().active() || list().isEmpty())
         return;
-    adminutil::showWindow(Forms::get<TF_Ztgl_BackUp>());
+    Forms::showModal(Forms::get<TF_Ztgl_BackUp>());
 }
 
 void TF_Ztgl::N_RestoreClick()
@@ -137,7 +137,7 @@ void TF_Ztgl::N_RestoreClick()
                                    "打开“备份恢复数据”窗口进行恢复操作！"));
         return;
     }
-    adminutil::showWindow(Forms::get<TF_Ztgl_Restore>());
+    Forms::showModal(Forms::get<TF_Ztgl_Restore>());
 }
 
 void TF_Ztgl::setDefaultZT()

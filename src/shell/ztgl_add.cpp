@@ -31,21 +31,9 @@ void layoutSetDialog(QDialog* d, QLineEdit* name, QLineEdit* note, QCheckBox* de
     g->addWidget(note, 1, 1);
     if (def)
         g->addWidget(def, 2, 1);
-    auto* okb = new QPushButton(QStringLiteral("确定(F5)"), d);
-    auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), d);
-    okb->setAutoDefault(false);
-    cancel->setAutoDefault(false);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    b->addWidget(okb);
-    b->addWidget(cancel);
     auto* l = new QVBoxLayout(d);
     l->addLayout(g);
-    l->addLayout(b);
-    QObject::connect(okb, &QPushButton::clicked, d, ok);
-    QObject::connect(cancel, &QPushButton::clicked, d, &QDialog::reject);
-    adminutil::onKey(d, QKeySequence(Qt::Key_F5), ok);
-    adminutil::onKey(d, QKeySequence(Qt::Key_Escape), [d] { d->reject(); });
+    l->addLayout(adminutil::okExitButtons(d, QStringLiteral("确定(F5)"), QStringLiteral("取消(Esc)"), ok));
     d->resize(360, 160);
 }
 

@@ -296,4 +296,22 @@ TEST_F(PurchaseFaults, ReturnWindowShowsTheTotalsOfLinesLeftUnderItsNumber)
     EXPECT_FALSE(r->comCk->isEnabled());
     EXPECT_TRUE(r->cxGridView->footerText("th_zje").startsWith("15")) << r->cxGridView->footerText("th_zje").toStdString();
 }
+TEST_F(PurchaseFaults, ReturnMenuApprovalNeedsTheApprovalRight)
+{
+    // A role with every purchasing right but the return approval (4).
+    exec("insert into jxc_role (r_sn,r_name,cggl) values ('100002','录入员','111011111111111111')");
+    curRoleSn = "100002";
+    exec("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,th_chkrq,"
+         "th_jsfs,a_name,th_qk) values ('CT26031510001','100001','100001','2026-03-15',-20,-20,'100001','',0,'','',1,"
+         "'admin',0)");
+    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT26031510001','G001',10,2,20,'admin')");
+    auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
+    r->FormActivate();
+    r->cxPage->setCurrentIndex(1);
+    r->btnSearch3Click();
+    ASSERT_FALSE(r->btn_Check->isEnabled());
+    r->btnRChkClick();
+    EXPECT_TRUE(ui->modalShown.isEmpty());
+    EXPECT_EQ(getScalar("select th_status from jxc_thd"), "0");
+}
 }  // namespace

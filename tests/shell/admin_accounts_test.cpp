@@ -1,12 +1,18 @@
+#include "platform/db/connection.h"
 #include "admin_fixture.h"
 #include "platform/os/programfolder.h"
+#include "shell/backup.h"
+#include "shell/backup2.h"
 #include "shell/backupform.h"
 #include "shell/login.h"
 #include "shell/ztgl.h"
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
+#include <QSpinBox>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -161,6 +167,117 @@ TEST_F(AdminAccounts, BackupPathUpToTheColumnIsKeptLongerIsRefused)
     ui->clear();
     EXPECT_FALSE(w.backupNow());
     EXPECT_EQ(ui->lastText(), "备份失败，文件夹不存在！");
+}
+
+TEST_F(AdminAccounts, GuideBackupKeepsNoIntervalAndTheBackupWindowReadsItsChoice)
+{
+    QTemporaryDir dir;
+    TF_Backup full;
+    full.FormActivate();
+    full.tpath->setText(dir.path());
+    full.chkAuto->setChecked(true);
+    full.sHours->setValue(5);
+    full.comDays->setCurrentIndex(full.comDays->findText("10"));
+    ASSERT_TRUE(full.backupNow());
+    EXPECT_EQ(scalar("select back_sj from jxc_backup"), "5");
+    EXPECT_EQ(scalar("select back_days from jxc_backup"), "10");
+    EXPECT_EQ(backAuto, "1");
+    EXPECT_EQ(backHours, 5);
+
+    TF_Backup2 guide;
+    guide.FormActivate();
+    EXPECT_EQ(guide.tpath->text(), dir.path());
+    EXPECT_FALSE(guide.chkExit->isChecked());
+    guide.tpath->setText("  ");
+    ui->clear();
+    EXPECT_FALSE(guide.btnOKClick());
+    EXPECT_EQ(ui->lastText(), "备份路径必须填写！");
+    EXPECT_EQ(scalar("select back_sj from jxc_backup"), "5");
+
+    guide.tpath->setText(dir.path());
+    guide.chkExit->setChecked(true);
+    ui->clear();
+    ASSERT_TRUE(guide.btnOKClick());
+    EXPECT_EQ(ui->lastText(), "备份完成！");
+    EXPECT_FALSE(backups(dir.path()).isEmpty());
+    // the short window sets no interval, no automatic backup, and keeps every backup
+    EXPECT_EQ(scalar("select count(*) from jxc_backup"), "1");
+    EXPECT_EQ(scalar("select back_sj from jxc_backup"), "");
+    EXPECT_EQ(scalar("select back_days from jxc_backup"), "0");
+    full.FormActivate();
+    EXPECT_FALSE(full.chkAuto->isChecked());
+    EXPECT_TRUE(full.chkExit->isChecked());
+    EXPECT_FALSE(full.sHours->isEnabled());
+    EXPECT_EQ(full.comDays->currentText(), "7");   // 0 is not offered: the usual week
+
+    guide.tpath->setText(dir.path() + "/missing");
+    ui->clear();
+    EXPECT_FALSE(guide.btnOKClick());
+    EXPECT_EQ(ui->lastText(), "备份失败，文件夹不存在！");
+}
+
+TEST_F(AdminAccounts, AnotherSetIsBackedUpAndRestoredOnlyFromABook)
+{
+    auto* list = Forms::get<TF_Ztgl>();
+    list->FormActivate();
+    auto* add = Forms::get<TF_Ztgl_Add>();
+    add->FormActivate();
+    add->tname->setText("分店");
+    add->saveValue();
+    const QString book = file("data/jxc_100002.mdb");
+    auto bytes = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const QByteArray before = bytes(book);
+    ASSERT_FALSE(before.isEmpty());
+    ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_name", "分店"));
+
+    QTemporaryDir dir;
+    TF_Ztgl_BackUp b;
+    b.FormActivate();
+    EXPECT_EQ(b.lName->text(), "分店");
+    b.saveValue();
+    EXPECT_EQ(ui->lastText(), "备份路径必须填写！");
+    b.tpath->setText(dir.path());
+    b.saveValue();
+    EXPECT_EQ(ui->lastText(), "备份完成！");
+    const QStringList made = backups(dir.path());
+    ASSERT_EQ(made.size(), 1);
+    EXPECT_TRUE(made.first().startsWith("分店"));
+    {
+        // the backup holds the set's own rows (an online copy, not the bytes)
+        db::Connection copy;
+        copy.open(dir.filePath(made.first()), false);
+        EXPECT_EQ(copy.query("select count(*) from jxc_xtcs").rows.value(0).value(0).toInt(), 1);
+        EXPECT_TRUE(copy.tableExists("jxc_goodslist"));
+    }
+
+    // a copy of the first set's book, with a row the new set does not have
+    QFile junk(dir.filePath("junk.DAT"));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a database at all");
+    junk.close();
+    TF_Ztgl_Restore r;
+    r.FormActivate();
+    r.saveValue();
+    EXPECT_EQ(ui->lastText(), "恢复路径必须填写！");
+    r.tpath->setText(junk.fileName());
+    r.saveValue();
+    EXPECT_TRUE(ui->lastText().startsWith("恢复失败，所选文件不是有效的帐套备份文件！"));
+    EXPECT_EQ(bytes(book), before);
+
+    const QString other = dir.filePath("other.DAT");
+    ASSERT_TRUE(QFile::copy(file("data/jxc.mdb"), other));
+    r.tpath->setText(other);
+    ui->answers.enqueue(Ui::No);
+    r.saveValue();
+    EXPECT_EQ(bytes(book), before);
+    ui->answers.enqueue(Ui::Yes);
+    r.saveValue();
+    EXPECT_EQ(ui->lastText(), "恢复完成！");
+    EXPECT_EQ(bytes(book), bytes(other));
+    list->FormClose();
 }
 
 }  // namespace

@@ -88,6 +88,7 @@ TEST_F(AdminWindows, CleanUpKeysActOnlyOnTheirPage)
     EXPECT_EQ(scalar("select count(*) from jxc_jhd"), "0");
     EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
     EXPECT_EQ(QDir(folder()).entryList({"*.DAT"}).size(), 1);
+    EXPECT_TRUE(ui->saw("备份成功！备份文件保存在" + folder() + "/" + curZtName + "26_03_15_10_30_00.DAT"));
 }
 
 TEST_F(AdminWindows, PasswordChangeAndScreenLockCompareCleanedText)
@@ -133,7 +134,7 @@ TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
     for (const QString& n : names) {
         QWidget* w = Forms::byClassName(n);
         ASSERT_NE(w, nullptr) << n.toStdString();
-        QMetaObject::invokeMethod(w, "FormActivate", Qt::DirectConnection);
+        Forms::activate(w);
         if (n == "TF_Role") {
             editMode = "add";
             auto* d = Forms::get<TF_Role_Add>();

@@ -4,7 +4,9 @@
 #include "platform/db/jetfunctions.h"
 #include "platform/db/sqlnumber.h"
 
+#include <QFile>
 #include <QFileInfo>
+#include <cstdio>
 #include <sqlite3.h>
 
 namespace db {
@@ -303,27 +305,45 @@ void Connection::backupTo(const QString& target)
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库未连接"));
+    // The copy is made beside the target and renamed over it when complete,
+    // so a failed backup never leaves a broken file that looks like one.
+    const QString part = target + QStringLiteral(".part");
+    QFile::remove(part);
     sqlite3* dest = nullptr;
-    if (sqlite3_open_v2(target.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
         sqlite3_close(dest);
+        QFile::remove(part);
         throw DbError(QStringLiteral("无法写入备份文件 ") + target + "：" + msg);
     }
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_db, "main");
     int rc = SQLITE_ERROR;
     if (b) {
+        // Another workstation may hold the book for a moment; give up after
+        // the busy timeout instead of waiting for ever.
+        int waited = 0;
         do {
             rc = sqlite3_backup_step(b, -1);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED)
+            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
+                if (waited >= kBusyTimeoutMs)
+                    break;
                 sqlite3_sleep(50);
+                waited += 50;
+            }
         } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
         sqlite3_backup_finish(b);
     }
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
     sqlite3_close(dest);
-    if (rc != SQLITE_DONE)
+    if (rc != SQLITE_DONE) {
+        QFile::remove(part);
         throw DbError(QStringLiteral("备份失败：") + msg);
+    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        QFile::remove(part);
+        throw DbError(QStringLiteral("无法写入备份文件 ") + target);
+    }
 }
 
 void Connection::begin()

@@ -4,37 +4,37 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstdio>
+
 namespace files {
 
 bool copyFile(const QString& source, const QString& target, QString* error)
 {
-    if (!QFileInfo::exists(source)) {
+    auto fail = [error](const QString& why) {
         if (error)
-            *error = QStringLiteral("文件不存在：") + source;
+            *error = why;
         return false;
-    }
-    // Copy beside the target first so a failed copy never destroys the old file.
-    const QString tmp = target + ".part";
+    };
+    if (!QFileInfo::exists(source))
+        return fail(QStringLiteral("文件不存在：") + source);
+    // Copy beside the target first and rename it over the target, so a
+    // failed copy never destroys the old file and nobody sees half a file.
+    const QString tmp = target + QStringLiteral(".part");
     QFile::remove(tmp);
     QFile in(source);
-    if (!in.copy(tmp)) {
-        if (error)
-            *error = in.errorString();
-        return false;
+    QFile out(tmp);
+    bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    while (ok && !in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
-        QFile::remove(tmp);
-        if (error)
-            *error = QStringLiteral("无法覆盖文件：") + target;
-        return false;
-    }
-    if (!QFile::rename(tmp, target)) {
-        if (error)
-            *error = QStringLiteral("无法写入文件：") + target;
-        QFile::remove(tmp);
-        return false;
-    }
-    return true;
+    ok = ok && out.flush();
+    const QString why = !ok ? (in.error() != QFile::NoError ? in.errorString() : out.errorString()) : QString();
+    out.close();
+    if (ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    QFile::remove(tmp);
+    return fail(ok ? QStringLiteral("无法写入文件：") + target : why);
 }
 
 bool ensureFolder(const QString& folder)

@@ -1,5 +1,9 @@
 #include "platform/ui/forms.h"
 
+#include "platform/ui/ui.h"
+
+#include <QMetaObject>
+
 std::unordered_map<std::type_index, QWidget*>& Forms::instances()
 {
     static std::unordered_map<std::type_index, QWidget*> m;
@@ -29,6 +33,22 @@ QWidget* Forms::byClassName(const QString& className)
     auto f = factories().value(className);
     return f ? f() : nullptr;
 }
+
+void Forms::activate(QWidget* window)
+{
+    if (window && window->metaObject()->indexOfMethod("FormActivate()") >= 0)
+        QMetaObject::invokeMethod(window, "FormActivate", Qt::DirectConnection);
+}
+
+int Forms::showModal(QWidget* window)
+{
+    if (!window)
+        return -1;
+    activate(window);
+    return Ui::get().showModal(window);
+}
+
+int Forms::showByClassName(const QString& className) { return showModal(byClassName(className)); }
 
 void Forms::clear()
 {

@@ -44,6 +44,15 @@ public:
     // The instance of a registered window class, created on first use.
     static QWidget* byClassName(const QString& className);
 
+    // Runs the window's "on show" routine FormActivate() when it has one.
+    static void activate(QWidget* window);
+    // activate(), then shows the window modally through the Ui seam: how
+    // every registered window is opened. The window's result; -1 for none.
+    static int showModal(QWidget* window);
+    // The window of that class name (byClassName) shown as showModal does;
+    // -1 when nothing is known by that name.
+    static int showByClassName(const QString& className);
+
     // Deletes every instance (program exit, tests).
     static void clear();
 

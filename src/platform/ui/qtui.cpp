@@ -83,5 +83,9 @@ QString QtUi::folderName(const QString& caption, const QString& folder)
 
 bool QtUi::shellOpen(const QString& path)
 {
+    // Web addresses ("http://...") open as they are; anything else is a file.
+    const QUrl url(path);
+    if (url.scheme().size() > 1)
+        return QDesktopServices::openUrl(url);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
 }

@@ -6,9 +6,8 @@
 class QLineEdit;
 class QWidget;
 
-// Keyboard behaviour the party, warehouse, employee and department windows
-// share.
-namespace partykeys {
+// Keyboard behaviour the list, chooser and edit windows share.
+namespace windowkeys {
 // Typed characters the key edits of list and chooser windows refuse:
 // ! % & ' , = ? @ [ \ ] ^ and the double quote.
 void discardSearchChars(QLineEdit* edit);
@@ -16,6 +15,4 @@ void discardSearchChars(QLineEdit* edit);
 void enterMovesFocus(QWidget* window);
 // Runs the action when the key is pressed anywhere in the window.
 void onKey(QWidget* window, const QKeySequence& key, std::function<void()> action);
-// Text cut to at most n characters.
-QString cut(const QString& text, int n);
-}  // namespace partykeys
+}  // namespace windowkeys

@@ -1,4 +1,4 @@
-#include "masterdata/partykeys.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QAbstractButton>
 #include <QEvent>
@@ -7,7 +7,7 @@
 #include <QShortcut>
 #include <QWidget>
 
-namespace partykeys {
+namespace windowkeys {
 
 namespace {
 
@@ -70,6 +70,4 @@ void onKey(QWidget* window, const QKeySequence& key, std::function<void()> actio
     QObject::connect(s, &QShortcut::activated, window, std::move(action));
 }
 
-QString cut(const QString& text, int n) { return text.left(n); }
-
-}  // namespace partykeys
+}  // namespace windowkeys

@@ -1,0 +1,123 @@
+#include "coreui/sheetimport.h"
+
+#include "core/datamodule.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+QString unreadableWorkbookText()
+{
+    return QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+}
+
+bool openWorkbook(const QString& path, int minColumns)
+{
+    bool ok = true;
+    try {
+        connectExcel(path);
+        openExcelSheet();
+    } catch (const db::DbError&) {
+        ok = false;
+    }
+    if (ok && F_DataModule->Q_Excel.fieldCount() >= minColumns)
+        return true;
+    closeExcel(path);
+    showMessage(unreadableWorkbookText());
+    return false;
+}
+
+SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* parent)
+    : QDialog(parent), m_template(text.templateFile), m_openTitle(text.openTitle)
+{
+    setWindowTitle(text.caption);
+    resize(text.width, 480);
+    auto* v = new QVBoxLayout(this);
+    m_pages = new QStackedWidget;
+    v->addWidget(m_pages);
+    auto page = [this](const QString& title, const QString& text, QPushButton* a, QPushButton* b, QPushButton* c) {
+        auto* p = new QWidget;
+        auto* pv = new QVBoxLayout(p);
+        pv->addWidget(new QLabel(QStringLiteral("<b>") + title + QStringLiteral("</b>")));
+        auto* info = new QLabel(text);
+        info->setWordWrap(true);
+        pv->addWidget(info);
+        auto* bar = new QHBoxLayout;
+        bar->addStretch();
+        for (QPushButton* button : {a, b, c})
+            bar->addWidget(button);
+        m_pages->addWidget(p);
+        return std::make_pair(pv, bar);
+    };
+    btnOpen = new QPushButton(QStringLiteral("打开文件(F2)"));
+    btnNext3 = new QPushButton(QStringLiteral("下一步(&N)"));
+    btnExit3 = new QPushButton(QStringLiteral("取消(Esc)"));
+    auto [v1, b1] = page(QStringLiteral("第一步：准备导入数据"), text.guide, btnOpen, btnNext3, btnExit3);
+    urlExcel = new QLabel(QStringLiteral("<a href=\"#\" style=\"color:blue\">软件提供的Excel模板</a>"));
+    urlExcel->setObjectName(QStringLiteral("urlExcel"));
+    v1->addWidget(urlExcel);
+    v1->addStretch();
+    v1->addLayout(b1);
+
+    btnPrev4 = new QPushButton(QStringLiteral("上一步(&P)"));
+    btnImport = new QPushButton(QStringLiteral("导入(F5)"));
+    btnExit4 = new QPushButton(QStringLiteral("取消(Esc)"));
+    auto [v2, b2] = page(QStringLiteral("选择要导入的 商品"), text.legend, btnPrev4, btnImport, btnExit4);
+    m_grid = new DataGrid;
+    v2->addWidget(m_grid, 1);
+    v2->addLayout(b2);
+
+    connect(urlExcel, &QLabel::linkActivated, this, [this] { urlExcelClick(); });
+    connect(btnOpen, &QPushButton::clicked, this, [this] { btnOpenClick(); });
+    connect(btnNext3, &QPushButton::clicked, this, [this] { btnNext3Click(); });
+    connect(btnPrev4, &QPushButton::clicked, this, [this] { btnPrev4Click(); });
+    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
+    connect(btnExit3, &QPushButton::clicked, this, &QDialog::reject);
+    connect(btnExit4, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void SheetImportWizard::FormActivate()
+{
+    m_pages->setCurrentIndex(0);
+    btnNext3->setEnabled(false);
+}
+
+void SheetImportWizard::urlExcelClick() { Ui::get().shellOpen(ProgramFolder::file(m_template)); }
+
+void SheetImportWizard::btnOpenClick()
+{
+    const QString path = Ui::get().openFileName(m_openTitle, QString(), QStringLiteral("(*.xlsx)|*.xlsx|(*.xls)|*.xls"));
+    if (!path.isEmpty())
+        stageFile(path);
+}
+
+void SheetImportWizard::btnNext3Click()
+{
+    m_pages->setCurrentIndex(1);
+    openStaged();
+}
+
+QString SheetImportWizard::summary(int read, int refused)
+{
+    return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条").arg(read).arg(read - refused).arg(refused);
+}
+
+void SheetImportWizard::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F5:
+        btnImportClick();
+        return;
+    case Qt::Key_F2:
+        btnOpenClick();
+        return;
+    default:
+        QDialog::keyPressEvent(e);   // Esc rejects
+    }
+}

@@ -1,0 +1,68 @@
+#pragma once
+#include <QDialog>
+#include <QString>
+
+class DataGrid;
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+class QStackedWidget;
+
+// The refusal of a file that cannot be read as a workbook.
+QString unreadableWorkbookText();
+// Opens the workbook's first sheet into Q_Excel (titles as field names);
+// false after the refusal when it cannot be read or has fewer columns.
+bool openWorkbook(const QString& path, int minColumns = 0);
+
+// What tells one sheet import from another on its two pages.
+struct SheetImportText {
+    QString caption;        // window caption
+    int width = 720;
+    QString guide;          // the first page: how to fill the template
+    QString legend;         // the second page: what the verdict column shows
+    QString templateFile;   // under the program folder, opened by the link
+    QString openTitle;      // the file dialog's title
+};
+
+// The two-step wizard of the sheet imports: the first page explains the
+// template, opens it and reads a workbook into the operator's staging rows;
+// the second lists the staged rows with their verdicts (grid columns added
+// by the window) and imports them. F2 opens a file, F5 imports, Esc leaves.
+class SheetImportWizard : public QDialog {
+    Q_OBJECT
+public:
+    SheetImportWizard(const SheetImportText& text, QWidget* parent = nullptr);
+
+    QLabel* urlExcel;
+    QPushButton *btnOpen, *btnNext3, *btnExit3, *btnPrev4, *btnImport, *btnExit4;
+
+    // Back to the first page with nothing read (windows that count rows
+    // reset their counts and call this).
+    Q_INVOKABLE virtual void FormActivate();
+    void urlExcelClick();
+    void btnOpenClick();
+    // Shows the staged rows on the second page.
+    void btnNext3Click();
+    void btnPrev4Click() { FormActivate(); }
+    virtual void btnImportClick() = 0;
+
+    // The message after an import: rows read, imported and refused.
+    static QString summary(int read, int refused);
+
+protected:
+    // Reads the workbook into the staging rows; false after a message when
+    // nothing could be staged.
+    virtual bool stageFile(const QString& path) = 0;
+    // The statement (with its parameters) of the second page's rows.
+    virtual void openStaged() = 0;
+
+    QStackedWidget* wizardPages() const { return m_pages; }
+    DataGrid* stagedGrid() const { return m_grid; }
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    QString m_template;
+    QString m_openTitle;
+    QStackedWidget* m_pages;
+    DataGrid* m_grid;
+};
