@@ -6,7 +6,10 @@
 // by primary key, one transaction), and prints the ratio. It passes or
 // fails nothing: the figures depend on the machine, the ratios much less.
 //
-//   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR]
+//   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--profile]
+//
+// --profile adds the time of each statement the engine ran in the timed
+// postings (the timings themselves then include the tracing).
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -22,6 +25,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -54,6 +58,7 @@ struct Options {
     int lines = 100;
     int reps = 3;
     QString keep;
+    bool profile = false;
 };
 
 [[noreturn]] void die(const QString& what)
@@ -139,6 +144,49 @@ void report(const char* what, double engineMs, double baseMs, const char* goal)
 {
     std::printf("  %-44s engine %10.1f ms   raw %9.1f ms   ratio %6.2fx   %s\n", what, engineMs, baseMs,
                 baseMs > 0 ? engineMs / baseMs : 0.0, goal);
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------
+// --profile: time spent per statement text while the engine runs, to see
+// where an operation's time goes.
+
+struct StatementTime {
+    qint64 ns = 0;
+    int runs = 0;
+};
+QHash<QByteArray, StatementTime>* g_profile = nullptr;
+
+int onTrace(unsigned, void*, void* stmt, void* nanoseconds)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    StatementTime& t = (*g_profile)[QByteArray(sql ? sql : "?").left(150)];
+    t.ns += *static_cast<qint64*>(nanoseconds);
+    ++t.runs;
+    return 0;
+}
+
+void profileOn()
+{
+    if (g_profile)
+        sqlite3_trace_v2(H(), SQLITE_TRACE_PROFILE, onTrace, nullptr);
+}
+
+void profileOff()
+{
+    if (g_profile)
+        sqlite3_trace_v2(H(), 0, nullptr, nullptr);
+}
+
+void printProfile()
+{
+    if (!g_profile)
+        return;
+    std::vector<std::pair<QByteArray, StatementTime>> v(g_profile->keyValueBegin(), g_profile->keyValueEnd());
+    std::sort(v.begin(), v.end(), [](const auto& a, const auto& b) { return a.second.ns > b.second.ns; });
+    std::printf("  statements run by the engine's postings, by total time:\n");
+    for (size_t i = 0; i < v.size() && i < 25; ++i)
+        std::printf("  %9.2f ms %7d x  %s\n", ms(v[i].second.ns), v[i].second.runs, v[i].first.constData());
     std::fflush(stdout);
 }
 
@@ -509,18 +557,27 @@ void postings(const Options& o)
     std::vector<double> eA, rA, eU, rU, eBA, rBA, eBU, rBU;
     for (int i = 0; i < o.reps; ++i) {
         rA.push_back(ms(rawPosting(now, none, false)));
+        profileOn();
         eA.push_back(ms(timed([&] { approveOrDie(now); })));
+        profileOff();
         rU.push_back(ms(rawPosting(now, none, true)));
+        profileOn();
         eU.push_back(ms(timed([&] { unapproveOrDie(now); })));
+        profileOff();
         rBA.push_back(ms(rawPosting(back, walkedBack, false)));
+        profileOn();
         eBA.push_back(ms(timed([&] { approveOrDie(back); })));
+        profileOff();
         rBU.push_back(ms(rawPosting(back, walkedBack, true)));
+        profileOn();
         eBU.push_back(ms(timed([&] { unapproveOrDie(back); })));
+        profileOff();
     }
     report("approval of the receipt", median(eA), median(rA), "goal <= 5x");
     report("un-approval of the receipt", median(eU), median(rU), "");
     report("back-dated approval", median(eBA), median(rBA), "goal <= 3x");
     report("back-dated un-approval", median(eBU), median(rBU), "goal <= 3x");
+    printProfile();
 }
 
 Options parse(const QStringList& args)
@@ -546,12 +603,14 @@ Options parse(const QStringList& args)
             num(o.lines);
         else if (a == QLatin1String("--reps"))
             num(o.reps);
+        else if (a == QLatin1String("--profile"))
+            o.profile = true;
         else if (a == QLatin1String("--keep") && !v.isEmpty()) {
             o.keep = v;
             ++i;
         } else
             die(QStringLiteral("usage: jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] "
-                               "[--keep DIR]"));
+                               "[--keep DIR] [--profile]"));
     }
     if (o.warehouses < 2)
         die(QStringLiteral("--warehouses needs at least 2"));
@@ -585,6 +644,9 @@ int main(int argc, char** argv)
     sysParams.cs_kc = QStringLiteral("1");
     sysParams.cs_cs009 = QStringLiteral("0");
 
+    QHash<QByteArray, StatementTime> profile;
+    if (o.profile)
+        g_profile = &profile;
     std::printf("jxc_bench: %d goods, %d warehouses, %d ledger rows, receipt of %d lines, median of %d runs\n",
                 o.goods, o.warehouses, o.rows, o.lines, o.reps);
     std::printf("  book: %s\n", book.toUtf8().constData());

@@ -463,18 +463,29 @@ TEMPLATES['spxx'] = listing('spxx', '商品信息表', 'frxDB_Goods',
                              col('预设进价', 'g_jj', 8, 'right', MONEY), col('预设售价', 'g_sj', 8, 'right', MONEY),
                              col('当前库存', 'g_kc', 8, 'right', NUM, True)],
                             subtitle='商品类别：[goodsclass]')
+# The party, warehouse and employee lists print the columns their list
+# windows show, over the list query as the window has it open.
+def party_list(noun, sn, type_field, amount_caption):
+    p = sn[:-2]
+    return [SEQ, col('编号', sn, 7), col(noun + '名称', p + 'name', 18), col('联系人', p + 'lxr', 7),
+            col('联系电话', p + 'tele', 11), col(noun + '类型', type_field, 9), col('所属地区', 'z_name', 8),
+            col(amount_caption, p + 'lwje', 10, 'right', MONEY, True), col('联系地址', p + 'address', 18),
+            col('备注', p + 'note', 12)]
+
+
 TEMPLATES['ghsxx'] = listing('ghsxx', '供货商信息表', 'ghsxx',
-                             [SEQ, col('编号', 'ghs_sn', 8), col('供货商名称', 'ghs_name', 20), col('联系人', 'ghs_lxr', 8),
-                              col('电话', 'ghs_tele', 12), col('地址', 'ghs_address', 22)], subtitle='')
+                             party_list('供货商', 'ghs_sn', 'gt_name', '我方应付金额'), page=A4L, subtitle='')
 TEMPLATES['khxx'] = listing('khxx', '客户信息表', 'khxx',
-                            [SEQ, col('编号', 'kh_sn', 8), col('客户名称', 'kh_name', 20), col('联系人', 'kh_lxr', 8),
-                             col('电话', 'kh_tele', 12), col('地址', 'kh_address', 22)], subtitle='')
+                            party_list('客户', 'kh_sn', 'ktname', '我方应收金额'), page=A4L, subtitle='')
 TEMPLATES['ckxxb'] = listing('ckxxb', '仓库信息表', 'ckxxb',
-                             [SEQ, col('仓库编号', 'ck_sn', 10), col('仓库名称', 'ck_name', 20), col('备注', 'ck_note', 30)],
-                             subtitle='')
+                             [SEQ, col('仓库编号', 'ck_sn', 8), col('仓库名称', 'ck_name', 14), col('负责人', 'ck_fzr', 8),
+                              col('操作员', 'ck_aname', 14), col('联系电话', 'ck_tele', 11),
+                              col('仓库地址', 'ck_address', 14), col('备注', 'ck_note', 14)],
+                             page=A4L, subtitle='')
 TEMPLATES['ygxxb'] = listing('ygxxb', '员工信息表', 'ygxxb',
-                             [SEQ, col('员工编号', 'u_sn', 10), col('姓名', 'u_name', 12), col('部门', 'de_name', 12),
-                              col('电话', 'u_tele', 14), col('备注', 'u_note', 24)], subtitle='')
+                             [SEQ, col('员工姓名', 'u_name', 10), col('所任职务', 'u_duty', 10),
+                              col('提成比例(%)', 'u_tc', 8, 'right', MONEY), col('联系电话', 'u_tele', 12),
+                              col('联系地址', 'u_address', 20), col('备注', 'u_note', 16)], subtitle='')
 
 
 def labels(name, with_price):

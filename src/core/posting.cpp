@@ -241,21 +241,27 @@ int postLines(const TradeKind& k, const QString& number, const Head& h)
         if (k.purchase()) {
             ledger::moveStock(goods, warehouse, s, 0, price);
             ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
-            QString sql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+:s,6),"
-                                         "g_cgpl=coalesce(g_cgpl,0)+:c");
-            db::Params p = db::Params::of({{"s", s}, {"c", k.trade == Trade::PurchaseReceipt ? 1 : -1}, {"g", goods}});
-            if (k.trade == Trade::PurchaseReceipt) {
-                sql += QStringLiteral(",g_scjj=:price,ghs_sn=:party");
-                p.named.insert(QStringLiteral("price"), price);
-                p.named.insert(QStringLiteral("party"), h.party);
-            }
-            accountDb().execNative(sql + QStringLiteral(" where g_sn=:g"), p);
-            ledger::refreshGoodsAverage(goods, price);
+            // One write of the goods row, its new average included (that
+            // reads the stock rows only, already final here).
+            db::Params p;
+            p.positional = {s, k.trade == Trade::PurchaseReceipt ? 1 : -1};
+            if (k.trade == Trade::PurchaseReceipt)
+                p.positional << price << h.party;
+            p.positional << ledger::goodsAverageOr(goods, price) << goods;
+            static const QString receiptSql = QStringLiteral(
+                "update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6),g_cgpl=coalesce(g_cgpl,0)+?,g_scjj=?,ghs_sn=?,"
+                "g_pjjj=? where g_sn=?");
+            static const QString returnSql = QStringLiteral(
+                "update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6),g_cgpl=coalesce(g_cgpl,0)+?,g_pjjj=? "
+                "where g_sn=?");
+            accountDb().execNative(k.trade == Trade::PurchaseReceipt ? receiptSql : returnSql, p);
         } else {
             ledger::moveStock(goods, warehouse, -s, s, num(r[4]));
-            accountDb().execNative(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-:s,6),"
-                                                  "g_xspl=coalesce(g_xspl,0)+1 where g_sn=:g"),
-                                   db::Params::of({{"s", s}, {"g", goods}}));
+            db::Params p;
+            p.positional = {s, goods};
+            accountDb().execNative(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,6),"
+                                                  "g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"),
+                                   p);
             ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
             if (k.trade == Trade::Sale)
                 keepCustomerQuote(h.party, goods, price);

@@ -40,17 +40,16 @@ bool updatesStockCost(const QString& f)
 
 namespace {
 
-// A prepared statement on the account database, reused for every row of a
-// walk: the walk is the hot path of every posting.
+// A prepared statement of the account connection's cache: the walk and the
+// stock moves run once per document line, so their statements are parsed
+// once per connection, not once per line.
 class Stmt {
 public:
-    Stmt(sqlite3* db, const char* sql)
+    explicit Stmt(const char* sql)
+        : m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(accountDb().takeStatement(m_sql))
     {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_s, nullptr) != SQLITE_OK)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(db)).toLower());
-        m_db = db;
     }
-    ~Stmt() { sqlite3_finalize(m_s); }
+    ~Stmt() { accountDb().giveBackStatement(m_sql, m_s); }
     Stmt(const Stmt&) = delete;
     Stmt& operator=(const Stmt&) = delete;
 
@@ -67,7 +66,7 @@ public:
         if (rc == SQLITE_ROW)
             return true;
         if (rc != SQLITE_DONE)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_db)).toLower());
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
         return false;
     }
     void reset()
@@ -84,17 +83,9 @@ public:
     }
 
 private:
-    sqlite3* m_db = nullptr;
+    QByteArray m_sql;   // the literal, not copied
     sqlite3_stmt* m_s = nullptr;
 };
-
-sqlite3* handle()
-{
-    sqlite3* h = accountDb().handle();
-    if (!h)
-        throw db::DbError(QStringLiteral("数据库未连接"));
-    return h;
-}
 
 struct WalkRow {
     qint64 id;
@@ -107,7 +98,6 @@ struct WalkRow {
 int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, const QString& flag,
                qint64 excludeId)
 {
-    sqlite3* h = handle();
     const int qd = qtyDecimals;
     const int ad = amountDecimals;
     const int nd = totalDecimals();
@@ -116,7 +106,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     // goods' own average.
     double Q = 0, C = 0, A = 0;
     {
-        Stmt base(h, "select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
+        Stmt base("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
                      "order by gl_kdrq desc,id desc limit 1");
         base.bind(1, goods);
         base.bind(2, warehouse);
@@ -126,7 +116,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
             C = base.num(1);
             A = base.num(2);
         } else {
-            Stmt g(h, "select g_pjjj from jxc_goods where g_sn=?1 limit 1");
+            Stmt g("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
             g.bind(1, goods);
             if (g.step())
                 C = g.num(0);
@@ -135,7 +125,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
 
     QVector<WalkRow> rows;
     {
-        Stmt walk(h, "select id,gl_flag,gl_sl,gl_zje,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
+        Stmt walk("select id,gl_flag,gl_sl,gl_zje,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
                      "and gl_kdrq>=?3 and id<>?4 order by gl_kdrq,id");
         walk.bind(1, goods);
         walk.bind(2, warehouse);
@@ -145,7 +135,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
             rows.append({walk.int64(0), walk.text(1), walk.num(2), walk.num(3), walk.num(4)});
     }
 
-    Stmt upd(h, "update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+    Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
     double G = 0;
     for (const WalkRow& r : rows) {
         const double sqsl = Q, sqje = A;
@@ -183,7 +173,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     }
 
     if (!isTrue(sysParams.cs_cs009) && updatesStockCost(flag)) {
-        Stmt cost(h, "update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
+        Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
         cost.bind(1, C);
         cost.bind(2, warehouse);
         cost.bind(3, goods);
@@ -194,7 +184,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
 
 QString goodsAverage(const QString& goods)
 {
-    Stmt s(handle(), "select sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn=?1");
+    Stmt s("select sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn=?1");
     s.bind(1, goods);
     if (!s.step())
         return QStringLiteral("-1");
@@ -216,19 +206,18 @@ QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); 
 
 void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost)
 {
-    sqlite3* h = handle();
-    Stmt find(h, "select id,kc_sl,kc_xssl from jxc_kcsp where ck_sn=?1 and g_sn=?2 order by id limit 1");
+    Stmt find("select id,kc_sl,kc_xssl from jxc_kcsp where ck_sn=?1 and g_sn=?2 order by id limit 1");
     find.bind(1, warehouse);
     find.bind(2, goods);
     if (find.step()) {
-        Stmt upd(h, "update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
+        Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
         upd.bind(1, round6(find.num(1) + dQty));
         upd.bind(2, round6(find.num(2) + dSold));
         upd.bind(3, find.int64(0));
         upd.step();
         return;
     }
-    Stmt ins(h, "insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?1,?2,?3,?4,?5)");
+    Stmt ins("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (?1,?2,?3,?4,?5)");
     ins.bind(1, round6(dQty));
     ins.bind(2, newCost);
     ins.bind(3, round6(dSold));
@@ -239,7 +228,7 @@ void moveStock(const QString& goods, const QString& warehouse, double dQty, doub
 
 void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold)
 {
-    Stmt upd(handle(), "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+    Stmt upd("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
                        "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
     upd.bind(1, dQty);
     upd.bind(2, dSold);
@@ -248,11 +237,16 @@ void moveStockExisting(const QString& goods, const QString& warehouse, double dQ
     upd.step();
 }
 
-void refreshGoodsAverage(const QString& goods, double fallbackPrice)
+double goodsAverageOr(const QString& goods, double fallbackPrice)
 {
     const QString avg = goodsAverage(goods);
-    Stmt upd(handle(), "update jxc_goods set g_pjjj=?1 where g_sn=?2");
-    upd.bind(1, avg == QLatin1String("-1") ? fallbackPrice : avg.toDouble());
+    return avg == QLatin1String("-1") ? fallbackPrice : avg.toDouble();
+}
+
+void refreshGoodsAverage(const QString& goods, double fallbackPrice)
+{
+    Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2");
+    upd.bind(1, goodsAverageOr(goods, fallbackPrice));
     upd.bind(2, goods);
     upd.step();
 }

@@ -41,6 +41,9 @@ QString today();
 void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost);
 // Same, without creating a missing row (reversals).
 void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold);
+// The g_pjjj refreshGoodsAverage sets: goodsAverage, or fallbackPrice when
+// the total stock is zero.
+double goodsAverageOr(const QString& goods, double fallbackPrice);
 // Sets g_pjjj from goodsAverage, or to fallbackPrice when the total stock
 // is zero.
 void refreshGoodsAverage(const QString& goods, double fallbackPrice);

@@ -12,6 +12,10 @@
 #include <QMap>
 #include <QPair>
 
+namespace uncheck_testing {
+void (*afterStep)(int) = nullptr;
+}
+
 namespace {
 
 enum class StockCheck { None, BeforeConfirm, AfterConfirm };
@@ -192,6 +196,11 @@ void unapprove(const UnKind& k, const QString& number)
     // gone, from the earliest date the document touched it.
     QMap<QPair<QString, QString>, QString> pairs;
     QMap<QString, double> lastPrice;   // goods -> price of its last row
+    int step = 0;
+    QString goodsSql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6)");
+    if (*k.counter)
+        goodsSql += QStringLiteral(",%1=coalesce(%1,0)+(%2)").arg(S(k.counter)).arg(k.counterStep);
+    goodsSql += QStringLiteral(" where g_sn=?");
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
         const QString rowWh = r[2].toString();
@@ -199,10 +208,9 @@ void unapprove(const UnKind& k, const QString& number)
         const QString wh = k.wh == Wh::Head ? h.warehouse : rowWh;
         ledger::moveStockExisting(goods, wh, k.stockSign * s, k.sold ? -s : 0);
         if (k.goodsSign != 0 || *k.counter) {
-            QString sql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+:s,6)");
-            if (*k.counter)
-                sql += QStringLiteral(",%1=coalesce(%1,0)+(%2)").arg(S(k.counter)).arg(k.counterStep);
-            c.execNative(sql + QStringLiteral(" where g_sn=:g"), db::Params::of({{"s", k.goodsSign * s}, {"g", goods}}));
+            db::Params p;
+            p.positional = {k.goodsSign * s, goods};
+            c.execNative(goodsSql, p);
         }
         if (QLatin1String(k.kind) == QLatin1String("LT") && !r[6].isNull())
             c.execNative(QStringLiteral("update jxc_bmlysp set ly_hhsl=round(coalesce(ly_hhsl,0)+:s,6) where id=:i"),
@@ -212,12 +220,18 @@ void unapprove(const UnKind& k, const QString& number)
         if (!pairs.contains(key) || date < pairs[key])
             pairs[key] = date;
         lastPrice[goods] = num(r[4]);
+        ++step;
+        if (uncheck_testing::afterStep)
+            uncheck_testing::afterStep(step);
     }
     c.execNative(QStringLiteral("delete from jxc_goodslist where gl_djh=:n"), n);
     for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
         if (it.key().first == QLatin1String(ledger::discountGoods()))
             continue;
         ledger::recalcPair(it.key().first, it.key().second, it.value(), S(k.flag));
+        ++step;
+        if (uncheck_testing::afterStep)
+            uncheck_testing::afterStep(step);
     }
     if (k.average)
         for (auto it = lastPrice.constBegin(); it != lastPrice.constEnd(); ++it)

@@ -27,3 +27,11 @@ QString checkUnapproveAllowed(const QString& number);
 QString checkDocAllowed(const QString& number, const QString& date);
 // Whether an operator other than the approver may un-approve; always true.
 bool allowUnapproveByOther(const QString& module, int right, const QString& approver);
+
+namespace uncheck_testing {
+// Called inside the transaction after each line whose stock is undone
+// (steps 1..lines) and after each goods/warehouse pair recalculated once
+// the ledger rows are gone (the steps after); tests interrupt an
+// un-approval here.
+extern void (*afterStep)(int step);
+}

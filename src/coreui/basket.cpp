@@ -7,6 +7,8 @@
 #include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
+#include "core/doctotals.h"
+#include "platform/db/sqlnumber.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
@@ -20,6 +22,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -129,7 +132,7 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
         if (!isTrue(sysParams.cs_hcj))
             hcjSx();
     });
-    connect(tkey, &QLineEdit::returnPressed, this, [this] { hcjSx(); });
+    connect(tkey, &QLineEdit::returnPressed, this, [this] { tkeyEnter(); });
     connect(btnSele, &QPushButton::clicked, this, [this] { btnSeleClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
@@ -138,6 +141,97 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     connect(cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnSeleClick(); });
     connect(cxGridGoods2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnSeleClick(); });
     connect(cxGrid1View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
+    // Enter belongs to the search box and the goods grids, not to a button
+    for (QPushButton* b : findChildren<QPushButton*>()) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
+        g->view()->installEventFilter(this);
+        sortByHeader(g, [this](const QString& f, bool desc) { sortGoods(f, desc); });
+    }
+    if (o.basketEditable)
+        makeCellsEditable(cxGrid1View, {QStringLiteral("ts_dj"), QStringLiteral("ts_sl")},
+                          [this](const QString& f, const QString& t) { setChange(f, t); });
+
+    barPopupMenu = gridMenu(cxGridView, this);
+    btnRSele = barPopupMenu->addAction(QStringLiteral("加入选中商品(&Z)"));
+    btnRSele->setObjectName(QStringLiteral("btnRSele"));
+    {
+        // the class page's goods open the same menu
+        QTableView* v = cxGridGoods2View->view();
+        v->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(v, &QWidget::customContextMenuRequested, this,
+                [this, v](const QPoint& p) { barPopupMenu->popup(v->viewport()->mapToGlobal(p)); });
+    }
+    barPopupMenu2 = gridMenu(cxGrid1View, this);
+    btnRModi = barPopupMenu2->addAction(QStringLiteral("修改(&X)"));
+    btnRModi->setObjectName(QStringLiteral("btnRModi"));
+    btnRDel = barPopupMenu2->addAction(QStringLiteral("删除(&Y)"));
+    btnRDel->setObjectName(QStringLiteral("btnRDel"));
+    btnRDelAll = barPopupMenu2->addAction(QStringLiteral("删除全部(&Z)"));
+    btnRDelAll->setObjectName(QStringLiteral("btnRDelAll"));
+    connect(btnRSele, &QAction::triggered, this, [this] { btnSeleClick(); });
+    connect(btnRModi, &QAction::triggered, this, [this] { btnModiClick(); });
+    connect(btnRDel, &QAction::triggered, this, [this] { btnDelClick(); });
+    connect(btnRDelAll, &QAction::triggered, this, [this] { btnRDelAllClick(); });
+}
+
+void TF_BasketPicker::tkeyEnter()
+{
+    if (isTrue(sysParams.cs_hcj))
+        hcjSx();
+    activeGrid()->view()->setFocus();
+    enterHandled = QStringLiteral("r");
+}
+
+bool TF_BasketPicker::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == cxGridView->view() || o == cxGridGoods2View->view()) {
+        if (e->type() == QEvent::KeyRelease) {
+            enterHandled.clear();
+        } else if (e->type() == QEvent::KeyPress) {
+            const int k = static_cast<QKeyEvent*>(e)->key();
+            if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+                if (enterHandled.isEmpty())
+                    goodsGridEnter();
+                return true;
+            }
+        }
+    }
+    return QDialog::eventFilter(o, e);
+}
+
+void TF_BasketPicker::sortGoods(const QString& field, bool descending)
+{
+    db::Dataset* q = activeGoods();
+    if (!q || q->sql().isEmpty() || (q->active() && q->fieldIndex(field) < 0))
+        return;
+    q->setSql(resortedSql(q->sql(), sortExpression(field), descending));
+    q->open();
+}
+
+void TF_BasketPicker::setChange(const QString& field, const QString& text)
+{
+    db::Dataset& q = F_DataModule->Q_Tempspxf;
+    if (basketEmpty() || q.recNo() == 0)
+        return;
+    const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
+    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    if (field == QLatin1String("ts_dj")) {
+        if (v < 0)
+            v = 0;
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=%1,ts_zje=%2 where id=%3")
+                             .arg(sqlnum::sql(v), sqlRound(sqlnum::sql(v) + QStringLiteral("*ts_sl"), n), sqlnum::sql(id)));
+    } else if (field == QLatin1String("ts_sl")) {
+        if (v <= 0)
+            v = 1;
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=%1,ts_zje=%2 where id=%3")
+                             .arg(sqlnum::sql(v), sqlRound(QStringLiteral("ts_dj*") + sqlnum::sql(v), n), sqlnum::sql(id)));
+    }
+    openBasket();
+    q.locate(QStringLiteral("id"), id);
 }
 
 bool TF_BasketPicker::servesPending() const { return goodsAddFrom == m_opt.frame()->kind().pendingKey; }
@@ -367,6 +461,9 @@ void TF_BasketPicker::reject()
 void TF_BasketPicker::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return;
     case Qt::Key_Delete:
         btnDelClick();
         return;
@@ -398,11 +495,14 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     ggname = label(QStringLiteral("规格型号："), 1, 0);
     dwname = label(QStringLiteral("单位："), 1, 2);
     colorname = label(QStringLiteral("颜色："), 2, 0);
+    lcolor = static_cast<QLabel*>(g->itemAtPosition(2, 0)->widget());
     gbz = label(QStringLiteral("备注："), 2, 2);
     gsccs = label(QStringLiteral("生产厂商："), 3, 0);
     gkc = label(QStringLiteral("当前库存："), 3, 2);
     gscjj = label(QStringLiteral("上次进价："), 4, 0);
-    g->addWidget(new QLabel(QStringLiteral("参考进价：")), 5, 0);
+    lscjj = static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget());
+    lprice = new QLabel(QStringLiteral("参考进价："));
+    g->addWidget(lprice, 5, 0);
     tgpjjj = new CurrencyEdit;
     tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
     g->addWidget(tgpjjj, 5, 1);
@@ -421,7 +521,8 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
                 tgpjjj->setValue(v / tsl->value());
         });
     }
-    g->addWidget(new QLabel(QStringLiteral("备注：")), 6, 2);
+    lnote = new QLabel(QStringLiteral("备注："));
+    g->addWidget(lnote, 6, 2);
     tnote = new QLineEdit;
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(64);
@@ -493,13 +594,16 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     if (tzje)
         setMoneyEdit(tzje);
     gscjj->setVisible(showCostRight);
+    lscjj->setVisible(showCostRight);
     tgpjjj->setVisible(showCostRight);
     if (tzje)
         tzje->setVisible(showCostRight);
     cxGridView->setColumnVisible(QStringLiteral("jh_dj"), showCostRight);
     cxGridView->setColumnVisible(QStringLiteral("jh_zje"), showCostRight);
     colorname->setVisible(isTrue(sysParams.cs_ys));
+    lcolor->setVisible(isTrue(sysParams.cs_ys));
     tnote->setVisible(!settingOff(sysParams.cs_possk));
+    lnote->setVisible(!settingOff(sysParams.cs_possk));
 }
 
 void TF_LineDialog::showServedGoods(TF_DocFrame* frame)

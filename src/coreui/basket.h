@@ -3,7 +3,9 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QCheckBox;
+class QMenu;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -28,6 +30,7 @@ public:
         db::Dataset* goodsList = nullptr;   // Q_GoodsJh / Q_GoodsTh
         db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
         QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
+        bool basketEditable = true;    // price and quantity typed into the basket grid
         // the document window served; its kind names the line table, the
         // line dialog and the keys of the entry and pending pages
         std::function<TF_DocFrame*()> frame;
@@ -56,6 +59,12 @@ public:
     QString classCondition(const QString& alias) const;
     DataGrid* cxGrid1View;     // basket
     QPushButton *btnSele, *btnAdd = nullptr, *btnModi, *btnDel, *btnOK, *btnCancel;
+    // right-click menus: barPopupMenu on the goods grids (btnRSele),
+    // barPopupMenu2 on the basket (btnRModi, btnRDel, btnRDelAll)
+    QMenu *barPopupMenu, *barPopupMenu2;
+    QAction *btnRSele, *btnRModi, *btnRDel, *btnRDelAll;
+    // "r" after Enter in the search box, until the next key-up in a goods grid
+    QString enterHandled;
 
     QString addGhsSn, addCkSn;
 
@@ -76,6 +85,16 @@ public:
     // The line dialog in the mode for one goods, then the basket again.
     void editInLineDialog(const QString& mode, const QString& goods);
     void hcjSx();
+    // Enter in the search box: applies the search (cs_hcj) and moves to the goods.
+    void tkeyEnter();
+    // Enter in a goods grid; the kind decides what it does.
+    virtual void goodsGridEnter() {}
+    // Re-sorts the active goods list in the database by a column.
+    void sortGoods(const QString& field, bool descending);
+    // The ORDER BY expression of a goods column in the kind's statements.
+    virtual QString sortExpression(const QString& field) const { return field; }
+    // A price or quantity typed into a basket cell (ts_dj / ts_sl).
+    void setChange(const QString& field, const QString& text);
     void btnDelClick();
     void btnRDelAllClick();
     void openBasket();
@@ -91,6 +110,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
     Options m_opt;
 };
@@ -103,6 +123,7 @@ public:
     TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent = nullptr);
 
     QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gbz, *gsccs, *gkc, *gscjj;
+    QLabel *lcolor, *lscjj, *lprice, *lnote;   // captions the kinds change or hide
     CurrencyEdit* tgpjjj;
     CurrencyEdit* tsl;
     CurrencyEdit* tzje = nullptr;

@@ -20,6 +20,10 @@
 #include "platform/ui/ui.h"
 
 #include <QAction>
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QPointer>
+#include "platform/ui/errorhandler.h"
 #include <QTableView>
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -81,6 +85,147 @@ double parseTypedNumber(const QString& text)
 
 bool settingOff(const QString& text) { return text == QLatin1String("0") || text == QLatin1String("False"); }
 
+namespace {
+// The in-place edit of a grid's editable columns.
+class CellEditing : public QObject {
+public:
+    CellEditing(DataGrid* grid, const QStringList& fields,
+                const std::function<void(const QString&, const QString&)>& commit)
+        : QObject(grid), m_grid(grid), m_fields(fields), m_commit(commit)
+    {
+        QTableView* v = grid->view();
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+        // a click on the cell that was already current opens the edit
+        connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+            if (m_pressedCurrent)
+                open(i.row(), fieldAt(i.column()), QString(), false);
+        });
+    }
+
+    QString fieldAt(int column) const
+    {
+        return column >= 0 && column < m_grid->columnCount() ? m_grid->column(column).field : QString();
+    }
+
+    QLineEdit* open(int row, const QString& field, const QString& typed, bool replace)
+    {
+        if (!m_fields.contains(field) || m_editor)
+            return nullptr;
+        QTableView* v = m_grid->view();
+        const int col = m_grid->columnIndex(field);
+        const QModelIndex idx = v->model()->index(row, col);
+        if (!idx.isValid())
+            return nullptr;
+        v->setCurrentIndex(idx);
+        auto* e = new QLineEdit(v->viewport());
+        m_editor = e;
+        const QVariant raw = v->model()->data(idx, Qt::EditRole);
+        const QString before = raw.isNull() ? QString() : QString::number(raw.toDouble(), 'g', 15);
+        e->setText(replace ? typed : before);
+        e->setGeometry(v->visualRect(idx));
+        e->installEventFilter(this);
+        e->show();
+        e->setFocus();
+        if (!replace)
+            e->selectAll();
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field, before] {
+            if (m_editor != e)
+                return;
+            m_editor = nullptr;
+            const QString text = e->text();
+            e->hide();
+            e->deleteLater();
+            if (text != before)
+                ErrorHandler::guard([&] { m_commit(field, text); });
+            m_grid->view()->setFocus();
+        });
+        return e;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        QTableView* v = m_grid->view();
+        if (o == v->viewport() && ev->type() == QEvent::MouseButtonPress) {
+            const QModelIndex at = v->indexAt(static_cast<QMouseEvent*>(ev)->pos());
+            m_pressedCurrent = at.isValid() && at == v->currentIndex();
+        } else if (o == v && ev->type() == QEvent::KeyPress && !m_editor) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            const QString t = k->text();
+            const QModelIndex cur = v->currentIndex();
+            if (cur.isValid() && !t.isEmpty() && t[0].isPrint() && !(k->modifiers() & Qt::ControlModifier) &&
+                m_fields.contains(fieldAt(cur.column()))) {
+                open(cur.row(), fieldAt(cur.column()), t, true);
+                return true;
+            }
+        } else if (o == m_editor && ev->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+            QLineEdit* e = m_editor;
+            m_editor = nullptr;
+            e->hide();
+            e->deleteLater();
+            v->setFocus();
+            return true;
+        }
+        return QObject::eventFilter(o, ev);
+    }
+
+private:
+    DataGrid* m_grid;
+    QStringList m_fields;
+    std::function<void(const QString&, const QString&)> m_commit;
+    QPointer<QLineEdit> m_editor;
+    bool m_pressedCurrent = false;
+};
+}  // namespace
+
+void makeCellsEditable(DataGrid* grid, const QStringList& fields,
+                       const std::function<void(const QString& field, const QString& text)>& commit)
+{
+    auto* c = new CellEditing(grid, fields, commit);
+    grid->setProperty("cellEditing", QVariant::fromValue<QObject*>(c));
+}
+
+QLineEdit* beginCellEdit(DataGrid* grid, int row, const QString& field)
+{
+    auto* c = static_cast<CellEditing*>(grid->property("cellEditing").value<QObject*>());
+    return c ? c->open(row, field, QString(), false) : nullptr;
+}
+
+QString resortedSql(const QString& sql, const QString& expr, bool descending)
+{
+    const int at = sql.lastIndexOf(QLatin1String("order"), -1, Qt::CaseInsensitive);
+    const QString head = at < 0 ? sql : sql.left(at);
+    return head.trimmed() + QStringLiteral(" order by ") + expr + (descending ? QStringLiteral(" desc") : QString());
+}
+
+void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort)
+{
+    QHeaderView* h = grid->view()->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(h, &QHeaderView::sortIndicatorChanged, grid, [grid, sort](int section, Qt::SortOrder order) {
+        if (section < 0 || section >= grid->columnCount())
+            return;
+        ErrorHandler::guard([&] { sort(grid->column(section).field, order == Qt::DescendingOrder); });
+    });
+}
+
+QMenu* gridMenu(DataGrid* grid, QWidget* owner, const std::function<void()>& prepare)
+{
+    auto* m = new QMenu(owner);
+    QTableView* v = grid->view();
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(v, &QWidget::customContextMenuRequested, m, [m, v, prepare](const QPoint& p) {
+        if (prepare)
+            prepare();
+        m->popup(v->viewport()->mapToGlobal(p));
+    });
+    return m;
+}
+
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col)
 {
     grid->addWidget(new QLabel(caption), row, col);
@@ -117,6 +262,8 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     buildEntryPage();
     buildPendingPage();
     buildQueryPage();
+    buildChooser();
+    buildMenus();
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) { cxPageChange(i); });
 }
 
@@ -304,7 +451,8 @@ void TF_DocFrame::buildEntryPage()
         RzPanelGhs->setAutoFillBackground(true);
         auto* fv = new QVBoxLayout(RzPanelGhs);
         auto* fh = new QHBoxLayout;
-        fh->addWidget(new QLabel(QStringLiteral("查找供货商(F2)：")));
+        lfinder = new QLabel(m_kind.partySource.finderCaption);
+        fh->addWidget(lfinder);
         tkey = new QLineEdit;
         tkey->setObjectName(QStringLiteral("tkey"));
         refuseSearchChars(tkey);
@@ -329,14 +477,8 @@ void TF_DocFrame::buildEntryPage()
         fv->addLayout(fh);
         cxGridGhsView = new DataGrid;
         cxGridGhsView->setObjectName(QStringLiteral("cxGridGhsView"));
-        cxGridGhsView->addColumn(QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70);
-        cxGridGhsView->addColumn(QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160);
-        cxGridGhsView->addColumn(QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70);
-        cxGridGhsView->addColumn(QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100);
-        cxGridGhsView->addColumn(QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140);
-        cxGridGhsView->addColumn(QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90);
-        cxGridGhsView->addColumn(QStringLiteral("备注"), QStringLiteral("ghs_note"), 100);
-        cxGridGhsView->setDataset(&F_DataModule->Q_Ghsxx);
+        addColumns(cxGridGhsView, m_kind.partySource.finderColumns);
+        cxGridGhsView->setDataset(m_kind.partySource.list);
         fv->addWidget(cxGridGhsView);
         RzPanelGhs->resize(760, 300);
         RzPanelGhs->hide();
@@ -536,6 +678,298 @@ void TF_DocFrame::buildQueryPage()
     });
 }
 
+void TF_DocFrame::buildChooser()
+{
+    // double-click on a query grid that names a document shows it
+    for (int i = 0; i < queryGrids.size(); ++i) {
+        QList<DataGrid*> open;
+        if (!m_kind.queryNumberFields.value(i).isEmpty())
+            open << queryGrids[i];
+        if (queryDetailGrids.value(i))
+            open << queryDetailGrids[i];
+        for (DataGrid* g : open)
+            connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_Chakan3Click(); });
+    }
+    // the lines grids edited in place
+    if (!m_kind.editableLineFields.isEmpty()) {
+        makeCellsEditable(cxGridView, m_kind.editableLineFields,
+                          [this](const QString& f, const QString& t) { lineEdited(false, f, t); });
+        makeCellsEditable(cxGrid3View, m_kind.editableLineFields,
+                          [this](const QString& f, const QString& t) { lineEdited(true, f, t); });
+    }
+    btnSearchGhs->setVisible(m_kind.chooserWords);
+    btnGhsSele->setVisible(m_kind.chooserWords);
+    if (!m_kind.chooserWords || !m_kind.partySource.list)
+        return;
+    RzPanel_Ghs2 = new QFrame(this);
+    RzPanel_Ghs2->setObjectName(QStringLiteral("RzPanel_Ghs2"));
+    RzPanel_Ghs2->setFrameShape(QFrame::Box);
+    RzPanel_Ghs2->setAutoFillBackground(true);
+    auto* v = new QVBoxLayout(RzPanel_Ghs2);
+    auto* h = new QHBoxLayout;
+    chkGhsAll = new QCheckBox(m_kind.partySource.allCaption);
+    chkGhsAll->setObjectName(QStringLiteral("chkGhsAll"));
+    chkGhsCurr = new QCheckBox(m_kind.partySource.currentCaption);
+    chkGhsCurr->setObjectName(QStringLiteral("chkGhsCurr"));
+    btnGhs2OK = button(QStringLiteral("btnGhs2OK"), QStringLiteral("确定(F5)"), this);
+    btnGhs2Exit = button(QStringLiteral("btnGhs2Exit"), QStringLiteral("退出(Esc)"), this);
+    h->addWidget(chkGhsAll);
+    h->addWidget(chkGhsCurr);
+    h->addStretch();
+    h->addWidget(btnGhs2OK);
+    h->addWidget(btnGhs2Exit);
+    v->addLayout(h);
+    cxGrid4View = new DataGrid;
+    cxGrid4View->setObjectName(QStringLiteral("cxGrid4View"));
+    addColumns(cxGrid4View, m_kind.partySource.finderColumns);
+    cxGrid4View->setDataset(m_kind.partySource.list);
+    v->addWidget(cxGrid4View);
+    RzPanel_Ghs2->resize(700, 280);
+    RzPanel_Ghs2->hide();
+    connect(btnSearchGhs, &QPushButton::clicked, this, [this] { showChooser(); });
+    connect(btnGhsSele, &QPushButton::clicked, this, [this] { showChooser(); });
+    connect(tGhsName, &QLineEdit::textEdited, this, [this] { chooserTyped(tGhsName); });
+    connect(tGhsname3, &QLineEdit::textEdited, this, [this] { chooserTyped(tGhsname3); });
+    connect(chkGhsAll, &QCheckBox::clicked, this, [this] { chkGhsAllClick(); });
+    connect(chkGhsCurr, &QCheckBox::clicked, this, [this] { chkGhsCurrClick(); });
+    connect(btnGhs2OK, &QPushButton::clicked, this, [this] { btnGhs2OKClick(); });
+    connect(btnGhs2Exit, &QPushButton::clicked, RzPanel_Ghs2, &QWidget::hide);
+    connect(cxGrid4View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnGhs2OKClick(); });
+}
+
+QLineEdit* TF_DocFrame::chooserBox() const { return cxPage->currentIndex() == 2 ? tGhsname3 : tGhsName; }
+
+void TF_DocFrame::showChooser()
+{
+    if (!RzPanel_Ghs2)
+        return;
+    chkGhsAll->setChecked(false);
+    chkGhsCurr->setChecked(false);
+    cxGrid4View->clearFilter();
+    const QLineEdit* box = chooserBox();
+    RzPanel_Ghs2->move(box->mapTo(this, QPoint(0, box->height() + 2)));
+    RzPanel_Ghs2->raise();
+    RzPanel_Ghs2->show();
+}
+
+void TF_DocFrame::filterGhs(const QString& key)
+{
+    if (!cxGrid4View)
+        return;
+    const DocKind::PartySource& p = m_kind.partySource;
+    const QString k = key == p.allWord || key == p.currentWord ? QString() : key;
+    cxGrid4View->quickSearch(k, {p.name, p.shortCode, p.code, p.tele, p.address});
+}
+
+void TF_DocFrame::chooserTyped(QLineEdit* box)
+{
+    if (!RzPanel_Ghs2)
+        return;
+    chkGhsAll->setChecked(false);
+    chkGhsCurr->setChecked(false);
+    RzPanel_Ghs2->move(box->mapTo(this, QPoint(0, box->height() + 2)));
+    RzPanel_Ghs2->raise();
+    RzPanel_Ghs2->show();
+    filterGhs(box->text().trimmed());
+}
+
+namespace {
+void searchActivePage(TF_DocFrame* w)
+{
+    if (w->cxPage->currentIndex() == 2)
+        w->searchQuery();
+    else
+        w->searchPending();
+}
+}  // namespace
+
+void TF_DocFrame::chkGhsAllClick()
+{
+    chooserBox()->setText(m_kind.partySource.allWord);
+    RzPanel_Ghs2->hide();
+    searchActivePage(this);
+}
+
+void TF_DocFrame::chkGhsCurrClick()
+{
+    chooserBox()->setText(m_kind.partySource.currentWord);
+    RzPanel_Ghs2->hide();
+    searchActivePage(this);
+}
+
+void TF_DocFrame::btnGhs2OKClick()
+{
+    db::Dataset* q = m_kind.partySource.list;
+    if (!RzPanel_Ghs2 || !q || !q->active() || q->isEmpty() || q->recNo() == 0)
+        return;
+    chooserBox()->setText(q->fieldByName(m_kind.partySource.name).asString());
+    RzPanel_Ghs2->hide();
+    searchActivePage(this);
+}
+
+void TF_DocFrame::btnRTmClick()
+{
+    if (!RzPanel_Tm)
+        return;
+    if (!RzPanel_Tm->isHidden()) {
+        RzPanel_Tm->hide();
+        return;
+    }
+    FormResize();
+    RzPanel_Tm->show();
+    RzPanel_Tm->raise();
+    tSptm->setFocus();
+}
+
+QMenu* TF_DocFrame::buildMenu(DataGrid* grid, const QList<DocKind::MenuItem>& items)
+{
+    if (items.isEmpty())
+        return nullptr;
+    QMenu* m = gridMenu(grid, this);
+    for (const auto& it : items) {
+        QAction* a = m->addAction(it.caption);
+        a->setObjectName(it.name);
+    }
+    return m;
+}
+
+void TF_DocFrame::buildMenus()
+{
+    barPopupMenu = buildMenu(cxGridView, m_kind.entryMenu);
+    barPopupMenu2 = buildMenu(cxGrid2View, m_kind.pendingHeadMenu);
+    barPopupMenu3 = buildMenu(cxGrid3View, m_kind.pendingLineMenu);
+    QList<DataGrid*> queryMenuGrids;
+    for (int i = 0; i < m_kind.queryMenuGrids.size(); ++i)
+        for (int which : m_kind.queryMenuGrids[i]) {
+            DataGrid* g = which == 0 ? queryGrids.value(i) : queryDetailGrids.value(i);
+            if (g)
+                queryMenuGrids << g;
+        }
+    if (!queryMenuGrids.isEmpty()) {
+        barPopupMenu4 = buildMenu(queryMenuGrids.first(), m_kind.queryMenu);
+        // the other query grids open the same menu
+        for (int i = 1; barPopupMenu4 && i < queryMenuGrids.size(); ++i) {
+            QTableView* v = queryMenuGrids[i]->view();
+            v->setContextMenuPolicy(Qt::CustomContextMenu);
+            connect(v, &QWidget::customContextMenuRequested, this, [this, v](const QPoint& p) {
+                prepareMenu(barPopupMenu4);
+                barPopupMenu4->popup(v->viewport()->mapToGlobal(p));
+            });
+        }
+    }
+    for (QMenu* m : {barPopupMenu, barPopupMenu2, barPopupMenu3, barPopupMenu4}) {
+        if (!m)
+            continue;
+        connect(m, &QMenu::aboutToShow, this, [this, m] { prepareMenu(m); });
+        for (QAction* a : m->actions()) {
+            const std::function<void()> h = menuHandler(m, a->objectName());
+            connect(a, &QAction::triggered, this, [h] {
+                if (h)
+                    h();
+            });
+        }
+    }
+}
+
+QAction* TF_DocFrame::menuItem(QMenu* menu, const QString& name)
+{
+    if (!menu)
+        return nullptr;
+    for (QAction* a : menu->actions())
+        if (a->objectName() == name)
+            return a;
+    return nullptr;
+}
+
+std::function<void()> TF_DocFrame::menuHandler(QMenu* menu, const QString& name)
+{
+    if (menu == barPopupMenu) {
+        if (name == QLatin1String("btnRAdd"))
+            return [this] {
+                if (btnAddOld->isEnabled())
+                    btnAddOldClick();
+            };
+        if (name == QLatin1String("btnRModi"))
+            return [this] { btnModiClick(); };
+        if (name == QLatin1String("btnRDel"))
+            return [this] { btnDelClick(); };
+        if (name == QLatin1String("btnRTm"))
+            return [this] { btnRTmClick(); };
+    } else if (menu == barPopupMenu2) {
+        if (name == QLatin1String("btnRChk"))
+            return [this] { btnRChkClick(); };
+        if (name == QLatin1String("btnRChKan") || name == QLatin1String("btnRChakan"))
+            return [this] { btn_ChaKanClick(); };
+        if (name == QLatin1String("btnRDel2"))
+            return [this] {
+                if (btn_Dele->isEnabled())
+                    btn_DeleClick();
+            };
+        if (name == QLatin1String("btnRExcel"))
+            return [this] { btn_Export->click(); };
+        if (name == QLatin1String("btnRPrin"))
+            return [this] { printPendingList(); };
+    } else if (menu == barPopupMenu3) {
+        if (name == QLatin1String("btnRAddSp"))
+            return [this] {
+                if (btnAdd->isEnabled())
+                    btnAddClick();
+            };
+        if (name == QLatin1String("btnRModiSp"))
+            return [this] { btnTab2ModiClick(); };
+        if (name == QLatin1String("btnRDelSp"))
+            return [this] {
+                if (btnDele->isEnabled())
+                    btnDeleClick();
+            };
+    } else if (menu == barPopupMenu4) {
+        if (name == QLatin1String("btnRChakan") || name == QLatin1String("btnRChaKan2"))
+            return [this] { btn_Chakan3Click(); };
+        if (name == QLatin1String("btnRUnChk"))
+            return [this] {
+                if (btn_UnChk->isEnabled())
+                    btn_UnChkClick();
+            };
+    }
+    return {};
+}
+
+void TF_DocFrame::prepareMenu(QMenu* menu)
+{
+    if (!menu)
+        return;
+    const bool lines = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
+    for (QAction* a : menu->actions()) {
+        const QString n = a->objectName();
+        if (menu == barPopupMenu) {
+            if (n == QLatin1String("btnRAdd"))
+                a->setEnabled(btnAddOld->isEnabled());
+            else if (n == QLatin1String("btnRModi") || n == QLatin1String("btnRDel"))
+                a->setEnabled(lines);
+            else if (n == QLatin1String("btnRTm")) {
+                a->setEnabled(btnAddOld->isEnabled());
+                a->setText(RzPanel_Tm && !RzPanel_Tm->isHidden() ? QStringLiteral("隐藏条码输入面板(&Z)")
+                                                                 : QStringLiteral("显示条码输入面板(&Z)"));
+            }
+        } else if (menu == barPopupMenu2) {
+            if (n == QLatin1String("btnRChk"))
+                a->setEnabled(btn_Check->isEnabled());
+            else if (n == QLatin1String("btnRDel2"))
+                a->setEnabled(btn_Dele->isEnabled());
+        } else if (menu == barPopupMenu3) {
+            if (n == QLatin1String("btnRAddSp"))
+                a->setEnabled(btnAdd->isEnabled());
+            else if (n == QLatin1String("btnRModiSp"))
+                a->setEnabled(btnTab2Modi->isEnabled());
+            else if (n == QLatin1String("btnRDelSp"))
+                a->setEnabled(btnDele->isEnabled());
+        } else if (menu == barPopupMenu4) {
+            if (n == QLatin1String("btnRUnChk"))
+                a->setEnabled(btn_UnChk->isEnabled());
+        }
+    }
+}
+
 QPushButton* TF_DocFrame::extraButton(const QString& name) const
 {
     for (QPushButton* b : m_extra)
@@ -637,16 +1071,20 @@ QString TF_DocFrame::warehouseBinding(const QString& alias) const
 
 void TF_DocFrame::setGhsList(const QString& order)
 {
-    openQuery(F_DataModule->Q_Ghsxx, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id %1")
-                                         .arg(order == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
+    const DocKind::PartySource& p = m_kind.partySource;
+    if (!p.list)
+        return;
+    openQuery(*p.list, QStringLiteral("select * from %1 where %2=0 order by id %3")
+                           .arg(p.table, p.forbid,
+                                order == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
 }
 
 void TF_DocFrame::ghsFilter(const QString& key)
 {
     if (!cxGridGhsView)
         return;
-    cxGridGhsView->quickSearch(key, {QStringLiteral("ghs_name"), QStringLiteral("ghs_jm"), QStringLiteral("ghs_sn"),
-                                     QStringLiteral("ghs_tele"), QStringLiteral("ghs_address")});
+    const DocKind::PartySource& p = m_kind.partySource;
+    cxGridGhsView->quickSearch(key, {p.name, p.shortCode, p.code, p.tele, p.address});
 }
 
 void TF_DocFrame::showFinder(bool on)
@@ -675,11 +1113,15 @@ void TF_DocFrame::btnSeleGhsClick()
 
 void TF_DocFrame::btnGhsOKClick()
 {
-    db::Dataset& q = F_DataModule->Q_Ghsxx;
+    const DocKind::PartySource& p = m_kind.partySource;
+    if (!p.list)
+        return;
+    db::Dataset& q = *p.list;
     if (!q.active() || q.isEmpty() || q.recNo() == 0)
         return;
-    tghs->setText(q.fieldByName(QStringLiteral("ghs_name")).asString());
-    curGhsSn = q.fieldByName(QStringLiteral("ghs_sn")).asString();
+    tghs->setText(q.fieldByName(p.name).asString());
+    if (p.current)
+        *p.current = q.fieldByName(p.code).asString();
     showFinder(false);
 }
 
@@ -687,7 +1129,7 @@ void TF_DocFrame::btnGhsExitClick() { showFinder(false); }
 
 void TF_DocFrame::btnGhsAddClick()
 {
-    Forms::showByClassName(QStringLiteral("TF_Ghsgl_Add"));
+    Forms::showByClassName(m_kind.partySource.addWindow);
     if (comSx)
         comSx->setCurrentIndex(1);
     setGhsList(QStringLiteral("1"));
@@ -695,10 +1137,12 @@ void TF_DocFrame::btnGhsAddClick()
 
 void TF_DocFrame::btnGhsModiClick()
 {
-    db::Dataset& q = F_DataModule->Q_Ghsxx;
+    if (!m_kind.partySource.list)
+        return;
+    db::Dataset& q = *m_kind.partySource.list;
     if (!q.active() || q.isEmpty())
         return;
-    Forms::showByClassName(QStringLiteral("TF_Ghsgl_Modi"));
+    Forms::showByClassName(m_kind.partySource.modiWindow);
     q.requery();
 }
 
@@ -777,6 +1221,8 @@ void TF_DocFrame::dateCgExit()
 
 void TF_DocFrame::cxPageChange(int index)
 {
+    if (RzPanel_Ghs2)
+        RzPanel_Ghs2->hide();
     if (index == 1) {
         tchkKey->clear();
         tGhsName->clear();
@@ -900,18 +1346,21 @@ void TF_DocFrame::resizeEvent(QResizeEvent* e)
 
 bool TF_DocFrame::FormKeyDown(int key)
 {
-    const bool finder = RzPanelGhs && RzPanelGhs->isVisible();
+    const bool finder = RzPanelGhs && !RzPanelGhs->isHidden();
+    const bool chooser = RzPanel_Ghs2 && !RzPanel_Ghs2->isHidden();
     switch (key) {
     case Qt::Key_F5:
         if (finder)
             btnGhsOKClick();
+        else if (chooser)
+            btnGhs2OKClick();
         else
             btnOKClick();
         return true;
     case Qt::Key_F9:
         if (finder)
             btnGhsModiClick();
-        else if (btnAddOld->isEnabled() && btnAddNew->isVisible())
+        else if (btnAddOld->isEnabled() && !btnAddNew->isHidden())
             btnAddNew->click();
         return true;
     case Qt::Key_F2:
@@ -925,6 +1374,8 @@ bool TF_DocFrame::FormKeyDown(int key)
     case Qt::Key_Escape:
         if (finder)
             showFinder(false);
+        else if (chooser)
+            RzPanel_Ghs2->hide();
         else
             close();
         return true;
@@ -1034,8 +1485,11 @@ void TF_DocFrame::resetEntryParty()
     btnModi->hide();
     btnDel->hide();
     btnPrin->hide();
-    tghs->setText(getDefaultSupplierName());
-    curGhsSn = getDefaultSupplierSn();
+    const DocKind::PartySource& p = m_kind.partySource;
+    if (tghs && p.defaultName)
+        tghs->setText(p.defaultName());
+    if (p.current && p.defaultCode)
+        *p.current = p.defaultCode();
 }
 
 bool TF_DocFrame::entryComplete()
@@ -1119,7 +1573,8 @@ void TF_DocFrame::setQueryDetail()
 QString TF_DocFrame::partyPattern(const QLineEdit* box) const
 {
     QString t = box->text().trimmed();
-    if (m_kind.chooserWords && (t == QLatin1String("全部供货商") || t == QLatin1String("当前供货商")))
+    const DocKind::PartySource& p = m_kind.partySource;
+    if (m_kind.chooserWords && (t == p.allWord || t == p.currentWord))
         t.clear();
     return QStringLiteral("%") + sanitizeSql(t) + QStringLiteral("%");
 }
@@ -1138,12 +1593,13 @@ void TF_DocFrame::searchPending()
     for (const QString& c : m_kind.pendingKeyColumns)
         keyed << c + QStringLiteral(" like :k");
     db::Dataset& q = F_DataModule->Q_Shdj;
-    q.setSql(QStringLiteral("select a.*,%1 as wfje,b.ghs_name,c.ck_name,d.u_name from %2 a,jxc_ghsxx b,jxc_ckxx c,jxc_user d "
-                            "where a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%3=0 ")
-                 .arg(m_kind.owedExpression, m_kind.headTable, m_kind.statusColumn) +
+    const DocKind::PartySource& p = m_kind.partySource;
+    q.setSql(QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,d.u_name from %2 a,%5 b,jxc_ckxx c,jxc_user d "
+                            "where a.%6=b.%6 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%3=0 ")
+                 .arg(m_kind.owedExpression, m_kind.headTable, m_kind.statusColumn, p.name, p.table, p.code) +
              warehouseBinding(QStringLiteral("c")) +
-             QStringLiteral(" and (b.ghs_name like :s or b.ghs_jm like :s or b.ghs_sn like :s) and (%1) order by a.gl_djh")
-                 .arg(keyed.join(QStringLiteral(" or "))));
+             QStringLiteral(" and (b.%2 like :s or b.%3 like :s or b.%4 like :s) and (%1) order by a.gl_djh")
+                 .arg(keyed.join(QStringLiteral(" or ")), p.name, p.shortCode, p.code));
     q.params() = db::Params::of({{"s", partyPattern(tGhsName)},
                                  {"k", QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%")}});
     q.open();
@@ -1405,8 +1861,6 @@ void TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag,
         vars[QStringLiteral("comTele")] = reportText(companyTele);
         vars[QStringLiteral("comLxr")] = reportText(companyLxr);
         vars[QStringLiteral("comAddress")] = reportText(companyAddress);
-        vars[QStringLiteral("ghsName")] = reportText(tghs->text().trimmed());
-        vars[QStringLiteral("jhDate")] = reportText(docDate());
         vars[QStringLiteral("Note")] = reportText(tnote->text());
         vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
         vars[QStringLiteral("uName")] = reportText(comUser->currentText());

@@ -44,6 +44,27 @@ struct DocKind {
         QString caption;
         QString page;      // "entry", "pending" or "query"
     };
+    // An item of a right-click menu: its object name chooses the handler
+    // (btnRAdd adds goods, btnRUnChk un-approves ...), the caption is shown.
+    struct MenuItem {
+        QString name;
+        QString caption;
+    };
+    // The party of the documents (suppliers, customers): its table and
+    // columns, the finder's list and the windows that add or change one.
+    struct PartySource {
+        QString table;                 // "jxc_ghsxx"
+        QString code, name, shortCode, tele, address, forbid;
+        QString finderCaption;         // caption before the finder's search box
+        QList<Column> finderColumns;
+        db::Dataset* list = nullptr;   // the finder's dataset
+        QString addWindow, modiWindow;
+        QString* current = nullptr;    // login-state code of the chosen party
+        QString (*defaultName)() = nullptr;
+        QString (*defaultCode)() = nullptr;
+        QString allWord, currentWord;  // chooser words meaning "any party"
+        QString allCaption, currentCaption;   // the chooser's two check boxes
+    };
 
     QString prefix;            // "CJ"
     QString entryKey;          // goodsAddFrom while the entry page is served ("cgjh")
@@ -71,7 +92,7 @@ struct DocKind {
     // pending list: amount still owed, and the columns the key text matches
     QString owedExpression;       // "a.j_yfje-a.j_sfje-a.j_yhje"
     QStringList pendingKeyColumns;
-    bool chooserWords = false;    // "全部供货商"/"当前供货商" in a party box mean any party
+    bool chooserWords = false;    // the query party chooser; its words in a party box mean any party
     // query page: the field holding the document number per view (the list
     // grid's dataset); empty takes "gl_djh" of the view's detail grid
     QStringList queryNumberFields;
@@ -85,6 +106,7 @@ struct DocKind {
 
     // party and labels
     Party party = Party::None;
+    PartySource partySource;
     QString partyLabel;        // "供货商："
     QString dateLabel;         // "入库日期："
     QString warehouseLabel;    // "收货仓库："
@@ -116,6 +138,13 @@ struct DocKind {
     QString pendingPartyLabel = QStringLiteral("供货商名称：");   // beside tGhsName
     QString pendingNote;   // explanation above the pending list
     QString queryKeyLabel = QStringLiteral("供货商名称：");       // beside tGhsname3
+
+    // right-click menus: entry lines, pending heads, pending lines, query lists
+    QList<MenuItem> entryMenu, pendingHeadMenu, pendingLineMenu, queryMenu;
+    // the grids of each query view that open queryMenu: 0 the list, 1 its detail
+    QList<QList<int>> queryMenuGrids;
+    // in-grid editing of the entry and pending lines: the editable fields
+    QStringList editableLineFields;
 };
 
 // Printing without the report's own dialog. The default sends the prepared
@@ -139,6 +168,26 @@ void refuseSearchChars(QLineEdit* edit);
 
 // Parses a typed number; throws std::invalid_argument for anything else.
 double parseTypedNumber(const QString& text);
+
+// In-place editing of chosen columns of a read-only grid: a click on a cell
+// of such a column, or typing on it, opens an edit over the cell; leaving
+// the edit with a changed text hands the grid's field and the text to
+// commit (under the application-wide error handler); Esc drops it.
+void makeCellsEditable(DataGrid* grid, const QStringList& fields,
+                       const std::function<void(const QString& field, const QString& text)>& commit);
+// Opens the edit over the cell of the row (0-based among the shown rows)
+// and field; nullptr when that column is not editable.
+QLineEdit* beginCellEdit(DataGrid* grid, int row, const QString& field);
+
+// Re-sorting a list in the database by a column header: the statement is
+// cut before its last "order" and " order by <expr>[ desc]" appended.
+QString resortedSql(const QString& sql, const QString& expr, bool descending);
+// Calls sort with the field of the header the operator clicks and whether
+// the order is descending (each click on the same header flips it).
+void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort);
+
+// Builds a right-click menu on a grid; prepare runs before it opens.
+QMenu* gridMenu(DataGrid* grid, QWidget* owner, const std::function<void()>& prepare = {});
 
 // The document window frame: an entry page where the operator's lines are
 // built under a provisional number, a pending page with the saved heads of
@@ -175,6 +224,7 @@ public:
     QLineEdit* tSptm = nullptr;
     QPushButton* btnPanelClose = nullptr;
     // party finder
+    QLabel* lfinder = nullptr;
     QFrame* RzPanelGhs = nullptr;
     QLineEdit* tkey = nullptr;
     QPushButton *btnGhsAdd = nullptr, *btnGhsModi = nullptr, *btnGhsOK = nullptr, *btnGhsExit = nullptr;
@@ -204,6 +254,20 @@ public:
     QList<DataGrid*> queryGrids;        // list grid per view
     QList<DataGrid*> queryDetailGrids;  // detail grid per view (nullptr when none)
     QLabel* detailLabel;
+    // query party chooser (pending and query pages)
+    QFrame* RzPanel_Ghs2 = nullptr;
+    QCheckBox *chkGhsAll = nullptr, *chkGhsCurr = nullptr;
+    QPushButton *btnGhs2OK = nullptr, *btnGhs2Exit = nullptr;
+    DataGrid* cxGrid4View = nullptr;
+
+    // right-click menus (barPopupMenu entry lines, barPopupMenu2 pending
+    // heads, barPopupMenu3 pending lines, barPopupMenu4 query lists)
+    QMenu *barPopupMenu = nullptr, *barPopupMenu2 = nullptr, *barPopupMenu3 = nullptr, *barPopupMenu4 = nullptr;
+    // The item of a menu by its object name; nullptr when it has none.
+    static QAction* menuItem(QMenu* menu, const QString& name);
+    // Enables the items of a menu as their buttons are, and the barcode
+    // item's caption; runs before a menu opens.
+    void prepareMenu(QMenu* menu);
 
     // extra buttons of the kind, by object name
     QPushButton* extraButton(const QString& name) const;
@@ -263,6 +327,17 @@ public:
     void btnSeleGhsClick();
     void btnGhsOKClick();
     void btnGhsExitClick();
+    // the query party chooser
+    void showChooser();          // btnSearchGhs, btnGhsSele
+    void filterGhs(const QString& key);
+    void chooserTyped(QLineEdit* box);
+    void chkGhsAllClick();
+    void chkGhsCurrClick();
+    void btnGhs2OKClick();
+    // The party box of the page showing (pending tGhsName, query tGhsname3).
+    QLineEdit* chooserBox() const;
+    // the barcode panel of the entry menu
+    void btnRTmClick();
     virtual void btnGhsAddClick();
     virtual void btnGhsModiClick();
     void btnUserClick();
@@ -280,7 +355,7 @@ public:
     // Asks about unsaved lines; false keeps the window open.
     bool FormClose();
     void FormResize();
-    bool FormKeyDown(int key);
+    virtual bool FormKeyDown(int key);
 
     // --- pending page (the heads of every operator in Q_Shdj, lines in Q_Shsp)
     QString selectedPendingNumber() const;
@@ -296,6 +371,8 @@ public:
     void btn_ChaKanClick();
     // Approves every listed head.
     void btn_CheckClick();
+    // Approves the selected head through the approval dialog.
+    virtual void btnRChkClick() {}
     void printPendingList();
 
     // --- query page
@@ -335,6 +412,12 @@ public:
     virtual QString approvalRefusal(const QString& number, const QString& date);
     // Closing without saving drops the operator's lines of the number.
     virtual void dropEntryLines();
+    // A price or quantity typed into a line cell (entry page, or with
+    // pending a line of the selected pending document).
+    virtual void lineEdited(bool pending, const QString& field, const QString& text)
+    {
+        Q_UNUSED(pending) Q_UNUSED(field) Q_UNUSED(text)
+    }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -350,6 +433,9 @@ protected:
     QString partyPattern(const QLineEdit* box) const;
     void showFinder(bool on);
     void addColumns(DataGrid* grid, const QList<DocKind::Column>& cols);
+    QMenu* buildMenu(DataGrid* grid, const QList<DocKind::MenuItem>& items);
+    // The handler of a menu item of the menu.
+    std::function<void()> menuHandler(QMenu* menu, const QString& name);
     void applyFormats();
 
     DocKind m_kind;
@@ -359,6 +445,8 @@ private:
     void buildEntryPage();
     void buildPendingPage();
     void buildQueryPage();
+    void buildChooser();
+    void buildMenus();
     QList<QPushButton*> m_extra;
     QList<std::function<void()>> m_queryDetails;
 };

@@ -41,14 +41,20 @@ TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsFormBase(parent)
     btnUpload->setText(QStringLiteral("点击查看或上传照片"));
     cxGridGoods->setColumnVisible("color_name", true);
     connect(btnUpload, &QPushButton::clicked, this, &TF_Cgjh_Goods_Add::btnUploadQuickClick);
-    connect(comColor, &QComboBox::activated, this, [this] {
-        if (comColor->currentIndex() == 0 && comColor->currentText() == QStringLiteral("增加新颜色..."))
-            btnColorClick();
-    });
-    connect(comHjxx, &QComboBox::activated, this, [this] {
-        if (comHjxx->currentIndex() == 0 && comHjxx->currentText() == QStringLiteral("增加新货架..."))
-            btnGgxhClick();
-    });
+    connect(comColor, &QComboBox::activated, this, &TF_Cgjh_Goods_Add::comColorChange);
+    connect(comHjxx, &QComboBox::activated, this, &TF_Cgjh_Goods_Add::comHjxxChange);
+}
+
+void TF_Cgjh_Goods_Add::comColorChange()
+{
+    if (comColor->currentIndex() == 0 && comColor->currentText() == QStringLiteral("增加新颜色..."))
+        btnColorClick();
+}
+
+void TF_Cgjh_Goods_Add::comHjxxChange()
+{
+    if (comHjxx->currentIndex() == 0 && comHjxx->currentText() == QStringLiteral("增加新货架..."))
+        btnGgxhClick();
 }
 
 QString TF_Cgjh_Goods_Add::pickerSql() const

@@ -14,9 +14,13 @@ public:
     void setValue();
     void saveValue() override;
     void btnUploadQuickClick();
+    // The first item of the colour or shelf list opens its window.
+    void comColorChange();
+    void comHjxxChange();
 
     QString kitKey() const override { return QStringLiteral("-1"); }
     QString kitSql() const override { return ownKitSql(); }
+    bool kitPerOperator() const override { return true; }
     QString pickerSql() const override;
     QString openFromKey() const override { return QStringLiteral("cgjh_goods_add"); }
 

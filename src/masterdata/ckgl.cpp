@@ -10,11 +10,13 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTreeWidget>
@@ -63,14 +65,36 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : QDialog(parent)
     cxGrid1->setAutoWidth(true);
     cxGrid1->setDataset(&ckxx());
     v->addWidget(cxGrid1, 1);
+    PopupMenu1 = new QMenu(this);
+    N_Add = PopupMenu1->addAction(QStringLiteral("增加(&T)"));
+    N_Modi = PopupMenu1->addAction(QStringLiteral("修改(&V)"));
+    N_Del = PopupMenu1->addAction(QStringLiteral("删除(&W)"));
+    N_Find = PopupMenu1->addAction(QStringLiteral("查找(&X)"));
+    N_All = PopupMenu1->addAction(QStringLiteral("全部(&Y)"));
+    N_Print = PopupMenu1->addAction(QStringLiteral("打印(&Z)"));
+    cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& p) { PopupMenu1->popup(cxGrid1->view()->viewport()->mapToGlobal(p)); });
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(N_Add, &QAction::triggered, this, [this] { btnAddClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
+    connect(N_Modi, &QAction::triggered, this, [this] { btnModiClick(); });
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
+    connect(N_Del, &QAction::triggered, this, [this] { btnDelClick(); });
     connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
+    connect(N_Find, &QAction::triggered, this, [this] { btnFindClick(); });
+    connect(N_All, &QAction::triggered, this, [this] { N_AllClick(); });
     connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
+    connect(N_Print, &QAction::triggered, this, [this] { btnPrintClick(); });
     connect(btnExit, &QPushButton::clicked, this, [this] { accept(); });
     connect(this, &QDialog::finished, this, [] { ckxx().close(); });
+}
+
+void TF_Ckgl::N_AllClick()
+{
+    tkey->clear();
+    searchKeys();
 }
 
 void TF_Ckgl::FormActivate()

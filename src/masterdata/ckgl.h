@@ -3,6 +3,8 @@
 #include <QString>
 
 class DataGrid;
+class QAction;
+class QMenu;
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
@@ -28,8 +30,16 @@ public:
     QPushButton* btnFind;
     QPushButton* btnPrint;
     QPushButton* btnExit;
+    QMenu* PopupMenu1;
+    QAction* N_Add;
+    QAction* N_Modi;
+    QAction* N_Del;
+    QAction* N_Find;
+    QAction* N_All;
+    QAction* N_Print;
     void FormActivate();
     void searchKeys();
+    void N_AllClick();
     void btnAddClick();
     void btnModiClick();
     void btnDelClick();

@@ -23,11 +23,10 @@ TF_Color::TF_Color(QWidget* parent)
 
 void TF_Color::btnAddClick()
 {
+    // A save reopens the list on the new row.
     auto* w = Forms::get<TF_Color_Add>();
     w->FormActivate();
     Ui::get().showModal(w);
-    m_ds->close();
-    m_ds->open();
 }
 
 void TF_Color::btnDelClick()
@@ -73,11 +72,12 @@ void TF_Color_Add::btnSaveClick()
         showMessage(QStringLiteral("颜色名称必须填写！"));
         return;
     }
+    const QString code = getNextCode("jxc_color", "color_sn");
     accountDb().exec("insert into jxc_color (color_sn,color_name) values (:c,:n)",
-                     db::Params{{{"c", getNextCode("jxc_color", "color_sn")}, {"n", name}}, {}});
+                     db::Params{{{"c", code}, {"n", name}}, {}});
     F_DataModule->Q_Color.close();
     F_DataModule->Q_Color.open();
-    F_DataModule->Q_Color.locate("color_name", name);
+    F_DataModule->Q_Color.locate("color_sn", code);
     Forms::get<TF_Color>()->setComValue();
     accept();
 }

@@ -23,11 +23,10 @@ TF_Dwgl::TF_Dwgl(QWidget* parent)
 
 void TF_Dwgl::btnAddClick()
 {
+    // A save reopens the list on the new row.
     auto* w = Forms::get<TF_Dwgl_Add>();
     w->FormActivate();
     Ui::get().showModal(w);
-    m_ds->close();
-    m_ds->open();
 }
 
 void TF_Dwgl::btnDelClick()
@@ -73,10 +72,11 @@ void TF_Dwgl_Add::btnSaveClick()
         showMessage(QStringLiteral("单位名称必须填写！"));
         return;
     }
+    const QString code = getNextCode("jxc_dw", "dw_sn");
     accountDb().exec("insert into jxc_dw (dw_sn,dw_name) values (:c,:n)",
-                     db::Params{{{"c", getNextCode("jxc_dw", "dw_sn")}, {"n", name}}, {}});
+                     db::Params{{{"c", code}, {"n", name}}, {}});
     F_DataModule->Q_Dw.close();
     F_DataModule->Q_Dw.open();
-    F_DataModule->Q_Dw.locate("dw_name", name);
+    F_DataModule->Q_Dw.locate("dw_sn", code);
     accept();
 }

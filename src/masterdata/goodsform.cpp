@@ -14,6 +14,7 @@
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/hjxx.h"
+#include "masterdata/listframe.h"
 #include "masterdata/spxxgl_pic.h"
 #include "masterdata/spxxgl_plimport.h"
 #include "masterdata/spxxgl_sele.h"
@@ -617,9 +618,13 @@ void GoodsFormBase::btnOK2Click()
     curGoodsSn = q.fieldByName("g_sn").asString();
     pickerPanel->hide();
     if (kitMode == "1") {
-        accountDb().exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,pl_note,a_name) select :k,pl_gsn,pl_sl,pl_note,:o "
-                         "from jxc_plxx where g_sn=:p and pl_gsn not in (select pl_gsn from jxc_plxx where g_sn=:k) "
-                         "order by id",
+        // A kit never holds itself, and provisional rows of other operators
+        // under a shared key are not this kit's components.
+        accountDb().exec(QStringLiteral("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,pl_note,a_name) select :k,pl_gsn,"
+                                        "pl_sl,pl_note,:o from jxc_plxx where g_sn=:p and pl_gsn<>:k and pl_gsn not in "
+                                        "(select pl_gsn from jxc_plxx where g_sn=:k") +
+                             (kitPerOperator() ? QStringLiteral(" and a_name=:o") : QString()) +
+                             QStringLiteral(") order by id"),
                          db::Params{{{"k", kitKey()}, {"o", curAdminName}, {"p", curGoodsSn}}, {}});
         reopenKit();
         kitMode = "0";
@@ -627,6 +632,7 @@ void GoodsFormBase::btnOK2Click()
         editMode = "add";
         passFlag = kitKey();
         auto* w = Forms::get<TF_Spxxgl_Sele>();
+        w->perOperator = kitPerOperator();
         w->FormActivate();
         Ui::get().showModal(w);
         editMode.clear();
@@ -650,6 +656,7 @@ void GoodsFormBase::btnModiClick()
     curGoodsSn = q.fieldByName("pl_gsn").asString();
     passFlag = kitKey();
     auto* w = Forms::get<TF_Spxxgl_Sele>();
+    w->perOperator = kitPerOperator();
     w->FormActivate();
     Ui::get().showModal(w);
     editMode.clear();
@@ -682,6 +689,7 @@ void GoodsFormBase::btnImportClick()
 {
     passFlag = kitKey();
     auto* w = Forms::get<TF_Spxxgl_PlImport>();
+    w->perOperator = kitPerOperator();
     w->FormActivate();
     Ui::get().showModal(w);
     reopenKit();
@@ -692,12 +700,7 @@ void GoodsFormBase::btn_ExportClick()
     db::Dataset& q = F_DataModule->Q_Plxx;
     if (!q.active() || q.isEmpty())
         return;
-    const QString f = Ui::get().saveFileName(QStringLiteral("导出"), QString(), "(*.xls)|*.xls");
-    if (f.isEmpty())
-        return;
-    QString err;
-    if (!cxGrid1->exportToExcel(f, &err))
-        showMessage(err);
+    listframe::exportGrid(cxGrid1);
 }
 
 void GoodsFormBase::tewmKeyDown()

@@ -110,6 +110,8 @@ public:
     virtual QString photoKey() const { return QStringLiteral("jxc"); }
     virtual QString kitKey() const = 0;
     virtual QString kitSql() const = 0;
+    // True when the kit's rows are the operator's own provisional rows.
+    virtual bool kitPerOperator() const { return false; }
     virtual QString pickerSql() const;
     virtual void saveValue() = 0;
     virtual QString openFromKey() const = 0;

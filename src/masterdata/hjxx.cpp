@@ -23,11 +23,10 @@ TF_HJxx::TF_HJxx(QWidget* parent)
 
 void TF_HJxx::btnAddClick()
 {
+    // A save reopens the list on the new row.
     auto* w = Forms::get<TF_Hjxx_Add>();
     w->FormActivate();
     Ui::get().showModal(w);
-    m_ds->close();
-    m_ds->open();
 }
 
 void TF_HJxx::btnDelClick()
@@ -40,9 +39,8 @@ void TF_HJxx::btnDelClick()
     }
     if (!askYesNo(QStringLiteral("您确定要删除该货架信息吗！")))
         return;
-    accountDb().exec("delete from jxc_hjxx where hj_sn=:c", db::Params{{{"c", m_ds->fieldByName("hj_sn").asString()}}, {}});
-    m_ds->close();
-    m_ds->open();
+    // The row after the deleted one becomes current and is handed back.
+    m_ds->deleteRecord();
     setComValue();
 }
 
@@ -77,10 +75,11 @@ void TF_Hjxx_Add::btnSaveClick()
         showMessage(QStringLiteral("货架名称必须填写！"));
         return;
     }
+    const QString code = getNextCode("jxc_hjxx", "hj_sn");
     accountDb().exec("insert into jxc_hjxx (hj_sn,hj_name) values (:c,:n)",
-                     db::Params{{{"c", getNextCode("jxc_hjxx", "hj_sn")}, {"n", name}}, {}});
+                     db::Params{{{"c", code}, {"n", name}}, {}});
     F_DataModule->Q_Hjxx.close();
     F_DataModule->Q_Hjxx.open();
-    F_DataModule->Q_Hjxx.locate("hj_name", name);
+    F_DataModule->Q_Hjxx.locate("hj_sn", code);
     accept();
 }

@@ -5,12 +5,14 @@
 #include "core/stockledger.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
+#include "masterdata/listframe.h"
 #include "platform/ui/windowkeys.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 
 #include <QFrame>
+#include <QGroupBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +36,13 @@ TF_Khbj::TF_Khbj(QWidget* parent) : QDialog(parent)
         bar->addWidget(b);
     bar->addStretch();
     v->addLayout(bar);
+    auto* goodsRow = new QHBoxLayout;
+    btnGoods = new QPushButton(QStringLiteral("..."), this);
+    btnGoods->setFixedWidth(28);
+    goodsRow->addWidget(new QLabel(QStringLiteral("报价商品："), this));
+    goodsRow->addWidget(btnGoods);
+    goodsRow->addStretch();
+    v->addLayout(goodsRow);
     cxGrid1 = new DataGrid(this);
     cxGrid1->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
     cxGrid1->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 150);
@@ -42,6 +51,9 @@ TF_Khbj::TF_Khbj(QWidget* parent) : QDialog(parent)
     cxGrid1->addColumn(QStringLiteral("报价"), QStringLiteral("kb_dj"), 70);
     cxGrid1->addColumn(QStringLiteral("备注"), QStringLiteral("kb_note"), 100);
     cxGrid1->addColumn(QStringLiteral("报价日期"), QStringLiteral("kb_date"), 80);
+    cxGrid1->addColumn(QStringLiteral("id"), QStringLiteral("id"), 40, false);
+    cxGrid1->addColumn(QStringLiteral("kh_sn"), QStringLiteral("kh_sn"), 60, false);
+    cxGrid1->addColumn(QStringLiteral("a_name"), QStringLiteral("a_name"), 60, false);
     cxGrid1->setSummary(QStringLiteral("g_sn"), Summary::Count, QStringLiteral("记录数：0"));
     cxGrid1->setAutoWidth(true);
     cxGrid1->setDataset(&F_DataModule->Q_Khbj);
@@ -57,6 +69,8 @@ TF_Khbj::TF_Khbj(QWidget* parent) : QDialog(parent)
     gridGoods->addColumn(QStringLiteral("商品进价"), QStringLiteral("g_jj"), 70);
     gridGoods->addColumn(QStringLiteral("平均进价"), QStringLiteral("g_pjjj"), 70);
     gridGoods->addColumn(QStringLiteral("商品售价"), QStringLiteral("g_sj"), 70);
+    for (const char* f : {"g_jm", "color_name", "id"})
+        gridGoods->addColumn(QLatin1String(f), QLatin1String(f), 40, false);
     gridGoods->setAutoWidth(true);
     gridGoods->setDataset(&F_DataModule->Q_Goods1);
     pv->addWidget(gridGoods);
@@ -69,6 +83,7 @@ TF_Khbj::TF_Khbj(QWidget* parent) : QDialog(parent)
     v->addWidget(pGoods, 1);
     pGoods->hide();
     connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
+    connect(btnGoods, &QPushButton::clicked, this, [this] { btnAddClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
@@ -77,6 +92,20 @@ TF_Khbj::TF_Khbj(QWidget* parent) : QDialog(parent)
     connect(btnGoodsOK, &QPushButton::clicked, this, [this] { btnGoodsOKClick(); });
     connect(gridGoods->view(), &QAbstractItemView::doubleClicked, this, [this] { btnGoodsOKClick(); });
     connect(btnGoodsExit, &QPushButton::clicked, pGoods, &QWidget::hide);
+    // The picker's keys act while it shows; Esc otherwise closes the window.
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] {
+        if (!pGoods->isHidden())
+            btnGoodsOKClick();
+    });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { escape(); });
+}
+
+void TF_Khbj::escape()
+{
+    if (!pGoods->isHidden())
+        pGoods->hide();
+    else
+        reject();
 }
 
 void TF_Khbj::FormActivate()
@@ -146,20 +175,29 @@ void TF_Khbj::btnDelClick()
 
 void TF_Khbj::btnExportClick()
 {
-    if (F_DataModule->Q_Khbj.isEmpty())
-        return;
-    const QString path = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
-    QString error;
-    if (!path.isEmpty() && !cxGrid1->exportToExcel(path, &error))
-        showMessage(error);
+    if (!F_DataModule->Q_Khbj.isEmpty())
+        listframe::exportGrid(cxGrid1);
 }
 
 TF_Khbj_Sele::TF_Khbj_Sele(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("客户报价设置"));
+    resize(440, 260);
     auto* g = new QGridLayout(this);
-    lGoods = new QLabel(this);
-    g->addWidget(lGoods, 0, 0, 1, 2);
+    gbGoods = new QGroupBox(QStringLiteral("商品信息"), this);
+    auto* gg = new QGridLayout(gbGoods);
+    const std::pair<QLabel**, const char*> info[] = {{&lSn, "商品编号："},  {&lName, "商品名称："}, {&lGg, "规格型号："},
+                                                     {&lDw, "单位："},      {&lSccs, "生产厂商："}, {&lColor, "颜色："},
+                                                     {&lKc, "当前库存："},  {&lBz, "备注："}};
+    for (int i = 0; i < 8; ++i) {
+        *info[i].first = new QLabel(gbGoods);
+        (*info[i].first)->setStyleSheet(QStringLiteral("color: blue"));
+        gg->addWidget(new QLabel(QString::fromUtf8(info[i].second), gbGoods), i / 2, (i % 2) * 2);
+        gg->addWidget(*info[i].first, i / 2, (i % 2) * 2 + 1);
+    }
+    gg->setColumnStretch(1, 1);
+    gg->setColumnStretch(3, 1);
+    g->addWidget(gbGoods, 0, 0, 1, 2);
     tprice = new CurrencyEdit(this);
     tprice->setDecimalPlaces(2);
     tprice->setEditMaxLength(9);
@@ -185,16 +223,12 @@ void TF_Khbj_Sele::FormActivate()
     p.named = {{QStringLiteral("g"), curGoodsSn}};
     const db::Result r = accountDb().query(
         QStringLiteral("select g_sn,g_name,gg_name,dw_name,g_sccs,color_name,g_kc,g_bz,g_jj from jxc_goods where g_sn=:g"), p);
-    QStringList info;
+    QLabel* const labels[] = {lSn, lName, lGg, lDw, lSccs, lColor, lKc, lBz};
     double price = 0;
-    if (!r.rows.isEmpty()) {
-        const auto& row = r.rows[0];
-        const char* captions[] = {"商品编号", "商品名称", "规格型号", "单位", "生产厂商", "颜色", "当前库存", "备注"};
-        for (int i = 0; i < 8; ++i)
-            info << QString::fromUtf8(captions[i]) + QStringLiteral("：") + db::valueText(row[i]);
-        price = row[8].toDouble();
-    }
-    lGoods->setText(info.join(QStringLiteral("    ")));
+    for (int i = 0; i < 8; ++i)
+        labels[i]->setText(r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][i]));
+    if (!r.rows.isEmpty())
+        price = r.rows[0][8].toDouble();
     tprice->setValue(price);
     setWindowTitle(QStringLiteral("修改报价"));
     if (editMode == QLatin1String("add")) {

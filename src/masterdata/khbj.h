@@ -4,6 +4,7 @@
 class CurrencyEdit;
 class DataGrid;
 class QFrame;
+class QGroupBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -21,6 +22,7 @@ public:
     QPushButton* btnDel;
     QPushButton* btnExport;
     QPushButton* btnExit;
+    QPushButton* btnGoods;       // the small button beside "报价商品："
     QPushButton* btnGoodsOK;
     QPushButton* btnGoodsExit;
     void FormActivate();
@@ -30,6 +32,8 @@ public:
     void btnModiClick();
     void btnDelClick();
     void btnExportClick();
+    // Esc: hides the goods picker while it shows, else closes.
+    void escape();
 };
 
 // "客户报价设置": one quote of the goods in curGoodsSn, editMode "add"/"modi".
@@ -37,7 +41,15 @@ class TF_Khbj_Sele : public QDialog {
     Q_OBJECT
 public:
     explicit TF_Khbj_Sele(QWidget* parent = nullptr);
-    QLabel* lGoods;
+    QGroupBox* gbGoods;          // "商品信息"
+    QLabel* lSn;
+    QLabel* lName;
+    QLabel* lGg;
+    QLabel* lDw;
+    QLabel* lSccs;
+    QLabel* lColor;
+    QLabel* lKc;
+    QLabel* lBz;
     CurrencyEdit* tprice;
     QLineEdit* tnote;
     QPushButton* btnOK;

@@ -1,10 +1,12 @@
 #include "masterdata/listframe.h"
 
+#include "platform/office/excel.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/windowkeys.h"
 
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -52,6 +54,29 @@ void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields)
     for (const QString& f : fields)
         items.append({f, pattern});
     grid->setFilter(items, true);
+}
+
+QString withXlsExtension(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix();
+    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
+        return path;
+    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
+    return base + QStringLiteral(".xls");
+}
+
+QString exportGrid(const DataGrid* grid)
+{
+    const QString chosen = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
+    if (chosen.isEmpty())
+        return {};
+    const GridTable t = grid->exportTable();
+    QString error, written;
+    if (!office::writeXlsx(withXlsExtension(chosen), QStringLiteral("Sheet1"), t.headers, t.rows, &error, &written)) {
+        showMessage(error);
+        return {};
+    }
+    return written;
 }
 
 void printList(const QString& report, db::Dataset& ds)

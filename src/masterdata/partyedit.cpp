@@ -135,15 +135,16 @@ PartyEdit::PartyEdit(const PartyKind& kind, bool modify, QWidget* parent)
     connect(btnZoneExit, &QPushButton::clicked, pZone, &QWidget::hide);
     connect(tzone, &QLineEdit::textChanged, this, [this] { zoneFilter(); });
     windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] {
-        if (pZone->isVisible())
+        if (!pZone->isHidden())
             btnZoneOKClick();
         else
             saveValue();
     });
     windowkeys::onKey(this, QKeySequence(Qt::Key_F8), [this] {
-        if (pZone->isVisible())
+        if (!pZone->isHidden())
             btnZoneAddClick();
     });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { escape(); });
     windowkeys::enterMovesFocus(this);
     connect(this, &QDialog::finished, this, [this] {
         if (!m_kind.customer())
@@ -290,9 +291,17 @@ void PartyEdit::btnTypeClick()
 
 void PartyEdit::btnZoneClick()
 {
-    pZone->setVisible(!pZone->isVisible());
-    if (pZone->isVisible())
+    pZone->setVisible(pZone->isHidden());
+    if (!pZone->isHidden())
         pZone->raise();
+}
+
+void PartyEdit::escape()
+{
+    if (!pZone->isHidden())
+        pZone->hide();
+    else
+        reject();
 }
 
 void PartyEdit::btnZoneAddClick()

@@ -49,6 +49,8 @@ public:
     void btnZoneAddClick();
     void btnZoneOKClick();
     void zoneFilter();
+    // Esc: hides the region panel while it shows, else closes unsaved.
+    void escape();
     // Fills the type combo (suppliers: blank item first; customers: keyed).
     void fillTypes();
     // Selects the type item with that text (none when absent).

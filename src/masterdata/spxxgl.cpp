@@ -9,6 +9,7 @@
 #include "coreui/gridlayout.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
+#include "masterdata/listframe.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_batch.h"
 #include "masterdata/spxxgl_import.h"
@@ -852,12 +853,7 @@ void TF_Spxxgl::btnExport2Click()
 {
     if (!hasRows())
         return;
-    const QString f = Ui::get().saveFileName(QStringLiteral("导出"), QString(), "(*.xls)|*.xls");
-    if (f.isEmpty())
-        return;
-    QString err;
-    if (!cxGrid->exportToExcel(f, &err))
-        showMessage(err);
+    listframe::exportGrid(cxGrid);
 }
 
 void TF_Spxxgl::btn_Export2Click()
@@ -867,23 +863,18 @@ void TF_Spxxgl::btn_Export2Click()
     db::Dataset& q = F_DataModule->Q_Xjyh2;
     openQuery(q, "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,d.g_name as gname,b.hj_name from jxc_plxx a,"
                  "jxc_goods b,jxc_goods d where a.pl_gsn=b.g_sn and a.g_sn=d.g_sn order by a.id");
-    const QString f = Ui::get().saveFileName(QStringLiteral("导出"), QString(), "(*.xls)|*.xls");
-    if (!f.isEmpty()) {
-        DataGrid g;
-        g.setDataset(&q);
-        g.addColumn(QStringLiteral("产品编号"), "g_sn");
-        g.addColumn(QStringLiteral("产品名称"), "gname");
-        g.addColumn(QStringLiteral("配料编号"), "pl_gsn");
-        g.addColumn(QStringLiteral("配料名称"), "g_name");
-        g.addColumn(QStringLiteral(" 单位"), "dw_name");
-        g.addColumn(QStringLiteral("规格型号"), "gg_name");
-        g.addColumn(QStringLiteral("配料数量"), "pl_sl");
-        g.addColumn(QStringLiteral("库位"), "hj_name");
-        g.addColumn(QStringLiteral("生产厂商"), "g_sccs");
-        QString err;
-        if (!g.exportToExcel(f, &err))
-            showMessage(err);
-    }
+    DataGrid g;
+    g.setDataset(&q);
+    g.addColumn(QStringLiteral("产品编号"), "g_sn");
+    g.addColumn(QStringLiteral("产品名称"), "gname");
+    g.addColumn(QStringLiteral("配料编号"), "pl_gsn");
+    g.addColumn(QStringLiteral("配料名称"), "g_name");
+    g.addColumn(QStringLiteral(" 单位"), "dw_name");
+    g.addColumn(QStringLiteral("规格型号"), "gg_name");
+    g.addColumn(QStringLiteral("配料数量"), "pl_sl");
+    g.addColumn(QStringLiteral("库位"), "hj_name");
+    g.addColumn(QStringLiteral("生产厂商"), "g_sccs");
+    listframe::exportGrid(&g);
     q.close();
 }
 

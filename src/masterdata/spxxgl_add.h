@@ -17,6 +17,7 @@ public:
 
     QString kitKey() const override { return "-1" + curOperator(); }
     QString kitSql() const override { return ownKitSql(); }
+    bool kitPerOperator() const override { return true; }
     QString openFromKey() const override { return QStringLiteral("spxxgl_add"); }
 
 private:

@@ -314,6 +314,9 @@ TF_Spxxgl_JmModi::TF_Spxxgl_JmModi(QWidget* parent) : BatchDialog(parent)
 
 void TF_Spxxgl_JmModi::FormActivate()
 {
+    goodsId = -1;
+    lName->clear();
+    tjm->clear();
     db::Dataset& q = F_DataModule->Q_Goods;
     if (!q.active() || q.isEmpty())
         return;

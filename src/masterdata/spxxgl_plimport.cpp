@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QPushButton>
+#include <QSet>
 
 
 TF_Spxxgl_PlImport::TF_Spxxgl_PlImport(QWidget* parent)
@@ -50,6 +51,7 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
     clearMyTempLines();
     rowCount = sheet.dataRowCount();
     problemCount = 0;
+    QSet<QString> accepted;
     auto text = [](const QVariant& v) {
         if (v.isNull())
             return QString();
@@ -62,10 +64,19 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
         const QString q = text(sheet.cell(r, 1));
         int code = 0;
         QString note = QStringLiteral("可顺利导入");
-        if (goodsstore::scalar("select pl_gsn from jxc_plxx where g_sn=:k and pl_gsn=:n", {{"k", passFlag}, {"n", n}})
+        // Another operator's provisional rows under a shared key are not
+        // this kit's; a component listed twice in the sheet is taken once.
+        const QString own = perOperator ? QStringLiteral(" and a_name=:o") : QString();
+        if (accepted.contains(n) ||
+            goodsstore::scalar("select pl_gsn from jxc_plxx where g_sn=:k and pl_gsn=:n" + own,
+                               {{"k", passFlag}, {"n", n}, {"o", curAdminName}})
                 .isValid()) {
             code = 2;
             note = QStringLiteral("该配料已存在");
+        }
+        if (n == passFlag) {   // a kit never holds itself
+            code = 2;
+            note = QStringLiteral("该配料信息不能加入");
         }
         if (!goodsstore::scalar("select g_sn from jxc_goods where g_sn=:n", {{"n", n}}).isValid()) {
             code = 2;
@@ -85,6 +96,8 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
         }
         if (code != 0)
             ++problemCount;
+        else
+            accepted.insert(n);
         accountDb().exec("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,ts_note,a_name) values (:sn,:sl,:dzl,:note,:aname)",
                          db::Params{{{"sn", n},
                                      {"sl", numeric ? QVariant(qv) : QVariant()},

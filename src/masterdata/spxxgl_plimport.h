@@ -14,6 +14,9 @@ public:
     DataGrid* cxGrid4;
     int rowCount = 0;
     int problemCount = 0;
+    // Set by the opener: the kit's rows are the operator's own provisional
+    // rows under a key other operators may use too.
+    bool perOperator = false;
 
     void FormActivate() override;
     // Reads and checks the workbook (the part of btnOpenClick after the

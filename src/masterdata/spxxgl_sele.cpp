@@ -76,7 +76,9 @@ void TF_Spxxgl_Sele::btnOKClick()
             showMessage(QStringLiteral("该配料信息不能加入！"));
             return;
         }
-        if (goodsstore::scalar("select pl_gsn from jxc_plxx where pl_gsn=:c and g_sn=:k", {{"c", code}, {"k", passFlag}})
+        const QString own = perOperator ? QStringLiteral(" and a_name=:o") : QString();
+        if (goodsstore::scalar("select pl_gsn from jxc_plxx where pl_gsn=:c and g_sn=:k" + own,
+                               {{"c", code}, {"k", passFlag}, {"o", curAdminName}})
                 .isValid()) {
             showMessage(QStringLiteral("配料信息已存在，不能加入！"));
             return;

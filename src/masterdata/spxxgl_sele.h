@@ -16,6 +16,9 @@ public:
     QLabel *gsn, *gname, *ggname, *dwname, *gsccs, *colorname, *gkc, *gbz;
     CurrencyEdit* tsl;
     QPushButton *btnOK, *btnCancel;
+    // Set by the opener: the kit's rows are the operator's own provisional
+    // rows under a key other operators may use too.
+    bool perOperator = false;
 
     void FormActivate();
     void btnOKClick();

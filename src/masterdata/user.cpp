@@ -147,7 +147,14 @@ void TF_User::btnDelClick()
     users().requery();
 }
 
-void TF_User::btnPrintClick() { listframe::printList(QStringLiteral("ygxxb"), users()); }
+void TF_User::btnPrintClick()
+{
+    if (users().isEmpty())
+        return;
+    // The print covers the rows found; the list shows every employee again.
+    listframe::printList(QStringLiteral("ygxxb"), users());
+    cxGrid1->clearFilter();
+}
 
 void TF_User::N_ForbidClick()
 {

@@ -119,14 +119,14 @@ void TF_User2::btnOKClick()
 
 void TF_User2::btnAddClick()
 {
-    if (!btnAdd->isVisible())
+    if (btnAdd->isHidden())
         return;
     listframe::showForm<TF_User_Add>();
 }
 
 void TF_User2::btnModiClick()
 {
-    if (!btnModi->isVisible() || users().isEmpty())
+    if (btnModi->isHidden() || users().isEmpty())
         return;
     listframe::showForm<TF_User_Modi>();
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/forms.h"
 #include "core/codes.h"
+#include "core/lookups.h"
 #include "core/datamodule.h"
 #include "core/doctotals.h"
 #include "core/loginstate.h"
@@ -35,6 +36,53 @@ struct BatchUnapprove {
     ~BatchUnapprove() { passFlag.clear(); }
 };
 }  // namespace
+
+DocKind::PartySource TF_Cgjh::supplierParty()
+{
+    DocKind::PartySource p;
+    p.table = QStringLiteral("jxc_ghsxx");
+    p.code = QStringLiteral("ghs_sn");
+    p.name = QStringLiteral("ghs_name");
+    p.shortCode = QStringLiteral("ghs_jm");
+    p.tele = QStringLiteral("ghs_tele");
+    p.address = QStringLiteral("ghs_address");
+    p.forbid = QStringLiteral("ghs_forbid");
+    p.finderCaption = QStringLiteral("查找供货商(F2)：");
+    p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70},
+                       {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160},
+                       {QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70},
+                       {QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100},
+                       {QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140},
+                       {QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
+                       {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
+                       {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
+                       {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
+                       {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40},
+                       {QStringLiteral("备注"), QStringLiteral("ghs_note"), 100}};
+    p.list = &F_DataModule->Q_Ghsxx;
+    p.addWindow = QStringLiteral("TF_Ghsgl_Add");
+    p.modiWindow = QStringLiteral("TF_Ghsgl_Modi");
+    p.current = &curGhsSn;
+    p.defaultName = &getDefaultSupplierName;
+    p.defaultCode = &getDefaultSupplierSn;
+    p.allWord = QStringLiteral("全部供货商");
+    p.currentWord = QStringLiteral("当前供货商");
+    p.allCaption = QStringLiteral("查询全部供货商");
+    p.currentCaption = QStringLiteral("查询当前列表中的供货商");
+    return p;
+}
+
+QMap<QString, QString> TF_Cgjh::entrySupplierVariables(const TF_DocFrame* w)
+{
+    const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
+                                           db::Params::of({{"g", curGhsSn}}));
+    const auto supplier = [&](int i) { return g.rows.isEmpty() ? QString() : db::valueText(g.rows[0][i]); };
+    return {{QStringLiteral("ghsName"), w->tghs->text().trimmed()},
+            {QStringLiteral("ghsLxr"), supplier(0)},
+            {QStringLiteral("ghsTele"), supplier(1)},
+            {QStringLiteral("ghsAddress"), supplier(2)},
+            {QStringLiteral("jhDate"), w->docDate()}};
+}
 
 DocKind TF_Cgjh::describe()
 {
@@ -77,6 +125,7 @@ DocKind TF_Cgjh::describe()
     k.deleteRight = 17;
     k.addPendingRight = 16;
     k.party = DocKind::Party::Supplier;
+    k.partySource = supplierParty();
     k.partyLabel = QStringLiteral("供货商：");
     k.pendingNote = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
@@ -132,6 +181,8 @@ DocKind TF_Cgjh::describe()
                             {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty},
                             {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, Col::Money},
                             {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
                             {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
                             {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
                             {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
@@ -171,6 +222,23 @@ DocKind TF_Cgjh::describe()
     for (int i : {5, 6})
         k.queryColumns[2][i].footer = Col::Sum;
     k.queryDetailColumns = {ledger, ledger, {}};
+    k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("新增商品(&U)")},
+                   {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&V)")},
+                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&W)")},
+                   {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)")}};
+    k.pendingHeadMenu = {{QStringLiteral("btnRChk"), QStringLiteral("单据审核(&W)")},
+                         {QStringLiteral("btnRChKan"), QStringLiteral("查看单据(&X)")},
+                         {QStringLiteral("btnRDel2"), QStringLiteral("删除单据(&Y)")},
+                         {QStringLiteral("btnRExcel"), QStringLiteral("导出Excel表(&E)")},
+                         {QStringLiteral("btnRPrin"), QStringLiteral("打印(&Z)")}};
+    k.pendingLineMenu = {{QStringLiteral("btnRAddSp"), QStringLiteral("增加商品(&X)")},
+                         {QStringLiteral("btnRModiSp"), QStringLiteral("修改商品(&Y)")},
+                         {QStringLiteral("btnRDelSp"), QStringLiteral("删除商品 (&Z)")}};
+    k.queryMenu = {{QStringLiteral("btnRChakan"), QStringLiteral("查看单据(&Y)")},
+                   {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)")}};
+    // the document list, the summary's detail and the detail grid
+    k.queryMenuGrids = {{0}, {1}, {0}};
+    k.editableLineFields = {QStringLiteral("jh_dj"), QStringLiteral("jh_sl")};
     k.extraButtons = {{QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), QStringLiteral("none")},
                       {QStringLiteral("btnInOut"), QStringLiteral("单据导入"), QStringLiteral("none")},
                       {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("query")},
@@ -332,11 +400,27 @@ void TF_Cgjh::setChange(const QString& page, const QString& field, const QString
                              .arg(sqlnum::sql(v), sqlRound(QStringLiteral("jh_dj*") + sqlnum::sql(v), n), sqlnum::sql(id)));
     }
     q.requery();
-    q.locate(QStringLiteral("id"), id);
     if (page == QLatin1String("cgjhsh"))
-        updateCheckShdjYfje();
+        updateCheckShdjYfje();   // reopens the head, and with it its lines
     else
         updateBottomJe();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
+void TF_Cgjh::lineEdited(bool pending, const QString& field, const QString& text)
+{
+    if (field == QLatin1String("jh_dj")) {
+        if (pending)
+            cxGrid3Viewjh_djPropertiesValidate(text);
+        else
+            cxGridViewjh_djPropertiesValidate(text);
+    } else if (field == QLatin1String("jh_sl")) {
+        if (pending)
+            cxGrid3Viewjh_slPropertiesValidate(text);
+        else
+            cxGridViewjh_slPropertiesValidate(text);
+    }
 }
 
 void TF_Cgjh::tSptmKeyDown()
@@ -654,18 +738,13 @@ void TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
     }
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1")) {
-        const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
-                                               db::Params::of({{"g", curGhsSn}}));
-        const auto supplier = [&](int i) { return g.rows.isEmpty() ? QString() : g.rows[0][i].toString(); };
-        extra = {{QStringLiteral("ghsLxr"), supplier(0)},
-                 {QStringLiteral("ghsTele"), supplier(1)},
-                 {QStringLiteral("ghsAddress"), supplier(2)},
-                 {QStringLiteral("aName"), curAdminName},
-                 {QStringLiteral("gldjh2"), tsn2->text()},
-                 {QStringLiteral("xxyh"), QString()},
-                 {QStringLiteral("xxyf"), sqlnum::plain(tyfje->value())},
-                 {QStringLiteral("xxsf"), sqlnum::plain(tsfje->value())},
-                 {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}};
+        extra = entrySupplierVariables(this);
+        extra.insert({{QStringLiteral("aName"), curAdminName},
+                      {QStringLiteral("gldjh2"), tsn2->text()},
+                      {QStringLiteral("xxyh"), QString()},
+                      {QStringLiteral("xxyf"), sqlnum::plain(tyfje->value())},
+                      {QStringLiteral("xxsf"), sqlnum::plain(tsfje->value())},
+                      {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}});
     }
     loadDocumentReport(number, flag, cgjhTemplate, extra);
 }

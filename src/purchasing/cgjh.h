@@ -10,6 +10,10 @@ class TF_Cgjh : public TF_DocFrame {
 public:
     explicit TF_Cgjh(QWidget* parent = nullptr);
     static DocKind describe();
+    // The suppliers as the party of purchase documents.
+    static DocKind::PartySource supplierParty();
+    // Report variables of the supplier and date of the entry page's document.
+    static QMap<QString, QString> entrySupplierVariables(const TF_DocFrame* w);
 
     Q_INVOKABLE void FormActivate() override;
     void updateBottomJe() override;
@@ -20,12 +24,18 @@ public:
     void btnInOutClick();
     // In-place edit of a line price or quantity ("cgjh" entry, "cgjhsh" pending).
     void setChange(const QString& page, const QString& field, const QString& text);
+    // leaving an edited 单价 or 数量 cell of an entry line / a pending line
+    void cxGridViewjh_djPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjh"), QStringLiteral("jh_dj"), text); }
+    void cxGridViewjh_slPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjh"), QStringLiteral("jh_sl"), text); }
+    void cxGrid3Viewjh_djPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjhsh"), QStringLiteral("jh_dj"), text); }
+    void cxGrid3Viewjh_slPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjhsh"), QStringLiteral("jh_sl"), text); }
+    void lineEdited(bool pending, const QString& field, const QString& text) override;
     void tSptmKeyDown();
 
     // pending page
     void btnSearch2Click() { searchPending(); }
     void setShspList() override;
-    void btnRChkClick();
+    void btnRChkClick() override;
     void btn_PrinClick() { printPendingList(); }
     // Approves the receipt with its stored settlement; true when posted.
     bool checkDj(const QString& number) override;

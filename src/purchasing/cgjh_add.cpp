@@ -1,6 +1,8 @@
 #include "purchasing/cgjh_add.h"
 
 #include "core/codes.h"
+#include "core/oplog.h"
+#include <QTableView>
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "coreui/formats.h"
@@ -32,6 +34,16 @@ TF_BasketPicker::Options options()
 TF_Cgjh_Add::TF_Cgjh_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
 {
     DBTreeView = installClassTree(this);
+    // a double-click adds at once with cs_tmzdsc on
+    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
+        disconnect(g->view(), &QAbstractItemView::doubleClicked, this, nullptr);
+        connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] {
+            if (isTrue(sysParams.cs_tmzdsc))
+                AutoSelect();
+            else
+                btnSeleClick();
+        });
+    }
     connect(btnAdd, &QPushButton::clicked, this, [this] {
         if (Forms::get<TF_Cgjh>()->addNewGoods(QStringLiteral("cgjh_add")))
             openBasket();
@@ -132,3 +144,24 @@ void TF_Cgjh_Add::btnSeleClick()
     passFlag.clear();
 }
 
+
+void TF_Cgjh_Add::AutoSelect()
+{
+    repeatAnswer.clear();
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return;
+    if (tsl->value() <= 0) {
+        showMessage(QStringLiteral("默认添加数量必须大于0！"));
+        return;
+    }
+    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString());
+    openBasket();
+}
+
+QString TF_Cgjh_Add::sortExpression(const QString& field) const
+{
+    // the stock column sorts by the goods' total stock
+    const QString f = field == QLatin1String("kc_sl") ? QStringLiteral("g_kc") : field;
+    return chkGhs->isChecked() ? QStringLiteral("a.") + f : f;
+}

@@ -13,6 +13,11 @@ public:
     void btnSeleClick() override;
     // Adds one goods with the default quantity (multi-row add).
     void AddGoods(const QString& goods);
+    // Direct add of the focused goods with the default quantity
+    // (double-click with cs_tmzdsc on).
+    void AutoSelect();
+    void goodsGridEnter() override { btnSeleClick(); }
+    QString sortExpression(const QString& field) const override;
     QString repeatAnswer;
     GoodsClassTree* DBTreeView;
 

@@ -134,7 +134,9 @@ void TF_Cgjh_Import::btnImportClick()
         t.commit();
     }
     rowsImported = rowsRead - rowsRefused;
-    showMessage(summary(rowsRead, rowsRefused) + QStringLiteral("\r\n\r\n重复的商品不能导入！"));
+    // repeated goods are imported as further lines, so the closing message
+    // reports the counts only and does not claim they were left out
+    showMessage(summary(rowsRead, rowsRefused));
     w->openGridViewData(number);
     F_DataModule->Q_JhImport.close();
     accept();

@@ -61,6 +61,15 @@ DocKind TF_Cgth::describe()
     k.owedExpression = QStringLiteral("a.th_yfje-a.th_sfje");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.th_note")};
     k.chooserWords = false;
+    k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("增加商品(&V)")},
+                   {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&W)")},
+                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&X)")}};
+    k.pendingHeadMenu = {{QStringLiteral("btnRChakan"), QStringLiteral("查看单据(&Y)")},
+                         {QStringLiteral("btnRChk"), QStringLiteral("审核单据(&Z)")}};
+    k.pendingLineMenu.clear();
+    k.queryMenu = {{QStringLiteral("btnRChaKan2"), QStringLiteral("查看单据(&Y)")},
+                   {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)")}};
+    k.editableLineFields.clear();   // return lines change only through the line dialog
     k.queryNumberFields = {QStringLiteral("gl_djh"), QString(), QStringLiteral("gl_djh")};
     k.documentListTitle.clear();
     k.unapproveViewMessage = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
@@ -162,8 +171,6 @@ TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
     queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
     queryDetailGrids[1]->setDataset(&F_DataModule->Q_GoodsListTh);
     queryGrids[2]->setDataset(&F_DataModule->Q_GoodsList);
-    for (DataGrid* g : {queryGrids[0], queryDetailGrids[1], queryGrids[2]})
-        connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_Chakan3Click(); });
     // the details follow the selected row of their list
     queryDetail(0, [this] { setThspList(); }, &F_DataModule->Q_Thd);
     queryDetail(1, [this] { setThspList2(); }, &F_DataModule->Q_GoodsHZ);
@@ -447,7 +454,29 @@ void TF_Cgth::setThspList()
 
 void TF_Cgth::setPrinPara(const QString& number, const QString& flag)
 {
-    loadDocumentReport(number, flag, cgthTemplate, {{QStringLiteral("yf"), amountInCapitals(yfje->text())}});
+    QMap<QString, QString> extra;
+    if (flag == QLatin1String("1")) {
+        extra = TF_Cgjh::entrySupplierVariables(this);
+        extra.insert(QStringLiteral("yf"), amountInCapitals(yfje->text()));
+    }
+    loadDocumentReport(number, flag, cgthTemplate, extra);
+}
+
+bool TF_Cgth::FormKeyDown(int key)
+{
+    switch (key) {
+    case Qt::Key_F5:
+        btnOKClick();
+        return true;
+    case Qt::Key_F9:
+        btnGhsModiClick();
+        return true;
+    case Qt::Key_F2:
+        searchQuery();
+        return true;
+    default:
+        return TF_DocFrame::FormKeyDown(key);
+    }
 }
 
 QString TF_Cgth::approvalRefusal(const QString& number, const QString& date)

@@ -19,6 +19,9 @@ public:
     void btnOKClick() override;
     void btnAddOldClick() override;
     void btnDelClick() override;
+    // F5 saves and F9 changes the finder's supplier whether or not the
+    // finder shows; F2 searches the query page from any page.
+    bool FormKeyDown(int key) override;
 
     // pending page
     // Approves the return as saved; true when posted.
@@ -27,7 +30,7 @@ public:
     QString approvalRefusal(const QString& number, const QString& date) override;
     // Approval from the dialog with the received amount and note.
     bool approveWith(const QString& number, double received, const QString& note);
-    void btnRChkClick();
+    void btnRChkClick() override;
     void btnSearch3Click() { searchPending(); }   // pending search of this window
     void btn_Prin2Click() { printPendingList(); }
 

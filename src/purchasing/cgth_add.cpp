@@ -25,6 +25,7 @@ TF_BasketPicker::Options options()
     o.newGoodsButton = false;
     o.goodsList = &F_DataModule->Q_GoodsTh;
     o.classGoodsList = &F_DataModule->Q_Goods2;
+    o.basketEditable = false;
     o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8");
     o.frame = [] { return Forms::get<TF_Cgth>(); };
     return o;
@@ -139,3 +140,10 @@ void TF_Cgth_Add::AutoSelect()
     openBasket();
 }
 
+
+QString TF_Cgth_Add::sortExpression(const QString& field) const
+{
+    if (field == QLatin1String("kc_sl"))
+        return isTrue(sysParams.cs_kc) ? QStringLiteral("b.kc_sl") : QStringLiteral("d.kc_sl");
+    return QStringLiteral("a.") + field;
+}

@@ -17,6 +17,7 @@ public:
     void AutoSelect();
     // Adds one goods with quantity 1; stock is its total stock g_kc.
     void AddGoods(const QString& goods, double stock);
+    QString sortExpression(const QString& field) const override;
 
     QString shortageAnswer;
     GoodsClassTree* DBTreeView;

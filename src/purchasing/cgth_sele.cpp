@@ -18,6 +18,7 @@ TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商�
     tgpjjj->setMaxLength(9);
     tsl->setMaxLength(9);
     tnote->setMaxLength(60);
+    lprice->setText(QStringLiteral("退货单价："));
 }
 
 void TF_Cgth_Sele::FormActivate()
@@ -25,6 +26,7 @@ void TF_Cgth_Sele::FormActivate()
     seleLoading = QStringLiteral("1");
     showServedGoods(Forms::get<TF_Cgth>());
     gscjj->hide();   // no last price on a return
+    lscjj->hide();
     tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
     auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
         tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());

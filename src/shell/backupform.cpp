@@ -1,4 +1,5 @@
 #include "shell/backupform.h"
+#include "shell/mainform.h"
 
 #include "core/loginstate.h"
 #include "platform/os/clock.h"
@@ -162,8 +163,12 @@ bool TF_Backup::backupNow()
     backup::saveSettings(s);
     backAuto = s.autoBackup ? QStringLiteral("1") : QStringLiteral("0");
     backExit = s.onExit ? QStringLiteral("1") : QStringLiteral("0");
-    if (s.autoBackup)
+    if (s.autoBackup) {
         backHours = sHours->value();
+        // the new interval counts from now, not from the next activation
+        if (F_MainForm)
+            F_MainForm->startBackupTimer(backHours);
+    }
     if (!backup::backupInto(path, curZtName, &backup::backupOpenBook))
         return false;
     backup::deleteOldBackups(backup::folderPath(path), s.days, Clock::today());

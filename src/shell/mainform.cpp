@@ -29,6 +29,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QScreen>
 #include <QStatusBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -788,8 +789,15 @@ void TF_MainForm::FormActivate()
     }
     if (!m_clockTimer.isActive())
         m_clockTimer.start();
-    if (!isVisible())
+    if (!isVisible()) {
+        // Without a window manager a maximize request is not honoured; the
+        // window then keeps its design size and its status bar may fall off
+        // a smaller screen. Taking the screen's working area first makes it
+        // fit either way.
+        if (QScreen* s = screen())
+            setGeometry(s->availableGeometry());
         showMaximized();
+    }
 }
 
 void TF_MainForm::startBackupTimer(int hours)

@@ -1,9 +1,12 @@
-// The books survive a workstation dying in the middle of an approval and two
-// workstations approving into one book file at the same time. Both run this
+// The books survive a workstation dying in the middle of an approval or an
+// un-approval and two workstations approving into one book file at the same
+// time. Both run this
 // executable again as child processes (the disabled test below), pointed at
 // the parent's book through the environment.
+#include "core/loginstate.h"
 #include "core/posting.h"
 #include "core/stockledger.h"
+#include "core/uncheck.h"
 #include "engine_support.h"
 
 #include <QCoreApplication>
@@ -20,7 +23,8 @@
 namespace {
 
 constexpr const char* kBookVar = "JXC_RELIABILITY_BOOK";
-constexpr const char* kTaskVar = "JXC_RELIABILITY_TASK";   // "approve:N1,N2,..." or "die:N:line"
+// "approve:N1,N2,...", "die:N:line" (approval) or "undie:N:step" (un-approval)
+constexpr const char* kTaskVar = "JXC_RELIABILITY_TASK";
 constexpr const char* kGoVar = "JXC_RELIABILITY_GO";       // file whose appearance starts the task
 
 bool approveAny(const QString& number)
@@ -32,6 +36,18 @@ bool approveAny(const QString& number)
     if (number.startsWith(QLatin1String("XT")))
         return approveCustomerReturn(number);
     return approveSale(number);
+}
+
+void unapproveAny(const QString& number)
+{
+    if (number.startsWith(QLatin1String("CJ")))
+        unapprovePurchaseReceipt(number);
+    else if (number.startsWith(QLatin1String("CT")))
+        unapprovePurchaseReturn(number);
+    else if (number.startsWith(QLatin1String("XT")))
+        unapproveCustomerReturn(number);
+    else
+        unapproveSale(number);
 }
 
 int g_dieAfter = 0;
@@ -63,6 +79,15 @@ TEST_F(ReliabilityChild, DISABLED_Run)
         posting_testing::afterLine = dieAfterLine;
         approveAny(task[1]);
         ADD_FAILURE() << "the posting ran to its end";
+        return;
+    }
+    if (task[0] == QLatin1String("undie")) {
+        ASSERT_EQ(task.size(), 3);
+        g_dieAfter = task[2].toInt();
+        uncheck_testing::afterStep = dieAfterLine;
+        ui->answers.enqueue(Ui::Yes);   // the confirmation
+        unapproveAny(task[1]);
+        ADD_FAILURE() << "the un-approval ran to its end: " << ui->lastText().toStdString();
         return;
     }
     // Both workstations start together once the parent says go.
@@ -159,6 +184,76 @@ TEST_F(Reliability, ProcessKilledInTheMiddleOfAnApprovalLeavesTheBookAsItWas)
     ASSERT_TRUE(approveSale("XS9"));
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 10 - 4 + 3 + 1);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), -2);
+    expectConsistent();
+}
+
+// A workstation dying while it un-approves leaves the document approved
+// with every row it had: stock and goods undone line by line, ledger rows
+// deleted and pairs re-walked are all rolled back together.
+TEST_F(Reliability, ProcessKilledInTheMiddleOfAnUnapprovalLeavesTheBookAsItWas)
+{
+    // Back-dated documents with later movements, two lines of one goods in
+    // CJ9, so the dying un-approval re-walks rows of other documents.
+    purchaseDoc("CJ", "CJ9", "2026-03-05",
+                {{"G001", 3, 36}, {"G002", 2, 30}, {"G001", 1, 13}, {"G003", 7, 70}}, 149, 20);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ9"));
+    saleDoc("XS", "XS9", "2026-03-06", {{"G002", 1, 20}, {"G001", 2, 40}, {"G003", 1, 9}}, 69, 10, 11);
+    ASSERT_TRUE(approveSale("XS9"));
+    purchaseDoc("CJ", "CJ1", "2026-03-10", {{"G001", 10, 100}, {"G002", 5, 60}, {"G003", 4, 48}}, 208, 60);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    saleDoc("XS", "XS1", "2026-03-12", {{"G001", 4, 80}, {"G003", 2, 30}}, 110, 20, 10);
+    ASSERT_TRUE(approveSale("XS1"));
+    const QString approved = snapshot();
+
+    // Steps: lines whose stock is undone first (CJ9 has 4, XS9 3), then
+    // its goods/warehouse pairs re-walked (3 each) after the ledger rows
+    // are deleted.
+    struct Case {
+        const char* number;
+        int dieAfter;
+    };
+    for (const Case& c : {Case{"CJ9", 1}, Case{"CJ9", 4}, Case{"CJ9", 5}, Case{"CJ9", 7}, Case{"XS9", 2},
+                          Case{"XS9", 4}, Case{"XS9", 6}}) {
+        const QString before = snapshot();
+        // Stores the snapshot leaves out: heads, log, stock costs.
+        auto others = [] {
+            return scalar("select count(*) from jxc_jhd where j_status=1") + '/' +
+                   scalar("select count(*) from jxc_lsxsd where ls_status=1") + '/' +
+                   scalar("select count(*) from jxc_log") + '/' + scalar("select sum(kc_cbj) from jxc_kcsp") + '/' +
+                   scalar("select count(*) from jxc_ysyfk");
+        };
+        const QString heads = others();
+        auto p = child(QStringLiteral("undie:%1:%2").arg(QLatin1String(c.number)).arg(c.dieAfter));
+        p->start();
+        ASSERT_TRUE(p->waitForFinished(60000)) << c.number;
+        const std::string out = output(*p);
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << c.number << " " << c.dieAfter << "\n" << out;
+        ASSERT_NE(out.find("posting interrupted"), std::string::npos) << out;
+
+        accountDb().close();
+        accountDb().open(book(), false);
+        EXPECT_EQ(snapshot().toStdString(), before.toStdString()) << c.number << " after step " << c.dieAfter;
+        EXPECT_EQ(others().toStdString(), heads.toStdString()) << c.number << " after step " << c.dieAfter;
+        expectConsistent();
+    }
+    EXPECT_EQ(snapshot().toStdString(), approved.toStdString());
+
+    // The book is usable: both un-approve in full afterwards, and approving
+    // them again gives the rows they had.
+    using Unapprove = void (*)(const QString&);
+    for (auto [number, unapproveFn] : {std::pair<const char*, Unapprove>{"XS9", unapproveSale},
+                                       std::pair<const char*, Unapprove>{"CJ9", unapprovePurchaseReceipt}}) {
+        unCheckResult.clear();
+        sysParams.cs_kc = QStringLiteral("1");
+        ui->answers.enqueue(Ui::Yes);   // the confirmation
+        unapproveFn(QString::fromLatin1(number));
+        ASSERT_EQ(unCheckResult, "ok") << number << ": " << ui->lastText().toStdString();
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where gl_djh='%1'").arg(QLatin1String(number))),
+                  "0");
+        expectConsistent();
+    }
+    ASSERT_TRUE(approvePurchaseReceipt("CJ9"));
+    ASSERT_TRUE(approveSale("XS9"));
     expectConsistent();
 }
 

@@ -181,3 +181,54 @@ TEST_F(GoodsImportRun, AutoNumbersAreConsecutiveAndNameDuplicatesCanBeRefused)
 }
 
 }  // namespace
+
+namespace {
+
+// A kit takes each component once and never itself; under the quick
+// dialog's shared provisional key only the operator's own rows count.
+struct KitRuleCase {
+    const char* name;
+    const char* key;
+    bool perOperator;
+    QStringList notes;
+    int importedRows;   // rows of the operator under the key afterwards
+};
+
+TEST_F(GoodsImport, KitImportTakesEachComponentOnceAndNeverTheKitItself)
+{
+    addGoods("C1", QStringLiteral("甲"));
+    addGoods("C2", QStringLiteral("乙"));
+    addGoods("K1", QStringLiteral("套件"));
+    const QString ok = QStringLiteral("可顺利导入"), twice = QStringLiteral("该配料已存在"),
+                  self = QStringLiteral("该配料信息不能加入");
+    const KitRuleCase cases[] = {
+        {"a goods kit", "K1", false, {ok, twice, self, ok}, 2},
+        {"the quick dialog's shared key", "-1", true, {ok, twice, ok, ok}, 3},
+    };
+    const QString f = xlsx("kit_rules.xlsx", {QStringLiteral("配料编号"), QStringLiteral("数量")},
+                           {{"C1", 2.0}, {"C1", 3.0}, {"K1", 1.0}, {"C2", 1.0}});
+    for (const KitRuleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        // bob's provisional row with C2 under the same key.
+        accountDb().exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,a_name) values (:k,'C2',5,'bob')",
+                         db::Params{{{"k", c.key}}, {}});
+        if (QString(c.key) == "K1")   // under a goods code every row counts
+            accountDb().exec("delete from jxc_plxx where g_sn='K1'");
+        passFlag = c.key;
+        auto* w = Forms::get<TF_Spxxgl_PlImport>();
+        w->perOperator = c.perOperator;
+        w->FormActivate();
+        ASSERT_TRUE(w->readSheet(f));
+        QStringList notes;
+        for (const auto& row : accountDb().query("select ts_note from jxc_tempspxf where a_name='admin' order by id").rows)
+            notes << row[0].toString();
+        EXPECT_EQ(notes, c.notes);
+        w->btnImportClick();
+        EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn=:k and a_name='admin'", {{"k", c.key}}), c.importedRows);
+        EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn=:k and pl_gsn='C1'", {{"k", c.key}}), 1);
+        EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='K1' and pl_gsn='K1'"), 0);
+        passFlag.clear();
+    }
+}
+
+}  // namespace

@@ -149,8 +149,11 @@ TEST_F(PurchaseImport, VerdictsDecideWhichRowsBecomeLines)
     for (s.first(); !s.eof(); s.next(), ++i)
         EXPECT_EQ(s.fieldByName("ts_note").asString(), notes[i]) << i;
     d->btnImportClick();
-    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"));
+    // G001 twice: both rows are lines, and the message does not say otherwise
+    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条"));
+    EXPECT_FALSE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"));
     EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='" + w->jsn->text() + "'"), 3);
+    EXPECT_EQ(num("select count(*) from jxc_jhsp where g_sn='G001'"), 2);
     EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp"), 20 + 5 - 15);
     EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
     w->updateBottomJe();

@@ -3,13 +3,18 @@
 #include "mainform_fixture.h"
 #include "platform/db/connection.h"
 #include "platform/os/clock.h"
+#include "shell/backupform.h"
 #include "shell/loading.h"
 #include "shell/login.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QSpinBox>
 #include <QToolButton>
 
 namespace {
@@ -79,6 +84,27 @@ TEST_F(MainFormLife, BackupTimerIsArmedOnlyWithAutomaticBackupAndHours)
         form->FormActivate();
         EXPECT_EQ(form->TimerBackUp.isActive(), c.armed) << c.autoOn << " " << c.hours;
     }
+}
+
+TEST_F(MainFormLife, BackupWindowArmsTheTimerAtOnceAndNeverStopsIt)
+{
+    TF_Backup w;
+    w.FormActivate();
+    w.tpath->setText(backups);
+    w.chkAuto->setChecked(true);
+    w.sHours->setValue(3);
+    ASSERT_TRUE(w.backupNow());
+    EXPECT_EQ(backAuto, "1");
+    ASSERT_TRUE(form->TimerBackUp.isActive());
+    EXPECT_EQ(form->TimerBackUp.interval(), 3 * 3600000);
+
+    // Turning the automatic backup off stores it and clears the switch, but
+    // the timer of this run goes on.
+    w.chkAuto->setChecked(false);
+    ASSERT_TRUE(w.backupNow());
+    EXPECT_EQ(backAuto, "0");
+    EXPECT_TRUE(form->TimerBackUp.isActive());
+    EXPECT_EQ(getScalar("select back_auto from jxc_backup"), "False");
 }
 
 TEST_F(MainFormLife, TheBackupPathWithOrWithoutFinalSeparatorGivesTheSameFile)
@@ -254,6 +280,14 @@ TEST_F(MainFormLife, ActivationSetsCaptionPanesAndShowsTheWindow)
     zdthDocNo = "X";
     form->FormActivate();
     EXPECT_TRUE(form->isVisible());
+    // The window takes the screen's working area, so its status bar is on
+    // the screen also where no window manager maximizes it (its least size
+    // permitting).
+    ASSERT_TRUE(form->screen());
+    const QRect area = form->screen()->availableGeometry();
+    const QSize least = form->minimumSizeHint();
+    EXPECT_EQ(form->geometry().size(), area.size().expandedTo(least))
+        << area.width() << "x" << area.height() << " least " << least.width() << "x" << least.height();
     EXPECT_EQ(form->windowTitle(), "岚禾进销存管理系统 [" + companyJc + "] 2021V2");
     EXPECT_EQ(form->RzStatusPane_Help->text(), "按F1键查看帮助文档  www.example.cn");
     EXPECT_EQ(form->RzStatusPane_Btns->text(), "按F2键锁定屏幕");

@@ -13,6 +13,10 @@ namespace db {
 
 namespace {
 constexpr int kBusyTimeoutMs = 10000;   // another workstation may be writing
+// Statements kept prepared; the least recently used goes first. Texts with
+// numbers spliced in pass through without crowding out the hot ones.
+constexpr int kMaxStatements = 256;
+constexpr int kMaxTranslations = 1024;
 
 bool isSchemaChange(const QString& sql)
 {
@@ -78,7 +82,7 @@ void Connection::open(const QString& path, bool create)
     m_path = path;
     m_depth = 0;
     m_rollbackOnly = false;
-    m_textColumnsValid = false;
+    invalidateSchema();
 }
 
 void Connection::close()
@@ -87,10 +91,71 @@ void Connection::close()
         return;
     if (m_depth > 0)
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+    dropStatements();
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    invalidateSchema();
+}
+
+void Connection::invalidateSchema()
+{
     m_textColumnsValid = false;
+    m_translations.clear();
+    dropStatements();
+}
+
+void Connection::dropStatements()
+{
+    // A statement in use stays with its user, who finalizes it on giving
+    // it back.
+    for (const CachedStatement& c : std::as_const(m_statements))
+        if (!c.taken)
+            sqlite3_finalize(c.stmt);
+    m_statements.clear();
+}
+
+sqlite3_stmt* Connection::takeStatement(const QByteArray& sql)
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("数据库未连接"));
+    const auto it = m_statements.find(sql);
+    if (it != m_statements.end() && !it->taken) {
+        it->taken = true;
+        it->lastUse = ++m_statementClock;
+        return it->stmt;
+    }
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(m_db, sql.constData(), sql.size(), &st, nullptr) != SQLITE_OK)
+        fail(QString());
+    if (!st || it != m_statements.end())
+        return st;   // empty, or a nested use of a text in use: not kept
+    if (m_statements.size() >= kMaxStatements) {
+        auto oldest = m_statements.end();
+        for (auto i = m_statements.begin(); i != m_statements.end(); ++i)
+            if (!i->taken && (oldest == m_statements.end() || i->lastUse < oldest->lastUse))
+                oldest = i;
+        if (oldest != m_statements.end()) {
+            sqlite3_finalize(oldest->stmt);
+            m_statements.erase(oldest);
+        }
+    }
+    m_statements.insert(sql, CachedStatement{st, ++m_statementClock, true});
+    return st;
+}
+
+void Connection::giveBackStatement(const QByteArray& sql, sqlite3_stmt* st)
+{
+    if (!st)
+        return;
+    const auto it = m_statements.find(sql);
+    if (it == m_statements.end() || it->stmt != st) {
+        sqlite3_finalize(st);   // not kept, or the cache was dropped meanwhile
+        return;
+    }
+    sqlite3_reset(st);
+    sqlite3_clear_bindings(st);
+    it->taken = false;
 }
 
 void Connection::fail(const QString& what)
@@ -122,9 +187,20 @@ bool Connection::isTextColumn(const QString& lowerName)
 
 QStringList Connection::translate(const QString& jetSql)
 {
+    // The translation depends on the text only and on which columns hold
+    // text, so it is remembered until the schema changes.
+    const auto known = m_translations.constFind(jetSql);
+    if (known != m_translations.constEnd())
+        return *known;
     jet::Schema schema;
     schema.isTextColumn = [this](const QString& n) { return m_db && isTextColumn(n); };
-    return jet::translate(jetSql, schema);
+    const QStringList parts = jet::translate(jetSql, schema);
+    if (m_db) {
+        if (m_translations.size() >= kMaxTranslations)
+            m_translations.clear();
+        m_translations.insert(jetSql, parts);
+    }
+    return parts;
 }
 
 static void bindAll(sqlite3_stmt* st, const Params& p)
@@ -186,16 +262,21 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
 
 void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes)
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接"));
     const QByteArray utf8 = sql.toUtf8();
-    sqlite3_stmt* st = nullptr;
-    const char* tail = nullptr;
-    if (sqlite3_prepare_v2(m_db, utf8.constData(), utf8.size(), &st, &tail) != SQLITE_OK)
-        fail(QString());
+    sqlite3_stmt* st = takeStatement(utf8);
     if (!st)
         return;   // empty statement
+    // Back to the cache reset, whatever happens on the way.
+    struct GiveBack {
+        Connection* c;
+        const QByteArray& sql;
+        sqlite3_stmt* st;
+        ~GiveBack() { c->giveBackStatement(sql, st); }
+    } giveBack{this, utf8, st};
     bindAll(st, params);
+    // The first step re-prepares a statement whose tables changed since it
+    // was cached, so the columns are read after it.
+    int rc = sqlite3_step(st);
     if (out) {
         const int n = sqlite3_column_count(st);
         out->columns.resize(n);
@@ -210,8 +291,7 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
             c.declType = d ? QString::fromUtf8(d).toUpper() : QString();
         }
     }
-    int rc;
-    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+    for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!out)
             continue;
         const int n = sqlite3_column_count(st);
@@ -240,10 +320,8 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (rc != SQLITE_DONE) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
-        sqlite3_finalize(st);
         throw DbError(m_lastError);
     }
-    sqlite3_finalize(st);
     if (changes)
         *changes = sqlite3_changes(m_db);
 }
@@ -253,7 +331,7 @@ int Connection::execNative(const QString& sql, const Params& params)
     int changes = 0;
     prepareAndRun(sql, params, nullptr, &changes);
     if (isSchemaChange(sql))
-        m_textColumnsValid = false;
+        invalidateSchema();
     return changes;
 }
 
@@ -388,7 +466,7 @@ void Connection::rollback()
     }
     sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     m_rollbackOnly = false;
-    m_textColumnsValid = false;
+    invalidateSchema();   // a statement rolled back may have changed it
 }
 
 Transaction::~Transaction()

@@ -1,6 +1,8 @@
 #pragma once
+#include <QByteArray>
 #include <QHash>
 #include <QSet>
+#include <QStringList>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -78,12 +80,23 @@ public:
     qint64 lastInsertId() const;
     QString lastError() const { return m_lastError; }
 
-    // The SQLite texts a Jet statement becomes.
+    // The SQLite texts a Jet statement becomes (remembered per text until
+    // the schema changes).
     QStringList translate(const QString& jetSql);
 
     bool tableExists(const QString& table);
     QStringList columnNames(const QString& table);   // in declared order
-    void invalidateSchema() { m_textColumnsValid = false; }
+    // Forgets what was learnt of the schema: text columns, translations,
+    // prepared statements.
+    void invalidateSchema();
+
+    // Prepared statements are kept per connection by their SQLite text, so
+    // a statement run once per document line is parsed once. A statement
+    // taken is the caller's alone (a nested use of the same text gets its
+    // own) until it is given back, reset and unbound. Throws DbError when
+    // the text does not prepare; an empty text gives nullptr.
+    sqlite3_stmt* takeStatement(const QByteArray& sql);
+    void giveBackStatement(const QByteArray& sql, sqlite3_stmt* st);
 
     // Copies the open database into target with SQLite's online backup,
     // consistent while the book is in use. Throws DbError on failure.
@@ -101,6 +114,13 @@ private:
     void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes);
     [[noreturn]] void fail(const QString& what);
     bool isTextColumn(const QString& lowerName);
+    void dropStatements();
+
+    struct CachedStatement {
+        sqlite3_stmt* stmt = nullptr;
+        quint64 lastUse = 0;
+        bool taken = false;
+    };
 
     sqlite3* m_db = nullptr;
     QString m_path;
@@ -109,6 +129,9 @@ private:
     bool m_rollbackOnly = false;
     bool m_textColumnsValid = false;
     QSet<QString> m_textColumns;
+    QHash<QString, QStringList> m_translations;
+    QHash<QByteArray, CachedStatement> m_statements;
+    quint64 m_statementClock = 0;
 };
 
 // Runs a block of statements as one: commits on commit(), rolls back when
