@@ -208,12 +208,7 @@ void PartyList::btnExportClick()
 {
     if (list().isEmpty())
         return;
-    const QString path = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("*.xls"));
-    if (path.isEmpty())
-        return;
-    QString error;
-    if (!cxGrid1->exportToExcel(path, &error))
-        showMessage(error);
+    listframe::exportGrid(cxGrid1);
 }
 
 void PartyList::searchKeys()

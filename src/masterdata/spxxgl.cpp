@@ -26,6 +26,7 @@
 #include <QFile>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -546,9 +547,14 @@ void TF_Spxxgl::btnModi2Click()
     w->FormActivate();
     Ui::get().showModal(w);
     w->FormClose();
-    F_DataModule->Q_Goods.locate("g_sn", sn);
+    db::Dataset& q = F_DataModule->Q_Goods;
+    q.locate("g_sn", sn);
+    if (q.recNo() > 0) {
+        QTableView* v = cxGrid->view();
+        v->selectionModel()->select(v->model()->index(q.recNo() - 1, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
     openFrom.clear();
-    DBTreeView->selectIndex(1);
 }
 
 void TF_Spxxgl::btnDele2Click()

@@ -300,7 +300,7 @@ TEST_F(GoodsKitArea, AddingAComponentCountsOnlyTheKitsOwnRows)
             w = modify("K2");
         kitRow(qPrintable(w->kitKey()), "C1", 9, "", "bob");
         w->btnAddOldClick();
-        ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", "C1"));
+        EXPECT_EQ(F_DataModule->Q_Goods1.locate("g_sn", "C1"), c.quick);
         ui->onModal = [&](QWidget* d) {
             auto* sele = qobject_cast<TF_Spxxgl_Sele*>(d);
             EXPECT_EQ(sele->gsn->text(), "C1");

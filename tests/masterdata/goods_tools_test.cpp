@@ -1,6 +1,7 @@
 #include "goods_support.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_batch.h"
+#include "masterdata/spxxgl_modi.h"
 #include "coreui/formats.h"
 #include "masterdata/goodsclasstree.h"
 #include "platform/ui/datagrid.h"
@@ -425,6 +426,32 @@ TEST_F(GoodsTools, PasteIsOfferedOncePerCopy)
     EXPECT_TRUE(passFlag.isEmpty());
     w->prepareListMenu();
     EXPECT_FALSE(w->btnRPaste->isEnabled());
+}
+
+// ---------------------------------------------------------------- modify
+
+TEST_F(GoodsTools, ModifyFromTheListComesBackToTheSameGoodsSelected)
+{
+    sysParams.cs_pyjm = "0";
+    auto* w = list();
+    ASSERT_TRUE(F_DataModule->Q_Goods.locate("g_sn", "C1"));
+    QString seen;
+    ui->onModal = [&](QWidget* d) {
+        seen = openFrom;
+        auto* m = qobject_cast<TF_Spxxgl_Modi*>(d);
+        m->g_name->setText(QStringLiteral("丙改"));
+        m->saveValue();
+        return m->result();
+    };
+    w->btnModi2Click();
+    ui->onModal = nullptr;
+    EXPECT_EQ(seen, "spxxgl_modi");
+    EXPECT_TRUE(openFrom.isEmpty());
+    db::Dataset& q = F_DataModule->Q_Goods;
+    EXPECT_EQ(q.fieldByName("g_sn").asString(), "C1");
+    EXPECT_EQ(q.fieldByName("g_name").asString(), QStringLiteral("丙改"));
+    EXPECT_EQ(w->cxGrid->selectedRecNos(), QList<int>{q.recNo()});
+    EXPECT_EQ(w->DBTreeView->currentKey(), 2);   // the dialog leaves the tree on its second node
 }
 
 TEST_F(GoodsTools, ListOpensNoBatchToolWhileEmpty)
