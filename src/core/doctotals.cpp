@@ -17,22 +17,27 @@ struct BalanceKind {
 
 void balance(const BalanceKind& k, const QString& number, double paid, double due)
 {
-    if (std::fabs(paid - due) < 0.000001)
-        return;
+    const bool settled = std::fabs(paid - due) < 0.000001;
     const QString mode = sysParams.cs_xsjgts;
     if (mode != QLatin1String("1") && mode != QLatin1String("0"))
         return;
     db::Connection& c = accountDb();
-    db::Transaction t(c);
     const db::Params n = db::Params::of({{"n", number}});
     if (mode == QLatin1String("1")) {
-        // The discount line makes the lines sum to what was paid.
+        // The discount line makes the lines sum to what was paid. A line left
+        // from an earlier approval is brought up to date even when the amount
+        // paid now equals the amount due, or the lines would miss the payment.
+        const bool hasLine =
+            !c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lines), n)
+                 .rows.isEmpty();
+        if (settled && !hasLine)
+            return;
+        db::Transaction t(c);
         const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n "
                                                            "and g_sn<>'00000000'").arg(k.amount, k.lines), n)
                                   .rows[0][0].toDouble();
         const double diff = ledger::round6(paid - others);
-        if (!c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lines), n)
-                 .rows.isEmpty())
+        if (hasLine)
             c.execNative(QStringLiteral("update %1 set %2=:d where g_sn='00000000' and gl_djh=:n").arg(k.lines, k.amount),
                          db::Params::of({{"d", diff}, {"n", number}}));
         else
@@ -40,6 +45,9 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
         t.commit();
         return;
     }
+    if (settled)
+        return;
+    db::Transaction t(c);
     const db::Result lines = c.queryNative(
         QStringLiteral("select id,%1,%2 from %3 where %4 and gl_djh=:n order by id").arg(k.amount, k.qty, k.lines, k.shareFilter), n);
     if (lines.rows.isEmpty()) {

@@ -209,6 +209,14 @@ void TF_BasketPicker::sortGoods(const QString& field, bool descending)
         return;
     q->setSql(resortedSql(q->sql(), sortExpression(field), descending));
     q->open();
+    showSortIndicator(activeGrid(), field, descending);
+    showGoodsCount();
+}
+
+void TF_BasketPicker::goodsLoaded()
+{
+    showSortIndicator(activeGrid(), QString(), false);
+    showGoodsCount();
 }
 
 void TF_BasketPicker::setChange(const QString& field, const QString& text)

@@ -89,8 +89,14 @@ public:
     void tkeyEnter();
     // Enter in a goods grid; the kind decides what it does.
     virtual void goodsGridEnter() {}
-    // Re-sorts the active goods list in the database by a column.
+    // Re-sorts the active goods list in the database by a column; the
+    // column's header shows the order and the footer the fresh count.
     void sortGoods(const QString& field, bool descending);
+    // After the kind (re)loaded the active list in its own order: no
+    // header arrow, the footer's count.
+    void goodsLoaded();
+    // The kind's footer of the active goods grid (its row count).
+    virtual void showGoodsCount() {}
     // The ORDER BY expression of a goods column in the kind's statements.
     virtual QString sortExpression(const QString& field) const { return field; }
     // A price or quantity typed into a basket cell (ts_dj / ts_sl).

@@ -44,6 +44,7 @@
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
 #include <QSplitter>
+#include <QStyle>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,6 +199,15 @@ QString resortedSql(const QString& sql, const QString& expr, bool descending)
     const int at = sql.lastIndexOf(QLatin1String("order"), -1, Qt::CaseInsensitive);
     const QString head = at < 0 ? sql : sql.left(at);
     return head.trimmed() + QStringLiteral(" order by ") + expr + (descending ? QStringLiteral(" desc") : QString());
+}
+
+void showSortIndicator(DataGrid* grid, const QString& field, bool descending)
+{
+    QHeaderView* h = grid->view()->horizontalHeader();
+    const QSignalBlocker quiet(h);
+    h->setSortIndicator(field.isEmpty() ? -1 : grid->columnIndex(field),
+                        descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    h->viewport()->update();
 }
 
 void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort)
@@ -405,6 +415,16 @@ void TF_DocFrame::buildEntryPage()
     comUser->setMinimumWidth(120);
     btnUser = button(QStringLiteral("btnUser"), QStringLiteral("…"), this);
     btnUser->setMaximumWidth(28);
+    // a click on the button must not take the focus from the combo, which
+    // would hide the button under the mouse
+    btnUser->setFocusPolicy(Qt::NoFocus);
+    {
+        QSizePolicy sp = btnUser->sizePolicy();
+        sp.setRetainSizeWhenHidden(true);
+        btnUser->setSizePolicy(sp);
+    }
+    btnUser->hide();
+    comUser->installEventFilter(this);
     uh->addWidget(comUser);
     uh->addWidget(btnUser);
     bottom->addLayout(uh, 2, 1);
@@ -433,6 +453,18 @@ void TF_DocFrame::buildEntryPage()
         RzPanel_Tm->setFrameShape(QFrame::Panel);
         RzPanel_Tm->setAutoFillBackground(true);
         auto* h = new QHBoxLayout(RzPanel_Tm);
+        img_Tm = new QLabel;
+        img_Tm->setObjectName(QStringLiteral("img_Tm"));
+        img_Tm->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(20, 20));
+        img_Move = new QLabel;
+        img_Move->setObjectName(QStringLiteral("img_Move"));
+        img_Move->setPixmap(style()->standardIcon(QStyle::SP_TitleBarNormalButton).pixmap(20, 20));
+        for (QLabel* img : {img_Tm, img_Move}) {
+            img->setCursor(Qt::SizeAllCursor);
+            img->installEventFilter(this);
+        }
+        h->addWidget(img_Move);
+        h->addWidget(img_Tm);
         h->addWidget(new QLabel(QStringLiteral("条码：")));
         tSptm = new QLineEdit;
         tSptm->setObjectName(QStringLiteral("tSptm"));
@@ -440,7 +472,7 @@ void TF_DocFrame::buildEntryPage()
         btnPanelClose = button(QStringLiteral("btnPanelClose"), QStringLiteral("×"), this);
         btnPanelClose->setMaximumWidth(24);
         h->addWidget(btnPanelClose);
-        RzPanel_Tm->resize(300, 40);
+        RzPanel_Tm->resize(340, 40);
         connect(btnPanelClose, &QPushButton::clicked, RzPanel_Tm, &QWidget::hide);
     }
 
@@ -530,6 +562,10 @@ void TF_DocFrame::buildPendingPage()
     addColumns(cxGrid2View, m_kind.pendingHeadColumns);
     cxGrid2View->setDataset(&F_DataModule->Q_Shdj);
     v->addWidget(cxGrid2View, 1);
+    auto* linesPanel = new QFrame;
+    linesPanel->setObjectName(QStringLiteral("RzPanel_Shsp"));
+    auto* lv = new QVBoxLayout(linesPanel);
+    lv->setContentsMargins(0, 0, 0, 0);
     auto* lh = new QHBoxLayout;
     lh->addWidget(new QLabel(m_kind.partyLabel));
     ghsname = new QLabel;
@@ -542,12 +578,15 @@ void TF_DocFrame::buildPendingPage()
     lh->addWidget(btnAdd);
     lh->addWidget(btnTab2Modi);
     lh->addWidget(btnDele);
-    v->addLayout(lh);
+    lv->addLayout(lh);
     cxGrid3View = new DataGrid;
     cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
     addColumns(cxGrid3View, m_kind.pendingLineColumns);
     cxGrid3View->setDataset(&F_DataModule->Q_Shsp);
-    v->addWidget(cxGrid3View, 1);
+    lv->addWidget(cxGrid3View);
+    v->addWidget(linesPanel);
+    detailPanels << linesPanel;
+    detailPanelGrids << cxGrid3View;
     connect(btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
     connect(btn_ChaKan, &QPushButton::clicked, this, [this] { btn_ChaKanClick(); });
     connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
@@ -642,7 +681,6 @@ void TF_DocFrame::buildQueryPage()
         rDjb->setChecked(true);
     sh->addStretch();
     v->addLayout(sh);
-    detailLabel = new QLabel;
     const QStringList panelNames{QStringLiteral("RzPanel_Djb"), QStringLiteral("RzPanel_Hzb"),
                                  QStringLiteral("RzPanel_Mxb")};
     for (int i = 0; i < m_kind.queryViews.size(); ++i) {
@@ -652,20 +690,36 @@ void TF_DocFrame::buildQueryPage()
         pv->setContentsMargins(0, 0, 0, 0);
         auto* g = new DataGrid;
         addColumns(g, m_kind.queryColumns.value(i));
-        pv->addWidget(g, 2);
+        pv->addWidget(g, 1);
         queryGrids << g;
         DataGrid* d = nullptr;
+        QLabel* label = nullptr;
         if (!m_kind.queryDetailColumns.value(i).isEmpty()) {
+            auto* dp = new QFrame;
+            dp->setObjectName(panelNames.value(i) + QStringLiteral("_Detail"));
+            auto* dv = new QVBoxLayout(dp);
+            dv->setContentsMargins(0, 0, 0, 0);
+            auto* dh = new QHBoxLayout;
+            const QString caption = m_kind.queryDetailCaptions.value(i);
+            if (!caption.isEmpty())
+                dh->addWidget(new QLabel(caption));
+            label = new QLabel;
+            dh->addWidget(label);
+            dh->addStretch();
+            dv->addLayout(dh);
             d = new DataGrid;
             addColumns(d, m_kind.queryDetailColumns.value(i));
-            pv->addWidget(d, 1);
+            dv->addWidget(d);
+            pv->addWidget(dp);
+            detailPanels << dp;
+            detailPanelGrids << d;
         }
         queryDetailGrids << d;
+        queryDetailLabels << label;
         viewPanels << p;
         v->addWidget(p, 1);
         p->setVisible(i == 0);
     }
-    v->addWidget(detailLabel);
     connect(btnSearch3, &QPushButton::clicked, this, [this] { searchQuery(); });
     connect(btn_Chakan3, &QPushButton::clicked, this, [this] { btn_Chakan3Click(); });
     connect(btn_Prin3, &QPushButton::clicked, this, [this] { btn_Prin3Click(); });
@@ -1153,6 +1207,17 @@ void TF_DocFrame::btnUserClick()
     openFrom.clear();
 }
 
+void TF_DocFrame::comUserEnter() { btnUser->show(); }
+
+void TF_DocFrame::comUserExit() { btnUser->hide(); }
+
+void TF_DocFrame::clearDetailLabels()
+{
+    for (QLabel* l : queryDetailLabels)
+        if (l)
+            l->clear();
+}
+
 void TF_DocFrame::fillHandlers()
 {
     const QString remembered = comUser->currentText();
@@ -1332,10 +1397,36 @@ void TF_DocFrame::reject()
 
 void TF_DocFrame::FormResize()
 {
-    if (RzPanel_Tm) {
-        const int top = height() <= 650 ? 388 : cxTab1->height() - 150;
-        RzPanel_Tm->move(16, top);
+    const bool low = height() <= 650;
+    if (RzPanel_Tm)
+        RzPanel_Tm->move(16, low ? 388 : cxTab1->height() - 150);
+    const int h = low ? 245 : (height() - 260) / 2;
+    for (int i = 0; i < detailPanels.size(); ++i) {
+        detailPanels[i]->setFixedHeight(h);
+        detailPanelGrids[i]->setFixedHeight(h - 36);
     }
+}
+
+bool TF_DocFrame::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == comUser) {
+        if (e->type() == QEvent::FocusIn)
+            comUserEnter();
+        // the combo's own drop-down takes the focus while it is open
+        else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+            comUserExit();
+    } else if (RzPanel_Tm && (o == img_Tm || o == img_Move)) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
+            m_dragOffset = m->globalPosition().toPoint() - RzPanel_Tm->pos();
+            return true;
+        }
+        if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
+            RzPanel_Tm->move(m->globalPosition().toPoint() - m_dragOffset);
+            return true;
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TF_DocFrame::resizeEvent(QResizeEvent* e)

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <QList>
 #include <QMap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -131,6 +132,7 @@ struct DocKind {
     QStringList queryViews;    // captions of the query views
     QList<QList<Column>> queryColumns;        // per view: list grid
     QList<QList<Column>> queryDetailColumns;  // per view: detail grid (empty: none)
+    QStringList queryDetailCaptions;          // per view: caption before the detail's label
     QList<Button> extraButtons;
     QString addOldCaption = QStringLiteral("老商品添加(F2)");
     QString pendingApproveCaption = QStringLiteral("审核全部");
@@ -185,6 +187,9 @@ QString resortedSql(const QString& sql, const QString& expr, bool descending);
 // Calls sort with the field of the header the operator clicks and whether
 // the order is descending (each click on the same header flips it).
 void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort);
+// Shows the order of a list re-sorted from code on its header, without
+// sorting again; an empty field clears the arrow.
+void showSortIndicator(DataGrid* grid, const QString& field, bool descending);
 
 // Builds a right-click menu on a grid; prepare runs before it opens.
 QMenu* gridMenu(DataGrid* grid, QWidget* owner, const std::function<void()>& prepare = {});
@@ -223,6 +228,7 @@ public:
     QFrame* RzPanel_Tm = nullptr;
     QLineEdit* tSptm = nullptr;
     QPushButton* btnPanelClose = nullptr;
+    QLabel *img_Tm = nullptr, *img_Move = nullptr;   // the panel is dragged by these
     // party finder
     QLabel* lfinder = nullptr;
     QFrame* RzPanelGhs = nullptr;
@@ -253,7 +259,14 @@ public:
     QList<QFrame*> viewPanels;          // RzPanel_Djb ...
     QList<DataGrid*> queryGrids;        // list grid per view
     QList<DataGrid*> queryDetailGrids;  // detail grid per view (nullptr when none)
-    QLabel* detailLabel;
+    // per view: the label above its detail grid naming what the detail
+    // shows (nullptr when the view has no detail)
+    QList<QLabel*> queryDetailLabels;
+    void clearDetailLabels();
+    // The detail panels of the pending and query pages (the pending lines,
+    // then each query view's detail): their heights follow the window.
+    QList<QFrame*> detailPanels;
+    QList<DataGrid*> detailPanelGrids;
     // query party chooser (pending and query pages)
     QFrame* RzPanel_Ghs2 = nullptr;
     QCheckBox *chkGhsAll = nullptr, *chkGhsCurr = nullptr;
@@ -341,6 +354,9 @@ public:
     virtual void btnGhsAddClick();
     virtual void btnGhsModiClick();
     void btnUserClick();
+    // The chooser button shows only while the handler combo has the focus.
+    void comUserEnter();
+    void comUserExit();
     void fillHandlers();
     void fillWarehouses();
     void dateCgChange();
@@ -423,6 +439,7 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
     // Warehouse binding of the lists (cs_cgyh), with the alias of the
     // warehouse table, or empty.
@@ -449,6 +466,7 @@ private:
     void buildMenus();
     QList<QPushButton*> m_extra;
     QList<std::function<void()>> m_queryDetails;
+    QPoint m_dragOffset;   // where the barcode panel was grabbed
 };
 
 // The approval dialog of a pending document ("单据审核确认"): the head's

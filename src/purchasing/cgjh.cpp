@@ -489,7 +489,7 @@ void TF_Cgjh::btnOKClick()
             db::Params::of({{"n", number}, {"g", curGhsSn}, {"ck", ck}, {"d", docDate()}, {"yf", headDue}, {"sf", paid},
                             {"u", user}, {"note", tnote->text().trimmed()}, {"n2", tsn2->text().trimmed()},
                             {"op", curAdminName}, {"js", settle}}));
-        if (settle == 0 && std::abs(due - paid) >= 0.000001)
+        if (settle == 0)
             balancePurchaseTotal(number, paid, due);
         if (!approveNow)
             writeLog(QStringLiteral("增加未审核进货单%1，共%2种商品").arg(number).arg(ownLineCount(number)));
@@ -576,7 +576,7 @@ bool TF_Cgjh::approveWith(const QString& number, double paid, int settlement, co
                              db::Params::of({{"sf", paid}, {"yh", yh}, {"yf", yf}, {"js", settlement},
                                              {"note", note}, {"id", id}}));
         },
-        paid, oldDue, settlement == 0 && std::abs(oldDue - paid) >= 0.000001);
+        paid, oldDue, settlement == 0);
 }
 
 // --- pending page -----------------------------------------------------------
@@ -593,7 +593,7 @@ void TF_Cgjh::btnRChkClick()
 
 void TF_Cgjh::searchQuery()
 {
-    detailLabel->clear();
+    clearDetailLabels();
     const int view = currentView();
     const QString s = partyPattern(tGhsname3);
     const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
@@ -655,7 +655,7 @@ void TF_Cgjh::setDjDetailList()
         return;
     }
     const QString n = h.fieldByName(QStringLiteral("djh")).asString();
-    detailLabel->setText(n + QStringLiteral(" ") + h.fieldByName(QStringLiteral("ghs_name")).asString());
+    queryDetailLabels[0]->setText(n + QStringLiteral(" ") + h.fieldByName(QStringLiteral("ghs_name")).asString());
     q.setSql(QStringLiteral("select *,gl_sl as sl,gl_zje as zje from jxc_goodslist where gl_djh=:n order by id"));
     q.params() = db::Params::of({{"n", n}});
     q.open();
@@ -670,7 +670,7 @@ void TF_Cgjh::setGoodsList()
         return;
     }
     const QString g = h.fieldByName(QStringLiteral("g_sn")).asString();
-    detailLabel->setText(h.fieldByName(QStringLiteral("g_name")).asString());
+    queryDetailLabels[1]->setText(h.fieldByName(QStringLiteral("g_name")).asString());
     q.setSql(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and "
                             "a.ck_sn=c.ck_sn and (a.gl_flag='cj' or a.gl_flag='ct') ") +
              warehouseBinding(QStringLiteral("c")) +

@@ -90,7 +90,13 @@ void TF_Cgjh_Add::loadGoods()
     if (!sql.contains(QLatin1String(":g")))
         q.params().named.remove(QStringLiteral("g"));
     q.open();
-    activeGrid()->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+    goodsLoaded();
+}
+
+void TF_Cgjh_Add::showGoodsCount()
+{
+    const db::Dataset* q = activeGoods();
+    activeGrid()->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q->active() ? q->recordCount() : 0));
 }
 
 bool TF_Cgjh_Add::isDuplicate(const QString& goods) const

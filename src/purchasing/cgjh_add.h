@@ -10,6 +10,7 @@ public:
     explicit TF_Cgjh_Add(QWidget* parent = nullptr);
     Q_INVOKABLE void FormActivate() override;
     void loadGoods() override;
+    void showGoodsCount() override;
     void btnSeleClick() override;
     // Adds one goods with the default quantity (multi-row add).
     void AddGoods(const QString& goods);

@@ -117,6 +117,7 @@ DocKind TF_Cgth::describe()
                          {QStringLiteral("审核人"), QStringLiteral("th_checker"), 60},
                          {QStringLiteral("审核日期"), QStringLiteral("th_chkrq"), 80}};
     k.queryDetailColumns[0] = k.pendingLineColumns;
+    k.queryDetailCaptions = {QStringLiteral("单据的详细信息："), QStringLiteral("商品退货明细："), QString()};
     k.extraButtons.clear();
     k.addOldCaption = QStringLiteral("添加商品(F2)");
     k.pendingApproveCaption = QStringLiteral("审核数据");
@@ -166,6 +167,20 @@ DocKind TF_Cgth::describe()
 TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
 {
     setObjectName(QStringLiteral("F_Cgth"));
+    // this window's names of the search boxes and buttons of its pending
+    // and query pages
+    tSptxt = TF_DocFrame::tchkKey;
+    btnSearch3 = TF_DocFrame::btnSearch2;
+    tchkKey = tGhsname3;
+    btnSearch2 = TF_DocFrame::btnSearch3;
+    gname = queryDetailLabels[0];
+    gname2 = queryDetailLabels[1];
+    tSptxt->setObjectName(QStringLiteral("tSptxt"));
+    btnSearch3->setObjectName(QStringLiteral("btnSearch3"));
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    btnSearch2->setObjectName(QStringLiteral("btnSearch2"));
+    gname->setObjectName(QStringLiteral("gname"));
+    gname2->setObjectName(QStringLiteral("gname2"));
     queryGrids[0]->setDataset(&F_DataModule->Q_Thd);
     queryDetailGrids[0]->setDataset(&F_DataModule->Q_Thsp2);
     queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
@@ -394,8 +409,8 @@ bool TF_Cgth::approveWith(const QString& number, double received, const QString&
 
 void TF_Cgth::searchQuery()
 {
-    detailLabel->clear();
-    const QString key = QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) + QStringLiteral("%");
+    clearDetailLabels();
+    const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
     const db::Params p = db::Params::of({{"k", key},
                                          {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
                                          {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))}});
@@ -444,8 +459,8 @@ void TF_Cgth::setThspList()
         q.close();
         return;
     }
-    detailLabel->setText(h.fieldByName(QStringLiteral("gl_djh")).asString() + QStringLiteral("  ") +
-                         h.fieldByName(QStringLiteral("ghs_name")).asString());
+    gname->setText(h.fieldByName(QStringLiteral("gl_djh")).asString() + QStringLiteral("  ") +
+                   h.fieldByName(QStringLiteral("ghs_name")).asString());
     q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from jxc_thsp a,"
                             "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id "));
     q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
@@ -493,12 +508,12 @@ void TF_Cgth::setThspList2()
         q.close();
         return;
     }
-    detailLabel->setText(QStringLiteral("商品退货明细：") + h.fieldByName(QStringLiteral("g_name")).asString());
+    gname2->setText(h.fieldByName(QStringLiteral("g_name")).asString());
     q.setSql(QStringLiteral("select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx b where "
                             "a.gl_flag='ct' and a.ck_sn=b.ck_sn and (a.gl_djh like :k or a.ghs_name like :k) and "
                             "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.g_sn=:g ") +
              warehouseBinding(QStringLiteral("b")) + QStringLiteral(" order by a.id"));
-    q.params() = db::Params::of({{"k", QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) + QStringLiteral("%")},
+    q.params() = db::Params::of({{"k", QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%")},
                                  {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
                                  {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")},
                                  {"g", h.fieldByName(QStringLiteral("g_sn")).asString()}});

@@ -12,6 +12,17 @@ public:
     explicit TF_Cgth(QWidget* parent = nullptr);
     static DocKind describe();
 
+    // This window names its search controls differently from the frame:
+    // pending page tSptxt (the frame's tchkKey) and btnSearch3 (its
+    // btnSearch2); query page tchkKey (the frame's tGhsname3) and btnSearch2
+    // (its btnSearch3). Through a TF_Cgth these names mean this window's.
+    QLineEdit* tSptxt;
+    QPushButton* btnSearch3;
+    QLineEdit* tchkKey;
+    QPushButton* btnSearch2;
+    // the labels above the query page's document and summary details
+    QLabel *gname, *gname2;
+
     Q_INVOKABLE void FormActivate() override;
     void updateBottomJe() override;
     // Line buttons; party and warehouse are fixed while lines exist.

@@ -84,9 +84,15 @@ void TF_Cgth_Add::loadGoods()
     if (!sql.contains(QLatin1String(":s")))
         q.params().named.remove(QStringLiteral("s"));
     q.open();
+    goodsLoaded();
+}
+
+void TF_Cgth_Add::showGoodsCount()
+{
+    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计数量"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q.recordCount()));
+    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
 }
 
 void TF_Cgth_Add::AddGoods(const QString& goods, double stock)

@@ -12,6 +12,7 @@ public:
     explicit TF_Cgth_Add(QWidget* parent = nullptr);
     Q_INVOKABLE void FormActivate() override;
     void loadGoods() override;
+    void showGoodsCount() override;
     void btnSeleClick() override;
     // Direct add of the focused goods (double-click with cs_tmzdsc on).
     void AutoSelect();

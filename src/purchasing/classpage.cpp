@@ -5,6 +5,7 @@
 #include "masterdata/goodsclasstree.h"
 
 #include <QLayout>
+#include <QPalette>
 #include <QSet>
 
 GoodsClassTree* installClassTree(TF_BasketPicker* picker)
@@ -13,6 +14,12 @@ GoodsClassTree* installClassTree(TF_BasketPicker* picker)
     tree->setObjectName(QStringLiteral("DBTreeView"));
     tree->setDataset(&F_DataModule->ADOQueryGoodsClass2);
     picker->classTreeHost->layout()->addWidget(tree);
+    // the selected class is marked by its bold red text alone, not by a
+    // selection bar that would paint over the red
+    QPalette pal = tree->palette();
+    pal.setColor(QPalette::Highlight, pal.color(QPalette::Base));
+    pal.setColor(QPalette::HighlightedText, QColor(255, 0, 0));
+    tree->setPalette(pal);
     picker->currentClassSn = [tree] {
         db::Dataset* q = tree->dataset();
         if (!q->active() || q->isEmpty() || !tree->hasSelection())

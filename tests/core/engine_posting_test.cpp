@@ -307,6 +307,16 @@ TEST_F(Posting, SpreadingBalancesLinesToThePaidAmountExactly)
     EXPECT_DOUBLE_EQ(num("select j_sfje from jxc_jhd where gl_djh='CJ2'"), 80);
     balancePurchaseTotal("CJ2", 80, 80.0000001);   // no difference: nothing
     EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp where gl_djh='CJ2'"), 80);
+
+    // Re-approved after un-approval, now paid in full: the discount line left
+    // by the first approval follows, so the lines sum to the payment.
+    balancePurchaseTotal("CJ2", 100, 100);
+    EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp where gl_djh='CJ2'"), 100);
+    EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp where gl_djh='CJ2' and g_sn='00000000'"), 0);
+    // Without a discount line nothing is added when nothing is owed.
+    purchaseDoc("CJ", "CJ3", "2026-03-15", {{"G001", 1, 100}}, 100, 100);
+    balancePurchaseTotal("CJ3", 100, 100);
+    EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='CJ3' and g_sn='00000000'"), 0);
 }
 
 TEST_F(Posting, RenumberingNeverTakesTheCallersNumber)

@@ -28,18 +28,6 @@
 namespace {
 class PurchaseControls : public PurchaseFixture {
 protected:
-    // A line of the operator under the window's provisional number.
-    static void entryLine(TF_DocFrame* w, const QString& goods, double price, double qty)
-    {
-        const DocKind& k = w->kind();
-        exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,%4,a_name,t_ph) values ('%5','%6',%7,%8,%9,'%10','')")
-                 .arg(k.lineTable, k.priceColumn, k.qtyColumn, k.amountColumn, w->jsn->text(), goods)
-                 .arg(price)
-                 .arg(qty)
-                 .arg(price * qty)
-                 .arg(curAdminName));
-        w->openGridViewData(w->jsn->text());
-    }
     static QStringList captions(QMenu* m)
     {
         QStringList out;
