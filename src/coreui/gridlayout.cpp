@@ -20,7 +20,9 @@ void loadGridLayout(const QString& name, DataGrid* grid)
 
 void showLayoutHint(DataGrid* grid)
 {
-    Ui::get().showModal(Forms::get<TF_GridMsg>());
+    auto* hint = Forms::get<TF_GridMsg>();
+    hint->FormActivate();
+    Ui::get().showModal(hint);
     grid->setAutoWidth(false);
 }
 
@@ -96,13 +98,6 @@ void TF_GridMsg::btnOKClick()
 }
 
 void TF_GridMsg::btnCancelClick() { reject(); }
-
-bool TF_GridMsg::event(QEvent* e)
-{
-    if (e->type() == QEvent::WindowActivate)
-        FormActivate();
-    return QDialog::event(e);
-}
 
 bool TF_GridMsg::eventFilter(QObject* watched, QEvent* e)
 {

@@ -38,11 +38,11 @@ public:
     QPushButton* btnOK;
     QPushButton* btnCancel;
 
+    // The "on show" routine: clears layoutHintOk; showLayoutHint calls it.
     void FormActivate();
     void btnOKClick();
     void btnCancelClick();
 
 protected:
-    bool event(QEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
 };

@@ -94,7 +94,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
             }
             content->addLayout(g);
             content->addStretch();
-            button(QStringLiteral("上一步"), &TF_Guide::btnPrevClick);
+            button(QStringLiteral("上一步"), &TF_Guide::btnPrev2Click);
             button(QStringLiteral("下一步"), &TF_Guide::btnNext2Click);
             break;
         }
@@ -120,7 +120,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
             for (QRadioButton* r : {rClear1, rClear2, rClear3, rClear4})
                 content->addWidget(r);
             content->addStretch();
-            button(QStringLiteral("上一步"), &TF_Guide::btnPrevClick);
+            button(QStringLiteral("上一步"), &TF_Guide::btnPrev3Click);
             button(QStringLiteral("下一步"), &TF_Guide::btnNext3Click);
             break;
         }
@@ -141,7 +141,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
             }
             content->addLayout(g);
             content->addStretch();
-            button(QStringLiteral("上一步"), &TF_Guide::btnPrevClick);
+            button(QStringLiteral("上一步"), &TF_Guide::btnPrev4Click);
             button(QStringLiteral("下一步"), &TF_Guide::btnNext4Click);
             break;
         }
@@ -150,7 +150,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
             r->setChecked(true);
             content->addWidget(r);
             content->addStretch();
-            button(QStringLiteral("上一步"), &TF_Guide::btnPrevClick);
+            button(QStringLiteral("上一步"), &TF_Guide::btnPrev5Click);
             button(QStringLiteral("完成"), &TF_Guide::btnNext5Click);
             break;
         }
@@ -161,7 +161,7 @@ TF_Guide::TF_Guide(QWidget* parent) : QDialog(parent), pages(new QStackedWidget(
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
     l->addWidget(pages);
-    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { btnExit1Click(); });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormKeyDown(Qt::Key_Escape); });
 }
 
 void TF_Guide::FormActivate()
@@ -175,6 +175,12 @@ void TF_Guide::FormActivate()
     for (QLabel* f : feet)
         f->setText(QStringLiteral("注：本向导适用于刚接触") + brandName
                    + QStringLiteral("软件的用户。目的在于为用户展现软件的设置及使用顺序。"));
+}
+
+void TF_Guide::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Escape)
+        btnExit1Click();
 }
 
 void TF_Guide::rDataClick() { btnOK1->setText(QStringLiteral("确定")); }
@@ -209,14 +215,16 @@ void TF_Guide::btnNext2Click()
         return;
     openSelect(QStringLiteral("select * from jxc_company"));
     db::Dataset& q = F_DataModule->QuerySelect;
-    if (!q.isEmpty()) {
+    // a book without its company row gets one: what was typed is never dropped
+    if (q.isEmpty())
+        q.append();
+    else
         q.edit();
-        q.fieldByName(QStringLiteral("c_name")).setAsString(tname->text().trimmed());
-        q.fieldByName(QStringLiteral("c_jc")).setAsString(tjc->text().trimmed());
-        q.fieldByName(QStringLiteral("c_tele")).setAsString(ttele->text().trimmed());
-        q.fieldByName(QStringLiteral("c_address")).setAsString(taddress->text().trimmed());
-        q.post();
-    }
+    q.fieldByName(QStringLiteral("c_name")).setAsString(tname->text().trimmed());
+    q.fieldByName(QStringLiteral("c_jc")).setAsString(tjc->text().trimmed());
+    q.fieldByName(QStringLiteral("c_tele")).setAsString(ttele->text().trimmed());
+    q.fieldByName(QStringLiteral("c_address")).setAsString(taddress->text().trimmed());
+    q.post();
     q.close();
     pages->setCurrentIndex(2);
 }
@@ -241,7 +249,10 @@ void TF_Guide::btnNext3Click()
 
 void TF_Guide::btnNext4Click() { pages->setCurrentIndex(4); }
 void TF_Guide::btnNext5Click() { accept(); }
-void TF_Guide::btnPrevClick() { pages->setCurrentIndex(qMax(0, pages->currentIndex() - 1)); }
+void TF_Guide::btnPrev2Click() { pages->setCurrentIndex(0); }
+void TF_Guide::btnPrev3Click() { pages->setCurrentIndex(1); }
+void TF_Guide::btnPrev4Click() { pages->setCurrentIndex(2); }
+void TF_Guide::btnPrev5Click() { pages->setCurrentIndex(3); }
 void TF_Guide::btnSet1Click() { Forms::showModal(Forms::get<TF_Admin>()); }
 void TF_Guide::btnSet2Click() { Forms::showByClassName(QStringLiteral("TF_Ghsgl")); }
 void TF_Guide::btnSet3Click() { Forms::showByClassName(QStringLiteral("TF_Khgl")); }

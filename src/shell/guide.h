@@ -24,6 +24,7 @@ public:
 
 public slots:
     void FormActivate();
+    void FormKeyDown(int key);
     void rDataClick();
     void rUseClick();
     void btnOK1Click();
@@ -31,7 +32,10 @@ public slots:
     void btnNext3Click();
     void btnNext4Click();
     void btnNext5Click();
-    void btnPrevClick();
+    void btnPrev2Click();
+    void btnPrev3Click();
+    void btnPrev4Click();
+    void btnPrev5Click();
     void btnSet1Click();
     void btnSet2Click();
     void btnSet3Click();

@@ -193,8 +193,10 @@ TF_Nzjs::TF_Nzjs(QWidget* parent)
     connect(dateCg, &QDateEdit::dateChanged, this, &TF_Nzjs::dateCgChange);
     connect(btn_OK, &QPushButton::clicked, this, &TF_Nzjs::btn_OKClick);
     connect(btn_Export, &QPushButton::clicked, this, &TF_Nzjs::btn_ExportClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &TF_Nzjs::FormClose);
-    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
+    connect(btn_Exit, &QPushButton::clicked, this, &TF_Nzjs::btn_ExitClick);
+    // however the window closes, its dataset goes with it
+    connect(this, &QDialog::finished, this, &TF_Nzjs::FormClose);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormKeyDown(Qt::Key_Escape); });
 }
 
 void TF_Nzjs::FormActivate()
@@ -213,11 +215,15 @@ void TF_Nzjs::FormActivate()
     cxGrid1->setColumnVisible(QStringLiteral("nj_je"), showCostRight && showPriceRight);
 }
 
-void TF_Nzjs::FormClose()
+void TF_Nzjs::FormClose() { F_DataModule->Q_Nzjs.close(); }
+
+void TF_Nzjs::FormKeyDown(int key)
 {
-    F_DataModule->Q_Nzjs.close();
-    reject();
+    if (key == Qt::Key_Escape)
+        reject();
 }
+
+void TF_Nzjs::btn_ExitClick() { reject(); }
 
 void TF_Nzjs::dateCgChange()
 {

@@ -32,9 +32,11 @@ public:
 public slots:
     void FormActivate();
     void FormClose();
+    void FormKeyDown(int key);
     void dateCgChange();
     void btn_OKClick();
     void btn_ExportClick();
+    void btn_ExitClick();
     bool backup();
 };
 

@@ -50,7 +50,9 @@ TEST_F(PrintTest, SalesPaddedToTheNextMultipleOfTheFixedRowCount)
         int lines;
         const char* rowCount;
         int rows;
-    } cases[] = {{3, "12", 12}, {13, "10", 20}, {10, "10", 10}, {13, "0", 13}, {13, "", 13}, {0, "10", 0}};
+    } cases[] = {{3, "12", 12}, {13, "10", 20}, {10, "10", 10}, {13, "0", 13}, {13, "", 13}, {0, "10", 0},
+                   // a zero row count written otherwise pads nothing (no division by zero)
+                   {13, "00", 13}};
     int doc = 0;
     for (const auto& c : cases) {
         const QString no = QStringLiteral("XS%1").arg(++doc);

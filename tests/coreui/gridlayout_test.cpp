@@ -102,6 +102,23 @@ TEST_F(GridLayoutTest, LeavingTheHintWithEscShowsItAgain)
     EXPECT_EQ(layoutHintOk, "1");
 }
 
+// The hint window's "on show" routine runs on every showing, without
+// relying on the window system's activation: a stale confirmation never
+// survives a hint the operator left unanswered.
+TEST_F(GridLayoutTest, ShowingTheHintClearsAStaleConfirmation)
+{
+    auto g = makeGrid(&ds);
+    QString seenWhileShown = "unset";
+    ui->onModal = [&](QWidget*) {
+        seenWhileShown = layoutHintOk;
+        return 0;
+    };
+    layoutHintOk = "0";
+    showLayoutHint(g.get());
+    EXPECT_EQ(seenWhileShown, "");
+    EXPECT_EQ(layoutHintOk, "");
+}
+
 TEST_F(GridLayoutTest, LayoutSurvivesARestartOfTheWindow)
 {
     {

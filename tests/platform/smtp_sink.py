@@ -2,10 +2,16 @@
 """A minimal SMTP sink for the tests: listens on 127.0.0.1 (free port,
 printed on the first line of stdout), accepts AUTH PLAIN/LOGIN with any
 credentials and writes each message to <folder>/<n>.eml with the envelope
-and the login in <n>.json."""
+and the login in <n>.json.
+
+JXC_SMTP_SINK_MODE makes it refuse one step, to show that failures reach the
+sender: "reject-auth" (535), "reject-rcpt" (550), "reject-data" (554 after
+the message, which is then not kept) or "hang-up" (closes the connection
+after the greeting)."""
 import base64, json, os, socketserver, sys
 
 FOLDER = sys.argv[1]
+MODE = os.environ.get("JXC_SMTP_SINK_MODE", "")
 count = 0
 
 
@@ -23,6 +29,8 @@ class Handler(socketserver.StreamRequestHandler):
         global count
         env = {"from": "", "to": [], "user": "", "password": ""}
         self.send("220 sink ready")
+        if MODE == "hang-up":
+            return
         try:
             while True:
                 cmd = self.line()
@@ -48,11 +56,17 @@ class Handler(socketserver.StreamRequestHandler):
                         self.send("334 UGFzc3dvcmQ6")
                         pw = base64.b64decode(self.line()).decode()
                     env["user"], env["password"] = user, pw
-                    self.send("235 ok")
+                    if MODE == "reject-auth":
+                        self.send("535 authentication failed")
+                    else:
+                        self.send("235 ok")
                 elif verb == "MAIL":
                     env["from"] = cmd.split(":", 1)[1].strip().split(" ")[0].strip("<>")
                     self.send("250 ok")
                 elif verb == "RCPT":
+                    if MODE == "reject-rcpt":
+                        self.send("550 no such mailbox")
+                        continue
                     env["to"].append(cmd.split(":", 1)[1].strip().strip("<>"))
                     self.send("250 ok")
                 elif verb == "DATA":
@@ -65,6 +79,9 @@ class Handler(socketserver.StreamRequestHandler):
                         if l.startswith(b".."):
                             l = l[1:]
                         lines.append(l)
+                    if MODE == "reject-data":
+                        self.send("554 message refused")
+                        continue
                     count += 1
                     base = os.path.join(FOLDER, str(count))
                     with open(base + ".eml", "wb") as f:

@@ -47,6 +47,19 @@ QByteArray wrappedBase64(const QByteArray& data)
 
 QByteArray angle(const QString& address) { return "<" + address.trimmed().toUtf8() + ">"; }
 
+// An address with a line break or another control character would end the
+// SMTP command or the header it is written into.
+bool plainAddress(const QString& address)
+{
+    const QString a = address.trimmed();
+    if (a.isEmpty())
+        return false;
+    for (QChar c : a)
+        if (c.unicode() < 32 || c.unicode() == 127 || c == QLatin1Char('<') || c == QLatin1Char('>'))
+            return false;
+    return true;
+}
+
 struct Upload {
     QByteArray data;
     qsizetype pos = 0;
@@ -111,6 +124,14 @@ Result send(const Server& server, const Message& message)
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
     Result r;
+    bool addressesOk = plainAddress(message.from) && !message.to.isEmpty();
+    for (const QString& t : message.to)
+        addressesOk = addressesOk && plainAddress(t);
+    if (!addressesOk) {
+        r.connected = true;
+        r.error = QStringLiteral("邮件地址不正确");
+        return r;
+    }
     Upload upload;
     try {
         upload.data = buildMessage(message);
@@ -122,6 +143,17 @@ Result send(const Server& server, const Message& message)
 
     QString host = server.host.trimmed();
     int port = server.port;
+    bool ssl = false;
+    if (host.startsWith(QLatin1String("smtps://"), Qt::CaseInsensitive)) {
+        ssl = true;
+        host.remove(0, 8);
+        if (!host.contains(QLatin1Char(':')))
+            port = 465;
+    } else if (host.startsWith(QLatin1String("smtp://"), Qt::CaseInsensitive)) {
+        host.remove(0, 7);
+    }
+    while (host.endsWith(QLatin1Char('/')))
+        host.chop(1);
     const int colon = host.lastIndexOf(QLatin1Char(':'));
     if (colon > 0) {
         bool ok = false;
@@ -131,7 +163,7 @@ Result send(const Server& server, const Message& message)
             host.truncate(colon);
         }
     }
-    const bool ssl = port == 465;
+    ssl = ssl || port == 465;
     const QByteArray url = QStringLiteral("%1://%2:%3").arg(ssl ? "smtps" : "smtp", host).arg(port).toUtf8();
     const QByteArray from = angle(message.from);
     const QByteArray user = server.user.toUtf8();

@@ -5,9 +5,9 @@
 #include <QStringList>
 
 // Sends one mail over SMTP with libcurl. The connection is upgraded with
-// STARTTLS when the server offers it; port 465 (or an "smtps" server)
-// speaks SSL from the start. Credentials are used only when the server
-// asks for authentication.
+// STARTTLS when the server offers it; port 465 (or a server given as
+// "smtps://host[:port]") speaks SSL from the start. Credentials are used
+// only when the server asks for authentication.
 namespace smtp {
 
 struct Attachment {
@@ -34,7 +34,7 @@ struct Server {
 
 struct Result {
     bool ok = false;
-    bool connected = false;   // false: the server was never reached
+    bool connected = false;   // false: the connection failed (server not reached)
     QString error;
 };
 
@@ -43,6 +43,8 @@ struct Result {
 // attachment cannot be read.
 QByteArray buildMessage(const Message& message);
 
+// Refuses, without connecting, a sender or recipient that is empty or holds
+// a control character or angle bracket, and an unreadable attachment.
 Result send(const Server& server, const Message& message);
 
 }  // namespace smtp
