@@ -635,3 +635,16 @@ void TF_LineDialog::keyPressEvent(QKeyEvent* e)
     }
     QDialog::keyPressEvent(e);
 }
+
+void TF_BasketPicker::doubleClickAutoSelects()
+{
+    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
+        disconnect(g->view(), &QAbstractItemView::doubleClicked, this, nullptr);
+        connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] {
+            if (isTrue(sysParams.cs_tmzdsc))
+                AutoSelect();
+            else
+                btnSeleClick();
+        });
+    }
+}

@@ -74,6 +74,11 @@ public:
     // Reloads the goods list of the served document.
     virtual void loadGoods() = 0;
     virtual void btnSeleClick() = 0;
+    // Adds the goods at once with the default quantity (cs_tmzdsc).
+    virtual void AutoSelect() { btnSeleClick(); }
+    // A double-click on a goods grid adds at once when cs_tmzdsc is on,
+    // otherwise it picks as the add button does.
+    void doubleClickAutoSelects();
     // Edits the selected basket row in the line dialog.
     virtual void btnModiClick();
     // Copies the basket into the served document's lines and closes.

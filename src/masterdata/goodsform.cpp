@@ -397,6 +397,15 @@ void GoodsFormBase::fillLists(bool extraItems)
     ComDw->setCurrentIndex(unit.isEmpty() ? -1 : ComDw->findText(unit));
 }
 
+// Opens a unit, colour or shelf list for this dialog; the list hands the
+// chosen name back by the caller key in openFrom.
+void GoodsFormBase::showNameList(QWidget* list)
+{
+    openFrom = openFromKey();
+    Forms::showModal(list);
+    openFrom.clear();
+}
+
 void GoodsFormBase::ComDwChange()
 {
     if (ComDw->count() == 0) {
@@ -406,31 +415,19 @@ void GoodsFormBase::ComDwChange()
     if (ComDw->currentText() != QStringLiteral("增加新单位..."))
         return;
     ComDw->setCurrentIndex(-1);
-    openFrom = openFromKey();
-    auto* w = Forms::get<TF_Dwgl>();
-    w->FormActivate();
-    Ui::get().showModal(w);
-    openFrom.clear();
+    showNameList(Forms::get<TF_Dwgl>());
 }
 
 void GoodsFormBase::btnColorClick()
 {
     comColor->setCurrentText(QString());
-    openFrom = openFromKey();
-    auto* w = Forms::get<TF_Color>();
-    w->FormActivate();
-    Ui::get().showModal(w);
-    openFrom.clear();
+    showNameList(Forms::get<TF_Color>());
 }
 
 void GoodsFormBase::btnGgxhClick()
 {
     comHjxx->setCurrentText(QString());
-    openFrom = openFromKey();
-    auto* w = Forms::get<TF_HJxx>();
-    w->FormActivate();
-    Ui::get().showModal(w);
-    openFrom.clear();
+    showNameList(Forms::get<TF_HJxx>());
 }
 
 void GoodsFormBase::comTcblChange()

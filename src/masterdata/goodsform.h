@@ -115,6 +115,7 @@ public:
     virtual QString pickerSql() const;
     virtual void saveValue() = 0;
     virtual QString openFromKey() const = 0;
+    void showNameList(QWidget* list);
 
     // Shared refusals of the saves: empty class, code, name, and the
     // caption items of the lists. True when the input passes.

@@ -16,7 +16,7 @@ public:
     void AddGoods(const QString& goods);
     // Direct add of the focused goods with the default quantity
     // (double-click with cs_tmzdsc on).
-    void AutoSelect();
+    void AutoSelect() override;
     void goodsGridEnter() override { btnSeleClick(); }
     QString sortExpression(const QString& field) const override;
     QString repeatAnswer;

@@ -35,16 +35,7 @@ TF_BasketPicker::Options options()
 TF_Cgth_Add::TF_Cgth_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
 {
     DBTreeView = installClassTree(this);
-    // a double-click adds at once with cs_tmzdsc on
-    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
-        disconnect(g->view(), &QAbstractItemView::doubleClicked, this, nullptr);
-        connect(g->view(), &QAbstractItemView::doubleClicked, this, [this] {
-            if (isTrue(sysParams.cs_tmzdsc))
-                AutoSelect();
-            else
-                btnSeleClick();
-        });
-    }
+    doubleClickAutoSelects();
 }
 
 void TF_Cgth_Add::FormActivate()

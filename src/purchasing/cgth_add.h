@@ -15,7 +15,7 @@ public:
     void showGoodsCount() override;
     void btnSeleClick() override;
     // Direct add of the focused goods (double-click with cs_tmzdsc on).
-    void AutoSelect();
+    void AutoSelect() override;
     // Adds one goods with quantity 1; stock is its total stock g_kc.
     void AddGoods(const QString& goods, double stock);
     QString sortExpression(const QString& field) const override;

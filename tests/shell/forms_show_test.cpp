@@ -4,6 +4,13 @@
 
 namespace {
 
+// A window whose on-show routine is a plain member, not a slot.
+class PlainActivated : public QWidget {
+public:
+    int activations = 0;
+    void FormActivate() { ++activations; }
+};
+
 // How every window is opened, from the main window and from the other
 // windows alike: its on-show routine first, then modally through the Ui.
 using FormsShow = MainFormFixture;
@@ -42,6 +49,15 @@ TEST_F(FormsShow, WindowWithoutOnShowRoutineIsShownAsItIs)
     Forms::activate(&plain);
     Forms::activate(nullptr);
     EXPECT_EQ(shown, QStringList{"QWidget"});
+}
+
+TEST_F(FormsShow, OnShowRoutineRunsAlsoWhenItIsNoSlot)
+{
+    Forms::registerClass<PlainActivated>("PlainActivated");
+    EXPECT_EQ(Forms::showByClassName("PlainActivated"), 0);
+    EXPECT_EQ(Forms::get<PlainActivated>()->activations, 1);
+    Forms::showModal(Forms::get<PlainActivated>());
+    EXPECT_EQ(Forms::get<PlainActivated>()->activations, 2);
 }
 
 }  // namespace

@@ -395,29 +395,36 @@ QString formatValue(const QVariant& v, const QString& format)
     return s;
 }
 
+// Index of the "]" that closes the "[" at open (brackets nest, quoted
+// texts are skipped), or -1.
+static int closingBracket(const QString& text, int open)
+{
+    int depth = 0;
+    QChar quote;
+    for (int j = open; j < text.size(); ++j) {
+        const QChar c = text[j];
+        if (!quote.isNull()) {
+            if (c == quote)
+                quote = QChar();
+            continue;
+        }
+        if (c == u'\'' || c == u'"')
+            quote = c;
+        else if (c == u'[')
+            ++depth;
+        else if (c == u']' && --depth == 0)
+            return j;
+    }
+    return -1;
+}
+
 QStringList expressionsOf(const QString& text)
 {
     QStringList out;
     int i = 0;
     while ((i = text.indexOf(u'[', i)) >= 0) {
-        int depth = 0;
-        QChar quote;
-        int j = i;
-        for (; j < text.size(); ++j) {
-            const QChar c = text[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                continue;
-            }
-            if (c == u'\'' || c == u'"')
-                quote = c;
-            else if (c == u'[')
-                ++depth;
-            else if (c == u']' && --depth == 0)
-                break;
-        }
-        if (j >= text.size())
+        const int j = closingBracket(text, i);
+        if (j < 0)
             break;
         out << text.mid(i + 1, j - i - 1);
         i = j + 1;
@@ -432,24 +439,8 @@ QString expandText(const QString& text, EvalContext& ctx, const QString& format,
     int pos = 0;
     int i = 0;
     while ((i = text.indexOf(u'[', pos)) >= 0) {
-        int depth = 0;
-        QChar quote;
-        int j = i;
-        for (; j < text.size(); ++j) {
-            const QChar c = text[j];
-            if (!quote.isNull()) {
-                if (c == quote)
-                    quote = QChar();
-                continue;
-            }
-            if (c == u'\'' || c == u'"')
-                quote = c;
-            else if (c == u'[')
-                ++depth;
-            else if (c == u']' && --depth == 0)
-                break;
-        }
-        if (j >= text.size())
+        const int j = closingBracket(text, i);
+        if (j < 0)
             break;
         out += text.mid(pos, i - pos);
         const QString src = text.mid(i + 1, j - i - 1);

@@ -34,9 +34,22 @@ QWidget* Forms::byClassName(const QString& className)
     return f ? f() : nullptr;
 }
 
+QHash<QWidget*, std::function<void()>>& Forms::activators()
+{
+    static QHash<QWidget*, std::function<void()>> m;
+    return m;
+}
+
 void Forms::activate(QWidget* window)
 {
-    if (window && window->metaObject()->indexOfMethod("FormActivate()") >= 0)
+    if (!window)
+        return;
+    if (auto f = activators().value(window)) {
+        f();
+        return;
+    }
+    // a window made elsewhere: its routine must be a slot or invokable
+    if (window->metaObject()->indexOfMethod("FormActivate()") >= 0)
         QMetaObject::invokeMethod(window, "FormActivate", Qt::DirectConnection);
 }
 
@@ -57,4 +70,5 @@ void Forms::clear()
         delete w;
     m.clear();
     byName().clear();
+    activators().clear();
 }

@@ -22,6 +22,10 @@ public:
         T* w = new T();
         m.emplace(std::type_index(typeid(T)), w);
         byName()[w->metaObject()->className()] = w;
+        // The "on show" routine is found by the compiler, so it runs whether
+        // or not it is declared a slot.
+        if constexpr (requires(T& t) { t.FormActivate(); })
+            activators()[w] = [w] { w->FormActivate(); };
         return w;
     }
     template <class T>
@@ -60,5 +64,6 @@ private:
     static std::unordered_map<std::type_index, QWidget*>& instances();
     static QHash<QString, QWidget*>& byName();
     static QHash<QString, Factory>& factories();
+    static QHash<QWidget*, std::function<void()>>& activators();
 };
 
