@@ -163,10 +163,13 @@ def purchase(name, title, prefix, with_price, party_is_supplier=True):
             ['仓库：[ckName]', '日期：[jhDate]', '原始单号：[gldjh2]']]
     summary = [['应付金额：[xxyf]', '实付金额：[xxsf]', '优惠金额：[xxyh]'], ['备注：[Note]']] if with_price \
         else [['备注：[Note]']]
+    sign = SIGN
     if name.startswith('cgth'):
+        # a return carries no external number and no operator name
         summary = [['备注：[Note]']]
         head[1][2] = ''
-    return document(name, title, head, cols, summary, SIGN, capitals='yf' if with_price else None)
+        sign = ['经手人：[uName]', '审核：[checker]', '仓管员签字：', '供货商签字：']
+    return document(name, title, head, cols, summary, sign, capitals='yf' if with_price else None)
 
 
 def sale(name, title, prefix, with_price, is_return=False):
@@ -186,6 +189,9 @@ def sale(name, title, prefix, with_price, is_return=False):
     else:
         summary = [['上次欠款：[khqk]', '累计欠款：[ljqkje]', '备注：[Note]']]
     sign = ['制单：[aName]', '业务员：[uName]', '审核：[checker]', '客户签字：']
+    if is_return:
+        # a return is printed without the operator name
+        sign = ['业务员：[uName]', '审核：[checker]', '仓管员签字：', '客户签字：']
     return document(name, title, head, cols, summary, sign, capitals='yf' if with_price else None)
 
 

@@ -92,6 +92,7 @@ TF_Login::TF_Login(QWidget* parent)
     comAdmin->setObjectName(QStringLiteral("comAdmin"));
     tpwd->setObjectName(QStringLiteral("tpwd"));
     tpwd->setEchoMode(QLineEdit::Password);
+    tpwd->setStyleSheet(QStringLiteral("lineedit-password-character: 42;"));   // "*"
     lMsg->setStyleSheet(QStringLiteral("color: #c0392b;"));
     btnOK->setAutoDefault(false);
     btnCancel->setAutoDefault(false);
@@ -129,13 +130,19 @@ TF_Login::TF_Login(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     connect(comZt, &QComboBox::currentIndexChanged, this, &TF_Login::comZtPropertiesChange);
     connect(comAdmin, &QComboBox::currentIndexChanged, this, &TF_Login::setPwd);
-    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F5)})
-        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this] {
-            if (btnOK->isEnabled())
-                btnOKClick();
-        });
-    connect(new QShortcut(QKeySequence(Qt::Key_Escape), this), &QShortcut::activated, this,
-            &TF_Login::btnCancelClick);
+    for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F5), int(Qt::Key_Escape)})
+        connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
+}
+
+void TF_Login::FormKeyDown(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) {
+        // a second Enter while the login runs must not log in twice
+        if (btnOK->isEnabled())
+            btnOKClick();
+    } else if (key == Qt::Key_Escape) {
+        btnCancelClick();
+    }
 }
 
 void TF_Login::showEvent(QShowEvent* event)
@@ -298,6 +305,11 @@ void TF_Login::done(int result)
         && (F_DataModule->accountDbFile != curZtDbName || !F_DataModule->ADOConn.isOpen()))
         ErrorHandler::guard([] { connectAccountDb(curZtDbName); });
     QDialog::done(result);
+    FormClose();
+}
+
+void TF_Login::FormClose()
+{
     if (loginDone != QLatin1String("1") && terminateApplication)
         terminateApplication();
 }

@@ -31,6 +31,11 @@ public:
     void comZtPropertiesChange();
     void btnOKClick();
     void btnCancelClick();
+    // Enter and F5 log in, Esc cancels.
+    void FormKeyDown(int key);
+    // Ends the program when the window closes without a login (loginDone
+    // not "1"): a cancelled first login or a title-bar close.
+    void FormClose();
 
     // What the login does to the main window; the main window installs
     // these (the status panes, its 200 ms post-login timer, the operator's

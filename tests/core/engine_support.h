@@ -137,8 +137,9 @@ protected:
                     b += row[0].toDouble() + row[1].toDouble() - row[2].toDouble();
                     EXPECT_NEAR(row[3].toDouble(), b, 1e-9);
                 }
-                if (!chain.rows.isEmpty())
+                if (!chain.rows.isEmpty()) {
                     EXPECT_NEAR(p[1].toDouble(), b, 1e-9);
+                }
             }
         }
         EXPECT_EQ(getScalar("select count(*) from jxc_jhd a where j_status=1 and not exists "

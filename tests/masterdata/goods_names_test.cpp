@@ -228,8 +228,9 @@ TEST_F(GoodsNames, OkRefillsTheCallersComboAndSelectsTheCurrentName)
         const QString cap = QString::fromUtf8(c.caption);
         const int names = rows(k);
         EXPECT_EQ(combo->count(), names + (cap.isEmpty() ? 0 : 1));
-        if (!cap.isEmpty())
+        if (!cap.isEmpty()) {
             EXPECT_EQ(combo->itemText(0), cap);
+        }
         // Units and colours newest first, shelves oldest first.
         const QString firstName = combo->itemText(cap.isEmpty() ? 0 : 1);
         EXPECT_EQ(firstName, text(QStringLiteral("select top 1 %1 from %2 order by id%3")

@@ -182,9 +182,10 @@ TEST_F(PartyWindows, DeleteGuardRefusesPartiesWithBusiness)
         const QString left = scalar("select count(*) from " + c.list->kind().table + " where " +
                                     c.list->kind().col("sn") + "='" + c.code + "'");
         EXPECT_EQ(left, c.refused ? "1" : "0");
-        if (c.refused)
+        if (c.refused) {
             EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("该%1已发生过业务，不能删除！").arg(c.list->kind().noun)))
                 << ui->lastText().toStdString();
+        }
     }
     EXPECT_EQ(count("select count(*) from jxc_ysyfk where k_ghskh='" + s2 + "' and k_type='ghs'"), 0);
     EXPECT_EQ(count("select count(*) from jxc_ysyfk where k_ghskh='" + s1 + "' and k_type='ghs'"), 1);

@@ -132,7 +132,7 @@ TEST_F(PartyTypes, SupplierTypeRenameLeavesSuppliersAndFreesTheType)
 
 TEST_F(PartyTypes, SupplierTypeWindowHandsItsCurrentTypeToTheOpeningDialog)
 {
-    for (const QString from : {QStringLiteral("ghsgl_add"), QStringLiteral("ghsgl_modi"), QString()}) {
+    for (const QString& from : {QStringLiteral("ghsgl_add"), QStringLiteral("ghsgl_modi"), QString()}) {
         SCOPED_TRACE(from.toStdString());
         PartyEdit* d = from == QLatin1String("ghsgl_modi") ? static_cast<PartyEdit*>(Forms::get<TF_Ghsgl_Modi>())
                                                            : static_cast<PartyEdit*>(Forms::get<TF_Ghsgl_Add>());

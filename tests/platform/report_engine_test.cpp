@@ -85,8 +85,9 @@ TEST_F(ReportEngineTest, PageBreaksRepeatHeadersAndTotalsComeLast)
     // nothing runs into the page footer
     for (const auto& p : r.pages)
         for (const auto& o : p.items)
-            if (!o.text.startsWith(u'第'))
+            if (!o.text.startsWith(u'第')) {
                 EXPECT_LE(o.top + o.height, 100 - 10 - 5 + 1e-6) << o.text.toStdString();
+            }
 }
 
 TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)

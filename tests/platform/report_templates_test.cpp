@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 using namespace report;
 using reporttest::fill;
@@ -123,6 +124,57 @@ TEST_F(ShippedTemplatesTest, PurchaseReceiptRepeatsItsHeadAndTotalsTheLines)
         qty += lines.value(row, lines.fieldIndex(QStringLiteral("jh_sl"))).toDouble();
     EXPECT_TRUE(last.contains(QString::number(qty)));
     EXPECT_TRUE(last.contains(QStringLiteral("合计金额（大写）：壹仟贰佰叁拾肆元伍角")));
+}
+
+}  // namespace
+
+namespace {
+
+// The variables that a document's window sets, per template: the print
+// reads the head only through these, so a template that reads any other
+// prints it empty on every document.
+TEST(ShippedDocumentTemplates, ReadOnlyTheVariablesTheirDocumentSets)
+{
+    const QStringList company = {"comName", "comTele", "comLxr", "comAddress"};
+    const QStringList purchase = company + QStringList{"ckName", "jhDate", "uName", "Note", "checker", "ghsName",
+                                                       "ghsLxr", "ghsTele", "ghsAddress", "yf", "sf"};
+    const QStringList receipt = purchase + QStringList{"gldjh2", "xxyh", "xxyf", "xxsf", "aName"};
+    const QStringList sale = company + QStringList{"ckName", "jhDate", "uName", "Note", "checker", "khBh", "khName",
+                                                   "khLxr", "khTele", "khAddress", "khNote", "khqk", "ljqkje", "yf",
+                                                   "sf"};
+    const QStringList sold = sale + QStringList{"gldjh2", "xxyh", "xxyf", "xxsf", "aName"};
+    const QStringList production = QStringList{"comName", "comTele", "comAddress", "ckName", "jhDate", "uName",
+                                               "Note", "checker", "chkrq", "deName"};
+    const QStringList department = production + QStringList{"comLxr"};
+    const QStringList transfer = company + QStringList{"jhDate", "uName", "Note", "yf", "ckOut", "ckIn"};
+    const QStringList stocktake = company + QStringList{"jhDate", "Note"};
+    const QStringList loss = company + QStringList{"ckName", "jhDate", "uName", "dNote", "aName", "title"};
+    const struct {
+        const char* file;
+        QStringList variables;
+    } cases[] = {
+        {"cgjh.fr3", receipt},     {"cgjh2.fr3", receipt},    {"cgth.fr3", purchase},   {"cgth2.fr3", purchase},
+        {"spxs.fr3", sold},        {"spxs4.fr3", sold},       {"xsth.fr3", sale},       {"xsth4.fr3", sale},
+        {"scrkd.fr3", production}, {"scrkd2.fr3", production}, {"sctkd.fr3", production}, {"sctkd2.fr3", production},
+        {"bmlyd.fr3", department}, {"bmlyd2.fr3", department}, {"bmthd.fr3", department}, {"bmthd2.fr3", department},
+        {"kcdbd.fr3", transfer},   {"kcdbd2.fr3", transfer},  {"kcpdd.fr3", stocktake}, {"bsby.fr3", loss},
+        {"bsby2.fr3", loss},
+    };
+    // a bracket that holds a plain name (no dataset, no call) is a variable
+    static const QRegularExpression variable(QStringLiteral("\\[([A-Za-z_][A-Za-z0-9_]*)\\]"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Report r;
+        ASSERT_TRUE(r.loadFromFile(QDir(reporttest::shippedReportDir()).filePath(QString::fromLatin1(c.file))));
+        QStringList read;
+        for (const Band& b : r.tmpl().bands)
+            for (const ReportObject& o : b.objects)
+                for (auto m = variable.globalMatch(o.text); m.hasNext();)
+                    read << m.next().captured(1);
+        EXPECT_FALSE(read.isEmpty());
+        for (const QString& v : read)
+            EXPECT_TRUE(c.variables.contains(v)) << v.toStdString() << " is never set for this document";
+    }
 }
 
 }  // namespace

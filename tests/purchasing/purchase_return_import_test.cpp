@@ -54,8 +54,9 @@ TEST_F(PurchaseReturn, LineDialogRefusesBadQuantitiesAndShortStock)
             return 1;
         };
         r->btnAddOldClick();
-        if (c.message)
+        if (c.message) {
             EXPECT_TRUE(ui->saw(c.message)) << c.qty;
+        }
     }
     EXPECT_EQ(getScalar("select count(*) from jxc_thsp"), "1");
     EXPECT_DOUBLE_EQ(num("select th_sl from jxc_thsp"), 2);

@@ -136,10 +136,11 @@ TEST_P(GuideClearing, DoesWhatTheChoiceSays)
         EXPECT_EQ(scalar("select a_name&'|'&a_pwd from jxc_admin"), "admin|");
         EXPECT_NE(scalar("select c_name from jxc_company"), "");
     }
-    if (c.after == kBasicsKept)   // balances went with their ledgers
+    if (c.after == kBasicsKept) {   // balances went with their ledgers
         EXPECT_EQ(scalar("select count(*) from jxc_ghsxx where ghs_lwje<>0") + "|"
                       + scalar("select count(*) from jxc_khxx where kh_lwje<>0"),
                   "0|0");
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Choices, GuideClearing,

@@ -141,8 +141,9 @@ TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
             d->FormActivate();
             editMode.clear();
             d->chkTree->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
-            if (!shots.isEmpty())
+            if (!shots.isEmpty()) {
                 EXPECT_TRUE(d->grab().save(shots + "/admin_role_add.png"));
+            }
         }
         if (n == "TF_Xtcs" && !shots.isEmpty()) {
             auto* x = static_cast<TF_Xtcs*>(w);

@@ -7,6 +7,7 @@
 #include "shellfixture.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,6 +59,13 @@ protected:
         catalogue({"update jxc_xtzt set zt_default=False",
                    "insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                    "values ('100002','二号帐套',True,False,'','jxc_100002.mdb','')"});
+    }
+
+    void writeFile(const QString& relative, const char* content)
+    {
+        QFile f(file(relative));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
 
     int terminated = 0;
@@ -136,6 +144,84 @@ TEST_F(LoginTest, PasswordsMatchAsTheyAreStoredCleaned)
     }
 }
 
+TEST_F(LoginTest, KeysLogInOrCancel)
+{
+    struct Case {
+        int key;
+        const char* mode;
+        const char* loginDone;
+        int terminated;
+        int logins;
+    } cases[] = {
+        {Qt::Key_Return, "", "1", 0, 1},
+        {Qt::Key_Enter, "", "1", 0, 1},
+        {Qt::Key_F5, "", "1", 0, 1},
+        {Qt::Key_Escape, "", "", 1, 0},
+        {Qt::Key_Escape, "hb", "1", 0, 0},
+        {Qt::Key_A, "", "", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + " " + c.mode);
+        execSql("delete from jxc_log");
+        resetLoginState();
+        editMode = c.mode;
+        terminated = 0;
+        TF_Login w;
+        w.FormActivate();
+        w.FormKeyDown(c.key);
+        EXPECT_EQ(loginDone, c.loginDone);
+        EXPECT_EQ(terminated, c.terminated);
+        EXPECT_EQ(logRows("登录系统"), c.logins);
+        if (c.logins == 1) {
+            // a second Enter after the login does nothing more
+            w.FormKeyDown(Qt::Key_Return);
+            EXPECT_EQ(logRows("登录系统"), 1);
+        }
+    }
+}
+
+TEST_F(LoginTest, PasswordIsMaskedWithStars)
+{
+    TF_Login w;
+    w.tpwd->setText("abc");
+    EXPECT_EQ(w.tpwd->displayText(), "***");
+}
+
+TEST_F(LoginTest, ShiftChangeLogsInTheNextOperator)
+{
+    addOperator("100002", "李四", "pw");
+    execSql("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) "
+            "values ('100002','店员','','','','','','','111111111111')");
+    execSql("update jxc_admin set r_sn='100002' where a_sn='100002'");
+    {
+        TF_Login first;
+        first.FormActivate();
+        first.btnOKClick();
+        ASSERT_EQ(curAdminName, "admin");
+        ASSERT_TRUE(showCostRight);
+    }
+    timerStarted = false;
+    editMode = "hb";
+    TF_Login w;
+    w.FormActivate();
+    EXPECT_TRUE(loginDone.isEmpty());
+    w.comAdmin->setCurrentIndex(w.comAdmin->findText("李四"));
+    w.tpwd->setText("pw");
+    w.btnOKClick();
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(terminated, 0);
+    EXPECT_EQ(curAdminName, "李四");
+    EXPECT_EQ(curAdminSn, "100002");
+    EXPECT_EQ(curRoleSn, "100002");
+    EXPECT_EQ(panes.value(0), "操作员：李四");
+    EXPECT_TRUE(timerStarted);
+    EXPECT_EQ(logRows("登录系统"), 2);
+    EXPECT_EQ(getScalar("select a_name from jxc_log where log_note='登录系统' order by id desc"), "李四");
+    // the settings cache follows the new operator's role
+    EXPECT_FALSE(showCostRight);
+    EXPECT_EQ(cgjhTemplate, "cgjh2.fr3");
+}
+
 TEST_F(LoginTest, PasswordHintFollowsTheChosenOperator)
 {
     addOperator("100002", "李四", "secret");
@@ -187,47 +273,63 @@ TEST_F(LoginTest, DefaultSetComesFirstAndForbiddenSetIsNotListed)
     EXPECT_EQ(logRows("登录系统"), 1);   // written into the chosen book
 }
 
-TEST_F(LoginTest, SetWhoseFileIsMissingCannotBeEntered)
+TEST_F(LoginTest, SetWhoseFileIsMissingOrUnreadableCannotBeEntered)
 {
     catalogue({"update jxc_xtzt set zt_default=False",
                "insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
                "values ('100002','丢失帐套',True,False,'','jxc_100002.mdb','')"});
-    TF_Login w;
-    w.FormActivate();
-    EXPECT_EQ(w.comZt->itemText(0), "丢失帐套");
-    // the list comes from the book still connected
-    EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
-    EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
-    EXPECT_EQ(items(w.comAdmin), QStringList{"admin"});
+    for (const char* content : {static_cast<const char*>(nullptr), "no database, only text"}) {
+        SCOPED_TRACE(content ? "unreadable" : "missing");
+        QFile::remove(file("data/jxc_100002.mdb"));
+        if (content)
+            writeFile("data/jxc_100002.mdb", content);
+        resetLoginState();
+        ui->clear();
+        TF_Login w;
+        w.FormActivate();
+        EXPECT_EQ(w.comZt->itemText(0), "丢失帐套");
+        // the list comes from the book still connected
+        EXPECT_EQ(F_DataModule->accountDbFile, "jxc.mdb");
+        EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
+        EXPECT_EQ(items(w.comAdmin), QStringList{"admin"});
 
-    w.btnOKClick();
-    EXPECT_NE(loginDone, "1");
-    EXPECT_TRUE(curAdminName.isEmpty());
-    ASSERT_FALSE(ui->messages.isEmpty());
-    EXPECT_TRUE(ui->lastText().contains("jxc_100002.mdb")) << ui->lastText().toStdString();
+        w.btnOKClick();
+        EXPECT_NE(loginDone, "1");
+        EXPECT_TRUE(curAdminName.isEmpty());
+        ASSERT_FALSE(ui->messages.isEmpty());
+        EXPECT_TRUE(ui->lastText().contains("jxc_100002.mdb")) << ui->lastText().toStdString();
+        EXPECT_EQ(terminated, 0);
 
-    // choosing the built-in set works
-    w.comZt->setCurrentIndex(1);
-    w.btnOKClick();
-    EXPECT_EQ(loginDone, "1");
-    EXPECT_EQ(curZtDbName, "jxc.mdb");
+        // choosing the built-in set works
+        w.comZt->setCurrentIndex(1);
+        w.btnOKClick();
+        EXPECT_EQ(loginDone, "1");
+        EXPECT_EQ(curZtDbName, "jxc.mdb");
+    }
 }
 
-TEST_F(LoginTest, MissingCatalogueIsReportedAndRefusesTheLogin)
+TEST_F(LoginTest, MissingOrUnreadableCatalogueIsReportedAndRefusesTheLogin)
 {
-    QFile::remove(file("data/codeinfo.dll"));
-    TF_Login w;
-    w.FormActivate();
-    ASSERT_FALSE(ui->messages.isEmpty());
-    EXPECT_TRUE(ui->messages.first().text.contains("codeinfo.dll")) << ui->messages.first().text.toStdString();
-    EXPECT_EQ(w.comZt->count(), 0);
-    ui->clear();
-    w.btnOKClick();
-    EXPECT_NE(loginDone, "1");
-    EXPECT_EQ(ui->messages.size(), 1);
-    EXPECT_EQ(terminated, 0);
-    w.btnCancelClick();
-    EXPECT_EQ(terminated, 1);
+    for (const char* content : {static_cast<const char*>(nullptr), "no database, only text"}) {
+        SCOPED_TRACE(content ? "unreadable" : "missing");
+        QFile::remove(file("data/codeinfo.dll"));
+        if (content)
+            writeFile("data/codeinfo.dll", content);
+        terminated = 0;
+        ui->clear();
+        TF_Login w;
+        w.FormActivate();
+        ASSERT_FALSE(ui->messages.isEmpty());
+        EXPECT_TRUE(ui->messages.first().text.contains("codeinfo.dll")) << ui->messages.first().text.toStdString();
+        EXPECT_EQ(w.comZt->count(), 0);
+        ui->clear();
+        w.btnOKClick();
+        EXPECT_NE(loginDone, "1");
+        EXPECT_EQ(ui->messages.size(), 1);
+        EXPECT_EQ(terminated, 0);
+        w.btnCancelClick();
+        EXPECT_EQ(terminated, 1);
+    }
 }
 
 TEST_F(LoginTest, CancellingTheFirstLoginEndsTheProgramWithoutLog)

@@ -196,4 +196,23 @@ TEST_F(ParamsTest, MissingEmailTableLeavesEmailNotDue)
     EXPECT_EQ(emailDue, "0");
 }
 
+TEST_F(ParamsTest, TablesWithoutRowsLoadEmptyValues)
+{
+    // a new book has no backup row until the backup window saves one
+    ASSERT_EQ(getScalar("select count(*) from jxc_backup"), "0");
+    EXPECT_NO_THROW(loadSystemParameters());
+    EXPECT_EQ(backHours, 0);
+    EXPECT_EQ(backAuto, "");
+    EXPECT_EQ(backExit, "");
+    execSql("delete from jxc_company");
+    execSql("delete from jxc_xtcs");
+    execSql("delete from jxc_email");
+    EXPECT_NO_THROW(loadSystemParameters());
+    EXPECT_EQ(companyName, "");
+    EXPECT_EQ(companyJc, "");
+    EXPECT_EQ(amountDecimals, 0);
+    EXPECT_EQ(sysParams.cs_jews, "0");
+    EXPECT_EQ(emailDue, "0");
+}
+
 }  // namespace

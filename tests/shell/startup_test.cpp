@@ -1,12 +1,15 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "platform/os/singleinstance.h"
+#include "platform/ui/errorhandler.h"
 #include "shell/loading.h"
 #include "shell/login.h"
 #include "shell/startup.h"
 #include "support/programfixture.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
@@ -77,6 +80,22 @@ TEST_F(StartupTest, FirstStartCreatesTheDataFilesAndAdminLogsIn)
     EXPECT_TRUE(firstLogin());
     EXPECT_EQ(curAdminName, "admin");
     EXPECT_TRUE(ui->messages.isEmpty()) << ui->lastText().toStdString();
+}
+
+TEST_F(StartupTest, UnreadableAccountDatabaseEndsTheProgram)
+{
+    QDir().mkpath(file("data"));
+    for (const char* name : {"data/jxc.mdb", "data/codeinfo.dll"}) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("this is no database, just some text long enough to be read as a header");
+    }
+    int exits = 0;
+    ErrorHandler::setExitAction([&] { ++exits; });
+    programStart();
+    ErrorHandler::setExitAction(nullptr);
+    EXPECT_EQ(exits, 1);
+    EXPECT_EQ(ui->lastText(), "数据库格式不可识别！\r\n\r\n系统将退出！");
 }
 
 TEST_F(StartupTest, ExistingDataFilesAreKept)
