@@ -98,7 +98,7 @@ public:
     void btn_ExportClick();
     void reopenKit();
     // scan field: five parts split at the full-width comma fill the name,
-    // specification and origin
+    // model and origin
     void tewmKeyDown();
     // picture area
     void btnUploadClick();
