@@ -111,7 +111,10 @@ QByteArray buildMessage(const Message& m)
         out += "--" + boundary + "\r\n";
         out += "Content-Type: " + type + "; name=\"" + word + "\"\r\n";
         out += "Content-Transfer-Encoding: base64\r\n";
-        out += "Content-Disposition: attachment; filename=\"" + word + "\"\r\n\r\n";
+        // The encoded word for common mail programs, the RFC 2231 form for
+        // strict readers; those that know both take the latter.
+        out += "Content-Disposition: attachment; filename=\"" + word + "\";\r\n filename*=UTF-8''"
+            + name.toUtf8().toPercentEncoding() + "\r\n\r\n";
         out += wrappedBase64(content);
     }
     out += "--" + boundary + "--\r\n";
