@@ -500,13 +500,14 @@ def labels(name, with_price):
     ds = 'frxDBDataset1'
     if with_price:
         W = (210 - 16) / 3
-        objs = [text(2, 1, W - 4, 30, '', frame='LTRB', lw=0.3),
+        # the barcode's digits print under its bars: the tag runs 2 mm below them
+        objs = [text(2, 1, W - 4, 32, '', frame='LTRB', lw=0.3),
                 text(2, 1, W - 4, 5, '[%s."company"]' % ds, size=7.5, align='center'),
                 text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center'),
                 text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
                 text(2, 16.5, W - 4, 6, '￥[%s."g_sj"]' % ds, size=13, bold=True, align='center', fmt=MONEY),
-                barcode(8, 22.5, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
-        return report(name, (210, 297, 8), [band('MasterData', 33, objs, dataset=ds, columns=3)])
+                barcode(8, 23, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
+        return report(name, (210, 297, 8), [band('MasterData', 35, objs, dataset=ds, columns=3)])
     W = 47.5
     objs = [text(1, 1, W - 2, 30, '', frame='LTRB', lw=0.3),
             text(1, 1.5, W - 2, 5, '[%s."g_name"]' % ds, size=8, bold=True, align='center'),

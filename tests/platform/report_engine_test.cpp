@@ -90,6 +90,21 @@ TEST_F(ReportEngineTest, PageBreaksRepeatHeadersAndTotalsComeLast)
             }
 }
 
+TEST_F(ReportEngineTest, TotalsPushedToANewPageKeepTheColumnTitles)
+{
+    // 18 rows fill the first two pages exactly: the totals start page 3.
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 18; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), 1.0});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    const PreparedReport r = rpt.prepare();
+    ASSERT_EQ(r.pages.size(), 3);
+    const QStringList last = textsOf(r.pages.last());
+    EXPECT_TRUE(last.contains(QStringLiteral("合计")));
+    EXPECT_TRUE(last.contains(QStringLiteral("商品名称")));
+    EXPECT_FALSE(last.contains(QStringLiteral("18 商品18")));
+}
+
 TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)
 {
     db::Dataset head;

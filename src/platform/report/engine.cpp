@@ -163,11 +163,15 @@ public:
                 emitBand(b);
                 m_header = b.reprintOnNewPage ? &b : nullptr;
             } else if (b.type == band::MasterData) {
+                // a data band without a header of its own repeats none
+                if (i == 0 || bands[i - 1].type != band::Header)
+                    m_header = nullptr;
                 runData(b);
-                m_header = nullptr;
             } else if (b.type == band::Footer) {
+                // totals pushed onto a new page keep the column titles above them
                 m_ctx.defaultDs = datasetBefore(i);
                 emitBand(b);
+                m_header = nullptr;
             }
         }
         if (m_summary) {
