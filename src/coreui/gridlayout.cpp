@@ -21,8 +21,7 @@ void loadGridLayout(const QString& name, DataGrid* grid)
 void showLayoutHint(DataGrid* grid)
 {
     auto* hint = Forms::get<TF_GridMsg>();
-    hint->FormActivate();
-    Ui::get().showModal(hint);
+    Forms::showModal(hint);
     grid->setAutoWidth(false);
 }
 

@@ -109,8 +109,7 @@ void TF_Cgjh_Goods_Add::btnUploadQuickClick()
     }
     prinSeleOk = code;
     auto* w = Forms::get<TF_Spxxgl_Pic>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     prinSeleOk.clear();
 }
 

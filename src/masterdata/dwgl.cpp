@@ -25,8 +25,7 @@ void TF_Dwgl::btnAddClick()
 {
     // A save reopens the list on the new row.
     auto* w = Forms::get<TF_Dwgl_Add>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Dwgl::btnDelClick()

@@ -16,8 +16,7 @@ QDialog* TF_Ghsgl::searchDialog() { return Forms::get<TF_Ghsgl_Search>(); }
 void TF_Ghsgl::btnImportClick()
 {
     auto* w = Forms::get<TF_Ghsgl_Import>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 PartyList* TF_Ghsgl_Search::listWindow() { return Forms::get<TF_Ghsgl>(); }

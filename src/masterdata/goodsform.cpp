@@ -630,8 +630,7 @@ void GoodsFormBase::btnOK2Click()
         passFlag = kitKey();
         auto* w = Forms::get<TF_Spxxgl_Sele>();
         w->perOperator = kitPerOperator();
-        w->FormActivate();
-        Ui::get().showModal(w);
+        Forms::showModal(w);
         editMode.clear();
         reopenKit();
     }
@@ -654,8 +653,7 @@ void GoodsFormBase::btnModiClick()
     passFlag = kitKey();
     auto* w = Forms::get<TF_Spxxgl_Sele>();
     w->perOperator = kitPerOperator();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     editMode.clear();
     curGoodsSn.clear();
 }
@@ -687,8 +685,7 @@ void GoodsFormBase::btnImportClick()
     passFlag = kitKey();
     auto* w = Forms::get<TF_Spxxgl_PlImport>();
     w->perOperator = kitPerOperator();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     reopenKit();
 }
 
@@ -730,8 +727,7 @@ void GoodsFormBase::btnUploadClick()
     payAmount.clear();
     prinSeleOk = code;
     auto* w = Forms::get<TF_Spxxgl_Pic>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     prinSeleOk.clear();
     showPicture(Image_Pic, payAmount);
     payAmount.clear();
@@ -742,8 +738,7 @@ void GoodsFormBase::btnRPzClick()
     const QString key = photoKey();
     prinSeleOk = key;
     auto* w = Forms::get<TF_Spxxgl_Pic>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     prinSeleOk.clear();
     if (!payAmount.isEmpty()) {
         showPicture(Image_Pic, payAmount);

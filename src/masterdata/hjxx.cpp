@@ -25,8 +25,7 @@ void TF_HJxx::btnAddClick()
 {
     // A save reopens the list on the new row.
     auto* w = Forms::get<TF_Hjxx_Add>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_HJxx::btnDelClick()

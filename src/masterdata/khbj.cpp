@@ -140,8 +140,7 @@ void TF_Khbj::btnGoodsOKClick()
     pGoods->hide();
     editMode = QStringLiteral("add");
     auto* d = Forms::get<TF_Khbj_Sele>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    Forms::showModal(d);
     curGoodsSn.clear();
     editMode.clear();
 }
@@ -154,8 +153,7 @@ void TF_Khbj::btnModiClick()
     pGoods->hide();
     editMode = QStringLiteral("modi");
     auto* d = Forms::get<TF_Khbj_Sele>();
-    d->FormActivate();
-    Ui::get().showModal(d);
+    Forms::showModal(d);
     curGoodsSn.clear();
     editMode.clear();
 }

@@ -28,8 +28,7 @@ QDialog* TF_Khgl::searchDialog() { return Forms::get<TF_Khgl_Search>(); }
 void TF_Khgl::btnImportClick()
 {
     auto* w = Forms::get<TF_Khgl_Import>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Khgl::btnQuoteClick()
@@ -39,8 +38,7 @@ void TF_Khgl::btnQuoteClick()
     curKhSn = list().fieldByName(QStringLiteral("kh_sn")).asString();
     auto* w = Forms::get<TF_Khbj>();
     w->setWindowTitle(QStringLiteral("客户报价--") + list().fieldByName(QStringLiteral("kh_name")).asString());
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     w->FormClose();
     curKhSn.clear();
 }

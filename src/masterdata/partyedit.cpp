@@ -279,12 +279,10 @@ void PartyEdit::btnTypeClick()
     openFrom = (kh ? QStringLiteral("khgl_") : QStringLiteral("ghsgl_")) + (m_modify ? QStringLiteral("modi") : QStringLiteral("add"));
     if (kh) {
         auto* w = Forms::get<TF_Khgl_Type>();
-        w->FormActivate();
-        Ui::get().showModal(w);
+        Forms::showModal(w);
     } else {
         auto* w = Forms::get<TF_Ghsgl_Type>();
-        w->FormActivate();
-        Ui::get().showModal(w);
+        Forms::showModal(w);
     }
     openFrom.clear();
 }
@@ -309,8 +307,7 @@ void PartyEdit::btnZoneAddClick()
     openFrom = (m_kind.customer() ? QStringLiteral("khgl_") : QStringLiteral("ghsgl_"))
                + (m_modify ? QStringLiteral("modi") : QStringLiteral("add"));
     auto* w = Forms::get<TF_Zone>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     openQuery(F_DataModule->Q_Zone, QStringLiteral("select * from jxc_zone order by id"));
     openFrom.clear();
 }

@@ -339,8 +339,7 @@ void TF_Spxxgl::btnMoveLevelClick()
         return;
     }
     auto* w = Forms::get<TF_Spxxgl_Move>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::prepareClassMenu()
@@ -530,8 +529,7 @@ void TF_Spxxgl::btnAdd2Click()
 {
     goodsAddFrom = "spxxgl";
     auto* w = Forms::get<TF_Spxxgl_Add>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     w->FormClose();
     goodsAddFrom.clear();
     reopenGoods();
@@ -544,8 +542,7 @@ void TF_Spxxgl::btnModi2Click()
     openFrom = "spxxgl_modi";
     const QString sn = F_DataModule->Q_Goods.fieldByName("g_sn").asString();
     auto* w = Forms::get<TF_Spxxgl_Modi>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     w->FormClose();
     db::Dataset& q = F_DataModule->Q_Goods;
     q.locate("g_sn", sn);
@@ -715,8 +712,7 @@ void TF_Spxxgl::btnRModiLbClick()
     const QList<int> recs = selectedRecNos();
     curGoodsSn = QString::number(recs.size());
     auto* w = Forms::get<TF_Spxxgl_Class>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
     const QString c = curGoodsSn;
     curGoodsSn.clear();
     if (!c.isEmpty()) {
@@ -739,8 +735,7 @@ void TF_Spxxgl::btnRDeleLbClick()
         return;
     auto* w = Forms::get<TF_Spxxgl_Dele>();
     w->recNos = selectedRecNos();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btnRZdkcClick()
@@ -749,8 +744,7 @@ void TF_Spxxgl::btnRZdkcClick()
         return;
     auto* w = Forms::get<TF_Spxxgl_Zdkc>();
     w->recNos = selectedRecNos();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btnRPfjClick()
@@ -758,8 +752,7 @@ void TF_Spxxgl::btnRPfjClick()
     if (!hasRows())
         return;
     auto* w = Forms::get<TF_Spxxgl_Pfj>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btnRModiJmClick()
@@ -767,8 +760,7 @@ void TF_Spxxgl::btnRModiJmClick()
     if (!hasRows())
         return;
     auto* w = Forms::get<TF_Spxxgl_JmModi>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btnRPicClick()
@@ -777,22 +769,19 @@ void TF_Spxxgl::btnRPicClick()
         return;
     prinSeleOk = F_DataModule->Q_Goods.fieldByName("g_sn").asString() + ".jpg";
     auto* w = Forms::get<TF_Spxxgl_Pic2>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btnImport2Click()
 {
     auto* w = Forms::get<TF_Spxxgl_Import>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Spxxgl::btn_TxmClick()
 {
     auto* w = Forms::get<TF_Tmdy>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 // ------------------------------------------------------ printing, exports

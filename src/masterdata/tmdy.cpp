@@ -169,8 +169,7 @@ void TF_Tmdy::btn_ModiClick()
     if (!F_DataModule->Q_Tm.active() || F_DataModule->Q_Tm.isEmpty())
         return;
     auto* w = Forms::get<TF_Tmdy_Modi>();
-    w->FormActivate();
-    Ui::get().showModal(w);
+    Forms::showModal(w);
 }
 
 void TF_Tmdy::btn_DeleClick()

@@ -132,6 +132,35 @@ protected:
     }
 
     static std::string output(QProcess& p) { return QString::fromUtf8(p.readAll()).toStdString(); }
+
+    // Stores the snapshot leaves out: approved heads, log, kept customer
+    // quotes, stock costs, balance rows.
+    static QString others()
+    {
+        return scalar("select count(*) from jxc_jhd where j_status=1") + '/' +
+               scalar("select count(*) from jxc_lsxsd where ls_status=1") + '/' + scalar("select count(*) from jxc_log") +
+               '/' + scalar("select count(*) from jxc_khbj") + '/' + scalar("select sum(kc_cbj) from jxc_kcsp") + '/' +
+               scalar("select count(*) from jxc_ysyfk");
+    }
+
+    // Runs the task in a child that kills itself half-way, then reopens the
+    // book as the next workstation would and finds it as it was before.
+    void killHalfWayAndReopen(const QString& task, const std::string& what)
+    {
+        const QString before = snapshot();
+        const QString heads = others();
+        auto p = child(task);
+        p->start();
+        ASSERT_TRUE(p->waitForFinished(60000)) << what;
+        const std::string out = output(*p);
+        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << what << "\n" << out;
+        ASSERT_NE(out.find("posting interrupted"), std::string::npos) << out;
+        accountDb().close();
+        accountDb().open(book(), false);
+        EXPECT_EQ(snapshot().toStdString(), before.toStdString()) << what;
+        EXPECT_EQ(others().toStdString(), heads.toStdString()) << what;
+        expectConsistent();
+    }
 };
 
 // Every store as the dying approval found it: no approved head, no ledger,
@@ -153,30 +182,10 @@ TEST_F(Reliability, ProcessKilledInTheMiddleOfAnApprovalLeavesTheBookAsItWas)
         int dieAfter;
     };
     for (const Case& c : {Case{"CJ9", 1}, Case{"CJ9", 4}, Case{"XS9", 2}, Case{"XS9", 3}}) {
-        const QString before = snapshot();
-        // Stores the snapshot leaves out: heads, log, kept customer quotes.
-        auto others = [] {
-            return scalar("select count(*) from jxc_jhd where j_status=1") + '/' +
-                   scalar("select count(*) from jxc_lsxsd where ls_status=1") + '/' +
-                   scalar("select count(*) from jxc_log") + '/' + scalar("select count(*) from jxc_khbj") + '/' +
-                   scalar("select sum(kc_cbj) from jxc_kcsp");
-        };
-        const QString heads = others();
-        auto p = child(QStringLiteral("die:%1:%2").arg(QLatin1String(c.number)).arg(c.dieAfter));
-        p->start();
-        ASSERT_TRUE(p->waitForFinished(60000)) << c.number;
-        const std::string out = output(*p);
-        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << c.number << " " << c.dieAfter << "\n" << out;
-        ASSERT_NE(out.find("posting interrupted"), std::string::npos) << out;
-
-        // The next workstation to open the book finds what was committed.
-        accountDb().close();
-        accountDb().open(book(), false);
-        EXPECT_EQ(snapshot().toStdString(), before.toStdString()) << c.number << " after line " << c.dieAfter;
-        EXPECT_EQ(others().toStdString(), heads.toStdString());
+        const std::string what = std::string(c.number) + " after line " + std::to_string(c.dieAfter);
+        killHalfWayAndReopen(QStringLiteral("die:%1:%2").arg(QLatin1String(c.number)).arg(c.dieAfter), what);
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where gl_djh='%1'")
                              .arg(QLatin1String(c.number))), "0");
-        expectConsistent();
     }
 
     // The book is usable: the same documents approve in full afterwards.
@@ -214,27 +223,8 @@ TEST_F(Reliability, ProcessKilledInTheMiddleOfAnUnapprovalLeavesTheBookAsItWas)
     };
     for (const Case& c : {Case{"CJ9", 1}, Case{"CJ9", 4}, Case{"CJ9", 5}, Case{"CJ9", 7}, Case{"XS9", 2},
                           Case{"XS9", 4}, Case{"XS9", 6}}) {
-        const QString before = snapshot();
-        // Stores the snapshot leaves out: heads, log, stock costs.
-        auto others = [] {
-            return scalar("select count(*) from jxc_jhd where j_status=1") + '/' +
-                   scalar("select count(*) from jxc_lsxsd where ls_status=1") + '/' +
-                   scalar("select count(*) from jxc_log") + '/' + scalar("select sum(kc_cbj) from jxc_kcsp") + '/' +
-                   scalar("select count(*) from jxc_ysyfk");
-        };
-        const QString heads = others();
-        auto p = child(QStringLiteral("undie:%1:%2").arg(QLatin1String(c.number)).arg(c.dieAfter));
-        p->start();
-        ASSERT_TRUE(p->waitForFinished(60000)) << c.number;
-        const std::string out = output(*p);
-        ASSERT_EQ(p->exitStatus(), QProcess::CrashExit) << c.number << " " << c.dieAfter << "\n" << out;
-        ASSERT_NE(out.find("posting interrupted"), std::string::npos) << out;
-
-        accountDb().close();
-        accountDb().open(book(), false);
-        EXPECT_EQ(snapshot().toStdString(), before.toStdString()) << c.number << " after step " << c.dieAfter;
-        EXPECT_EQ(others().toStdString(), heads.toStdString()) << c.number << " after step " << c.dieAfter;
-        expectConsistent();
+        const std::string what = std::string(c.number) + " after step " + std::to_string(c.dieAfter);
+        killHalfWayAndReopen(QStringLiteral("undie:%1:%2").arg(QLatin1String(c.number)).arg(c.dieAfter), what);
     }
     EXPECT_EQ(snapshot().toStdString(), approved.toStdString());
 

@@ -1,5 +1,5 @@
 #include "goods_support.h"
-#include "goods_xlswriter.h"
+#include "support/xlswriter.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/spxxgl_plimport.h"
@@ -68,7 +68,7 @@ TEST_F(GoodsImport, KitImportReadsXlsWorkbooksToo)
 {
     addGoods("C1", QStringLiteral("甲"));
     addGoods("C2", QStringLiteral("乙"));
-    using goods_test::XlsWriter;
+    using testxls::XlsWriter;
     QVector<XlsWriter::Cell> cells = {{0, 0, QStringLiteral("配料编号")}, {0, 1, QStringLiteral("数量")},
                                       {1, 0, QStringLiteral("C1")},     {1, 1, 2},
                                       {2, 0, QStringLiteral("C2")},     {2, 1, 3.5}};

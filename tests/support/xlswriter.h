@@ -6,9 +6,11 @@
 #include <QtEndian>
 #include <variant>
 
-// A minimal BIFF8 workbook writer for .xls import fixtures (no Excel here to
-// make them).
-namespace goods_test {
+// Just enough of a BIFF8 workbook in a compound file for the .xls reader:
+// one worksheet with shared-string, number, whole-number (RK) cells and a
+// date-formatted number. No Excel can be had here to make the import
+// fixtures.
+namespace testxls {
 class XlsWriter {
 public:
     using Value = std::variant<QString, double, int>;
@@ -149,4 +151,4 @@ private:
         return e;
     }
 };
-}  // namespace goods_test
+}  // namespace testxls
