@@ -12,6 +12,22 @@
 
 namespace {
 
+// Stock, value and average per goods and warehouse and balance per party
+// where each ledger ends.
+QMap<QString, QString> ledgerEnds()
+{
+    QMap<QString, QString> out;
+    for (const auto& r : accountDb()
+                             .query("select g_sn,ck_sn,gl_kc,gl_kczje,gl_pjjj from jxc_goodslist order by gl_kdrq,id")
+                             .rows)
+        out["stock " + r[0].toString() + "/" + r[1].toString()] =
+            db::valueText(r[2]) + " " + db::valueText(r[3]) + " " + db::valueText(r[4]);
+    for (const auto& r : accountDb().query("select k_type,k_ghskh,k_ljje from jxc_ysyfk order by k_rq,id").rows)
+        out["party " + r[0].toString() + "/" + r[1].toString()] = db::valueText(r[2]);
+    return out;
+}
+
+
 // Two years of ledger rows: goods in two warehouses and parties with
 // running balances, documents in both years.
 class AdminSettlement : public AdminFixture {
@@ -66,19 +82,7 @@ protected:
     }
 
     // Stock per goods and warehouse and balance per party as the ledgers end.
-    QMap<QString, QString> positions()
-    {
-        QMap<QString, QString> out;
-        for (const auto& r : accountDb()
-                                 .query("select g_sn,ck_sn,gl_kc,gl_kczje,gl_pjjj from jxc_goodslist order by "
-                                        "gl_kdrq,id")
-                                 .rows)
-            out["stock " + r[0].toString() + "/" + r[1].toString()] =
-                db::valueText(r[2]) + " " + db::valueText(r[3]) + " " + db::valueText(r[4]);
-        for (const auto& r : accountDb().query("select k_type,k_ghskh,k_ljje from jxc_ysyfk order by k_rq,id").rows)
-            out["party " + r[0].toString() + "/" + r[1].toString()] = db::valueText(r[2]);
-        return out;
-    }
+    QMap<QString, QString> positions() { return ledgerEnds(); }
 };
 
 TEST_F(AdminSettlement, KeepsEveryStockAndBalanceAndCollapsesTheYear)
@@ -293,19 +297,7 @@ protected:
 
     // Stock, average and value per goods and warehouse and balance per
     // party where each ledger ends, as the reports read them.
-    QMap<QString, QString> positions()
-    {
-        QMap<QString, QString> out;
-        for (const auto& r : accountDb()
-                                 .query("select g_sn,ck_sn,gl_kc,gl_kczje,gl_pjjj from jxc_goodslist order by "
-                                        "gl_kdrq,id")
-                                 .rows)
-            out["stock " + r[0].toString() + "/" + r[1].toString()] =
-                db::valueText(r[2]) + " " + db::valueText(r[3]) + " " + db::valueText(r[4]);
-        for (const auto& r : accountDb().query("select k_type,k_ghskh,k_ljje from jxc_ysyfk order by k_rq,id").rows)
-            out["party " + r[0].toString() + "/" + r[1].toString()] = db::valueText(r[2]);
-        return out;
-    }
+    QMap<QString, QString> positions() { return ledgerEnds(); }
     // The position of every pair and party as of a moment: the last row on
     // or before it.
     QMap<QString, QString> positionsAt(const QString& moment)
