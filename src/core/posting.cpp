@@ -60,9 +60,12 @@ bool exists(const QString& sql, const db::Params& p) { return !accountDb().query
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
+// The refusal of the approval being checked; empty while it may go on.
+QString g_refusal;
+
 bool refuse(const QString& message)
 {
-    Ui::get().notice(message);
+    g_refusal = message;
     return false;
 }
 
@@ -290,6 +293,7 @@ QString logText(const TradeKind& k, const QString& number, int n)
 
 bool approve(const TradeKind& k, const QString& number)
 {
+    g_refusal.clear();
     db::Connection& c = accountDb();
     db::Transaction t(c);   // immediate: concurrent approvals wait for each other
     Head h;
@@ -313,7 +317,28 @@ bool approve(const TradeKind& k, const QString& number)
 
 }  // namespace
 
-bool approvePurchaseReceipt(const QString& number) { return approve(kPurchaseReceipt, number); }
-bool approvePurchaseReturn(const QString& number) { return approve(kPurchaseReturn, number); }
-bool approveSale(const QString& number) { return approve(kSale, number); }
-bool approveCustomerReturn(const QString& number) { return approve(kCustomerReturn, number); }
+QString postApproval(const DocKindDef& kind, const QString& number)
+{
+    const TradeKind* k = nullptr;
+    for (const TradeKind* t : {&kPurchaseReceipt, &kPurchaseReturn, &kSale, &kCustomerReturn})
+        if (kind.key == QLatin1String(t->kind))
+            k = t;
+    if (!k)
+        return QStringLiteral("单据%1的类型不能审核！").arg(number);
+    return approve(*k, number) ? QString() : g_refusal;
+}
+
+namespace {
+bool approveShowing(const char* key, const QString& number)
+{
+    const QString refusal = postApproval(dockinds::byKey(QString::fromLatin1(key)), number);
+    if (!refusal.isEmpty())
+        Ui::get().notice(refusal);
+    return refusal.isEmpty();
+}
+}  // namespace
+
+bool approvePurchaseReceipt(const QString& number) { return approveShowing("CJ", number); }
+bool approvePurchaseReturn(const QString& number) { return approveShowing("CT", number); }
+bool approveSale(const QString& number) { return approveShowing("XS", number); }
+bool approveCustomerReturn(const QString& number) { return approveShowing("XT", number); }

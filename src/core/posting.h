@@ -1,4 +1,6 @@
 #pragma once
+#include "core/dockinds.h"
+
 #include <QString>
 
 // Approval posting of the four trade kinds. Each routine runs as one
@@ -12,6 +14,11 @@
 // Callers run their own pre-checks (stock check, renumbering, balancing)
 // before; a window that writes the approved status itself must do so in
 // the same db::Transaction as the call.
+// Posts the approval of the document of that kind and number and answers
+// empty, or answers the refusal with nothing written. Joins the caller's
+// transaction when one is open; shows nothing.
+QString postApproval(const DocKindDef& kind, const QString& number);
+
 bool approvePurchaseReceipt(const QString& number);
 bool approvePurchaseReturn(const QString& number);
 bool approveSale(const QString& number);

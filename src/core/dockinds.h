@@ -1,0 +1,96 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The one description of each kind of stock document. Posting,
+// un-approval, totals, stock check, print data, report variables, the
+// document service and the document window frame all read these rows;
+// nothing else describes a kind again.
+
+// Who the counter-party of a document is: the same kinds master data keeps.
+enum class PartyType {
+    None,        // stocktake, transfer, loss, overflow
+    Supplier,    // jxc_ghsxx, ledger type "ghs"
+    Customer,    // jxc_khxx, ledger type "kh"
+    Department,  // jxc_dept
+};
+
+// Where a line's stock moves: the head's warehouse, or the ledger row's own
+// (kinds whose ledger rows carry their warehouse, such as transfers).
+enum class WarehouseOf { Head, LedgerRow };
+
+// When an un-approval checks the stock it would take back out.
+enum class UnapproveStockCheck { None, BeforeQuestion, AfterQuestion };
+
+struct DocKindDef {
+    // --- identity
+    QString key;         // "CJ": number prefix and k_djlx of the ledger rows
+    QString flag;        // "cj": gl_flag of its stock-ledger rows
+    QString text;        // "采购进货单": k_djtxt, the document's name
+    QString reportKind;  // report variables' kind ("cgjh", "kcpd", "SC" ...)
+
+    // --- rights: module and right numbers (0 = none needed)
+    QString rightsModule;
+    int entryRight = 0, approveRight = 0, unapproveRight = 0, deleteRight = 0, addPendingRight = 0;
+    QString noUnapproveRight;   // refusal when the un-approval right is missing
+
+    // --- head table and its column roles (empty: the head has none)
+    QString headTable;
+    QString headDate, headStatus, headChecker, headCheckDate, headNote;
+    QString headWarehouse = QStringLiteral("ck_sn");
+    QString headSecondWarehouse;                      // transfers: "ck_in"
+    QString headParty;                                // "ghs_sn", "kh_sn", "de_sn"
+    QString headDue, headPaid, headDiscount, headSettlement;
+    QString headExternalNumber;                       // "gl_djh2"
+    QString headKindColumn;   // tables shared by two kinds tell them apart here
+    int headKindValue = 0;
+
+    // --- line table and its column roles
+    QString lineTable;
+    QString linePrice, lineQty, lineAmount;
+    QString lineKindColumn;
+    int lineKindValue = 0;
+
+    // --- posting
+    // +1: ledger rows take the lines' quantities as entered; -1: negated (returns)
+    int ledgerSign = 1;
+    PartyType party = PartyType::None;
+    bool balance = false;           // posts a receivable/payable row
+    bool discountLine = false;      // may hold the "00000000" line
+    WarehouseOf warehouseOf = WarehouseOf::Head;
+    // Un-approval effects: kc_sl += stockSign*qty, kc_xssl -= qty when
+    // sold, g_kc += goodsSign*qty, counter += counterStep per row, g_pjjj
+    // from the goods' average afterwards.
+    int unStockSign = -1;
+    bool unSold = false;
+    int unGoodsSign = -1;
+    QString unCounter;
+    int unCounterStep = 0;
+    bool unAverage = false;
+    bool unChecksApprover = true;   // only the approver (or the admin) un-approves
+    UnapproveStockCheck unStockCheck = UnapproveStockCheck::None;
+
+    // --- stock check of the document's quantities (empty: none)
+    QString stockAsk;      // "”：出库将会出现负库存，是否继续？" (cs_kc on)
+    QString stockRefuse;   // "”：不能出库！" (cs_kc off)
+
+    // --- log texts (%1 number, %2 goods count)
+    QString approveLog;    // "进货单%1通过审核，共%2种商品"
+    QString pendingLog;    // "增加未审核进货单%1，共%2种商品"
+    QString unapproveLog;  // "取消审核采购入库单：" + number
+    QString deleteLog;     // "删除采购进货单：" + number
+    QString printLog;      // "打印采购进货单"
+
+    QString partyTypeCode() const;   // "ghs", "kh" or empty
+};
+
+namespace dockinds {
+// The row of a kind by its key ("CJ"); throws std::out_of_range for any other.
+const DocKindDef& byKey(const QString& key);
+// The row by its ledger flag ("cj"); nullptr when none.
+const DocKindDef* byFlag(const QString& flag);
+// The row by its report kind ("cgjh"); nullptr when none.
+const DocKindDef* byReportKind(const QString& reportKind);
+// Every row, in the order CJ CT XS XT LY LT SC ST PD DB BS BY.
+const QList<const DocKindDef*>& all();
+}  // namespace dockinds
