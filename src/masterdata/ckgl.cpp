@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/masterledger.h"
 #include "core/textutil.h"
 #include "platform/ui/windowkeys.h"
 #include "masterdata/listframe.h"
@@ -304,7 +305,7 @@ void WarehouseEdit::btnSaveClick()
         if (name != m_oldName) {
             db::Params r;
             r.named = {{QStringLiteral("n"), name}, {QStringLiteral("c"), m_code}};
-            c.exec(QStringLiteral("update jxc_goodslist set ck_name=:n where ck_sn=:c"), r);
+            renameWarehouseInLedger(m_code, name);
             c.exec(QStringLiteral("update jxc_user set ck_name=:n where ck_sn=:c"), r);
         }
     }

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/masterledger.h"
 #include "core/textutil.h"
 #include "masterdata/listframe.h"
 #include "platform/ui/datagrid.h"
@@ -139,11 +140,10 @@ void TF_Dept_Sele::btnSaveClick()
                    {QStringLiteral("n"), name}};
         c.exec(QStringLiteral("insert into jxc_dept (de_sn,de_name) values (:s,:n)"), p);
     } else if (editMode == QLatin1String("modi") && !depts().isEmpty()) {
-        p.named = {{QStringLiteral("c"), depts().fieldByName(QStringLiteral("de_sn")).asString()}, {QStringLiteral("n"), name}};
+        const QString code = depts().fieldByName(QStringLiteral("de_sn")).asString();
+        p.named = {{QStringLiteral("c"), code}, {QStringLiteral("n"), name}};
         c.exec(QStringLiteral("update jxc_dept set de_name=:n where de_sn=:c"), p);
-        // Only the department's own ledger rows: requisitions, returns,
-        // production receipts and rework, matched by its code.
-        c.exec(QStringLiteral("update jxc_goodslist set ghs_name=:n where ghs_sn=:c and gl_flag in ('ly','lt','sc','st')"), p);
+        renamePartyInLedger(departmentKind(), code, name);
     }
     t.commit();
     depts().requery();

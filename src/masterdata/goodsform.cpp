@@ -5,16 +5,15 @@
 #include "platform/db/sqlnumber.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
+#include "core/masterledger.h"
 #include "core/oplog.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
-#include "masterdata/color.h"
-#include "masterdata/dwgl.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
-#include "masterdata/hjxx.h"
 #include "masterdata/listframe.h"
+#include "masterdata/namelist.h"
 #include "masterdata/spxxgl_pic.h"
 #include "masterdata/spxxgl_plimport.h"
 #include "masterdata/spxxgl_sele.h"
@@ -388,22 +387,33 @@ void GoodsFormBase::fillLists(bool extraItems)
     // The caption items are never chosen by filling; the unit keeps the
     // operator's last choice while it exists.
     const QString unit = ComDw->currentIndex() > 0 ? ComDw->currentText() : QString();
-    fillCombo(comHjxx, "jxc_hjxx", "hj_name", "id", "0", extraItems ? QStringLiteral("增加新货架...") : QString());
-    fillCombo(comColor, "jxc_color", "color_name", "id desc", "0", extraItems ? QStringLiteral("增加新颜色...") : QString());
-    fillCombo(ComDw, "jxc_dw", "dw_name", "id desc", "0", QStringLiteral("增加新单位..."));
+    fillNames(comHjxx, namelists::shelves(), extraItems ? QStringLiteral("增加新货架...") : QString());
+    fillNames(comColor, namelists::colours(), extraItems ? QStringLiteral("增加新颜色...") : QString());
+    fillNames(ComDw, namelists::units(), QStringLiteral("增加新单位..."));
     comColor->setCurrentIndex(-1);
     comColor->setCurrentText(QString());
     comHjxx->setCurrentIndex(-1);
     ComDw->setCurrentIndex(unit.isEmpty() ? -1 : ComDw->findText(unit));
 }
 
-// Opens a unit, colour or shelf list for this dialog; the list hands the
-// chosen name back by the caller key in openFrom.
-void GoodsFormBase::showNameList(QWidget* list)
+void GoodsFormBase::fillNames(QComboBox* combo, const NameListDesc& list, const QString& captionItem)
 {
-    openFrom = openFromKey();
-    Forms::showModal(list);
-    openFrom.clear();
+    fillCombo(combo, list.table, list.nameField, list.order, "0", captionItem);
+}
+
+// Opens a unit, colour or shelf list and takes the name chosen there. A list
+// left without a choice changes nothing but the names offered.
+void GoodsFormBase::chooseName(NameListBase* list, QComboBox* combo, const QString& captionItem)
+{
+    const QString before = combo->currentText();
+    const bool chosen = Forms::showModal(list) == QDialog::Accepted;
+    if (!chosen && !list->namesChanged())
+        return;
+    fillNames(combo, list->desc(), captionItem);
+    const QString name = chosen ? list->chosenName() : before;
+    combo->setCurrentIndex(combo->findText(name));
+    if (!chosen && combo->isEditable())
+        combo->setCurrentText(name);
 }
 
 void GoodsFormBase::ComDwChange()
@@ -415,19 +425,19 @@ void GoodsFormBase::ComDwChange()
     if (ComDw->currentText() != QStringLiteral("增加新单位..."))
         return;
     ComDw->setCurrentIndex(-1);
-    showNameList(Forms::get<TF_Dwgl>());
+    chooseName(Forms::get<TF_Dwgl>(), ComDw, QStringLiteral("增加新单位..."));
 }
 
 void GoodsFormBase::btnColorClick()
 {
     comColor->setCurrentText(QString());
-    showNameList(Forms::get<TF_Color>());
+    chooseName(Forms::get<TF_Color>(), comColor, m_quickLists ? QStringLiteral("增加新颜色...") : QString());
 }
 
 void GoodsFormBase::btnGgxhClick()
 {
     comHjxx->setCurrentText(QString());
-    showNameList(Forms::get<TF_HJxx>());
+    chooseName(Forms::get<TF_HJxx>(), comHjxx, m_quickLists ? QStringLiteral("增加新货架...") : QString());
 }
 
 void GoodsFormBase::comTcblChange()
@@ -556,7 +566,7 @@ void GoodsFormBase::storeNewGoods(const goodsstore::NewGoods& g, const QString& 
         accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
     else
         accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
-    goodsstore::writeOpeningStock(g.sn, ck, ckName, getDefaultEmployeeName());
+    writeOpeningStock(g.sn, ck, ckName, getDefaultEmployeeName());
     t.commit();
 }
 

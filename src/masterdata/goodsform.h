@@ -5,6 +5,8 @@
 class CurrencyEdit;
 class DataGrid;
 class GoodsClassTree;
+class NameListBase;
+struct NameListDesc;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -115,7 +117,8 @@ public:
     virtual QString pickerSql() const;
     virtual void saveValue() = 0;
     virtual QString openFromKey() const = 0;
-    void showNameList(QWidget* list);
+    void fillNames(QComboBox* combo, const NameListDesc& list, const QString& captionItem);
+    void chooseName(NameListBase* list, QComboBox* combo, const QString& captionItem);
 
     // Shared refusals of the saves: empty class, code, name, and the
     // caption items of the lists. True when the input passes.
@@ -137,6 +140,9 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     bool m_enterMovesFocus = true;
+    // The quick dialog offers "增加新颜色..." / "增加新货架..." as the first
+    // item of its colour and shelf lists, also after a choice.
+    bool m_quickLists = false;
     // A chosen class gives a new goods number (when numbers follow classes).
     bool m_codeFromClass = true;
     QWidget* m_fields;

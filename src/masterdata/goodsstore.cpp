@@ -3,9 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/codes.h"
-#include "core/rounding.h"
-#include "core/stockledger.h"
-#include "platform/os/clock.h"
+#include "core/masterledger.h"
 #include "platform/os/programfolder.h"
 
 #include <QDir>
@@ -34,8 +32,6 @@ QVariant scalar(const QString& sql, const QVariantMap& params)
     return r.rows.first().first();
 }
 
-QString openingDate() { return QString::number(Clock::today().year() - 5) + QStringLiteral("-01-01"); }
-
 void insertGoods(const NewGoods& g)
 {
     QVariantMap m{{"sn", g.sn},          {"name", g.name},     {"jm", g.jm},         {"jj", g.jj},
@@ -61,28 +57,6 @@ void insertGoods(const NewGoods& g)
                   {"tclb", g.tclb}, {"tc", g.tclb == 0 ? 0.0 : g.tc},       {"gdcbj", g.gdcbj ? -1 : 0}});
     }
     run("insert into jxc_goods (" + cols + ") values (" + vals + ")", m);
-}
-
-void writeOpeningStock(const QString& code, const QString& warehouseSn, const QString& warehouseName,
-                       const QString& handler)
-{
-    const db::Result r = accountDb().query(
-        "select g_kc,g_jj,g_pjjj from jxc_goods where g_sn=:sn", named({{"sn", code}}));
-    if (r.rows.isEmpty())
-        throw db::DbError(QStringLiteral("商品“%1”不存在！").arg(code));
-    const double kc = r.rows[0][0].toDouble();
-    const double jj = r.rows[0][1].toDouble();
-    ledger::moveStock(code, warehouseSn, kc, 0, jj);
-    // The goods' first ledger row: its running columns are its own figures.
-    const int n = totalDecimals();
-    run("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
-        "gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_kc,"
-        "gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,gl_note,g_xlh) "
-        "select 'qc','',:d,g_sn,g_name,g_jm,dw_name,g_pjjj,g_kc," + sqlRound("g_pjjj*g_kc", n) +
-            ",0,1,:h,:o,:w,:wn,'','期初建账',gg_name,color_name,g_kc,'',0,g_kc,g_pjjj," +
-            sqlRound("g_pjjj*g_kc", n) + ",:o,:t,0,0,g_bz,'' from jxc_goods where g_sn=:sn",
-        {{"d", openingDate()}, {"h", handler}, {"o", curAdminName}, {"w", warehouseSn}, {"wn", warehouseName},
-         {"t", ledger::today()}, {"sn", code}});
 }
 
 bool codeExists(const QString& code, qint64 excludeId)
@@ -124,8 +98,7 @@ void deleteGoods(const QString& code)
     {
         db::Transaction t(accountDb());
         run("delete from jxc_plxx where g_sn=:g or pl_gsn=:g", {{"g", code}});
-        run("delete from jxc_goodslist where g_sn=:g", {{"g", code}});
-        run("delete from jxc_kcsp where g_sn=:g", {{"g", code}});
+        deleteGoodsStock(code);
         run("delete from jxc_goods where g_sn=:g", {{"g", code}});
         t.commit();
     }
@@ -135,12 +108,12 @@ void deleteGoods(const QString& code)
 void cascadeGoodsCode(const QString& oldCode, const QString& newCode)
 {
     // Every table that refers to a goods by its code, as goods and as
-    // component or material.
+    // component or material; the ledger and stock rows are core's.
     static const QStringList gsn = {
-        "jxc_goodslist", "jxc_jhsp",  "jxc_thsp",  "jxc_lsxssp",  "jxc_xsthsp",    "jxc_plxx",
-        "jxc_scrksp",    "jxc_bmlysp", "jxc_kcpdsp", "jxc_khbj",  "jxc_dbsp",      "jxc_kcsp",
-        "jxc_bssp",      "jxc_bysp",  "jxc_planlb", "jxc_planpl", "jxc_scjgdlb",   "jxc_scjgdpl",
-        "jxc_scjgdpltmp", "jxc_jxchz", "jxc_tempspxf", "jxc_plxxtmp", "jxc_tm"};
+        "jxc_jhsp",   "jxc_thsp",   "jxc_lsxssp", "jxc_xsthsp",  "jxc_plxx",       "jxc_scrksp",
+        "jxc_bmlysp", "jxc_kcpdsp", "jxc_khbj",   "jxc_dbsp",    "jxc_bssp",       "jxc_bysp",
+        "jxc_planlb", "jxc_planpl", "jxc_scjgdlb", "jxc_scjgdpl", "jxc_scjgdpltmp", "jxc_jxchz",
+        "jxc_tempspxf", "jxc_plxxtmp", "jxc_tm"};
     static const QStringList plgsn = {"jxc_plxx", "jxc_planpl", "jxc_scjgdpl", "jxc_scjgdpltmp", "jxc_plxxtmp"};
     const QVariantMap m{{"n", newCode}, {"o", oldCode}};
     for (const QString& t : gsn)
@@ -149,6 +122,7 @@ void cascadeGoodsCode(const QString& oldCode, const QString& newCode)
     for (const QString& t : plgsn)
         if (accountDb().tableExists(t))
             run("update " + t + " set pl_gsn=:n where pl_gsn=:o", m);
+    recodeGoodsInLedger(oldCode, newCode);
 }
 
 void renamePicture(const QString& oldCode, const QString& newCode)

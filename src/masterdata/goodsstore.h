@@ -21,18 +21,9 @@ struct NewGoods {
     bool withZhxs = true;   // the quick dialog leaves g_zhxs and the level prices out
 };
 
-// First of January five years before the current year ("2021-01-01" in 2026).
-QString openingDate();
-
-// Inserts the goods row.
+// Inserts the goods row. Its opening stock goes into the ledger and the
+// stock rows through writeOpeningStock (core/masterledger.h).
 void insertGoods(const NewGoods& g);
-// The goods' stock row in the warehouse (kc_sl = g_kc, kc_cbj = g_jj) and
-// its opening-stock ledger row (kind qc, no document number, dated
-// openingDate(), cost g_pjjj, value rounded to the total decimals). Both
-// are written also for a quantity of 0. Runs inside the caller's
-// transaction.
-void writeOpeningStock(const QString& code, const QString& warehouseSn, const QString& warehouseName,
-                       const QString& handler);
 
 // Parameterised look-ups. excludeId < 0 looks at every goods.
 bool codeExists(const QString& code, qint64 excludeId = -1);

@@ -3,6 +3,7 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"
+#include "core/masterledger.h"
 #include "core/textutil.h"
 #include "coreui/sheetimport.h"
 #include "masterdata/listframe.h"
@@ -343,13 +344,13 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
         p.named.insert(QStringLiteral("ktsn"), ktSn);
         c.exec(QStringLiteral("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_lxr,kh_tele,kh_address,kh_note,kt_name,"
                               "z_name,kh_default,kh_forbid,kh_lwje,kt_sn,kh_pl) values (:sn,:name,:jm,:lxr,:tele,:address,"
-                              ":note,:gtname,:zname,0,0,:lwje,:ktsn,0)"),
+                              ":note,:gtname,:zname,0,0,0,:ktsn,0)"),
                p);
     } else {
         p.named.insert(QStringLiteral("gtname"), typeName);
         c.exec(QStringLiteral("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_lxr,ghs_tele,ghs_address,ghs_note,"
                               "gt_name,z_name,ghs_default,ghs_forbid,ghs_lwje,ghs_pl) values (:sn,:name,:jm,:lxr,:tele,"
-                              ":address,:note,:gtname,:zname,0,0,:lwje,0)"),
+                              ":address,:note,:gtname,:zname,0,0,0,0)"),
                p);
         if (!typeName.isEmpty()
             && c.query(QStringLiteral("select gt_name from jxc_ghstype where gt_name=:n"), db::Params::of({{"n", typeName}})).rows.isEmpty())

@@ -4,29 +4,8 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
-#include "core/stockledger.h"
+#include "core/masterledger.h"
 #include "core/textutil.h"
-#include "core/ysyfk.h"
-
-const PartyKind& supplierKind()
-{
-    static const PartyKind k{QStringLiteral("ghs"), QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_"),
-                             QStringLiteral("供货商"), QStringLiteral("YF"), QStringLiteral("期初应付款"),
-                             {QStringLiteral("cj"), QStringLiteral("ct")},
-                             {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_thd"), QStringLiteral("jxc_scrkd")},
-                             64};
-    return k;
-}
-
-const PartyKind& customerKind()
-{
-    static const PartyKind k{QStringLiteral("kh"), QStringLiteral("jxc_khxx"), QStringLiteral("kh_"),
-                             QStringLiteral("客户"), QStringLiteral("YS"), QStringLiteral("期初应收款"),
-                             {QStringLiteral("xs"), QStringLiteral("xt")},
-                             {QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_plan")},
-                             200};
-    return k;
-}
 
 namespace {
 
@@ -115,40 +94,8 @@ void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& i
     addZoneIfMissing(c.zone);
     if (oldName != c.name)
         renamePartyInLedger(kind, code, c.name);
-    if (amountEditable) {
-        const db::Params q = db::Params::of({{"a", in.amount}, {"t", kind.type}, {"c", code}, {"x", kind.openingText}});
-        for (const char* table : {"jxc_ysyfk", "jxc_ysyfk_dj"})
-            conn.exec(QStringLiteral("update %1 set k_yfje=:a,k_ljje=:a where k_type=:t and k_ghskh=:c "
-                                     "and k_djtxt=:x")
-                          .arg(QLatin1String(table)),
-                      q);
-        // The opening row heads the chain; every later balance follows it.
-        recalcBalances(code, kind.type, QString());
-    }
-    t.commit();
-}
-
-void writeOpeningBalance(const PartyKind& kind, const QString& code, double amount, const QString& employeeSn,
-                         const QString& note)
-{
-    db::Connection& conn = accountDb();
-    db::Transaction t(conn);
-    const db::Params party = db::Params::of({{"t", kind.type}, {"c", code}});
-    conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
-    conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
-    const QString d = ledger::today();
-    const QString no = getNewDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), kind.docKind, d);
-    conn.exec(QStringLiteral("insert into jxc_ysyfk_dj (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
-                             "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,k_check,k_checker,k_chkrq) "
-                             "values (:c,:op,:u,:x,0,0,0,:a,:a,:t,:k,:x,:note,1,:d,:no,1,:op,:d)"),
-              db::Params::of({{"c", code}, {"op", curAdminName}, {"u", employeeSn}, {"x", kind.openingText},
-                     {"a", amount}, {"t", kind.type}, {"k", kind.docKind}, {"note", note}, {"d", d}, {"no", no}}));
-    conn.exec(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
-                             "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) select k_ghskh,a_name,u_sn,"
-                             "k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,"
-                             "gl_djh from jxc_ysyfk_dj where gl_djh=:no"),
-              db::Params::of({{"no", no}}));
-    recalcBalances(code, kind.type, QString());
+    if (amountEditable)
+        setOpeningBalance(kind, code, in.amount);
     t.commit();
 }
 
@@ -174,12 +121,9 @@ QString partyBusiness(const PartyKind& kind, const QString& code)
         if (!r.rows.isEmpty())
             return r.rows[0][1].toString() + QStringLiteral(" 单据号：") + r.rows[0][0].toString();
     }
-    QStringList flags;
-    for (const QString& f : kind.ledgerFlags)
-        flags << QLatin1Char('\'') + f + QLatin1Char('\'');
     const db::Result r = conn.query(QStringLiteral("select top 1 gl_djh from jxc_goodslist where ghs_sn=:c and "
                                                    "gl_flag in (%1)")
-                                        .arg(flags.join(QLatin1Char(','))),
+                                        .arg(kind.ledgerFlagsSql()),
                                     c);
     if (!r.rows.isEmpty())
         return QStringLiteral("单据号：") + r.rows[0][0].toString();
@@ -191,20 +135,8 @@ void deleteParty(const PartyKind& kind, const QString& code)
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
     conn.exec(QStringLiteral("delete from %1 where %2=:c").arg(kind.table, kind.col("sn")), db::Params::of({{"c", code}}));
-    const db::Params party = db::Params::of({{"t", kind.type}, {"c", code}});
-    conn.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_type=:t and k_ghskh=:c"), party);
-    conn.exec(QStringLiteral("delete from jxc_ysyfk where k_type=:t and k_ghskh=:c"), party);
+    deletePartyBalances(kind, code);
     t.commit();
-}
-
-void renamePartyInLedger(const PartyKind& kind, const QString& code, const QString& newName)
-{
-    QStringList flags;
-    for (const QString& f : kind.ledgerFlags)
-        flags << QLatin1Char('\'') + f + QLatin1Char('\'');
-    accountDb().exec(QStringLiteral("update jxc_goodslist set ghs_name=:n where ghs_sn=:c and gl_flag in (%1)")
-                         .arg(flags.join(QLatin1Char(','))),
-                     db::Params::of({{"n", newName}, {"c", code}}));
 }
 
 QString latestLedgerText(const PartyKind& kind, const QString& code)

@@ -1,9 +1,7 @@
+#include "masterdata/namelist.h"
 #include "masterdata/register_masterdata_goods.h"
 
 #include "masterdata/cgjh_goods_add.h"
-#include "masterdata/color.h"
-#include "masterdata/dwgl.h"
-#include "masterdata/hjxx.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_batch.h"

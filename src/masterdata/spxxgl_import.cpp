@@ -5,6 +5,7 @@
 #include "platform/db/sqlnumber.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
+#include "core/masterledger.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
@@ -517,7 +518,7 @@ void TF_Spxxgl_Import::btnImportClick()
             ensure(g.ggName, "jxc_ggxh", "gg_sn", "gg_name", "", "");
             ensure(g.colorName, "jxc_color", "color_sn", "color_name", "", "");
             ensure(g.hjName, "jxc_hjxx", "hj_sn", "hj_name", ",hj_wz,hj_flag", ",'默认位置','0'");
-            goodsstore::writeOpeningStock(code, w, wn, handler);
+            writeOpeningStock(code, w, wn, handler);
             t.commit();
         } catch (const db::DbError& e) {
             fail(QStringLiteral("导入失败,") + e.message());

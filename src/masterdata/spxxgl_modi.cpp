@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/masterledger.h"
 #include "core/oplog.h"
 #include "core/rights.h"
 #include "core/rounding.h"
@@ -169,8 +170,8 @@ void TF_Spxxgl_Modi::saveValue()
                                              db::Params{{{"i", goodsId}}, {}});
     if (old.rows.isEmpty())
         return;
-    const QStringList oldTexts = {old.rows[0][0].toString(), old.rows[0][1].toString(), old.rows[0][2].toString(),
-                                  old.rows[0][3].toString()};
+    const GoodsTexts oldTexts{old.rows[0][0].toString(), old.rows[0][1].toString(), old.rows[0][2].toString(),
+                              old.rows[0][3].toString()};
     const int tclb = qMax(0, comTcbl->currentIndex());
     {
         db::Transaction t(accountDb());
@@ -216,13 +217,8 @@ void TF_Spxxgl_Modi::saveValue()
             accountDb().exec("delete from jxc_plxx where g_sn=:k", db::Params{{{"k", k}}, {}});
         if (c != k)
             goodsstore::cascadeGoodsCode(k, c);
-        const QStringList cols = {"g_name", "dw_name", "gg_name", "color_name"};
-        const QStringList now = {m, ComDw->currentText().trimmed(), gg_name->text().trimmed(),
-                                 comColor->currentText().trimmed()};
-        for (int i = 0; i < 4; ++i)
-            if (now[i] != oldTexts[i])
-                accountDb().exec("update jxc_goodslist set " + cols[i] + "=:n where " + cols[i] + "=:o and g_sn=:c",
-                                 db::Params{{{"n", now[i]}, {"o", oldTexts[i]}, {"c", c}}, {}});
+        renameGoodsInLedger(c, oldTexts, {m, ComDw->currentText().trimmed(), gg_name->text().trimmed(),
+                                          comColor->currentText().trimmed()});
         if (chkTclb->isChecked())
             accountDb().exec("update jxc_goods set g_tclb=:t,g_tc=:v where gc_sn=:g",
                              db::Params{{{"t", tclb}, {"v", tTcbl->value()}, {"g", chosenGcSn}}, {}});

@@ -8,13 +8,6 @@ class QDateEdit;
 class QLabel;
 class QPushButton;
 
-// Closes the books up to date (yyyy-MM-dd): statistics rows into jxc_nj,
-// documents, log entries and register documents on or before the day
-// deleted, the stock ledger and the receivable/payable ledger collapsed to
-// one carry-forward row per goods and warehouse and per party. One
-// transaction: on an error nothing is changed.
-void settlePeriod(const QString& date);
-
 // 数据结算: the period settlement window.
 class TF_Nzjs : public QDialog {
     Q_OBJECT
@@ -39,7 +32,3 @@ public slots:
     void btn_ExitClick();
     bool backup();
 };
-
-// Writes one statistics row; empty texts count as 0.
-void updateNj(const QString& kind, const QString& count, const QString& quantity, const QString& amount,
-              const QString& date);

@@ -1,3 +1,4 @@
+#include "core/masterledger.h"
 #include "goods_support.h"
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_batch.h"
@@ -26,7 +27,7 @@ TEST_F(GoodsList, DeleteGuardAndDeleteOfAnOpeningOnlyGoods)
     addGoods("B1", QStringLiteral("期初"), {}, 3);
     addGoods("K1", QStringLiteral("套件"));
     accountDb().exec("insert into jxc_jhsp (gl_djh,g_sn) values ('CG2603150001','A1')");
-    goodsstore::writeOpeningStock("B1", "100001", QStringLiteral("主仓库"), "");
+    writeOpeningStock("B1", "100001", QStringLiteral("主仓库"), "");
     accountDb().exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('K1','B1',1)");
     auto* w = list();
     ASSERT_TRUE(F_DataModule->Q_Goods.locate("g_sn", "A1"));

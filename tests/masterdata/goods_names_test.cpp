@@ -1,8 +1,6 @@
 #include "goods_support.h"
 #include "masterdata/cgjh_goods_add.h"
-#include "masterdata/color.h"
-#include "masterdata/dwgl.h"
-#include "masterdata/hjxx.h"
+#include "masterdata/namelist.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_modi.h"
 #include "platform/ui/datagrid.h"
@@ -13,7 +11,7 @@
 #include <functional>
 
 // Units, colours and shelves: the list dialogs with their add dialogs, the
-// deletions and the hand-back into the goods dialog that opened them.
+// deletions and the choice the goods dialog that opened them takes.
 
 namespace {
 
@@ -29,6 +27,9 @@ struct Kind {
     const char* deleteQuestion;
     std::function<QComboBox*(GoodsFormBase*)> combo;
     bool newestFirst;
+    // How a goods dialog opens the list: the unit list from the unit combo's
+    // caption item, the others from their buttons.
+    std::function<void(GoodsFormBase*)> open;
 };
 
 const Kind& kind(int i)
@@ -40,21 +41,29 @@ const Kind& kind(int i)
              a->FormActivate();
              return static_cast<NameAddBase*>(a);
          },
-         "单位名称必须填写！", "您确定要删除该单位信息吗！", [](GoodsFormBase* f) { return f->ComDw; }, true},
+         "单位名称必须填写！", "您确定要删除该单位信息吗！", [](GoodsFormBase* f) { return f->ComDw; }, true,
+         [](GoodsFormBase* f) {
+             if (f->ComDw->findText(QStringLiteral("增加新单位...")) < 0)
+                 f->ComDw->insertItem(0, QStringLiteral("增加新单位..."));
+             f->ComDw->setCurrentIndex(f->ComDw->findText(QStringLiteral("增加新单位...")));
+             f->ComDwChange();
+         }},
         {"colour", "jxc_color", "color_sn", "color_name", [] { return Forms::get<TF_Color>(); },
          [] {
              auto* a = Forms::get<TF_Color_Add>();
              a->FormActivate();
              return static_cast<NameAddBase*>(a);
          },
-         "颜色名称必须填写！", "您确定要删除该颜色信息吗！", [](GoodsFormBase* f) { return f->comColor; }, true},
+         "颜色名称必须填写！", "您确定要删除该颜色信息吗！", [](GoodsFormBase* f) { return f->comColor; }, true,
+         [](GoodsFormBase* f) { f->btnColorClick(); }},
         {"shelf", "jxc_hjxx", "hj_sn", "hj_name", [] { return Forms::get<TF_HJxx>(); },
          [] {
              auto* a = Forms::get<TF_Hjxx_Add>();
              a->FormActivate();
              return static_cast<NameAddBase*>(a);
          },
-         "货架名称必须填写！", "您确定要删除该货架信息吗！", [](GoodsFormBase* f) { return f->comHjxx; }, false},
+         "货架名称必须填写！", "您确定要删除该货架信息吗！", [](GoodsFormBase* f) { return f->comHjxx; }, false,
+         [](GoodsFormBase* f) { f->btnGgxhClick(); }},
     };
     return kinds[i];
 }
@@ -138,64 +147,93 @@ TEST_F(GoodsNames, OnlyTheShelfAddDialogKeepsItsText)
     }
 }
 
-TEST_F(GoodsNames, DeleteAsksAndHandsTheCurrentRowBack)
+TEST_F(GoodsNames, DeleteAsksAndTheOpenerTakesTheRowLeftCurrent)
 {
     auto* modi = Forms::get<TF_Spxxgl_Modi>();
     for (int i = 0; i < 3; ++i) {
         const Kind& k = kind(i);
         SCOPED_TRACE(k.label);
-        openFrom = "spxxgl_modi";
         NameListBase* l = k.list();
         l->FormActivate();
         addThroughList(k, l, QStringLiteral("待删"));
+        l->reject();
         const QString code = i == 2 ? "100002" : "100003";
-        db::Dataset* ds = l->cxGrid->dataset();
-        ASSERT_TRUE(ds->locate(k.codeField, code));
 
-        ui->answers.enqueue(Ui::No);
-        l->btnDelClick();
-        EXPECT_EQ(ui->lastText(), QString::fromUtf8(k.deleteQuestion));
-        EXPECT_EQ(ui->messages.last().title, QStringLiteral("信息提醒"));
-        EXPECT_EQ(nameOf(k, code), QStringLiteral("待删"));
-
-        ui->answers.enqueue(Ui::Yes);
-        l->btnDelClick();
-        EXPECT_TRUE(nameOf(k, code).isEmpty());
-        // The goods dialog's list is refilled and shows the list's current row.
+        QString current;
+        ui->onModal = [&](QWidget* d) {
+            auto* shown = qobject_cast<NameListBase*>(d);
+            db::Dataset* ds = shown->cxGrid->dataset();
+            EXPECT_TRUE(ds->locate(k.codeField, code));
+            ui->answers.enqueue(Ui::No);
+            shown->btnDelClick();
+            EXPECT_EQ(ui->lastText(), QString::fromUtf8(k.deleteQuestion));
+            EXPECT_EQ(ui->messages.last().title, QStringLiteral("信息提醒"));
+            EXPECT_EQ(nameOf(k, code), QStringLiteral("待删"));
+            ui->answers.enqueue(Ui::Yes);
+            shown->btnDelClick();
+            EXPECT_TRUE(nameOf(k, code).isEmpty());
+            current = ds->fieldByName(k.nameField).asString();
+            shown->btnOKClick();
+            return shown->result();
+        };
+        k.open(modi);
+        ui->onModal = nullptr;
+        // The goods dialog's list is refilled and shows the row left current.
         QComboBox* c = k.combo(modi);
         EXPECT_EQ(c->findText(QStringLiteral("待删")), -1);
-        EXPECT_EQ(c->currentText(), ds->fieldByName(k.nameField).asString());
-        EXPECT_FALSE(c->currentText().isEmpty());
-        l->reject();
+        EXPECT_FALSE(current.isEmpty());
+        EXPECT_EQ(c->currentText(), current);
     }
 }
 
-TEST_F(GoodsNames, DefaultShelfIsNotDeletedAndUsedNamesStayOnGoods)
+TEST_F(GoodsNames, LeavingTheListWithoutAChoiceLeavesTheOpenersName)
 {
-    auto* l = Forms::get<TF_HJxx>();
-    l->FormActivate();
-    ASSERT_TRUE(l->cxGrid->dataset()->locate("hj_sn", "100001"));
-    l->btnDelClick();
-    EXPECT_EQ(ui->lastText(), QStringLiteral("默认货架不能删除！"));
-    EXPECT_EQ(count("select count(*) from jxc_hjxx where hj_sn='100001'"), 1);
-    l->reject();
-
-    // A unit still used by goods may go; the goods keep the name.
-    addGoods("A1", QStringLiteral("甲"));
-    auto* u = Forms::get<TF_Dwgl>();
-    u->FormActivate();
-    ASSERT_TRUE(u->cxGrid->dataset()->locate("dw_name", QStringLiteral("台")));
-    ui->answers.enqueue(Ui::Yes);
-    u->btnDelClick();
-    EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='台'"), 0);
-    EXPECT_EQ(text("select dw_name from jxc_goods where g_sn='A1'"), QStringLiteral("台"));
-    u->reject();
+    auto* add = Forms::get<TF_Cgjh_Goods_Add>();
+    auto leave = [this](bool addFirst) {
+        ui->onModal = [this, addFirst](QWidget* d) {
+            if (auto* a = qobject_cast<NameAddBase*>(d)) {
+                a->tname->setText(QStringLiteral("新增"));
+                a->btnSaveClick();
+                return a->result();
+            }
+            auto* l = qobject_cast<NameListBase*>(d);
+            if (addFirst)
+                l->btnAddClick();
+            l->reject();
+            return l->result();
+        };
+    };
+    // Colour and shelf: their buttons open the lists whatever is chosen.
+    for (int i = 1; i < 3; ++i) {
+        const Kind& k = kind(i);
+        SCOPED_TRACE(k.label);
+        QComboBox* c = k.combo(add);
+        c->clear();
+        c->addItem(QStringLiteral("原有"));
+        c->setCurrentIndex(0);
+        leave(false);
+        k.open(add);
+        EXPECT_EQ(c->count(), 1);
+        EXPECT_EQ(c->currentText(), QStringLiteral("原有"));
+    }
+    // A name added before leaving is offered but not chosen.
+    for (int i = 0; i < 3; ++i) {
+        const Kind& k = kind(i);
+        SCOPED_TRACE(k.label);
+        QComboBox* c = k.combo(add);
+        c->clear();
+        leave(true);
+        k.open(add);
+        EXPECT_GE(c->findText(QStringLiteral("新增")), 0);
+        EXPECT_EQ(c->currentIndex(), -1);
+    }
+    ui->onModal = nullptr;
 }
 
 // The hand-back: which combo is refilled, with which leading caption item.
 struct HandBack {
     int kind;
-    const char* openFrom;
+    const char* opener;
     const char* caption;   // first item, empty when the names come first
 };
 
@@ -210,20 +248,25 @@ TEST_F(GoodsNames, OkRefillsTheCallersComboAndSelectsTheCurrentName)
     };
     for (const HandBack& c : cases) {
         const Kind& k = kind(c.kind);
-        SCOPED_TRACE(std::string(k.label) + " " + c.openFrom);
-        openFrom = c.openFrom;
-        GoodsFormBase* caller = openFrom == "spxxgl_add"    ? static_cast<GoodsFormBase*>(Forms::get<TF_Spxxgl_Add>())
-                                : openFrom == "spxxgl_modi" ? static_cast<GoodsFormBase*>(Forms::get<TF_Spxxgl_Modi>())
-                                                            : static_cast<GoodsFormBase*>(Forms::get<TF_Cgjh_Goods_Add>());
+        SCOPED_TRACE(std::string(k.label) + " " + c.opener);
+        const QString from = QString::fromUtf8(c.opener);
+        GoodsFormBase* caller = from == "spxxgl_add"    ? static_cast<GoodsFormBase*>(Forms::get<TF_Spxxgl_Add>())
+                                : from == "spxxgl_modi" ? static_cast<GoodsFormBase*>(Forms::get<TF_Spxxgl_Modi>())
+                                                        : static_cast<GoodsFormBase*>(Forms::get<TF_Cgjh_Goods_Add>());
         QComboBox* combo = k.combo(caller);
         combo->clear();
-        NameListBase* l = k.list();
-        l->FormActivate();
-        db::Dataset* ds = l->cxGrid->dataset();
-        ds->last();
-        const QString chosen = ds->fieldByName(k.nameField).asString();
-        l->btnOKClick();
-        EXPECT_EQ(l->result(), QDialog::Accepted);
+        QString chosen;
+        ui->onModal = [&](QWidget* d) {
+            auto* l = qobject_cast<NameListBase*>(d);
+            db::Dataset* ds = l->cxGrid->dataset();
+            ds->last();
+            chosen = ds->fieldByName(k.nameField).asString();
+            l->btnOKClick();
+            EXPECT_EQ(l->result(), QDialog::Accepted);
+            return l->result();
+        };
+        k.open(caller);
+        ui->onModal = nullptr;
         EXPECT_EQ(combo->currentText(), chosen);
         const QString cap = QString::fromUtf8(c.caption);
         const int names = rows(k);
@@ -236,30 +279,36 @@ TEST_F(GoodsNames, OkRefillsTheCallersComboAndSelectsTheCurrentName)
         EXPECT_EQ(firstName, text(QStringLiteral("select top 1 %1 from %2 order by id%3")
                                       .arg(k.nameField, k.table, k.newestFirst ? " desc" : "")));
     }
-    // Any other caller: nothing is refilled.
-    openFrom = "xsd";
+    // A list opened by anything else: no goods dialog's list is touched.
     QComboBox* combo = Forms::get<TF_Spxxgl_Add>()->ComDw;
     combo->clear();
     auto* l = Forms::get<TF_Dwgl>();
     l->FormActivate();
     l->btnOKClick();
     EXPECT_EQ(combo->count(), 0);
+    EXPECT_FALSE(l->chosenName().isEmpty());
 }
 
-TEST_F(GoodsNames, ColourAddedFromTheModifyDialogIsSelectedThereAtOnce)
+TEST_F(GoodsNames, ColourAddedFromTheModifyDialogIsChosenThere)
 {
-    openFrom = "spxxgl_modi";
-    auto* l = Forms::get<TF_Color>();
-    l->FormActivate();
-    QComboBox* combo = Forms::get<TF_Spxxgl_Modi>()->comColor;
+    auto* modi = Forms::get<TF_Spxxgl_Modi>();
+    QComboBox* combo = modi->comColor;
     combo->clear();
-    auto* a = Forms::get<TF_Color_Add>();
-    a->FormActivate();
-    a->tname->setText(QStringLiteral("绿色"));
-    a->btnSaveClick();
+    ui->onModal = [&](QWidget* d) {
+        if (auto* a = qobject_cast<NameAddBase*>(d)) {
+            a->tname->setText(QStringLiteral("绿色"));
+            a->btnSaveClick();
+            return a->result();
+        }
+        auto* l = qobject_cast<NameListBase*>(d);
+        l->btnAddClick();
+        l->btnOKClick();
+        return l->result();
+    };
+    modi->btnColorClick();
+    ui->onModal = nullptr;
     EXPECT_EQ(combo->currentText(), QStringLiteral("绿色"));
     EXPECT_EQ(combo->itemText(0), QStringLiteral("绿色"));
-    l->reject();
 }
 
 // The quick dialog's lists open their windows from their first item.
@@ -281,9 +330,9 @@ TEST_F(GoodsNames, QuickDialogsFirstItemsOpenTheListsAndTakeTheChoiceBack)
     for (const Case& c : cases) {
         const Kind& k = kind(c.kind);
         SCOPED_TRACE(k.label);
-        QString seen;
+        const char* seen = "";
         ui->onModal = [&](QWidget* d) {
-            seen = openFrom;
+            seen = d->metaObject()->className();
             auto* l = qobject_cast<NameListBase*>(d);
             EXPECT_TRUE(l->cxGrid->dataset()->locate(k.nameField, QString::fromUtf8(c.pick)));
             l->btnOKClick();
@@ -291,8 +340,7 @@ TEST_F(GoodsNames, QuickDialogsFirstItemsOpenTheListsAndTakeTheChoiceBack)
         };
         c.choose();
         ui->onModal = nullptr;
-        EXPECT_EQ(seen, "cgjh_goods_add");
-        EXPECT_TRUE(openFrom.isEmpty());
+        EXPECT_STREQ(seen, k.list()->metaObject()->className());
         EXPECT_EQ(k.combo(w)->currentText(), QString::fromUtf8(c.pick));
     }
     w->FormClose();

@@ -474,9 +474,7 @@ TEST_F(GoodsTools, ListOpensNoBatchToolWhileEmpty)
 
 }  // namespace
 
-#include "masterdata/color.h"
-#include "masterdata/dwgl.h"
-#include "masterdata/hjxx.h"
+#include "masterdata/namelist.h"
 
 namespace {
 

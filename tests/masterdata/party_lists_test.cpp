@@ -1,3 +1,4 @@
+#include "core/masterledger.h"
 #include "core/ysyfk.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/ghsgl.h"

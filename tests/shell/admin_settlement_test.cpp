@@ -1,4 +1,5 @@
 #include "admin_fixture.h"
+#include "core/periodclose.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
 #include "shell/nzjs.h"

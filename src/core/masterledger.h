@@ -1,0 +1,52 @@
+#pragma once
+#include "core/partykinds.h"
+
+#include <QString>
+
+// What master data carries into the stock ledger, the stock rows and the
+// balance ledger: opening stock and balances, the rows that go with a
+// deleted goods or party, and new names and codes. Each routine runs in one
+// transaction (joining the caller's when one is open).
+
+// --- balances
+
+// Replaces the party's balance rows by an opening register row approved at
+// once and its copy in the ledger, and chains the balance again.
+// employeeSn goes to u_sn, note to k_note.
+void writeOpeningBalance(const PartyKind& kind, const QString& code, double amount, const QString& employeeSn,
+                         const QString& note);
+// Gives the party's opening rows a new amount and chains every later
+// balance again.
+void setOpeningBalance(const PartyKind& kind, const QString& code, double amount);
+// Deletes every register and ledger row of the party.
+void deletePartyBalances(const PartyKind& kind, const QString& code);
+
+// --- stock
+
+// First of January five years before the current year ("2021-01-01" in 2026).
+QString openingStockDate();
+// The goods' stock row in the warehouse (kc_sl = g_kc, kc_cbj = g_jj) and its
+// opening-stock ledger row (kind qc, no document number, dated
+// openingStockDate(), cost g_pjjj, value rounded to the total decimals).
+// Both are written also for a quantity of 0.
+void writeOpeningStock(const QString& goods, const QString& warehouseSn, const QString& warehouseName,
+                       const QString& handler);
+// Deletes the goods' ledger and stock rows.
+void deleteGoodsStock(const QString& goods);
+
+// --- names and codes the ledger copies
+
+// The party's new name on the ledger rows whose counter-party it is:
+// matched by code and by the kinds of document it can be the counter-party
+// of, never by name alone.
+void renamePartyInLedger(const PartyKind& kind, const QString& code, const QString& newName);
+void renameWarehouseInLedger(const QString& code, const QString& newName);
+// The texts of a goods its ledger rows copy.
+struct GoodsTexts {
+    QString name, unit, spec, colour;
+};
+// Each changed text replaces the old one on the goods' ledger rows (rows
+// that carry another text keep it).
+void renameGoodsInLedger(const QString& goods, const GoodsTexts& before, const GoodsTexts& now);
+// A changed goods code on its ledger and stock rows.
+void recodeGoodsInLedger(const QString& oldCode, const QString& newCode);
