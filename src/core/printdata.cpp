@@ -80,6 +80,15 @@ QString padded(const QString& lineTable, const QString& linesStatement, const QS
            QStringLiteral(") y on x.rid=y.id where x.a_name=") + op + QStringLiteral(" ") + lineOrder(true);
 }
 
+// The lines with the goods columns given and the class name, in line order.
+QString classedLines(const QString& lineTable, const QString& goodsColumns, const QString& docNo)
+{
+    return QStringLiteral("select a.*,%1,c.gc_name from %2 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
+                          "b.gc_sn=c.gc_sn and a.gl_djh=")
+               .arg(goodsColumns, lineTable) +
+           quoted(docNo) + QStringLiteral(" order by a.id");
+}
+
 // The lines of one document as its report reads them.
 QString printLines(const DocKindDef& k, const QString& docNo)
 {
@@ -96,12 +105,10 @@ QString printLines(const DocKindDef& k, const QString& docNo)
     }
     if (key == QLatin1String("CT"))
         return receiptLines(k.lineTable, docNo) + QStringLiteral(" order by a.id");
-    if (key == QLatin1String("XT"))
-        return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,"
-                              "b.g_bz,c.gc_name from %1 a,jxc_goods b,jxc_goodsclass c where "
-                              "a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=")
-                   .arg(k.lineTable) +
-               quoted(docNo) + QStringLiteral(" order by a.id");
+    if (key == QLatin1String("XT") || key == QLatin1String("SC") || key == QLatin1String("ST"))
+        return classedLines(k.lineTable,
+                            QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"),
+                            docNo);
     if (key == QLatin1String("DB"))
         return QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from "
                               "jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=")
@@ -113,18 +120,9 @@ QString printLines(const DocKindDef& k, const QString& docNo)
                               "a.g_sn=b.g_sn and gl_djh=")
                    .arg(k.lineQty, k.lineBookQty, k.lineTable) +
                quoted(docNo) + QStringLiteral(" order by a.id desc");
-    if (key == QLatin1String("SC") || key == QLatin1String("ST"))
-        return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,"
-                              "b.g_bz,c.gc_name from %1 a,jxc_goods b,jxc_goodsclass c where "
-                              "a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=")
-                   .arg(k.lineTable) +
-               quoted(docNo) + QStringLiteral(" order by a.id");
     if (key == QLatin1String("LY") || key == QLatin1String("LT"))
-        return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name "
-                              "from %1 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
-                              "b.gc_sn=c.gc_sn and a.gl_djh=")
-                   .arg(k.lineTable) +
-               quoted(docNo) + QStringLiteral(" order by a.id");
+        return classedLines(k.lineTable, QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz"),
+                            docNo);
     if (key == QLatin1String("BS") || key == QLatin1String("BY"))
         return QStringLiteral("select a.%1 as sl,a.%2 as dj,a.%3 as zje,a.%4 as dnote,a.gl_djh,"
                               "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from %5 a,jxc_goods b "
