@@ -17,8 +17,9 @@ const DocKindDef kCJ{
     .headTable = "jxc_jhd", .headDate = "j_jhrq", .headStatus = "j_status", .headChecker = "j_checker",
     .headCheckDate = "j_chkrq", .headNote = "j_note", .headParty = "ghs_sn", .headDue = "j_yfje",
     .headPaid = "j_sfje", .headDiscount = "j_yhje", .headSettlement = "j_jsfs", .headExternalNumber = "gl_djh2",
-    .lineTable = "jxc_jhsp", .linePrice = "jh_dj", .lineQty = "jh_sl", .lineAmount = "jh_zje",
+    .lineTable = "jxc_jhsp", .linePrice = "jh_dj", .lineQty = "jh_sl", .lineAmount = "jh_zje", .lineRemark = "t_ph",
     .ledgerSign = 1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
+    .postCounter = "g_cgpl", .postCounterStep = 1, .keepsLastPurchase = true,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = -1, .unAverage = true,
     .unStockCheck = UnapproveStockCheck::BeforeQuestion,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
@@ -32,12 +33,12 @@ const DocKindDef kCT{
     .headTable = "jxc_thd", .headDate = "th_thrq", .headStatus = "th_status", .headChecker = "th_checker",
     .headCheckDate = "th_chkrq", .headNote = "th_note", .headParty = "ghs_sn", .headDue = "th_yfje",
     .headPaid = "th_sfje", .headSettlement = "th_jsfs",
-    .lineTable = "jxc_thsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje",
+    .lineTable = "jxc_thsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje", .lineRemark = "t_ph",
     .ledgerSign = -1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
-    .warehouseOf = WarehouseOf::LedgerRow,
+    .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_cgpl", .postCounterStep = -1,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = 1, .unAverage = true,
     .stockAsk = kRetAsk, .stockRefuse = kRetNo,
-    .approveLog = "采购退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核采购退货单%1，共%2种商品",
+    .approveLog = "采购退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核退货单%1，共%2种商品",
     .unapproveLog = "取消审核采购退货单：", .deleteLog = "删除采购退货单：", .printLog = "打印采购退货单"};
 
 const DocKindDef kXS{
@@ -47,9 +48,11 @@ const DocKindDef kXS{
     .headTable = "jxc_lsxsd", .headDate = "ls_xsrq", .headStatus = "ls_status", .headChecker = "ls_checker",
     .headCheckDate = "ls_chkrq", .headNote = "ls_note", .headParty = "kh_sn", .headDue = "ls_yfje",
     .headPaid = "ls_sfje", .headDiscount = "ls_yhje", .headSettlement = "ls_jsfs", .headExternalNumber = "gl_djh2",
-    .lineTable = "jxc_lsxssp", .linePrice = "ls_dj", .lineQty = "ls_sl", .lineAmount = "ls_zje",
+    .lineTable = "jxc_lsxssp", .linePrice = "ls_dj", .lineQty = "ls_sl", .lineAmount = "ls_zje", .lineRemark = "t_ph",
+    .lineSerial = "g_xlh", .lineCost = "ls_cbj", .lineTotalCost = "ls_zcb", .lineRate = "ls_dzl",
+    .lineNetAmount = "ls_zhje", .lineGift = "t_zp",
     .ledgerSign = 1, .party = PartyType::Customer, .balance = true, .discountLine = true,
-    .warehouseOf = WarehouseOf::LedgerRow,
+    .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_xspl", .postCounterStep = 1, .keepsCustomerQuote = true,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
     .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！",
     .approveLog = "审核销售单%1，共%2种商品", .pendingLog = "增加未审核销售单%1，共%2种商品",
@@ -62,8 +65,10 @@ const DocKindDef kXT{
     .headTable = "jxc_xsthd", .headDate = "th_xsrq", .headStatus = "th_status", .headChecker = "th_checker",
     .headCheckDate = "th_chkrq", .headNote = "th_note", .headParty = "kh_sn", .headDue = "th_yfje",
     .headPaid = "th_sfje", .headSettlement = "th_jsfs",
-    .lineTable = "jxc_xsthsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje",
+    .lineTable = "jxc_xsthsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje", .lineRemark = "t_ph",
+    .lineSerial = "g_xlh", .lineCost = "th_cbj", .lineTotalCost = "th_zcb", .lineNetAmount = "th_zhje",
     .ledgerSign = -1, .party = PartyType::Customer, .balance = true, .discountLine = true,
+    .postCounter = "g_xspl", .postCounterStep = 1,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1,
     .unStockCheck = UnapproveStockCheck::AfterQuestion,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
@@ -78,7 +83,8 @@ const DocKindDef kLY{
     .headCheckDate = "ly_chkrq", .headNote = "ly_note", .headParty = "de_sn", .headDue = "ly_zje",
     .headKindColumn = "ly_flag", .headKindValue = 1,
     .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
-    .lineKindColumn = "ly_flag", .lineKindValue = 1,
+    .lineKindColumn = "ly_flag", .lineKindValue = 1, .lineRemark = "t_ph", .lineLink = "id2",
+    .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl",
     .ledgerSign = 1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
     .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！",
@@ -93,7 +99,7 @@ const DocKindDef kLT{
     .headCheckDate = "ly_chkrq", .headNote = "ly_note", .headParty = "de_sn", .headDue = "ly_zje",
     .headKindColumn = "ly_flag", .headKindValue = -1,
     .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
-    .lineKindColumn = "ly_flag", .lineKindValue = -1,
+    .lineKindColumn = "ly_flag", .lineKindValue = -1, .lineRemark = "t_ph", .lineLink = "id2", .returnOf = "LY",
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
     .unStockCheck = UnapproveStockCheck::BeforeQuestion,
@@ -109,7 +115,7 @@ const DocKindDef kSC{
     .headCheckDate = "sc_chkrq", .headNote = "sc_note", .headParty = "de_sn", .headDue = "sc_yfje",
     .headPaid = "sc_sfje", .headExternalNumber = "sc_sn2", .headKindColumn = "sc_flag", .headKindValue = 1,
     .lineTable = "jxc_scrksp", .linePrice = "sc_dj", .lineQty = "sc_sl", .lineAmount = "sc_zje",
-    .lineKindColumn = "sc_flag", .lineKindValue = 1,
+    .lineKindColumn = "sc_flag", .lineKindValue = 1, .lineRemark = "t_ph",
     .ledgerSign = 1, .party = PartyType::Department,
     .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
     .unStockCheck = UnapproveStockCheck::BeforeQuestion,
@@ -125,12 +131,12 @@ const DocKindDef kST{
     .headCheckDate = "sc_chkrq", .headNote = "sc_note", .headParty = "de_sn", .headDue = "sc_yfje",
     .headPaid = "sc_sfje", .headExternalNumber = "sc_sn2", .headKindColumn = "sc_flag", .headKindValue = -1,
     .lineTable = "jxc_scrksp", .linePrice = "sc_dj", .lineQty = "sc_sl", .lineAmount = "sc_zje",
-    .lineKindColumn = "sc_flag", .lineKindValue = -1,
+    .lineKindColumn = "sc_flag", .lineKindValue = -1, .lineRemark = "t_ph",
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
     .stockAsk = kRetAsk, .stockRefuse = kRetNo,
-    .approveLog = "次品返工单%1通过审核，共%2种商品", .pendingLog = "增加未审核次品返工单%1，共%2种商品",
-    .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除次品返工单：", .printLog = "打印生产退回单"};
+    .approveLog = "生产入库单%1通过审核，共%2种商品", .pendingLog = "增加次品返工商品%1，共%2种商品",
+    .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除生产退回单：", .printLog = "打印生产退回单"};
 
 const DocKindDef kPD{
     .key = "PD", .flag = "pd", .text = "库存盘点单", .reportKind = "kcpd",
@@ -139,10 +145,11 @@ const DocKindDef kPD{
     .headTable = "jxc_kcpd", .headDate = "pd_rq", .headStatus = "pd_status", .headChecker = "pd_checker",
     .headCheckDate = "pd_chkrq", .headNote = "pd_note",
     .lineTable = "jxc_kcpdsp", .linePrice = "pd_dj", .lineQty = "pd_sl", .lineAmount = "pd_zje",
-    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow,
+    .lineLink = "id2", .lineBookQty = "kc_sl", .headQty = "pd_sl", .headBookQty = "kc_sl",
+    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "库存盘点",
     .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
-    .approveLog = "库存盘点单%1通过审核，共%2种商品", .pendingLog = "增加未审核库存盘点单%1，共%2种商品",
-    .unapproveLog = "取消审核库存盘点单：", .deleteLog = "删除库存盘点单：", .printLog = "打印库存盘点单"};
+    .approveLog = "库存盘点单通过%1审核，共%2个商品", .pendingLog = "增加库存盘点单%1，共%2种商品",
+    .unapproveLog = "取消审核库存盘点单：", .printLog = "打印库存盘点单"};
 
 const DocKindDef kDB{
     .key = "DB", .flag = "db", .text = "库存调拨单", .reportKind = "kcdb",
@@ -152,9 +159,12 @@ const DocKindDef kDB{
     .headCheckDate = "db_chkrq", .headNote = "db_note", .headWarehouse = "ck_out", .headSecondWarehouse = "ck_in",
     .lineTable = "jxc_dbsp", .linePrice = "db_dj", .lineQty = "db_sl", .lineAmount = "db_zje",
     .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow,
+    .ledgerPartyText = "调拨入库", .secondLedgerPartyText = "调拨出库", .ledgerAtPrice = true,
+    .refusesShortStock = true,
     .unStockSign = -1, .unGoodsSign = 0, .unChecksApprover = false,
-    .approveLog = "库存调拨单%1通过审核，共%2种商品", .pendingLog = "增加未审核库存调拨单%1，共%2种商品",
-    .unapproveLog = "取消审核库存调拨单", .deleteLog = "删除库存调拨单：", .printLog = "打印库存调拨单"};
+    .stockAsk = kOutAsk, .stockRefuse = kOutNo,
+    .approveLog = "增加已审核库存调拨单%1，共%2种商品", .pendingLog = "增加未审核库存调拨单%1，共%2种商品",
+    .unapproveLog = "取消审核库存调拨单", .printLog = "打印库存调拨单"};
 
 const DocKindDef kBS{
     .key = "BS", .flag = "bs", .text = "商品报损单", .reportKind = "spbs",
@@ -162,11 +172,11 @@ const DocKindDef kBS{
     .noUnapproveRight = "您没有取消审核商品报损单的权限！",
     .headTable = "jxc_bsd", .headDate = "bs_bsrq", .headStatus = "bs_status", .headChecker = "bs_checker",
     .headCheckDate = "bs_chkrq", .headNote = "bs_note",
-    .lineTable = "jxc_bssp", .linePrice = "bs_dj", .lineQty = "bs_sl", .lineAmount = "bs_zje",
-    .ledgerSign = -1, .warehouseOf = WarehouseOf::LedgerRow,
+    .lineTable = "jxc_bssp", .linePrice = "bs_dj", .lineQty = "bs_sl", .lineAmount = "bs_zje", .lineNote = "bs_note",
+    .ledgerSign = -1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报损",
     .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
-    .approveLog = "商品报损单%1通过审核，共%2种商品", .pendingLog = "增加未审核商品报损单%1，共%2种商品",
-    .unapproveLog = "取消审核商品报损单", .deleteLog = "删除商品报损单：", .printLog = "打印商品报损单"};
+    .approveLog = "增加已审核商品报损单%1，共%2种商品", .pendingLog = "增加未审核商品报损单%1，共%2种商品",
+    .unapproveLog = "取消审核商品报损单", .printLog = "打印商品报损单"};
 
 const DocKindDef kBY{
     .key = "BY", .flag = "by", .text = "商品报溢单", .reportKind = "spby",
@@ -174,11 +184,11 @@ const DocKindDef kBY{
     .noUnapproveRight = "您没有取消审核商品报溢单的权限！",
     .headTable = "jxc_byd", .headDate = "by_byrq", .headStatus = "by_status", .headChecker = "by_checker",
     .headCheckDate = "by_chkrq", .headNote = "by_note",
-    .lineTable = "jxc_bysp", .linePrice = "by_dj", .lineQty = "by_sl", .lineAmount = "by_zje",
-    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow,
+    .lineTable = "jxc_bysp", .linePrice = "by_dj", .lineQty = "by_sl", .lineAmount = "by_zje", .lineNote = "by_note",
+    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报溢",
     .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
-    .approveLog = "商品报溢单%1通过审核，共%2种商品", .pendingLog = "增加未审核商品报溢单%1，共%2种商品",
-    .unapproveLog = "取消审核商品报溢单", .deleteLog = "删除商品报溢单：", .printLog = "打印商品报溢单"};
+    .approveLog = "增加已审核商品报溢单%1，共%2种商品", .pendingLog = "增加未审核商品报溢单%1，共%2种商品",
+    .unapproveLog = "取消审核商品报溢单", .printLog = "打印商品报溢单"};
 
 }  // namespace
 
@@ -203,11 +213,18 @@ const QList<const DocKindDef*>& all()
     return rows;
 }
 
-const DocKindDef& byKey(const QString& key)
+const DocKindDef* find(const QString& key)
 {
     for (const DocKindDef* k : all())
         if (k->key == key)
-            return *k;
+            return k;
+    return nullptr;
+}
+
+const DocKindDef& byKey(const QString& key)
+{
+    if (const DocKindDef* k = find(key))
+        return *k;
     throw std::out_of_range(("no document kind " + key).toStdString());
 }
 

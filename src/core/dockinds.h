@@ -38,7 +38,7 @@ struct DocKindDef {
     QString headTable;
     QString headDate, headStatus, headChecker, headCheckDate, headNote;
     QString headWarehouse = QStringLiteral("ck_sn");
-    QString headSecondWarehouse;                      // transfers: "ck_in"
+    QString headSecondWarehouse;   // transfers: "ck_in", where the goods arrive
     QString headParty;                                // "ghs_sn", "kh_sn", "de_sn"
     QString headDue, headPaid, headDiscount, headSettlement;
     QString headExternalNumber;                       // "gl_djh2"
@@ -50,6 +50,21 @@ struct DocKindDef {
     QString linePrice, lineQty, lineAmount;
     QString lineKindColumn;
     int lineKindValue = 0;
+    QString lineNote;                  // "bs_note": the line's own note
+    QString lineRemark;                // "t_ph": copied to the ledger row
+    QString lineSerial;                // "g_xlh": serial numbers, copied to the ledger row
+    QString lineCost, lineTotalCost;   // "ls_cbj", "ls_zcb": cost of goods sold
+    QString lineRate;                  // "ls_dzl": discount rate
+    QString lineNetAmount;             // "ls_zhje": amount after discount
+    QString lineGift;                  // "t_zp": gift text appended to the goods name
+    // "id2", copied to the ledger row. Lines of a kind that returns against
+    // another (returnOf) hold the returned line's id there; the others get
+    // their own id at approval.
+    QString lineLink;
+    QString lineBookQty;               // stocktakes: "kc_sl", the book quantity counted against
+    QString lineReturned, lineReleased;  // requisitions: "ly_hhsl" returned, "ly_qxsl" released
+    QString returnOf;                  // "LY": the kind whose lines these return
+    QString headQty, headBookQty;      // stocktakes: the lines' totals kept on the head
 
     // --- posting
     // +1: ledger rows take the lines' quantities as entered; -1: negated (returns)
@@ -58,7 +73,18 @@ struct DocKindDef {
     bool balance = false;           // posts a receivable/payable row
     bool discountLine = false;      // may hold the "00000000" line
     WarehouseOf warehouseOf = WarehouseOf::Head;
-    // Un-approval effects: kc_sl += stockSign*qty, kc_xssl -= qty when
+    // The ledger's counter-party name for kinds without a party; transfers
+    // name their outgoing rows with the second text.
+    QString ledgerPartyText, secondLedgerPartyText;
+    bool ledgerAtPrice = false;     // ledger amount price × quantity, whatever the line amount
+    QString postCounter;            // goods counter moved by approval per line
+    int postCounterStep = 0;
+    bool keepsLastPurchase = false; // goods remember the price and supplier (g_scjj, ghs_sn)
+    bool keepsCustomerQuote = false;  // the customer's last price goes to jxc_khbj
+    // Approval refuses a shortage of the warehouse the goods leave when
+    // negative stock is forbidden (cs_kc off).
+    bool refusesShortStock = false;
+    // Un-approval effects (approval does the opposite): kc_sl += stockSign*qty, kc_xssl -= qty when
     // sold, g_kc += goodsSign*qty, counter += counterStep per row, g_pjjj
     // from the goods' average afterwards.
     int unStockSign = -1;
@@ -78,7 +104,7 @@ struct DocKindDef {
     QString approveLog;    // "进货单%1通过审核，共%2种商品"
     QString pendingLog;    // "增加未审核进货单%1，共%2种商品"
     QString unapproveLog;  // "取消审核采购入库单：" + number
-    QString deleteLog;     // "删除采购进货单：" + number
+    QString deleteLog;     // "删除采购进货单：" + number; empty: deleting writes no log
     QString printLog;      // "打印采购进货单"
 
     QString partyTypeCode() const;   // "ghs", "kh" or empty
@@ -87,6 +113,8 @@ struct DocKindDef {
 namespace dockinds {
 // The row of a kind by its key ("CJ"); throws std::out_of_range for any other.
 const DocKindDef& byKey(const QString& key);
+// The row of a kind by its key; nullptr for any other.
+const DocKindDef* find(const QString& key);
 // The row by its ledger flag ("cj"); nullptr when none.
 const DocKindDef* byFlag(const QString& flag);
 // The row by its report kind ("cgjh"); nullptr when none.

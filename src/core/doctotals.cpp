@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/datamodule.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
@@ -10,12 +11,28 @@
 
 namespace {
 
+// The discount line a balancing adds: no goods, no quantity, the amount
+// that makes the lines sum to what was paid.
+QString discountInsert(const DocKindDef& k)
+{
+    QString cols = QStringLiteral("gl_djh,%1,%2,%3,g_sn,a_name").arg(k.linePrice, k.lineQty, k.lineAmount);
+    QString vals = QStringLiteral(":n,0,0,:d,'00000000',:a");
+    const auto add = [&](const QString& col, const char* val) {
+        if (col.isEmpty())
+            return;
+        cols += QLatin1Char(',') + col;
+        vals += QLatin1Char(',') + QLatin1String(val);
+    };
+    add(k.lineRate, "1");
+    add(k.lineNetAmount, "0");
+    add(k.lineRemark, "''");
+    add(k.lineGift, "''");
+    add(k.lineCost, "0");
+    add(k.lineTotalCost, "0");
+    return QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, cols, vals);
+}
 
-struct BalanceKind {
-    QString lines, head, amount, qty, price, due, paid, shareFilter, discountInsert;
-};
-
-void balance(const BalanceKind& k, const QString& number, double paid, double due)
+void balance(const DocKindDef& k, const QString& number, double paid, double due)
 {
     const bool settled = std::fabs(paid - due) < 0.000001;
     const QString mode = sysParams.cs_xsjgts;
@@ -28,28 +45,32 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
         // from an earlier approval is brought up to date even when the amount
         // paid now equals the amount due, or the lines would miss the payment.
         const bool hasLine =
-            !c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lines), n)
+            !c.queryNative(QStringLiteral("select id from %1 where g_sn='00000000' and gl_djh=:n").arg(k.lineTable), n)
                  .rows.isEmpty();
         if (settled && !hasLine)
             return;
         db::Transaction t(c);
         const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n "
-                                                           "and g_sn<>'00000000'").arg(k.amount, k.lines), n)
+                                                           "and g_sn<>'00000000'").arg(k.lineAmount, k.lineTable), n)
                                   .rows[0][0].toDouble();
         const double diff = ledger::round6(paid - others);
         if (hasLine)
-            c.execNative(QStringLiteral("update %1 set %2=:d where g_sn='00000000' and gl_djh=:n").arg(k.lines, k.amount),
+            c.execNative(QStringLiteral("update %1 set %2=:d where g_sn='00000000' and gl_djh=:n").arg(k.lineTable, k.lineAmount),
                          db::Params::of({{"d", diff}, {"n", number}}));
         else
-            c.execNative(k.discountInsert, db::Params::of({{"n", number}, {"d", diff}, {"a", curAdminName}}));
+            c.execNative(discountInsert(k), db::Params::of({{"n", number}, {"d", diff}, {"a", curAdminName}}));
         t.commit();
         return;
     }
     if (settled)
         return;
+    // Gifts and lines without a quantity take no share.
+    QString shareFilter = QStringLiteral("%1>0").arg(k.lineQty);
+    if (!k.lineGift.isEmpty())
+        shareFilter = QStringLiteral("coalesce(%1,'')='' and ").arg(k.lineGift) + shareFilter;
     db::Transaction t(c);
     const db::Result lines = c.queryNative(
-        QStringLiteral("select id,%1,%2 from %3 where %4 and gl_djh=:n order by id").arg(k.amount, k.qty, k.lines, k.shareFilter), n);
+        QStringLiteral("select id,%1,%2 from %3 where %4 and gl_djh=:n order by id").arg(k.lineAmount, k.lineQty, k.lineTable, shareFilter), n);
     if (lines.rows.isEmpty()) {
         t.commit();
         return;
@@ -68,7 +89,7 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
     // What the rounded shares left over goes to the last lines, never
     // below zero, so the lines sum to the paid amount.
     const double others = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n and not (%3)")
-                                            .arg(k.amount, k.lines, k.shareFilter), n)
+                                            .arg(k.lineAmount, k.lineTable, shareFilter), n)
                               .rows[0][0].toDouble();
     double total = others;
     for (double a : amounts)
@@ -80,11 +101,11 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
         rest = ledger::round6(rest - take);
     }
     for (int i = 0; i < ids.size(); ++i)
-        c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lines, k.amount, k.price),
+        c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lineTable, k.lineAmount, k.linePrice),
                      db::Params::of({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
-    const double sum = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n").arg(k.amount, k.lines), n)
+    const double sum = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n").arg(k.lineAmount, k.lineTable), n)
                            .rows[0][0].toDouble();
-    c.execNative(QStringLiteral("update %1 set %2=:s,%3=:s where gl_djh=:n").arg(k.head, k.due, k.paid),
+    c.execNative(QStringLiteral("update %1 set %2=:s,%3=:s where gl_djh=:n").arg(k.headTable, k.headDue, k.headPaid),
                  db::Params::of({{"s", ledger::round6(sum)}, {"n", number}}));
     t.commit();
 }
@@ -93,18 +114,12 @@ void balance(const BalanceKind& k, const QString& number, double paid, double du
 
 void balancePurchaseTotal(const QString& number, double paid, double due)
 {
-    balance({"jxc_jhsp", "jxc_jhd", "jh_zje", "jh_sl", "jh_dj", "j_yfje", "j_sfje", "jh_sl>0",
-             "insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values (:n,0,0,:d,'00000000',:a,'')"},
-            number, paid, due);
+    balance(dockinds::byKey(QStringLiteral("CJ")), number, paid, due);
 }
 
 void balanceSaleTotal(const QString& number, double paid, double due)
 {
-    balance({"jxc_lsxssp", "jxc_lsxsd", "ls_zje", "ls_sl", "ls_dj", "ls_yfje", "ls_sfje",
-             "coalesce(t_zp,'')='' and ls_sl>0",
-             "insert into jxc_lsxssp (gl_djh,ls_dj,ls_sl,ls_zje,g_sn,a_name,ls_dzl,ls_zhje,t_ph,t_zp,ls_cbj,ls_zcb) "
-             "values (:n,0,0,:d,'00000000',:a,1,0,'','',0,0)"},
-            number, paid, due);
+    balance(dockinds::byKey(QStringLiteral("XS")), number, paid, due);
 }
 
 QString renumberDuplicateDocs(const QString& number, const QString& kind)

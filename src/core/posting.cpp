@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/stockcheck.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
 #include "platform/db/sqlnumber.h"
@@ -13,48 +14,6 @@ void (*afterLine)(int) = nullptr;
 }
 
 namespace {
-
-enum class Trade { PurchaseReceipt, PurchaseReturn, Sale, CustomerReturn };
-
-struct TradeKind {
-    Trade trade;
-    const char* kind;       // k_djlx
-    const char* flag;       // gl_flag
-    const char* kindText;   // k_djtxt
-    const char* head;
-    const char* lines;
-    const char* status;
-    const char* checker;
-    const char* chkrq;
-    const char* date;
-    const char* note;
-    const char* settle;
-    const char* due;
-    const char* paid;
-    const char* partyCol;   // head column of the party
-    const char* partyType;  // "ghs" / "kh"
-    const char* price;
-    const char* qty;
-    const char* amount;
-    int sign;               // +1: lines as entered; -1: returns negate
-    bool purchase() const { return trade == Trade::PurchaseReceipt || trade == Trade::PurchaseReturn; }
-};
-
-const TradeKind kPurchaseReceipt{Trade::PurchaseReceipt, "CJ", "cj", "采购进货单", "jxc_jhd", "jxc_jhsp",
-                                 "j_status", "j_checker", "j_chkrq", "j_jhrq", "j_note", "j_jsfs", "j_yfje",
-                                 "j_sfje", "ghs_sn", "ghs", "jh_dj", "jh_sl", "jh_zje", 1};
-const TradeKind kPurchaseReturn{Trade::PurchaseReturn, "CT", "ct", "采购退货单", "jxc_thd", "jxc_thsp",
-                                "th_status", "th_checker", "th_chkrq", "th_thrq", "th_note", "th_jsfs", "th_yfje",
-                                "th_sfje", "ghs_sn", "ghs", "th_dj", "th_sl", "th_zje", -1};
-const TradeKind kSale{Trade::Sale, "XS", "xs", "商品销售单", "jxc_lsxsd", "jxc_lsxssp", "ls_status", "ls_checker",
-                      "ls_chkrq", "ls_xsrq", "ls_note", "ls_jsfs", "ls_yfje", "ls_sfje", "kh_sn", "kh",
-                      "ls_dj", "ls_sl", "ls_zje", 1};
-const TradeKind kCustomerReturn{Trade::CustomerReturn, "XT", "xt", "顾客退货单", "jxc_xsthd", "jxc_xsthsp",
-                                "th_status", "th_checker", "th_chkrq", "th_xsrq", "th_note", "th_jsfs", "th_yfje",
-                                "th_sfje", "kh_sn", "kh", "th_dj", "th_sl", "th_zje", -1};
-
-QString S(const char* s) { return QString::fromUtf8(s); }
-
 
 bool exists(const QString& sql, const db::Params& p) { return !accountDb().queryNative(sql, p).rows.isEmpty(); }
 
@@ -69,19 +28,51 @@ bool refuse(const QString& message)
     return false;
 }
 
+// A head column of the kind, or an empty text where the head has none.
+QString headCol(const QString& column) { return column.isEmpty() ? QStringLiteral("''") : column; }
+
+// Tables shared by two kinds hold both; this keeps to the kind's own heads.
+QString headKindFilter(const DocKindDef& k)
+{
+    return k.headKindColumn.isEmpty() ? QString()
+                                      : QStringLiteral(" and %1=%2").arg(k.headKindColumn).arg(k.headKindValue);
+}
+
+struct PartyTable {
+    QString table, name, what;
+};
+
+// The master-data table of the party kind (its code column is the head's).
+PartyTable partyTable(PartyType t)
+{
+    switch (t) {
+    case PartyType::Supplier:
+        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("供货商")};
+    case PartyType::Customer:
+        return {QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), QStringLiteral("客户")};
+    case PartyType::Department:
+        return {QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("部门")};
+    case PartyType::None:
+        break;
+    }
+    return {};
+}
+
 struct Head {
     qint64 id = 0;
-    QString date, note, settle, party, warehouse, handler, enteredBy;
+    QString date, note, settle, party, warehouse, secondWarehouse, handler, enteredBy;
     double due = 0, paid = 0;
 };
 
 // The document's head: the approved one when there is one, else the newest.
-bool readHead(const TradeKind& k, const QString& number, Head& h)
+bool readHead(const DocKindDef& k, const QString& number, Head& h)
 {
     const db::Result r = accountDb().queryNative(
-        QStringLiteral("select id,%1,%2,%3,%4,ck_sn,u_sn,a_name,%5,%6 from %7 where gl_djh=:n "
-                       "order by coalesce(%8,0) desc,id desc limit 1")
-            .arg(S(k.date), S(k.note), S(k.settle), S(k.partyCol), S(k.due), S(k.paid), S(k.head), S(k.status)),
+        QStringLiteral("select id,%1,%2,%3,%4,%5,%6,u_sn,a_name,%7,%8 from %9 where gl_djh=:n%10 "
+                       "order by coalesce(%11,0) desc,id desc limit 1")
+            .arg(k.headDate, k.headNote, headCol(k.headSettlement), headCol(k.headParty), k.headWarehouse,
+                 headCol(k.headSecondWarehouse), headCol(k.headDue), headCol(k.headPaid), k.headTable)
+            .arg(headKindFilter(k), k.headStatus),
         db::Params::of({{"n", number}}));
     if (r.rows.isEmpty())
         return false;
@@ -92,57 +83,131 @@ bool readHead(const TradeKind& k, const QString& number, Head& h)
     h.settle = db::valueText(v[3]);
     h.party = v[4].toString();
     h.warehouse = v[5].toString();
-    h.handler = v[6].toString();
-    h.enteredBy = v[7].toString();
-    h.due = num(v[8]);
-    h.paid = num(v[9]);
+    h.secondWarehouse = v[6].toString();
+    h.handler = v[7].toString();
+    h.enteredBy = v[8].toString();
+    h.due = num(v[9]);
+    h.paid = num(v[10]);
     return true;
 }
 
-// Every check before anything is written; false after showing why.
-bool checkDocument(const TradeKind& k, const QString& number, const Head& h)
+// Returns outstanding on the returned lines: the summed quantities of this
+// document per returned line must fit what is left of it (a line of an
+// unapproved or missing document has nothing left).
+bool returnsFit(const DocKindDef& k, const QString& number)
+{
+    const DocKindDef& r = dockinds::byKey(k.returnOf);
+    const db::Result over = accountDb().queryNative(
+        QStringLiteral("select b.g_sn from (select %1 as link,g_sn,sum(%2) as s from %3 where gl_djh=:n "
+                       "group by %1,g_sn) b left join %4 r on r.id=b.link and exists (select 1 from %5 h "
+                       "where h.gl_djh=r.gl_djh and h.%6=1) "
+                       "where round(b.s,6)>round(coalesce(r.%7,0)-coalesce(r.%8,0),6) order by b.g_sn limit 1")
+            .arg(k.lineLink, k.lineQty, k.lineTable, r.lineTable, r.headTable, r.headStatus, r.lineQty,
+                 r.lineReturned),
+        db::Params::of({{"n", number}}));
+    if (over.rows.isEmpty())
+        return true;
+    return refuse(QStringLiteral("单据%1中的商品“%2”退回数量大于%3的未退回数量，不能审核！")
+                      .arg(number, over.rows[0][0].toString(), r.text));
+}
+
+// Every check before anything is written; false with the refusal kept.
+bool checkDocument(const DocKindDef& k, const QString& number, const Head& h)
 {
     const db::Params n = db::Params::of({{"n", number}});
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n) ||
         exists(QStringLiteral("select id from jxc_ysyfk where gl_djh=:n limit 1"), n))
         return refuse(QStringLiteral("单据%1已经过账，不能重复审核！").arg(number));
-    if (!exists(QStringLiteral("select id from jxc_ckxx where ck_sn=:c limit 1"), db::Params::of({{"c", h.warehouse}})))
-        return refuse(QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number));
+    QStringList warehouses{h.warehouse};
+    if (!k.headSecondWarehouse.isEmpty())
+        warehouses << h.secondWarehouse;
+    for (const QString& w : warehouses)
+        if (!exists(QStringLiteral("select id from jxc_ckxx where ck_sn=:c limit 1"), db::Params::of({{"c", w}})))
+            return refuse(QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number));
     if (!exists(QStringLiteral("select id from jxc_user where u_sn=:c limit 1"), db::Params::of({{"c", h.handler}})))
         return refuse(QStringLiteral("单据%1的经办人在员工资料中不存在，不能审核！").arg(number));
-    if (k.purchase()) {
-        if (!exists(QStringLiteral("select id from jxc_ghsxx where ghs_sn=:c limit 1"), db::Params::of({{"c", h.party}})))
-            return refuse(QStringLiteral("单据%1的供货商在供货商资料中不存在，不能审核！").arg(number));
-    } else if (!exists(QStringLiteral("select id from jxc_khxx where kh_sn=:c limit 1"), db::Params::of({{"c", h.party}}))) {
-        return refuse(QStringLiteral("单据%1的客户在客户资料中不存在，不能审核！").arg(number));
+    if (k.party != PartyType::None) {
+        const PartyTable p = partyTable(k.party);
+        if (!exists(QStringLiteral("select id from %1 where %2=:c limit 1").arg(p.table, k.headParty),
+                    db::Params::of({{"c", h.party}})))
+            return refuse(QStringLiteral("单据%1的%2在%2资料中不存在，不能审核！").arg(number, p.what));
     }
     const db::Result missing = accountDb().queryNative(
         QStringLiteral("select b.g_sn from %1 b where b.gl_djh=:n and not exists "
                        "(select 1 from jxc_goods d where d.g_sn=b.g_sn) order by b.id limit 1")
-            .arg(S(k.lines)),
+            .arg(k.lineTable),
         n);
     if (!missing.rows.isEmpty())
         return refuse(QStringLiteral("单据%1中的商品“%2”在商品资料中不存在，不能审核！")
                           .arg(number, missing.rows[0][0].toString()));
+    // A stocktake sets the stock from each line: a goods counted twice
+    // would post its difference twice.
+    if (!k.lineBookQty.isEmpty()) {
+        const db::Result twice = accountDb().queryNative(
+            QStringLiteral("select g_sn from %1 where gl_djh=:n group by g_sn having count(*)>1 order by g_sn limit 1")
+                .arg(k.lineTable),
+            n);
+        if (!twice.rows.isEmpty())
+            return refuse(QStringLiteral("单据%1中的商品“%2”重复盘点，不能审核！").arg(number, twice.rows[0][0].toString()));
+    }
+    if (!k.returnOf.isEmpty() && !returnsFit(k, number))
+        return false;
+    if (k.refusesShortStock && !isTrue(sysParams.cs_kc)) {
+        const QString shortage = checkStockForDoc(number, h.warehouse, k.key);
+        if (!shortage.isEmpty())
+            return refuse(shortage);
+    }
     return true;
 }
 
 // Clears an approved mark the caller may have written before a refusal, as
 // long as nothing has been posted under the number.
-void unmarkIfUnposted(const TradeKind& k, const QString& number)
+void unmarkIfUnposted(const DocKindDef& k, const QString& number)
 {
     const db::Params n = db::Params::of({{"n", number}});
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n))
         return;
-    accountDb().execNative(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=:n and %2=1")
-                               .arg(S(k.head), S(k.status), S(k.checker), S(k.chkrq)),
+    accountDb().execNative(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=:n and %2=1%5")
+                               .arg(k.headTable, k.headStatus, k.headChecker, k.headCheckDate, headKindFilter(k)),
                            n);
 }
 
-void appendBalanceRow(const TradeKind& k, const QString& number, const Head& h)
+// What the lines carry for their ledger rows, brought up to the approval.
+void prepareLines(const DocKindDef& k, const QString& number, const Head& h)
 {
+    db::Connection& c = accountDb();
+    const db::Params n = db::Params::of({{"n", number}});
+    if (!k.lineBookQty.isEmpty()) {
+        // The count is compared with the book as it stands now, not as it
+        // stood when the line was added; a goods without a stock row has
+        // none, and keeps the line's price.
+        const QString stock = QStringLiteral("(select %1 from jxc_kcsp s where s.g_sn=%2.g_sn and s.ck_sn=:c "
+                                             "order by s.id limit 1)");
+        c.execNative(QStringLiteral("update %1 set %2=coalesce(%3,0),%4=coalesce(%5,%4) where gl_djh=:n")
+                         .arg(k.lineTable, k.lineBookQty, stock.arg(QStringLiteral("kc_sl"), k.lineTable),
+                              k.linePrice, stock.arg(QStringLiteral("kc_cbj"), k.lineTable)),
+                     db::Params::of({{"n", number}, {"c", h.warehouse}}));
+        c.execNative(QStringLiteral("update %1 set %2=round((coalesce(%3,0)-%4)*coalesce(%5,0),6) where gl_djh=:n")
+                         .arg(k.lineTable, k.lineAmount, k.lineQty, k.lineBookQty, k.linePrice),
+                     n);
+        c.execNative(QStringLiteral("update %1 set %2=(select coalesce(sum(%3),0) from %4 where gl_djh=:n),"
+                                    "%5=(select coalesce(sum(%6),0) from %4 where gl_djh=:n) where id=:id")
+                         .arg(k.headTable, k.headQty, k.lineQty, k.lineTable, k.headBookQty, k.lineBookQty),
+                     db::Params::of({{"n", number}, {"id", h.id}}));
+    }
+    if (!k.lineLink.isEmpty() && k.returnOf.isEmpty()) {
+        QString sql = QStringLiteral("update %1 set %2=id").arg(k.lineTable, k.lineLink);
+        if (!k.lineReturned.isEmpty())
+            sql += QStringLiteral(",%1=0,%2=0").arg(k.lineReturned, k.lineReleased);
+        c.execNative(sql + QStringLiteral(" where gl_djh=:n"), n);
+    }
+}
+
+void appendBalanceRow(const DocKindDef& k, const QString& number, const Head& h)
+{
+    const QString type = k.partyTypeCode();
     const bool asPaid = h.settle == QLatin1String("0");
-    double balance = getBalanceBefore(h.party, S(k.partyType), QStringLiteral("0"), h.date).toDouble();
+    double balance = getBalanceBefore(h.party, type, QStringLiteral("0"), h.date).toDouble();
     if (!asPaid)
         balance = ledger::round6(balance + h.due - h.paid);
     accountDb().execNative(
@@ -151,65 +216,91 @@ void appendBalanceRow(const TradeKind& k, const QString& number, const Head& h)
                        "'',1,:note,:u,:a)"),
         db::Params::of({{"n", number},
                {"d", h.date},
-               {"t", S(k.partyType)},
+               {"t", type},
                {"p", h.party},
-               {"k", S(k.kind)},
-               {"kt", S(k.kindText)},
+               {"k", k.key},
+               {"kt", k.text},
                {"yf", asPaid ? h.paid : h.due},
                {"sf", h.paid},
                {"lj", balance},
                {"note", h.note},
                {"u", h.handler},
                {"a", h.enteredBy}}));
-    recalcBalances(h.party, S(k.partyType), h.date);
+    recalcBalances(h.party, type, h.date);
 }
 
-void insertLedgerRows(const TradeKind& k, const QString& number, const Head& h)
+// One ledger row per line into the warehouse named by the head column,
+// the quantity and amount taken with the sign.
+void insertLedgerRows(const DocKindDef& k, const QString& number, const Head& h, const QString& warehouseCol,
+                      int sign, const QString& partyText)
 {
-    const QString sg = k.sign < 0 ? QStringLiteral("-1*") : QString();
-    QString cols = QStringLiteral(
-        "gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,"
-        "gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,t_ph,gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,"
-        "gl_sqsl,gl_sqje,ck_sn,ck_name,u_name");
+    const QString sg = sign < 0 ? QStringLiteral("-1*") : QString();
+    const QString qty = k.lineBookQty.isEmpty() ? QStringLiteral("b.") + k.lineQty
+                                                : QStringLiteral("(b.%1-b.%2)").arg(k.lineQty, k.lineBookQty);
+    const QString amount = k.ledgerAtPrice ? QStringLiteral("b.%1*b.%2").arg(k.linePrice, k.lineQty)
+                                           : QStringLiteral("b.") + k.lineAmount;
     QString name = QStringLiteral("d.g_name");
+    if (!k.lineGift.isEmpty())
+        name += QStringLiteral("||coalesce(b.%1,'')").arg(k.lineGift);
     QString profit = QStringLiteral("0");
-    QString party = QStringLiteral("(select ghs_name from jxc_ghsxx where ghs_sn=c.ghs_sn order by id limit 1)");
+    if (!k.lineTotalCost.isEmpty())
+        profit = sign > 0 ? QStringLiteral("coalesce(b.%1,0)-coalesce(b.%2,0)").arg(k.lineAmount, k.lineTotalCost)
+                          : QStringLiteral("coalesce(b.%2,0)-coalesce(b.%1,0)").arg(k.lineAmount, k.lineTotalCost);
+    QString partyCode = QStringLiteral("''");
+    QString party = QStringLiteral(":ptext");
     QString address = QStringLiteral("''");
+    if (k.party != PartyType::None) {
+        const PartyTable p = partyTable(k.party);
+        partyCode = QStringLiteral("c.") + k.headParty;
+        party = QStringLiteral("(select %1 from %2 where %3=c.%3 order by id limit 1)").arg(p.name, p.table, k.headParty);
+        if (k.party == PartyType::Customer)
+            address = QStringLiteral("(select kh_address from jxc_khxx where kh_sn=c.kh_sn order by id limit 1)");
+    }
     QString extraCols, extraVals;
-    if (k.trade == Trade::Sale) {
-        name = QStringLiteral("d.g_name||coalesce(b.t_zp,'')");
-        profit = QStringLiteral("coalesce(b.ls_zje,0)-coalesce(b.ls_zcb,0)");
-        extraCols = QStringLiteral(",g_xlh,gl_cbj,gl_zcb,gl_dzl");
-        extraVals = QStringLiteral(",b.g_xlh,b.ls_cbj,b.ls_zcb,b.ls_dzl");
-    } else if (k.trade == Trade::CustomerReturn) {
-        profit = QStringLiteral("coalesce(b.th_zcb,0)-coalesce(b.th_zje,0)");
-        extraCols = QStringLiteral(",g_xlh,gl_cbj,gl_zcb");
-        extraVals = QStringLiteral(",b.g_xlh,b.th_cbj,-1*b.th_zcb");
-    }
-    if (!k.purchase()) {
-        party = QStringLiteral("(select kh_name from jxc_khxx where kh_sn=c.kh_sn order by id limit 1)");
-        address = QStringLiteral("(select kh_address from jxc_khxx where kh_sn=c.kh_sn order by id limit 1)");
-    }
+    const auto extra = [&](const char* col, const QString& val) {
+        extraCols += QLatin1Char(',') + QLatin1String(col);
+        extraVals += QLatin1Char(',') + val;
+    };
+    if (!k.lineRemark.isEmpty())
+        extra("t_ph", QStringLiteral("b.") + k.lineRemark);
+    if (!k.lineSerial.isEmpty())
+        extra("g_xlh", QStringLiteral("b.") + k.lineSerial);
+    if (!k.lineCost.isEmpty())
+        extra("gl_cbj", QStringLiteral("b.") + k.lineCost);
+    if (!k.lineTotalCost.isEmpty())
+        extra("gl_zcb", sg + QStringLiteral("b.") + k.lineTotalCost);
+    // The stock windows write a rate of 1; the trade kinds only their own.
+    if (!k.lineRate.isEmpty())
+        extra("gl_dzl", QStringLiteral("b.") + k.lineRate);
+    else if (k.party == PartyType::None)
+        extra("gl_dzl", QStringLiteral("1"));
+    if (!k.lineLink.isEmpty())
+        extra("id2", QStringLiteral("b.") + k.lineLink);
+    const QString unchanged = k.lineBookQty.isEmpty()
+                                  ? QString()
+                                  : QStringLiteral(" and b.%1<>b.%2").arg(k.lineQty, k.lineBookQty);
     const QString sql =
         QStringLiteral(
-            "insert into jxc_goodslist (%1%2) select :flag,b.gl_djh,c.%3,b.g_sn,%4,d.g_jm,d.dw_name,b.%5,"
-            "%6b.%7,%6b.%8,%9,b.a_name,c.%10,%11,d.gg_name,d.color_name,b.%7,%12,0,b.t_ph,c.%13,0,d.g_pjjj,0,"
-            ":checker,:today,0,0,c.ck_sn,(select ck_name from jxc_ckxx where ck_sn=c.ck_sn order by id limit 1),"
-            "(select u_name from jxc_user where u_sn=c.u_sn order by id limit 1)%14 "
-            "from %15 b join %16 c on c.id=:hid "
+            "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,gl_zje,gl_lr,"
+            "a_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,gl_dqkc,gl_note,gl_kc,gl_pjjj,gl_kczje,"
+            "gl_checker,gl_chkrq,gl_sqsl,gl_sqje,ck_sn,ck_name,u_name%1) "
+            "select :flag,b.gl_djh,c.%2,b.g_sn,%3,d.g_jm,d.dw_name,b.%4,%5%6,%5%7,%8,b.a_name,%9,%10,d.gg_name,"
+            "d.color_name,b.%11,%12,0,c.%13,0,d.g_pjjj,0,:checker,:today,0,0,c.%14,"
+            "(select ck_name from jxc_ckxx where ck_sn=c.%14 order by id limit 1),"
+            "(select u_name from jxc_user where u_sn=c.u_sn order by id limit 1)%15 "
+            "from %16 b join %17 c on c.id=:hid "
             "join jxc_goods d on d.id=(select min(id) from jxc_goods where g_sn=b.g_sn) "
-            "where b.gl_djh=:n order by b.id")
-            .arg(cols, extraCols, S(k.date), name, S(k.price), sg, S(k.qty), S(k.amount), profit)
-            .arg(S(k.partyCol), party, address, S(k.note), extraVals, S(k.lines), S(k.head));
-    accountDb().execNative(sql, db::Params::of({{"flag", S(k.flag)},
-                                       {"checker", curAdminName},
-                                       {"today", ledger::today()},
-                                       {"hid", h.id},
-                                       {"n", number}}));
-    if (k.trade == Trade::Sale)
-        accountDb().execNative(
-            QStringLiteral("update jxc_goodslist set gl_lr=gl_zje where g_sn='00000000' and gl_djh=:n"),
-            db::Params::of({{"n", number}}));
+            "where b.gl_djh=:n%18 order by b.id")
+            .arg(extraCols, k.headDate, name, k.linePrice, sg, qty, amount, profit, partyCode)
+            .arg(party, k.lineQty, address, k.headNote, warehouseCol, extraVals, k.lineTable, k.headTable, unchanged);
+    db::Params p = db::Params::of({{"flag", k.flag},
+                                   {"checker", curAdminName},
+                                   {"today", ledger::today()},
+                                   {"hid", h.id},
+                                   {"n", number}});
+    if (k.party == PartyType::None)
+        p.named.insert(QStringLiteral("ptext"), partyText);
+    accountDb().execNative(sql, p);
 }
 
 void keepCustomerQuote(const QString& customer, const QString& goods, double price)
@@ -228,107 +319,108 @@ void keepCustomerQuote(const QString& customer, const QString& goods, double pri
     }
 }
 
-// Stock table, goods totals and running columns for each posted line.
-int postLines(const TradeKind& k, const QString& number, const Head& h)
+// Stock table, goods totals and running columns for each posted row: the
+// opposite of what the un-approval of the kind takes back.
+int postRows(const DocKindDef& k, const QString& number, const Head& h)
 {
-    const db::Result rows = accountDb().queryNative(
-        QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_cbj,ck_sn,gl_kdrq from jxc_goodslist "
+    db::Connection& c = accountDb();
+    const db::Result rows = c.queryNative(
+        QStringLiteral("select id,g_sn,gl_sl,gl_dj,gl_cbj,ck_sn,gl_kdrq,id2 from jxc_goodslist "
                        "where gl_djh=:n and g_sn<>'00000000' order by id"),
         db::Params::of({{"n", number}}));
-    int lineNo = 0;
+    QString goodsSql;
+    if (k.unGoodsSign != 0)
+        goodsSql += QStringLiteral(",g_kc=round(coalesce(g_kc,0)+?,6)");
+    if (!k.postCounter.isEmpty())
+        goodsSql += QStringLiteral(",%1=coalesce(%1,0)+?").arg(k.postCounter);
+    if (k.keepsLastPurchase)
+        goodsSql += QStringLiteral(",g_scjj=?,ghs_sn=?");
+    if (k.unAverage)
+        goodsSql += QStringLiteral(",g_pjjj=?");
+    if (!goodsSql.isEmpty())
+        goodsSql = QStringLiteral("update jxc_goods set ") + goodsSql.mid(1) + QStringLiteral(" where g_sn=?");
+    QString returnedSql;
+    if (!k.returnOf.isEmpty()) {
+        const DocKindDef& r = dockinds::byKey(k.returnOf);
+        returnedSql = QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:q,6) where id=:i").arg(r.lineTable, r.lineReturned);
+    }
+    int rowNo = 0;
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
         const double s = num(r[2]);
         const double price = num(r[3]);
         const QString warehouse = r[5].toString();
-        if (k.purchase()) {
-            ledger::moveStock(goods, warehouse, s, 0, price);
-            ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
+        ledger::moveStock(goods, warehouse, -k.unStockSign * s, k.unSold ? s : 0,
+                          k.lineCost.isEmpty() ? price : num(r[4]));
+        ledger::recalcPair(goods, warehouse, r[6].toString(), k.flag);
+        if (!goodsSql.isEmpty()) {
             // One write of the goods row, its new average included (that
             // reads the stock rows only, already final here).
             db::Params p;
-            p.positional = {s, k.trade == Trade::PurchaseReceipt ? 1 : -1};
-            if (k.trade == Trade::PurchaseReceipt)
+            if (k.unGoodsSign != 0)
+                p.positional << -k.unGoodsSign * s;
+            if (!k.postCounter.isEmpty())
+                p.positional << k.postCounterStep;
+            if (k.keepsLastPurchase)
                 p.positional << price << h.party;
-            p.positional << ledger::goodsAverageOr(goods, price) << goods;
-            static const QString receiptSql = QStringLiteral(
-                "update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6),g_cgpl=coalesce(g_cgpl,0)+?,g_scjj=?,ghs_sn=?,"
-                "g_pjjj=? where g_sn=?");
-            static const QString returnSql = QStringLiteral(
-                "update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6),g_cgpl=coalesce(g_cgpl,0)+?,g_pjjj=? "
-                "where g_sn=?");
-            accountDb().execNative(k.trade == Trade::PurchaseReceipt ? receiptSql : returnSql, p);
-        } else {
-            ledger::moveStock(goods, warehouse, -s, s, num(r[4]));
-            db::Params p;
-            p.positional = {s, goods};
-            accountDb().execNative(QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)-?,6),"
-                                                  "g_xspl=coalesce(g_xspl,0)+1 where g_sn=?"),
-                                   p);
-            ledger::recalcPair(goods, warehouse, r[6].toString(), S(k.flag));
-            if (k.trade == Trade::Sale)
-                keepCustomerQuote(h.party, goods, price);
+            if (k.unAverage)
+                p.positional << ledger::goodsAverageOr(goods, price);
+            p.positional << goods;
+            c.execNative(goodsSql, p);
         }
-        ++lineNo;
+        if (!returnedSql.isEmpty())
+            c.execNative(returnedSql, db::Params::of({{"q", s * k.ledgerSign}, {"i", r[7].toLongLong()}}));
+        if (k.keepsCustomerQuote)
+            keepCustomerQuote(h.party, goods, price);
+        ++rowNo;
         if (posting_testing::afterLine)
-            posting_testing::afterLine(lineNo);
+            posting_testing::afterLine(rowNo);
     }
-    return lineNo;
+    return rowNo;
 }
 
-QString logText(const TradeKind& k, const QString& number, int n)
-{
-    switch (k.trade) {
-    case Trade::PurchaseReceipt:
-        return QStringLiteral("进货单%1通过审核，共%2种商品").arg(number).arg(n);
-    case Trade::PurchaseReturn:
-        return QStringLiteral("采购退货单%1通过审核，共%2种商品").arg(number).arg(n);
-    case Trade::Sale:
-        return QStringLiteral("审核销售单%1，共%2种商品").arg(number).arg(n);
-    case Trade::CustomerReturn:
-        return QStringLiteral("顾客退货单%1通过审核，共%2种商品").arg(number).arg(n);
-    }
-    return {};
-}
-
-bool approve(const TradeKind& k, const QString& number)
+QString approve(const DocKindDef& k, const QString& number)
 {
     g_refusal.clear();
     db::Connection& c = accountDb();
     db::Transaction t(c);   // immediate: concurrent approvals wait for each other
     Head h;
-    if (!readHead(k, number, h))
-        return refuse(QStringLiteral("单据%1不存在，不能审核！").arg(number));
+    if (!readHead(k, number, h)) {
+        t.commit();
+        return QStringLiteral("单据%1不存在，不能审核！").arg(number);
+    }
     if (!checkDocument(k, number, h)) {
         unmarkIfUnposted(k, number);
         t.commit();
-        return false;
+        return g_refusal;
     }
+    const db::Params n = db::Params::of({{"n", number}});
     c.execNative(QStringLiteral("update %1 set %2=1,%3=:who,%4=:today where id=:id")
-                     .arg(S(k.head), S(k.status), S(k.checker), S(k.chkrq)),
+                     .arg(k.headTable, k.headStatus, k.headChecker, k.headCheckDate),
                  db::Params::of({{"who", curAdminName}, {"today", ledger::today()}, {"id", h.id}}));
-    appendBalanceRow(k, number, h);
-    insertLedgerRows(k, number, h);
-    const int n = postLines(k, number, h);
-    writeLog(logText(k, number, n));
+    // Another pending head under the number would join the same lines.
+    c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n%3").arg(k.headTable, k.headStatus, headKindFilter(k)),
+                 n);
+    prepareLines(k, number, h);
+    if (k.balance)
+        appendBalanceRow(k, number, h);
+    if (k.headSecondWarehouse.isEmpty()) {
+        insertLedgerRows(k, number, h, k.headWarehouse, k.ledgerSign, k.ledgerPartyText);
+    } else {
+        // Transfers: all rows into the receiving warehouse, then all out of
+        // the giving one.
+        insertLedgerRows(k, number, h, k.headSecondWarehouse, k.ledgerSign, k.ledgerPartyText);
+        insertLedgerRows(k, number, h, k.headWarehouse, -k.ledgerSign, k.secondLedgerPartyText);
+    }
+    // Sales: the discount line is all profit (or loss).
+    if (!k.lineTotalCost.isEmpty() && k.ledgerSign > 0)
+        c.execNative(QStringLiteral("update jxc_goodslist set gl_lr=gl_zje where g_sn='00000000' and gl_djh=:n"), n);
+    const int rows = postRows(k, number, h);
+    writeLog(k.approveLog.arg(number).arg(k.headSecondWarehouse.isEmpty() ? rows : rows / 2));
     t.commit();
-    return true;
+    return {};
 }
 
-}  // namespace
-
-QString postApproval(const DocKindDef& kind, const QString& number)
-{
-    const TradeKind* k = nullptr;
-    for (const TradeKind* t : {&kPurchaseReceipt, &kPurchaseReturn, &kSale, &kCustomerReturn})
-        if (kind.key == QLatin1String(t->kind))
-            k = t;
-    if (!k)
-        return QStringLiteral("单据%1的类型不能审核！").arg(number);
-    return approve(*k, number) ? QString() : g_refusal;
-}
-
-namespace {
 bool approveShowing(const char* key, const QString& number)
 {
     const QString refusal = postApproval(dockinds::byKey(QString::fromLatin1(key)), number);
@@ -336,7 +428,10 @@ bool approveShowing(const char* key, const QString& number)
         Ui::get().notice(refusal);
     return refusal.isEmpty();
 }
+
 }  // namespace
+
+QString postApproval(const DocKindDef& kind, const QString& number) { return approve(kind, number); }
 
 bool approvePurchaseReceipt(const QString& number) { return approveShowing("CJ", number); }
 bool approvePurchaseReturn(const QString& number) { return approveShowing("CT", number); }

@@ -3,28 +3,34 @@
 
 #include <QString>
 
-// Approval posting of the four trade kinds. Each routine runs as one
-// transaction: it checks the document first (head present, not posted yet,
-// warehouse, handler, party and every line's goods on file), then marks the
-// head approved (status 1, operator as checker, today) and writes the
-// receivable/payable row with the party's balance chain, one stock-ledger
-// row per line, the stock table, the goods totals and the log. A refusal
-// is shown as a notice, leaves the head unapproved and answers false.
+// Approval posting of the twelve document kinds, read from their rows in
+// the table of kinds. One transaction (joining the caller's when one is
+// open): it checks the document first (head present, not posted yet, its
+// warehouses, handler and party on file, every line's goods on file; a
+// stocktake counts each goods once; a department return stays within what
+// is still out on its requisition lines; a transfer takes no more than the
+// giving warehouse holds while negative stock is forbidden), then marks the
+// head approved (status 1, operator as checker, today), drops other pending
+// heads of the number, writes the receivable/payable row with the party's
+// balance chain (trade kinds), the stock-ledger rows, the stock table
+// (creating missing rows), the goods totals, the moving average and the log.
+// A stocktake takes the book quantity and cost of the approval and posts
+// the difference to the count.
 //
-// Callers run their own pre-checks (stock check, renumbering, balancing)
+// Callers ask their own questions (stock shortage, renumbering, balancing)
 // before; a window that writes the approved status itself must do so in
 // the same db::Transaction as the call.
-// Posts the approval of the document of that kind and number and answers
-// empty, or answers the refusal with nothing written. Joins the caller's
-// transaction when one is open; shows nothing.
+// Answers empty, or the refusal with nothing written (an approved mark the
+// caller wrote is taken back). Shows nothing.
 QString postApproval(const DocKindDef& kind, const QString& number);
 
+// The same for the trade kinds, showing a refusal as a notice.
 bool approvePurchaseReceipt(const QString& number);
 bool approvePurchaseReturn(const QString& number);
 bool approveSale(const QString& number);
 bool approveCustomerReturn(const QString& number);
 
 namespace posting_testing {
-// Called after each posted line (tests interrupt an approval here).
+// Called after each posted ledger row (tests interrupt an approval here).
 extern void (*afterLine)(int lineNo);
 }

@@ -1,6 +1,7 @@
 #include "core/printdata.h"
 
 #include "core/datamodule.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/schema.h"
@@ -26,12 +27,13 @@ QString lineOrder(bool padded)
     return {};
 }
 
-QString salesLines(const QString& docNo)
+QString salesLines(const DocKindDef& k, const QString& docNo)
 {
-    return QStringLiteral("select a.*,(b.g_name+a.t_zp) as g_name,b.dw_name,b.gg_name,b.color_name,"
-                          "a.ls_dj*ls_dzl as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,b.g_sj5,c.gc_name,b.g_sj "
-                          "from jxc_lsxssp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
-                          "b.gc_sn=c.gc_sn and a.gl_djh=") +
+    return QStringLiteral("select a.*,(b.g_name+a.%1) as g_name,b.dw_name,b.gg_name,b.color_name,"
+                          "a.%2*%3 as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,b.g_sj5,c.gc_name,b.g_sj "
+                          "from %4 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
+                          "b.gc_sn=c.gc_sn and a.gl_djh=")
+               .arg(k.lineGift, k.linePrice, k.lineRate, k.lineTable) +
            quoted(docNo);
 }
 
@@ -78,69 +80,70 @@ QString padded(const QString& lineTable, const QString& linesStatement, const QS
            QStringLiteral(") y on x.rid=y.id where x.a_name=") + op + QStringLiteral(" ") + lineOrder(true);
 }
 
+// The lines with the goods columns given and the class name, in line order.
+QString classedLines(const QString& lineTable, const QString& goodsColumns, const QString& docNo)
+{
+    return QStringLiteral("select a.*,%1,c.gc_name from %2 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
+                          "b.gc_sn=c.gc_sn and a.gl_djh=")
+               .arg(goodsColumns, lineTable) +
+           quoted(docNo) + QStringLiteral(" order by a.id");
+}
+
+// The lines of one document as its report reads them.
+QString printLines(const DocKindDef& k, const QString& docNo)
+{
+    const QString& key = k.key;
+    if (key == QLatin1String("XS")) {
+        const int n = fixedRows(sysParams.cs_cs005);
+        return n != 0 ? padded(k.lineTable, salesLines(k, docNo), docNo, n)
+                      : salesLines(k, docNo) + QStringLiteral(" ") + lineOrder(false);
+    }
+    if (key == QLatin1String("CJ")) {
+        const int n = fixedRows(sysParams.cs_cs006);
+        const QString lines = receiptLines(k.lineTable, docNo);
+        return n != 0 ? padded(k.lineTable, lines, docNo, n) : lines + QStringLiteral(" ") + lineOrder(false);
+    }
+    if (key == QLatin1String("CT"))
+        return receiptLines(k.lineTable, docNo) + QStringLiteral(" order by a.id");
+    if (key == QLatin1String("XT") || key == QLatin1String("SC") || key == QLatin1String("ST"))
+        return classedLines(k.lineTable,
+                            QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"),
+                            docNo);
+    if (key == QLatin1String("DB"))
+        return QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from "
+                              "jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=")
+                   .arg(k.lineTable) +
+               quoted(docNo) + QStringLiteral(" order by b.id");
+    if (key == QLatin1String("PD"))
+        return QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,"
+                              "a.%1-a.%2 as cysl,b.g_sptm from %3 a,jxc_goods b where "
+                              "a.g_sn=b.g_sn and gl_djh=")
+                   .arg(k.lineQty, k.lineBookQty, k.lineTable) +
+               quoted(docNo) + QStringLiteral(" order by a.id desc");
+    if (key == QLatin1String("LY") || key == QLatin1String("LT"))
+        return classedLines(k.lineTable, QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz"),
+                            docNo);
+    if (key == QLatin1String("BS") || key == QLatin1String("BY"))
+        return QStringLiteral("select a.%1 as sl,a.%2 as dj,a.%3 as zje,a.%4 as dnote,a.gl_djh,"
+                              "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from %5 a,jxc_goods b "
+                              "where a.g_sn=b.g_sn and a.gl_djh=")
+                   .arg(k.lineQty, k.linePrice, k.lineAmount, k.lineNote, k.lineTable) +
+               quoted(docNo) + QStringLiteral(" order by a.id");
+    return {};
+}
+
 }  // namespace
 
 QString printLogNote(const QString& kind)
 {
-    static const struct {
-        const char* kind;
-        const char* note;
-    } notes[] = {
-        {"CJ", "打印采购进货单"}, {"CT", "打印采购退货单"}, {"XS", "打印商品销售单"}, {"XT", "打印顾客退货单"},
-        {"DB", "打印库存调拨单"}, {"PD", "打印库存盘点单"}, {"BS", "打印商品报损单"}, {"BY", "打印商品报溢单"},
-        {"SC", "打印生产入库单"}, {"ST", "打印生产退回单"}, {"LY", "打印部门领用单"}, {"LT", "打印部门退回单"},
-    };
-    for (const auto& n : notes)
-        if (kind == QLatin1String(n.kind))
-            return QString::fromUtf8(n.note);
-    return {};
+    const DocKindDef* k = dockinds::find(kind);
+    return k ? k->printLog : QString();
 }
 
 QString openPrintLines(const QString& docNo, const QString& kind)
 {
-    QString sql;
-    if (kind == QLatin1String("XS")) {
-        const int n = fixedRows(sysParams.cs_cs005);
-        sql = n != 0 ? padded(QStringLiteral("jxc_lsxssp"), salesLines(docNo), docNo, n)
-                     : salesLines(docNo) + QStringLiteral(" ") + lineOrder(false);
-    } else if (kind == QLatin1String("CJ")) {
-        const int n = fixedRows(sysParams.cs_cs006);
-        const QString lines = receiptLines(QStringLiteral("jxc_jhsp"), docNo);
-        sql = n != 0 ? padded(QStringLiteral("jxc_jhsp"), lines, docNo, n) : lines + QStringLiteral(" ") + lineOrder(false);
-    } else if (kind == QLatin1String("CT")) {
-        sql = receiptLines(QStringLiteral("jxc_thsp"), docNo) + QStringLiteral(" order by a.id");
-    } else if (kind == QLatin1String("XT")) {
-        sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,"
-                             "b.g_bz,c.gc_name from jxc_xsthsp a,jxc_goods b,jxc_goodsclass c where "
-                             "a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=") +
-              quoted(docNo) + QStringLiteral(" order by a.id");
-    } else if (kind == QLatin1String("DB")) {
-        sql = QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from "
-                             "jxc_goods a,jxc_dbsp b where a.g_sn=b.g_sn and b.gl_djh=") +
-              quoted(docNo) + QStringLiteral(" order by b.id");
-    } else if (kind == QLatin1String("PD")) {
-        sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,"
-                             "a.pd_sl-a.kc_sl as cysl,b.g_sptm from jxc_kcpdsp a,jxc_goods b where "
-                             "a.g_sn=b.g_sn and gl_djh=") +
-              quoted(docNo) + QStringLiteral(" order by a.id desc");
-    } else if (kind == QLatin1String("SC") || kind == QLatin1String("ST")) {
-        sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,"
-                             "b.g_bz,c.gc_name from jxc_scrksp a,jxc_goods b,jxc_goodsclass c where "
-                             "a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh=") +
-              quoted(docNo) + QStringLiteral(" order by a.id");
-    } else if (kind == QLatin1String("LY") || kind == QLatin1String("LT")) {
-        sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.hj_name,b.g_bz,c.gc_name "
-                             "from jxc_bmlysp a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
-                             "b.gc_sn=c.gc_sn and a.gl_djh=") +
-              quoted(docNo) + QStringLiteral(" order by a.id");
-    } else if (kind == QLatin1String("BS") || kind == QLatin1String("BY")) {
-        const QString p = kind == QLatin1String("BS") ? QStringLiteral("bs") : QStringLiteral("by");
-        sql = QStringLiteral("select a.%1_sl as sl,a.%1_dj as dj,a.%1_zje as zje,a.%1_note as dnote,a.gl_djh,"
-                             "b.g_name,b.dw_name,b.gg_name,b.color_name,a.g_sn from jxc_%1sp a,jxc_goods b "
-                             "where a.g_sn=b.g_sn and a.gl_djh=")
-                  .arg(p) +
-              quoted(docNo) + QStringLiteral(" order by a.id");
-    }
+    const DocKindDef* k = dockinds::find(kind);
+    const QString sql = k ? printLines(*k, docNo) : QString();
     writeLog(printLogNote(kind));
     return sql;
 }

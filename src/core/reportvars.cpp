@@ -1,6 +1,7 @@
 #include "core/reportvars.h"
 
 #include "core/datamodule.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
 #include "core/ysyfk.h"
@@ -74,12 +75,16 @@ private:
     ReportVariables& m_vars;
 };
 
-QString tradeHead(const QString& table, const QString& docNo)
+// The head of a trade document with its warehouse and handler names.
+Row tradeHead(const DocKindDef& k, const QString& docNo)
 {
-    return QStringLiteral("select a.*,b.ck_name,c.u_name from ") + table +
-           QStringLiteral(" a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.gl_djh=") +
-           quoted(docNo);
+    return Row(QStringLiteral("select a.*,b.ck_name,c.u_name from %1 a,jxc_ckxx b,jxc_user c where a.%2=b.ck_sn "
+                              "and a.u_sn=c.u_sn and a.gl_djh=")
+                   .arg(k.headTable, k.headWarehouse) +
+               quoted(docNo));
 }
+
+QString col(const Row& row, const QString& column) { return row[column.toLatin1().constData()]; }
 
 void supplier(Setter& set, const Row& head)
 {
@@ -90,12 +95,10 @@ void supplier(Setter& set, const Row& head)
     set("ghsAddress", p["ghs_address"]);
 }
 
-// The customer and the balance before and after the document (p: the
-// column prefix of the head, "ls" or "th").
-void customer(Setter& set, const Row& head, const char* p)
+// The customer and the balance before and after the document.
+void customer(Setter& set, const DocKindDef& k, const Row& head)
 {
-    const QString khSn = head["kh_sn"];
-    const auto col = [&](const char* name) { return head[(QByteArray(p) + name).constData()]; };
+    const QString khSn = col(head, k.headParty);
     {
         const Row c(QStringLiteral("select * from jxc_khxx where kh_sn=") + quoted(khSn));
         set("khBh", c["kh_sn"]);
@@ -105,10 +108,10 @@ void customer(Setter& set, const Row& head, const char* p)
         set("khAddress", c["kh_address"]);
         set("khNote", c["kh_note"]);
     }
-    const QString status = col("_status");
-    const bool onAccount = col("_jsfs") == QLatin1String("1");
-    const QString due = col("_yfje");
-    const QString paid = col("_sfje");
+    const QString status = col(head, k.headStatus);
+    const bool onAccount = col(head, k.headSettlement) == QLatin1String("1");
+    const QString due = col(head, k.headDue);
+    const QString paid = col(head, k.headPaid);
 
     const QString balance = getCurrentBalance(khSn, QStringLiteral("kh"));
     set("khqk", balance);
@@ -122,114 +125,88 @@ void customer(Setter& set, const Row& head, const char* p)
         set("khqk", sqlnum::plain(number(getCurrentBalance(khSn, QStringLiteral("kh"))) - number(due) + number(paid)));
 }
 
-void purchase(Setter& set, const QString& docNo, bool receipt)
+// Purchase receipts and returns, sales and customer returns.
+void trade(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const Row h(tradeHead(receipt ? QStringLiteral("jxc_jhd") : QStringLiteral("jxc_thd"), docNo));
+    const Row h = tradeHead(k, docNo);
+    const bool returned = k.ledgerSign < 0;
     set.company();
     set("ckName", h["ck_name"]);
     set("uName", h["u_name"]);
-    if (receipt) {
-        set("jhDate", h["j_jhrq"]);
-        set("gldjh2", h["gl_djh2"]);
-        set("Note", h["j_note"]);
-        set("checker", h["j_checker"]);
-        set("xxyh", h["j_yhje"]);
-        set("xxyf", h["j_yfje"]);
-        set("xxsf", h["j_sfje"]);
+    set("jhDate", col(h, k.headDate));
+    if (!returned)
+        set("gldjh2", col(h, k.headExternalNumber));
+    set("Note", col(h, k.headNote));
+    set("checker", col(h, k.headChecker));
+    if (!returned) {
+        set("xxyh", col(h, k.headDiscount));
+        set("xxyf", col(h, k.headDue));
+        set("xxsf", col(h, k.headPaid));
         set("aName", h["a_name"]);
-        set("yf", amountInCapitals(h["j_yfje"]));
-        set("sf", amountInCapitals(h["j_sfje"]));
-    } else {
-        set("jhDate", h["th_thrq"]);
-        set("Note", h["th_note"]);
-        set("checker", h["th_checker"]);
-        set("yf", amountInCapitals(h["th_yfje"]));
-        set("sf", amountInCapitals(h["th_sfje"]));
     }
-    supplier(set, h);
+    // Customer returns store their amounts as the database wrote them.
+    const bool plain = returned && k.party == PartyType::Customer;
+    set("yf", amountInCapitals(plain ? general(col(h, k.headDue)) : col(h, k.headDue)));
+    set("sf", amountInCapitals(plain ? general(col(h, k.headPaid)) : col(h, k.headPaid)));
+    if (k.party == PartyType::Supplier)
+        supplier(set, h);
+    else
+        customer(set, k, h);
 }
 
-void sale(Setter& set, const QString& docNo, bool isSale)
+void transfer(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const Row h(tradeHead(isSale ? QStringLiteral("jxc_lsxsd") : QStringLiteral("jxc_xsthd"), docNo));
-    set.company();
-    set("ckName", h["ck_name"]);
-    set("uName", h["u_name"]);
-    if (isSale) {
-        set("jhDate", h["ls_xsrq"]);
-        set("gldjh2", h["gl_djh2"]);
-        set("Note", h["ls_note"]);
-        set("checker", h["ls_checker"]);
-        set("xxyh", h["ls_yhje"]);
-        set("xxyf", h["ls_yfje"]);
-        set("xxsf", h["ls_sfje"]);
-        set("aName", h["a_name"]);
-        set("yf", amountInCapitals(h["ls_yfje"]));
-        set("sf", amountInCapitals(h["ls_sfje"]));
-    } else {
-        set("jhDate", h["th_xsrq"]);
-        set("Note", h["th_note"]);
-        set("checker", h["th_checker"]);
-        set("yf", amountInCapitals(general(h["th_yfje"])));
-        set("sf", amountInCapitals(general(h["th_sfje"])));
-    }
-    customer(set, h, isSale ? "ls" : "th");
-}
-
-void transfer(Setter& set, const QString& docNo)
-{
-    const Row h(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from jxc_kcdbd a,"
-                               "jxc_ckxx b,jxc_ckxx c,jxc_user d where a.ck_out=b.ck_sn and a.ck_in=c.ck_sn "
-                               "and a.u_sn=d.u_sn and a.gl_djh=") +
+    const Row h(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from %1 a,"
+                               "jxc_ckxx b,jxc_ckxx c,jxc_user d where a.%2=b.ck_sn and a.%3=c.ck_sn "
+                               "and a.u_sn=d.u_sn and a.gl_djh=")
+                    .arg(k.headTable, k.headWarehouse, k.headSecondWarehouse) +
                 quoted(docNo));
     set.company();
-    set("jhDate", h["db_dbrq"]);
+    set("jhDate", col(h, k.headDate));
     set("uName", h["u_name"]);
-    set("Note", h["db_note"]);
+    set("Note", col(h, k.headNote));
     set("ckOut", h["dcck"]);
     set("ckIn", h["drck"]);
-    const QString value = getScalar(QStringLiteral("select sum(a.db_sl*b.g_sj) as zje from jxc_dbsp a,jxc_goods b "
-                                                   "where a.g_sn=b.g_sn and a.gl_djh=") +
+    const QString value = getScalar(QStringLiteral("select sum(a.%1*b.g_sj) as zje from %2 a,jxc_goods b "
+                                                   "where a.g_sn=b.g_sn and a.gl_djh=")
+                                        .arg(k.lineQty, k.lineTable) +
                                     quoted(docNo));
     set("yf", amountInCapitals(value));
 }
 
-void stocktake(Setter& set, const QString& docNo)
+void stocktake(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const Row h(QStringLiteral("select * from jxc_kcpd where gl_djh=") + quoted(docNo));
+    const Row h(QStringLiteral("select * from %1 where gl_djh=").arg(k.headTable) + quoted(docNo));
     set.company();
-    set("jhDate", h["pd_rq"]);
-    set("Note", h["pd_note"]);
+    set("jhDate", col(h, k.headDate));
+    set("Note", col(h, k.headNote));
 }
 
 // Production (SC) and requisition (LY) documents.
-void department(Setter& set, const QString& docNo, bool production)
+void department(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const QString table = production ? QStringLiteral("jxc_scrkd") : QStringLiteral("jxc_bmlyd");
-    const Row h(QStringLiteral("select a.*,b.ck_name,c.de_name,d.u_name from ") + table +
-                QStringLiteral(" a,jxc_ckxx b,jxc_dept c,jxc_user d where a.ck_sn=b.ck_sn and a.de_sn=c.de_sn "
-                               "and a.u_sn=d.u_sn and a.gl_djh=") +
+    const Row h(QStringLiteral("select a.*,b.ck_name,c.de_name,d.u_name from %1 a,jxc_ckxx b,jxc_dept c,jxc_user d "
+                               "where a.%2=b.ck_sn and a.%3=c.de_sn and a.u_sn=d.u_sn and a.gl_djh=")
+                    .arg(k.headTable, k.headWarehouse, k.headParty) +
                 quoted(docNo) + QStringLiteral(" "));
-    const char* p = production ? "sc" : "ly";
-    const auto col = [&](const char* name) { return h[(QByteArray(p) + name).constData()]; };
-    set.company(!production);
+    // The production report has no contact line.
+    set.company(k.reportKind != QLatin1String("SC"));
     set("ckName", h["ck_name"]);
-    set("jhDate", col("_rq"));
+    set("jhDate", col(h, k.headDate));
     set("uName", h["u_name"]);
-    set("Note", col("_note"));
-    set("checker", col("_checker"));
-    set("chkrq", col("_chkrq"));
+    set("Note", col(h, k.headNote));
+    set("checker", col(h, k.headChecker));
+    set("chkrq", col(h, k.headCheckDate));
     set("deName", h["de_name"]);
 }
 
 // Loss (spbs) and overflow (spby) documents.
-void lossOrOverflow(Setter& set, const QString& docNo, bool loss)
+void lossOrOverflow(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const QString p = loss ? QStringLiteral("bs") : QStringLiteral("by");
-    const Row h(QStringLiteral("select a.%1_%1rq as rq,a.%1_note as dnote,a.a_name,b.ck_name,c.u_name from "
-                               "jxc_%1d a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and "
+    const Row h(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,b.ck_name,c.u_name from "
+                               "%3 a,jxc_ckxx b,jxc_user c where a.%4=b.ck_sn and a.u_sn=c.u_sn and "
                                "gl_djh=")
-                    .arg(p) +
+                    .arg(k.headDate, k.headNote, k.headTable, k.headWarehouse) +
                 quoted(docNo));
     set.company();
     set("ckName", h["ck_name"]);
@@ -237,7 +214,7 @@ void lossOrOverflow(Setter& set, const QString& docNo, bool loss)
     set("uName", h["u_name"]);
     set("dNote", h["dnote"]);
     set("aName", h["a_name"]);
-    set("title", loss ? QStringLiteral("商品报损单") : QStringLiteral("商品报溢单"));
+    set("title", k.text);
 }
 
 }  // namespace
@@ -251,29 +228,26 @@ QString reportText(const QString& value)
 
 void setReportVariables(ReportVariables& vars, const QString& docNo, const QString& kind)
 {
+    const DocKindDef* k = dockinds::byReportKind(kind);
+    if (!k)
+        return;
     Setter set(vars);
-    if (kind == QLatin1String("cgjh") || kind == QLatin1String("cgth") || kind == QLatin1String("spxs") ||
-        kind == QLatin1String("xsth"))
+    switch (k->party) {
+    case PartyType::Supplier:
+    case PartyType::Customer:
         vars.clear();
-
-    if (kind == QLatin1String("cgjh"))
-        purchase(set, docNo, true);
-    else if (kind == QLatin1String("cgth"))
-        purchase(set, docNo, false);
-    else if (kind == QLatin1String("spxs"))
-        sale(set, docNo, true);
-    else if (kind == QLatin1String("xsth"))
-        sale(set, docNo, false);
-    else if (kind == QLatin1String("kcdb"))
-        transfer(set, docNo);
-    else if (kind == QLatin1String("kcpd"))
-        stocktake(set, docNo);
-    else if (kind == QLatin1String("SC"))
-        department(set, docNo, true);
-    else if (kind == QLatin1String("LY"))
-        department(set, docNo, false);
-    else if (kind == QLatin1String("spbs"))
-        lossOrOverflow(set, docNo, true);
-    else if (kind == QLatin1String("spby"))
-        lossOrOverflow(set, docNo, false);
+        trade(set, *k, docNo);
+        break;
+    case PartyType::Department:
+        department(set, *k, docNo);
+        break;
+    case PartyType::None:
+        if (!k->headSecondWarehouse.isEmpty())
+            transfer(set, *k, docNo);
+        else if (!k->lineBookQty.isEmpty())
+            stocktake(set, *k, docNo);
+        else
+            lossOrOverflow(set, *k, docNo);
+        break;
+    }
 }

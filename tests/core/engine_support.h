@@ -3,6 +3,8 @@
 // and helpers that write documents the way the windows store them.
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/posting.h"
+#include "core/stockledger.h"
 #include "platform/db/sqlnumber.h"
 #include "support/accountfixture.h"
 
@@ -83,6 +85,36 @@ protected:
         }
     }
 
+    // Stock to work on: G001 10 at 10 and G002 6 at 11 in 100001, G001 8 at
+    // 12 in 100002 (the 1st), and a sale of G001 3 and G002 1 from 100001
+    // on the 20th.
+    void stockWithLaterSale()
+    {
+        purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+        ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+        purchaseDoc("CJ", "CJ2", "2026-03-01", {{"G001", 8, 96}}, 96, 0, 1, "100002");
+        ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
+        saleDoc("XS", "XS9", "2026-03-20", {{"G001", 3, 45}, {"G002", 1, 15}}, 60, 0, 10);
+        ASSERT_TRUE(approveSale("XS9"));
+        // Un-approving a production kind re-averages its goods from the
+        // stock now held; start from that figure.
+        for (const char* g : {"G001", "G002"})
+            ledger::refreshGoodsAverage(QLatin1String(g), 0);
+    }
+
+    // The rows of a statement, each as its values joined by '|'.
+    static QStringList rows(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& row : accountDb().query(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << db::valueText(v);
+            out << cells.join('|');
+        }
+        return out;
+    }
+
     // Every table a posting touches, as text, for before/after comparisons.
     static QString snapshot()
     {
@@ -94,13 +126,8 @@ protected:
                  "select gl_djh,k_ghskh,k_yfje,k_sfje,k_ljje from jxc_ysyfk order by k_rq,id",
                  "select ghs_sn,ghs_lwje from jxc_ghsxx order by ghs_sn",
                  "select kh_sn,kh_lwje from jxc_khxx order by kh_sn"}) {
-            const db::Result r = accountDb().query(QString::fromUtf8(sql));
-            for (const auto& row : r.rows) {
-                QStringList cells;
-                for (const QVariant& v : row)
-                    cells << db::valueText(v);
-                out += cells.join('|') + '\n';
-            }
+            for (const QString& row : rows(QString::fromUtf8(sql)))
+                out += row + '\n';
             out += "--\n";
         }
         return out;

@@ -37,16 +37,7 @@ protected:
     void SetUp() override
     {
         EngineFixture::SetUp();
-        purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
-        ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
-        purchaseDoc("CJ", "CJ2", "2026-03-01", {{"G001", 8, 96}}, 96, 0, 1, "100002");
-        ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
-        saleDoc("XS", "XS9", "2026-03-20", {{"G001", 3, 45}, {"G002", 1, 15}}, 60, 0, 10);
-        ASSERT_TRUE(approveSale("XS9"));
-        // Un-approving a production kind re-averages its goods from the
-        // stock now held; start from that figure.
-        for (const char* g : {"G001", "G002"})
-            ledger::refreshGoodsAverage(QLatin1String(g), 0);
+        stockWithLaterSale();
     }
 
     // The document as its window leaves it after approval.
