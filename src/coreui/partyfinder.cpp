@@ -1,0 +1,225 @@
+#include "coreui/partyfinder.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "coreui/inputrules.h"
+#include "platform/ui/datagrid.h"
+
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString PartySource::finderCaption() const { return QStringLiteral("查找%1(F2)：").arg(noun); }
+QString PartySource::allWord() const { return QStringLiteral("全部") + noun; }
+QString PartySource::currentWord() const { return QStringLiteral("当前") + noun; }
+QString PartySource::missingMessage() const { return QStringLiteral("请选择%1！").arg(noun); }
+
+PartySource partySourceOf(PartyType type)
+{
+    using Col = DocColumn;
+    PartySource p;
+    p.type = type;
+    if (type == PartyType::Supplier) {
+        p.noun = QStringLiteral("供货商");
+        p.table = QStringLiteral("jxc_ghsxx");
+        p.code = QStringLiteral("ghs_sn");
+        p.name = QStringLiteral("ghs_name");
+        p.shortCode = QStringLiteral("ghs_jm");
+        p.tele = QStringLiteral("ghs_tele");
+        p.address = QStringLiteral("ghs_address");
+        p.forbid = QStringLiteral("ghs_forbid");
+        p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70},
+                           {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160},
+                           {QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70},
+                           {QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100},
+                           {QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140},
+                           {QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
+                           {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
+                           {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
+                           {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
+                           {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40},
+                           {QStringLiteral("备注"), QStringLiteral("ghs_note"), 100}};
+        p.list = &F_DataModule->Q_Ghsxx;
+        p.addWindow = QStringLiteral("TF_Ghsgl_Add");
+        p.modiWindow = QStringLiteral("TF_Ghsgl_Modi");
+        p.current = &curGhsSn;
+        p.defaultName = &getDefaultSupplierName;
+        p.defaultCode = &getDefaultSupplierSn;
+        p.boxName = QStringLiteral("tghs");
+        p.finderName = QStringLiteral("RzPanelGhs");
+        p.finderButtons = QStringLiteral("Ghs");
+        p.chooserName = QStringLiteral("RzPanel_Ghs2");
+    } else if (type == PartyType::Customer) {
+        p.noun = QStringLiteral("客户");
+        p.table = QStringLiteral("jxc_khxx");
+        p.code = QStringLiteral("kh_sn");
+        p.name = QStringLiteral("kh_name");
+        p.shortCode = QStringLiteral("kh_jm");
+        p.tele = QStringLiteral("kh_tele");
+        p.address = QStringLiteral("kh_address");
+        p.forbid = QStringLiteral("kh_forbid");
+        p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("kh_sn"), 70},
+                           {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 160},
+                           {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 70},
+                           {QStringLiteral("联系电话"), QStringLiteral("kh_tele"), 100},
+                           {QStringLiteral("联系地址"), QStringLiteral("kh_address"), 140},
+                           {QStringLiteral("备注"), QStringLiteral("kh_note"), 100}};
+        p.list = &F_DataModule->Q_Khxx;
+        p.addWindow = QStringLiteral("TF_Khgl_Add");
+        p.modiWindow = QStringLiteral("TF_Khgl_Modi");
+        p.current = &curKhSn;
+        p.defaultName = &getDefaultCustomerName;
+        p.defaultCode = &getDefaultCustomerSn;
+        p.boxName = QStringLiteral("tkh");
+        p.finderName = QStringLiteral("RzPanelKh");
+        p.finderButtons = QStringLiteral("Kh");
+        p.chooserName = QStringLiteral("RzPanel_Kh2");
+    }
+    return p;
+}
+
+namespace {
+QFrame* panelFrame(QFrame* f, const QString& name)
+{
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::Box);
+    f->setAutoFillBackground(true);
+    return f;
+}
+}  // namespace
+
+PartyFinder::PartyFinder(const PartySource& source, bool withAdd, QWidget* parent)
+    : QFrame(parent), m_source(source)
+{
+    panelFrame(this, source.finderName);
+    const QString b = source.finderButtons;
+    auto* fv = new QVBoxLayout(this);
+    auto* fh = new QHBoxLayout;
+    caption = new QLabel(source.finderCaption());
+    fh->addWidget(caption);
+    search = new QLineEdit;
+    search->setObjectName(QStringLiteral("tkey"));
+    refuseSearchChars(search);
+    fh->addWidget(search);
+    if (withAdd) {
+        addButton = namedButton(QStringLiteral("btn%1Add").arg(b), QStringLiteral("添加(F8)"), this);
+        fh->addWidget(addButton);
+        order = new QComboBox;
+        order->setObjectName(QStringLiteral("comSx"));
+        order->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+        fh->addWidget(order);
+        connect(order, &QComboBox::activated, this, [this](int i) { openList(QString::number(i)); });
+    }
+    modifyButton = namedButton(QStringLiteral("btn%1Modi").arg(b), QStringLiteral("修改(F9)"), this);
+    okButton = namedButton(QStringLiteral("btn%1OK").arg(b), QStringLiteral("确定(F5)"), this);
+    exitButton = namedButton(QStringLiteral("btn%1Exit").arg(b), QStringLiteral("退出(Esc)"), this);
+    fh->addWidget(modifyButton);
+    fh->addWidget(okButton);
+    fh->addWidget(exitButton);
+    fv->addLayout(fh);
+    grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("cxGrid%1View").arg(b));
+    addColumns(grid, source.finderColumns);
+    grid->setDataset(source.list);
+    fv->addWidget(grid);
+    resize(760, 300);
+    hide();
+    connect(search, &QLineEdit::textEdited, this, [this] { filter(search->text().trimmed()); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { showPanel(false); });
+    connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
+}
+
+void PartyFinder::openList(const QString& newestFirst)
+{
+    const PartySource& p = m_source;
+    if (!p.list)
+        return;
+    openQuery(*p.list, QStringLiteral("select * from %1 where %2=0 order by id %3")
+                           .arg(p.table, p.forbid,
+                                newestFirst == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
+}
+
+void PartyFinder::filter(const QString& key)
+{
+    const PartySource& p = m_source;
+    grid->quickSearch(key, {p.name, p.shortCode, p.code, p.tele, p.address});
+}
+
+void PartyFinder::showPanel(bool on)
+{
+    if (on) {
+        move(20, 90);
+        raise();
+    }
+    setVisible(on);
+}
+
+bool PartyFinder::selected(QString& name, QString& code) const
+{
+    db::Dataset* q = m_source.list;
+    if (!q || !q->active() || q->isEmpty() || q->recNo() == 0)
+        return false;
+    name = q->fieldByName(m_source.name).asString();
+    code = q->fieldByName(m_source.code).asString();
+    return true;
+}
+
+PartyChooser::PartyChooser(const PartySource& source, QWidget* parent) : QFrame(parent), m_source(source)
+{
+    panelFrame(this, source.chooserName);
+    const QString b = source.finderButtons;
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    allBox = new QCheckBox(QStringLiteral("查询") + source.allWord());
+    allBox->setObjectName(QStringLiteral("chk%1All").arg(b));
+    currentBox = new QCheckBox(QStringLiteral("查询当前列表中的") + source.noun);
+    currentBox->setObjectName(QStringLiteral("chk%1Curr").arg(b));
+    okButton = namedButton(QStringLiteral("btn") + b + QStringLiteral("2OK"), QStringLiteral("确定(F5)"), this);
+    exitButton = namedButton(QStringLiteral("btn") + b + QStringLiteral("2Exit"), QStringLiteral("退出(Esc)"), this);
+    h->addWidget(allBox);
+    h->addWidget(currentBox);
+    h->addStretch();
+    h->addWidget(okButton);
+    h->addWidget(exitButton);
+    v->addLayout(h);
+    grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("cxGrid4View"));
+    addColumns(grid, source.finderColumns);
+    grid->setDataset(source.list);
+    v->addWidget(grid);
+    resize(700, 280);
+    hide();
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
+}
+
+void PartyChooser::showUnder(const QLineEdit* box)
+{
+    allBox->setChecked(false);
+    currentBox->setChecked(false);
+    move(box->mapTo(parentWidget(), QPoint(0, box->height() + 2)));
+    raise();
+    show();
+}
+
+void PartyChooser::filter(const QString& key)
+{
+    const PartySource& p = m_source;
+    const QString k = key == p.allWord() || key == p.currentWord() ? QString() : key;
+    grid->quickSearch(k, {p.name, p.shortCode, p.code, p.tele, p.address});
+}
+
+QString PartyChooser::selectedName() const
+{
+    db::Dataset* q = m_source.list;
+    if (!q || !q->active() || q->isEmpty() || q->recNo() == 0)
+        return {};
+    return q->fieldByName(m_source.name).asString();
+}
