@@ -21,20 +21,30 @@ QString PartySource::allWord() const { return QStringLiteral("全部") + noun; }
 QString PartySource::currentWord() const { return QStringLiteral("当前") + noun; }
 QString PartySource::missingMessage() const { return QStringLiteral("请选择%1！").arg(noun); }
 
+namespace {
+// The parts of a party source its table's naming gives: "ghs" names
+// jxc_ghsxx with ghs_sn, ghs_name ...; "Ghs" names the finder's widgets.
+PartySource namedSource(PartyType type, const QString& noun, const QString& col, const QString& widget)
+{
+    PartySource p;
+    p.type = type;
+    p.noun = noun;
+    p.table = QStringLiteral("jxc_%1xx").arg(col);
+    for (auto [field, suffix] : {std::pair{&p.code, "sn"}, {&p.name, "name"}, {&p.shortCode, "jm"},
+                                 {&p.tele, "tele"}, {&p.address, "address"}, {&p.forbid, "forbid"}})
+        *field = col + QLatin1Char('_') + QLatin1String(suffix);
+    p.finderName = QStringLiteral("RzPanel") + widget;
+    p.finderButtons = widget;
+    p.chooserName = QStringLiteral("RzPanel_") + widget + QLatin1Char('2');
+    return p;
+}
+}  // namespace
+
 PartySource partySourceOf(PartyType type)
 {
     using Col = DocColumn;
-    PartySource p;
-    p.type = type;
     if (type == PartyType::Supplier) {
-        p.noun = QStringLiteral("供货商");
-        p.table = QStringLiteral("jxc_ghsxx");
-        p.code = QStringLiteral("ghs_sn");
-        p.name = QStringLiteral("ghs_name");
-        p.shortCode = QStringLiteral("ghs_jm");
-        p.tele = QStringLiteral("ghs_tele");
-        p.address = QStringLiteral("ghs_address");
-        p.forbid = QStringLiteral("ghs_forbid");
+        PartySource p = namedSource(type, QStringLiteral("供货商"), QStringLiteral("ghs"), QStringLiteral("Ghs"));
         p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70},
                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160},
                            {QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70},
@@ -53,18 +63,10 @@ PartySource partySourceOf(PartyType type)
         p.defaultName = &getDefaultSupplierName;
         p.defaultCode = &getDefaultSupplierSn;
         p.boxName = QStringLiteral("tghs");
-        p.finderName = QStringLiteral("RzPanelGhs");
-        p.finderButtons = QStringLiteral("Ghs");
-        p.chooserName = QStringLiteral("RzPanel_Ghs2");
-    } else if (type == PartyType::Customer) {
-        p.noun = QStringLiteral("客户");
-        p.table = QStringLiteral("jxc_khxx");
-        p.code = QStringLiteral("kh_sn");
-        p.name = QStringLiteral("kh_name");
-        p.shortCode = QStringLiteral("kh_jm");
-        p.tele = QStringLiteral("kh_tele");
-        p.address = QStringLiteral("kh_address");
-        p.forbid = QStringLiteral("kh_forbid");
+        return p;
+    }
+    if (type == PartyType::Customer) {
+        PartySource p = namedSource(type, QStringLiteral("客户"), QStringLiteral("kh"), QStringLiteral("Kh"));
         p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("kh_sn"), 70},
                            {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 160},
                            {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 70},
@@ -78,11 +80,11 @@ PartySource partySourceOf(PartyType type)
         p.defaultName = &getDefaultCustomerName;
         p.defaultCode = &getDefaultCustomerSn;
         p.boxName = QStringLiteral("tkh");
-        p.finderName = QStringLiteral("RzPanelKh");
-        p.finderButtons = QStringLiteral("Kh");
-        p.chooserName = QStringLiteral("RzPanel_Kh2");
+        return p;
     }
-    return p;
+    PartySource none;
+    none.type = type;
+    return none;
 }
 
 namespace {

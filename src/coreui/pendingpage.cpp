@@ -150,16 +150,17 @@ void TF_DocFrame::searchPending()
     const PartySource& p = m_kind.partySource;
     if (p.none()) {
         q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name from %2 a,jxc_ckxx c,jxc_user d "
-                                "where a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
+                                "where a.%5=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
                      .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
-                          k.headStatus, kindOnly) +
+                          k.headStatus, kindOnly, k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
         q.params() = db::Params::of({{"k", key}});
     } else {
         q.setSql(QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,d.u_name from %2 a,%5 b,jxc_ckxx c,jxc_user d "
-                                "where a.%6=b.%6 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%7 ")
-                     .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly) +
+                                "where a.%6=b.%6 and a.%8=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%7 ")
+                     .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
+                          k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (b.%2 like :s or b.%3 like :s or b.%4 like :s) and (%1) order by a.gl_djh")
                      .arg(keyed.join(QStringLiteral(" or ")), p.name, p.shortCode, p.code));

@@ -10,6 +10,8 @@ class TF_Cgjh : public TF_DocFrame {
 public:
     explicit TF_Cgjh(QWidget* parent = nullptr);
     static DocKind describe();   // cgjh_kind.cpp
+    // The columns of purchase ledger rows, with the quantity and amount fields.
+    static QList<DocColumn> ledgerColumns(const QString& qty, const QString& amount);
     // Report variables of the supplier and date of the entry page's document.
     static QMap<QString, QString> entrySupplierVariables(const TF_DocFrame* w);
 

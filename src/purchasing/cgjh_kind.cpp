@@ -8,6 +8,26 @@ using Col = DocKind::Column;
 using Field = DocKind::Field;
 }  // namespace
 
+QList<DocColumn> TF_Cgjh::ledgerColumns(const QString& qty, const QString& amount)
+{
+    return {{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
+            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
+            {QStringLiteral("数量"), qty, 60, Col::Qty},
+            {QStringLiteral("总金额"), amount, 80, Col::Money},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
+            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
+            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
+            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
+}
+
 DocKind TF_Cgjh::describe()
 {
     DocKind k;
@@ -76,22 +96,7 @@ DocKind TF_Cgjh::describe()
     for (int i : {3, 4, 5})
         k.pendingHeadColumns[i].footer = Col::Sum;
     k.pendingLineColumns = k.lineColumns;
-    const QList<Col> ledger{{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
-                            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
-                            {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty},
-                            {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, Col::Money},
-                            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
-                            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
-                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
+    const QList<Col> ledger = ledgerColumns(QStringLiteral("gl_sl"), QStringLiteral("gl_zje"));
     QList<QList<Col>> cols = {{{QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
                        {QStringLiteral("日期"), QStringLiteral("rq"), 80},
                        {QStringLiteral("单据号"), QStringLiteral("djh"), 120},

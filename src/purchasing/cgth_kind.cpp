@@ -135,22 +135,9 @@ DocKind TF_Cgth::describe()
     count(views[1].columns, QStringLiteral("品种合计："), 0, 1);
     sums(views[1].columns, {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("g_kc")});
     // the ledger views show return rows positive
-    const QList<Col> ledger{{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
-                            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
-                            {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty, Col::Sum},
-                            {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Money, Col::Sum},
-                            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
-                            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
-                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
+    QList<Col> ledger = TF_Cgjh::ledgerColumns(QStringLiteral("sl"), QStringLiteral("zje"));
+    ledger[5].footer = Col::Sum;
+    ledger[6].footer = Col::Sum;
     views[2].columns = ledger;
     count(views[2].columns, QStringLiteral("记录数："), 0, 1);
     views[1].detailColumns = ledger;
