@@ -22,17 +22,46 @@ QString PartySource::currentWord() const { return QStringLiteral("当前") + nou
 QString PartySource::missingMessage() const { return QStringLiteral("请选择%1！").arg(noun); }
 
 namespace {
-// The parts of a party source its table's naming gives: "ghs" names
-// jxc_ghsxx with ghs_sn, ghs_name ...; "Ghs" names the finder's widgets.
-PartySource namedSource(PartyType type, const QString& noun, const QString& col, const QString& widget)
+// A party kind's row: its word, the stem of its table and columns ("ghs":
+// jxc_ghsxx, ghs_sn ...), of its widgets ("Ghs": RzPanelGhs, btnGhsOK ...)
+// and of its windows ("Ghsgl": TF_Ghsgl_Add), and its login state.
+struct PartyRow {
+    PartyType type;
+    const char* noun;
+    const char* col;
+    const char* widget;
+    const char* windows;
+    const char* box;
+    db::Dataset* list;
+    QString* current;
+    QString (*defaultName)();
+    QString (*defaultCode)();
+    QList<DocColumn> extraColumns;   // the finder's columns beside the common ones
+};
+
+PartySource fromRow(const PartyRow& r)
 {
     PartySource p;
-    p.type = type;
-    p.noun = noun;
+    p.type = r.type;
+    p.noun = QString::fromUtf8(r.noun);
+    const QString col = QLatin1String(r.col), widget = QLatin1String(r.widget);
     p.table = QStringLiteral("jxc_%1xx").arg(col);
     for (auto [field, suffix] : {std::pair{&p.code, "sn"}, {&p.name, "name"}, {&p.shortCode, "jm"},
                                  {&p.tele, "tele"}, {&p.address, "address"}, {&p.forbid, "forbid"}})
         *field = col + QLatin1Char('_') + QLatin1String(suffix);
+    const auto column = [&](const char* caption, const char* suffix, int width) {
+        return DocColumn{QString::fromUtf8(caption), col + QLatin1Char('_') + QLatin1String(suffix), width};
+    };
+    p.finderColumns = {column("编号", "sn", 70), {p.noun + QStringLiteral("名称"), p.name, 160},
+                       column("联系人", "lxr", 70), column("联系电话", "tele", 100), column("联系地址", "address", 140)};
+    p.finderColumns << r.extraColumns << column("备注", "note", 100);
+    p.list = r.list;
+    p.addWindow = QStringLiteral("TF_%1_Add").arg(QLatin1String(r.windows));
+    p.modiWindow = QStringLiteral("TF_%1_Modi").arg(QLatin1String(r.windows));
+    p.current = r.current;
+    p.defaultName = r.defaultName;
+    p.defaultCode = r.defaultCode;
+    p.boxName = QLatin1String(r.box);
     p.finderName = QStringLiteral("RzPanel") + widget;
     p.finderButtons = widget;
     p.chooserName = QStringLiteral("RzPanel_") + widget + QLatin1Char('2');
@@ -43,45 +72,22 @@ PartySource namedSource(PartyType type, const QString& noun, const QString& col,
 PartySource partySourceOf(PartyType type)
 {
     using Col = DocColumn;
-    if (type == PartyType::Supplier) {
-        PartySource p = namedSource(type, QStringLiteral("供货商"), QStringLiteral("ghs"), QStringLiteral("Ghs"));
-        p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70},
-                           {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160},
-                           {QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70},
-                           {QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100},
-                           {QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140},
-                           {QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
-                           {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
-                           {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
-                           {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
-                           {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40},
-                           {QStringLiteral("备注"), QStringLiteral("ghs_note"), 100}};
-        p.list = &F_DataModule->Q_Ghsxx;
-        p.addWindow = QStringLiteral("TF_Ghsgl_Add");
-        p.modiWindow = QStringLiteral("TF_Ghsgl_Modi");
-        p.current = &curGhsSn;
-        p.defaultName = &getDefaultSupplierName;
-        p.defaultCode = &getDefaultSupplierSn;
-        p.boxName = QStringLiteral("tghs");
-        return p;
-    }
-    if (type == PartyType::Customer) {
-        PartySource p = namedSource(type, QStringLiteral("客户"), QStringLiteral("kh"), QStringLiteral("Kh"));
-        p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("kh_sn"), 70},
-                           {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 160},
-                           {QStringLiteral("联系人"), QStringLiteral("kh_lxr"), 70},
-                           {QStringLiteral("联系电话"), QStringLiteral("kh_tele"), 100},
-                           {QStringLiteral("联系地址"), QStringLiteral("kh_address"), 140},
-                           {QStringLiteral("备注"), QStringLiteral("kh_note"), 100}};
-        p.list = &F_DataModule->Q_Khxx;
-        p.addWindow = QStringLiteral("TF_Khgl_Add");
-        p.modiWindow = QStringLiteral("TF_Khgl_Modi");
-        p.current = &curKhSn;
-        p.defaultName = &getDefaultCustomerName;
-        p.defaultCode = &getDefaultCustomerSn;
-        p.boxName = QStringLiteral("tkh");
-        return p;
-    }
+    const PartyRow rows[] = {
+        {.type = PartyType::Supplier, .noun = "供货商", .col = "ghs", .widget = "Ghs", .windows = "Ghsgl",
+         .box = "tghs", .list = &F_DataModule->Q_Ghsxx, .current = &curGhsSn,
+         .defaultName = &getDefaultSupplierName, .defaultCode = &getDefaultSupplierSn,
+         .extraColumns = {{QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
+                          {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
+                          {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
+                          {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
+                          {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40}}},
+        {.type = PartyType::Customer, .noun = "客户", .col = "kh", .widget = "Kh", .windows = "Khgl", .box = "tkh",
+         .list = &F_DataModule->Q_Khxx, .current = &curKhSn, .defaultName = &getDefaultCustomerName,
+         .defaultCode = &getDefaultCustomerSn},
+    };
+    for (const PartyRow& r : rows)
+        if (r.type == type)
+            return fromRow(r);
     PartySource none;
     none.type = type;
     return none;
