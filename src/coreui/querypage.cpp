@@ -44,7 +44,7 @@ QString viewName(const char* stem, int i)
 }  // namespace
 
 DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
-    : QWidget(frame), m_frame(frame), m_page(page)
+    : m_frame(frame), m_page(page)
 {
     auto* v = new QVBoxLayout(this);
     buttonRow = new QHBoxLayout;

@@ -24,6 +24,7 @@ namespace db { struct Params; }
 class DocQueryPage : public QWidget {
     Q_OBJECT
 public:
+    // Built without a parent: the frame adds it as a tab.
     DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page);
     const DocKind::QueryPage& page() const { return m_page; }
 
