@@ -28,6 +28,42 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+// Money and quantity formats of a column; money only with the cost right.
+void showInColumn(DataGrid* g, const DocColumn& c)
+{
+    if (c.kind == DocColumn::Money) {
+        setMoneyColumn(g, c.field);
+        g->setColumnVisible(c.field, showCostRight);
+    } else if (c.kind == DocColumn::Qty) {
+        setQtyColumn(g, c.field);
+    }
+}
+}  // namespace
+
+QList<DocColumn> TF_BasketPicker::purchaseGoodsColumns()
+{
+    using Col = DocColumn;
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70, Col::Money},
+            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
+}
+
+QList<DocColumn> TF_BasketPicker::purchaseBasketColumns()
+{
+    using Col = DocColumn;
+    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("进价"), QStringLiteral("ts_dj"), 60, Col::Money},
+            {QStringLiteral("数量"), QStringLiteral("ts_sl"), 50, Col::Qty},
+            {QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70, Col::Money},
+            {QStringLiteral("备注"), QStringLiteral("t_ph"), 60, Col::Remark}};
+}
+
 TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(parent), m_opt(o)
 {
     setWindowTitle(o.caption);
@@ -63,13 +99,7 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     cxTab = new QTabWidget;
     cxGridView = new DataGrid;
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80);
-    cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
-    cxGridView->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 40);
-    cxGridView->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70);
-    cxGridView->addColumn(QStringLiteral("颜色"), QStringLiteral("color_name"), 50);
-    cxGridView->addColumn(QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70);
-    cxGridView->addColumn(QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60);
+    addColumns(cxGridView, o.goodsColumns);
     cxGridView->setDataset(o.goodsList);
     cxGridView->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxTab->addTab(cxGridView, QStringLiteral("商品清单"));
@@ -110,12 +140,7 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     auto* right = new QVBoxLayout(box);
     cxGrid1View = new DataGrid;
     cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
-    cxGrid1View->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 120);
-    cxGrid1View->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 40);
-    cxGrid1View->addColumn(QStringLiteral("进价"), QStringLiteral("ts_dj"), 60);
-    cxGrid1View->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 50);
-    cxGrid1View->addColumn(QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70);
-    cxGrid1View->addColumn(QStringLiteral("备注"), QStringLiteral("t_ph"), 60);
+    addColumns(cxGrid1View, o.basketColumns);
     cxGrid1View->setDataset(&F_DataModule->Q_Tempspxf);
     right->addWidget(cxGrid1View, 1);
     auto* rb = new QHBoxLayout;
@@ -273,7 +298,8 @@ void TF_BasketPicker::btnModiClick()
 void TF_BasketPicker::btnOKClick()
 {
     TF_DocFrame* w = m_opt.frame();
-    const DocKind& k = w->kind();
+    const DocKind& kind = w->kind();
+    const DocKindDef& k = w->def();
     const bool pending = servesPending();
     // the operator's lines stay together under a number of their own
     const QString number = pending ? servedNumber() : w->ensureOwnNumber();
@@ -283,8 +309,8 @@ void TF_BasketPicker::btnOKClick()
                          db::Params::of({{"op", curAdminName}}));
         accountDb().exec(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph) select :n,ts_dj,ts_sl,ts_zje,g_sn,"
                                         "a_name,t_ph from jxc_tempspxf where a_name=:op%5 order by id")
-                             .arg(k.lineTable, k.priceColumn, k.qtyColumn, k.amountColumn,
-                                  k.basketSkipsHeldGoods
+                             .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount,
+                                  kind.basketSkipsHeldGoods
                                       ? QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable)
                                       : QString()),
                          db::Params::of({{"n", number}, {"op", curAdminName}}));
@@ -306,11 +332,13 @@ void TF_BasketPicker::btnOKClick()
 void TF_BasketPicker::FormActivate()
 {
     if (servesPending()) {
+        const QString& party = m_opt.frame()->def().headParty;
         addCkSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ck_sn")).asString();
-        addGhsSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ghs_sn")).asString();
+        addGhsSn = party.isEmpty() ? QString() : F_DataModule->Q_Shdj.fieldByName(party).asString();
     } else {
+        const QString* current = m_opt.frame()->kind().partySource.current;
         addCkSn = m_opt.frame()->warehouseKey();
-        addGhsSn = curGhsSn;
+        addGhsSn = current ? *current : QString();
     }
     tkey->clear();
     tkey->setFocus();
@@ -327,20 +355,19 @@ void TF_BasketPicker::FormActivate()
                      db::Params::of({{"op", curAdminName}}));
     openBasket();
     loadGoods();
+    // the goods grids show colours unless switched off; prices and amounts need the cost right
     const bool colour = !settingOff(sysParams.cs_ys);
-    for (DataGrid* g : {cxGridView, cxGridGoods2View}) {
-        g->setColumnVisible(QStringLiteral("color_name"), colour);
-        setMoneyColumn(g, QStringLiteral("g_jj"));
-        setQtyColumn(g, QStringLiteral("kc_sl"));
-        g->setColumnVisible(QStringLiteral("g_jj"), showCostRight);
+    for (DataGrid* g : {cxGridView, cxGridGoods2View})
+        for (const DocColumn& c : m_opt.goodsColumns) {
+            if (c.kind == DocColumn::Colour)
+                g->setColumnVisible(c.field, colour);
+            showInColumn(g, c);
+        }
+    for (const DocColumn& c : m_opt.basketColumns) {
+        if (c.kind == DocColumn::Remark)
+            cxGrid1View->setColumnVisible(c.field, !settingOff(sysParams.cs_possk));
+        showInColumn(cxGrid1View, c);
     }
-    setMoneyColumn(cxGrid1View, QStringLiteral("ts_dj"));
-    setMoneyColumn(cxGrid1View, QStringLiteral("ts_zje"));
-    setQtyColumn(cxGrid1View, QStringLiteral("ts_sl"));
-    cxGrid1View->setColumnVisible(QStringLiteral("ts_dj"), showCostRight);
-    cxGrid1View->setColumnVisible(QStringLiteral("ts_zje"), showCostRight);
-    cxGrid1View->setColumnVisible(QStringLiteral("t_ph"),
-                                  !settingOff(sysParams.cs_possk));
     if (tsl) {
         setQtyEdit(tsl);
         tsl->setValue(1);
@@ -487,153 +514,6 @@ void TF_BasketPicker::keyPressEvent(QKeyEvent* e)
     default:
         QDialog::keyPressEvent(e);
     }
-}
-
-// ---------------------------------------------------------------------------
-
-TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent) : QDialog(parent)
-{
-    setWindowTitle(caption);
-    resize(620, 460);
-    auto* v = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    auto label = [&](const QString& cap, int r, int c) { return addValueLabel(g, cap, r, c); };
-    gsn = label(QStringLiteral("商品编号："), 0, 0);
-    gname = label(QStringLiteral("商品名称："), 0, 2);
-    ggname = label(QStringLiteral("规格型号："), 1, 0);
-    dwname = label(QStringLiteral("单位："), 1, 2);
-    colorname = label(QStringLiteral("颜色："), 2, 0);
-    lcolor = static_cast<QLabel*>(g->itemAtPosition(2, 0)->widget());
-    gbz = label(QStringLiteral("备注："), 2, 2);
-    gsccs = label(QStringLiteral("生产厂商："), 3, 0);
-    gkc = label(QStringLiteral("当前库存："), 3, 2);
-    gscjj = label(QStringLiteral("上次进价："), 4, 0);
-    lscjj = static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget());
-    lprice = new QLabel(QStringLiteral("参考进价："));
-    g->addWidget(lprice, 5, 0);
-    tgpjjj = new CurrencyEdit;
-    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
-    g->addWidget(tgpjjj, 5, 1);
-    g->addWidget(new QLabel(QStringLiteral("数量：")), 5, 2);
-    tsl = new CurrencyEdit;
-    tsl->setObjectName(QStringLiteral("tsl"));
-    tsl->setValue(1);
-    g->addWidget(tsl, 5, 3);
-    if (amountEdit) {
-        g->addWidget(new QLabel(QStringLiteral("总金额：")), 6, 0);
-        tzje = new CurrencyEdit;
-        tzje->setObjectName(QStringLiteral("tzje"));
-        g->addWidget(tzje, 6, 1);
-        connect(tzje, &CurrencyEdit::valueChanged, this, [this](double v) {
-            if (seleLoading == QLatin1String("0") && tsl->value() != 0 && std::abs(v - amount()) > 1e-9)
-                tgpjjj->setValue(v / tsl->value());
-        });
-    }
-    lnote = new QLabel(QStringLiteral("备注："));
-    g->addWidget(lnote, 6, 2);
-    tnote = new QLineEdit;
-    tnote->setObjectName(QStringLiteral("tnote"));
-    tnote->setMaxLength(64);
-    g->addWidget(tnote, 6, 3);
-    v->addLayout(g);
-    cxGridView = new DataGrid;
-    cxGridView->addColumn(QStringLiteral("供货日期"), QStringLiteral("j_jhrq"), 90);
-    cxGridView->addColumn(QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120);
-    cxGridView->addColumn(QStringLiteral("采购单价"), QStringLiteral("jh_dj"), 70);
-    cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("jh_sl"), 60);
-    cxGridView->addColumn(QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80);
-    cxGridView->setDataset(&F_DataModule->Q_JhLs);
-    v->addWidget(cxGridView, 1);
-    auto* b = new QHBoxLayout;
-    b->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"));
-    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"));
-    b->addWidget(btnOK);
-    b->addWidget(btnCancel);
-    v->addLayout(b);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
-    connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
-    connect(tsl, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
-}
-
-double TF_LineDialog::amount() const
-{
-    double a = tgpjjj->value() * tsl->value();
-    if (isTrue(sysParams.cs_zjews))
-        a = roundTo(a, totalDecimals());
-    return a;
-}
-
-void TF_LineDialog::recomputeAmount()
-{
-    if (tzje)
-        tzje->setValue(amount());
-}
-
-void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, const QString& supplier)
-{
-    seleCkSn = warehouse;
-    const db::Result r = accountDb().query(
-        QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_bz,g_sccs,g_scjj from jxc_goods where g_sn=:g"),
-        db::Params::of({{"g", goods}}));
-    if (!r.rows.isEmpty()) {
-        const auto& v = r.rows[0];
-        gsn->setText(v[0].toString());
-        gname->setText(v[1].toString());
-        ggname->setText(v[2].toString());
-        dwname->setText(v[3].toString());
-        colorname->setText(v[4].toString());
-        gbz->setText(v[5].toString());
-        gsccs->setText(v[6].toString());
-        gscjj->setText(sysParams.cs_hbfh + db::valueText(v[7]) + QStringLiteral("元"));
-    }
-    gkc->setText(getStockQty(warehouse, goods));
-    tnote->clear();
-    const bool bySupplier = isTrue(sysParams.cs_employ);
-    db::Dataset& h = F_DataModule->Q_JhLs;
-    h.setSql(QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
-                            "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc")
-                 .arg(bySupplier ? QStringLiteral(" and b.ghs_sn=:s") : QString()));
-    h.params() = bySupplier ? db::Params::of({{"g", goods}, {"s", supplier}}) : db::Params::of({{"g", goods}});
-    h.open();
-    setMoneyEdit(tgpjjj);
-    setQtyEdit(tsl);
-    if (tzje)
-        setMoneyEdit(tzje);
-    gscjj->setVisible(showCostRight);
-    lscjj->setVisible(showCostRight);
-    tgpjjj->setVisible(showCostRight);
-    if (tzje)
-        tzje->setVisible(showCostRight);
-    cxGridView->setColumnVisible(QStringLiteral("jh_dj"), showCostRight);
-    cxGridView->setColumnVisible(QStringLiteral("jh_zje"), showCostRight);
-    colorname->setVisible(isTrue(sysParams.cs_ys));
-    lcolor->setVisible(isTrue(sysParams.cs_ys));
-    tnote->setVisible(!settingOff(sysParams.cs_possk));
-    lnote->setVisible(!settingOff(sysParams.cs_possk));
-}
-
-void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
-{
-    const bool pending = goodsAddFrom == frame->kind().pendingKey;
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    const QString supplier = pending ? h.fieldByName(QStringLiteral("ghs_sn")).asString() : curGhsSn;
-    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : frame->warehouseKey();
-    showGoods(curGoodsSn, warehouse, supplier);
-}
-
-void TF_LineDialog::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 void TF_BasketPicker::doubleClickAutoSelects()

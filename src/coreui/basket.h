@@ -1,4 +1,7 @@
 #pragma once
+#include "coreui/gridtools.h"
+#include "coreui/linedialog.h"
+
 #include <QDialog>
 #include <QString>
 #include <functional>
@@ -22,6 +25,9 @@ namespace db { class Dataset; }
 class TF_BasketPicker : public QDialog {
     Q_OBJECT
 public:
+    // The columns of purchase pickers.
+    static QList<DocColumn> purchaseGoodsColumns();
+    static QList<DocColumn> purchaseBasketColumns();
     struct Options {
         QString caption;
         bool defaultQuantity = true;   // tsl box
@@ -31,6 +37,11 @@ public:
         db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
         QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
         bool basketEditable = true;    // price and quantity typed into the basket grid
+        // the columns of the goods lists and of the basket (staging rows):
+        // a kind shows its own (sales a discount, cost and gift text,
+        // stocktakes the book quantity, transfers the price)
+        QList<DocColumn> goodsColumns = purchaseGoodsColumns();
+        QList<DocColumn> basketColumns = purchaseBasketColumns();
         // the document window served; its kind names the line table, the
         // line dialog and the keys of the entry and pending pages
         std::function<TF_DocFrame*()> frame;
@@ -124,38 +135,4 @@ protected:
     bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
     Options m_opt;
-};
-
-// The one-line dialog: one goods with its data, price, quantity, amount,
-// remark and its last ten purchases.
-class TF_LineDialog : public QDialog {
-    Q_OBJECT
-public:
-    TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent = nullptr);
-
-    QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gbz, *gsccs, *gkc, *gscjj;
-    QLabel *lcolor, *lscjj, *lprice, *lnote;   // captions the kinds change or hide
-    CurrencyEdit* tgpjjj;
-    CurrencyEdit* tsl;
-    CurrencyEdit* tzje = nullptr;
-    QLineEdit* tnote;
-    DataGrid* cxGridView;
-    QPushButton *btnOK, *btnCancel;
-    QString seleLoading = QStringLiteral("0");
-    QString seleCkSn;
-
-    // Fills the goods labels, stock in the warehouse and the history of
-    // approved purchases (of the supplier when cs_employ is on).
-    void showGoods(const QString& goods, const QString& warehouse, const QString& supplier);
-    // showGoods for curGoodsSn in the warehouse and of the party of the
-    // document the frame serves (its pending head's on the pending page).
-    void showServedGoods(TF_DocFrame* frame);
-    double amount() const;
-    void recomputeAmount();
-
-    Q_INVOKABLE virtual void FormActivate() = 0;
-    virtual void btnOKClick() = 0;
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };

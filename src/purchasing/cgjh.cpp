@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "core/uncheck.h"
 #include "coreui/basket.h"
+#include "coreui/partyfinder.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
@@ -20,6 +21,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -27,8 +29,6 @@
 #include <QPushButton>
 
 namespace {
-using Col = DocKind::Column;
-
 // Un-approving several documents in one run skips the per-document
 // question; the state is reset however the run ends.
 struct BatchUnapprove {
@@ -37,230 +37,26 @@ struct BatchUnapprove {
 };
 }  // namespace
 
-DocKind::PartySource TF_Cgjh::supplierParty()
-{
-    DocKind::PartySource p;
-    p.table = QStringLiteral("jxc_ghsxx");
-    p.code = QStringLiteral("ghs_sn");
-    p.name = QStringLiteral("ghs_name");
-    p.shortCode = QStringLiteral("ghs_jm");
-    p.tele = QStringLiteral("ghs_tele");
-    p.address = QStringLiteral("ghs_address");
-    p.forbid = QStringLiteral("ghs_forbid");
-    p.finderCaption = QStringLiteral("查找供货商(F2)：");
-    p.finderColumns = {{QStringLiteral("编号"), QStringLiteral("ghs_sn"), 70},
-                       {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 160},
-                       {QStringLiteral("联系人"), QStringLiteral("ghs_lxr"), 70},
-                       {QStringLiteral("联系电话"), QStringLiteral("ghs_tele"), 100},
-                       {QStringLiteral("联系地址"), QStringLiteral("ghs_address"), 140},
-                       {QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
-                       {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
-                       {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
-                       {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
-                       {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40},
-                       {QStringLiteral("备注"), QStringLiteral("ghs_note"), 100}};
-    p.list = &F_DataModule->Q_Ghsxx;
-    p.addWindow = QStringLiteral("TF_Ghsgl_Add");
-    p.modiWindow = QStringLiteral("TF_Ghsgl_Modi");
-    p.current = &curGhsSn;
-    p.defaultName = &getDefaultSupplierName;
-    p.defaultCode = &getDefaultSupplierSn;
-    p.allWord = QStringLiteral("全部供货商");
-    p.currentWord = QStringLiteral("当前供货商");
-    p.allCaption = QStringLiteral("查询全部供货商");
-    p.currentCaption = QStringLiteral("查询当前列表中的供货商");
-    return p;
-}
-
 QMap<QString, QString> TF_Cgjh::entrySupplierVariables(const TF_DocFrame* w)
 {
     const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
                                            db::Params::of({{"g", curGhsSn}}));
     const auto supplier = [&](int i) { return g.rows.isEmpty() ? QString() : db::valueText(g.rows[0][i]); };
-    return {{QStringLiteral("ghsName"), w->tghs->text().trimmed()},
+    return {{QStringLiteral("ghsName"), w->partyBox->text().trimmed()},
             {QStringLiteral("ghsLxr"), supplier(0)},
             {QStringLiteral("ghsTele"), supplier(1)},
             {QStringLiteral("ghsAddress"), supplier(2)},
             {QStringLiteral("jhDate"), w->docDate()}};
 }
 
-DocKind TF_Cgjh::describe()
-{
-    DocKind k;
-    k.prefix = QStringLiteral("CJ");
-    k.entryKey = QStringLiteral("cgjh");
-    k.pendingKey = QStringLiteral("cgjh_wsh");
-    k.caption = QStringLiteral("采购入库");
-    k.pageCaptions = {QStringLiteral("采购入库"), QStringLiteral("待审核入库单"), QStringLiteral("采购入库查询")};
-    k.headTable = QStringLiteral("jxc_jhd");
-    k.lineTable = QStringLiteral("jxc_jhsp");
-    k.dateColumn = QStringLiteral("j_jhrq");
-    k.statusColumn = QStringLiteral("j_status");
-    k.noteColumn = QStringLiteral("j_note");
-    k.priceColumn = QStringLiteral("jh_dj");
-    k.qtyColumn = QStringLiteral("jh_sl");
-    k.amountColumn = QStringLiteral("jh_zje");
-    k.dueColumn = QStringLiteral("j_yfje");
-    k.paidColumn = QStringLiteral("j_sfje");
-    k.settlementColumn = QStringLiteral("j_jsfs");
-    k.totalSkipsDiscountLine = true;
-    k.addWindow = QStringLiteral("TF_Cgjh_Add");
-    k.lineWindow = QStringLiteral("TF_Cgjh_Sele");
-    k.reportPrefix = QStringLiteral("cgjh");
-    k.deleteLog = QStringLiteral("删除采购进货单：");
-    k.emptiedHeadLog = QStringLiteral("因删除单据的所有商品而删除采购进货单：");
-    k.owedExpression = QStringLiteral("a.j_yfje-a.j_sfje-a.j_yhje");
-    k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
-                           QStringLiteral("a.j_note")};
-    k.chooserWords = true;
-    k.queryNumberFields = {QStringLiteral("djh"), QString(), QStringLiteral("gl_djh")};
-    k.documentListTitle = QStringLiteral("'供货商采购业务单据表'");
-    k.unapproveViewMessage = QStringLiteral("批量取消只能在单据表进行！");
-    k.unapprove = &unapprovePurchaseReceipt;
-    k.entryLines = &F_DataModule->Q_Jhsp;
-    k.rightsModule = QStringLiteral("cggl");
-    k.entryRight = 1;
-    k.approveRight = 2;
-    k.unapproveRight = 12;
-    k.deleteRight = 17;
-    k.addPendingRight = 16;
-    k.party = DocKind::Party::Supplier;
-    k.partySource = supplierParty();
-    k.partyLabel = QStringLiteral("供货商：");
-    k.pendingNote = QStringLiteral("说明：“待审核”的采购单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
-                                   "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
-    k.dateLabel = QStringLiteral("入库日期：");
-    k.warehouseLabel = QStringLiteral("收货仓库：");
-    k.partyAddButton = true;
-    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_cg<>0");
-    k.handlerOpenFrom = QStringLiteral("jh");
-    k.money = true;
-    k.payableLabel = QStringLiteral("应付金额：");
-    k.paidLabel = QStringLiteral("实付金额：");
-    k.settlementCombo = true;
-    k.settlementKind = QStringLiteral("cg");
-    k.externalNumber = true;
-    k.barcodePanel = true;
-    k.dateFromLastDocument = true;
-    const QList<Col> goodsCols{{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                               {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
-                               {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                               {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                               {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour}};
-    k.lineColumns = goodsCols;
-    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("jh_dj"), 70, Col::Money}
-                  << Col{QStringLiteral("数量"), QStringLiteral("jh_sl"), 60, Col::Qty}
-                  << Col{QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80, Col::Money}
-                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
-    k.lineColumns[0].footerCaption = QStringLiteral("记录数：");
-    k.lineColumns[1].footer = Col::Count;
-    k.lineColumns[6].footer = Col::Sum;
-    k.lineColumns[7].footer = Col::Sum;
-    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("开单日期"), QStringLiteral("j_jhrq"), 80},
-                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
-                            {QStringLiteral("应付金额"), QStringLiteral("j_yfje"), 80, Col::Money},
-                            {QStringLiteral("实付金额"), QStringLiteral("j_sfje"), 80, Col::Money},
-                            {QStringLiteral("未付金额"), QStringLiteral("wfje"), 80, Col::Money},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
-                            {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 80},
-                            {QStringLiteral("备注"), QStringLiteral("j_note"), 100}};
-    k.pendingHeadColumns[0].footerCaption = QStringLiteral("记录数：");
-    k.pendingHeadColumns[1].footer = Col::Count;
-    for (int i : {3, 4, 5})
-        k.pendingHeadColumns[i].footer = Col::Sum;
-    k.pendingLineColumns = k.lineColumns;
-    k.queryViews = {QStringLiteral("单据表"), QStringLiteral("汇总表"), QStringLiteral("明细表")};
-    const QList<Col> ledger{{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 80},
-                            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                            {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
-                            {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty},
-                            {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, Col::Money},
-                            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                            {QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
-                            {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
-                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
-    k.queryColumns = {{{QStringLiteral("供货商名称"), QStringLiteral("ghs_name"), 140},
-                       {QStringLiteral("日期"), QStringLiteral("rq"), 80},
-                       {QStringLiteral("单据号"), QStringLiteral("djh"), 120},
-                       {QStringLiteral("单据类型"), QStringLiteral("zflx"), 70},
-                       {QStringLiteral("应付金额"), QStringLiteral("yfje"), 80, Col::Money},
-                       {QStringLiteral("实付金额"), QStringLiteral("sfje"), 80, Col::Money},
-                       {QStringLiteral("欠款金额"), QStringLiteral("wfje"), 80, Col::Money},
-                       {QStringLiteral("优惠金额"), QStringLiteral("yhje"), 80, Col::Money},
-                       {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                       {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                       {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
-                       {QStringLiteral("备注"), QStringLiteral("dnote"), 100},
-                       {QStringLiteral("原始单号"), QStringLiteral("gl_djh2"), 80},
-                       {QStringLiteral("审核人"), QStringLiteral("j_checker"), 60},
-                       {QStringLiteral("审核日期"), QStringLiteral("j_chkrq"), 80}},
-                      {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                       {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty},
-                       {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Money},
-                       {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 70, Col::Qty},
-                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                       {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 100},
-                       {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}},
-                      ledger};
-    for (int i : {4, 5, 6, 7})
-        k.queryColumns[0][i].footer = Col::Sum;
-    for (int i : {3, 4, 5})
-        k.queryColumns[1][i].footer = Col::Sum;
-    for (int i : {5, 6})
-        k.queryColumns[2][i].footer = Col::Sum;
-    k.queryDetailColumns = {ledger, ledger, {}};
-    k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("新增商品(&U)")},
-                   {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&V)")},
-                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&W)")},
-                   {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)")}};
-    k.pendingHeadMenu = {{QStringLiteral("btnRChk"), QStringLiteral("单据审核(&W)")},
-                         {QStringLiteral("btnRChKan"), QStringLiteral("查看单据(&X)")},
-                         {QStringLiteral("btnRDel2"), QStringLiteral("删除单据(&Y)")},
-                         {QStringLiteral("btnRExcel"), QStringLiteral("导出Excel表(&E)")},
-                         {QStringLiteral("btnRPrin"), QStringLiteral("打印(&Z)")}};
-    k.pendingLineMenu = {{QStringLiteral("btnRAddSp"), QStringLiteral("增加商品(&X)")},
-                         {QStringLiteral("btnRModiSp"), QStringLiteral("修改商品(&Y)")},
-                         {QStringLiteral("btnRDelSp"), QStringLiteral("删除商品 (&Z)")}};
-    k.queryMenu = {{QStringLiteral("btnRChakan"), QStringLiteral("查看单据(&Y)")},
-                   {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)")}};
-    // the document list, the summary's detail and the detail grid
-    k.queryMenuGrids = {{0}, {1}, {0}};
-    k.editableLineFields = {QStringLiteral("jh_dj"), QStringLiteral("jh_sl")};
-    k.extraButtons = {{QStringLiteral("btnAddNew"), QStringLiteral("新商品添加(F9)"), QStringLiteral("none")},
-                      {QStringLiteral("btnInOut"), QStringLiteral("单据导入"), QStringLiteral("none")},
-                      {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), QStringLiteral("query")},
-                      {QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), QStringLiteral("query")}};
-    return k;
-}
-
 TF_Cgjh::TF_Cgjh(QWidget* parent) : TF_DocFrame(describe(), parent)
 {
     setObjectName(QStringLiteral("F_Cgjh"));
-    queryGrids[0]->setDataset(&F_DataModule->Q_GhsDJ);
-    queryDetailGrids[0]->setDataset(&F_DataModule->Q_GoodsList);
-    queryGrids[1]->setDataset(&F_DataModule->Q_GoodsHZ);
-    queryDetailGrids[1]->setDataset(&F_DataModule->Q_GoodsList);
-    queryGrids[2]->setDataset(&F_DataModule->Q_GoodsList);
-    connect(btnAddNew, &QPushButton::clicked, this, [this] { btnAddNewClick(); });
-    connect(btnInOut, &QPushButton::clicked, this, [this] { btnInOutClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btnAddNew")), [this] { btnAddNewClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btnInOut")), [this] { btnInOutClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_UnChkAll")), [this] { btn_UnChkAllClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Zdth")), [this] { btn_ZdthClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
-    connect(btn_UnChkAll, &QPushButton::clicked, this, [this] { btn_UnChkAllClick(); });
-    connect(btn_Zdth, &QPushButton::clicked, this, [this] { btn_ZdthClick(); });
-    queryDetail(0, [this] { setDjDetailList(); }, &F_DataModule->Q_GhsDJ);
-    queryDetail(1, [this] { setGoodsList(); });
 }
 
 void TF_Cgjh::FormActivate()
@@ -268,8 +64,8 @@ void TF_Cgjh::FormActivate()
     if (keepsEntry())
         return;
     const QDate t = Clock::today();
-    tdate1->setDate(QDate(t.year(), t.month(), 1));
-    tdate2->setDate(t);
+    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
+    query->tdate2->setDate(t);
     selectFlag.clear();
     futureDateAnswer = QStringLiteral("0");
     tsfje->setValue(0);
@@ -279,22 +75,17 @@ void TF_Cgjh::FormActivate()
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
 
-    const bool r1 = hasRight(QStringLiteral("cggl"), 1);
-    btnAddOld->setEnabled(r1);
-    btnInOut->setEnabled(r1);
-    btnAddNew->setEnabled(r1);
-    btnAddNew->setVisible(hasRight(QStringLiteral("cggl"), 18));
-    btn_Check->setEnabled(hasRight(QStringLiteral("cggl"), 2));
-    btn_UnChk->setEnabled(hasRight(QStringLiteral("cggl"), 12));
-    btn_Dele->setEnabled(hasRight(QStringLiteral("cggl"), 17));
-    btn_Zdth->setEnabled(hasRight(QStringLiteral("cggl"), 3) || hasRight(QStringLiteral("cggl"), 4) ||
-                         hasRight(QStringLiteral("cggl"), 13));
+    applyRights();
+    // whole returns are the return kind's business
+    const DocKindDef& ret = dockinds::byKey(QStringLiteral("CT"));
+    actions->named(QStringLiteral("btn_Zdth"))
+        ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
 
     const bool ext = isTrue(sysParams.cs_ysdh);
     lsn2->setVisible(ext);
     tsn2->setVisible(ext);
     cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
     tsn2->clear();
 
     resetEntryParty();
@@ -319,7 +110,7 @@ void TF_Cgjh::FormActivate()
     comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
     fillHandlers();
     fillWarehouses();
-    setGhsList(comSx->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    setGhsList(partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     applyFormats();
     // lines left under the drawn number show with their totals at once
     showLineButtons();
@@ -591,54 +382,6 @@ void TF_Cgjh::btnRChkClick()
 
 // --- query page -------------------------------------------------------------
 
-void TF_Cgjh::searchQuery()
-{
-    clearDetailLabels();
-    const int view = currentView();
-    const QString s = partyPattern(tGhsname3);
-    const QString d1 = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59");
-    const db::Params p = db::Params::of({{"s", s}, {"d1", d1}, {"d2", d2}});
-    if (view == 0) {
-        db::Dataset& q = F_DataModule->Q_GhsDJ;
-        q.setSql(QStringLiteral("select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
-                                "(a.j_yfje-a.j_sfje-a.j_yhje) as wfje,a.j_yhje as yhje,'采购入库' as zflx,a.j_note as dnote,a.a_name,"
-                                "b.ghs_name,b.ghs_jm,'1' as dsort,a.j_checker,a.j_chkrq,c.ck_name,d.u_name,a.gl_djh2 from jxc_jhd a,"
-                                "jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.j_status=1 and a.ck_sn=c.ck_sn and "
-                                "a.u_sn=d.u_sn ") +
-                 warehouseBinding(QStringLiteral("c")) +
-                 QStringLiteral(" and a.j_jhrq>=:d1 and a.j_jhrq<=:d2 and (b.ghs_sn like :s or b.ghs_name like :s or "
-                                "b.ghs_jm like :s) order by a.j_jhrq desc,a.gl_djh desc"));
-        q.params() = p;
-        q.open();
-        queryGrids[0]->setFooterText(QStringLiteral("ghs_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
-        setDjDetailList();
-    } else if (view == 1) {
-        db::Dataset& q = F_DataModule->Q_GoodsHZ;
-        q.setSql(QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje "
-                                "from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from jxc_jhsp c,"
-                                "jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.j_status=1 and "
-                                "d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn ") +
-                 warehouseBinding(QStringLiteral("f")) +
-                 QStringLiteral(" and d.j_jhrq>=:d1 and d.j_jhrq<=:d2 and (e.ghs_sn like :s or e.ghs_name like :s or "
-                                "e.ghs_jm like :s) group by c.g_sn) b where a.g_sn=b.g_sn order by a.g_sn"));
-        q.params() = p;
-        q.open();
-        queryGrids[1]->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q.recordCount()));
-        setGoodsList();
-    } else {
-        db::Dataset& q = F_DataModule->Q_GoodsList;
-        q.setSql(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.gl_flag='cj' and "
-                                "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn ") +
-                 warehouseBinding(QStringLiteral("c")) +
-                 QStringLiteral("and a.gl_djh<>'' and (b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) and "
-                                "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"));
-        q.params() = p;
-        q.open();
-        queryGrids[2]->setFooterText(QStringLiteral("gl_kdrq"), QStringLiteral("记录数：%1").arg(q.recordCount()));
-    }
-}
-
 void TF_Cgjh::setShspList()
 {
     TF_DocFrame::setShspList();
@@ -646,46 +389,9 @@ void TF_Cgjh::setShspList()
     ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("ghs_name")).asString() : QString());
 }
 
-void TF_Cgjh::setDjDetailList()
-{
-    db::Dataset& h = F_DataModule->Q_GhsDJ;
-    db::Dataset& q = F_DataModule->Q_GoodsList;
-    if (!h.active() || h.isEmpty()) {
-        q.close();
-        return;
-    }
-    const QString n = h.fieldByName(QStringLiteral("djh")).asString();
-    queryDetailLabels[0]->setText(n + QStringLiteral(" ") + h.fieldByName(QStringLiteral("ghs_name")).asString());
-    q.setSql(QStringLiteral("select *,gl_sl as sl,gl_zje as zje from jxc_goodslist where gl_djh=:n order by id"));
-    q.params() = db::Params::of({{"n", n}});
-    q.open();
-}
-
-void TF_Cgjh::setGoodsList()
-{
-    db::Dataset& h = F_DataModule->Q_GoodsHZ;
-    db::Dataset& q = F_DataModule->Q_GoodsList;
-    if (!h.active() || h.isEmpty()) {
-        q.close();
-        return;
-    }
-    const QString g = h.fieldByName(QStringLiteral("g_sn")).asString();
-    queryDetailLabels[1]->setText(h.fieldByName(QStringLiteral("g_name")).asString());
-    q.setSql(QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.ghs_sn=b.ghs_sn and "
-                            "a.ck_sn=c.ck_sn and (a.gl_flag='cj' or a.gl_flag='ct') ") +
-             warehouseBinding(QStringLiteral("c")) +
-             QStringLiteral(" and a.g_sn=:g and (b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) and "
-                            "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"));
-    q.params() = db::Params::of({{"g", g},
-                                 {"s", partyPattern(tGhsname3)},
-                                 {"d1", tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
-                                 {"d2", tdate2->date().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59")}});
-    q.open();
-}
-
 void TF_Cgjh::btn_UnChkAllClick()
 {
-    if (!btn_UnChk->isEnabled())
+    if (!query->btn_UnChk->isEnabled())
         return;
     if (currentView() != 0) {
         showMessage(QStringLiteral("取消审核只能在单据表进行！"));

@@ -2,16 +2,16 @@
 #include "coreui/docframe.h"
 
 // The purchase receipt window (kind CJ): receipts are entered, kept
-// pending, approved, queried and printed here. The pending and query pages'
-// common handlers (btn_DeleClick, btnAddClick, btn_Chakan3Click, ...) are the
-// frame's, driven by describe().
+// pending, approved, queried and printed here. The pages, their common
+// handlers (btn_DeleClick, btnAddClick, btn_Chakan3Click, ...) and the query
+// views are the frame's, driven by describe().
 class TF_Cgjh : public TF_DocFrame {
     Q_OBJECT
 public:
     explicit TF_Cgjh(QWidget* parent = nullptr);
-    static DocKind describe();
-    // The suppliers as the party of purchase documents.
-    static DocKind::PartySource supplierParty();
+    static DocKind describe();   // cgjh_kind.cpp
+    // The columns of purchase ledger rows, with the quantity and amount fields.
+    static QList<DocColumn> ledgerColumns(const QString& qty, const QString& amount);
     // Report variables of the supplier and date of the entry page's document.
     static QMap<QString, QString> entrySupplierVariables(const TF_DocFrame* w);
 
@@ -43,10 +43,7 @@ public:
     bool approveWith(const QString& number, double paid, int settlement, const QString& note);
 
     // query page
-    void searchQuery() override;
     void btnSearch3Click() { searchQuery(); }
-    void setDjDetailList();
-    void setGoodsList();
     void btn_UnChkAllClick();
     void btn_ZdthClick();
 

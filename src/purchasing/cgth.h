@@ -10,7 +10,7 @@ class TF_Cgth : public TF_DocFrame {
     Q_OBJECT
 public:
     explicit TF_Cgth(QWidget* parent = nullptr);
-    static DocKind describe();
+    static DocKind describe();   // cgth_kind.cpp
 
     // This window names its search controls differently from the frame:
     // pending page tSptxt (the frame's tchkKey) and btnSearch3 (its
@@ -46,10 +46,7 @@ public:
     void btn_Prin2Click() { printPendingList(); }
 
     // query page
-    void searchQuery() override;
     void btnSearch2Click() { searchQuery(); }     // query search of this window
-    void setThspList();
-    void setThspList2();
 
     // printing
     void setPrinPara(const QString& number, const QString& flag) override;

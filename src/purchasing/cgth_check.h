@@ -1,5 +1,5 @@
 #pragma once
-#include "coreui/docframe.h"
+#include "coreui/checkframe.h"
 
 class QLabel;
 class QLineEdit;

@@ -308,12 +308,12 @@ TEST_F(PurchaseControls, ReturnWindowKeys)
     EXPECT_TRUE(F_DataModule->Q_Thd.active());
     // F5 saves even while the supplier finder shows
     t->btnSeleGhsClick();
-    ASSERT_FALSE(t->RzPanelGhs->isHidden());
+    ASSERT_FALSE(t->partyFinder->isHidden());
     t->FormKeyDown(Qt::Key_F5);
     EXPECT_TRUE(ui->saw("单据中没有业务发生，不能保存！"));
     // Esc hides the finder first
     t->FormKeyDown(Qt::Key_Escape);
-    EXPECT_TRUE(t->RzPanelGhs->isHidden());
+    EXPECT_TRUE(t->partyFinder->isHidden());
 }
 
 TEST_F(PurchaseControls, ReturnLineDialogAsksForTheReturnPrice)
@@ -337,29 +337,29 @@ TEST_F(PurchaseControls, QuerySupplierChooserFillsTheBoxAndSearches)
     exec("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_default,ghs_lwje) values ('100002','电料行','DLH',0,0,0)");
     TF_Cgjh* w = openReceiptWindow();
     w->cxPage->setCurrentIndex(2);
-    w->btnGhsSele->click();
-    ASSERT_NE(w->RzPanel_Ghs2, nullptr);
-    EXPECT_FALSE(w->RzPanel_Ghs2->isHidden());
-    w->chkGhsAll->click();
-    EXPECT_EQ(w->tGhsname3->text(), "全部供货商");
-    EXPECT_TRUE(w->RzPanel_Ghs2->isHidden());
+    w->query->btnGhsSele->click();
+    ASSERT_NE(w->partyChooser, nullptr);
+    EXPECT_FALSE(w->partyChooser->isHidden());
+    w->partyChooser->allBox->click();
+    EXPECT_EQ(w->query->tGhsname3->text(), "全部供货商");
+    EXPECT_TRUE(w->partyChooser->isHidden());
     EXPECT_TRUE(F_DataModule->Q_GhsDJ.params().named.value("s").toString() == "%%");
 
     w->resize(1100, 680);
     w->layout()->activate();
-    w->tGhsname3->setText("电料");
-    w->chooserTyped(w->tGhsname3);
+    w->query->tGhsname3->setText("电料");
+    w->chooserTyped(w->query->tGhsname3);
     shot(w, "cgjh_query_chooser");
-    EXPECT_FALSE(w->RzPanel_Ghs2->isHidden());
+    EXPECT_FALSE(w->partyChooser->isHidden());
     db::Dataset& list = F_DataModule->Q_Ghsxx;
     ASSERT_TRUE(list.locate("ghs_sn", QString("100002")));
     w->FormKeyDown(Qt::Key_F5);   // takes the chooser's row, saves nothing
-    EXPECT_EQ(w->tGhsname3->text(), "电料行");
-    EXPECT_TRUE(w->RzPanel_Ghs2->isHidden());
+    EXPECT_EQ(w->query->tGhsname3->text(), "电料行");
+    EXPECT_TRUE(w->partyChooser->isHidden());
     EXPECT_FALSE(ui->saw("单据中没有业务发生，不能保存！"));
     // the return window has no chooser
     auto* t = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
-    EXPECT_EQ(t->RzPanel_Ghs2, nullptr);
-    EXPECT_TRUE(t->btnGhsSele->isHidden());
+    EXPECT_EQ(t->partyChooser, nullptr);
+    EXPECT_TRUE(t->query->btnGhsSele->isHidden());
 }
 }  // namespace

@@ -98,7 +98,7 @@ TEST_F(PurchaseLayout, SearchControlsAnswerToEachWindowsOwnNames)
         QString pendingNumber;
         db::Dataset* queryList;
     } cases[] = {
-        {"receipt", r, r->tchkKey, r->btnSearch2, r->tGhsname3, r->btnSearch3, pendingReceipt, &F_DataModule->Q_GhsDJ},
+        {"receipt", r, r->tchkKey, r->btnSearch2, r->query->tGhsname3, r->query->btnSearch3, pendingReceipt, &F_DataModule->Q_GhsDJ},
         {"return", t, t->tSptxt, t->btnSearch3, t->tchkKey, t->btnSearch2, pendingReturn, &F_DataModule->Q_Thd},
     };
     const QString supplier = getScalar("select b.ghs_name from jxc_thd a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn");
@@ -149,10 +149,10 @@ TEST_F(PurchaseLayout, ReturnDetailCaptionsSitAboveTheirGrids)
         {1, "商品退货明细：", t->gname2, "螺丝刀", "cgth_query_hzb"},
     };
     for (const Case& c : cases) {
-        t->viewButtons[c.view]->click();
+        t->query->viewButtons[c.view]->click();
         QApplication::processEvents();
         EXPECT_EQ(c.label->text(), c.shows) << c.view;
-        DataGrid* grid = t->queryDetailGrids[c.view];
+        DataGrid* grid = t->query->queryDetailGrids[c.view];
         QLabel* caption = nullptr;
         for (QLabel* l : t->findChildren<QLabel*>())
             if (l->text() == QString::fromUtf8(c.caption))
@@ -164,28 +164,28 @@ TEST_F(PurchaseLayout, ReturnDetailCaptionsSitAboveTheirGrids)
         EXPECT_TRUE(caption->isVisible()) << c.view;
         const int captionBottom = caption->mapTo(t, QPoint(0, caption->height())).y();
         EXPECT_LE(captionBottom, grid->mapTo(t, QPoint(0, 0)).y()) << c.view;
-        EXPECT_GE(caption->mapTo(t, QPoint(0, 0)).y(), t->queryGrids[c.view]->mapTo(t, QPoint(0, t->queryGrids[c.view]->height())).y())
+        EXPECT_GE(caption->mapTo(t, QPoint(0, 0)).y(), t->query->queryGrids[c.view]->mapTo(t, QPoint(0, t->query->queryGrids[c.view]->height())).y())
             << c.view;
         EXPECT_LT(caption->mapTo(t, QPoint(0, 0)).x(), c.label->mapTo(t, QPoint(0, 0)).x()) << c.view;
-        t->grab().save("/work/main/build/shots/" + QString(c.shot) + ".png");
+        saveShot(t, c.shot);
     }
     t->cxPage->setCurrentIndex(1);
     QApplication::processEvents();
-    t->grab().save("/work/main/build/shots/cgth_pending.png");
+    saveShot(t, "cgth_pending");
     t->cxPage->setCurrentIndex(0);
     QApplication::processEvents();
-    t->grab().save("/work/main/build/shots/cgth_entry_page.png");
+    saveShot(t, "cgth_entry_page");
     t->hide();
 
     showAt(r, 680);
     for (int page : {0, 1, 2}) {
         r->cxPage->setCurrentIndex(page);
         QApplication::processEvents();
-        r->grab().save(QString("/work/main/build/shots/cgjh_page%1.png").arg(page));
+        saveShot(r, QString("cgjh_page%1").arg(page));
     }
-    r->viewButtons[1]->click();
+    r->query->viewButtons[1]->click();
     QApplication::processEvents();
-    r->grab().save("/work/main/build/shots/cgjh_query_hzb.png");
+    saveShot(r, "cgjh_query_hzb");
     r->hide();
 }
 
@@ -202,8 +202,8 @@ TEST_F(PurchaseLayout, DetailPanelsFollowTheWindowHeight)
         // the pending lines and the document and summary details
         ASSERT_EQ(w->detailPanels.size(), 3);
         EXPECT_EQ(w->detailPanelGrids[0], w->cxGrid3View);
-        EXPECT_EQ(w->detailPanelGrids[1], w->queryDetailGrids[0]);
-        EXPECT_EQ(w->detailPanelGrids[2], w->queryDetailGrids[1]);
+        EXPECT_EQ(w->detailPanelGrids[1], w->query->queryDetailGrids[0]);
+        EXPECT_EQ(w->detailPanelGrids[2], w->query->queryDetailGrids[1]);
         for (const Case& c : cases) {
             showAt(w, c.windowHeight);
             w->FormResize();

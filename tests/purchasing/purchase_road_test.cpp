@@ -103,8 +103,10 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     w->setPrinPara(number, "2");
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
     EXPECT_TRUE(QFile::exists(printed));
-    QFile::remove("/work/main/build/shots/cgjh_print.pdf");
-    QFile::copy(printed, "/work/main/build/shots/cgjh_print.pdf");
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QFile::remove(shots + "/cgjh_print.pdf");
+        QFile::copy(printed, shots + "/cgjh_print.pdf");
+    }
 
     // un-approval restores stock and balances
     ui->answers.enqueue(Ui::Yes);

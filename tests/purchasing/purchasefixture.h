@@ -16,10 +16,6 @@
 #include <QFile>
 #include <QLabel>
 
-#ifndef JXC_SOURCE_REPORTS
-#define JXC_SOURCE_REPORTS "/work/main/build/bin/report"
-#endif
-
 class PurchaseFixture : public AccountFixture {
 protected:
     void SetUp() override
@@ -47,8 +43,9 @@ protected:
         showCostRight = true;
         // the program's report templates beside the fresh program folder
         QDir().mkpath(file("report"));
+        const QString source = qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report/");
         for (const char* t : {"cgjh.fr3", "cgjh2.fr3", "cgth.fr3"})
-            QFile::copy(QStringLiteral(JXC_SOURCE_REPORTS "/") + t, file(QStringLiteral("report/") + t));
+            QFile::copy(source + t, file(QStringLiteral("report/") + t));
         docprint::printReport = [this](report::Report& r, bool) {
             printed = QDir(folder()).filePath("printed.pdf");
             return r.exportPdf(printed);
@@ -63,9 +60,9 @@ protected:
     // A line of the operator under the window's provisional number.
     static void entryLine(TF_DocFrame* w, const QString& goods, double price, double qty)
     {
-        const DocKind& k = w->kind();
+        const DocKindDef& k = w->def();
         exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,%4,a_name,t_ph) values ('%5','%6',%7,%8,%9,'%10','')")
-                 .arg(k.lineTable, k.priceColumn, k.qtyColumn, k.amountColumn, w->jsn->text(), goods)
+                 .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, w->jsn->text(), goods)
                  .arg(price)
                  .arg(qty)
                  .arg(price * qty)
@@ -86,9 +83,19 @@ inline TF_Cgjh* openReceiptWindow()
     return w;
 }
 
+// Renders a window as it is to <name>.png in the folder JXC_SHOTS names,
+// for a look by eye; does nothing when it is not set.
+inline void saveShot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("JXC_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
 inline void shot(QWidget* w, const QString& name)
 {
-    QDir().mkpath("/work/main/build/shots");
     w->resize(1100, 680);
-    w->grab().save("/work/main/build/shots/" + name + ".png");
+    saveShot(w, name);
 }

@@ -1,0 +1,138 @@
+#pragma once
+#include "core/dockinds.h"
+#include "coreui/docactions.h"
+#include "coreui/gridtools.h"
+#include "coreui/partyfinder.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace db { class Dataset; }
+
+// What one kind of document window is made of. The data-side facts
+// (prefix, tables, column roles, rights, sign, party kind, log texts) are
+// the kind's row of the one table of kinds; this adds the window's pages,
+// fields, panels, grids, views, buttons and menus. The window class adds
+// the rules of its kind (saving, approval, printing).
+struct DocKind {
+    using Column = DocColumn;
+    using MenuItem = DocMenuItem;
+
+    // A field of the entry page's head, in the order the kind lists them.
+    enum class Field {
+        Party,            // the party box with its finder (partySource)
+        Date,             // dateCg, a date
+        DateTime,         // dateCg with the time
+        Warehouse,        // comCk
+        SecondWarehouse,  // comCk2: "调入仓库" beside "调出仓库"
+        DocType,          // comType, its items listed
+        Department,       // comDept
+        ExternalNumber,   // tsn2 "原始单号" (beside the handler)
+    };
+    struct HeadField {
+        Field field;
+        QString label;            // "入库日期："
+        QStringList items = {};   // the document-type combo's items
+    };
+    // The panel under the lines.
+    enum class Totals { None, PayablePaid, CountedBook, SingleTotal };
+    // A button of the kind's own: its place, key (Qt::Key_F9; 0 none) and
+    // the right that shows it (0: always shown).
+    enum class Place { EntryAfterAdd, Entry, Query };
+    struct Button {
+        QString name;
+        QString caption;
+        Place place = Place::Entry;
+        int key = 0;
+        int showRight = 0;
+    };
+    // A view of a query page: the list and its detail (the selected row's
+    // lines). In the statements :s is the party pattern of the key box, :k
+    // the key pattern, :d1 and :d2 the period (:d2 to the day's end with
+    // dayEnd), {bind:c} the warehouse binding over alias c; the detail also
+    // has :n (the row's number) and :g (its goods).
+    struct QueryView {
+        QString caption;              // "单据表"
+        QString sql;
+        QList<Column> columns;
+        db::Dataset* list = nullptr;
+        bool dayEnd = false;
+        QString countField;           // footer "记录数：n" under this column; empty none
+        QString numberField;          // the list's document number; empty: the detail's gl_djh
+        QString detailSql;            // empty: no detail
+        QList<Column> detailColumns;
+        db::Dataset* detail = nullptr;
+        bool detailDayEnd = false;
+        bool detailFollows = true;    // the detail follows the list's selected row
+        QString detailCaption;        // before the label above the detail
+        QString detailLabel;          // the label: "{djh} {ghs_name}" from the list's row
+        QString report;               // the view's list report ("cgjhdjb")
+        QList<int> menuGrids;         // grids opening the query menu: 0 the list, 1 the detail
+    };
+    struct QueryPage {
+        QString caption;              // "采购入库查询"
+        QString keyLabel;             // beside the key box tGhsname3
+        QList<QueryView> views;
+    };
+
+    const DocKindDef* def = nullptr;
+    QString entryKey;          // goodsAddFrom while the entry page is served ("cgjh")
+    QString pendingKey;        // ... while a pending document is served ("cgjh_wsh")
+    QString caption;           // window caption "采购入库"
+    QStringList pageCaptions;  // entry / pending
+    db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
+    bool totalSkipsDiscountLine = false;   // the "00000000" line is not part of the payable
+
+    // windows serving the lines and the pending head, and reports
+    QString addWindow;            // the goods picker ("TF_Cgjh_Add")
+    QString lineWindow;           // the one-line dialog ("TF_Cgjh_Sele")
+    QString dateWindow;           // the pending head's date change ("TF_ModiDateJh")
+    QString documentReport;       // "cgjh": cgjh.fr3
+    QString pendingReport;        // "cgjhdsh"
+    QString emptiedHeadLog;       // logged when a head goes with its last line; empty: none
+    bool basketSkipsHeldGoods = false;   // goods the document holds are not copied again
+
+    // pending list: amount still owed, and the columns the key text matches
+    QString owedExpression;       // "a.j_yfje-a.j_sfje-a.j_yhje"
+    QStringList pendingKeyColumns;
+    bool chooserWords = false;    // the party chooser; its words in a party box mean any party
+    QString documentListTitle;    // bTitle of the document list report; printed only with rows
+    QString unapproveViewMessage; // un-approving off the document list
+    void (*unapprove)(const QString& number) = nullptr;
+
+    // head
+    PartySource partySource;      // none: documents without a party
+    bool partyAddButton = false;
+    QList<HeadField> headFields;
+    QString handlerFilter;        // "where u_jy=0 and  u_cg<>0"
+    QString handlerOpenFrom;      // "jh"
+    bool barcodePanel = false;
+
+    // totals panel
+    Totals totals = Totals::None;
+    QString payableLabel, paidLabel;   // the panel's two captions (one for a single total)
+    bool settlementCombo = false;
+    QString fixedSettlementText;
+
+    // grids and views
+    QList<Column> lineColumns;
+    QList<Column> pendingHeadColumns;
+    QList<Column> pendingLineColumns;
+    QList<QueryPage> queryPages;
+    QList<Button> extraButtons;
+    QString addOldCaption = QStringLiteral("老商品添加(F2)");
+    QString pendingApproveCaption = QStringLiteral("审核全部");
+    QString pendingDateCaption = QStringLiteral("修改");
+    QString pendingPartyLabel;    // beside tGhsName; empty: "<noun>名称："
+    QString pendingNote;          // explanation above the pending list
+
+    // right-click menus: entry lines, pending heads, pending lines, query lists
+    QList<MenuItem> entryMenu, pendingHeadMenu, pendingLineMenu, queryMenu;
+    // in-grid editing of the entry and pending lines: the editable fields
+    QStringList editableLineFields;
+
+    bool has(Field f) const;
+    // The label of a head field; empty when the kind has none.
+    QString label(Field f) const;
+};

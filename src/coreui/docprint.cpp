@@ -1,0 +1,93 @@
+#include "coreui/docprint.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/printdata.h"
+#include "core/reportvars.h"
+#include "core/textutil.h"
+#include "coreui/docframe.h"
+#include "coreui/formats.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace docprint {
+std::function<bool(report::Report&, bool)> printReport = [](report::Report& r, bool askPrinter) {
+    QPrinter printer(QPrinter::HighResolution);
+    if (askPrinter) {
+        QPrintDialog dlg(&printer);
+        if (Ui::get().showModal(&dlg) != QDialog::Accepted)
+            return false;
+    }
+    return r.print(&printer);
+};
+}
+
+void TF_DocFrame::previewDocument(const QString& number)
+{
+    setPrinPara(number, QStringLiteral("2"));
+    frxReport1.showPreview();
+}
+
+void TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
+                                     const QMap<QString, QString>& extra)
+{
+    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, def().key));
+    frxReport1.clearVariables();
+    frxReport1.load(templateName.isEmpty() ? m_kind.documentReport + QStringLiteral(".fr3") : templateName);
+    frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
+    ReportVariables vars;
+    if (flag == QLatin1String("1")) {
+        vars[QStringLiteral("comName")] = reportText(companyName);
+        vars[QStringLiteral("comTele")] = reportText(companyTele);
+        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
+        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
+        vars[QStringLiteral("Note")] = reportText(tnote->text());
+        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
+        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
+        vars[QStringLiteral("checker")] = reportText(QString());
+        // kinds without a money panel print no paid amount
+        if (tsfje)
+            vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            vars[it.key()] = reportText(it.value());
+    } else {
+        setReportVariables(vars, number, m_kind.entryKey);
+    }
+    for (auto it = vars.begin(); it != vars.end(); ++it)
+        frxReport1.setVariable(it.key(), it.value());
+}
+
+void TF_DocFrame::printEntry()
+{
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    docprint::printReport(frxReport1, true);
+    setButtons();
+}
+
+void TF_DocFrame::previewEntry()
+{
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    setPrinPara(jsn->text(), QStringLiteral("1"));
+    frxReport1.showPreview();
+}
+
+void TF_DocFrame::printPendingList()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    const QString& name = m_kind.pendingReport;
+    listReport.clearVariables();
+    listReport.clearDatasets();
+    listReport.load(name + QStringLiteral(".fr3"));
+    listReport.setDataset(name, &F_DataModule->Q_Shdj);
+    listReport.showPreview();
+}

@@ -1,0 +1,216 @@
+#include "coreui/gridtools.h"
+
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "coreui/formats.h"
+#include "coreui/inputrules.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/errorhandler.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTableView>
+
+void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
+{
+    for (const auto& c : cols)
+        grid->addColumn(c.caption, c.field, c.width);
+}
+
+void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
+{
+    if (!g)
+        return;
+    const bool colour = isTrue(sysParams.cs_ys);
+    const bool remark = !settingOff(sysParams.cs_possk);
+    for (const auto& c : cols) {
+        switch (c.kind) {
+        case DocColumn::Money:
+            setMoneyColumn(g, c.field);
+            g->setColumnVisible(c.field, showCostRight);
+            break;
+        case DocColumn::Qty:
+            setQtyColumn(g, c.field);
+            break;
+        case DocColumn::Colour:
+            g->setColumnVisible(c.field, colour);
+            break;
+        case DocColumn::Remark:
+            g->setColumnVisible(c.field, remark);
+            break;
+        default:
+            break;
+        }
+        if (!c.footerCaption.isEmpty())
+            g->setFooterText(c.field, c.footerCaption);
+        if (c.footer == DocColumn::Count)
+            g->setSummary(c.field, Summary::Count);
+        else if (c.footer == DocColumn::Sum) {
+            if (c.kind == DocColumn::Money)
+                setAmountSummary(g, c.field);
+            else if (c.kind == DocColumn::Qty)
+                setQtySummary(g, c.field);
+            else
+                g->setSummary(c.field, Summary::Sum);
+        }
+    }
+}
+
+namespace {
+// The in-place edit of a grid's editable columns.
+class CellEditing : public QObject {
+public:
+    CellEditing(DataGrid* grid, const QStringList& fields,
+                const std::function<void(const QString&, const QString&)>& commit)
+        : QObject(grid), m_grid(grid), m_fields(fields), m_commit(commit)
+    {
+        QTableView* v = grid->view();
+        v->installEventFilter(this);
+        v->viewport()->installEventFilter(this);
+        // a click on the cell that was already current opens the edit
+        connect(v, &QAbstractItemView::clicked, this, [this](const QModelIndex& i) {
+            if (m_pressedCurrent)
+                open(i.row(), fieldAt(i.column()), QString(), false);
+        });
+    }
+
+    QString fieldAt(int column) const
+    {
+        return column >= 0 && column < m_grid->columnCount() ? m_grid->column(column).field : QString();
+    }
+
+    QLineEdit* open(int row, const QString& field, const QString& typed, bool replace)
+    {
+        if (!m_fields.contains(field) || m_editor)
+            return nullptr;
+        QTableView* v = m_grid->view();
+        const int col = m_grid->columnIndex(field);
+        const QModelIndex idx = v->model()->index(row, col);
+        if (!idx.isValid())
+            return nullptr;
+        v->setCurrentIndex(idx);
+        auto* e = new QLineEdit(v->viewport());
+        m_editor = e;
+        const QVariant raw = v->model()->data(idx, Qt::EditRole);
+        const QString before = raw.isNull() ? QString() : QString::number(raw.toDouble(), 'g', 15);
+        e->setText(replace ? typed : before);
+        e->setGeometry(v->visualRect(idx));
+        e->installEventFilter(this);
+        e->show();
+        e->setFocus();
+        if (!replace)
+            e->selectAll();
+        connect(e, &QLineEdit::editingFinished, this, [this, e, field, before] {
+            if (m_editor != e)
+                return;
+            m_editor = nullptr;
+            const QString text = e->text();
+            e->hide();
+            e->deleteLater();
+            if (text != before)
+                ErrorHandler::guard([&] { m_commit(field, text); });
+            m_grid->view()->setFocus();
+        });
+        return e;
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        QTableView* v = m_grid->view();
+        if (o == v->viewport() && ev->type() == QEvent::MouseButtonPress) {
+            const QModelIndex at = v->indexAt(static_cast<QMouseEvent*>(ev)->pos());
+            m_pressedCurrent = at.isValid() && at == v->currentIndex();
+        } else if (o == v && ev->type() == QEvent::KeyPress && !m_editor) {
+            auto* k = static_cast<QKeyEvent*>(ev);
+            const QString t = k->text();
+            const QModelIndex cur = v->currentIndex();
+            if (cur.isValid() && !t.isEmpty() && t[0].isPrint() && !(k->modifiers() & Qt::ControlModifier) &&
+                m_fields.contains(fieldAt(cur.column()))) {
+                open(cur.row(), fieldAt(cur.column()), t, true);
+                return true;
+            }
+        } else if (o == m_editor && ev->type() == QEvent::KeyPress &&
+                   static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+            QLineEdit* e = m_editor;
+            m_editor = nullptr;
+            e->hide();
+            e->deleteLater();
+            v->setFocus();
+            return true;
+        }
+        return QObject::eventFilter(o, ev);
+    }
+
+private:
+    DataGrid* m_grid;
+    QStringList m_fields;
+    std::function<void(const QString&, const QString&)> m_commit;
+    QPointer<QLineEdit> m_editor;
+    bool m_pressedCurrent = false;
+};
+}  // namespace
+
+void makeCellsEditable(DataGrid* grid, const QStringList& fields,
+                       const std::function<void(const QString& field, const QString& text)>& commit)
+{
+    auto* c = new CellEditing(grid, fields, commit);
+    grid->setProperty("cellEditing", QVariant::fromValue<QObject*>(c));
+}
+
+QLineEdit* beginCellEdit(DataGrid* grid, int row, const QString& field)
+{
+    auto* c = static_cast<CellEditing*>(grid->property("cellEditing").value<QObject*>());
+    return c ? c->open(row, field, QString(), false) : nullptr;
+}
+
+QString resortedSql(const QString& sql, const QString& expr, bool descending)
+{
+    const int at = sql.lastIndexOf(QLatin1String("order"), -1, Qt::CaseInsensitive);
+    const QString head = at < 0 ? sql : sql.left(at);
+    return head.trimmed() + QStringLiteral(" order by ") + expr + (descending ? QStringLiteral(" desc") : QString());
+}
+
+void showSortIndicator(DataGrid* grid, const QString& field, bool descending)
+{
+    QHeaderView* h = grid->view()->horizontalHeader();
+    const QSignalBlocker quiet(h);
+    h->setSortIndicator(field.isEmpty() ? -1 : grid->columnIndex(field),
+                        descending ? Qt::DescendingOrder : Qt::AscendingOrder);
+    h->viewport()->update();
+}
+
+void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort)
+{
+    QHeaderView* h = grid->view()->horizontalHeader();
+    h->setSectionsClickable(true);
+    h->setSortIndicatorShown(true);
+    h->setSortIndicator(-1, Qt::AscendingOrder);
+    QObject::connect(h, &QHeaderView::sortIndicatorChanged, grid, [grid, sort](int section, Qt::SortOrder order) {
+        if (section < 0 || section >= grid->columnCount())
+            return;
+        ErrorHandler::guard([&] { sort(grid->column(section).field, order == Qt::DescendingOrder); });
+    });
+}
+
+QMenu* gridMenu(DataGrid* grid, QWidget* owner, const std::function<void()>& prepare)
+{
+    auto* m = new QMenu(owner);
+    shareGridMenu(m, grid, prepare);
+    return m;
+}
+
+void shareGridMenu(QMenu* menu, DataGrid* grid, const std::function<void()>& prepare)
+{
+    QTableView* v = grid->view();
+    v->setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(v, &QWidget::customContextMenuRequested, menu, [menu, v, prepare](const QPoint& p) {
+        if (prepare)
+            prepare();
+        menu->popup(v->viewport()->mapToGlobal(p));
+    });
+}

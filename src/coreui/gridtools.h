@@ -1,0 +1,52 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class DataGrid;
+class QLineEdit;
+class QMenu;
+class QWidget;
+
+// A grid column as a descriptor names it: caption, field, width, the kind
+// of value (which decides its format and when it shows) and its footer.
+struct DocColumn {
+    QString caption;
+    QString field;
+    int width = 80;
+    enum Kind { Text, Money, Qty, Remark, Colour } kind = Text;
+    // footer: a sum of the column, the row count, or a fixed caption
+    enum Footer { NoFooter, Sum, Count } footer = NoFooter;
+    QString footerCaption;
+};
+
+void addColumns(DataGrid* grid, const QList<DocColumn>& cols);
+// Formats, visibility (cost right, colour and remark switches) and footers
+// of the columns; a null grid is skipped.
+void applyColumnFormats(DataGrid* grid, const QList<DocColumn>& cols);
+
+// In-place editing of chosen columns of a read-only grid: a click on a cell
+// of such a column, or typing on it, opens an edit over the cell; leaving
+// the edit with a changed text hands the grid's field and the text to
+// commit (under the application-wide error handler); Esc drops it.
+void makeCellsEditable(DataGrid* grid, const QStringList& fields,
+                       const std::function<void(const QString& field, const QString& text)>& commit);
+// Opens the edit over the cell of the row (0-based among the shown rows)
+// and field; nullptr when that column is not editable.
+QLineEdit* beginCellEdit(DataGrid* grid, int row, const QString& field);
+
+// Re-sorting a list in the database by a column header: the statement is
+// cut before its last "order" and " order by <expr>[ desc]" appended.
+QString resortedSql(const QString& sql, const QString& expr, bool descending);
+// Calls sort with the field of the header the operator clicks and whether
+// the order is descending (each click on the same header flips it).
+void sortByHeader(DataGrid* grid, const std::function<void(const QString& field, bool descending)>& sort);
+// Shows the order of a list re-sorted from code on its header, without
+// sorting again; an empty field clears the arrow.
+void showSortIndicator(DataGrid* grid, const QString& field, bool descending);
+
+// Builds a right-click menu on a grid; prepare runs before it opens.
+QMenu* gridMenu(DataGrid* grid, QWidget* owner, const std::function<void()>& prepare = {});
+// Opens an existing menu on another grid too; prepare runs before it opens.
+void shareGridMenu(QMenu* menu, DataGrid* grid, const std::function<void()>& prepare = {});

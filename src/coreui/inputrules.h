@@ -1,0 +1,26 @@
+#pragma once
+#include <QChar>
+#include <QString>
+
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// A switch written "0" or "False" is off (an empty one is not).
+bool settingOff(const QString& text);
+
+// Characters the search and note edits refuse.
+bool isRefusedSearchChar(QChar c);
+// Installs the refusal on an edit.
+void refuseSearchChars(QLineEdit* edit);
+
+// Parses a typed number; throws std::invalid_argument for anything else.
+double parseTypedNumber(const QString& text);
+
+// A caption in column col and an empty value label beside it.
+QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);
+
+// A push button with its object name.
+QPushButton* namedButton(const QString& name, const QString& caption, QWidget* parent);

@@ -1,0 +1,180 @@
+#include "coreui/linedialog.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "coreui/docframe.h"
+#include "coreui/formats.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/ui/datagrid.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <cmath>
+
+LineHistory LineHistory::purchases()
+{
+    using Col = DocColumn;
+    LineHistory h;
+    h.columns = {{QStringLiteral("供货日期"), QStringLiteral("j_jhrq"), 90},
+                 {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                 {QStringLiteral("采购单价"), QStringLiteral("jh_dj"), 70, Col::Money},
+                 {QStringLiteral("数量"), QStringLiteral("jh_sl"), 60},
+                 {QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80, Col::Money}};
+    h.sql = QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
+                           "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc");
+    h.partyCondition = QStringLiteral(" and b.ghs_sn=:s");
+    h.list = &F_DataModule->Q_JhLs;
+    return h;
+}
+
+TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent, const LineHistory& history)
+    : QDialog(parent), m_history(history)
+{
+    setWindowTitle(caption);
+    resize(620, 460);
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    auto label = [&](const QString& cap, int r, int c) { return addValueLabel(g, cap, r, c); };
+    gsn = label(QStringLiteral("商品编号："), 0, 0);
+    gname = label(QStringLiteral("商品名称："), 0, 2);
+    ggname = label(QStringLiteral("规格型号："), 1, 0);
+    dwname = label(QStringLiteral("单位："), 1, 2);
+    colorname = label(QStringLiteral("颜色："), 2, 0);
+    lcolor = static_cast<QLabel*>(g->itemAtPosition(2, 0)->widget());
+    gbz = label(QStringLiteral("备注："), 2, 2);
+    gsccs = label(QStringLiteral("生产厂商："), 3, 0);
+    gkc = label(QStringLiteral("当前库存："), 3, 2);
+    gscjj = label(QStringLiteral("上次进价："), 4, 0);
+    lscjj = static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget());
+    lprice = new QLabel(QStringLiteral("参考进价："));
+    g->addWidget(lprice, 5, 0);
+    tgpjjj = new CurrencyEdit;
+    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
+    g->addWidget(tgpjjj, 5, 1);
+    g->addWidget(new QLabel(QStringLiteral("数量：")), 5, 2);
+    tsl = new CurrencyEdit;
+    tsl->setObjectName(QStringLiteral("tsl"));
+    tsl->setValue(1);
+    g->addWidget(tsl, 5, 3);
+    if (amountEdit) {
+        g->addWidget(new QLabel(QStringLiteral("总金额：")), 6, 0);
+        tzje = new CurrencyEdit;
+        tzje->setObjectName(QStringLiteral("tzje"));
+        g->addWidget(tzje, 6, 1);
+        connect(tzje, &CurrencyEdit::valueChanged, this, [this](double v) {
+            if (seleLoading == QLatin1String("0") && tsl->value() != 0 && std::abs(v - amount()) > 1e-9)
+                tgpjjj->setValue(v / tsl->value());
+        });
+    }
+    lnote = new QLabel(QStringLiteral("备注："));
+    g->addWidget(lnote, 6, 2);
+    tnote = new QLineEdit;
+    tnote->setObjectName(QStringLiteral("tnote"));
+    tnote->setMaxLength(64);
+    g->addWidget(tnote, 6, 3);
+    v->addLayout(g);
+    cxGridView = new DataGrid;
+    addColumns(cxGridView, history.columns);
+    cxGridView->setDataset(history.list);
+    v->addWidget(cxGridView, 1);
+    auto* b = new QHBoxLayout;
+    b->addStretch();
+    btnOK = new QPushButton(QStringLiteral("确定(F5)"));
+    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"));
+    b->addWidget(btnOK);
+    b->addWidget(btnCancel);
+    v->addLayout(b);
+    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
+    connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
+    connect(tsl, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
+}
+
+double TF_LineDialog::amount() const
+{
+    double a = tgpjjj->value() * tsl->value();
+    if (isTrue(sysParams.cs_zjews))
+        a = roundTo(a, totalDecimals());
+    return a;
+}
+
+void TF_LineDialog::recomputeAmount()
+{
+    if (tzje)
+        tzje->setValue(amount());
+}
+
+void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, const QString& party)
+{
+    seleCkSn = warehouse;
+    const db::Result r = accountDb().query(
+        QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_bz,g_sccs,g_scjj from jxc_goods where g_sn=:g"),
+        db::Params::of({{"g", goods}}));
+    if (!r.rows.isEmpty()) {
+        const auto& v = r.rows[0];
+        gsn->setText(v[0].toString());
+        gname->setText(v[1].toString());
+        ggname->setText(v[2].toString());
+        dwname->setText(v[3].toString());
+        colorname->setText(v[4].toString());
+        gbz->setText(v[5].toString());
+        gsccs->setText(v[6].toString());
+        gscjj->setText(sysParams.cs_hbfh + db::valueText(v[7]) + QStringLiteral("元"));
+    }
+    gkc->setText(getStockQty(warehouse, goods));
+    tnote->clear();
+    const bool bySupplier = isTrue(sysParams.cs_employ) && !m_history.partyCondition.isEmpty();
+    db::Dataset& h = *m_history.list;
+    h.setSql(m_history.sql.arg(bySupplier ? m_history.partyCondition : QString()));
+    h.params() = bySupplier ? db::Params::of({{"g", goods}, {"s", party}}) : db::Params::of({{"g", goods}});
+    h.open();
+    setMoneyEdit(tgpjjj);
+    setQtyEdit(tsl);
+    if (tzje)
+        setMoneyEdit(tzje);
+    gscjj->setVisible(showCostRight);
+    lscjj->setVisible(showCostRight);
+    tgpjjj->setVisible(showCostRight);
+    if (tzje)
+        tzje->setVisible(showCostRight);
+    for (const DocColumn& c : m_history.columns)
+        if (c.kind == DocColumn::Money)
+            cxGridView->setColumnVisible(c.field, showCostRight);
+    colorname->setVisible(isTrue(sysParams.cs_ys));
+    lcolor->setVisible(isTrue(sysParams.cs_ys));
+    tnote->setVisible(!settingOff(sysParams.cs_possk));
+    lnote->setVisible(!settingOff(sysParams.cs_possk));
+}
+
+void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
+{
+    const bool pending = goodsAddFrom == frame->kind().pendingKey;
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    const QString& partyColumn = frame->def().headParty;
+    const QString* current = frame->kind().partySource.current;
+    const QString party = pending ? (partyColumn.isEmpty() ? QString() : h.fieldByName(partyColumn).asString())
+                                  : (current ? *current : QString());
+    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : frame->warehouseKey();
+    showGoods(curGoodsSn, warehouse, party);
+}
+
+void TF_LineDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        btnOKClick();
+        return;
+    }
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include "coreui/gridtools.h"
+
+#include <QDialog>
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class CurrencyEdit;
+class DataGrid;
+class TF_DocFrame;
+namespace db { class Dataset; }
+
+// The earlier lines of a goods a line dialog shows: columns, the statement
+// (:g the goods; %1 takes partyCondition, with :s the party, when cs_employ
+// limits it to the party) and the dataset.
+struct LineHistory {
+    QList<DocColumn> columns;
+    QString sql;
+    QString partyCondition;
+    db::Dataset* list = nullptr;
+    // The last ten approved purchases (of the supplier).
+    static LineHistory purchases();
+};
+
+// The one-line dialog: one goods with its data, price, quantity, amount,
+// remark and its history of the kind.
+class TF_LineDialog : public QDialog {
+    Q_OBJECT
+public:
+    TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent = nullptr,
+                  const LineHistory& history = LineHistory::purchases());
+
+    QLabel *gsn, *gname, *ggname, *dwname, *colorname, *gbz, *gsccs, *gkc, *gscjj;
+    QLabel *lcolor, *lscjj, *lprice, *lnote;   // captions the kinds change or hide
+    CurrencyEdit* tgpjjj;
+    CurrencyEdit* tsl;
+    CurrencyEdit* tzje = nullptr;
+    QLineEdit* tnote;
+    DataGrid* cxGridView;
+    QPushButton *btnOK, *btnCancel;
+    QString seleLoading = QStringLiteral("0");
+    QString seleCkSn;
+
+    // Fills the goods labels, stock in the warehouse and the history (of
+    // the party when cs_employ is on).
+    void showGoods(const QString& goods, const QString& warehouse, const QString& party);
+    // showGoods for curGoodsSn in the warehouse and of the party of the
+    // document the frame serves (its pending head's on the pending page).
+    void showServedGoods(TF_DocFrame* frame);
+    double amount() const;
+    void recomputeAmount();
+
+    Q_INVOKABLE virtual void FormActivate() = 0;
+    virtual void btnOKClick() = 0;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    LineHistory m_history;
+};

@@ -1,0 +1,233 @@
+#include "coreui/partyfinder.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "coreui/inputrules.h"
+#include "platform/ui/datagrid.h"
+
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+QString PartySource::finderCaption() const { return QStringLiteral("查找%1(F2)：").arg(noun); }
+QString PartySource::allWord() const { return QStringLiteral("全部") + noun; }
+QString PartySource::currentWord() const { return QStringLiteral("当前") + noun; }
+QString PartySource::missingMessage() const { return QStringLiteral("请选择%1！").arg(noun); }
+
+namespace {
+// A party kind's row: its word, the stem of its table and columns ("ghs":
+// jxc_ghsxx, ghs_sn ...), of its widgets ("Ghs": RzPanelGhs, btnGhsOK ...)
+// and of its windows ("Ghsgl": TF_Ghsgl_Add), and its login state.
+struct PartyRow {
+    PartyType type;
+    const char* noun;
+    const char* col;
+    const char* widget;
+    const char* windows;
+    const char* box;
+    db::Dataset* list;
+    QString* current;
+    QString (*defaultName)();
+    QString (*defaultCode)();
+    QList<DocColumn> extraColumns;   // the finder's columns beside the common ones
+};
+
+PartySource fromRow(const PartyRow& r)
+{
+    PartySource p;
+    p.type = r.type;
+    p.noun = QString::fromUtf8(r.noun);
+    const QString col = QLatin1String(r.col), widget = QLatin1String(r.widget);
+    p.table = QStringLiteral("jxc_%1xx").arg(col);
+    for (auto [field, suffix] : {std::pair{&p.code, "sn"}, {&p.name, "name"}, {&p.shortCode, "jm"},
+                                 {&p.tele, "tele"}, {&p.address, "address"}, {&p.forbid, "forbid"}})
+        *field = col + QLatin1Char('_') + QLatin1String(suffix);
+    const auto column = [&](const char* caption, const char* suffix, int width) {
+        return DocColumn{QString::fromUtf8(caption), col + QLatin1Char('_') + QLatin1String(suffix), width};
+    };
+    p.finderColumns = {column("编号", "sn", 70), {p.noun + QStringLiteral("名称"), p.name, 160},
+                       column("联系人", "lxr", 70), column("联系电话", "tele", 100), column("联系地址", "address", 140)};
+    p.finderColumns << r.extraColumns << column("备注", "note", 100);
+    p.list = r.list;
+    p.addWindow = QStringLiteral("TF_%1_Add").arg(QLatin1String(r.windows));
+    p.modiWindow = QStringLiteral("TF_%1_Modi").arg(QLatin1String(r.windows));
+    p.current = r.current;
+    p.defaultName = r.defaultName;
+    p.defaultCode = r.defaultCode;
+    p.boxName = QLatin1String(r.box);
+    p.finderName = QStringLiteral("RzPanel") + widget;
+    p.finderButtons = widget;
+    p.chooserName = QStringLiteral("RzPanel_") + widget + QLatin1Char('2');
+    return p;
+}
+}  // namespace
+
+PartySource partySourceOf(PartyType type)
+{
+    using Col = DocColumn;
+    const PartyRow rows[] = {
+        {.type = PartyType::Supplier, .noun = "供货商", .col = "ghs", .widget = "Ghs", .windows = "Ghsgl",
+         .box = "tghs", .list = &F_DataModule->Q_Ghsxx, .current = &curGhsSn,
+         .defaultName = &getDefaultSupplierName, .defaultCode = &getDefaultSupplierSn,
+         .extraColumns = {{QStringLiteral("供货商类型"), QStringLiteral("gt_name"), 80},
+                          {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
+                          {QStringLiteral("我方应付金额"), QStringLiteral("ghs_lwje"), 90, Col::Money},
+                          {QStringLiteral("默认供货商"), QStringLiteral("ghs_default"), 70},
+                          {QStringLiteral("禁用"), QStringLiteral("ghs_forbid"), 40}}},
+        {.type = PartyType::Customer, .noun = "客户", .col = "kh", .widget = "Kh", .windows = "Khgl", .box = "tkh",
+         .list = &F_DataModule->Q_Khxx, .current = &curKhSn, .defaultName = &getDefaultCustomerName,
+         .defaultCode = &getDefaultCustomerSn},
+    };
+    for (const PartyRow& r : rows)
+        if (r.type == type)
+            return fromRow(r);
+    PartySource none;
+    none.type = type;
+    return none;
+}
+
+namespace {
+QFrame* panelFrame(QFrame* f, const QString& name)
+{
+    f->setObjectName(name);
+    f->setFrameShape(QFrame::Box);
+    f->setAutoFillBackground(true);
+    return f;
+}
+}  // namespace
+
+PartyFinder::PartyFinder(const PartySource& source, bool withAdd, QWidget* parent)
+    : QFrame(parent), m_source(source)
+{
+    panelFrame(this, source.finderName);
+    const QString b = source.finderButtons;
+    auto* fv = new QVBoxLayout(this);
+    auto* fh = new QHBoxLayout;
+    caption = new QLabel(source.finderCaption());
+    fh->addWidget(caption);
+    search = new QLineEdit;
+    search->setObjectName(QStringLiteral("tkey"));
+    refuseSearchChars(search);
+    fh->addWidget(search);
+    if (withAdd) {
+        addButton = namedButton(QStringLiteral("btn%1Add").arg(b), QStringLiteral("添加(F8)"), this);
+        fh->addWidget(addButton);
+        order = new QComboBox;
+        order->setObjectName(QStringLiteral("comSx"));
+        order->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
+        fh->addWidget(order);
+        connect(order, &QComboBox::activated, this, [this](int i) { openList(QString::number(i)); });
+    }
+    modifyButton = namedButton(QStringLiteral("btn%1Modi").arg(b), QStringLiteral("修改(F9)"), this);
+    okButton = namedButton(QStringLiteral("btn%1OK").arg(b), QStringLiteral("确定(F5)"), this);
+    exitButton = namedButton(QStringLiteral("btn%1Exit").arg(b), QStringLiteral("退出(Esc)"), this);
+    fh->addWidget(modifyButton);
+    fh->addWidget(okButton);
+    fh->addWidget(exitButton);
+    fv->addLayout(fh);
+    grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("cxGrid%1View").arg(b));
+    addColumns(grid, source.finderColumns);
+    grid->setDataset(source.list);
+    fv->addWidget(grid);
+    resize(760, 300);
+    hide();
+    connect(search, &QLineEdit::textEdited, this, [this] { filter(search->text().trimmed()); });
+    connect(exitButton, &QPushButton::clicked, this, [this] { showPanel(false); });
+    connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
+}
+
+void PartyFinder::openList(const QString& newestFirst)
+{
+    const PartySource& p = m_source;
+    if (!p.list)
+        return;
+    openQuery(*p.list, QStringLiteral("select * from %1 where %2=0 order by id %3")
+                           .arg(p.table, p.forbid,
+                                newestFirst == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
+}
+
+void PartyFinder::filter(const QString& key)
+{
+    const PartySource& p = m_source;
+    grid->quickSearch(key, {p.name, p.shortCode, p.code, p.tele, p.address});
+}
+
+void PartyFinder::showPanel(bool on)
+{
+    if (on) {
+        move(20, 90);
+        raise();
+    }
+    setVisible(on);
+}
+
+bool PartyFinder::selected(QString& name, QString& code) const
+{
+    db::Dataset* q = m_source.list;
+    if (!q || !q->active() || q->isEmpty() || q->recNo() == 0)
+        return false;
+    name = q->fieldByName(m_source.name).asString();
+    code = q->fieldByName(m_source.code).asString();
+    return true;
+}
+
+PartyChooser::PartyChooser(const PartySource& source, QWidget* parent) : QFrame(parent), m_source(source)
+{
+    panelFrame(this, source.chooserName);
+    const QString b = source.finderButtons;
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    allBox = new QCheckBox(QStringLiteral("查询") + source.allWord());
+    allBox->setObjectName(QStringLiteral("chk%1All").arg(b));
+    currentBox = new QCheckBox(QStringLiteral("查询当前列表中的") + source.noun);
+    currentBox->setObjectName(QStringLiteral("chk%1Curr").arg(b));
+    okButton = namedButton(QStringLiteral("btn") + b + QStringLiteral("2OK"), QStringLiteral("确定(F5)"), this);
+    exitButton = namedButton(QStringLiteral("btn") + b + QStringLiteral("2Exit"), QStringLiteral("退出(Esc)"), this);
+    h->addWidget(allBox);
+    h->addWidget(currentBox);
+    h->addStretch();
+    h->addWidget(okButton);
+    h->addWidget(exitButton);
+    v->addLayout(h);
+    grid = new DataGrid;
+    grid->setObjectName(QStringLiteral("cxGrid4View"));
+    addColumns(grid, source.finderColumns);
+    grid->setDataset(source.list);
+    v->addWidget(grid);
+    resize(700, 280);
+    hide();
+    connect(exitButton, &QPushButton::clicked, this, &QWidget::hide);
+    connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
+}
+
+void PartyChooser::showUnder(const QLineEdit* box)
+{
+    allBox->setChecked(false);
+    currentBox->setChecked(false);
+    move(box->mapTo(parentWidget(), QPoint(0, box->height() + 2)));
+    raise();
+    show();
+}
+
+void PartyChooser::filter(const QString& key)
+{
+    const PartySource& p = m_source;
+    const QString k = key == p.allWord() || key == p.currentWord() ? QString() : key;
+    grid->quickSearch(k, {p.name, p.shortCode, p.code, p.tele, p.address});
+}
+
+QString PartyChooser::selectedName() const
+{
+    db::Dataset* q = m_source.list;
+    if (!q || !q->active() || q->isEmpty() || q->recNo() == 0)
+        return {};
+    return q->fieldByName(m_source.name).asString();
+}

@@ -1,0 +1,94 @@
+#pragma once
+#include "core/dockinds.h"
+#include "coreui/gridtools.h"
+
+#include <QFrame>
+#include <QList>
+#include <QString>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class DataGrid;
+namespace db { class Dataset; }
+
+// The party of a kind of document (suppliers, customers): its table and
+// columns, the list the finder shows, the windows that add or change one,
+// the login-state code of the chosen party, the word that names it in
+// texts, and the object names of the party box, finder and chooser.
+struct PartySource {
+    PartyType type = PartyType::None;
+    QString noun;                  // "供货商": "请选择供货商！", "全部供货商" ...
+    QString table;                 // "jxc_ghsxx"
+    QString code, name, shortCode, tele, address, forbid;
+    QList<DocColumn> finderColumns;
+    db::Dataset* list = nullptr;
+    QString addWindow, modiWindow;
+    QString* current = nullptr;    // curGhsSn
+    QString (*defaultName)() = nullptr;
+    QString (*defaultCode)() = nullptr;
+    QString boxName;               // the entry page's party box: "tghs", "tkh"
+    QString finderName;            // "RzPanelGhs"
+    QString finderButtons;         // infix of the finder's buttons: btn<Ghs>OK, btn<Ghs>Add ...
+    QString chooserName;           // "RzPanel_Ghs2"
+
+    bool none() const { return type == PartyType::None; }
+    QString finderCaption() const;     // "查找供货商(F2)："
+    QString allWord() const;           // "全部供货商": a chooser word meaning any party
+    QString currentWord() const;       // "当前供货商"
+    QString missingMessage() const;    // "请选择供货商！"
+};
+
+// The party source of a party kind (the kinds master data keeps); an empty
+// source for documents without a party.
+PartySource partySourceOf(PartyType type);
+
+// The finder panel of the entry page: a search box over the party list,
+// add and change buttons, and the grid the operator picks from.
+class PartyFinder : public QFrame {
+    Q_OBJECT
+public:
+    PartyFinder(const PartySource& source, bool addButton, QWidget* parent);
+    const PartySource& source() const { return m_source; }
+
+    QLabel* caption;
+    QLineEdit* search;
+    QPushButton* addButton = nullptr;
+    QComboBox* order = nullptr;    // "编号顺序" / "编号倒序"
+    QPushButton *modifyButton, *okButton, *exitButton;
+    DataGrid* grid;
+
+    // Opens the list of parties not forbidden, newest first with order "1".
+    void openList(const QString& order);
+    // Filters the grid on name, short code, code, phone and address.
+    void filter(const QString& key);
+    void showPanel(bool on);
+    // The selected party's name and code; false when none is selected.
+    bool selected(QString& name, QString& code) const;
+
+private:
+    PartySource m_source;
+};
+
+// The party chooser of the pending and query pages: the party list and two
+// words meaning "any party" ("全部供货商", "当前供货商").
+class PartyChooser : public QFrame {
+    Q_OBJECT
+public:
+    PartyChooser(const PartySource& source, QWidget* parent);
+    QCheckBox *allBox, *currentBox;
+    QPushButton *okButton, *exitButton;
+    DataGrid* grid;
+
+    // Shows the panel under the box with both words unticked.
+    void showUnder(const QLineEdit* box);
+    // Filters on the key; the chooser's words filter nothing.
+    void filter(const QString& key);
+    // The selected party's name; empty when none is selected.
+    QString selectedName() const;
+
+private:
+    PartySource m_source;
+};

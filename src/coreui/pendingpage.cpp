@@ -1,0 +1,251 @@
+#include "coreui/docframe.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/textutil.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QAbstractItemView>
+#include <QTableView>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+void TF_DocFrame::buildPendingPage()
+{
+    const bool party = !m_kind.partySource.none();
+    auto* v = new QVBoxLayout(cxTab2);
+    auto* bh = new QHBoxLayout;
+    btn_ChaKan = namedButton(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), this);
+    btn_Dele = namedButton(QStringLiteral("btn_Dele"), QStringLiteral("删除单据"), this);
+    btn_Exit = namedButton(QStringLiteral("btn_Exit"), QStringLiteral("退出"), this);
+    btn_Prin = namedButton(QStringLiteral("btn_Prin"), QStringLiteral("打印"), this);
+    btn_Check = namedButton(QStringLiteral("btn_Check"), m_kind.pendingApproveCaption, this);
+    btn_Export = namedButton(QStringLiteral("btn_Export"), QStringLiteral("导出"), this);
+    btn_Date = namedButton(QStringLiteral("btn_Date"), m_kind.pendingDateCaption, this);
+    for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Check, btn_Export, btn_Date, btn_Exit})
+        bh->addWidget(b);
+    bh->addStretch();
+    v->addLayout(bh);
+    auto* note = new QLabel(m_kind.pendingNote);
+    note->setWordWrap(true);
+    v->addWidget(note);
+    auto* sh = new QHBoxLayout;
+    sh->addWidget(new QLabel(QStringLiteral("请输入单据相关信息进行查询：")));
+    tchkKey = new QLineEdit;
+    tchkKey->setObjectName(QStringLiteral("tchkKey"));
+    refuseSearchChars(tchkKey);
+    sh->addWidget(tchkKey);
+    if (party) {
+        sh->addWidget(new QLabel(m_kind.pendingPartyLabel.isEmpty() ? m_kind.partySource.noun + QStringLiteral("名称：")
+                                                                    : m_kind.pendingPartyLabel));
+        tGhsName = new QLineEdit;
+        tGhsName->setObjectName(QStringLiteral("tGhsName"));
+        refuseSearchChars(tGhsName);
+        sh->addWidget(tGhsName);
+        btnSearchGhs = namedButton(QStringLiteral("btnSearchGhs"), QStringLiteral("…"), this);
+        btnSearchGhs->setMaximumWidth(28);
+        sh->addWidget(btnSearchGhs);
+    }
+    btnSearch2 = namedButton(QStringLiteral("btnSearch2"), QStringLiteral("查询(F2)"), this);
+    sh->addWidget(btnSearch2);
+    v->addLayout(sh);
+    cxGrid2View = new DataGrid;
+    cxGrid2View->setObjectName(QStringLiteral("cxGrid2View"));
+    addColumns(cxGrid2View, m_kind.pendingHeadColumns);
+    cxGrid2View->setDataset(&F_DataModule->Q_Shdj);
+    v->addWidget(cxGrid2View, 1);
+    auto* linesPanel = new QFrame;
+    linesPanel->setObjectName(QStringLiteral("RzPanel_Shsp"));
+    auto* lv = new QVBoxLayout(linesPanel);
+    lv->setContentsMargins(0, 0, 0, 0);
+    auto* lh = new QHBoxLayout;
+    if (party) {
+        lh->addWidget(new QLabel(m_kind.label(DocKind::Field::Party)));
+        ghsname = new QLabel;
+        ghsname->setObjectName(QStringLiteral("ghsname"));
+        lh->addWidget(ghsname);
+    }
+    lh->addStretch();
+    btnAdd = namedButton(QStringLiteral("btnAdd"), QStringLiteral("新增商品"), this);
+    btnTab2Modi = namedButton(QStringLiteral("btnTab2Modi"), QStringLiteral("修改商品"), this);
+    btnDele = namedButton(QStringLiteral("btnDele"), QStringLiteral("删除商品"), this);
+    lh->addWidget(btnAdd);
+    lh->addWidget(btnTab2Modi);
+    lh->addWidget(btnDele);
+    lv->addLayout(lh);
+    cxGrid3View = new DataGrid;
+    cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
+    addColumns(cxGrid3View, m_kind.pendingLineColumns);
+    cxGrid3View->setDataset(&F_DataModule->Q_Shsp);
+    lv->addWidget(cxGrid3View);
+    v->addWidget(linesPanel);
+    detailPanels << linesPanel;
+    detailPanelGrids << cxGrid3View;
+
+    const struct {
+        QPushButton* button;
+        DocCommand command;
+        std::function<void()> handler;
+    } commands[] = {
+        {btn_ChaKan, DocCommand::ViewPending, [this] { btn_ChaKanClick(); }},
+        {btn_Dele, DocCommand::DeletePending, [this] { btn_DeleClick(); }},
+        {btn_Prin, DocCommand::PrintPending, [this] { printPendingList(); }},
+        {btn_Check, DocCommand::ApproveAll, [this] { btn_CheckClick(); }},
+        {btn_Export, DocCommand::ExportPending,
+         [this] {
+             if (F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty())
+                 exportGrid(cxGrid2View);
+         }},
+        {btnAdd, DocCommand::AddPendingLine, [this] { btnAddClick(); }},
+        {btnTab2Modi, DocCommand::ModifyPendingLine, [this] { btnTab2ModiClick(); }},
+        {btnDele, DocCommand::DeletePendingLine, [this] { btnDeleClick(); }},
+    };
+    for (const auto& c : commands) {
+        DocActions::bind(c.button, action(c.command));
+        actions->onTrigger(action(c.command), c.handler);
+    }
+    actions->onTrigger(action(DocCommand::ApproveSelected), [this] { btnRChkClick(); });
+    connect(btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
+    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
+    connect(btn_Exit, &QPushButton::clicked, this, [this] { close(); });
+    // the lines follow the selected head
+    auto busy = std::make_shared<bool>(false);
+    connect(&F_DataModule->Q_Shdj, &db::Dataset::changed, this, [this, busy] {
+        if (*busy || !cxTab2->isVisible())
+            return;
+        *busy = true;
+        setShspList();
+        *busy = false;
+    });
+}
+
+QString TF_DocFrame::selectedPendingNumber() const
+{
+    const db::Dataset& q = F_DataModule->Q_Shdj;
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return {};
+    return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
+}
+
+void TF_DocFrame::searchPending()
+{
+    QStringList keyed;
+    for (const QString& c : m_kind.pendingKeyColumns)
+        keyed << c + QStringLiteral(" like :k");
+    const DocKindDef& k = def();
+    const QString kindOnly = k.headKindColumn.isEmpty()
+                                 ? QString()
+                                 : QStringLiteral(" and a.%1=%2").arg(k.headKindColumn).arg(k.headKindValue);
+    const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
+    db::Dataset& q = F_DataModule->Q_Shdj;
+    const PartySource& p = m_kind.partySource;
+    if (p.none()) {
+        q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name from %2 a,jxc_ckxx c,jxc_user d "
+                                "where a.%5=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
+                     .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
+                          k.headStatus, kindOnly, k.headWarehouse) +
+                 warehouseBinding(QStringLiteral("c")) +
+                 QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
+        q.params() = db::Params::of({{"k", key}});
+    } else {
+        q.setSql(QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,d.u_name from %2 a,%5 b,jxc_ckxx c,jxc_user d "
+                                "where a.%6=b.%6 and a.%8=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%7 ")
+                     .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
+                          k.headWarehouse) +
+                 warehouseBinding(QStringLiteral("c")) +
+                 QStringLiteral(" and (b.%2 like :s or b.%3 like :s or b.%4 like :s) and (%1) order by a.gl_djh")
+                     .arg(keyed.join(QStringLiteral(" or ")), p.name, p.shortCode, p.code));
+        q.params() = db::Params::of({{"s", partyPattern(tGhsName)}, {"k", key}});
+    }
+    q.open();
+    setShspList();
+}
+
+void TF_DocFrame::setShspList()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!h.active() || h.isEmpty()) {
+        q.close();
+        return;
+    }
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from %1 a,"
+                            "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id ")
+                 .arg(def().lineTable));
+    q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
+    q.open();
+}
+
+void TF_DocFrame::btnAddClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    goodsAddFrom = m_kind.pendingKey;
+    Forms::showByClassName(m_kind.addWindow);
+    goodsAddFrom = m_kind.entryKey;
+    setShspList();
+}
+
+void TF_DocFrame::btnTab2ModiClick()
+{
+    db::Dataset& q = F_DataModule->Q_Shsp;
+    if (!q.active() || q.isEmpty())
+        return;
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    goodsAddFrom = m_kind.pendingKey;
+    editMode = m_kind.entryKey + QStringLiteral("_modish");
+    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
+    Forms::showByClassName(m_kind.lineWindow);
+    goodsAddFrom = m_kind.entryKey;
+    editMode.clear();
+    curGoodsSn.clear();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
+void TF_DocFrame::btn_DateClick()
+{
+    if (selectedPendingNumber().isEmpty())
+        return;
+    modiDateFlag = m_kind.entryKey;
+    Forms::showByClassName(m_kind.dateWindow);
+    modiDateFlag.clear();
+}
+
+void TF_DocFrame::btn_ChaKanClick()
+{
+    const QString n = selectedPendingNumber();
+    if (!n.isEmpty())
+        previewDocument(n);
+}
+
+void TF_DocFrame::btn_CheckClick()
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
+    QList<QPair<QString, QString>> docs;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
+                          h.value(r, h.fieldIndex(def().headDate)).toString());
+    for (const auto& d : docs) {
+        const QString refused = approvalRefusal(d.first, d.second);
+        if (!refused.isEmpty()) {
+            showMessage(refused);
+            continue;
+        }
+        checkDj(d.first);
+    }
+    searchPending();
+}
