@@ -20,10 +20,11 @@ const DocKindDef kCJ{
     .lineTable = "jxc_jhsp", .linePrice = "jh_dj", .lineQty = "jh_sl", .lineAmount = "jh_zje",
     .ledgerSign = 1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = -1, .unAverage = true,
-    .unStockCheck = UnapproveStockCheck::BeforeQuestion,
+    .unStockCheck = UnapproveStockCheck::BeforeQuestion, .dueSkipsDiscountLine = true,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
     .approveLog = "进货单%1通过审核，共%2种商品", .pendingLog = "增加未审核进货单%1，共%2种商品",
-    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：", .printLog = "打印采购进货单"};
+    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：", .printLog = "打印采购进货单",
+    .emptiedLog = "因删除单据的所有商品而删除采购进货单："};
 
 const DocKindDef kCT{
     .key = "CT", .flag = "ct", .text = "采购退货单", .reportKind = "cgth",
@@ -36,7 +37,7 @@ const DocKindDef kCT{
     .ledgerSign = -1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = 1, .unAverage = true,
-    .stockAsk = kRetAsk, .stockRefuse = kRetNo,
+    .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
     .approveLog = "采购退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核采购退货单%1，共%2种商品",
     .unapproveLog = "取消审核采购退货单：", .deleteLog = "删除采购退货单：", .printLog = "打印采购退货单"};
 
@@ -51,7 +52,8 @@ const DocKindDef kXS{
     .ledgerSign = 1, .party = PartyType::Customer, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
-    .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！",
+    .dueSkipsDiscountLine = true,
+    .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！", .approveStockCheck = true,
     .approveLog = "审核销售单%1，共%2种商品", .pendingLog = "增加未审核销售单%1，共%2种商品",
     .unapproveLog = "取消审核商品销售单：", .deleteLog = "删除商品销售单：", .printLog = "打印商品销售单"};
 
@@ -81,7 +83,7 @@ const DocKindDef kLY{
     .lineKindColumn = "ly_flag", .lineKindValue = 1,
     .ledgerSign = 1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
-    .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！",
+    .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！", .approveStockCheck = true,
     .approveLog = "部门领用单%1通过审核，共%2种商品", .pendingLog = "增加未审核部门领用单%1，共%2种商品",
     .unapproveLog = "取消审核部门领用单：", .deleteLog = "删除部门领用单：", .printLog = "打印部门领用单"};
 
@@ -128,7 +130,7 @@ const DocKindDef kST{
     .lineKindColumn = "sc_flag", .lineKindValue = -1,
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
-    .stockAsk = kRetAsk, .stockRefuse = kRetNo,
+    .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
     .approveLog = "次品返工单%1通过审核，共%2种商品", .pendingLog = "增加未审核次品返工单%1，共%2种商品",
     .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除次品返工单：", .printLog = "打印生产退回单"};
 

@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/doctotals.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
@@ -50,6 +51,11 @@
 #include <QVBoxLayout>
 #include <memory>
 #include <stdexcept>
+
+namespace {
+// The kind's row of the table of kinds: what the document service reads.
+const DocKindDef& kindDef(const DocKind& k) { return dockinds::byKey(k.prefix); }
+}  // namespace
 
 namespace docprint {
 std::function<bool(report::Report&, bool)> printReport = [](report::Report& r, bool askPrinter) {
@@ -1075,10 +1081,7 @@ int TF_DocFrame::ownLineCount(const QString& number) const
 
 void TF_DocFrame::moveOwnLines(const QString& from, const QString& to)
 {
-    if (from == to)
-        return;
-    accountDb().exec(QStringLiteral("update %1 set gl_djh=:to where gl_djh=:from and a_name=:op").arg(m_kind.lineTable),
-                     db::Params::of({{"to", to}, {"from", from}, {"op", curAdminName}}));
+    docs::moveDraftLines(kindDef(m_kind), from, to);
 }
 
 QString TF_DocFrame::freshNumber(const QString& date) const
@@ -1091,15 +1094,12 @@ QString TF_DocFrame::freshNumber(const QString& date) const
 QString TF_DocFrame::ensureOwnNumber()
 {
     const QString old = jsn->text();
-    if (!isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), old))
-        return old;
-    const QString fresh = freshNumber(docDate());
-    db::Transaction t(accountDb());
-    moveOwnLines(old, fresh);
-    t.commit();
-    jsn->setText(fresh);
-    openGridViewData(fresh);
-    return fresh;
+    const QString own = docs::ensureOwnNumber(kindDef(m_kind), old, docDate());
+    if (own != old) {
+        jsn->setText(own);
+        openGridViewData(own);
+    }
+    return own;
 }
 
 void TF_DocFrame::showLineButtons()
@@ -1270,12 +1270,9 @@ void TF_DocFrame::dateCgExit()
     try {
         const QString old = jsn->text();
         const QString fresh = freshNumber(docDate());
-        if (old.mid(2, 6) == fresh.mid(2, 6) && !isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), old) &&
-            getScalar(QStringLiteral("select top 1 id from %1 where gl_djh='%2'").arg(m_kind.headTable, old)).isEmpty())
+        if (old.mid(2, 6) == fresh.mid(2, 6) && docs::numberIsOwn(kindDef(m_kind), old))
             return;   // same day and still free: keep the number
-        db::Transaction t(accountDb());
         moveOwnLines(old, fresh);
-        t.commit();
         jsn->setText(fresh);
         openGridViewData(fresh);
         updateBottomJe();
@@ -1357,11 +1354,7 @@ void TF_DocFrame::exportGrid(DataGrid* grid)
     grid->exportToExcel(path);
 }
 
-void TF_DocFrame::dropEntryLines()
-{
-    accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(m_kind.lineTable),
-                     db::Params::of({{"n", jsn->text()}, {"op", curAdminName}}));
-}
+void TF_DocFrame::dropEntryLines() { docs::dropDraft(kindDef(m_kind), jsn->text()); }
 
 bool TF_DocFrame::FormClose()
 {
@@ -1609,12 +1602,7 @@ bool TF_DocFrame::entryComplete()
 
 QString TF_DocFrame::numberForSave(const QString& number)
 {
-    if (!valueExists(m_kind.headTable, QStringLiteral("gl_djh"), number) &&
-        !isUsedByOthers(m_kind.lineTable, QStringLiteral("gl_djh"), number))
-        return number;
-    const QString fresh = freshNumber(docDate());
-    moveOwnLines(number, fresh);
-    return fresh;
+    return docs::ensureOwnNumber(kindDef(m_kind), number, docDate());
 }
 
 bool TF_DocFrame::addNewGoods(const QString& mode)
@@ -1719,29 +1707,13 @@ void TF_DocFrame::updateCheckShdjYfje()
         return;
     const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
     const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-    const db::Params p = db::Params::of({{"n", number}});
-    auto sum = [&](bool skipDiscountLine) {
-        double v = accountDb()
-                       .query(QStringLiteral("select sum(%1) from %2 where gl_djh=:n%3")
-                                  .arg(m_kind.amountColumn, m_kind.lineTable,
-                                       skipDiscountLine ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
-                              p)
-                       .rows.value(0)
-                       .value(0)
-                       .toDouble();
-        if (isTrue(sysParams.cs_zjews))
-            v = roundTo(v, totalDecimals());
-        return v * m_kind.headSign;
-    };
-    const double due = sum(m_kind.totalSkipsDiscountLine);
-    const double paid = m_kind.totalSkipsDiscountLine ? sum(false) : due;
-    if (h.fieldByName(m_kind.settlementColumn).asInteger() == 1 && isTrue(sysParams.cs_cgje))
-        accountDb().exec(QStringLiteral("update %1 set %2=:yf where id=:id").arg(m_kind.headTable, m_kind.dueColumn),
-                         db::Params::of({{"yf", due}, {"id", id}}));
-    else
-        accountDb().exec(QStringLiteral("update %1 set %2=:yf,%3=:sf where id=:id")
-                             .arg(m_kind.headTable, m_kind.dueColumn, m_kind.paidColumn),
-                         db::Params::of({{"yf", due}, {"sf", paid}, {"id", id}}));
+    const docs::Outcome o =
+        docs::refreshPendingTotals(kindDef(m_kind), docs::Doc::pending(id, number), isTrue(sysParams.cs_cgje));
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        searchPending();
+        return;
+    }
     h.requery();
     h.locate(QStringLiteral("id"), id);
 }
@@ -1782,18 +1754,14 @@ void TF_DocFrame::btnDeleClick()
         return;
     const QString number = selectedPendingNumber();
     const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
-    db::Transaction t(accountDb());
-    accountDb().exec(QStringLiteral("delete from %1 where id=:id").arg(m_kind.lineTable),
-                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
-    const bool left = valueExists(m_kind.lineTable, QStringLiteral("gl_djh"), number);
-    if (!left) {
-        accountDb().exec(QStringLiteral("delete from %1 where id=:id and %2=0").arg(m_kind.headTable, m_kind.statusColumn),
-                         db::Params::of({{"id", headId}}));
-        if (!m_kind.emptiedHeadLog.isEmpty())
-            writeLog(m_kind.emptiedHeadLog + number);
+    const docs::Outcome o = docs::deleteLine(kindDef(m_kind), docs::Doc::pending(headId, number),
+                                             q.fieldByName(QStringLiteral("id")).asInteger());
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        searchPending();
+        return;
     }
-    t.commit();
-    if (left) {
+    if (!o.gone) {
         q.requery();
         updateCheckShdjYfje();
     } else {
@@ -1809,21 +1777,11 @@ void TF_DocFrame::btn_DeleClick()
     if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
         const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
         const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
-        const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
-        db::Transaction t(accountDb());
-        // only this pending head; its lines are the number's lines unless
-        // other heads share the number, then the head owner's lines only
-        if (accountDb().exec(QStringLiteral("delete from %1 where id=:id and %2=0").arg(m_kind.headTable, m_kind.statusColumn),
-                             db::Params::of({{"id", id}})) > 0) {
-            if (valueExists(m_kind.headTable, QStringLiteral("gl_djh"), number))
-                accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(m_kind.lineTable),
-                                 db::Params::of({{"n", number}, {"op", owner}}));
-            else
-                accountDb().exec(QStringLiteral("delete from %1 where gl_djh=:n").arg(m_kind.lineTable),
-                                 db::Params::of({{"n", number}}));
-            writeLog(m_kind.deleteLog + number);
-        }
-        t.commit();
+        // only this pending head, with its lines (the head owner's only
+        // when other heads share the number)
+        const docs::Outcome o = docs::deletePending(kindDef(m_kind), docs::Doc::pending(id, number));
+        if (!o.ok())
+            showMessage(o.refusal);   // the transaction has ended
     }
     searchPending();
 }
