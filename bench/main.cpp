@@ -16,7 +16,7 @@
 #include "core/posting.h"
 #include "core/schema.h"
 #include "core/stockledger.h"
-#include "core/uncheck.h"
+#include "core/docservice.h"
 #include "platform/db/connection.h"
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
@@ -486,10 +486,10 @@ void approveOrDie(const Doc& d)
 
 void unapproveOrDie(const Doc& d)
 {
-    unCheckResult.clear();
-    unapprovePurchaseReceipt(QString::fromLatin1(d.number));
-    if (unCheckResult != QLatin1String("ok"))
-        die(QStringLiteral("un-approval of %1 refused: %2").arg(QString::fromLatin1(d.number), g_ui->last));
+    const docs::Outcome o = docs::unapprove(dockinds::byKey(QStringLiteral("CJ")), QString::fromLatin1(d.number),
+                                            [](const QString&) { return true; });
+    if (!o.ok())
+        die(QStringLiteral("un-approval of %1 refused: %2").arg(QString::fromLatin1(d.number), o.refusal));
 }
 
 // Which ledger rows an approval and its un-approval rewrite, recorded by a

@@ -92,7 +92,15 @@ static TF_DataModule& dm()
     return *F_DataModule;
 }
 
-db::Connection& accountDb() { return dm().ADOConn; }
+namespace {
+db::Connection* g_accountDbOverride = nullptr;
+}
+
+db::Connection& accountDb() { return g_accountDbOverride ? *g_accountDbOverride : dm().ADOConn; }
+
+AccountDbScope::AccountDbScope(db::Connection& c) : m_previous(g_accountDbOverride) { g_accountDbOverride = &c; }
+
+AccountDbScope::~AccountDbScope() { g_accountDbOverride = m_previous; }
 
 void setQuerySql(db::Dataset& query, const QString& sql)
 {
@@ -111,7 +119,7 @@ static QString firstValue(db::Connection& c, const QString& sql)
 QString getScalar(const QString& sql)
 {
     dm().QueryTmp.setSql(sql);
-    return firstValue(dm().ADOConn, sql);
+    return firstValue(accountDb(), sql);
 }
 
 QString getScalarZT(const QString& sql)
@@ -123,7 +131,7 @@ QString getScalarZT(const QString& sql)
 void execSql(const QString& sql)
 {
     dm().QueryTmp.setSql(sql);
-    dm().ADOConn.exec(sql);
+    accountDb().exec(sql);
 }
 
 void openSelect(const QString& sql) { openQuery(dm().QuerySelect, sql); }

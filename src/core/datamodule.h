@@ -74,5 +74,22 @@ void closeExcel(const QString& path = {});
 // the field names. Throws db::DbError with a clear text when unreadable.
 void openExcelSheet();
 
-// The account database connection (shorthand for core routines).
+// The account database connection (shorthand for core routines): the data
+// module's, or the one an AccountDbScope put in its place.
 db::Connection& accountDb();
+
+// While it lives, accountDb() - and with it getScalar, execSql and every core
+// routine, the document service among them - answers another connection to
+// the book instead of the data module's: the same routines run as a second
+// workstation would (two connections on one file). Scopes nest; the data
+// module's datasets stay on their own connection.
+class AccountDbScope {
+public:
+    explicit AccountDbScope(db::Connection& c);
+    ~AccountDbScope();
+    AccountDbScope(const AccountDbScope&) = delete;
+    AccountDbScope& operator=(const AccountDbScope&) = delete;
+
+private:
+    db::Connection* m_previous;
+};

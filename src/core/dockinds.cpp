@@ -21,10 +21,11 @@ const DocKindDef kCJ{
     .ledgerSign = 1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .postCounter = "g_cgpl", .postCounterStep = 1, .keepsLastPurchase = true,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = -1, .unAverage = true,
-    .unStockCheck = UnapproveStockCheck::BeforeQuestion,
+    .unStockCheck = UnapproveStockCheck::BeforeQuestion, .dueSkipsDiscountLine = true,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
     .approveLog = "进货单%1通过审核，共%2种商品", .pendingLog = "增加未审核进货单%1，共%2种商品",
-    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：", .printLog = "打印采购进货单"};
+    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：", .printLog = "打印采购进货单",
+    .emptiedLog = "因删除单据的所有商品而删除采购进货单："};
 
 const DocKindDef kCT{
     .key = "CT", .flag = "ct", .text = "采购退货单", .reportKind = "cgth",
@@ -37,7 +38,7 @@ const DocKindDef kCT{
     .ledgerSign = -1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_cgpl", .postCounterStep = -1,
     .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = 1, .unAverage = true,
-    .stockAsk = kRetAsk, .stockRefuse = kRetNo,
+    .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
     .approveLog = "采购退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核退货单%1，共%2种商品",
     .unapproveLog = "取消审核采购退货单：", .deleteLog = "删除采购退货单：", .printLog = "打印采购退货单"};
 
@@ -54,7 +55,8 @@ const DocKindDef kXS{
     .ledgerSign = 1, .party = PartyType::Customer, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_xspl", .postCounterStep = 1, .keepsCustomerQuote = true,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
-    .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！",
+    .dueSkipsDiscountLine = true,
+    .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！", .approveStockCheck = true,
     .approveLog = "审核销售单%1，共%2种商品", .pendingLog = "增加未审核销售单%1，共%2种商品",
     .unapproveLog = "取消审核商品销售单：", .deleteLog = "删除商品销售单：", .printLog = "打印商品销售单"};
 
@@ -87,7 +89,7 @@ const DocKindDef kLY{
     .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl",
     .ledgerSign = 1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
-    .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！",
+    .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！", .approveStockCheck = true,
     .approveLog = "部门领用单%1通过审核，共%2种商品", .pendingLog = "增加未审核部门领用单%1，共%2种商品",
     .unapproveLog = "取消审核部门领用单：", .deleteLog = "删除部门领用单：", .printLog = "打印部门领用单"};
 
@@ -134,7 +136,7 @@ const DocKindDef kST{
     .lineKindColumn = "sc_flag", .lineKindValue = -1, .lineRemark = "t_ph",
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
-    .stockAsk = kRetAsk, .stockRefuse = kRetNo,
+    .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
     .approveLog = "生产入库单%1通过审核，共%2种商品", .pendingLog = "增加次品返工商品%1，共%2种商品",
     .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除生产退回单：", .printLog = "打印生产退回单"};
 

@@ -95,10 +95,18 @@ struct DocKindDef {
     bool unAverage = false;
     bool unChecksApprover = true;   // only the approver (or the admin) un-approves
     UnapproveStockCheck unStockCheck = UnapproveStockCheck::None;
+    // The amount due of a saved or pending head is the lines' total without
+    // the "00000000" line (receipts, sales); else with it (a return copied
+    // from a receipt keeps the receipt's discount).
+    bool dueSkipsDiscountLine = false;
 
     // --- stock check of the document's quantities (empty: none)
     QString stockAsk;      // "”：出库将会出现负库存，是否继续？" (cs_kc on)
     QString stockRefuse;   // "”：不能出库！" (cs_kc off)
+    // Approving takes the quantities out of the head's warehouse: the stock
+    // is checked (a question with cs_kc on, else a refusal) before approval
+    // and before the warehouse of a pending document is changed.
+    bool approveStockCheck = false;
 
     // --- log texts (%1 number, %2 goods count)
     QString approveLog;    // "进货单%1通过审核，共%2种商品"
@@ -106,6 +114,7 @@ struct DocKindDef {
     QString unapproveLog;  // "取消审核采购入库单：" + number
     QString deleteLog;     // "删除采购进货单：" + number; empty: deleting writes no log
     QString printLog;      // "打印采购进货单"
+    QString emptiedLog;    // "因删除单据的所有商品而删除采购进货单：" + number (empty: none)
 
     QString partyTypeCode() const;   // "ghs", "kh" or empty
 };

@@ -11,13 +11,6 @@
 void balancePurchaseTotal(const QString& number, double paid, double due);
 void balanceSaleTotal(const QString& number, double paid, double due);
 
-// Resolves heads that share a provisional number (kinds CJ, CT, XS, XT).
-// The calling operator's unapproved copy keeps the number unless an
-// approved head already holds it. Answers the number under which the
-// calling operator's document stands afterwards (the given one when it
-// kept it); the caller goes on with that number.
-QString renumberDuplicateDocs(const QString& number, const QString& kind);
-
 // Smallest id of a row whose column equals the value; empty when none.
 QString getFirstId(const QString& table, const QString& column, const QString& value);
 // Whether a row whose column equals the value exists.

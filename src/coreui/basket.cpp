@@ -2,6 +2,7 @@
 
 #include "platform/ui/forms.h"
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
@@ -301,22 +302,24 @@ void TF_BasketPicker::btnOKClick()
     const DocKind& kind = w->kind();
     const DocKindDef& k = w->def();
     const bool pending = servesPending();
-    // the operator's lines stay together under a number of their own
-    const QString number = pending ? servedNumber() : w->ensureOwnNumber();
-    {
-        db::Transaction t(accountDb());
-        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"),
-                         db::Params::of({{"op", curAdminName}}));
-        accountDb().exec(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph) select :n,ts_dj,ts_sl,ts_zje,g_sn,"
-                                        "a_name,t_ph from jxc_tempspxf where a_name=:op%5 order by id")
-                             .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount,
-                                  kind.basketSkipsHeldGoods
-                                      ? QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable)
-                                      : QString()),
-                         db::Params::of({{"n", number}, {"op", curAdminName}}));
-        accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
-        t.commit();
+    // the basket becomes lines of the pending document shown, or of the
+    // draft under a number of the operator's own
+    docs::BasketCopy how;
+    how.skipHeldGoods = kind.basketSkipsHeldGoods;
+    const docs::Doc served =
+        pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(), servedNumber())
+                : docs::Doc::draft(w->jsn->text());
+    const docs::Outcome o = docs::addBasketLines(k, served, w->docDate(), how);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        w->searchPending();
+        openBasket();
+        QDialog::accept();
+        return;
     }
+    const QString number = o.number;
+    if (!pending && number != w->jsn->text())
+        w->jsn->setText(number);
     if (pending) {
         w->setShspList();
         w->updateCheckShdjYfje();

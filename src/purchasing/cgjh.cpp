@@ -4,18 +4,17 @@
 #include "core/codes.h"
 #include "core/lookups.h"
 #include "core/datamodule.h"
-#include "core/doctotals.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
-#include "core/posting.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
-#include "core/uncheck.h"
 #include "coreui/basket.h"
 #include "coreui/partyfinder.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
+#include "coreui/unapprove.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -34,6 +33,15 @@ namespace {
 struct BatchUnapprove {
     BatchUnapprove() { passFlag = QStringLiteral("kcpd"); }
     ~BatchUnapprove() { passFlag.clear(); }
+};
+
+const DocKindDef& receipt() { return dockinds::byKey(QStringLiteral("CJ")); }
+
+// Saving is enabled again however the save ends (a refusal, an error of the
+// book): F5 and the button work on.
+struct SaveButtonBack {
+    QPushButton* button;
+    ~SaveButtonBack() { button->setEnabled(true); }
 };
 }  // namespace
 
@@ -156,9 +164,11 @@ void TF_Cgjh::btnDelClick()
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
-    accountDb().exec(QStringLiteral("delete from jxc_jhsp where id=:id and a_name=:op"),
-                     db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}, {"op", curAdminName}}));
-    q.requery();
+    const docs::Outcome o =
+        docs::deleteLine(receipt(), docs::Doc::draft(jsn->text()), q.fieldByName(QStringLiteral("id")).asInteger());
+    if (!o.ok())
+        showMessage(o.refusal);   // the transaction has ended
+    openGridViewData(jsn->text());
     showLineButtons();
     updateBottomJe();
 }
@@ -176,22 +186,29 @@ void TF_Cgjh::setChange(const QString& page, const QString& field, const QString
     db::Dataset& q = page == QLatin1String("cgjhsh") ? F_DataModule->Q_Shsp : F_DataModule->Q_Jhsp;
     if (!q.active() || q.isEmpty())
         return;
-    const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
+    const bool pending = page == QLatin1String("cgjhsh");
     double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    if (field == QLatin1String("jh_dj")) {
-        if (v < 0)
-            v = 0;
-        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_dj=%1,jh_zje=%2 where id=%3")
-                             .arg(sqlnum::sql(v), sqlRound(sqlnum::sql(v) + QStringLiteral("*jh_sl"), n), sqlnum::sql(id)));
-    } else {
-        if (v <= 0)
-            v = 1;
-        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_sl=%1,jh_zje=%2 where id=%3")
-                             .arg(sqlnum::sql(v), sqlRound(QStringLiteral("jh_dj*") + sqlnum::sql(v), n), sqlnum::sql(id)));
+    const bool price = field == QLatin1String("jh_dj");
+    if (price && v < 0)
+        v = 0;
+    if (!price && v <= 0)
+        v = 1;
+    const docs::Doc doc = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                                       selectedPendingNumber())
+                                  : docs::Doc::draft(jsn->text());
+    const docs::Outcome o =
+        docs::setLineValue(receipt(), doc, id, price ? docs::LineField::Price : docs::LineField::Qty, v);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (pending)
+            searchPending();
+        else
+            openGridViewData(jsn->text());
+        return;
     }
     q.requery();
-    if (page == QLatin1String("cgjhsh"))
+    if (pending)
         updateCheckShdjYfje();   // reopens the head, and with it its lines
     else
         updateBottomJe();
@@ -227,22 +244,9 @@ void TF_Cgjh::tSptmKeyDown()
         return;
     }
     const QString goods = g.rows[0][0].toString();
-    const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
-    const QString number = ensureOwnNumber();
-    const db::Result line = accountDb().query(
-        QStringLiteral("select top 1 id from jxc_jhsp where g_sn=:g and gl_djh=:n and a_name=:op order by id desc"),
-        db::Params::of({{"g", goods}, {"n", number}, {"op", curAdminName}}));
-    if (!line.rows.isEmpty()) {
-        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_sl=jh_sl+1,jh_zje=%1 where id=%2")
-                             .arg(sqlRound(QStringLiteral("jh_dj*(jh_sl+1)"), n), sqlnum::sql(line.rows[0][0].toLongLong())));
-    } else {
-        const double price = TF_BasketPicker::proposedPurchasePrice(goods);
-        double amount = price;
-        if (isTrue(sysParams.cs_zjews))
-            amount = roundTo(amount, totalDecimals());
-        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name) values (:n,:dj,1,:zje,:g,:op)"),
-                         db::Params::of({{"n", number}, {"dj", price}, {"zje", amount}, {"g", goods}, {"op", curAdminName}}));
-    }
+    const QString number =
+        docs::addOneOfGoods(receipt(), jsn->text(), docDate(), goods, TF_BasketPicker::proposedPurchasePrice(goods)).number;
+    jsn->setText(number);
     tSptm->clear();
     openGridViewData(number);
     F_DataModule->Q_Jhsp.last();
@@ -261,31 +265,30 @@ void TF_Cgjh::btnOKClick()
     if (!Ui::get().ask(question))
         return;
     btnOK->setEnabled(false);
-    const QString ck = warehouseKey();
-    const QString user = handlerKey();
+    const SaveButtonBack back{btnOK};
     if (isTrue(sysParams.cs_zjews))
         tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
-    const int settle = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
-    QString number = jsn->text();
-    {
-        db::Transaction t(accountDb());
-        number = numberForSave(number);
-        const double due = payable(number);
-        const double paid = tsfje->value();
-        const double headDue = (settle == 0 && sysParams.cs_xsjgts == QLatin1String("0")) ? paid : due;
-        accountDb().exec(
-            QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,gl_djh2,a_name,"
-                           "j_status,j_checker,j_chkrq,j_yhje,j_th,j_jsfs) values (:n,:g,:ck,:d,:yf,:sf,:u,:note,:n2,:op,"
-                           "0,'','',0,0,:js)"),
-            db::Params::of({{"n", number}, {"g", curGhsSn}, {"ck", ck}, {"d", docDate()}, {"yf", headDue}, {"sf", paid},
-                            {"u", user}, {"note", tnote->text().trimmed()}, {"n2", tsn2->text().trimmed()},
-                            {"op", curAdminName}, {"js", settle}}));
-        if (settle == 0)
-            balancePurchaseTotal(number, paid, due);
-        if (!approveNow)
-            writeLog(QStringLiteral("增加未审核进货单%1，共%2种商品").arg(number).arg(ownLineCount(number)));
-        t.commit();
+    docs::Head h;
+    h.party = curGhsSn;
+    h.warehouse = warehouseKey();
+    h.handler = handlerKey();
+    h.date = docDate();
+    h.note = tnote->text().trimmed();
+    h.externalNumber = tsn2->text().trimmed();
+    h.paid = tsfje->value();
+    h.settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    h.extra = {{QStringLiteral("j_th"), 0}};
+    h.logPending = !approveNow;
+    const docs::Outcome saved = docs::savePending(receipt(), jsn->text(), h);
+    if (!saved.ok()) {
+        showMessage(saved.refusal);   // the transaction has ended
+        if (saved.stale) {
+            keepEntryOnActivate = QStringLiteral("0");
+            FormActivate();
+        }
+        return;
     }
+    const QString number = saved.number;
     jsn->setText(number);
     if (approveNow)
         checkDj(number);
@@ -299,75 +302,27 @@ void TF_Cgjh::btnOKClick()
     FormActivate();
 }
 
-bool TF_Cgjh::approveInTransaction(const QString& number, const std::function<void(qint64)>& editHead, double paid,
-                                   double due, bool balance)
-{
-    db::Transaction t(accountDb());
-    const db::Result h = accountDb().query(
-        QStringLiteral("select id,j_status from jxc_jhd where gl_djh=:n order by j_status desc,id"),
-        db::Params::of({{"n", number}}));
-    if (h.rows.isEmpty())
-        return false;
-    const qint64 id = h.rows[0][0].toLongLong();
-    if (h.rows[0][1].toInt() == 1) {
-        // already approved under this number: the pending copies go
-        accountDb().exec(QStringLiteral("delete from jxc_jhd where j_status=0 and gl_djh=:n"), db::Params::of({{"n", number}}));
-        t.commit();
-        return false;
-    }
-    editHead(id);
-    accountDb().exec(QStringLiteral("delete from jxc_jhd where j_status=0 and gl_djh=:n and id<>:id"),
-                     db::Params::of({{"n", number}, {"id", id}}));
-    if (balance)
-        balancePurchaseTotal(number, paid, due);
-    if (!approvePurchaseReceipt(number))
-        return false;   // nothing of the approval stays
-    t.commit();
-    return true;
-}
-
 bool TF_Cgjh::checkDj(const QString& number)
 {
-    if (getFirstId(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number).isEmpty())
-        return false;
-    const QString num = renumberDuplicateDocs(number, QStringLiteral("CJ"));
-    return approveInTransaction(
-        num,
-        [](qint64 id) {
-            accountDb().exec(QStringLiteral("update jxc_jhd set j_yhje=j_yfje-j_sfje where id=:id and j_jsfs=0"),
-                             db::Params::of({{"id", id}}));
-        },
-        0, 0, false);
+    const docs::Outcome o = docs::approve(receipt(), docs::Doc{number, 0}, {},
+                                          [](const QString& q) { return Ui::get().ask(q); });
+    if (!o.refusal.isEmpty())
+        showMessage(o.refusal);   // the transaction has ended
+    return o.ok();
 }
 
-bool TF_Cgjh::approveWith(const QString& number, double paid, int settlement, const QString& note)
+bool TF_Cgjh::approveWith(qint64 headId, const QString& number, double paid, int settlement, const QString& note)
 {
-    if (getFirstId(QStringLiteral("jxc_jhsp"), QStringLiteral("gl_djh"), number).isEmpty())
-        return false;
-    const QString num = renumberDuplicateDocs(number, QStringLiteral("CJ"));
-    if (isTrue(sysParams.cs_zjews))
-        paid = roundTo(paid, totalDecimals());
-    const double oldDue = getScalar(QStringLiteral("select j_yfje from jxc_jhd where gl_djh='%1' order by j_status desc,id")
-                                        .arg(sanitizeSql(num)))
-                              .toDouble();
-    const bool spread = sysParams.cs_xsjgts == QLatin1String("0");
-    return approveInTransaction(
-        num,
-        [&](qint64 id) {
-            double yh = 0, yf = oldDue;
-            if (settlement == 0) {
-                yh = oldDue - paid;
-                if (spread) {
-                    yf = paid;
-                    yh = 0;
-                }
-            }
-            accountDb().exec(QStringLiteral("update jxc_jhd set j_sfje=:sf,j_yhje=:yh,j_yfje=:yf,j_jsfs=:js,j_note=:note "
-                                            "where id=:id"),
-                             db::Params::of({{"sf", paid}, {"yh", yh}, {"yf", yf}, {"js", settlement},
-                                             {"note", note}, {"id", id}}));
-        },
-        paid, oldDue, settlement == 0);
+    docs::Approval a;
+    a.withAmounts = true;
+    a.paid = paid;
+    a.settlement = settlement;
+    a.note = note;
+    const docs::Outcome o = docs::approve(receipt(), docs::Doc::pending(headId, number), a,
+                                          [](const QString& q) { return Ui::get().ask(q); });
+    if (!o.refusal.isEmpty())
+        showMessage(o.refusal);   // the transaction has ended: what was typed is not kept
+    return o.ok();
 }
 
 // --- pending page -----------------------------------------------------------

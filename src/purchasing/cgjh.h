@@ -39,8 +39,10 @@ public:
     void btn_PrinClick() { printPendingList(); }
     // Approves the receipt with its stored settlement; true when posted.
     bool checkDj(const QString& number) override;
-    // Approval from the dialog: paid amount, settlement index and note.
-    bool approveWith(const QString& number, double paid, int settlement, const QString& note);
+    // Approval from the dialog of the pending head (its id and number):
+    // paid amount, settlement index and note. A refusal (the document was
+    // deleted or approved meanwhile, the posting's checks) is shown.
+    bool approveWith(qint64 headId, const QString& number, double paid, int settlement, const QString& note);
 
     // query page
     void btnSearch3Click() { searchQuery(); }
@@ -54,7 +56,4 @@ public:
 
 private:
     double payable(const QString& number) const;
-    // Balances, marks and posts inside one transaction.
-    bool approveInTransaction(const QString& number, const std::function<void(qint64 headId)>& editHead,
-                              double paid, double due, bool balance);
 };

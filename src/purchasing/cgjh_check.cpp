@@ -38,6 +38,7 @@ void TF_Cgjh_Check::FormActivate()
     tnote->clear();
     fillSettlementCombo(comJsfs, QStringLiteral("cg"));
     db::Dataset& h = F_DataModule->Q_Shdj;
+    headId = h.fieldByName(QStringLiteral("id")).asInteger();
     gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
     ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
     sh_rq->setText(h.fieldByName(QStringLiteral("j_jhrq")).asString());
@@ -54,6 +55,6 @@ void TF_Cgjh_Check::FormActivate()
 void TF_Cgjh_Check::saveCheckedValueTab2()
 {
     const QString note = sanitizeSql(tnote->text().trimmed().left(100));
-    Forms::get<TF_Cgjh>()->approveWith(gl_djh->text(), tsfje->value(), comJsfs->currentIndex(), note);
+    Forms::get<TF_Cgjh>()->approveWith(headId, gl_djh->text(), tsfje->value(), comJsfs->currentIndex(), note);
     accept();
 }

@@ -15,6 +15,7 @@ public:
     CurrencyEdit* tsfje;
     QComboBox* comJsfs;
     QLineEdit* tnote;
+    qint64 headId = 0;   // the pending head shown (FormActivate)
     Q_INVOKABLE void FormActivate();
     void saveCheckedValueTab2() override;
 };

@@ -2,6 +2,7 @@
 
 #include "core/codes.h"
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
@@ -12,6 +13,7 @@
 #include "platform/ui/ui.h"
 #include "purchasing/cgjh.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <stdexcept>
 
@@ -122,17 +124,14 @@ void TF_Cgjh_Import::btnImportClick()
         return;
     }
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
-    // the operator's lines stay together under a number of their own
-    const QString number = w->ensureOwnNumber();
-    {
-        db::Transaction t(accountDb());
-        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) select :n,ts_dj,"
-                                        "ts_sl,ts_zje,g_sn,:op,t_ph from jxc_tempspxf where (ts_dzl=0 or ts_dzl=1) and "
-                                        "a_name=:op order by id"),
-                         db::Params::of({{"n", number}, {"op", curAdminName}}));
-        clearMyTempLines();
-        t.commit();
-    }
+    // the rows that may be imported become lines of the draft, under a
+    // number of the operator's own; the staged rows go
+    docs::BasketCopy how;
+    how.importVerdicts = true;
+    const QString number =
+        docs::addBasketLines(dockinds::byKey(QStringLiteral("CJ")), docs::Doc::draft(w->jsn->text()), w->docDate(), how)
+            .number;
+    w->jsn->setText(number);
     rowsImported = rowsRead - rowsRefused;
     // repeated goods are imported as further lines, so the closing message
     // reports the counts only and does not claim they were left out

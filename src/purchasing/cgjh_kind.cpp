@@ -1,7 +1,7 @@
 #include "purchasing/cgjh.h"
 
 #include "core/datamodule.h"
-#include "core/uncheck.h"
+#include "coreui/unapprove.h"
 
 namespace {
 using Col = DocKind::Column;

@@ -1,6 +1,7 @@
 #include "purchasing/cgjh_sele.h"
 
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
@@ -51,21 +52,34 @@ void TF_Cgjh_Sele::btnOKClick()
         zje = roundTo(zje, totalDecimals());
     const QString r = sanitizeSql(tnote->text().trimmed());
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
-    auto update = [&](db::Dataset& q, const QString& extra) {
-        accountDb().exec(QStringLiteral("update jxc_jhsp set jh_dj=:dj,jh_sl=:sl,jh_zje=:zje,t_ph=:ph%1 where id=:id").arg(extra),
-                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r}, {"op", curAdminName},
-                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));
+    docs::Line line;
+    line.goods = curGoodsSn;
+    line.price = p;
+    line.qty = qty;
+    line.amount = zje;
+    line.remark = r;
+    // the line of the entry page's draft or of the pending document shown;
+    // a refusal is shown once the transaction has ended
+    auto update = [&](db::Dataset& q, const docs::Doc& d) {
+        const docs::Outcome o = docs::updateLine(k, d, q.fieldByName(QStringLiteral("id")).asInteger(), line, true);
+        if (!o.ok()) {
+            showMessage(o.refusal);
+            if (d.isDraft())
+                w->openGridViewData(w->jsn->text());
+            else
+                w->searchPending();
+            return false;
+        }
         q.requery();
+        return true;
     };
     if (editMode == QLatin1String("cgjh_new")) {
-        const QString n = w->ensureOwnNumber();
-        accountDb().exec(QStringLiteral("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) values "
-                                        "(:jsn,:dj,:sl,:zje,:gsn,:aname,:ph)"),
-                         db::Params::of({{"jsn", n}, {"dj", p}, {"sl", qty}, {"zje", zje}, {"gsn", curGoodsSn},
-                                         {"aname", curAdminName}, {"ph", r}}));
+        const QString n = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line).number;
+        w->jsn->setText(n);
         w->openGridViewData(n);
     } else if (editMode == QLatin1String("cgjh")) {
-        update(F_DataModule->Q_Jhsp, QStringLiteral(",a_name=:op"));
+        update(F_DataModule->Q_Jhsp, docs::Doc::draft(w->jsn->text()));
     } else if (editMode == QLatin1String("cgjh_add")) {
         Forms::get<TF_Cgjh>();
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
@@ -77,8 +91,9 @@ void TF_Cgjh_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgjh_modish")) {
-        update(F_DataModule->Q_Shsp, QStringLiteral(",a_name=:op"));
-        w->updateCheckShdjYfje();
+        if (update(F_DataModule->Q_Shsp, docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                                           w->selectedPendingNumber())))
+            w->updateCheckShdjYfje();
     }
     F_DataModule->Q_JhLs.close();
     accept();

@@ -3,15 +3,15 @@
 #include "platform/ui/forms.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
-#include "core/doctotals.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
-#include "core/posting.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/stockcheck.h"
 #include "core/textutil.h"
 #include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
@@ -26,6 +26,19 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+
+namespace {
+using Col = DocKind::Column;
+
+const DocKindDef& purchaseReturn() { return dockinds::byKey(QStringLiteral("CT")); }
+
+// Saving is enabled again however the save ends (a refusal, an error of the
+// book): F5 and the button work on.
+struct SaveButtonBack {
+    QPushButton* button;
+    ~SaveButtonBack() { button->setEnabled(true); }
+};
+}  // namespace
 
 TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
 {
@@ -93,9 +106,9 @@ void TF_Cgth::FormActivate()
             curGhsSn = col("ghs_sn").toString();
             comCk->setCurrentIndex(comCk->findText(col("ck_name").toString()));
             comUser->setCurrentIndex(comUser->findText(col("u_name").toString()));
-            accountDb().exec(QStringLiteral("insert into jxc_thsp (gl_djh,th_dj,th_sl,th_zje,g_sn,a_name,t_ph) select :n,jh_dj,"
-                                            "jh_sl,jh_zje,g_sn,:op,t_ph from jxc_jhsp where gl_djh=:r order by id"),
-                             db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"r", zdthDocNo}}));
+            jsn->setText(docs::addDraftLinesFrom(purchaseReturn(), jsn->text(), docDate(),
+                                                 dockinds::byKey(QStringLiteral("CJ")), zdthDocNo)
+                             .number);
         }
     }
     openGridViewData(jsn->text());
@@ -144,9 +157,11 @@ void TF_Cgth::btnDelClick()
 {
     db::Dataset& q = F_DataModule->Q_Thsp;
     if (q.active() && !q.isEmpty() && Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) {
-        accountDb().exec(QStringLiteral("delete from jxc_thsp where id=:id and a_name=:op"),
-                         db::Params::of({{"id", q.fieldByName(QStringLiteral("id")).asInteger()}, {"op", curAdminName}}));
-        q.requery();
+        const docs::Outcome o = docs::deleteLine(purchaseReturn(), docs::Doc::draft(jsn->text()),
+                                                 q.fieldByName(QStringLiteral("id")).asInteger());
+        if (!o.ok())
+            showMessage(o.refusal);   // the transaction has ended
+        openGridViewData(jsn->text());
         tsfje->setValue(payable());
     }
     const double paid = tsfje->value();
@@ -178,23 +193,29 @@ void TF_Cgth::btnOKClick()
                            : QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")))
         return;
     btnOK->setEnabled(false);
-    const QString user = handlerKey();
+    const SaveButtonBack back{btnOK};
     if (isTrue(sysParams.cs_zjews))
         tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
-    QString number = jsn->text();
-    {
-        db::Transaction t(accountDb());
-        number = numberForSave(number);
-        const double due = ownLinesTotal(number, false);
-        accountDb().exec(
-            QStringLiteral("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,"
-                           "th_chkrq,th_jsfs,a_name,th_qk) values (:n,:g,:ck,:d,:yf,:sf,:u,:note,0,'','',1,:op,0)"),
-            db::Params::of({{"n", number}, {"g", curGhsSn}, {"ck", ck}, {"d", docDate()}, {"yf", -due},
-                            {"sf", -tsfje->value()}, {"u", user}, {"note", tnote->text().trimmed()}, {"op", curAdminName}}));
-        if (pendingOnly)
-            writeLog(QStringLiteral("增加未审核退货单%1，共%2种商品").arg(number).arg(ownLineCount(number)));
-        t.commit();
+    docs::Head h;
+    h.party = curGhsSn;
+    h.warehouse = ck;
+    h.handler = handlerKey();
+    h.date = docDate();
+    h.note = tnote->text().trimmed();
+    h.paid = tsfje->value();
+    h.settlement = 1;   // 余款记入应付帐款
+    h.extra = {{QStringLiteral("th_qk"), 0}};
+    h.logPending = pendingOnly;
+    const docs::Outcome saved = docs::savePending(purchaseReturn(), jsn->text(), h);
+    if (!saved.ok()) {
+        showMessage(saved.refusal);   // the transaction has ended
+        if (saved.stale) {
+            keepEntryOnActivate = QStringLiteral("0");
+            FormActivate();
+        }
+        return;
     }
+    const QString number = saved.number;
     jsn->setText(number);
     if (!pendingOnly) {
         const QString refused = approvalRefusal(number, docDate());
@@ -207,57 +228,26 @@ void TF_Cgth::btnOKClick()
     FormActivate();
 }
 
-bool TF_Cgth::approveReturn(const QString& number, const std::function<void(qint64)>& editHead)
-{
-    if (getFirstId(QStringLiteral("jxc_thsp"), QStringLiteral("gl_djh"), number).isEmpty())
-        return false;
-    const QString num = renumberDuplicateDocs(number, QStringLiteral("CT"));
-    const db::Result h = accountDb().query(
-        QStringLiteral("select id,th_status,ck_sn from jxc_thd where gl_djh=:n order by th_status desc,id"),
-        db::Params::of({{"n", num}}));
-    if (h.rows.isEmpty())
-        return false;
-    if (h.rows[0][1].toInt() == 1) {
-        // already approved under this number: the pending copies go
-        accountDb().exec(QStringLiteral("delete from jxc_thd where th_status=0 and gl_djh=:n"), db::Params::of({{"n", num}}));
-        return false;
-    }
-    const QString msg = checkStockForDoc(num, h.rows[0][2].toString(), QStringLiteral("CT"));
-    if (!msg.isEmpty()) {
-        if (!isTrue(sysParams.cs_kc)) {
-            showMessage(msg);
-            return false;
-        }
-        if (!Ui::get().ask(msg))
-            return false;
-    }
-    // the head's changes, the removal of duplicates and the posting stand
-    // or fall together
-    db::Transaction t(accountDb());
-    const qint64 id = h.rows[0][0].toLongLong();
-    editHead(id);
-    accountDb().exec(QStringLiteral("delete from jxc_thd where th_status=0 and gl_djh=:n and id<>:id"),
-                     db::Params::of({{"n", num}, {"id", id}}));
-    if (!approvePurchaseReturn(num))
-        return false;
-    t.commit();
-    return true;
-}
-
 bool TF_Cgth::checkDj(const QString& number)
 {
-    return approveReturn(number, [](qint64) {});
+    const docs::Outcome o = docs::approve(purchaseReturn(), docs::Doc{number, 0}, {},
+                                          [](const QString& q) { return Ui::get().ask(q); });
+    if (!o.refusal.isEmpty())
+        showMessage(o.refusal);   // the transaction has ended
+    return o.ok();
 }
 
-bool TF_Cgth::approveWith(const QString& number, double received, const QString& note)
+bool TF_Cgth::approveWith(qint64 headId, const QString& number, double received, const QString& note)
 {
-    const QString n = sanitizeName(note.trimmed()).left(100);
-    if (isTrue(sysParams.cs_zjews))
-        received = roundTo(received, totalDecimals());
-    return approveReturn(number, [&](qint64 id) {
-        accountDb().exec(QStringLiteral("update jxc_thd set th_sfje=:sf,th_note=:note where id=:id"),
-                         db::Params::of({{"sf", -received}, {"note", n}, {"id", id}}));
-    });
+    docs::Approval a;
+    a.withAmounts = true;
+    a.paid = received;
+    a.note = sanitizeName(note.trimmed()).left(100);
+    const docs::Outcome o = docs::approve(purchaseReturn(), docs::Doc::pending(headId, number), a,
+                                          [](const QString& q) { return Ui::get().ask(q); });
+    if (!o.refusal.isEmpty())
+        showMessage(o.refusal);   // the transaction has ended: what was typed is not kept
+    return o.ok();
 }
 
 void TF_Cgth::setPrinPara(const QString& number, const QString& flag)

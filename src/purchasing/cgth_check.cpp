@@ -39,6 +39,7 @@ void TF_Cgth_Check::FormActivate()
 {
     tnote->clear();
     db::Dataset& h = F_DataModule->Q_Shdj;
+    headId = h.fieldByName(QStringLiteral("id")).asInteger();
     gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
     ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
     sh_rq->setText(h.fieldByName(QStringLiteral("th_thrq")).asString());
@@ -56,6 +57,6 @@ void TF_Cgth_Check::FormActivate()
 
 void TF_Cgth_Check::saveCheckedValueTab2()
 {
-    Forms::get<TF_Cgth>()->approveWith(gl_djh->text(), tsfje->value(), tnote->text());
+    Forms::get<TF_Cgth>()->approveWith(headId, gl_djh->text(), tsfje->value(), tnote->text());
     accept();
 }

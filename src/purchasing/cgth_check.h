@@ -13,6 +13,7 @@ public:
     QLabel *gl_djh, *sh_rq, *u_name, *sh_yfje, *ghs_name, *ck_name, *a_name;
     CurrencyEdit* tsfje;
     QLineEdit* tnote;
+    qint64 headId = 0;   // the pending head shown (FormActivate)
     Q_INVOKABLE void FormActivate();
     void saveCheckedValueTab2() override;
 };

@@ -1,7 +1,7 @@
 #include "purchasing/cgth.h"
 
 #include "core/datamodule.h"
-#include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "purchasing/cgjh.h"
 
 namespace {

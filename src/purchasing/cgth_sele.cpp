@@ -1,6 +1,7 @@
 #include "purchasing/cgth_sele.h"
 
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
@@ -64,17 +65,31 @@ void TF_Cgth_Sele::btnOKClick()
             return;
     }
     TF_Cgth* w = Forms::get<TF_Cgth>();
-    auto updateLine = [&](db::Dataset& q, bool owner) {
-        accountDb().exec(QStringLiteral("update jxc_thsp set th_dj=:dj,th_sl=:sl,th_zje=:zje,t_ph=:ph%1 where id=:id")
-                             .arg(owner ? QStringLiteral(",a_name=:op") : QString()),
-                         owner ? db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r}, {"op", curAdminName},
-                                                 {"id", q.fieldByName(QStringLiteral("id")).asInteger()}})
-                               : db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
-                                                 {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    docs::Line line;
+    line.goods = gsn->text();
+    line.price = p;
+    line.qty = qty;
+    line.amount = zje;
+    line.remark = r;
+    // the line of the entry page's draft or of the pending document shown
+    // (whose editor becomes its owner); a refusal is shown once the
+    // transaction has ended
+    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
+        const docs::Outcome o = docs::updateLine(dockinds::byKey(QStringLiteral("CT")), d,
+                                                 q.fieldByName(QStringLiteral("id")).asInteger(), line, owner);
+        if (!o.ok()) {
+            showMessage(o.refusal);
+            if (d.isDraft())
+                w->openGridViewData(w->jsn->text());
+            else
+                w->searchPending();
+            return false;
+        }
         q.requery();
+        return true;
     };
     if (editMode == QLatin1String("cgth")) {
-        updateLine(F_DataModule->Q_Thsp, false);
+        updateLine(F_DataModule->Q_Thsp, docs::Doc::draft(w->jsn->text()), false);
     } else if (editMode == QLatin1String("cgth_add")) {
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values "
                                         "(:g,:dj,:sl,:zje,1,:op,'',:ph)"),
@@ -86,8 +101,11 @@ void TF_Cgth_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgth_modish")) {
-        updateLine(F_DataModule->Q_Shsp, true);
-        w->updateCheckShdjYfje();
+        if (updateLine(F_DataModule->Q_Shsp,
+                       docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                          w->selectedPendingNumber()),
+                       true))
+            w->updateCheckShdjYfje();
     }
     F_DataModule->Q_JhLs.close();
     accept();

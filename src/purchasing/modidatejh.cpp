@@ -1,11 +1,8 @@
 #include "purchasing/modidatejh.h"
 
-#include "core/codes.h"
 #include "core/datamodule.h"
-#include "core/doctotals.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
-#include "core/oplog.h"
-#include "core/stockcheck.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "platform/os/clock.h"
@@ -26,21 +23,10 @@
 namespace {
 QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
-struct Tables {
-    QString head, lines, prefix, date;
-};
-Tables tablesFor(const QString& kind)
+// The kind served: "cgth" returns, else receipts.
+const DocKindDef& kindFor(const QString& kind)
 {
-    if (kind == QLatin1String("cgth"))
-        return {QStringLiteral("jxc_thd"), QStringLiteral("jxc_thsp"), QStringLiteral("CT"), QStringLiteral("th_thrq")};
-    return {QStringLiteral("jxc_jhd"), QStringLiteral("jxc_jhsp"), QStringLiteral("CJ"), QStringLiteral("j_jhrq")};
-}
-// The larger of the next free numbers among lines and heads for the date.
-QString nextNumber(const Tables& t, const QString& date)
-{
-    const QString a = getNewDocNoForDate(t.lines, QStringLiteral("gl_djh"), t.prefix, date);
-    const QString b = getNewDocNoForDate(t.head, QStringLiteral("gl_djh"), t.prefix, date);
-    return b > a ? b : a;
+    return dockinds::byKey(kind == QLatin1String("cgth") ? QStringLiteral("CT") : QStringLiteral("CJ"));
 }
 TF_DocFrame* caller(const QString& kind)
 {
@@ -92,11 +78,11 @@ TF_ModiDateJh::TF_ModiDateJh(QWidget* parent) : QDialog(parent)
 void TF_ModiDateJh::FormActivate()
 {
     pickerState = QStringLiteral("0");
-    const Tables t = tablesFor(modiDateFlag);
+    const DocKindDef& k = kindFor(modiDateFlag);
     db::Dataset& h = F_DataModule->Q_Shdj;
     gldjh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
     dateCg->blockSignals(true);
-    dateCg->setDate(QDate::fromString(h.fieldByName(t.date).asString().left(10), QStringLiteral("yyyy-MM-dd")));
+    dateCg->setDate(QDate::fromString(h.fieldByName(k.headDate).asString().left(10), QStringLiteral("yyyy-MM-dd")));
     dateCg->blockSignals(false);
     oldNumber = gldjh->text();
     if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
@@ -151,9 +137,8 @@ void TF_ModiDateJh::dateCgExit()
         gldjh->setText(oldNumber);
         return;
     }
-    gldjh->setText(nextNumber(tablesFor(gldjh->text().left(2) == QLatin1String("CT") ? QStringLiteral("cgth")
-                                                                                     : QStringLiteral("cgjh")),
-                              d));
+    gldjh->setText(docs::freshNumber(
+        kindFor(gldjh->text().left(2) == QLatin1String("CT") ? QStringLiteral("cgth") : QStringLiteral("cgjh")), d));
 }
 
 bool TF_ModiDateJh::btnSaveClick()
@@ -171,85 +156,35 @@ bool TF_ModiDateJh::btnSaveClick()
                                                  : QStringLiteral("请选择仓库！"));
         return false;
     }
-    const Tables t = tablesFor(kind);
-    QString number = gldjh->text();
-    const QString date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    const QString ghs = getCxComboKey(comGhs, comGhs->currentIndex());
-    const QString ck = getCxComboKey(comCk2, comCk2->currentIndex());
-    const QString user = getCxComboKey(comUser, comUser->currentIndex());
+    const DocKindDef& k = kindFor(kind);
     db::Dataset& h = F_DataModule->Q_Shdj;
-    const qint64 headId = h.fieldByName(QStringLiteral("id")).asInteger();
-    const QString owner = h.fieldByName(QStringLiteral("a_name")).asString();
-
-    if (kind == QLatin1String("cgth")) {
-        const QString missing = accountDb()
-                                    .query(QStringLiteral("select top 1 g_sn from jxc_thsp where g_sn<>'00000000' and "
-                                                          "gl_djh=:n and g_sn not in (select g_sn from jxc_kcsp where "
-                                                          "ck_sn=:ck)"),
-                                           db::Params::of({{"n", oldNumber}, {"ck", ck}}))
-                                    .rows.value(0)
-                                    .value(0)
-                                    .toString();
-        if (!missing.isEmpty()) {
-            showMessage(QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing));
-            return false;
-        }
-        const QString shortMsg = checkStockForDoc(oldNumber, ck, QStringLiteral("CT"));
-        if (!shortMsg.isEmpty()) {
-            if (isTrue(sysParams.cs_kc)) {
-                if (!Ui::get().ask(shortMsg)) {
-                    close();
-                    return false;
-                }
-            } else {
-                showMessage(shortMsg);
-                close();
-                return false;
-            }
-        }
-    }
-
     TF_DocFrame* w = caller(kind);
-    {
-        db::Transaction tr(accountDb());
-        if (date != oldDate) {
-            // the number must carry the new date and be nobody else's
-            const bool usedByHead =
-                !accountDb()
-                     .query(QStringLiteral("select id from %1 where gl_djh=:n and id<>:id").arg(t.head),
-                            db::Params::of({{"n", number}, {"id", headId}}))
-                     .rows.isEmpty();
-            if (number == oldNumber || number.mid(2, 6) != QDate::fromString(date, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("yyMMdd")) ||
-                usedByHead || isUsedByOthers(t.lines, QStringLiteral("gl_djh"), number))
-                number = nextNumber(t, date);
-        }
-        // another pending head under the old number keeps its own lines
-        const bool shared = !accountDb()
-                                 .query(QStringLiteral("select id from %1 where gl_djh=:n and id<>:id").arg(t.head),
-                                        db::Params::of({{"n", oldNumber}, {"id", headId}}))
-                                 .rows.isEmpty();
-        accountDb().exec(QStringLiteral("update %1 set gl_djh=:n,ghs_sn=:g,ck_sn=:ck,u_sn=:u,%2=:d where id=:id")
-                             .arg(t.head, t.date),
-                         db::Params::of({{"n", number}, {"g", ghs}, {"ck", ck}, {"u", user}, {"d", date}, {"id", headId}}));
-        if (number != oldNumber) {
-            if (shared)
-                accountDb().exec(QStringLiteral("update %1 set gl_djh=:n where gl_djh=:o and a_name=:op").arg(t.lines),
-                                 db::Params::of({{"n", number}, {"o", oldNumber}, {"op", owner}}));
-            else
-                accountDb().exec(QStringLiteral("update %1 set gl_djh=:n where gl_djh=:o").arg(t.lines),
-                                 db::Params::of({{"n", number}, {"o", oldNumber}}));
-        }
-        // the entry page gets a fresh number; its lines go with it
-        const QString entryDate = kind == QLatin1String("cgth") ? today() : w->docDate();
-        const QString oldEntry = w->jsn->text();
-        const QString fresh = nextNumber(t, entryDate);
-        // lines under a saved head's number are that document's, not the
-        // entry page's
-        if (!valueExists(t.head, QStringLiteral("gl_djh"), oldEntry))
-            w->moveOwnLines(oldEntry, fresh);
-        tr.commit();
-        w->jsn->setText(fresh);
+    docs::HeadChange change;
+    change.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    change.number = gldjh->text();
+    change.party = getCxComboKey(comGhs, comGhs->currentIndex());
+    change.warehouse = getCxComboKey(comCk2, comCk2->currentIndex());
+    change.handler = getCxComboKey(comUser, comUser->currentIndex());
+    change.entryNumber = w->jsn->text();
+    change.entryDate = kind == QLatin1String("cgth") ? today() : w->docDate();
+    // a return's new warehouse must hold its goods (asked before anything is written)
+    const docs::ChangeOutcome o =
+        docs::changePending(k, docs::Doc::pending(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber), change,
+                            [](const QString& q) { return Ui::get().ask(q); });
+    if (o.declined) {
+        close();
+        return false;
     }
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (o.stale) {
+            w->searchPending();
+            close();
+        }
+        return false;
+    }
+    w->jsn->setText(o.entryNumber);
+    const QString number = o.number;
     gldjh->setText(number);
     w->searchPending();
     h.locate(QStringLiteral("gl_djh"), number);

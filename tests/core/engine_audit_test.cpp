@@ -5,6 +5,7 @@
 #include "core/rounding.h"
 #include "core/stockledger.h"
 #include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "core/ysyfk.h"
 #include "engine_support.h"
 

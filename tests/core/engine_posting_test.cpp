@@ -1,8 +1,10 @@
+#include "core/docservice.h"
 #include "core/doctotals.h"
 #include "core/posting.h"
 #include "core/stockledger.h"
 #include "core/stockcheck.h"
 #include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "core/ysyfk.h"
 #include "engine_support.h"
 
@@ -325,7 +327,7 @@ TEST_F(Posting, RenumberingNeverTakesTheCallersNumber)
         exec(QStringLiteral("insert into jxc_jhd (gl_djh,j_jhrq,a_name,j_status) values ('CJ26031510001','2026-03-15','%1',0)").arg(QLatin1String(op)));
         exec(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,a_name) values ('CJ26031510001','G001',1,'%1')").arg(QLatin1String(op)));
     }
-    EXPECT_EQ(renumberDuplicateDocs("CJ26031510001", "CJ"), "CJ26031510001");
+    EXPECT_EQ(docs::renumberDuplicates(dockinds::byKey("CJ"), "CJ26031510001"), "CJ26031510001");
     EXPECT_EQ(scalar("select gl_djh from jxc_jhd where a_name='admin'"), "CJ26031510001");
     EXPECT_EQ(scalar("select gl_djh from jxc_jhd where a_name='bob'"), "CJ26031510002");
     EXPECT_EQ(scalar("select gl_djh from jxc_jhsp where a_name='bob'"), "CJ26031510002");
@@ -333,7 +335,7 @@ TEST_F(Posting, RenumberingNeverTakesTheCallersNumber)
     // An approved head holds the number: the caller's copy moves and is told so.
     exec("insert into jxc_jhd (gl_djh,j_jhrq,a_name,j_status) values ('CJ26031510009','2026-03-15','carl',1)");
     exec("insert into jxc_jhd (gl_djh,j_jhrq,a_name,j_status) values ('CJ26031510009','2026-03-15','admin',0)");
-    EXPECT_EQ(renumberDuplicateDocs("CJ26031510009", "CJ"), "CJ26031510003");
+    EXPECT_EQ(docs::renumberDuplicates(dockinds::byKey("CJ"), "CJ26031510009"), "CJ26031510003");
     EXPECT_EQ(getFirstId("jxc_jhd", "gl_djh", "nothing"), "");
     EXPECT_TRUE(valueExists("jxc_jhd", "gl_djh", "CJ26031510003"));
     EXPECT_FALSE(valueExists("jxc_jhd", "gl_djh", "nothing"));

@@ -1,7 +1,9 @@
 #pragma once
 // Shared set-up of the engine tests: a book with goods, a second warehouse,
-// and helpers that write documents the way the windows store them.
+// and helpers that save documents through the document service, as the
+// windows do.
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/posting.h"
 #include "core/stockledger.h"
@@ -35,25 +37,49 @@ protected:
         QString gift = {};
     };
 
+    // A document saved pending through the document service as its window
+    // saves it: the lines entered under the number, then the head with the
+    // amounts given (stored values: returns negative), nothing balanced.
+    void saveDoc(const QString& kind, const QString& number, const QString& date, const QList<docs::Line>& lines,
+                 docs::Head h, double due, double paid)
+    {
+        const DocKindDef& k = dockinds::byKey(kind);
+        for (const docs::Line& l : lines)
+            ASSERT_EQ(docs::addDraftLine(k, number, date, l).number, number);
+        h.date = date;
+        h.handler = QStringLiteral("100001");
+        h.due = due * k.ledgerSign;
+        h.paid = paid * k.ledgerSign;
+        h.logPending = false;
+        const docs::Outcome o = docs::savePending(k, number, h);
+        ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+        ASSERT_EQ(o.number, number);
+    }
+    static docs::Line docLine(const Line& l)
+    {
+        docs::Line d;
+        d.goods = l.goods;
+        d.price = l.qty ? l.amount / l.qty : 0;
+        d.qty = l.qty;
+        d.amount = l.amount;
+        d.remark = QStringLiteral("");
+        return d;
+    }
+
     // A purchase receipt (kind CJ) or return (CT) stored as entered.
     void purchaseDoc(const QString& kind, const QString& number, const QString& date, const QList<Line>& lines,
                      double due, double paid, int settle = 1, const QString& wh = "100001",
                      const QString& supplier = "100001")
     {
-        const bool ret = kind == "CT";
-        const QString head = ret ? "jxc_thd" : "jxc_jhd";
-        const QString p = ret ? "th_" : "j_";
-        exec(QStringLiteral("insert into %1 (gl_djh,ghs_sn,ck_sn,%2,%3yfje,%3sfje,u_sn,%3note,a_name,%3status,%3jsfs) "
-                            "values ('%4','%5','%6','%7',%8,%9,'100001','备注','admin',0,%10)")
-                 .arg(head, ret ? "th_thrq" : "j_jhrq", p, number, supplier, wh, date, sqlnum::sql(due),
-                      sqlnum::sql(paid))
-                 .arg(settle));
-        const QString lt = ret ? "jxc_thsp" : "jxc_jhsp";
-        const QString c = ret ? "th_" : "jh_";
+        QList<docs::Line> entered;
         for (const Line& l : lines)
-            exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2dj,%2sl,%2zje,a_name,t_ph) values ('%3','%4',%5,%6,%7,'admin','')")
-                     .arg(lt, c, number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
-                          sqlnum::sql(l.amount)));
+            entered << docLine(l);
+        docs::Head h;
+        h.party = supplier;
+        h.warehouse = wh;
+        h.note = QStringLiteral("备注");
+        h.settlement = settle;
+        saveDoc(kind, number, date, entered, h, due, paid);
     }
 
     // A sale (XS) or customer return (XT); unit cost 'cost' on every line.
@@ -61,28 +87,22 @@ protected:
                  double due, double paid, double cost = 0, int settle = 1, const QString& wh = "100001")
     {
         const bool ret = kind == "XT";
-        if (ret)
-            exec(QStringLiteral("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,u_sn,th_note,a_name,th_status,th_jsfs) "
-                                "values ('%1','100001','%2','%3',%4,%5,'100001','','admin',0,%6)")
-                     .arg(number, wh, date, sqlnum::sql(due), sqlnum::sql(paid))
-                     .arg(settle));
-        else
-            exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_status,ls_jsfs) "
-                                "values ('%1','100001','%2','%3',%4,%5,'100001','','admin',0,%6)")
-                     .arg(number, wh, date, sqlnum::sql(due), sqlnum::sql(paid))
-                     .arg(settle));
+        QList<docs::Line> entered;
         for (const Line& l : lines) {
+            docs::Line d = docLine(l);
             if (ret)
-                exec(QStringLiteral("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,t_ph) "
-                                    "values ('%1','%2',%3,%4,%5,%6,%7,'admin','')")
-                         .arg(number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
-                              sqlnum::sql(l.amount), sqlnum::sql(cost), sqlnum::sql(cost * l.qty)));
+                d.extra = {{"th_cbj", cost}, {"th_zcb", cost * l.qty}};
             else
-                exec(QStringLiteral("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,ls_dzl,a_name,t_ph,t_zp) "
-                                    "values ('%1','%2',%3,%4,%5,%6,%7,1,'admin','','%8')")
-                         .arg(number, l.goods, sqlnum::sql(l.qty ? l.amount / l.qty : 0), sqlnum::sql(l.qty),
-                              sqlnum::sql(l.amount), sqlnum::sql(cost), sqlnum::sql(cost * l.qty), l.gift));
+                d.extra = {{"ls_cbj", cost}, {"ls_zcb", cost * l.qty}, {"ls_dzl", 1},
+                           {"t_zp", l.gift.isEmpty() ? QStringLiteral("") : l.gift}};
+            entered << d;
         }
+        docs::Head h;
+        h.party = QStringLiteral("100001");
+        h.warehouse = wh;
+        h.note = QStringLiteral("");
+        h.settlement = settle;
+        saveDoc(kind, number, date, entered, h, due, paid);
     }
 
     // Stock to work on: G001 10 at 10 and G002 6 at 11 in 100001, G001 8 at

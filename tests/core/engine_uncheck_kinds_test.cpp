@@ -8,6 +8,7 @@
 #include "core/posting.h"
 #include "core/stockledger.h"
 #include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "engine_support.h"
 
 namespace {

@@ -2,6 +2,7 @@
 // whole, un-approval restores running figures, renumbering keeps the
 // operator's lines together, and the return window shows what it holds.
 #include "core/codes.h"
+#include "core/doctotals.h"
 #include "core/posting.h"
 #include "coreui/formats.h"
 #include "platform/db/connection.h"
@@ -31,10 +32,26 @@ protected:
         double price, qty;
         QString owner = "admin";
     };
-    // A pending receipt as saving leaves it (settlement 1: nothing balanced).
+    // A pending receipt as saving leaves it (settlement 1: nothing balanced,
+    // paid as due), saved through the document service. Lines of another
+    // operator than the head's, or a second head under a number, are the
+    // states a race between two workstations left before the service kept
+    // them apart: those are written directly.
     static void pendingReceipt(const QString& number, const QString& date, const QList<Line>& lines,
                                const QString& owner = "admin")
     {
+        bool oneOwner = owner == curAdminName && !valueExists("jxc_jhd", "gl_djh", number);
+        double total = 0;
+        QList<docs::Line> entered;
+        for (const Line& l : lines) {
+            oneOwner = oneOwner && l.owner == owner;
+            entered << line(l.goods, l.price, l.qty);
+            total += l.price * l.qty;
+        }
+        if (oneOwner) {
+            EXPECT_EQ(savedPending("CJ", number, date, entered, total), number);
+            return;
+        }
         double due = 0;
         for (const Line& l : lines) {
             exec(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values "
@@ -262,10 +279,7 @@ TEST_F(PurchaseDateChange, ReturnToAWarehouseWithoutTheGoodsIsRefused)
 {
     exec("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号库')");
     exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('G001','100001',5,10)");
-    exec("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,th_chkrq,"
-         "th_jsfs,a_name,th_qk) values ('CT26031510001','100001','100001','2026-03-15',-20,-20,'100001','',0,'','',1,"
-         "'admin',0)");
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT26031510001','G001',10,2,20,'admin')");
+    savedPending("CT", "CT26031510001", "2026-03-15", {line("G001", 10, 2)}, 20);
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     r->cxPage->setCurrentIndex(1);
@@ -283,8 +297,12 @@ TEST_F(PurchaseDateChange, ReturnToAWarehouseWithoutTheGoodsIsRefused)
 TEST_F(PurchaseFaults, ReturnWindowShowsTheTotalsOfLinesLeftUnderItsNumber)
 {
     const QString number = getNewDocNo("jxc_thd", "gl_djh", "CT");
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('" + number + "','G001',10,1,10,'admin')");
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('" + number + "','G002',5,1,5,'admin')");
+    const DocKindDef& ct = dockinds::byKey("CT");
+    docs::addDraftLine(ct, number, "2026-03-15", line("G001", 10, 1));
+    docs::addDraftLine(ct, number, "2026-03-15", line("G002", 5, 1));
+    // another operator's line under the same provisional number: the state
+    // two workstations drawing one number left before the service kept
+    // drafts apart, written directly
     exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('" + number + "','G002',7,1,7,'other')");
     sysParams.cs_cgje = "0";
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
@@ -301,10 +319,7 @@ TEST_F(PurchaseFaults, ReturnMenuApprovalNeedsTheApprovalRight)
     // A role with every purchasing right but the return approval (4).
     exec("insert into jxc_role (r_sn,r_name,cggl) values ('100002','录入员','111011111111111111')");
     curRoleSn = "100002";
-    exec("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,th_chkrq,"
-         "th_jsfs,a_name,th_qk) values ('CT26031510001','100001','100001','2026-03-15',-20,-20,'100001','',0,'','',1,"
-         "'admin',0)");
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('CT26031510001','G001',10,2,20,'admin')");
+    savedPending("CT", "CT26031510001", "2026-03-15", {line("G001", 10, 2)}, 20);
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     r->cxPage->setCurrentIndex(1);

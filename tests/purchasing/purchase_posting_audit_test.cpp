@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "core/uncheck.h"
+#include "coreui/unapprove.h"
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
 #include "purchasefixture.h"
@@ -51,13 +52,7 @@ protected:
     // settled to payables, paid as payable (the window's defaults).
     static void pendingReceipt(const QString& number)
     {
-        exec("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('" + number +
-             "','G001',10,10,100,'admin','')");
-        exec("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('" + number +
-             "','G002',20,3,60,'admin','')");
-        exec("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,gl_djh2,a_name,j_status,"
-             "j_checker,j_chkrq,j_yhje,j_th,j_jsfs) values ('" + number +
-             "','100001','100001','2026-03-15',160,160,'100001','','','admin',0,'','',0,0,1)");
+        savedPending("CJ", number, "2026-03-15", {line("G001", 10, 10), line("G002", 20, 3)}, 160);
     }
     void approveThroughDialog(TF_Cgjh* w, double paid, int settlement, const QString& note = {})
     {
@@ -233,9 +228,7 @@ TEST_F(PurchasePostingAudit, ReturnDialogPostsNegativePayableAndLedger)
 {
     // 10 in stock at 10
     TF_Cgjh* w = openReceiptWindow();
-    exec("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('CJ26031010001','G001',10,10,100,'admin','')");
-    exec("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_yhje,j_jsfs) values "
-         "('CJ26031010001','100001','100001','2026-03-10',100,0,'100001','','admin',0,0,1)");
+    savedPending("CJ", "CJ26031010001", "2026-03-10", {line("G001", 10, 10)}, 0);
     ASSERT_TRUE(w->checkDj("CJ26031010001"));
     EXPECT_DOUBLE_EQ(num("select ghs_lwje from jxc_ghsxx"), 100);
 
@@ -243,10 +236,7 @@ TEST_F(PurchasePostingAudit, ReturnDialogPostsNegativePayableAndLedger)
     zdthDocNo.clear();
     r->FormActivate();
     const QString number = r->jsn->text();
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,t_ph) values ('" + number +
-         "','G001',40,3,120,'admin','T9')");
-    exec("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,u_sn,th_note,th_status,th_checker,th_chkrq,"
-         "th_jsfs,a_name,th_qk) values ('" + number + "','100001','100001','2026-03-15',-120,-120,'100001','',0,'','',1,'admin',0)");
+    savedPending("CT", number, "2026-03-15", {line("G001", 40, 3, "T9")}, 120);
     r->cxPage->setCurrentIndex(1);
     ui->onModal = [&](QWidget* m) {
         if (auto* c = qobject_cast<TF_Cgth_Check*>(m)) {

@@ -76,9 +76,7 @@ TEST_F(PurchaseReturn, LineDialogRefusesBadQuantitiesAndShortStock)
 TEST_F(PurchaseReturn, ApprovalDialogStoresTheReceivedAmountNegativeAndTheNoteCut)
 {
     TF_Cgth* r = openReturnWindow();
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('" + r->jsn->text() +
-         "','G001',40,3,120,'admin')");
-    r->openGridViewData(r->jsn->text());
+    entryLine(r, "G001", 40, 3);
     r->updateBottomJe();
     r->tsfje->setValue(50);
     ui->answers.enqueue(Ui::Yes);

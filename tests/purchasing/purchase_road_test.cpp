@@ -149,7 +149,9 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
 
 TEST_F(PurchaseRoad, DeletingAPendingHeadKeepsOtherOperatorsLines)
 {
-    // two operators' pending heads under one number
+    // two operators' pending heads under one number: the state two
+    // workstations left before the document service kept them apart,
+    // written directly
     exec("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_status,j_jsfs,j_yhje) values "
          "('CJ26031510001','100001','100001','2026-03-15',10,10,'100001','admin',0,1,0)");
     exec("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_status,j_jsfs,j_yhje) values "
@@ -178,8 +180,7 @@ TEST_F(PurchaseRoad, BadInputStoresNothing)
     // a return without a handler is refused before anything is asked
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
-    exec("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name) values ('" + r->jsn->text() + "','G001',10,1,10,'admin')");
-    r->openGridViewData(r->jsn->text());
+    entryLine(r, "G001", 10, 1);
     r->comUser->clear();
     r->btnOKClick();
     EXPECT_TRUE(ui->saw("请选择经办人！"));

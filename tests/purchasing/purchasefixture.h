@@ -3,6 +3,7 @@
 // handlers for purchases, report templates in the program folder and the
 // printer replaced by a PDF export.
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "coreui/docframe.h"
 #include "platform/ui/forms.h"
@@ -57,17 +58,52 @@ protected:
         AccountFixture::TearDown();
     }
     static void exec(const QString& sql) { accountDb().exec(sql); }
-    // A line of the operator under the window's provisional number.
+    // A line of the operator under the window's provisional number, entered
+    // through the document service as the line dialog enters it.
     static void entryLine(TF_DocFrame* w, const QString& goods, double price, double qty)
     {
-        const DocKindDef& k = w->def();
-        exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,%4,a_name,t_ph) values ('%5','%6',%7,%8,%9,'%10','')")
-                 .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, w->jsn->text(), goods)
-                 .arg(price)
-                 .arg(qty)
-                 .arg(price * qty)
-                 .arg(curAdminName));
-        w->openGridViewData(w->jsn->text());
+        const QString n = docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(),
+                                             line(goods, price, qty))
+                              .number;
+        w->jsn->setText(n);
+        w->openGridViewData(n);
+    }
+    static docs::Line line(const QString& goods, double price, double qty, const QString& remark = QStringLiteral(""))
+    {
+        docs::Line l;
+        l.goods = goods;
+        l.price = price;
+        l.qty = qty;
+        l.amount = price * qty;
+        l.remark = remark;
+        return l;
+    }
+    // A purchase receipt (CJ) or return (CT) of the default supplier,
+    // warehouse and handler saved pending through the document service, as
+    // its window saves it: the lines under the number, then the head with
+    // the paid amount as shown. Answers the number it stands under.
+    static QString savedPending(const QString& kind, const QString& number, const QString& date,
+                                const QList<docs::Line>& lines, double paid, int settlement = 1)
+    {
+        const DocKindDef& k = dockinds::byKey(kind);
+        for (const docs::Line& l : lines)
+            EXPECT_EQ(docs::addDraftLine(k, number, date, l).number, number);
+        docs::Head h;
+        h.party = h.warehouse = h.handler = QStringLiteral("100001");
+        h.date = date;
+        h.note = QStringLiteral("");
+        h.paid = paid;
+        h.settlement = settlement;
+        if (kind == QLatin1String("CJ")) {
+            h.externalNumber = QStringLiteral("");
+            h.extra = {{QStringLiteral("j_th"), 0}};
+        } else {
+            h.extra = {{QStringLiteral("th_qk"), 0}};
+        }
+        h.logPending = false;
+        const docs::Outcome o = docs::savePending(k, number, h);
+        EXPECT_TRUE(o.ok()) << o.refusal.toStdString();
+        return o.number;
     }
     static double num(const QString& sql) { return getScalar(sql).toDouble(); }
     QString printed;

@@ -1,7 +1,40 @@
 #include "support/scriptedui.h"
 
+#include "core/datamodule.h"
+#include "platform/db/connection.h"
+
 #include <QWidget>
 #include <gtest/gtest.h>
+
+namespace {
+QList<const db::Connection*>& watched()
+{
+    static QList<const db::Connection*> list;
+    return list;
+}
+
+bool transactionOpen()
+{
+    if (F_DataModule && F_DataModule->ADOConn.transactionDepth() > 0)
+        return true;
+    for (const db::Connection* c : watched())
+        if (c->transactionDepth() > 0)
+            return true;
+    return false;
+}
+}  // namespace
+
+void ScriptedUi::watch(const db::Connection* c) { watched().append(c); }
+void ScriptedUi::unwatch(const db::Connection* c) { watched().removeAll(c); }
+
+QStringList ScriptedUi::shownInTransaction() const
+{
+    QStringList out;
+    for (const auto& m : messages)
+        if (m.inTransaction)
+            out << m.text;
+    return out;
+}
 
 QStringList ScriptedUi::texts() const
 {
@@ -21,7 +54,7 @@ bool ScriptedUi::saw(const QString& text) const
 
 void ScriptedUi::notice(const QString& text, const QString& title, bool)
 {
-    messages.push_back({QStringLiteral("notice"), title, text});
+    messages.push_back({QStringLiteral("notice"), title, text, transactionOpen()});
 }
 
 Ui::Answer ScriptedUi::nextAnswer(const QString& text)
@@ -35,13 +68,15 @@ Ui::Answer ScriptedUi::nextAnswer(const QString& text)
 
 bool ScriptedUi::ask(const QString& text, const QString& title)
 {
-    messages.push_back({QStringLiteral("ask"), title, text});
+    messages.push_back({QStringLiteral("ask"), title, text, transactionOpen()});
+    if (onAsk)
+        onAsk(text);
     return nextAnswer(text) == Yes;
 }
 
 Ui::Answer ScriptedUi::askYesNoCancel(const QString& text, const QString& title)
 {
-    messages.push_back({QStringLiteral("askYesNoCancel"), title, text});
+    messages.push_back({QStringLiteral("askYesNoCancel"), title, text, transactionOpen()});
     return nextAnswer(text);
 }
 

@@ -1,0 +1,819 @@
+#include "core/docservice.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/doctotals.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/posting.h"
+#include "core/rounding.h"
+#include "core/stockcheck.h"
+
+#include <QDate>
+
+namespace docs {
+namespace {
+
+const QString kDiscount = QStringLiteral("00000000");
+
+db::Connection& conn() { return accountDb(); }
+
+double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+bool any(const QString& sql, const db::Params& p) { return !conn().queryNative(sql, p).rows.isEmpty(); }
+
+// Kinds sharing their tables (LY/LT, SC/ST) are told apart by the number's
+// prefix; their kind column is written, never filtered on (rows stored
+// without it are found all the same).
+
+// Decimals of a line amount computed from price and quantity.
+int lineAmountDecimals() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
+
+bool headHolds(const DocKindDef& k, const QString& number)
+{
+    return any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.headTable),
+               db::Params::of({{"n", number}}));
+}
+
+bool ownHeadHolds(const DocKindDef& k, const QString& number)
+{
+    return any(QStringLiteral("select id from %1 where gl_djh=:n and a_name=:op limit 1").arg(k.headTable),
+               db::Params::of({{"n", number}, {"op", curAdminName}}));
+}
+
+int ownLineCount(const DocKindDef& k, const QString& number)
+{
+    return conn()
+        .queryNative(QStringLiteral("select count(*) from %1 where gl_djh=:n and a_name=:op").arg(k.lineTable),
+                     db::Params::of({{"n", number}, {"op", curAdminName}}))
+        .rows[0][0]
+        .toInt();
+}
+
+// withRemark false: a line entered without one (barcode) stores none.
+qint64 insertLine(const DocKindDef& k, const QString& number, const Line& l, bool withRemark = true)
+{
+    QStringList cols{QStringLiteral("gl_djh"), k.linePrice, k.lineQty, k.lineAmount, QStringLiteral("g_sn"),
+                     QStringLiteral("a_name"), QStringLiteral("t_ph")};
+    db::Params p;
+    p.positional = {number, l.price, l.qty, l.amount, l.goods, curAdminName,
+                    withRemark ? QVariant(l.remark) : QVariant()};
+    if (!k.lineKindColumn.isEmpty()) {
+        cols << k.lineKindColumn;
+        p.positional << k.lineKindValue;
+    }
+    for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it) {
+        cols << it.key();
+        p.positional << it.value();
+    }
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    conn().execNative(QStringLiteral("insert into %1 (%2) values (%3)")
+                          .arg(k.lineTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                      p);
+    return conn().lastInsertId();
+}
+
+Outcome refused(const QString& text, bool stale = false)
+{
+    Outcome o;
+    o.refusal = text;
+    o.stale = stale;
+    return o;
+}
+
+// The pending head a pending page shows, read inside the caller's transaction.
+struct PendingHead {
+    qint64 id = 0;
+    QString number, owner, date, warehouse;
+    int status = 0, settlement = 0;
+    double due = 0, paid = 0;
+};
+
+QString col(const QString& c) { return c.isEmpty() ? QStringLiteral("null") : c; }
+
+bool readHeadById(const DocKindDef& k, qint64 id, PendingHead& h)
+{
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select gl_djh,coalesce(%1,0),a_name,%2,%3,%4,%5,%6 from %7 where id=:id")
+            .arg(k.headStatus, col(k.headDate), col(k.headWarehouse), col(k.headDue), col(k.headPaid),
+                 col(k.headSettlement), k.headTable),
+        db::Params::of({{"id", id}}));
+    if (r.rows.isEmpty())
+        return false;
+    const auto& v = r.rows[0];
+    h.id = id;
+    h.number = v[0].toString();
+    h.status = v[1].toInt();
+    h.owner = v[2].toString();
+    h.date = v[3].toString();
+    h.warehouse = v[4].toString();
+    h.due = num(v[5]);
+    h.paid = num(v[6]);
+    h.settlement = v[7].toInt();
+    return true;
+}
+
+// Inside the transaction: the pending document is still what the page
+// shows (there, pending, under its number); else the refusal saying so.
+Outcome checkPending(const DocKindDef& k, const Doc& d, PendingHead& h)
+{
+    if (!readHeadById(k, d.headId, h))
+        return refused(QStringLiteral("单据%1已不存在（可能已被其他工作站删除），请刷新后再操作！").arg(d.number), true);
+    if (h.status != 0)
+        return refused(QStringLiteral("单据%1已经审核（可能是其他工作站审核的），不能再修改！").arg(d.number), true);
+    if (h.number != d.number)
+        return refused(QStringLiteral("单据%1的单号已被其他工作站更改为%2，请刷新后再操作！").arg(d.number, h.number), true);
+    return {};
+}
+
+// Inside the transaction: the line belongs to the document written to (a
+// draft line: the operator's, under the draft's number, which no head of
+// the operator holds).
+Outcome checkLine(const DocKindDef& k, const Doc& d, qint64 lineId)
+{
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select gl_djh,a_name from %1 where id=:id").arg(k.lineTable),
+        db::Params::of({{"id", lineId}}));
+    const QString gone = QStringLiteral("该商品已不在单据%1中（可能已被其他工作站修改、保存或删除），请刷新后再操作！").arg(d.number);
+    if (r.rows.isEmpty() || r.rows[0][0].toString() != d.number)
+        return refused(gone, true);
+    if (d.isDraft() && (r.rows[0][1].toString() != curAdminName || ownHeadHolds(k, d.number)))
+        return refused(gone, true);
+    return {};
+}
+
+// Inside the transaction: the draft's or the pending document's check.
+Outcome checkTarget(const DocKindDef& k, const Doc& d)
+{
+    if (d.isDraft())
+        return {};
+    PendingHead h;
+    return checkPending(k, d, h);
+}
+
+// Balances the lines to the paid amount (settlement 0) with the kind's rule.
+void balanceLines(const DocKindDef& k, const QString& number, double paid, double due)
+{
+    if (k.key == QLatin1String("CJ"))
+        balancePurchaseTotal(number, paid, due);
+    else if (k.key == QLatin1String("XS"))
+        balanceSaleTotal(number, paid, due);
+}
+
+double linesTotal(const DocKindDef& k, const QString& number, bool skipDiscountLine)
+{
+    return num(conn()
+                   .queryNative(QStringLiteral("select sum(%1) from %2 where gl_djh=:n%3")
+                                    .arg(k.lineAmount, k.lineTable,
+                                         skipDiscountLine ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+                                db::Params::of({{"n", number}}))
+                   .rows[0][0]);
+}
+
+}  // namespace
+
+// --- draft lines --------------------------------------------------------------
+
+double draftTotal(const DocKindDef& k, const QString& number, bool skipDiscountLine)
+{
+    return num(conn()
+                   .queryNative(QStringLiteral("select sum(%1) from %2 where gl_djh=:n and a_name=:op%3")
+                                    .arg(k.lineAmount, k.lineTable,
+                                         skipDiscountLine ? QStringLiteral(" and g_sn<>'00000000'") : QString()),
+                                db::Params::of({{"n", number}, {"op", curAdminName}}))
+                   .rows[0][0]);
+}
+
+int draftGoodsCount(const DocKindDef& k, const QString& number)
+{
+    return conn()
+        .queryNative(QStringLiteral("select count(*) from %1 where gl_djh=:n and a_name=:op and g_sn<>'00000000'")
+            .arg(k.lineTable),
+                     db::Params::of({{"n", number}, {"op", curAdminName}}))
+        .rows[0][0]
+        .toInt();
+}
+
+QString freshNumber(const DocKindDef& k, const QString& date)
+{
+    const QString a = getNewDocNoForDate(k.headTable, QStringLiteral("gl_djh"), k.key, date);
+    const QString b = getNewDocNoForDate(k.lineTable, QStringLiteral("gl_djh"), k.key, date);
+    return a > b ? a : b;
+}
+
+bool numberIsOwn(const DocKindDef& k, const QString& number)
+{
+    return !headHolds(k, number) && !isUsedByOthers(k.lineTable, QStringLiteral("gl_djh"), number);
+}
+
+int moveDraftLines(const DocKindDef& k, const QString& from, const QString& to)
+{
+    if (from == to)
+        return 0;
+    db::Transaction t(conn());
+    int moved = 0;
+    if (!ownHeadHolds(k, from))
+        moved = conn().execNative(
+            QStringLiteral("update %1 set gl_djh=:to where gl_djh=:from and a_name=:op").arg(k.lineTable),
+            db::Params::of({{"to", to}, {"from", from}, {"op", curAdminName}}));
+    t.commit();
+    return moved;
+}
+
+QString ensureOwnNumber(const DocKindDef& k, const QString& number, const QString& date)
+{
+    db::Transaction t(conn());
+    QString n = number;
+    if (!numberIsOwn(k, number)) {
+        n = freshNumber(k, date);
+        moveDraftLines(k, number, n);
+    }
+    t.commit();
+    return n;
+}
+
+Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line)
+{
+    db::Transaction t(conn());
+    Outcome o;
+    o.number = ensureOwnNumber(k, number, date);
+    o.id = insertLine(k, o.number, line);
+    t.commit();
+    return o;
+}
+
+Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods, double price)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o;
+    o.number = ensureOwnNumber(k, number, date);
+    const db::Result line = c.queryNative(
+        QStringLiteral("select id from %1 where g_sn=:g and gl_djh=:n and a_name=:op order by id desc limit 1")
+            .arg(k.lineTable),
+        db::Params::of({{"g", goods}, {"n", o.number}, {"op", curAdminName}}));
+    if (!line.rows.isEmpty()) {
+        o.id = line.rows[0][0].toLongLong();
+        c.execNative(QStringLiteral("update %1 set %2=%2+1,%3=%4 where id=:id")
+                         .arg(k.lineTable, k.lineQty, k.lineAmount,
+                              sqlRound(QStringLiteral("%1*(%2+1)").arg(k.linePrice, k.lineQty), lineAmountDecimals())),
+                     db::Params::of({{"id", o.id}}));
+    } else {
+        double amount = price;
+        if (isTrue(sysParams.cs_zjews))
+            amount = roundTo(amount, totalDecimals());
+        Line l;
+        l.goods = goods;
+        l.price = price;
+        l.qty = 1;
+        l.amount = amount;
+        o.id = insertLine(k, o.number, l, false);
+    }
+    t.commit();
+    return o;
+}
+
+Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, const BasketCopy& how)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o = checkTarget(k, d);
+    if (!o.ok())
+        return o;
+    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    const db::Params op = db::Params::of({{"op", curAdminName}});
+    c.execNative(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"), op);
+    QString filter;
+    if (how.importVerdicts)
+        filter += QStringLiteral(" and (ts_dzl=0 or ts_dzl=1)");
+    if (how.skipHeldGoods)
+        filter += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable);
+    QString kindCol, kindVal;
+    if (!k.lineKindColumn.isEmpty()) {
+        kindCol = QLatin1Char(',') + k.lineKindColumn;
+        kindVal = QStringLiteral(",%1").arg(k.lineKindValue);
+    }
+    c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph%5) select :n,ts_dj,ts_sl,ts_zje,g_sn,"
+                                "a_name,t_ph%6 from jxc_tempspxf where a_name=:op%7 order by id")
+                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, kindCol, kindVal, filter),
+                 db::Params::of({{"n", o.number}, {"op", curAdminName}}));
+    c.execNative(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), op);
+    t.commit();
+    return o;
+}
+
+Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QString& date, const DocKindDef& from,
+                          const QString& fromNumber)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o;
+    o.number = ensureOwnNumber(k, number, date);
+    QString kindCol, kindVal;
+    if (!k.lineKindColumn.isEmpty()) {
+        kindCol = QLatin1Char(',') + k.lineKindColumn;
+        kindVal = QStringLiteral(",%1").arg(k.lineKindValue);
+    }
+    c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph%5) select :n,%6,%7,%8,g_sn,:op,t_ph%9 "
+                                "from %10 where gl_djh=:r order by id")
+                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, kindCol, from.linePrice, from.lineQty,
+                          from.lineAmount, kindVal)
+                     .arg(from.lineTable),
+                 db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}}));
+    t.commit();
+    return o;
+}
+
+void dropDraft(const DocKindDef& k, const QString& number)
+{
+    db::Transaction t(conn());
+    if (!ownHeadHolds(k, number))
+        conn().execNative(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(k.lineTable),
+                          db::Params::of({{"n", number}, {"op", curAdminName}}));
+    t.commit();
+}
+
+// --- lines ------------------------------------------------------------------------
+
+Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o = checkTarget(k, d);
+    if (o.ok())
+        o = checkLine(k, d, lineId);
+    if (!o.ok())
+        return o;
+    const int n = lineAmountDecimals();
+    const QString v = QStringLiteral("?");
+    db::Params p;
+    p.positional = {value, value, lineId};
+    if (field == LineField::Price)
+        c.execNative(QStringLiteral("update %1 set %2=?,%3=%4 where id=?")
+                         .arg(k.lineTable, k.linePrice, k.lineAmount,
+                              sqlRound(QStringLiteral("%1*%2").arg(v, k.lineQty), n)),
+                     p);
+    else
+        c.execNative(QStringLiteral("update %1 set %2=?,%3=%4 where id=?")
+                         .arg(k.lineTable, k.lineQty, k.lineAmount,
+                              sqlRound(QStringLiteral("%1*%2").arg(k.linePrice, v), n)),
+                     p);
+    o.number = d.number;
+    o.id = lineId;
+    t.commit();
+    return o;
+}
+
+Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o = checkTarget(k, d);
+    if (o.ok())
+        o = checkLine(k, d, lineId);
+    if (!o.ok())
+        return o;
+    db::Params p;
+    p.positional = {line.price, line.qty, line.amount, line.remark};
+    if (takeOver)
+        p.positional << curAdminName;
+    p.positional << lineId;
+    c.execNative(QStringLiteral("update %1 set %2=?,%3=?,%4=?,t_ph=?%5 where id=?")
+                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount,
+                          takeOver ? QStringLiteral(",a_name=?") : QString()),
+                 p);
+    o.number = d.number;
+    o.id = lineId;
+    t.commit();
+    return o;
+}
+
+Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    PendingHead h;
+    Outcome o = d.isDraft() ? Outcome{} : checkPending(k, d, h);
+    if (o.ok())
+        o = checkLine(k, d, lineId);
+    if (!o.ok())
+        return o;
+    o.number = d.number;
+    c.execNative(QStringLiteral("delete from %1 where id=:id").arg(k.lineTable), db::Params::of({{"id", lineId}}));
+    if (!d.isDraft() &&
+        !any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
+             db::Params::of({{"n", d.number}}))) {
+        c.execNative(QStringLiteral("delete from %1 where id=:id and %2=0").arg(k.headTable, k.headStatus),
+                     db::Params::of({{"id", d.headId}}));
+        if (!k.emptiedLog.isEmpty())
+            writeLog(k.emptiedLog + d.number);
+        o.gone = true;
+    }
+    t.commit();
+    return o;
+}
+
+// --- pending documents -----------------------------------------------------------
+
+Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head& h)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    if (ownHeadHolds(k, draftNumber))
+        return refused(QStringLiteral("单据%1已经保存（可能是同一操作员在其他工作站保存的），当前的商品已归入该单据，不能再次保存！")
+                           .arg(draftNumber),
+                       true);
+    QString number = draftNumber;
+    if (!numberIsOwn(k, number)) {
+        number = freshNumber(k, h.date);
+        moveDraftLines(k, draftNumber, number);
+    }
+    if (ownLineCount(k, number) == 0)
+        return refused(QStringLiteral("单据中没有业务发生，不能保存！"), true);
+
+    const bool settledAsPaid = h.settlement == 0 && !k.headSettlement.isEmpty() && k.discountLine;
+    const double due = h.due ? *h.due : draftTotal(k, number, k.dueSkipsDiscountLine);
+    const double headDue = settledAsPaid && sysParams.cs_xsjgts == QLatin1String("0") ? h.paid : due;
+    QStringList cols{QStringLiteral("gl_djh")};
+    db::Params p;
+    p.positional << number;
+    auto add = [&](const QString& column, const QVariant& value) {
+        if (column.isEmpty())
+            return;
+        cols << column;
+        p.positional << value;
+    };
+    if (k.party != PartyType::None)
+        add(k.headParty, h.party);
+    add(k.headWarehouse, h.warehouse);
+    add(k.headSecondWarehouse, h.secondWarehouse);
+    add(k.headDate, h.date);
+    add(k.headDue, headDue * k.ledgerSign);
+    add(k.headPaid, h.paid * k.ledgerSign);
+    add(QStringLiteral("u_sn"), h.handler);
+    add(k.headNote, h.note);
+    add(k.headExternalNumber, h.externalNumber);
+    add(QStringLiteral("a_name"), curAdminName);
+    add(k.headStatus, 0);
+    add(k.headChecker, QStringLiteral(""));
+    add(k.headCheckDate, QStringLiteral(""));
+    add(k.headDiscount, 0);
+    add(k.headSettlement, h.settlement);
+    if (!k.headKindColumn.isEmpty())
+        add(k.headKindColumn, k.headKindValue);
+    for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it)
+        add(it.key(), it.value());
+    QStringList marks;
+    for (int i = 0; i < cols.size(); ++i)
+        marks << QStringLiteral("?");
+    c.execNative(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(k.headTable, cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                 p);
+    Outcome o;
+    o.id = c.lastInsertId();
+    o.number = number;
+    if (settledAsPaid)
+        balanceLines(k, number, h.paid, due);
+    if (h.logPending && !k.pendingLog.isEmpty())
+        writeLog(k.pendingLog.arg(number).arg(draftGoodsCount(k, number)));
+    t.commit();
+    return o;
+}
+
+Outcome refreshPendingTotals(const DocKindDef& k, const Doc& d, bool keepPaidOnAccount)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    PendingHead h;
+    Outcome o = checkPending(k, d, h);
+    if (!o.ok())
+        return o;
+    o.number = d.number;
+    o.id = d.headId;
+    if (k.headDue.isEmpty()) {
+        t.commit();
+        return o;
+    }
+    auto sum = [&](bool skipDiscountLine) {
+        double v = linesTotal(k, d.number, skipDiscountLine);
+        if (isTrue(sysParams.cs_zjews))
+            v = roundTo(v, totalDecimals());
+        return v * k.ledgerSign;
+    };
+    const double due = sum(k.dueSkipsDiscountLine);
+    const double paid = k.dueSkipsDiscountLine ? sum(false) : due;
+    if ((h.settlement == 1 && keepPaidOnAccount) || k.headPaid.isEmpty())
+        c.execNative(QStringLiteral("update %1 set %2=:yf where id=:id").arg(k.headTable, k.headDue),
+                     db::Params::of({{"yf", due}, {"id", d.headId}}));
+    else
+        c.execNative(QStringLiteral("update %1 set %2=:yf,%3=:sf where id=:id").arg(k.headTable, k.headDue, k.headPaid),
+                     db::Params::of({{"yf", due}, {"sf", paid}, {"id", d.headId}}));
+    t.commit();
+    return o;
+}
+
+Outcome deletePending(const DocKindDef& k, const Doc& d)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    PendingHead h;
+    Outcome o = checkPending(k, d, h);
+    if (!o.ok())
+        return o;
+    o.number = d.number;
+    c.execNative(QStringLiteral("delete from %1 where id=:id and %2=0").arg(k.headTable, k.headStatus),
+                 db::Params::of({{"id", d.headId}}));
+    // its lines are the number's lines unless other heads share the
+    // number, then the head owner's lines only
+    if (headHolds(k, d.number))
+        c.execNative(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(k.lineTable),
+                     db::Params::of({{"n", d.number}, {"op", h.owner}}));
+    else
+        c.execNative(QStringLiteral("delete from %1 where gl_djh=:n").arg(k.lineTable),
+                     db::Params::of({{"n", d.number}}));
+    writeLog(k.deleteLog + d.number);
+    o.gone = true;
+    t.commit();
+    return o;
+}
+
+ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange& ch, const Ask& ask)
+{
+    db::Connection& c = conn();
+    ChangeOutcome o;
+    auto refuse = [&](const Outcome& r) {
+        static_cast<Outcome&>(o) = r;
+        return o;
+    };
+    // Kinds whose approval takes the goods out of the head's warehouse: the
+    // new warehouse must hold them (asked before the transaction).
+    bool asked = false;
+    if (k.approveStockCheck) {
+        const db::Params p = db::Params::of({{"n", d.number}, {"ck", ch.warehouse}});
+        const QString missingSql =
+            QStringLiteral("select g_sn from %1 where g_sn<>'00000000' and gl_djh=:n and g_sn not in "
+                           "(select g_sn from jxc_kcsp where ck_sn=:ck) order by id limit 1")
+                .arg(k.lineTable);
+        const db::Result missing = c.queryNative(missingSql, p);
+        if (!missing.rows.isEmpty())
+            return refuse(refused(
+                QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing.rows[0][0].toString())));
+        const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
+        if (!msg.isEmpty()) {
+            if (!isTrue(sysParams.cs_kc))
+                return refuse(refused(msg));
+            if (!ask(msg)) {
+                o.declined = true;
+                return o;
+            }
+            asked = true;
+        }
+    }
+
+    db::Transaction t(c);
+    PendingHead h;
+    const Outcome check = checkPending(k, d, h);
+    if (!check.ok())
+        return refuse(check);
+    if (k.approveStockCheck) {
+        const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
+        if (!msg.isEmpty() && (!isTrue(sysParams.cs_kc) || !asked))
+            return refuse(refused(isTrue(sysParams.cs_kc)
+                                      ? QStringLiteral("单据%1的库存已有变化，请重新操作！").arg(d.number)
+                                      : msg));
+    }
+    const QString oldNumber = h.number;
+    QString number = ch.number.isEmpty() ? oldNumber : ch.number;
+    if (ch.date != h.date.left(10)) {
+        // the number must carry the new date and be nobody else's
+        const bool usedByHead = any(QStringLiteral("select id from %1 where gl_djh=:n and id<>:id limit 1")
+            .arg(k.headTable),
+                                    db::Params::of({{"n", number}, {"id", d.headId}}));
+        const QString day = QDate::fromString(ch.date, QStringLiteral("yyyy-MM-dd")).toString(QStringLiteral("yyMMdd"));
+        if (number == oldNumber || number.mid(2, 6) != day || usedByHead ||
+            isUsedByOthers(k.lineTable, QStringLiteral("gl_djh"), number))
+            number = freshNumber(k, ch.date);
+    } else {
+        number = oldNumber;
+    }
+    // another pending head under the old number keeps its own lines
+    const bool shared = any(QStringLiteral("select id from %1 where gl_djh=:n and id<>:id limit 1").arg(k.headTable),
+                            db::Params::of({{"n", oldNumber}, {"id", d.headId}}));
+    QStringList sets{QStringLiteral("gl_djh=?")};
+    db::Params p;
+    p.positional << number;
+    if (k.party != PartyType::None && !k.headParty.isEmpty()) {
+        sets << k.headParty + QStringLiteral("=?");
+        p.positional << ch.party;
+    }
+    sets << k.headWarehouse + QStringLiteral("=?") << QStringLiteral("u_sn=?") << k.headDate + QStringLiteral("=?");
+    p.positional << ch.warehouse << ch.handler << ch.date << d.headId;
+    c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.headTable, sets.join(QLatin1Char(','))), p);
+    if (number != oldNumber) {
+        if (shared)
+            c.execNative(QStringLiteral("update %1 set gl_djh=:n where gl_djh=:o and a_name=:op").arg(k.lineTable),
+                         db::Params::of({{"n", number}, {"o", oldNumber}, {"op", h.owner}}));
+        else
+            c.execNative(QStringLiteral("update %1 set gl_djh=:n where gl_djh=:o").arg(k.lineTable),
+                         db::Params::of({{"n", number}, {"o", oldNumber}}));
+    }
+    // the entry page gets a fresh number; its draft goes with it
+    if (!ch.entryNumber.isEmpty()) {
+        o.entryNumber = freshNumber(k, ch.entryDate);
+        moveDraftLines(k, ch.entryNumber, o.entryNumber);
+    }
+    o.number = number;
+    o.id = d.headId;
+    t.commit();
+    return o;
+}
+
+// --- approval -----------------------------------------------------------------
+
+QString renumberDuplicates(const DocKindDef& k, const QString& number)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    const db::Params n = db::Params::of({{"n", number}});
+    if (c.queryNative(QStringLiteral("select count(*) from %1 where gl_djh=:n").arg(k.headTable), n)
+            .rows[0][0]
+            .toInt() <= 1) {
+        t.commit();
+        return number;
+    }
+    bool approvedHolds = false;
+    const db::Result approved = c.queryNative(
+        QStringLiteral("select a_name from %1 where %2=1 and gl_djh=:n order by id desc limit 1")
+            .arg(k.headTable, k.headStatus),
+        n);
+    if (!approved.rows.isEmpty()) {
+        approvedHolds = true;
+        c.execNative(QStringLiteral("delete from %1 where %2=0 and a_name=:a and gl_djh=:n")
+            .arg(k.headTable, k.headStatus),
+                     db::Params::of({{"a", approved.rows[0][0]}, {"n", number}}));
+    }
+    const db::Result groups = c.queryNative(
+        QStringLiteral("select a_name,min(id) as rid from %1 where %2=0 and gl_djh=:n group by a_name order by rid")
+            .arg(k.headTable, k.headStatus),
+        n);
+    // The calling operator's copy is the one being worked on: it keeps the
+    // number unless an approved head holds it.
+    QString keeper;
+    if (!approvedHolds && !groups.rows.isEmpty()) {
+        keeper = groups.rows[0][0].toString();
+        for (const auto& g : groups.rows)
+            if (g[0].toString() == curAdminName)
+                keeper = curAdminName;
+    }
+    QString mine = number;
+    for (const auto& g : groups.rows) {
+        const QString op = g[0].toString();
+        if (!approvedHolds && op == keeper)
+            continue;
+        const qint64 rid = g[1].toLongLong();
+        const QString d = c.queryNative(QStringLiteral("select %1 from %2 where id=:i").arg(k.headDate, k.headTable),
+                                        db::Params::of({{"i", rid}}))
+                              .rows[0][0]
+                              .toString()
+                              .left(10);
+        const QString fresh = getNewDocNoForDate(k.lineTable, QStringLiteral("gl_djh"), k.key, d);
+        // the head moves with the lines of its operator: lines of the
+        // operator's own pending head
+        c.execNative(QStringLiteral("update %1 set gl_djh=:f where id=:i").arg(k.headTable),
+                     db::Params::of({{"f", fresh}, {"i", rid}}));
+        c.execNative(QStringLiteral("update %1 set gl_djh=:f where gl_djh=:n and a_name=:a").arg(k.lineTable),
+                     db::Params::of({{"f", fresh}, {"n", number}, {"a", op}}));
+        c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n and a_name=:a and id<>:i")
+            .arg(k.headTable, k.headStatus),
+                     db::Params::of({{"n", number}, {"a", op}, {"i", rid}}));
+        if (op == curAdminName)
+            mine = fresh;
+    }
+    t.commit();
+    return mine;
+}
+
+Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask& ask)
+{
+    db::Connection& c = conn();
+    const QString notThere = QStringLiteral("单据%1已不存在（可能已被其他工作站删除），不能审核！").arg(d.number);
+    const QString approvedAlready = QStringLiteral("单据%1已经审核（可能是其他工作站审核的），不能重复审核！");
+
+    // The head as the operator sees it: by id, else the one under the number.
+    auto headNow = [&](PendingHead& h) {
+        if (!d.isDraft())
+            return readHeadById(k, d.headId, h);
+        const db::Result r = c.queryNative(
+            QStringLiteral("select id from %1 where gl_djh=:n order by coalesce(%2,0) desc,id limit 1")
+                .arg(k.headTable, k.headStatus),
+            db::Params::of({{"n", d.number}}));
+        return !r.rows.isEmpty() && readHeadById(k, r.rows[0][0].toLongLong(), h);
+    };
+
+    // --- before the transaction: the stock question
+    bool asked = false;
+    if (k.approveStockCheck) {
+        PendingHead h;
+        if (headNow(h) && h.status == 0) {
+            const QString msg = checkStockForDoc(h.number, h.warehouse, k.key);
+            if (!msg.isEmpty()) {
+                if (!isTrue(sysParams.cs_kc))
+                    return refused(msg);
+                if (!ask(msg)) {
+                    Outcome o;
+                    o.declined = true;
+                    return o;
+                }
+                asked = true;
+            }
+        }
+    }
+    double paid = a.paid;
+    if (a.withAmounts && isTrue(sysParams.cs_zjews))
+        paid = roundTo(paid, totalDecimals());
+
+    db::Transaction t(c);
+    QString number = renumberDuplicates(k, d.number);
+    PendingHead h;
+    if (!d.isDraft()) {
+        if (!readHeadById(k, d.headId, h))
+            return refused(notThere, true);
+        if (h.status != 0)
+            return refused(approvedAlready.arg(h.number), true);
+        number = h.number;
+    } else {
+        const db::Result heads = c.queryNative(
+            QStringLiteral("select id,coalesce(%1,0) from %2 where gl_djh=:n order by coalesce(%1,0) desc,id")
+                .arg(k.headStatus, k.headTable),
+            db::Params::of({{"n", number}}));
+        if (heads.rows.isEmpty())
+            return refused(notThere, true);
+        if (heads.rows[0][1].toInt() == 1) {
+            // already approved under this number: the pending copies go
+            c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n").arg(k.headTable, k.headStatus),
+                         db::Params::of({{"n", number}}));
+            t.commit();
+            return refused(approvedAlready.arg(number), true);
+        }
+        readHeadById(k, heads.rows[0][0].toLongLong(), h);
+    }
+    if (!any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
+             db::Params::of({{"n", number}})))
+        return refused(QStringLiteral("单据%1中没有商品，不能审核！").arg(number), true);
+    if (k.approveStockCheck) {
+        // read again: another workstation may have taken the stock meanwhile
+        const QString msg = checkStockForDoc(number, h.warehouse, k.key);
+        if (!msg.isEmpty() && (!isTrue(sysParams.cs_kc) || !asked))
+            return refused(isTrue(sysParams.cs_kc) ? QStringLiteral("单据%1的库存已有变化，请重新审核！").arg(number) : msg);
+    }
+
+    // the head's changes
+    bool balance = false;
+    if (a.withAmounts) {
+        const int settlement = a.settlement >= 0 ? a.settlement : h.settlement;
+        if (!k.headDiscount.isEmpty()) {
+            double yh = 0, yf = h.due;
+            if (settlement == 0) {
+                yh = h.due - paid;
+                if (sysParams.cs_xsjgts == QLatin1String("0")) {
+                    yf = paid;
+                    yh = 0;
+                }
+            }
+            c.execNative(QStringLiteral("update %1 set %2=:sf,%3=:yh,%4=:yf,%5=:js,%6=:note where id=:id")
+                             .arg(k.headTable, k.headPaid, k.headDiscount, k.headDue, k.headSettlement, k.headNote),
+                         db::Params::of({{"sf", paid * k.ledgerSign}, {"yh", yh}, {"yf", yf}, {"js", settlement},
+                                         {"note", a.note}, {"id", h.id}}));
+            balance = settlement == 0;
+        } else {
+            QStringList sets{k.headPaid + QStringLiteral("=:sf"), k.headNote + QStringLiteral("=:note")};
+            db::Params p = db::Params::of({{"sf", paid * k.ledgerSign}, {"note", a.note}, {"id", h.id}});
+            if (a.settlement >= 0 && !k.headSettlement.isEmpty()) {
+                sets << k.headSettlement + QStringLiteral("=:js");
+                p.named.insert(QStringLiteral("js"), a.settlement);
+            }
+            c.execNative(QStringLiteral("update %1 set %2 where id=:id")
+                .arg(k.headTable, sets.join(QLatin1Char(','))), p);
+        }
+    } else if (!k.headDiscount.isEmpty() && !k.headSettlement.isEmpty()) {
+        c.execNative(QStringLiteral("update %1 set %2=%3-%4 where id=:id and %5=0")
+                         .arg(k.headTable, k.headDiscount, k.headDue, k.headPaid, k.headSettlement),
+                     db::Params::of({{"id", h.id}}));
+    }
+    c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n and id<>:id").arg(k.headTable, k.headStatus),
+                 db::Params::of({{"n", number}, {"id", h.id}}));
+    if (balance)
+        balanceLines(k, number, paid, h.due);
+    const QString refusal = postApproval(k, number);
+    if (!refusal.isEmpty())
+        return refused(refusal);   // nothing of the approval stays
+    t.commit();
+    Outcome o;
+    o.number = number;
+    o.id = h.id;
+    return o;
+}
+
+}  // namespace docs

@@ -1,0 +1,190 @@
+#pragma once
+#include "core/dockinds.h"
+
+#include <QString>
+#include <QVariantMap>
+#include <functional>
+#include <optional>
+
+// The document service: every write a document window makes to a document
+// head, its lines, the stock ledger, the stock rows and the balances goes
+// through here (window folders write none of those tables). The kind of the
+// document is its row of the table of kinds (dockinds.h).
+//
+// Rules of every call:
+// - It runs as one transaction (db::Transaction, which begins immediate, so
+//   it holds the book's write lock) on the connection accountDb() answers,
+//   as the operator curAdminName; a caller's open transaction is joined.
+// - It shows nothing. A refusal comes back as text in Outcome with nothing
+//   written; the window shows it once the call has returned, so no message
+//   box is ever open while the write lock is held.
+// - Questions to the operator are asked through an Ask callback before the
+//   transaction opens; what they were about is read again inside, and a
+//   change since refuses.
+// - A write to a pending document checks inside its transaction that its
+//   head is still there, pending (status 0) and under the number shown;
+//   otherwise it refuses with Outcome::stale set, and the window refreshes
+//   its page.
+// - Lines move to another number only when they belong to no head (the
+//   operator's draft) or to the operator's own pending head being moved; a
+//   number held by another head is never taken over.
+// - Database errors propagate (db::DbError) with nothing written.
+
+namespace docs {
+
+struct Outcome {
+    QString refusal;          // why nothing was written; empty when done
+    bool stale = false;       // the document changed under the window: refresh the page
+    bool declined = false;    // the operator answered No to a question
+    bool gone = false;        // the pending head went with its last line
+    QString number;           // the number the document stands under afterwards
+    qint64 id = 0;            // the head (saving, approving) or line (adding) written
+    bool ok() const { return refusal.isEmpty() && !declined; }
+};
+
+// A question to the operator (asked before any transaction opens); true
+// goes on.
+using Ask = std::function<bool(const QString& question)>;
+
+// The document a line edit goes to: the operator's draft (lines under a
+// provisional number, no head yet) or a pending document as a pending page
+// shows it (its head's id and number).
+struct Doc {
+    QString number;
+    qint64 headId = 0;   // 0: the draft (for approve: the head found under the number)
+    static Doc draft(const QString& number) { return {number, 0}; }
+    static Doc pending(qint64 headId, const QString& number) { return {number, headId}; }
+    bool isDraft() const { return headId == 0; }
+};
+
+// One line as entered.
+struct Line {
+    QString goods;
+    double price = 0, qty = 0, amount = 0;
+    QString remark;      // t_ph
+    QVariantMap extra;   // further line columns of the kind (sales: ls_cbj ...)
+};
+
+// --- draft lines --------------------------------------------------------
+
+// The operator's lines under the number: sum of amounts, and the number of
+// goods lines (the discount line "00000000" not counted).
+double draftTotal(const DocKindDef& k, const QString& number, bool skipDiscountLine);
+int draftGoodsCount(const DocKindDef& k, const QString& number);
+// A number for the date that neither heads nor lines of the kind use.
+QString freshNumber(const DocKindDef& k, const QString& date);
+// Whether the number is the operator's own: no head holds it and no other
+// operator's lines carry it.
+bool numberIsOwn(const DocKindDef& k, const QString& number);
+// The number when it is the operator's own; else a fresh one for the date,
+// the operator's draft lines moved to it.
+QString ensureOwnNumber(const DocKindDef& k, const QString& number, const QString& date);
+// Moves the operator's draft lines from one number to another (none when a
+// head of the operator holds the old number: the lines are that
+// document's). Answers the number of lines moved.
+int moveDraftLines(const DocKindDef& k, const QString& from, const QString& to);
+// The draft's number for writing lines: ensureOwnNumber.
+// Adds a line to the draft (Outcome: number used, line id).
+Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line);
+// One more of the goods (barcode entry): its last draft line's quantity
+// goes up by one, or a line of one at the price is added.
+Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods,
+                      double price);
+// Copies the operator's work rows (jxc_tempspxf: the basket or an import)
+// into the document's lines, then empties them. skipHeldGoods: goods the
+// document holds are not copied again; importVerdicts: only rows whose
+// verdict ts_dzl is 0 or 1.
+struct BasketCopy {
+    bool skipHeldGoods = false;
+    bool importVerdicts = false;
+};
+Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, const BasketCopy& how = {});
+// Copies the lines of another document (a whole receipt returned) into the
+// draft.
+Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QString& date, const DocKindDef& from,
+                          const QString& fromNumber);
+// Drops the operator's draft lines under the number (not a saved head's).
+void dropDraft(const DocKindDef& k, const QString& number);
+
+// --- lines of a draft or a pending document -----------------------------
+
+enum class LineField { Price, Qty };
+// A price or quantity typed into a line; the amount follows (rounded to the
+// total decimals with cs_zjews, else to the money decimals).
+Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value);
+// The line dialog's values; takeOver makes the operator the line's owner.
+Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver);
+// Deletes the line. The last line of a pending document takes its head
+// with it (Outcome::gone).
+Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId);
+
+// --- pending documents --------------------------------------------------
+
+struct Head {
+    QString party, warehouse, secondWarehouse, handler, date, note, externalNumber;
+    double paid = 0;            // as shown (returns are stored negative)
+    int settlement = 1;         // index of the settlement combo; 0 "按实付款结算"
+    std::optional<double> due;  // as shown; default: the draft's total
+    QVariantMap extra;          // further head columns of the kind
+    bool logPending = true;     // writes the pendingLog line
+};
+// Saves the draft under a head, pending: the number for saving (a fresh one
+// with the draft's lines when another head or another operator's lines
+// hold it; refused when the operator's own head does: the lines are that
+// document's), the head, with settlement 0 the lines balanced to the paid
+// amount, and the log line counting the goods lines.
+Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head& h);
+// Due and paid of the pending head from its lines (what a pending page
+// shows after its lines changed); keepPaidOnAccount keeps the paid amount
+// of a head settled to the account (settlement 1).
+Outcome refreshPendingTotals(const DocKindDef& k, const Doc& d, bool keepPaidOnAccount);
+// Deletes the pending head and its lines (only the head owner's lines when
+// other heads share the number).
+Outcome deletePending(const DocKindDef& k, const Doc& d);
+
+// A pending document's new date, party, warehouse and handler. The number
+// proposed (the old one, or one drawn for a new date) is kept only when it
+// carries the new date and nobody else uses it. The draft of the entry page
+// is given a fresh number in the same transaction.
+struct HeadChange {
+    QString date, number, party, warehouse, handler;
+    QString entryNumber, entryDate;   // the entry page's draft
+};
+struct ChangeOutcome : Outcome {
+    QString entryNumber;   // the entry page's new number
+};
+ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange& c, const Ask& ask);
+
+// --- approval -----------------------------------------------------------
+
+struct Approval {
+    bool withAmounts = false;   // the approval dialog's paid amount, settlement and note apply
+    double paid = 0;            // as shown (returns are stored negative)
+    int settlement = -1;        // -1 keeps the stored settlement
+    QString note;
+};
+// Approves the pending document: with a head id that head (wherever
+// renumbering put it), else the head under the number. One transaction:
+// duplicate pending heads renumbered, the head edited, the lines balanced
+// (settlement 0 from the dialog), the document posted (postApproval).
+// The stock question (approveStockCheck) is asked before.
+Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask& ask);
+// Resolves heads that share a number: the calling operator's pending copy
+// keeps it unless an approved head holds it; every other operator's pending
+// copy moves with its lines to a fresh number. Answers the number under
+// which the calling operator's document stands afterwards. Joins the
+// caller's transaction.
+QString renumberDuplicates(const DocKindDef& k, const QString& number);
+
+// --- un-approval (uncheck.cpp) -------------------------------------------
+
+// Un-approves the approved document: the right, the approved state, the
+// later-business check of stocktakes and the kind's stock check are read
+// (a stock question and, with confirm, "确认吗？" asked) before the
+// transaction; inside, the state is read again (still approved, the same
+// head) and a change refuses. Then the stock and goods totals are undone,
+// the ledger rows deleted, the pairs recalculated, the balance chain
+// re-chained, the head set back to pending and the log written.
+Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bool confirm = true);
+
+}  // namespace docs
