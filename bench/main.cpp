@@ -480,8 +480,9 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
 
 void approveOrDie(const Doc& d)
 {
-    if (!approvePurchaseReceipt(QString::fromLatin1(d.number)))
-        die(QStringLiteral("approval of %1 refused: %2").arg(QString::fromLatin1(d.number), g_ui->last));
+    const QString refusal = postApproval(dockinds::byKey(QStringLiteral("CJ")), QString::fromLatin1(d.number));
+    if (!refusal.isEmpty())
+        die(QStringLiteral("approval of %1 refused: %2").arg(QString::fromLatin1(d.number), refusal));
 }
 
 void unapproveOrDie(const Doc& d)

@@ -7,7 +7,6 @@
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
 #include "platform/db/sqlnumber.h"
-#include "platform/ui/ui.h"
 
 namespace posting_testing {
 void (*afterLine)(int) = nullptr;
@@ -421,19 +420,7 @@ QString approve(const DocKindDef& k, const QString& number)
     return {};
 }
 
-bool approveShowing(const char* key, const QString& number)
-{
-    const QString refusal = postApproval(dockinds::byKey(QString::fromLatin1(key)), number);
-    if (!refusal.isEmpty())
-        Ui::get().notice(refusal);
-    return refusal.isEmpty();
-}
-
 }  // namespace
 
 QString postApproval(const DocKindDef& kind, const QString& number) { return approve(kind, number); }
 
-bool approvePurchaseReceipt(const QString& number) { return approveShowing("CJ", number); }
-bool approvePurchaseReturn(const QString& number) { return approveShowing("CT", number); }
-bool approveSale(const QString& number) { return approveShowing("XS", number); }
-bool approveCustomerReturn(const QString& number) { return approveShowing("XT", number); }

@@ -24,12 +24,6 @@
 // caller wrote is taken back). Shows nothing.
 QString postApproval(const DocKindDef& kind, const QString& number);
 
-// The same for the trade kinds, showing a refusal as a notice.
-bool approvePurchaseReceipt(const QString& number);
-bool approvePurchaseReturn(const QString& number);
-bool approveSale(const QString& number);
-bool approveCustomerReturn(const QString& number);
-
 namespace posting_testing {
 // Called after each posted ledger row (tests interrupt an approval here).
 extern void (*afterLine)(int lineNo);

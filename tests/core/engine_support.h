@@ -6,12 +6,26 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/posting.h"
+#include "platform/ui/ui.h"
 #include "core/stockledger.h"
 #include "platform/db/sqlnumber.h"
 #include "support/accountfixture.h"
 
 #include <QStringList>
 #include <QVariant>
+
+// Approval as a window runs it: the refusal shown once posting has ended.
+inline bool approveShowing(const char* key, const QString& number)
+{
+    const QString refusal = postApproval(dockinds::byKey(QString::fromLatin1(key)), number);
+    if (!refusal.isEmpty())
+        Ui::get().notice(refusal);
+    return refusal.isEmpty();
+}
+inline bool approvePurchaseReceipt(const QString& number) { return approveShowing("CJ", number); }
+inline bool approvePurchaseReturn(const QString& number) { return approveShowing("CT", number); }
+inline bool approveSale(const QString& number) { return approveShowing("XS", number); }
+inline bool approveCustomerReturn(const QString& number) { return approveShowing("XT", number); }
 
 class EngineFixture : public AccountFixture {
 protected:
