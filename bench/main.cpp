@@ -20,7 +20,6 @@
 #include "platform/db/connection.h"
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
-#include "platform/ui/ui.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -36,20 +35,6 @@
 
 namespace {
 
-// Answers every question with Yes and keeps the last notice (a refusal).
-class QuietUi : public Ui {
-public:
-    QString last;
-    void notice(const QString& text, const QString&, bool) override { last = text; }
-    bool ask(const QString&, const QString&) override { return true; }
-    Answer askYesNoCancel(const QString&, const QString&) override { return Yes; }
-    int showModal(QWidget*) override { return 0; }
-    QString openFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString saveFileName(const QString&, const QString&, const QString&) override { return {}; }
-    QString folderName(const QString&, const QString&) override { return {}; }
-    bool shellOpen(const QString&) override { return false; }
-};
-QuietUi* g_ui = nullptr;
 
 struct Options {
     int goods = 50000;
@@ -629,8 +614,6 @@ int main(int argc, char** argv)
     QDir().mkpath(folder + QStringLiteral("/data"));
     ProgramFolder::set(folder);
     Clock::setFixed(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 0)));
-    g_ui = new QuietUi;
-    Ui::install(g_ui);
 
     const QString book = ProgramFolder::file(QStringLiteral("data/jxc.mdb"));
     QFile::remove(book);
