@@ -1,63 +1,80 @@
 #include "core/periodclose.h"
 
 #include "core/datamodule.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 
+#include <algorithm>
+
 namespace {
 
-struct Kind {
+// What the closing counts per kind of approved document: its statistics
+// name and the amount it sums (over head h / lines l). The document kinds
+// take their tables and columns from the table of kinds; the production
+// orders and plans are no document kinds of their own.
+struct Counted {
+    const char* key;      // row of the table of kinds, or empty
     const char* name;
-    const char* head;
-    const char* date;
-    const char* status;
-    const char* prefix;       // document numbers of this kind, or empty
-    const char* lines;
-    const char* qty;          // sum of lines (or "h." for head columns)
-    const char* amount;       // expression over head h / lines l, or "0"
+    const char* amount;
 };
-// Count, quantity and amount per kind of approved documents.
-const Kind kKinds[] = {
-    {"采购进货单", "jxc_jhd", "j_jhrq", "j_status", "", "jxc_jhsp", "l.jh_sl", "h.j_yfje"},
-    {"采购退货单", "jxc_thd", "th_thrq", "th_status", "", "jxc_thsp", "l.th_sl", "-h.th_yfje"},
-    {"商品销售单", "jxc_lsxsd", "ls_xsrq", "ls_status", "", "jxc_lsxssp", "l.ls_sl", "h.ls_yfje"},
-    {"顾客退货单", "jxc_xsthd", "th_xsrq", "th_status", "", "jxc_xsthsp", "l.th_sl", "-h.th_yfje"},
-    {"库存调拨单", "jxc_kcdbd", "db_dbrq", "db_status", "", "jxc_dbsp", "l.db_sl", "0"},
-    {"商品报损单", "jxc_bsd", "bs_bsrq", "bs_status", "", "jxc_bssp", "l.bs_sl", "l.bs_zje"},
-    {"商品报溢单", "jxc_byd", "by_byrq", "by_status", "", "jxc_bysp", "l.by_sl", "l.by_zje"},
-    {"库存盘点单", "jxc_kcpd", "pd_rq", "pd_status", "", "", "h.pd_sl", "h.kc_sl"},
-    {"部门领用单", "jxc_bmlyd", "ly_rq", "ly_status", "LY", "jxc_bmlysp", "l.ly_sl", "h.ly_zje"},
-    {"部门退回单", "jxc_bmlyd", "ly_rq", "ly_status", "LT", "jxc_bmlysp", "l.ly_sl", "-h.ly_zje"},
-    {"生产入库单", "jxc_scrkd", "sc_rq", "sc_status", "SC", "jxc_scrksp", "l.sc_sl", "h.sc_yfje"},
-    {"生产退库单", "jxc_scrkd", "sc_rq", "sc_status", "ST", "jxc_scrksp", "l.sc_sl", "-h.sc_yfje"},
-    {"生产加工单", "jxc_scjgd", "jg_scrq", "jg_status", "", "jxc_scjgdlb", "l.jg_sl", "l.jg_zcb"},
-    {"生产计划单", "jxc_plan", "jg_rq", "jg_status", "", "jxc_planlb", "l.jg_sl", "l.jg_zcb"},
+const Counted kCounted[] = {
+    {"CJ", "采购进货单", "h.j_yfje"},  {"CT", "采购退货单", "-h.th_yfje"}, {"XS", "商品销售单", "h.ls_yfje"},
+    {"XT", "顾客退货单", "-h.th_yfje"}, {"DB", "库存调拨单", "0"},          {"BS", "商品报损单", "l.bs_zje"},
+    {"BY", "商品报溢单", "l.by_zje"},  {"PD", "库存盘点单", "h.kc_sl"},     {"LY", "部门领用单", "h.ly_zje"},
+    {"LT", "部门退回单", "-h.ly_zje"}, {"SC", "生产入库单", "h.sc_yfje"},  {"ST", "生产退库单", "-h.sc_yfje"},
 };
 
-// Head and line tables deleted up to the day, lines first.
-const std::pair<const char*, const char*> kDocTables[] = {
-    {"jxc_jhsp", "jxc_jhd"},     {"jxc_thsp", "jxc_thd"},       {"jxc_lsxssp", "jxc_lsxsd"},
-    {"jxc_xsthsp", "jxc_xsthd"}, {"jxc_dbsp", "jxc_kcdbd"},     {"jxc_bssp", "jxc_bsd"},
-    {"jxc_bysp", "jxc_byd"},     {"jxc_kcpdsp", "jxc_kcpd"},    {"jxc_bmlysp", "jxc_bmlyd"},
-    {"jxc_scjgdlb", "jxc_scjgd"}, {"jxc_scjgdpl", "jxc_scjgd"}, {"jxc_scrksp", "jxc_scrkd"},
-    {"jxc_planlb", "jxc_plan"},  {"jxc_planpl", "jxc_plan"},
-};
-const std::pair<const char*, const char*> kHeadDates[] = {
-    {"jxc_jhd", "j_jhrq"},   {"jxc_thd", "th_thrq"},  {"jxc_lsxsd", "ls_xsrq"}, {"jxc_xsthd", "th_xsrq"},
-    {"jxc_kcdbd", "db_dbrq"}, {"jxc_bsd", "bs_bsrq"}, {"jxc_byd", "by_byrq"},   {"jxc_kcpd", "pd_rq"},
-    {"jxc_bmlyd", "ly_rq"},  {"jxc_scjgd", "jg_scrq"}, {"jxc_scrkd", "sc_rq"},  {"jxc_plan", "jg_rq"},
+struct Kind {
+    QString name, head, date, status;
+    QString prefix;   // document numbers of this kind, or empty
+    QString lines;
+    QString qty;      // sum of lines (or "h." for head columns)
+    QString amount;
 };
 
-QString S(const char* s) { return QString::fromUtf8(s); }
-
-QString headDate(const QString& head)
+QList<Kind> countedKinds()
 {
-    for (const auto& [h, d] : kHeadDates)
-        if (head == QLatin1String(h))
-            return S(d);
-    return {};
+    QList<Kind> kinds;
+    for (const Counted& c : kCounted) {
+        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(c.key));
+        // Kinds sharing a head table are told apart by their numbers.
+        const QString prefix = k.headKindColumn.isEmpty() ? QString() : k.key;
+        const QString qty = k.headQty.isEmpty() ? QStringLiteral("l.") + k.lineQty : QStringLiteral("h.") + k.headQty;
+        kinds.append({QString::fromUtf8(c.name), k.headTable, k.headDate, k.headStatus, prefix,
+                      k.headQty.isEmpty() ? k.lineTable : QString(), qty, QString::fromUtf8(c.amount)});
+    }
+    kinds.append({QStringLiteral("生产加工单"), QStringLiteral("jxc_scjgd"), QStringLiteral("jg_scrq"),
+                  QStringLiteral("jg_status"), QString(), QStringLiteral("jxc_scjgdlb"), QStringLiteral("l.jg_sl"),
+                  QStringLiteral("l.jg_zcb")});
+    kinds.append({QStringLiteral("生产计划单"), QStringLiteral("jxc_plan"), QStringLiteral("jg_rq"),
+                  QStringLiteral("jg_status"), QString(), QStringLiteral("jxc_planlb"), QStringLiteral("l.jg_sl"),
+                  QStringLiteral("l.jg_zcb")});
+    return kinds;
+}
+
+// Head and line tables deleted up to the day, lines first, with the head's
+// date column: the document kinds' and the production orders' and plans'.
+struct Tables {
+    QString head, date;
+    QStringList lines;
+};
+
+QList<Tables> closedTables()
+{
+    QList<Tables> tables;
+    for (const DocKindDef* k : dockinds::all()) {
+        const bool seen = std::any_of(tables.begin(), tables.end(), [&](const Tables& t) { return t.head == k->headTable; });
+        if (!seen)
+            tables.append({k->headTable, k->headDate, {k->lineTable}});
+    }
+    tables.append({QStringLiteral("jxc_scjgd"), QStringLiteral("jg_scrq"),
+                   {QStringLiteral("jxc_scjgdlb"), QStringLiteral("jxc_scjgdpl")}});
+    tables.append({QStringLiteral("jxc_plan"), QStringLiteral("jg_rq"),
+                   {QStringLiteral("jxc_planlb"), QStringLiteral("jxc_planpl")}});
+    return tables;
 }
 
 // One statistics row; empty texts count as 0.
@@ -77,28 +94,30 @@ void settlePeriod(const QString& date)
     const QString dplus = date + QStringLiteral(" 23:59:59");
     db::Transaction t(accountDb());
 
-    for (const Kind& k : kKinds) {
-        QString where = QStringLiteral("h.%1=1 and h.%2<='%3'").arg(S(k.status), S(k.date), dplus);
-        if (*k.prefix)
-            where += QStringLiteral(" and h.gl_djh like '%1%'").arg(S(k.prefix));
-        const QString heads = QStringLiteral("from %1 h where %2").arg(S(k.head), where);
+    for (const Kind& k : countedKinds()) {
+        QString where = QStringLiteral("h.%1=1 and h.%2<='%3'").arg(k.status, k.date, dplus);
+        if (!k.prefix.isEmpty())
+            where += QStringLiteral(" and h.gl_djh like '%1%'").arg(k.prefix);
+        const QString heads = QStringLiteral("from %1 h where %2").arg(k.head, where);
         const QString count = getScalar(QStringLiteral("select count(*) ") + heads);
         auto sumOf = [&](const QString& expr) {
             if (expr == QLatin1String("0"))
                 return QStringLiteral("0");
             if (expr.contains(QLatin1String("l.")))
                 return getScalar(QStringLiteral("select sum(%1) from %2 l,%3 h where l.gl_djh=h.gl_djh and %4")
-                                     .arg(expr, S(k.lines), S(k.head), where));
+                                     .arg(expr, k.lines, k.head, where));
             return getScalar(QStringLiteral("select sum(%1) ").arg(expr) + heads);
         };
-        updateNj(S(k.name), count, sumOf(S(k.qty)), sumOf(S(k.amount)), date);
+        updateNj(k.name, count, sumOf(k.qty), sumOf(k.amount), date);
     }
 
-    for (const auto& [lines, head] : kDocTables)
-        execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<='%4')")
-                    .arg(S(lines), S(head), headDate(S(head)), dplus));
-    for (const auto& [head, d] : kHeadDates)
-        execSql(QStringLiteral("delete from %1 where %2<='%3'").arg(S(head), S(d), dplus));
+    const QList<Tables> tables = closedTables();
+    for (const Tables& t : tables)
+        for (const QString& lines : t.lines)
+            execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<='%4')")
+                        .arg(lines, t.head, t.date, dplus));
+    for (const Tables& t : tables)
+        execSql(QStringLiteral("delete from %1 where %2<='%3'").arg(t.head, t.date, dplus));
 
     execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<='%1' and id not in "
                            "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
@@ -118,7 +137,7 @@ void settlePeriod(const QString& date)
                                         "jxc_ysyfk where k_type='%1' and k_rq&k_ghskh in (select max(k_rq)&k_ghskh "
                                         "as rq from jxc_ysyfk where k_type='%1' and k_rq<='%2' group by k_ghskh) "
                                         "group by k_ghskh")
-                             .arg(S(type), dplus),
+                             .arg(QString::fromLatin1(type), dplus),
                          op);
     accountDb().exec(QStringLiteral("delete from jxc_ysyfk where k_rq<='%1' and id not in (select rid from "
                                     "jxc_tempspxf where a_name=:op)")
