@@ -82,7 +82,6 @@ struct DocKind {
     QString caption;           // window caption "采购入库"
     QStringList pageCaptions;  // entry / pending
     db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
-    bool totalSkipsDiscountLine = false;   // the "00000000" line is not part of the payable
 
     // windows serving the lines and the pending head, and reports
     QString addWindow;            // the goods picker ("TF_Cgjh_Add")
@@ -90,7 +89,6 @@ struct DocKind {
     QString dateWindow;           // the pending head's date change ("TF_ModiDateJh")
     QString documentReport;       // "cgjh": cgjh.fr3
     QString pendingReport;        // "cgjhdsh"
-    QString emptiedHeadLog;       // logged when a head goes with its last line; empty: none
     bool basketSkipsHeldGoods = false;   // goods the document holds are not copied again
 
     // pending list: amount still owed, and the columns the key text matches

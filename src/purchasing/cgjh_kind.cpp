@@ -36,13 +36,11 @@ DocKind TF_Cgjh::describe()
     k.pendingKey = QStringLiteral("cgjh_wsh");
     k.caption = QStringLiteral("采购入库");
     k.pageCaptions = {QStringLiteral("采购入库"), QStringLiteral("待审核入库单")};
-    k.totalSkipsDiscountLine = true;
     k.addWindow = QStringLiteral("TF_Cgjh_Add");
     k.lineWindow = QStringLiteral("TF_Cgjh_Sele");
     k.dateWindow = QStringLiteral("TF_ModiDateJh");
     k.documentReport = QStringLiteral("cgjh");
     k.pendingReport = QStringLiteral("cgjhdsh");
-    k.emptiedHeadLog = QStringLiteral("因删除单据的所有商品而删除采购进货单：");
     k.owedExpression = QStringLiteral("a.j_yfje-a.j_sfje-a.j_yhje");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("c.ck_name"), QStringLiteral("c.ck_sn"),
                            QStringLiteral("a.j_note")};

@@ -17,12 +17,10 @@ DocKind TF_Cgth::describe()
     k.pendingKey = QStringLiteral("cgth_wsh");
     k.caption = QStringLiteral("采购退货");
     k.pageCaptions = {QStringLiteral("采购退货"), QStringLiteral("退货审核")};
-    k.totalSkipsDiscountLine = false;
     k.addWindow = QStringLiteral("TF_Cgth_Add");
     k.lineWindow = QStringLiteral("TF_Cgth_Sele");
     k.documentReport = QStringLiteral("cgth");
     k.pendingReport = QStringLiteral("cgthdsh");
-    k.emptiedHeadLog.clear();
     k.basketSkipsHeldGoods = true;
     k.owedExpression = QStringLiteral("a.th_yfje-a.th_sfje");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.th_note")};
