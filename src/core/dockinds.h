@@ -62,6 +62,10 @@ struct DocKindDef {
     // their own id at approval.
     QString lineLink;
     QString lineBookQty;               // stocktakes: "kc_sl", the book quantity counted against
+    QString lineSalePrice;             // transfers: "db_sj", the goods' preset sale price
+    // Kinds that hold each goods at most once (stocktakes: approval sets the
+    // stock from each line) refuse a second line of a goods with this text.
+    QString repeatedGoodsRefusal;
     QString lineReturned, lineReleased;  // requisitions: "ly_hhsl" returned, "ly_qxsl" released
     QString returnOf;                  // "LY": the kind whose lines these return
     QString headQty, headBookQty;      // stocktakes: the lines' totals kept on the head

@@ -275,6 +275,35 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
     return o;
 }
 
+const QList<StagedRole>& stagedRoles()
+{
+    static const QList<StagedRole> map = {
+        {&DocKindDef::linePrice, QStringLiteral("ts_dj")},
+        {&DocKindDef::lineQty, QStringLiteral("ts_sl")},
+        {&DocKindDef::lineAmount, QStringLiteral("ts_zje")},
+        {&DocKindDef::lineRemark, QStringLiteral("t_ph")},
+        {&DocKindDef::lineNote, QStringLiteral("ts_note")},
+        {&DocKindDef::lineRate, QStringLiteral("ts_dzl")},
+        {&DocKindDef::lineCost, QStringLiteral("ts_cbj")},
+        {&DocKindDef::lineTotalCost, QStringLiteral("ts_zcb")},
+        // the amount after discount is the amount the basket computed
+        {&DocKindDef::lineNetAmount, QStringLiteral("ts_zje")},
+        {&DocKindDef::lineGift, QStringLiteral("t_zp")},
+        {&DocKindDef::lineSerial, QStringLiteral("g_xlh")},
+        {&DocKindDef::lineBookQty, QStringLiteral("ts_je")},
+        {&DocKindDef::lineSalePrice, QStringLiteral("ts_lsj")},
+    };
+    return map;
+}
+
+QString stagingColumn(QString DocKindDef::*role)
+{
+    for (const StagedRole& s : stagedRoles())
+        if (s.role == role)
+            return s.staging;
+    return {};
+}
+
 Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, const BasketCopy& how)
 {
     db::Connection& c = conn();
@@ -284,21 +313,34 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
         return o;
     o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
     const db::Params op = db::Params::of({{"op", curAdminName}});
+    const db::Params opNumber = db::Params::of({{"n", o.number}, {"op", curAdminName}});
     c.execNative(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"), op);
-    QString filter;
-    if (how.importVerdicts)
-        filter += QStringLiteral(" and (ts_dzl=0 or ts_dzl=1)");
-    if (how.skipHeldGoods)
-        filter += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable);
-    QString kindCol, kindVal;
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    QStringList values{QStringLiteral(":n"), QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    for (const StagedRole& s : stagedRoles())
+        if (!(k.*s.role).isEmpty()) {
+            cols << k.*s.role;
+            values << s.staging;
+        }
     if (!k.lineKindColumn.isEmpty()) {
-        kindCol = QLatin1Char(',') + k.lineKindColumn;
-        kindVal = QStringLiteral(",%1").arg(k.lineKindValue);
+        cols << k.lineKindColumn;
+        values << QString::number(k.lineKindValue);
     }
-    c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph%5) select :n,ts_dj,ts_sl,ts_zje,g_sn,"
-                                "a_name,t_ph%6 from jxc_tempspxf where a_name=:op%7 order by id")
-                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, kindCol, kindVal, filter),
-                 db::Params::of({{"n", o.number}, {"op", curAdminName}}));
+    QString rows = QStringLiteral("from jxc_tempspxf where a_name=:op");
+    if (how.importVerdicts)
+        rows += values.contains(QLatin1String("ts_dzl")) ? QStringLiteral(" and (ghs_sn='0' or ghs_sn='1')")
+                                                         : QStringLiteral(" and (ts_dzl=0 or ts_dzl=1)");
+    if (how.skipHeldGoods)
+        rows += QStringLiteral(" and g_sn not in (select g_sn from %1 where gl_djh=:n)").arg(k.lineTable);
+    if (!k.repeatedGoodsRefusal.isEmpty() &&
+        (any(QStringLiteral("select g_sn %1 group by g_sn having count(*)>1").arg(rows), opNumber) ||
+         any(QStringLiteral("select id from %1 where gl_djh=:n and g_sn in (select g_sn %2) limit 1")
+                 .arg(k.lineTable, rows),
+             opNumber)))
+        return refused(k.repeatedGoodsRefusal);
+    c.execNative(QStringLiteral("insert into %1 (%2) select %3 %4 order by id")
+                     .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), rows),
+                 opNumber);
     c.execNative(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), op);
     t.commit();
     return o;

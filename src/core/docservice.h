@@ -90,10 +90,24 @@ Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& 
 // goes up by one, or a line of one at the price is added.
 Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods,
                       double price);
+// Where the operator's work rows (jxc_tempspxf) hold the value of each line
+// column role: pickers and imports of every kind stage by this one layout
+// and addBasketLines copies by it, so a kind's roles alone decide what its
+// lines get.
+struct StagedRole {
+    QString DocKindDef::*role;
+    QString staging;
+};
+const QList<StagedRole>& stagedRoles();
+// The work-row column of a role (&DocKindDef::lineBookQty: "ts_je").
+QString stagingColumn(QString DocKindDef::*role);
 // Copies the operator's work rows (jxc_tempspxf: the basket or an import)
-// into the document's lines, then empties them. skipHeldGoods: goods the
-// document holds are not copied again; importVerdicts: only rows whose
-// verdict ts_dzl is 0 or 1.
+// into the document's lines, every role the kind has from its staging
+// column, then empties them. skipHeldGoods: goods the document holds are
+// not copied again; importVerdicts: only rows whose verdict is 0 or 1 (in
+// ts_dzl, or in ghs_sn when the kind stages a role in ts_dzl). A kind with
+// repeatedGoodsRefusal refuses, with nothing written, rows whose goods the
+// document holds or the rows hold twice.
 struct BasketCopy {
     bool skipHeldGoods = false;
     bool importVerdicts = false;

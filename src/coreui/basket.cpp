@@ -30,21 +30,10 @@
 #include <QVBoxLayout>
 
 namespace {
-// Money and quantity formats of a column; money only with the cost right.
-void showInColumn(DataGrid* g, const DocColumn& c)
-{
-    if (c.kind == DocColumn::Money) {
-        setMoneyColumn(g, c.field);
-        g->setColumnVisible(c.field, showCostRight);
-    } else if (c.kind == DocColumn::Qty) {
-        setQtyColumn(g, c.field);
-    }
-}
-}  // namespace
+using Col = DocColumn;
 
-QList<DocColumn> TF_BasketPicker::purchaseGoodsColumns()
+QList<DocColumn> purchaseGoodsColumns()
 {
-    using Col = DocColumn;
     return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
             {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
             {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
@@ -54,15 +43,100 @@ QList<DocColumn> TF_BasketPicker::purchaseGoodsColumns()
             {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
 }
 
-QList<DocColumn> TF_BasketPicker::purchaseBasketColumns()
+QList<DocColumn> purchaseBasketColumns()
 {
-    using Col = DocColumn;
     return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
             {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
             {QStringLiteral("进价"), QStringLiteral("ts_dj"), 60, Col::Money},
             {QStringLiteral("数量"), QStringLiteral("ts_sl"), 50, Col::Qty},
             {QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70, Col::Money},
             {QStringLiteral("备注"), QStringLiteral("t_ph"), 60, Col::Remark}};
+}
+
+QList<DocColumn> saleGoodsColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price},
+            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
+}
+
+QList<DocColumn> saleBasketColumns()
+{
+    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("单价"), docs::stagingColumn(&DocKindDef::linePrice), 60, Col::Price},
+            {QStringLiteral("数量"), docs::stagingColumn(&DocKindDef::lineQty), 50, Col::Qty},
+            {QStringLiteral("打折率"), docs::stagingColumn(&DocKindDef::lineRate), 50, Col::Rate},
+            {QStringLiteral("折后价"), QStringLiteral("g_sj"), 60, Col::Rate},
+            {QStringLiteral("总金额"), docs::stagingColumn(&DocKindDef::lineAmount), 70, Col::Price},
+            {QStringLiteral("成本价"), docs::stagingColumn(&DocKindDef::lineCost), 60, Col::Money},
+            {QStringLiteral("赠品"), docs::stagingColumn(&DocKindDef::lineGift), 50},
+            {QStringLiteral("备注"), docs::stagingColumn(&DocKindDef::lineRemark), 60, Col::Remark}};
+}
+
+QList<DocColumn> stocktakeGoodsColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
+}
+
+QList<DocColumn> stocktakeBasketColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("库存数量"), docs::stagingColumn(&DocKindDef::lineBookQty), 60, Col::Qty},
+            {QStringLiteral("盘点数量"), docs::stagingColumn(&DocKindDef::lineQty), 60, Col::Qty}};
+}
+
+QList<DocColumn> transferGoodsColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("单价"), QStringLiteral("g_jj"), 70, Col::Money},
+            {QStringLiteral("单价"), QStringLiteral("kc_cbj"), 70, Col::Money},
+            {QStringLiteral("售价"), QStringLiteral("g_sj"), 70, Col::Price},
+            {QStringLiteral("库存量"), QStringLiteral("kc_sl"), 60, Col::Qty}};
+}
+
+QList<DocColumn> transferBasketColumns()
+{
+    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+            {QStringLiteral("单价"), docs::stagingColumn(&DocKindDef::linePrice), 60, Col::Money},
+            {QStringLiteral("售价"), docs::stagingColumn(&DocKindDef::lineSalePrice), 60, Col::Price},
+            {QStringLiteral("数量"), docs::stagingColumn(&DocKindDef::lineQty), 50, Col::Qty}};
+}
+}  // namespace
+
+PickerColumns PickerColumns::of(const DocKindDef& k)
+{
+    const struct {
+        const char* key;
+        QList<DocColumn> (*goods)();
+        QList<DocColumn> (*basket)();
+    } rows[] = {{"XS", &saleGoodsColumns, &saleBasketColumns},
+                {"PD", &stocktakeGoodsColumns, &stocktakeBasketColumns},
+                {"DB", &transferGoodsColumns, &transferBasketColumns}};
+    for (const auto& r : rows)
+        if (k.key == QLatin1String(r.key))
+            return {r.goods(), r.basket()};
+    return {purchaseGoodsColumns(), purchaseBasketColumns()};
 }
 
 TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(parent), m_opt(o)
@@ -100,7 +174,7 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     cxTab = new QTabWidget;
     cxGridView = new DataGrid;
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    addColumns(cxGridView, o.goodsColumns);
+    addColumns(cxGridView, o.columns.goods);
     cxGridView->setDataset(o.goodsList);
     cxGridView->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     cxTab->addTab(cxGridView, QStringLiteral("商品清单"));
@@ -141,7 +215,7 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     auto* right = new QVBoxLayout(box);
     cxGrid1View = new DataGrid;
     cxGrid1View->setObjectName(QStringLiteral("cxGrid1View"));
-    addColumns(cxGrid1View, o.basketColumns);
+    addColumns(cxGrid1View, o.columns.basket);
     cxGrid1View->setDataset(&F_DataModule->Q_Tempspxf);
     right->addWidget(cxGrid1View, 1);
     auto* rb = new QHBoxLayout;
@@ -312,6 +386,8 @@ void TF_BasketPicker::btnOKClick()
     const docs::Outcome o = docs::addBasketLines(k, served, w->docDate(), how);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
+        if (!o.stale)
+            return;   // the basket stays open to be mended
         w->searchPending();
         openBasket();
         QDialog::accept();
@@ -361,15 +437,15 @@ void TF_BasketPicker::FormActivate()
     // the goods grids show colours unless switched off; prices and amounts need the cost right
     const bool colour = !settingOff(sysParams.cs_ys);
     for (DataGrid* g : {cxGridView, cxGridGoods2View})
-        for (const DocColumn& c : m_opt.goodsColumns) {
+        for (const DocColumn& c : m_opt.columns.goods) {
             if (c.kind == DocColumn::Colour)
                 g->setColumnVisible(c.field, colour);
-            showInColumn(g, c);
+            formatValueColumn(g, c);
         }
-    for (const DocColumn& c : m_opt.basketColumns) {
+    for (const DocColumn& c : m_opt.columns.basket) {
         if (c.kind == DocColumn::Remark)
             cxGrid1View->setColumnVisible(c.field, !settingOff(sysParams.cs_possk));
-        showInColumn(cxGrid1View, c);
+        formatValueColumn(cxGrid1View, c);
     }
     if (tsl) {
         setQtyEdit(tsl);
@@ -380,11 +456,16 @@ void TF_BasketPicker::FormActivate()
 void TF_BasketPicker::openBasket()
 {
     db::Dataset& q = F_DataModule->Q_Tempspxf;
-    q.setSql(QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from jxc_tempspxf "
-                            "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc"));
+    q.setSql(basketSql());
     q.params() = db::Params::of({{"op", curAdminName}});
     q.open();
     cxGrid1View->setFooterText(QStringLiteral("g_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+}
+
+QString TF_BasketPicker::basketSql()
+{
+    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from jxc_tempspxf "
+                          "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc");
 }
 
 bool TF_BasketPicker::basketEmpty() const

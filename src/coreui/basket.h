@@ -1,4 +1,5 @@
 #pragma once
+#include "core/dockinds.h"
 #include "coreui/gridtools.h"
 #include "coreui/linedialog.h"
 
@@ -18,6 +19,15 @@ class DataGrid;
 class TF_DocFrame;
 namespace db { class Dataset; }
 
+// The columns of a kind's picker: its goods lists (the goods' columns and
+// the warehouse's stock row, kc_sl and kc_cbj) and its basket (the basket
+// view over the work rows, staged as docs::stagedRoles() lays them out).
+struct PickerColumns {
+    QList<DocColumn> goods, basket;
+    // The kind's own; the purchase columns for a kind without its own.
+    static PickerColumns of(const DocKindDef& k);
+};
+
 // The goods picker of the line-entry basket: the operator searches goods,
 // collects them with price and quantity in the personal staging rows
 // (jxc_tempspxf rows of the operator) and confirms; the window's kind then
@@ -25,9 +35,8 @@ namespace db { class Dataset; }
 class TF_BasketPicker : public QDialog {
     Q_OBJECT
 public:
-    // The columns of purchase pickers.
-    static QList<DocColumn> purchaseGoodsColumns();
-    static QList<DocColumn> purchaseBasketColumns();
+    // The basket view: the operator's (:op) work rows with their goods.
+    static QString basketSql();
     struct Options {
         QString caption;
         bool defaultQuantity = true;   // tsl box
@@ -37,11 +46,9 @@ public:
         db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
         QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
         bool basketEditable = true;    // price and quantity typed into the basket grid
-        // the columns of the goods lists and of the basket (staging rows):
-        // a kind shows its own (sales a discount, cost and gift text,
-        // stocktakes the book quantity, transfers the price)
-        QList<DocColumn> goodsColumns = purchaseGoodsColumns();
-        QList<DocColumn> basketColumns = purchaseBasketColumns();
+        // the columns of the goods lists and of the basket: the served
+        // kind's (PickerColumns::of)
+        PickerColumns columns = PickerColumns::of(dockinds::byKey(QStringLiteral("CJ")));
         // the document window served; its kind names the line table, the
         // line dialog and the keys of the entry and pending pages
         std::function<TF_DocFrame*()> frame;

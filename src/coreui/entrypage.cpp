@@ -212,7 +212,8 @@ void TF_DocFrame::buildEntryPage()
         partyFinder = new PartyFinder(m_kind.partySource, m_kind.partyAddButton, cxTab1);
         if (partyFinder->addButton)
             connect(partyFinder->addButton, &QPushButton::clicked, this, [this] { btnGhsAddClick(); });
-        connect(partyFinder->modifyButton, &QPushButton::clicked, this, [this] { btnGhsModiClick(); });
+        if (partyFinder->modifyButton)
+            connect(partyFinder->modifyButton, &QPushButton::clicked, this, [this] { btnGhsModiClick(); });
         connect(partyFinder->okButton, &QPushButton::clicked, this, [this] { btnGhsOKClick(); });
     }
 }

@@ -21,6 +21,38 @@ void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
         grid->addColumn(c.caption, c.field, c.width);
 }
 
+bool rightsShow(const DocColumn& c)
+{
+    switch (c.kind) {
+    case DocColumn::Money:
+        return showCostRight;
+    case DocColumn::Price:
+        return showPriceRight;
+    case DocColumn::Rate:
+        return showPriceRight && isTrue(sysParams.cs_jhzk);
+    default:
+        return true;
+    }
+}
+
+void formatValueColumn(DataGrid* g, const DocColumn& c)
+{
+    switch (c.kind) {
+    case DocColumn::Money:
+    case DocColumn::Price:
+        setMoneyColumn(g, c.field);
+        break;
+    case DocColumn::Qty:
+        setQtyColumn(g, c.field);
+        return;
+    case DocColumn::Rate:
+        break;
+    default:
+        return;
+    }
+    g->setColumnVisible(c.field, rightsShow(c));
+}
+
 void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
 {
     if (!g)
@@ -28,14 +60,8 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
     const bool colour = isTrue(sysParams.cs_ys);
     const bool remark = !settingOff(sysParams.cs_possk);
     for (const auto& c : cols) {
+        formatValueColumn(g, c);
         switch (c.kind) {
-        case DocColumn::Money:
-            setMoneyColumn(g, c.field);
-            g->setColumnVisible(c.field, showCostRight);
-            break;
-        case DocColumn::Qty:
-            setQtyColumn(g, c.field);
-            break;
         case DocColumn::Colour:
             g->setColumnVisible(c.field, colour);
             break;
@@ -50,7 +76,7 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
         if (c.footer == DocColumn::Count)
             g->setSummary(c.field, Summary::Count);
         else if (c.footer == DocColumn::Sum) {
-            if (c.kind == DocColumn::Money)
+            if (c.kind == DocColumn::Money || c.kind == DocColumn::Price)
                 setAmountSummary(g, c.field);
             else if (c.kind == DocColumn::Qty)
                 setQtySummary(g, c.field);

@@ -15,13 +15,22 @@ struct DocColumn {
     QString caption;
     QString field;
     int width = 80;
-    enum Kind { Text, Money, Qty, Remark, Colour } kind = Text;
+    // Money shows with the cost right, Price with the price right, Rate
+    // (discount rates and prices after discount) with the price right and
+    // discounts switched on (cs_jhzk).
+    enum Kind { Text, Money, Qty, Remark, Colour, Price, Rate } kind = Text;
     // footer: a sum of the column, the row count, or a fixed caption
     enum Footer { NoFooter, Sum, Count } footer = NoFooter;
     QString footerCaption;
 };
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols);
+// Whether the operator's rights and switches let the column show (always
+// for kinds bound to none).
+bool rightsShow(const DocColumn& c);
+// The money or quantity format of a Money, Price, Rate or Qty column and its
+// visibility by rightsShow; other kinds are left alone.
+void formatValueColumn(DataGrid* grid, const DocColumn& c);
 // Formats, visibility (cost right, colour and remark switches) and footers
 // of the columns; a null grid is skipped.
 void applyColumnFormats(DataGrid* grid, const QList<DocColumn>& cols);

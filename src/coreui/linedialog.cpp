@@ -31,8 +31,36 @@ LineHistory LineHistory::purchases()
     h.sql = QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
                            "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc");
     h.partyCondition = QStringLiteral(" and b.ghs_sn=:s");
+    h.byParty = [] { return isTrue(sysParams.cs_employ); };
     h.list = &F_DataModule->Q_JhLs;
     return h;
+}
+
+LineHistory LineHistory::sales()
+{
+    using Col = DocColumn;
+    LineHistory h;
+    h.columns = {{QStringLiteral("销售日期"), QStringLiteral("ls_xsrq"), 90},
+                 {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                 {QStringLiteral("销售单价"), QStringLiteral("ls_dj"), 70, Col::Price},
+                 {QStringLiteral("数量"), QStringLiteral("ls_sl"), 60, Col::Qty, Col::Sum},
+                 {QStringLiteral("总金额"), QStringLiteral("ls_zje"), 80, Col::Price}};
+    h.sql = QStringLiteral("select top 20 b.ls_xsrq,a.*,c.kh_name from jxc_lsxssp a,jxc_lsxsd b,jxc_khxx c where "
+                           "b.ls_status=1 and a.gl_djh=b.gl_djh and b.kh_sn=c.kh_sn and a.g_sn=:g%1 order by "
+                           "a.gl_djh desc,a.id desc");
+    h.partyCondition = QStringLiteral(" and b.kh_sn=:s");
+    h.byParty = [] { return !settingOff(sysParams.cs_activate); };
+    h.list = &F_DataModule->Q_XsLs;
+    return h;
+}
+
+LineHistory LineHistory::of(const DocKindDef& k)
+{
+    if (k.key == QLatin1String("CJ") || k.key == QLatin1String("CT"))
+        return purchases();
+    if (k.key == QLatin1String("XS"))
+        return sales();
+    return {};
 }
 
 TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* parent, const LineHistory& history)
@@ -83,7 +111,11 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     v->addLayout(g);
     cxGridView = new DataGrid;
     addColumns(cxGridView, history.columns);
+    for (const DocColumn& c : history.columns)
+        if (c.footer == DocColumn::Sum)
+            setQtySummary(cxGridView, c.field);
     cxGridView->setDataset(history.list);
+    cxGridView->setVisible(history.list != nullptr);
     v->addWidget(cxGridView, 1);
     auto* b = new QHBoxLayout;
     b->addStretch();
@@ -131,11 +163,12 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     }
     gkc->setText(getStockQty(warehouse, goods));
     tnote->clear();
-    const bool bySupplier = isTrue(sysParams.cs_employ) && !m_history.partyCondition.isEmpty();
-    db::Dataset& h = *m_history.list;
-    h.setSql(m_history.sql.arg(bySupplier ? m_history.partyCondition : QString()));
-    h.params() = bySupplier ? db::Params::of({{"g", goods}, {"s", party}}) : db::Params::of({{"g", goods}});
-    h.open();
+    if (db::Dataset* h = m_history.list) {
+        const bool byParty = m_history.byParty && m_history.byParty() && !m_history.partyCondition.isEmpty();
+        h->setSql(m_history.sql.arg(byParty ? m_history.partyCondition : QString()));
+        h->params() = byParty ? db::Params::of({{"g", goods}, {"s", party}}) : db::Params::of({{"g", goods}});
+        h->open();
+    }
     setMoneyEdit(tgpjjj);
     setQtyEdit(tsl);
     if (tzje)
@@ -146,8 +179,8 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     if (tzje)
         tzje->setVisible(showCostRight);
     for (const DocColumn& c : m_history.columns)
-        if (c.kind == DocColumn::Money)
-            cxGridView->setColumnVisible(c.field, showCostRight);
+        if (c.kind == DocColumn::Money || c.kind == DocColumn::Price)
+            cxGridView->setColumnVisible(c.field, rightsShow(c));
     colorname->setVisible(isTrue(sysParams.cs_ys));
     lcolor->setVisible(isTrue(sysParams.cs_ys));
     tnote->setVisible(!settingOff(sysParams.cs_possk));

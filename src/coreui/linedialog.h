@@ -1,4 +1,5 @@
 #pragma once
+#include "core/dockinds.h"
 #include "coreui/gridtools.h"
 
 #include <QDialog>
@@ -13,15 +14,21 @@ class TF_DocFrame;
 namespace db { class Dataset; }
 
 // The earlier lines of a goods a line dialog shows: columns, the statement
-// (:g the goods; %1 takes partyCondition, with :s the party, when cs_employ
-// limits it to the party) and the dataset.
+// (:g the goods; %1 takes partyCondition, with :s the party, when byParty
+// answers true) and the dataset.
 struct LineHistory {
     QList<DocColumn> columns;
     QString sql;
     QString partyCondition;
-    db::Dataset* list = nullptr;
-    // The last ten approved purchases (of the supplier).
+    bool (*byParty)() = nullptr;
+    db::Dataset* list = nullptr;   // none: the dialog shows no history
+    // The last ten approved purchases (of the supplier with cs_employ on).
     static LineHistory purchases();
+    // The last twenty approved sales (of the customer unless cs_activate is off).
+    static LineHistory sales();
+    // The kind's: purchases for receipts and returns, sales for sales;
+    // none for the others (stocktakes and transfers show no history).
+    static LineHistory of(const DocKindDef& k);
 };
 
 // The one-line dialog: one goods with its data, price, quantity, amount,

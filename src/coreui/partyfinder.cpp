@@ -16,7 +16,10 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-QString PartySource::finderCaption() const { return QStringLiteral("查找%1(F2)：").arg(noun); }
+QString PartySource::finderCaption() const
+{
+    return finderLabel.isEmpty() ? QStringLiteral("查找%1(F2)：").arg(noun) : finderLabel;
+}
 QString PartySource::allWord() const { return QStringLiteral("全部") + noun; }
 QString PartySource::currentWord() const { return QStringLiteral("当前") + noun; }
 QString PartySource::missingMessage() const { return QStringLiteral("请选择%1！").arg(noun); }
@@ -67,6 +70,29 @@ PartySource fromRow(const PartyRow& r)
     p.chooserName = QStringLiteral("RzPanel_") + widget + QLatin1Char('2');
     return p;
 }
+
+// Departments have a code and a name only, and a panel of their own.
+PartySource departmentSource()
+{
+    PartySource p;
+    p.type = PartyType::Department;
+    p.noun = QStringLiteral("部门");
+    p.table = QStringLiteral("jxc_dept");
+    p.code = QStringLiteral("de_sn");
+    p.name = QStringLiteral("de_name");
+    p.finderColumns = {{QStringLiteral("编号"), p.code, 70}, {QStringLiteral("部门名称"), p.name, 160}};
+    p.list = &F_DataModule->Q_Dept2;
+    p.addWindow = QStringLiteral("TF_Dept");
+    p.orderChoice = false;
+    p.current = &curDeSn;
+    p.boxName = QStringLiteral("tBmmc");
+    p.finderName = QStringLiteral("cxPanelBm");
+    p.finderLabel = QStringLiteral("查找部门F2)：");
+    p.searchName = QStringLiteral("tbmkey");
+    p.finderButtons = QStringLiteral("Bm");
+    p.chooserName = QStringLiteral("cxPanelBm2");
+    return p;
+}
 }  // namespace
 
 PartySource partySourceOf(PartyType type)
@@ -88,6 +114,8 @@ PartySource partySourceOf(PartyType type)
     for (const PartyRow& r : rows)
         if (r.type == type)
             return fromRow(r);
+    if (type == PartyType::Department)
+        return departmentSource();
     PartySource none;
     none.type = type;
     return none;
@@ -113,22 +141,26 @@ PartyFinder::PartyFinder(const PartySource& source, bool withAdd, QWidget* paren
     caption = new QLabel(source.finderCaption());
     fh->addWidget(caption);
     search = new QLineEdit;
-    search->setObjectName(QStringLiteral("tkey"));
+    search->setObjectName(source.searchName);
     refuseSearchChars(search);
     fh->addWidget(search);
     if (withAdd) {
         addButton = namedButton(QStringLiteral("btn%1Add").arg(b), QStringLiteral("添加(F8)"), this);
         fh->addWidget(addButton);
+    }
+    if (withAdd && source.orderChoice) {
         order = new QComboBox;
         order->setObjectName(QStringLiteral("comSx"));
         order->addItems({QStringLiteral("编号顺序"), QStringLiteral("编号倒序")});
         fh->addWidget(order);
         connect(order, &QComboBox::activated, this, [this](int i) { openList(QString::number(i)); });
     }
-    modifyButton = namedButton(QStringLiteral("btn%1Modi").arg(b), QStringLiteral("修改(F9)"), this);
+    if (!source.modiWindow.isEmpty()) {
+        modifyButton = namedButton(QStringLiteral("btn%1Modi").arg(b), QStringLiteral("修改(F9)"), this);
+        fh->addWidget(modifyButton);
+    }
     okButton = namedButton(QStringLiteral("btn%1OK").arg(b), QStringLiteral("确定(F5)"), this);
     exitButton = namedButton(QStringLiteral("btn%1Exit").arg(b), QStringLiteral("退出(Esc)"), this);
-    fh->addWidget(modifyButton);
     fh->addWidget(okButton);
     fh->addWidget(exitButton);
     fv->addLayout(fh);
@@ -149,15 +181,24 @@ void PartyFinder::openList(const QString& newestFirst)
     const PartySource& p = m_source;
     if (!p.list)
         return;
-    openQuery(*p.list, QStringLiteral("select * from %1 where %2=0 order by id %3")
-                           .arg(p.table, p.forbid,
+    const QString where = p.forbid.isEmpty() ? QString() : QStringLiteral(" where %1=0").arg(p.forbid);
+    openQuery(*p.list, QStringLiteral("select * from %1%2 order by id %3")
+                           .arg(p.table, where,
                                 newestFirst == QLatin1String("1") ? QStringLiteral("desc") : QStringLiteral("asc")));
 }
 
+namespace {
+QStringList searchedColumns(const PartySource& p)
+{
+    QStringList cols{p.name, p.shortCode, p.code, p.tele, p.address};
+    cols.removeAll(QString());
+    return cols;
+}
+}  // namespace
+
 void PartyFinder::filter(const QString& key)
 {
-    const PartySource& p = m_source;
-    grid->quickSearch(key, {p.name, p.shortCode, p.code, p.tele, p.address});
+    grid->quickSearch(key, searchedColumns(m_source));
 }
 
 void PartyFinder::showPanel(bool on)
@@ -221,7 +262,7 @@ void PartyChooser::filter(const QString& key)
 {
     const PartySource& p = m_source;
     const QString k = key == p.allWord() || key == p.currentWord() ? QString() : key;
-    grid->quickSearch(k, {p.name, p.shortCode, p.code, p.tele, p.address});
+    grid->quickSearch(k, searchedColumns(p));
 }
 
 QString PartyChooser::selectedName() const

@@ -14,28 +14,33 @@ class QPushButton;
 class DataGrid;
 namespace db { class Dataset; }
 
-// The party of a kind of document (suppliers, customers): its table and
-// columns, the list the finder shows, the windows that add or change one,
-// the login-state code of the chosen party, the word that names it in
-// texts, and the object names of the party box, finder and chooser.
+// The party of a kind of document (suppliers, customers, departments): its
+// table and columns, the list the finder shows, the windows that add or
+// change one, the login-state code of the chosen party, the word that names
+// it in texts, and the object names of the party box, finder and chooser.
 struct PartySource {
     PartyType type = PartyType::None;
     QString noun;                  // "供货商": "请选择供货商！", "全部供货商" ...
     QString table;                 // "jxc_ghsxx"
+    // the columns the finder searches and reads; empty ones are not there
     QString code, name, shortCode, tele, address, forbid;
     QList<DocColumn> finderColumns;
     db::Dataset* list = nullptr;
-    QString addWindow, modiWindow;
+    QString addWindow;
+    QString modiWindow;            // empty: the finder has no change button
+    bool orderChoice = true;       // "编号顺序" / "编号倒序" beside the add button
     QString* current = nullptr;    // curGhsSn
     QString (*defaultName)() = nullptr;
     QString (*defaultCode)() = nullptr;
     QString boxName;               // the entry page's party box: "tghs", "tkh"
     QString finderName;            // "RzPanelGhs"
+    QString finderLabel;           // empty: "查找<noun>(F2)："
+    QString searchName = QStringLiteral("tkey");   // the finder's search box
     QString finderButtons;         // infix of the finder's buttons: btn<Ghs>OK, btn<Ghs>Add ...
     QString chooserName;           // "RzPanel_Ghs2"
 
     bool none() const { return type == PartyType::None; }
-    QString finderCaption() const;     // "查找供货商(F2)："
+    QString finderCaption() const;     // "查找供货商(F2)：", or finderLabel
     QString allWord() const;           // "全部供货商": a chooser word meaning any party
     QString currentWord() const;       // "当前供货商"
     QString missingMessage() const;    // "请选择供货商！"
@@ -57,12 +62,14 @@ public:
     QLineEdit* search;
     QPushButton* addButton = nullptr;
     QComboBox* order = nullptr;    // "编号顺序" / "编号倒序"
-    QPushButton *modifyButton, *okButton, *exitButton;
+    QPushButton* modifyButton = nullptr;
+    QPushButton *okButton, *exitButton;
     DataGrid* grid;
 
     // Opens the list of parties not forbidden, newest first with order "1".
     void openList(const QString& order);
-    // Filters the grid on name, short code, code, phone and address.
+    // Filters the grid on name, short code, code, phone and address (those
+    // the source has).
     void filter(const QString& key);
     void showPanel(bool on);
     // The selected party's name and code; false when none is selected.

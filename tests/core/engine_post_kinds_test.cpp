@@ -328,7 +328,7 @@ TEST_F(DocKindRows, NameColumnsOfTheirTables)
                            k->headSettlement, k->headExternalNumber, k->headKindColumn, k->headQty, k->headBookQty});
         has(k->lineTable, {k->linePrice, k->lineQty, k->lineAmount, k->lineKindColumn, k->lineNote, k->lineRemark,
                            k->lineSerial, k->lineCost, k->lineTotalCost, k->lineRate, k->lineNetAmount, k->lineGift,
-                           k->lineLink, k->lineBookQty, k->lineReturned, k->lineReleased});
+                           k->lineLink, k->lineBookQty, k->lineSalePrice, k->lineReturned, k->lineReleased});
         EXPECT_EQ(k->flag.toUpper(), k->key);
         EXPECT_EQ(dockinds::byFlag(k->flag), k);
         EXPECT_NE(ledger::isIncoming(k->flag), ledger::isOutgoing(k->flag)) << key;
