@@ -32,111 +32,63 @@
 namespace {
 using Col = DocColumn;
 
-QList<DocColumn> purchaseGoodsColumns()
+// The goods' own columns a list starts with, then the kind's values.
+QList<DocColumn> goodsThen(bool code, int nameWidth, bool specAndColour, const QList<DocColumn>& values)
 {
-    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70, Col::Money},
-            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
+    QList<DocColumn> cols;
+    if (code)
+        cols << Col{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80};
+    cols << Col{QStringLiteral("商品名称"), QStringLiteral("g_name"), nameWidth}
+         << Col{QStringLiteral("单位"), QStringLiteral("dw_name"), 40};
+    if (specAndColour)
+        cols << Col{QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70}
+             << Col{QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour};
+    return cols + values;
 }
 
-QList<DocColumn> purchaseBasketColumns()
-{
-    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("进价"), QStringLiteral("ts_dj"), 60, Col::Money},
-            {QStringLiteral("数量"), QStringLiteral("ts_sl"), 50, Col::Qty},
-            {QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70, Col::Money},
-            {QStringLiteral("备注"), QStringLiteral("t_ph"), 60, Col::Remark}};
-}
+// A goods list: the goods with their stock row in the warehouse.
+QList<DocColumn> goodsList(const QList<DocColumn>& values) { return goodsThen(true, 140, true, values); }
 
-QList<DocColumn> saleGoodsColumns()
+// A basket column of a line role, where the work rows stage it.
+Col staged(const char* caption, QString DocKindDef::*role, int width, Col::Kind kind = Col::Text)
 {
-    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price},
-            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
-}
-
-QList<DocColumn> saleBasketColumns()
-{
-    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("单价"), docs::stagingColumn(&DocKindDef::linePrice), 60, Col::Price},
-            {QStringLiteral("数量"), docs::stagingColumn(&DocKindDef::lineQty), 50, Col::Qty},
-            {QStringLiteral("打折率"), docs::stagingColumn(&DocKindDef::lineRate), 50, Col::Rate},
-            {QStringLiteral("折后价"), QStringLiteral("g_sj"), 60, Col::Rate},
-            {QStringLiteral("总金额"), docs::stagingColumn(&DocKindDef::lineAmount), 70, Col::Price},
-            {QStringLiteral("成本价"), docs::stagingColumn(&DocKindDef::lineCost), 60, Col::Money},
-            {QStringLiteral("赠品"), docs::stagingColumn(&DocKindDef::lineGift), 50},
-            {QStringLiteral("备注"), docs::stagingColumn(&DocKindDef::lineRemark), 60, Col::Remark}};
-}
-
-QList<DocColumn> stocktakeGoodsColumns()
-{
-    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty}};
-}
-
-QList<DocColumn> stocktakeBasketColumns()
-{
-    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("库存数量"), docs::stagingColumn(&DocKindDef::lineBookQty), 60, Col::Qty},
-            {QStringLiteral("盘点数量"), docs::stagingColumn(&DocKindDef::lineQty), 60, Col::Qty}};
-}
-
-QList<DocColumn> transferGoodsColumns()
-{
-    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("单价"), QStringLiteral("g_jj"), 70, Col::Money},
-            {QStringLiteral("单价"), QStringLiteral("kc_cbj"), 70, Col::Money},
-            {QStringLiteral("售价"), QStringLiteral("g_sj"), 70, Col::Price},
-            {QStringLiteral("库存量"), QStringLiteral("kc_sl"), 60, Col::Qty}};
-}
-
-QList<DocColumn> transferBasketColumns()
-{
-    return {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
-            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
-            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-            {QStringLiteral("单价"), docs::stagingColumn(&DocKindDef::linePrice), 60, Col::Money},
-            {QStringLiteral("售价"), docs::stagingColumn(&DocKindDef::lineSalePrice), 60, Col::Price},
-            {QStringLiteral("数量"), docs::stagingColumn(&DocKindDef::lineQty), 50, Col::Qty}};
+    return {QString::fromUtf8(caption), docs::stagingColumn(role), width, kind};
 }
 }  // namespace
 
 PickerColumns PickerColumns::of(const DocKindDef& k)
 {
-    const struct {
-        const char* key;
-        QList<DocColumn> (*goods)();
-        QList<DocColumn> (*basket)();
-    } rows[] = {{"XS", &saleGoodsColumns, &saleBasketColumns},
-                {"PD", &stocktakeGoodsColumns, &stocktakeBasketColumns},
-                {"DB", &transferGoodsColumns, &transferBasketColumns}};
-    for (const auto& r : rows)
-        if (k.key == QLatin1String(r.key))
-            return {r.goods(), r.basket()};
-    return {purchaseGoodsColumns(), purchaseBasketColumns()};
+    const Col stock{QStringLiteral("库存数"), QStringLiteral("kc_sl"), 60, Col::Qty};
+    if (k.key == QLatin1String("XS"))
+        return {goodsList({{QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price}, stock}),
+                goodsThen(false, 120, false,
+                          {staged("单价", &DocKindDef::linePrice, 60, Col::Price),
+                           staged("数量", &DocKindDef::lineQty, 50, Col::Qty),
+                           staged("打折率", &DocKindDef::lineRate, 50, Col::Rate),
+                           {QStringLiteral("折后价"), QStringLiteral("g_sj"), 60, Col::Rate},
+                           staged("总金额", &DocKindDef::lineAmount, 70, Col::Price),
+                           staged("成本价", &DocKindDef::lineCost, 60, Col::Money),
+                           staged("赠品", &DocKindDef::lineGift, 50),
+                           staged("备注", &DocKindDef::lineRemark, 60, Col::Remark)})};
+    if (k.key == QLatin1String("PD"))
+        return {goodsList({stock}), goodsThen(true, 120, true,
+                                             {staged("库存数量", &DocKindDef::lineBookQty, 60, Col::Qty),
+                                              staged("盘点数量", &DocKindDef::lineQty, 60, Col::Qty)})};
+    if (k.key == QLatin1String("DB"))
+        return {goodsList({{QStringLiteral("单价"), QStringLiteral("g_jj"), 70, Col::Money},
+                           {QStringLiteral("单价"), QStringLiteral("kc_cbj"), 70, Col::Money},
+                           {QStringLiteral("售价"), QStringLiteral("g_sj"), 70, Col::Price},
+                           {QStringLiteral("库存量"), QStringLiteral("kc_sl"), 60, Col::Qty}}),
+                goodsThen(false, 120, true,
+                          {staged("单价", &DocKindDef::linePrice, 60, Col::Money),
+                           staged("售价", &DocKindDef::lineSalePrice, 60, Col::Price),
+                           staged("数量", &DocKindDef::lineQty, 50, Col::Qty)})};
+    return {goodsList({{QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70, Col::Money}, stock}),
+            goodsThen(false, 120, false,
+                      {{QStringLiteral("进价"), QStringLiteral("ts_dj"), 60, Col::Money},
+                       {QStringLiteral("数量"), QStringLiteral("ts_sl"), 50, Col::Qty},
+                       {QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70, Col::Money},
+                       {QStringLiteral("备注"), QStringLiteral("t_ph"), 60, Col::Remark}})};
 }
 
 TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(parent), m_opt(o)

@@ -19,39 +19,37 @@
 #include <QVBoxLayout>
 #include <cmath>
 
+namespace {
+// Date, number, price, quantity and amount of the kind's earlier lines.
+QList<DocColumn> historyColumns(const DocKindDef& k, const char* dateCaption, const char* priceCaption,
+                                DocColumn::Kind money, DocColumn::Kind qty, DocColumn::Footer qtyFooter)
+{
+    return {{QString::fromUtf8(dateCaption), k.headDate, 90},
+            {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+            {QString::fromUtf8(priceCaption), k.linePrice, 70, money},
+            {QStringLiteral("数量"), k.lineQty, 60, qty, qtyFooter},
+            {QStringLiteral("总金额"), k.lineAmount, 80, money}};
+}
+}  // namespace
+
 LineHistory LineHistory::purchases()
 {
-    using Col = DocColumn;
-    LineHistory h;
-    h.columns = {{QStringLiteral("供货日期"), QStringLiteral("j_jhrq"), 90},
-                 {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                 {QStringLiteral("采购单价"), QStringLiteral("jh_dj"), 70, Col::Money},
-                 {QStringLiteral("数量"), QStringLiteral("jh_sl"), 60},
-                 {QStringLiteral("总金额"), QStringLiteral("jh_zje"), 80, Col::Money}};
-    h.sql = QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
-                           "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc");
-    h.partyCondition = QStringLiteral(" and b.ghs_sn=:s");
-    h.byParty = [] { return isTrue(sysParams.cs_employ); };
-    h.list = &F_DataModule->Q_JhLs;
-    return h;
+    return {historyColumns(dockinds::byKey(QStringLiteral("CJ")), "供货日期", "采购单价", DocColumn::Money,
+                           DocColumn::Text, DocColumn::NoFooter),
+            QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
+                           "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc"),
+            QStringLiteral(" and b.ghs_sn=:s"), [] { return isTrue(sysParams.cs_employ); }, &F_DataModule->Q_JhLs};
 }
 
 LineHistory LineHistory::sales()
 {
-    using Col = DocColumn;
-    LineHistory h;
-    h.columns = {{QStringLiteral("销售日期"), QStringLiteral("ls_xsrq"), 90},
-                 {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                 {QStringLiteral("销售单价"), QStringLiteral("ls_dj"), 70, Col::Price},
-                 {QStringLiteral("数量"), QStringLiteral("ls_sl"), 60, Col::Qty, Col::Sum},
-                 {QStringLiteral("总金额"), QStringLiteral("ls_zje"), 80, Col::Price}};
-    h.sql = QStringLiteral("select top 20 b.ls_xsrq,a.*,c.kh_name from jxc_lsxssp a,jxc_lsxsd b,jxc_khxx c where "
+    return {historyColumns(dockinds::byKey(QStringLiteral("XS")), "销售日期", "销售单价", DocColumn::Price,
+                           DocColumn::Qty, DocColumn::Sum),
+            QStringLiteral("select top 20 b.ls_xsrq,a.*,c.kh_name from jxc_lsxssp a,jxc_lsxsd b,jxc_khxx c where "
                            "b.ls_status=1 and a.gl_djh=b.gl_djh and b.kh_sn=c.kh_sn and a.g_sn=:g%1 order by "
-                           "a.gl_djh desc,a.id desc");
-    h.partyCondition = QStringLiteral(" and b.kh_sn=:s");
-    h.byParty = [] { return !settingOff(sysParams.cs_activate); };
-    h.list = &F_DataModule->Q_XsLs;
-    return h;
+                           "a.gl_djh desc,a.id desc"),
+            QStringLiteral(" and b.kh_sn=:s"), [] { return !settingOff(sysParams.cs_activate); },
+            &F_DataModule->Q_XsLs};
 }
 
 LineHistory LineHistory::of(const DocKindDef& k)

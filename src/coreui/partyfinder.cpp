@@ -74,24 +74,14 @@ PartySource fromRow(const PartyRow& r)
 // Departments have a code and a name only, and a panel of their own.
 PartySource departmentSource()
 {
-    PartySource p;
-    p.type = PartyType::Department;
-    p.noun = QStringLiteral("部门");
-    p.table = QStringLiteral("jxc_dept");
-    p.code = QStringLiteral("de_sn");
-    p.name = QStringLiteral("de_name");
-    p.finderColumns = {{QStringLiteral("编号"), p.code, 70}, {QStringLiteral("部门名称"), p.name, 160}};
-    p.list = &F_DataModule->Q_Dept2;
-    p.addWindow = QStringLiteral("TF_Dept");
-    p.orderChoice = false;
-    p.current = &curDeSn;
-    p.boxName = QStringLiteral("tBmmc");
-    p.finderName = QStringLiteral("cxPanelBm");
-    p.finderLabel = QStringLiteral("查找部门F2)：");
-    p.searchName = QStringLiteral("tbmkey");
-    p.finderButtons = QStringLiteral("Bm");
-    p.chooserName = QStringLiteral("cxPanelBm2");
-    return p;
+    return {.type = PartyType::Department, .noun = QStringLiteral("部门"), .table = QStringLiteral("jxc_dept"),
+            .code = QStringLiteral("de_sn"), .name = QStringLiteral("de_name"),
+            .finderColumns = {{QStringLiteral("编号"), QStringLiteral("de_sn"), 70},
+                              {QStringLiteral("部门名称"), QStringLiteral("de_name"), 160}},
+            .list = &F_DataModule->Q_Dept2, .addWindow = QStringLiteral("TF_Dept"), .orderChoice = false,
+            .current = &curDeSn, .boxName = QStringLiteral("tBmmc"), .finderName = QStringLiteral("cxPanelBm"),
+            .finderLabel = QStringLiteral("查找部门F2)："), .searchName = QStringLiteral("tbmkey"),
+            .finderButtons = QStringLiteral("Bm"), .chooserName = QStringLiteral("cxPanelBm2")};
 }
 }  // namespace
 
