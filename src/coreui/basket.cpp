@@ -85,10 +85,10 @@ PickerColumns PickerColumns::of(const DocKindDef& k)
                            staged("数量", &DocKindDef::lineQty, 50, Col::Qty)})};
     return {goodsList({{QStringLiteral("参考进价"), QStringLiteral("g_jj"), 70, Col::Money}, stock}),
             goodsThen(false, 120, false,
-                      {{QStringLiteral("进价"), QStringLiteral("ts_dj"), 60, Col::Money},
-                       {QStringLiteral("数量"), QStringLiteral("ts_sl"), 50, Col::Qty},
-                       {QStringLiteral("总金额"), QStringLiteral("ts_zje"), 70, Col::Money},
-                       {QStringLiteral("备注"), QStringLiteral("t_ph"), 60, Col::Remark}})};
+                      {staged("进价", &DocKindDef::linePrice, 60, Col::Money),
+                       staged("数量", &DocKindDef::lineQty, 50, Col::Qty),
+                       staged("总金额", &DocKindDef::lineAmount, 70, Col::Money),
+                       staged("备注", &DocKindDef::lineRemark, 60, Col::Remark)})};
 }
 
 TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(parent), m_opt(o)
@@ -386,7 +386,7 @@ void TF_BasketPicker::FormActivate()
                      db::Params::of({{"op", curAdminName}}));
     openBasket();
     loadGoods();
-    // the goods grids show colours unless switched off; prices and amounts need the cost right
+    // the goods grids show colours unless switched off; prices and amounts need their right
     const bool colour = !settingOff(sysParams.cs_ys);
     for (DataGrid* g : {cxGridView, cxGridGoods2View})
         for (const DocColumn& c : m_opt.columns.goods) {
