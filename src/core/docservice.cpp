@@ -54,10 +54,14 @@ int ownLineCount(const DocKindDef& k, const QString& number)
 qint64 insertLine(const DocKindDef& k, const QString& number, const Line& l, bool withRemark = true)
 {
     QStringList cols{QStringLiteral("gl_djh"), k.linePrice, k.lineQty, k.lineAmount, QStringLiteral("g_sn"),
-                     QStringLiteral("a_name"), QStringLiteral("t_ph")};
+                     QStringLiteral("a_name")};
     db::Params p;
-    p.positional = {number, l.price, l.qty, l.amount, l.goods, curAdminName,
-                    withRemark ? QVariant(l.remark) : QVariant()};
+    p.positional = {number, l.price, l.qty, l.amount, l.goods, curAdminName};
+    // Kinds whose lines keep no remark (stocktake, loss, overflow) have no column for it.
+    if (!k.lineRemark.isEmpty()) {
+        cols << k.lineRemark;
+        p.positional << (withRemark ? QVariant(l.remark) : QVariant());
+    }
     if (!k.lineKindColumn.isEmpty()) {
         cols << k.lineKindColumn;
         p.positional << k.lineKindValue;
@@ -418,14 +422,18 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
     if (!o.ok())
         return o;
     db::Params p;
-    p.positional = {line.price, line.qty, line.amount, line.remark};
-    if (takeOver)
+    p.positional = {line.price, line.qty, line.amount};
+    QString sets = QStringLiteral("%1=?,%2=?,%3=?").arg(k.linePrice, k.lineQty, k.lineAmount);
+    if (!k.lineRemark.isEmpty()) {
+        sets += QStringLiteral(",%1=?").arg(k.lineRemark);
+        p.positional << line.remark;
+    }
+    if (takeOver) {
+        sets += QStringLiteral(",a_name=?");
         p.positional << curAdminName;
+    }
     p.positional << lineId;
-    c.execNative(QStringLiteral("update %1 set %2=?,%3=?,%4=?,t_ph=?%5 where id=?")
-                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount,
-                          takeOver ? QStringLiteral(",a_name=?") : QString()),
-                 p);
+    c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.lineTable, sets), p);
     o.number = d.number;
     o.id = lineId;
     t.commit();

@@ -113,3 +113,30 @@ TEST_F(BasketLines, EveryRoleOfTheKindTakesItsStagingColumn)
 }
 
 }  // namespace
+
+// A line typed into the draft and changed in the line dialog, for every
+// kind: kinds whose lines keep no remark take it without one.
+TEST_F(BasketLines, EveryKindTakesATypedLineAndItsChange)
+{
+    for (const DocKindDef* k : dockinds::all()) {
+        SCOPED_TRACE(k->key.toStdString());
+        docs::Line l;
+        l.goods = QStringLiteral("G001");
+        l.price = 2;
+        l.qty = 3;
+        l.amount = 6;
+        l.remark = QStringLiteral("R");
+        const docs::Outcome added = docs::addDraftLine(*k, kDraft, QStringLiteral("2026-03-15"), l);
+        ASSERT_TRUE(added.ok()) << added.refusal.toStdString();
+        l.qty = 4;
+        l.amount = 8;
+        const docs::Outcome changed = docs::updateLine(*k, docs::Doc::draft(kDraft), added.id, l, false);
+        ASSERT_TRUE(changed.ok()) << changed.refusal.toStdString();
+        const QString remark = k->lineRemark.isEmpty() ? QStringLiteral("") : QStringLiteral(",") + k->lineRemark;
+        const QStringList expected{k->lineRemark.isEmpty() ? QStringLiteral("G001|2|4|8")
+                                                            : QStringLiteral("G001|2|4|8|R")};
+        EXPECT_EQ(lines(*k, QStringLiteral("%1,%2,%3%4").arg(k->linePrice, k->lineQty, k->lineAmount, remark)),
+                  expected);
+        docs::dropDraft(*k, kDraft);
+    }
+}
