@@ -449,6 +449,8 @@ void TF_BasketPicker::hcjSx()
     activeGrid()->quickSearch(tkey->text().trimmed().toUpper(),
                             {QStringLiteral("g_name"), QStringLiteral("g_jm"), QStringLiteral("g_sn"), QStringLiteral("g_sptm"),
                              QStringLiteral("gg_name"), QStringLiteral("color_name")});
+    // the footer counts the rows the search lets through
+    showGoodsCount();
 }
 
 QList<int> TF_BasketPicker::selectedGoodsRows() const

@@ -1,5 +1,7 @@
 #include "coreui/checkframe.h"
 
+#include "platform/ui/windowkeys.h"
+
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -10,6 +12,8 @@
 TF_CheckFrame::TF_CheckFrame(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("单据审核确认"));
+    // wide enough for the head's values and a typed amount
+    setMinimumWidth(440);
     auto* v = new QVBoxLayout(this);
     auto* box = new QGroupBox(QStringLiteral("待审核单据信息"));
     checkGrid = new QGridLayout(box);
@@ -23,6 +27,15 @@ TF_CheckFrame::TF_CheckFrame(QWidget* parent) : QDialog(parent)
     v->addLayout(h);
     connect(btnOK, &QPushButton::clicked, this, [this] { saveCheckedValueTab2(); });
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    windowkeys::enterMovesFocus(this);
+}
+
+void TF_CheckFrame::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // the dialog opens on its first field (实付金额), not on a button
+    if (QWidget* first = windowkeys::nextField(this))
+        first->setFocus(Qt::TabFocusReason);
 }
 
 void TF_CheckFrame::keyPressEvent(QKeyEvent* e)

@@ -5,7 +5,10 @@ class QGridLayout;
 class QPushButton;
 
 // The approval dialog of a pending document ("单据审核确认"): the head's
-// values in a grid, the approve and cancel buttons, F5 approves.
+// values in a grid, the approve and cancel buttons. Only F5 or a click on
+// the approve button approves: Enter moves from field to field (a clerk
+// typing 实付金额 and pressing Enter has posted nothing), and F5 right
+// after typing approves with what was typed.
 class TF_CheckFrame : public QDialog {
     Q_OBJECT
 public:
@@ -15,5 +18,6 @@ public:
     virtual void saveCheckedValueTab2() = 0;
 
 protected:
+    void showEvent(QShowEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 };

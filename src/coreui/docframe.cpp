@@ -7,6 +7,7 @@
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -65,6 +66,12 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
                           [this](const QString& f, const QString& t) { lineEdited(true, f, t); });
     }
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) { cxPageChange(i); });
+    // Enter moves from field to field and presses no button (the barcode
+    // panel's × among them); a scan's Enter stays in the barcode box for
+    // the next scan
+    windowkeys::enterMovesFocus(this);
+    if (tSptm)
+        windowkeys::keepsEnter(tSptm);
 }
 
 bool TF_DocFrame::allowed(int right) const { return right == 0 || hasRight(def().rightsModule, right); }
@@ -78,8 +85,9 @@ void TF_DocFrame::applyRights()
     action(DocCommand::DeletePending)->setEnabled(allowed(k.deleteRight));
     for (const DocKind::Button& b : m_kind.extraButtons) {
         QPushButton* x = extraButton(b.name);
-        if (b.place != DocKind::Place::Query)
-            actions->named(b.name)->setEnabled(allowed(k.entryRight));
+        const bool place = b.place == DocKind::Place::Query || allowed(k.entryRight);
+        if (b.place != DocKind::Place::Query || b.enableRight)
+            actions->named(b.name)->setEnabled(place && allowed(b.enableRight));
         if (x && b.showRight)
             x->setVisible(allowed(b.showRight));
     }
@@ -287,10 +295,6 @@ bool TF_DocFrame::FormKeyDown(int key)
 
 void TF_DocFrame::keyPressEvent(QKeyEvent* e)
 {
-    if (tSptm && tSptm->hasFocus() && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        QDialog::keyPressEvent(e);
-        return;
-    }
     if (!FormKeyDown(e->key()))
         QDialog::keyPressEvent(e);
 }

@@ -37,8 +37,10 @@ struct DocKind {
     };
     // The panel under the lines.
     enum class Totals { None, PayablePaid, CountedBook, SingleTotal };
-    // A button of the kind's own: its place, key (Qt::Key_F9; 0 none) and
-    // the right that shows it (0: always shown).
+    // A button of the kind's own: its place, key (Qt::Key_F9; 0 none), the
+    // right that shows it (0: always shown) and the right it needs to be
+    // enabled besides its place's (entry buttons need the kind's entry
+    // right; 0: no other).
     enum class Place { EntryAfterAdd, Entry, Query };
     struct Button {
         QString name;
@@ -46,6 +48,7 @@ struct DocKind {
         Place place = Place::Entry;
         int key = 0;
         int showRight = 0;
+        int enableRight = 0;
     };
     // A view of a query page: the list and its detail (the selected row's
     // lines). In the statements :s is the party pattern of the key box, :k

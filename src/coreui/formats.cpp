@@ -6,6 +6,8 @@
 #include "platform/ui/datagrid.h"
 
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 
@@ -56,9 +58,20 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
     showValue();
 }
 
+int CurrencyEdit::places() const { return m_decimals < 0 ? 0 : qMin(m_decimals, 15); }
+
+double CurrencyEdit::typedValue() const
+{
+    bool ok = false;
+    const double v = text().trimmed().toDouble(&ok);
+    return ok ? roundTo(v, places()) : 0;
+}
+
+double CurrencyEdit::value() const { return m_editing ? typedValue() : m_value; }
+
 void CurrencyEdit::setValue(double value)
 {
-    const double v = roundTo(value, m_decimals < 0 ? 0 : qMin(m_decimals, 15));
+    const double v = roundTo(value, places());
     const bool changed = v != m_value;
     m_value = v;
     showValue();
@@ -85,11 +98,7 @@ void CurrencyEdit::setEditMaxLength(int length)
         setMaxLength(length);
 }
 
-QString CurrencyEdit::plainText() const
-{
-    const int d = m_decimals < 0 ? 0 : qMin(m_decimals, 15);
-    return QString::number(m_value, 'f', d);
-}
+QString CurrencyEdit::plainText() const { return QString::number(m_value, 'f', places()); }
 
 void CurrencyEdit::showValue()
 {
@@ -104,25 +113,60 @@ void CurrencyEdit::showValue()
 
 void CurrencyEdit::commitText()
 {
-    bool ok = false;
-    const double v = text().trimmed().toDouble(&ok);
-    setValue(ok ? v : 0);
+    // unchanged text keeps the value's own digits (a value with more
+    // decimals than typed shows rounded)
+    if (text() == plainText())
+        return;
+    setValue(typedValue());
+}
+
+bool CurrencyEdit::event(QEvent* e)
+{
+    // a window's key (F5 saves, F9 modifies ...) acts on what was typed:
+    // shortcuts first see the override, keys of the window's own handler
+    // pass through keyPressEvent
+    if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && m_editing) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
+            commitText();
+    }
+    return QLineEdit::event(e);
 }
 
 void CurrencyEdit::focusInEvent(QFocusEvent* e)
 {
+    const bool was = m_editing;
     m_editing = true;
     setMaxLength(m_maxLength);
-    setText(plainText().left(m_maxLength));
+    if (!was)
+        setText(plainText().left(m_maxLength));
     QLineEdit::focusInEvent(e);
+    // typing replaces what the edit showed; a click selects once released
+    // (the press has placed the cursor)
+    if (e->reason() == Qt::MouseFocusReason)
+        m_selectOnRelease = true;
+    else if (e->reason() != Qt::PopupFocusReason)
+        selectAll();
 }
 
 void CurrencyEdit::focusOutEvent(QFocusEvent* e)
 {
     QLineEdit::focusOutEvent(e);
+    m_selectOnRelease = false;
+    // a context menu or a combo's list keeps the edit in typing
+    if (e->reason() == Qt::PopupFocusReason)
+        return;
     commitText();
     m_editing = false;
     showValue();
+}
+
+void CurrencyEdit::mouseReleaseEvent(QMouseEvent* e)
+{
+    QLineEdit::mouseReleaseEvent(e);
+    if (m_selectOnRelease && !hasSelectedText())
+        selectAll();
+    m_selectOnRelease = false;
 }
 
 // ------------------------------------------------------------ setters
@@ -143,6 +187,14 @@ void setQtyEdit(CurrencyEdit* edit)
     edit->setEditMaxLength(d + 13);
     if (inRange(d))
         edit->setDisplayFormat(qtyFormat(d));
+}
+
+QString amountText(double value)
+{
+    const int d = amountDecimals;
+    if (!inRange(d))
+        return sqlnum::plain(roundTo(value, d < 0 ? 0 : qMin(d, 15)));
+    return formatFloat(moneyFormat(d, sysParams.cs_hbfh), value);
 }
 
 void setMoneyColumn(DataGrid* grid, const QString& field)

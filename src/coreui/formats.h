@@ -18,12 +18,17 @@ QString summaryFormat(int decimals);
 // A money or quantity edit: the value typed in plain digits while it has
 // the focus, shown in its display format otherwise. The maximum length
 // limits what is typed, not the formatted text.
+// value() is always what the edit shows: while it has the focus, the typed
+// text (rounded to the decimal places; no number reads 0). The typed text is
+// taken (valueChanged) when the edit is left, on Enter and on a function
+// key before the window acts on it (F5 saves what was typed). Entering the
+// edit selects its text, by key or by click, so typing replaces it.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CurrencyEdit(QWidget* parent = nullptr);
 
-    double value() const { return m_value; }
+    double value() const;
     void setValue(double value);
     int decimalPlaces() const { return m_decimals; }
     void setDecimalPlaces(int decimals);
@@ -36,25 +41,35 @@ signals:
     void valueChanged(double value);
 
 protected:
+    bool event(QEvent* e) override;
     void focusInEvent(QFocusEvent* e) override;
     void focusOutEvent(QFocusEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
     void commitText();
     void showValue();
     QString plainText() const;
+    double typedValue() const;
+    int places() const;
 
     double m_value = 0;
     int m_decimals = 2;
     int m_maxLength = 15;
     QString m_format;
     bool m_editing = false;
+    bool m_selectOnRelease = false;
 };
 
 // Edits: decimal places and maximum length (d + 13) always, the display
 // format only when d is 0..6.
 void setMoneyEdit(CurrencyEdit* edit);
 void setQtyEdit(CurrencyEdit* edit);
+
+// An amount for a label ("应付金额：" beside it): the money edits' format
+// of the moment (amountDecimals, cs_hbfh), e.g. "￥1,288.60"; plain digits
+// rounded to amountDecimals when those are outside 0..6.
+QString amountText(double value);
 
 // Grid columns (by field). A format is set only when the decimals are
 // 0..6; otherwise the column keeps what it had. The summary setters put a

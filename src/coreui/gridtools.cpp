@@ -130,18 +130,25 @@ public:
         e->setFocus();
         if (!replace)
             e->selectAll();
-        connect(e, &QLineEdit::editingFinished, this, [this, e, field, before] {
-            if (m_editor != e)
-                return;
-            m_editor = nullptr;
-            const QString text = e->text();
-            e->hide();
-            e->deleteLater();
-            if (text != before)
-                ErrorHandler::guard([&] { m_commit(field, text); });
-            m_grid->view()->setFocus();
-        });
+        m_field = field;
+        m_before = before;
+        connect(e, &QLineEdit::editingFinished, this, [this, e] { finish(e); });
         return e;
+    }
+
+    // Closes the edit; a changed text goes to the commit.
+    void finish(QLineEdit* e)
+    {
+        if (!e || m_editor != e)
+            return;
+        m_editor = nullptr;
+        const QString text = e->text();
+        const QString field = m_field, before = m_before;
+        e->hide();
+        e->deleteLater();
+        m_grid->view()->setFocus();
+        if (text != before)
+            ErrorHandler::guard([&] { m_commit(field, text); });
     }
 
 protected:
@@ -160,14 +167,23 @@ protected:
                 open(cur.row(), fieldAt(cur.column()), t, true);
                 return true;
             }
-        } else if (o == m_editor && ev->type() == QEvent::KeyPress &&
-                   static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
-            QLineEdit* e = m_editor;
-            m_editor = nullptr;
-            e->hide();
-            e->deleteLater();
-            v->setFocus();
-            return true;
+        } else if (o == m_editor && ev->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent*>(ev)->key();
+            if (key == Qt::Key_Escape) {
+                QLineEdit* e = m_editor;
+                m_editor = nullptr;
+                e->hide();
+                e->deleteLater();
+                v->setFocus();
+                return true;
+            }
+            // Enter and Tab take the typed value; the key ends there (it
+            // presses no button of the window, Tab does not move the cell
+            // under an open edit)
+            if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+                finish(m_editor);
+                return true;
+            }
         }
         return QObject::eventFilter(o, ev);
     }
@@ -177,6 +193,7 @@ private:
     QStringList m_fields;
     std::function<void(const QString&, const QString&)> m_commit;
     QPointer<QLineEdit> m_editor;
+    QString m_field, m_before;   // of the open edit
     bool m_pressedCurrent = false;
 };
 }  // namespace

@@ -9,6 +9,7 @@
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -80,16 +81,18 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     gkc = label(QStringLiteral("当前库存："), 3, 2);
     gscjj = label(QStringLiteral("上次进价："), 4, 0);
     lscjj = static_cast<QLabel*>(g->itemAtPosition(4, 0)->widget());
-    lprice = new QLabel(QStringLiteral("参考进价："));
-    g->addWidget(lprice, 5, 0);
-    tgpjjj = new CurrencyEdit;
-    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
-    g->addWidget(tgpjjj, 5, 1);
-    g->addWidget(new QLabel(QStringLiteral("数量：")), 5, 2);
+    // the form's order, which Enter follows: quantity (where the dialog
+    // opens), price, amount, remark
+    g->addWidget(new QLabel(QStringLiteral("数量：")), 5, 0);
     tsl = new CurrencyEdit;
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->setValue(1);
-    g->addWidget(tsl, 5, 3);
+    g->addWidget(tsl, 5, 1);
+    lprice = new QLabel(QStringLiteral("参考进价："));
+    g->addWidget(lprice, 5, 2);
+    tgpjjj = new CurrencyEdit;
+    tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
+    g->addWidget(tgpjjj, 5, 3);
     if (amountEdit) {
         g->addWidget(new QLabel(QStringLiteral("总金额：")), 6, 0);
         tzje = new CurrencyEdit;
@@ -126,6 +129,8 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
     connect(tsl, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
+    // Enter goes from field to field; only F5 or a click confirms
+    windowkeys::enterMovesFocus(this);
 }
 
 double TF_LineDialog::amount() const
@@ -157,7 +162,7 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
         colorname->setText(v[4].toString());
         gbz->setText(v[5].toString());
         gsccs->setText(v[6].toString());
-        gscjj->setText(sysParams.cs_hbfh + db::valueText(v[7]) + QStringLiteral("元"));
+        gscjj->setText(amountText(v[7].toDouble()));
     }
     gkc->setText(getStockQty(warehouse, goods));
     tnote->clear();
@@ -201,10 +206,6 @@ void TF_LineDialog::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F5) {
         btnOKClick();
-        return;
-    }
-    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        focusNextChild();
         return;
     }
     QDialog::keyPressEvent(e);

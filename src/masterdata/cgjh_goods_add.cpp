@@ -23,7 +23,6 @@
 TF_Cgjh_Goods_Add::TF_Cgjh_Goods_Add(QWidget* parent) : GoodsFormBase(parent)
 {
     setWindowTitle(QStringLiteral("增加商品"));
-    m_enterMovesFocus = false;
     m_quickLists = true;
     g_sn->setMaxLength(20);
     for (QLineEdit* e : {g_name, gg_name, g_sccs, g_bz})

@@ -21,6 +21,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -315,6 +316,9 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
     connect(btnRQc, &QAction::triggered, this, [this] { btnRQcClick(); });
     connect(btnSave, &QPushButton::clicked, this, [this] { saveValue(); });
     connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    // Enter moves from field to field and presses no button (in the scan
+    // field after the scanned text has filled the fields)
+    windowkeys::enterMovesFocus(this);
 }
 
 // ------------------------------------------------------------ class panel
@@ -802,10 +806,6 @@ void GoodsFormBase::keyPressEvent(QKeyEvent* e)
         reject();
         return;
     }
-    if (m_enterMovesFocus && (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
-        focusNextChild();
-        return;
-    }
     QDialog::keyPressEvent(e);
 }
 
@@ -817,7 +817,7 @@ bool GoodsFormBase::eventFilter(QObject* o, QEvent* e)
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
             tewmKeyDown();
-            return true;
+            return false;
         }
         if (k == Qt::Key_F5 || k == Qt::Key_Escape)
             return true;

@@ -139,7 +139,6 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    bool m_enterMovesFocus = true;
     // The quick dialog offers "增加新颜色..." / "增加新货架..." as the first
     // item of its colour and shelf lists, also after a choice.
     bool m_quickLists = false;

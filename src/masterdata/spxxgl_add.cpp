@@ -200,4 +200,6 @@ void TF_Spxxgl_Add::saveValue()
     setGoodsSN();
     if (!F_DataModule->Q_Goods.sql().isEmpty())
         F_DataModule->Q_Goods.open();
+    // the next goods starts at its name
+    g_name->setFocus(Qt::OtherFocusReason);
 }

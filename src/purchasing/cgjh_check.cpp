@@ -43,7 +43,7 @@ void TF_Cgjh_Check::FormActivate()
     ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
     sh_rq->setText(h.fieldByName(QStringLiteral("j_jhrq")).asString());
     a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
-    sh_yfje->setText(h.fieldByName(QStringLiteral("j_yfje")).asString() + QStringLiteral("元"));
+    sh_yfje->setText(amountText(h.fieldByName(QStringLiteral("j_yfje")).asFloat()));
     setMoneyEdit(tsfje);
     tsfje->setValue(h.fieldByName(QStringLiteral("j_sfje")).asFloat());
     tnote->setText(h.fieldByName(QStringLiteral("j_note")).asString());

@@ -204,7 +204,9 @@ DocKind TF_Cgjh::describe()
                        Qt::Key_F9, 18},
                       {QStringLiteral("btnInOut"), QStringLiteral("单据导入")},
                       {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), DocKind::Place::Query},
-                      {QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), DocKind::Place::Query}};
+                      // un-approving them all needs the right of un-approving one
+                      {QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), DocKind::Place::Query, 0, 0,
+                       k.def->unapproveRight}};
     return k;
 }
 

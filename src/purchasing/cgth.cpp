@@ -69,7 +69,7 @@ void TF_Cgth::FormActivate()
     resetEntryParty();
     btnSeleGhs->show();
     partyBox->setEnabled(true);
-    yfje->setText(QStringLiteral("0"));
+    yfje->setText(amountText(0));
     tsfje->setValue(0);
     goodsAddFrom = QStringLiteral("cgth");
     jsn->setText(getNewDocNo(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT")));
@@ -136,7 +136,7 @@ void TF_Cgth::updateBottomJe()
     double p = payable();
     if (isTrue(sysParams.cs_zjews))
         p = roundTo(p, totalDecimals());
-    yfje->setText(sqlnum::plain(p));
+    yfje->setText(amountText(p));
     if (sysParams.cs_cgje == QLatin1String("0"))
         tsfje->setValue(p);
 }

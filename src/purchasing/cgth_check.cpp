@@ -3,7 +3,6 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "coreui/formats.h"
-#include "platform/db/sqlnumber.h"
 #include "platform/ui/forms.h"
 #include "purchasing/cgth.h"
 
@@ -47,7 +46,7 @@ void TF_Cgth_Check::FormActivate()
     u_name->setText(h.fieldByName(QStringLiteral("u_name")).asString());
     a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
     // the head keeps return amounts negative; shown positive
-    sh_yfje->setText(sqlnum::plain(-h.fieldByName(QStringLiteral("th_yfje")).asFloat()));
+    sh_yfje->setText(amountText(-h.fieldByName(QStringLiteral("th_yfje")).asFloat()));
     setMoneyEdit(tsfje);
     tsfje->setValue(-h.fieldByName(QStringLiteral("th_sfje")).asFloat());
     tnote->setText(h.fieldByName(QStringLiteral("th_note")).asString());

@@ -308,7 +308,7 @@ TEST_F(PurchaseFaults, ReturnWindowShowsTheTotalsOfLinesLeftUnderItsNumber)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     EXPECT_EQ(r->jsn->text(), number);
-    EXPECT_EQ(r->yfje->text(), "15");
+    EXPECT_EQ(r->yfje->text(), "￥15.00");
     EXPECT_DOUBLE_EQ(r->tsfje->value(), 15);
     EXPECT_FALSE(r->btnModi->isHidden());
     EXPECT_FALSE(r->comCk->isEnabled());

@@ -241,7 +241,7 @@ TEST_F(PurchasePostingAudit, ReturnDialogPostsNegativePayableAndLedger)
     ui->onModal = [&](QWidget* m) {
         if (auto* c = qobject_cast<TF_Cgth_Check*>(m)) {
             c->FormActivate();
-            EXPECT_EQ(c->sh_yfje->text(), "120");
+            EXPECT_EQ(c->sh_yfje->text(), "￥120.00");
             c->tsfje->setValue(80);
             c->tnote->setText("退'货");
             c->saveCheckedValueTab2();

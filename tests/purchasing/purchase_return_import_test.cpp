@@ -60,7 +60,7 @@ TEST_F(PurchaseReturn, LineDialogRefusesBadQuantitiesAndShortStock)
     }
     EXPECT_EQ(getScalar("select count(*) from jxc_thsp"), "1");
     EXPECT_DOUBLE_EQ(num("select th_sl from jxc_thsp"), 2);
-    EXPECT_EQ(r->yfje->text(), "20");
+    EXPECT_EQ(r->yfje->text(), "￥20.00");
     // the goods the return holds is not copied again
     ui->onModal = [&](QWidget* m) {
         if (auto* a = qobject_cast<TF_Cgth_Add*>(m)) {
@@ -86,7 +86,7 @@ TEST_F(PurchaseReturn, ApprovalDialogStoresTheReceivedAmountNegativeAndTheNoteCu
     const QString note = QString(150, QChar('x'));
     ui->onModal = [&](QWidget* m) {
         if (auto* c = qobject_cast<TF_Cgth_Check*>(m)) {
-            EXPECT_EQ(c->sh_yfje->text(), "120");
+            EXPECT_EQ(c->sh_yfje->text(), "￥120.00");
             EXPECT_DOUBLE_EQ(c->tsfje->value(), 50);
             c->tsfje->setValue(80);
             c->tnote->setText(note);

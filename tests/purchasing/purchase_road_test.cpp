@@ -130,7 +130,7 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     EXPECT_EQ(F_DataModule->Q_Thsp.recordCount(), 2);
-    EXPECT_EQ(r->yfje->text(), "70");
+    EXPECT_EQ(r->yfje->text(), "￥70.00");
     shot(r, "cgth_entry");
     ui->answers.enqueue(Ui::Yes);
     r->btnOKClick();

@@ -1,15 +1,26 @@
 #include "platform/ui/windowkeys.h"
 
-#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QWidget>
 
 namespace windowkeys {
 
 namespace {
+
+const char* const keepsEnterProperty = "windowkeys_keepsEnter";
 
 class CharFilter : public QObject {
 public:
@@ -28,39 +39,120 @@ protected:
     }
 };
 
+// The edit inside a combo or spin box stands for its owner.
+QWidget* owner(QWidget* w)
+{
+    QWidget* p = w ? w->parentWidget() : nullptr;
+    if (qobject_cast<QLineEdit*>(w) && (qobject_cast<QComboBox*>(p) || qobject_cast<QAbstractSpinBox*>(p)))
+        return p;
+    return w;
+}
+
+bool isEnter(const QKeyEvent* k)
+{
+    return (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) &&
+           (k->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+bool inItemView(QWidget* w, QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (qobject_cast<QAbstractItemView*>(w))
+            return true;
+    return false;
+}
+
+bool keeps(QWidget* w, QWidget* window)
+{
+    for (; w && w != window; w = w->parentWidget())
+        if (w->property(keepsEnterProperty).toBool())
+            return true;
+    return false;
+}
+
+// No push button of the window is default or auto-default: Enter presses none.
+void noDefaultButtons(QWidget* window)
+{
+    for (QPushButton* b : window->findChildren<QPushButton*>()) {
+        if (b->window() != window->window())
+            continue;   // a dialog of its own (a message box) keeps its buttons
+        b->setAutoDefault(false);
+        b->setDefault(false);
+    }
+}
+
+// Sees the Enter a field left to its window (a field that acts on Enter
+// has acted by then) and moves the focus on.
 class EnterFilter : public QObject {
 public:
-    using QObject::QObject;
+    explicit EnterFilter(QWidget* window) : QObject(window), m_window(window) {}
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override
     {
-        if (event->type() == QEvent::KeyPress) {
-            const int k = static_cast<QKeyEvent*>(event)->key();
-            auto* w = qobject_cast<QWidget*>(watched);
-            if ((k == Qt::Key_Return || k == Qt::Key_Enter) && w && !qobject_cast<QAbstractButton*>(w)) {
-                QWidget* next = w->nextInFocusChain();
-                while (next && next != w && !((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled()))
-                    next = next->nextInFocusChain();
-                if (next)
-                    next->setFocus(Qt::TabFocusReason);
-                return true;
-            }
+        if (watched != m_window)
+            return false;
+        if (event->type() == QEvent::Show) {
+            noDefaultButtons(m_window);
+            return false;
         }
-        return QObject::eventFilter(watched, event);
+        if (event->type() != QEvent::KeyPress || !isEnter(static_cast<QKeyEvent*>(event)))
+            return false;
+        QWidget* f = QApplication::focusWidget();
+        if (f && f != m_window && !m_window->isAncestorOf(f))
+            return false;
+        event->accept();
+        if (f && (keeps(f, m_window) || inItemView(f, m_window)))
+            return true;
+        if (QWidget* next = nextField(f ? f : m_window.data()))
+            next->setFocus(Qt::TabFocusReason);
+        return true;
     }
+
+private:
+    QPointer<QWidget> m_window;
 };
 
 }  // namespace
 
 void discardSearchChars(QLineEdit* edit) { edit->installEventFilter(new CharFilter(edit)); }
 
+bool isField(const QWidget* w)
+{
+    if (!w || !w->isVisible() || !w->isEnabled() || !(w->focusPolicy() & Qt::TabFocus) || w->focusProxy())
+        return false;
+    if (auto* e = qobject_cast<const QLineEdit*>(w))
+        return !e->isReadOnly() && owner(const_cast<QWidget*>(w)) == w;
+    if (auto* s = qobject_cast<const QAbstractSpinBox*>(w))
+        return !s->isReadOnly();
+    if (auto* t = qobject_cast<const QTextEdit*>(w))
+        return !t->isReadOnly();
+    if (auto* t = qobject_cast<const QPlainTextEdit*>(w))
+        return !t->isReadOnly();
+    return qobject_cast<const QComboBox*>(w) || qobject_cast<const QCheckBox*>(w) ||
+           qobject_cast<const QRadioButton*>(w);
+}
+
+QWidget* nextField(QWidget* from)
+{
+    if (!from)
+        return nullptr;
+    QWidget* start = owner(from);
+    QWidget* window = start->window();
+    QWidget* w = start->nextInFocusChain();
+    // the chain is a ring over the window's widgets; a broken one ends the walk
+    for (int guard = 0; w && w != start && guard < 100000; ++guard, w = w->nextInFocusChain())
+        if (w->window() == window && isField(w))
+            return w;
+    return nullptr;
+}
+
+void keepsEnter(QWidget* field) { field->setProperty(keepsEnterProperty, true); }
+
 void enterMovesFocus(QWidget* window)
 {
-    auto* f = new EnterFilter(window);
-    for (QWidget* w : window->findChildren<QWidget*>())
-        if (w->focusPolicy() != Qt::NoFocus)
-            w->installEventFilter(f);
+    noDefaultButtons(window);
+    window->installEventFilter(new EnterFilter(window));
 }
 
 void onKey(QWidget* window, const QKeySequence& key, std::function<void()> action)

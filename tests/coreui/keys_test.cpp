@@ -1,0 +1,259 @@
+// The keys every window inherits, sent as a clerk types them: a number
+// edit reads what it shows (F5 right after typing included) and selects
+// its text on entry; Enter moves through the fields in the order of the
+// form and never presses a button; a field keeping its Enter keeps it.
+#include "core/loginstate.h"
+#include "coreui/formats.h"
+#include "platform/ui/windowkeys.h"
+#include "support/clerkkeys.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A dialog as the windows build theirs: F5 in keyPressEvent reads the
+// amount; an OK button counting its clicks.
+class Form : public QDialog {
+public:
+    Form()
+    {
+        auto* g = new QGridLayout(this);
+        name = new QLineEdit;
+        more = new QPushButton(QStringLiteral("…"));
+        type = new QComboBox;
+        type->addItems({QStringLiteral("一般"), QStringLiteral("重要")});
+        amount = new CurrencyEdit;
+        qty = new CurrencyEdit;
+        shown = new CurrencyEdit;
+        shown->setReadOnly(true);
+        date = new QDateEdit;
+        check = new QCheckBox(QStringLiteral("禁用"));
+        ok = new QPushButton(QStringLiteral("确定(F5)"));
+        cancel = new QPushButton(QStringLiteral("取消(Esc)"));
+        g->addWidget(name, 0, 0);
+        g->addWidget(more, 0, 1);
+        g->addWidget(type, 1, 0);
+        g->addWidget(amount, 2, 0);
+        g->addWidget(qty, 2, 1);
+        g->addWidget(shown, 3, 0);
+        g->addWidget(date, 3, 1);
+        g->addWidget(check, 4, 0);
+        g->addWidget(ok, 5, 0);
+        g->addWidget(cancel, 5, 1);
+        connect(ok, &QPushButton::clicked, this, [this] { ++okClicks; });
+        connect(more, &QPushButton::clicked, this, [this] { ++moreClicks; });
+        amount->setDecimalPlaces(2);
+        amount->setDisplayFormat(moneyFormat(2, QStringLiteral("￥")));
+        amount->setValue(15);
+        qty->setDecimalPlaces(2);
+        qty->setValue(1);
+        resize(400, 240);
+    }
+    QLineEdit* name;
+    QPushButton* more;
+    QComboBox* type;
+    CurrencyEdit *amount, *qty, *shown;
+    QDateEdit* date;
+    QCheckBox* check;
+    QPushButton *ok, *cancel;
+    int okClicks = 0, moreClicks = 0, f5 = 0;
+    double amountAtF5 = -1, qtyAtF5 = -1;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_F5) {
+            ++f5;
+            amountAtF5 = amount->value();
+            qtyAtF5 = qty->value();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+};
+
+class WindowKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetLoginState();
+        amountDecimals = 2;
+        qtyDecimals = 2;
+        sysParams.cs_hbfh = QStringLiteral("￥");
+    }
+    void TearDown() override { resetLoginState(); }
+};
+
+TEST_F(WindowKeys, NumberTypedJustBeforeF5IsTheNumberRead)
+{
+    Form f;
+    windowkeys::enterMovesFocus(&f);
+    clerk::showActive(&f);
+    QSignalSpy changed(f.amount, &CurrencyEdit::valueChanged);
+    f.amount->setFocus(Qt::TabFocusReason);
+    clerk::type(QStringLiteral("7"));
+    // what the edit shows is what it reads, before it is left
+    EXPECT_EQ(f.amount->text(), "7");
+    EXPECT_DOUBLE_EQ(f.amount->value(), 7);
+    clerk::press(Qt::Key_F5);
+    EXPECT_EQ(f.f5, 1);
+    EXPECT_DOUBLE_EQ(f.amountAtF5, 7);
+    // the typed value was taken before the window acted
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_DOUBLE_EQ(changed.at(0).at(0).toDouble(), 7);
+    // a shortcut of the window (QShortcut, as windowkeys::onKey makes) too
+    double atShortcut = -1;
+    windowkeys::onKey(&f, QKeySequence(Qt::Key_F9), [&] { atShortcut = f.qty->value(); });
+    f.qty->setFocus(Qt::TabFocusReason);
+    clerk::type(QStringLiteral("24"));
+    clerk::press(Qt::Key_F9);
+    EXPECT_DOUBLE_EQ(atShortcut, 24);
+    // text that is no number reads 0, as it is taken
+    f.amount->setFocus(Qt::TabFocusReason);
+    clerk::type(QStringLiteral("x"));
+    EXPECT_DOUBLE_EQ(f.amount->value(), 0);
+    // left, the edit shows its format
+    f.name->setFocus(Qt::TabFocusReason);
+    EXPECT_EQ(f.amount->text(), "￥0.00");
+    EXPECT_DOUBLE_EQ(f.amount->value(), 0);
+}
+
+TEST_F(WindowKeys, NumberEditSelectsItsTextOnEntryByKeyAndByClick)
+{
+    Form f;
+    windowkeys::enterMovesFocus(&f);
+    clerk::showActive(&f);
+    // opened on the quantity "1.00": typing 24 gives 24, not 1.0024
+    f.qty->setFocus(Qt::OtherFocusReason);
+    EXPECT_EQ(f.qty->selectedText(), "1.00");
+    clerk::type(QStringLiteral("24"));
+    EXPECT_DOUBLE_EQ(f.qty->value(), 24);
+    // Tab into the amount
+    f.name->setFocus(Qt::TabFocusReason);
+    f.amount->setValue(0);
+    f.type->setFocus(Qt::TabFocusReason);
+    clerk::press(Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), f.amount);
+    EXPECT_EQ(f.amount->selectedText(), "0.00");
+    clerk::type(QStringLiteral("9"));
+    EXPECT_DOUBLE_EQ(f.amount->value(), 9);
+    // a click into a price showing 0.00, anywhere in it, then 9: 9, not 90.00 or 0.009
+    f.amount->setValue(0);
+    f.name->setFocus(Qt::TabFocusReason);
+    for (const QPoint at : {QPoint(4, f.amount->height() / 2), QPoint(f.amount->width() - 4, f.amount->height() / 2),
+                            f.amount->rect().center()}) {
+        f.name->setFocus(Qt::TabFocusReason);
+        clerk::click(f.amount, at);
+        ASSERT_EQ(QApplication::focusWidget(), f.amount);
+        EXPECT_EQ(f.amount->selectedText(), "0.00");
+        clerk::type(QStringLiteral("9"));
+        EXPECT_EQ(f.amount->text(), "9");
+        f.name->setFocus(Qt::TabFocusReason);
+        EXPECT_DOUBLE_EQ(f.amount->value(), 9);
+        f.amount->setValue(0);
+    }
+    // a second click inside the focused edit places the cursor as usual
+    clerk::click(f.amount);
+    clerk::click(f.amount, QPoint(f.amount->width() - 4, f.amount->height() / 2));
+    EXPECT_FALSE(f.amount->hasSelectedText());
+}
+
+TEST_F(WindowKeys, EnterVisitsTheFieldsInTheOrderOfTheFormAndPressesNoButton)
+{
+    Form f;
+    windowkeys::enterMovesFocus(&f);
+    clerk::showActive(&f);
+    f.name->setFocus(Qt::OtherFocusReason);
+    // the read-only amount and the buttons are passed over; after the last
+    // field Enter wraps round to the first
+    const QList<QWidget*> order = {f.type, f.amount, f.qty, f.date, f.check, f.name, f.type};
+    for (QWidget* expected : order) {
+        clerk::press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), expected) << expected->metaObject()->className();
+    }
+    // the keypad's Enter the same
+    clerk::press(Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(QApplication::focusWidget(), f.amount);
+    EXPECT_EQ(f.okClicks, 0);
+    EXPECT_EQ(f.moreClicks, 0);
+    EXPECT_TRUE(f.isVisible());
+    // no button is the default one, also after a button had the focus
+    f.ok->setFocus(Qt::TabFocusReason);
+    clerk::press(Qt::Key_Return);
+    EXPECT_EQ(f.okClicks, 0);
+    EXPECT_TRUE(windowkeys::isField(QApplication::focusWidget()));
+    for (QPushButton* b : {f.ok, f.cancel, f.more}) {
+        EXPECT_FALSE(b->isDefault());
+        EXPECT_FALSE(b->autoDefault());
+    }
+    // a typed amount followed by Enter is taken and the focus moves on
+    f.amount->setFocus(Qt::TabFocusReason);
+    clerk::type(QStringLiteral("88.6"));
+    clerk::press(Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), f.qty);
+    EXPECT_DOUBLE_EQ(f.amount->value(), 88.6);
+    EXPECT_EQ(f.amount->text(), "￥88.60");
+    // a click still presses a button
+    clerk::click(f.ok);
+    EXPECT_EQ(f.okClicks, 1);
+}
+
+TEST_F(WindowKeys, AFieldKeepingItsEnterKeepsTheFocus)
+{
+    Form f;
+    int scans = 0;
+    QObject::connect(f.name, &QLineEdit::returnPressed, &f, [&] {
+        ++scans;
+        f.name->clear();
+    });
+    windowkeys::enterMovesFocus(&f);
+    windowkeys::keepsEnter(f.name);
+    clerk::showActive(&f);
+    f.name->setFocus(Qt::OtherFocusReason);
+    for (const char* code : {"6901", "6902", "6903"}) {
+        clerk::type(QString::fromLatin1(code));
+        clerk::press(Qt::Key_Return);
+        EXPECT_EQ(QApplication::focusWidget(), f.name);
+    }
+    EXPECT_EQ(scans, 3);
+    EXPECT_EQ(f.okClicks + f.moreClicks, 0);
+}
+
+TEST_F(WindowKeys, ButtonsMadeAfterTheInstallationPressNothingEither)
+{
+    Form f;
+    windowkeys::enterMovesFocus(&f);
+    auto* late = new QPushButton(QStringLiteral("后加"), &f);
+    late->setAutoDefault(true);
+    int lateClicks = 0;
+    QObject::connect(late, &QPushButton::clicked, &f, [&] { ++lateClicks; });
+    clerk::showActive(&f);
+    EXPECT_FALSE(late->autoDefault());
+    late->setFocus(Qt::TabFocusReason);
+    clerk::press(Qt::Key_Return);
+    EXPECT_EQ(lateClicks, 0);
+    EXPECT_NE(QApplication::focusWidget(), late);
+}
+
+TEST_F(WindowKeys, AmountTextsFollowTheMoneyFormat)
+{
+    EXPECT_EQ(amountText(88.6), "￥88.60");
+    EXPECT_EQ(amountText(1288.6), "￥1,288.60");
+    EXPECT_EQ(amountText(-6.2), "-￥6.20");
+    sysParams.cs_hbfh.clear();
+    amountDecimals = 3;
+    EXPECT_EQ(amountText(6.2), "6.200");
+    amountDecimals = 8;
+    EXPECT_EQ(amountText(6.123456789), "6.12345679");
+}
+
+}  // namespace

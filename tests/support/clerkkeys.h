@@ -1,0 +1,79 @@
+#pragma once
+// A clerk at the keyboard and mouse: the window on screen and active, keys
+// and clicks sent through QTest to the widget that has the focus, so every
+// filter, shortcut and parent sees them as it would see a keyboard's.
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+namespace clerk {
+
+// Shows the window and makes it the active one.
+inline void showActive(QWidget* w)
+{
+    w->show();
+    w->raise();
+    w->activateWindow();
+    QApplication::setActiveWindow(w->window());
+    EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << "window not active";
+}
+
+// The widget the keys go to.
+inline QWidget* focus()
+{
+    QWidget* f = QApplication::focusWidget();
+    EXPECT_NE(f, nullptr) << "no widget has the focus";
+    return f;
+}
+
+// Types text where the focus is, key by key: a key that moves the focus
+// (the first one typed on a grid cell opens its edit) sends the next ones
+// there, as a keyboard does.
+inline void type(const QString& text)
+{
+    for (const QChar c : text)
+        if (QWidget* f = focus())
+            QTest::keyClicks(f, QString(c));
+}
+
+// Presses one key where the focus is.
+inline void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    if (QWidget* f = focus())
+        QTest::keyClick(f, key, mods);
+}
+
+// A left click in the middle of the widget (or at a point of it).
+inline void click(QWidget* w, QPoint at = QPoint())
+{
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+
+// The window as it is on screen, saved to <name>.png in the folder
+// JXC_SHOTS names, to be looked at; nothing when it is not set.
+inline void shot(QWidget* w, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("JXC_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+// The whole screen as it is (under X: every window where it stands), to
+// <name>.png in JXC_SHOTS; nothing when it is not set.
+inline void screenShot(const QString& name)
+{
+    const QString folder = qEnvironmentVariable("JXC_SHOTS");
+    QScreen* screen = QGuiApplication::primaryScreen();
+    if (folder.isEmpty() || !screen)
+        return;
+    QDir().mkpath(folder);
+    QApplication::processEvents();
+    screen->grabWindow(0).save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
+
+}  // namespace clerk
