@@ -1,5 +1,5 @@
 // The goods and party dialogs at the keyboard, keys and clicks sent as a
-// clerk sends them (issue 16): a number typed just before F5 is saved,
+// clerk sends them: a number typed just before F5 is saved,
 // Enter visits only the fields in the order of the form and presses no
 // button, the next goods starts at its name.
 #include "goods_support.h"

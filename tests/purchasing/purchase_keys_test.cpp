@@ -1,5 +1,5 @@
 // The purchase windows at the keyboard, keys and clicks sent as a clerk
-// sends them (issue 16): the line dialog and the approval dialog save what
+// sends them: the line dialog and the approval dialog save what
 // was typed just before F5, Enter moves through their fields and approves
 // nothing; the barcode panel takes scan after scan; a grid cell closed with
 // Enter or Tab is taken and leaves the panel; the picker's footer counts
