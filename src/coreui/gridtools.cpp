@@ -6,6 +6,7 @@
 #include "coreui/inputrules.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/errorhandler.h"
+#include "platform/ui/ui.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -111,7 +112,9 @@ public:
             const QString text = e->text();
             e->hide();
             e->deleteLater();
-            if (text != before)
+            if (text != before && !isTypedNumber(text))
+                showMessage(QStringLiteral("请输入有效的数字！"));
+            else if (text != before)
                 ErrorHandler::guard([&] { m_commit(field, text); });
             m_grid->view()->setFocus();
         });
