@@ -60,9 +60,12 @@ QString typeNewName(GoodsClassTree* tree, qint64 key, const QString& name)
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     typeText(editor, name);
     QTest::keyClick(editor, Qt::Key_Return);
-    QTest::qWaitFor([&] { return goodsstore::scalar("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", key}})
-                                     .toString() == name; });
-    return goodsstore::scalar("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", key}}).toString();
+    // the rename is reported once the editor has closed
+    auto stored = [key] {
+        return goodsstore::scalar("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", key}}).toString();
+    };
+    static_cast<void>(QTest::qWaitFor([&] { return stored() == name; }));
+    return stored();
 }
 
 TEST_F(GoodsClasses, NewClassesGetCodesUnderTheirParentAndSkipKeysOfTens)
