@@ -15,6 +15,14 @@
 
 namespace {
 
+// Saves the window for a look by eye when JXC_SHOTS names a folder.
+void shot(QWidget* w, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("JXC_SHOTS");
+    if (!shots.isEmpty())
+        EXPECT_TRUE(w->grab().save(shots + "/qtui_" + name + ".png"));
+}
+
 // Runs look on the modal window the call opens; look closes it.
 void whileOpen(const std::function<void(QWidget*)>& look, const std::function<void()>& call)
 {
@@ -76,6 +84,7 @@ TEST(QtUiBoxes, AnswerInTheSystemsWordsUnderTheirWholeTitle)
                 EXPECT_EQ(box->windowTitle(), title);
                 // room for the title beside the window manager's buttons
                 EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(title) + 150);
+                shot(box, QString::fromLatin1(c.kind));
                 QAbstractButton* b = buttonNamed(box, QString::fromUtf8(c.press));
                 ASSERT_NE(b, nullptr);
                 QTest::mouseClick(b, Qt::LeftButton);
@@ -122,6 +131,7 @@ TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)
                         labels << l->text();
                 for (const QString& english : {"Look in:", "Directory:", "File name:", "Choose", "Cancel", "Open"})
                     EXPECT_FALSE(labels.contains(english) || buttons.contains(english)) << english.toStdString();
+                shot(dlg, QString::fromLatin1(c.picker));
                 QTest::keyClick(dlg, Qt::Key_Escape);
             },
             [&] {
