@@ -2,6 +2,7 @@
 #include "masterdata/register_masterdata_parties.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/errorhandler.h"
+#include "platform/ui/qtui.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "shell/mainform.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
 
     JxcApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    installQtTranslation();
     programStart();
 
     // Every subsystem makes its windows known by class name; the main

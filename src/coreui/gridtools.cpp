@@ -6,6 +6,7 @@
 #include "coreui/inputrules.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/errorhandler.h"
+#include "platform/ui/ui.h"
 
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -147,7 +148,11 @@ public:
         e->hide();
         e->deleteLater();
         m_grid->view()->setFocus();
-        if (text != before)
+        if (text == before)
+            return;
+        if (!isTypedNumber(text))
+            showMessage(QStringLiteral("请输入有效的数字！"));
+        else
             ErrorHandler::guard([&] { m_commit(field, text); });
     }
 

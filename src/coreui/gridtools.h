@@ -38,7 +38,8 @@ void applyColumnFormats(DataGrid* grid, const QList<DocColumn>& cols);
 // In-place editing of chosen columns of a read-only grid: a click on a cell
 // of such a column, or typing on it, opens an edit over the cell; leaving
 // the edit with a changed text hands the grid's field and the text to
-// commit (under the application-wide error handler); Esc drops it.
+// commit (under the application-wide error handler), a text that is no
+// number is refused; Esc drops it.
 void makeCellsEditable(DataGrid* grid, const QStringList& fields,
                        const std::function<void(const QString& field, const QString& text)>& commit);
 // Opens the edit over the cell of the row (0-based among the shown rows)

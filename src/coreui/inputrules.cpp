@@ -29,6 +29,14 @@ double parseTypedNumber(const QString& text)
     return v;
 }
 
+bool isTypedNumber(const QString& text)
+{
+    bool ok = text.trimmed().isEmpty();
+    if (!ok)
+        text.trimmed().toDouble(&ok);
+    return ok;
+}
+
 bool settingOff(const QString& text) { return text == QLatin1String("0") || text == QLatin1String("False"); }
 
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col)

@@ -18,6 +18,9 @@ void refuseSearchChars(QLineEdit* edit);
 
 // Parses a typed number; throws std::invalid_argument for anything else.
 double parseTypedNumber(const QString& text);
+// Whether a cell may take the typed text as its number; an empty text
+// stands for 0.
+bool isTypedNumber(const QString& text);
 
 // A caption in column col and an empty value label beside it.
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);

@@ -8,6 +8,7 @@
 #include <QHash>
 #include <QHeaderView>
 #include <QStyle>
+#include <utility>
 
 namespace {
 constexpr int KeyRole = Qt::UserRole + 1;
@@ -23,11 +24,27 @@ GoodsClassTree::GoodsClassTree(QWidget* parent) : QTreeWidget(parent)
     });
     connect(this, &QTreeWidget::itemClicked, this, [this] { emit nodeClicked(); });
     connect(this, &QTreeWidget::itemDoubleClicked, this, [this] { emit nodeDoubleClicked(); });
-    connect(this, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it) {
-        if (it && it->flags().testFlag(Qt::ItemIsEditable)) {
+    // Nodes are edited only through beginRename; a double click chooses.
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The window rebuilds the tree on a rename, which frees the edited item:
+    // the rename is reported once the editor has let go of it.
+    connect(itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
+        QTreeWidgetItem* it = std::exchange(m_renaming, nullptr);
+        if (!it)
+            return;
+        {
+            const QSignalBlocker quiet(this);
             it->setFlags(it->flags() & ~Qt::ItemIsEditable);
-            emit nodeRenamed(it->text(0));
         }
+        const QString text = it->text(0);
+        if (text == m_renameFrom)
+            return;   // Esc, or nothing changed
+        const qint64 key = it->data(0, KeyRole).toLongLong();
+        QMetaObject::invokeMethod(this, [this, key, text] {
+            // the rename is of the edited node even if another one was clicked meanwhile
+            if (selectKey(key))
+                emit nodeRenamed(text);
+        }, Qt::QueuedConnection);
     });
 }
 
@@ -54,10 +71,18 @@ qint64 GoodsClassTree::addChildClass()
 
 void GoodsClassTree::beginRename()
 {
-    if (QTreeWidgetItem* it = currentItem()) {
+    QTreeWidgetItem* it = currentItem();
+    if (!it || m_renaming)
+        return;
+    {
+        // a flag change reports the item as changed: that is no rename
+        const QSignalBlocker quiet(this);
         it->setFlags(it->flags() | Qt::ItemIsEditable);
-        editItem(it);
     }
+    m_renaming = it;
+    m_renameFrom = it->text(0);
+    setFocus();
+    editItem(it);
 }
 
 qint64 GoodsClassTree::renameCurrent(const QString& text)
@@ -90,6 +115,7 @@ qint64 GoodsClassTree::deleteCurrentClass()
 void GoodsClassTree::rebuild()
 {
     const QSignalBlocker b(this);
+    m_renaming = nullptr;
     clear();
     if (!m_ds || !m_ds->active())
         return;

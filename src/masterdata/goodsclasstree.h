@@ -35,7 +35,9 @@ public:
     // through the Ui seam; each returns the key of the node to show once
     // the window has reopened the dataset, -1 when nothing changed.
     qint64 addChildClass();
-    // Opens the selected node for editing in place; nodeRenamed follows.
+    // Opens the selected node for editing in place; Enter or leaving the
+    // editor commits and nodeRenamed follows once the editor is closed, Esc
+    // drops the edit.
     void beginRename();
     qint64 renameCurrent(const QString& text);
     qint64 deleteCurrentClass();
@@ -48,4 +50,6 @@ signals:
 private:
     void restyle();
     db::Dataset* m_ds = nullptr;
+    QTreeWidgetItem* m_renaming = nullptr;   // the node under the editor
+    QString m_renameFrom;                    // its text when the editor opened
 };

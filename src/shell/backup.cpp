@@ -150,7 +150,8 @@ bool storablePath(const QString& path)
 }
 
 bool backupInto(const QString& folder, const QString& setName,
-                const std::function<bool(const QString& target, QString* error)>& copy)
+                const std::function<bool(const QString& target, QString* error)>& copy,
+                const std::function<void()>& copied)
 {
     const QString dir = folderPath(folder);
     if (!QDir(dir).exists()) {
@@ -162,6 +163,8 @@ bool backupInto(const QString& folder, const QString& setName,
         showMessage(QStringLiteral("备份失败！\r\n") + error);
         return false;
     }
+    if (copied)
+        copied();
     showMessage(QStringLiteral("备份完成！"));
     return true;
 }
@@ -219,7 +222,8 @@ bool restorableFile(const QString& file)
     return true;
 }
 
-bool restoreInto(const QString& file, const QString& target, const QString& openBook)
+bool restoreInto(const QString& file, const QString& target, const QString& openBook,
+                 const std::function<void()>& copied)
 {
     if (!openBook.isEmpty())
         F_DataModule->ADOConn.close();
@@ -232,6 +236,8 @@ bool restoreInto(const QString& file, const QString& target, const QString& open
         showMessage(QStringLiteral("恢复失败！\r\n") + error);
         return false;
     }
+    if (copied)
+        copied();
     showMessage(QStringLiteral("恢复完成！"));
     return true;
 }
@@ -257,6 +263,12 @@ void driveProgress(QTimer& timer, QObject* context, std::function<QProgressBar*(
         if (b->value() >= 100)
             timer.stop();
     });
+}
+
+void resetProgress(QTimer& timer, QProgressBar* bar)
+{
+    timer.stop();
+    bar->setValue(0);
 }
 
 }  // namespace backup

@@ -73,10 +73,12 @@ bool pathGiven(const QString& path);
 // why not.
 bool storablePath(const QString& path);
 // Writes a backup of the set setName into folder (as typed) with
-// copy(target, error) and tells how it went. False when the folder is
-// missing or the copy failed.
+// copy(target, error) and tells how it went; copied runs once the copy is
+// made, before that is said. False when the folder is missing or the copy
+// failed.
 bool backupInto(const QString& folder, const QString& setName,
-                const std::function<bool(const QString& target, QString* error)>& copy);
+                const std::function<bool(const QString& target, QString* error)>& copy,
+                const std::function<void()>& copied = {});
 
 // Backs the open book up as "<name><moment>.DAT" in the program folder
 // (before a clean-up or a settlement) and says doneText followed by the
@@ -91,8 +93,10 @@ bool isAccountDatabase(const QString& path, QString* error = nullptr);
 bool restorableFile(const QString& file);
 // Replaces the book at target by a copy of file and tells how it went. For
 // the open book (openBook names its database file) the connection is
-// closed for the copy and opened again whatever happened.
-bool restoreInto(const QString& file, const QString& target, const QString& openBook = QString());
+// closed for the copy and opened again whatever happened. copied runs once
+// the copy is made, before that is said.
+bool restoreInto(const QString& file, const QString& target, const QString& openBook = QString(),
+                 const std::function<void()>& copied = {});
 
 // The rows "<pathLabel> [path][...]" and "<progressLabel> [bar]" of a
 // backup window, from row on, with labels made in parent; returns the
@@ -103,5 +107,8 @@ QPushButton* addPathRows(QGridLayout* g, QWidget* parent, int row, const QString
 // The windows' progress: each tick of timer (100 ms) moves bar() a fifth
 // further, and the timer stops once the bar is full.
 void driveProgress(QTimer& timer, QObject* context, std::function<QProgressBar*()> bar);
+// An empty bar at every attempt: the timer is started only once the copy is
+// made (the copied step above), so a failure leaves the bar empty.
+void resetProgress(QTimer& timer, QProgressBar* bar);
 
 }  // namespace backup

@@ -39,8 +39,7 @@ void TF_Backup2::FormActivate()
 {
     tpath->clear();
     chkExit->setChecked(false);
-    Timer1.stop();
-    ProgressBar1->setValue(0);
+    backup::resetProgress(Timer1, ProgressBar1);
     backup::Settings s;
     if (backup::loadSettings(s)) {
         tpath->setText(s.path);
@@ -65,6 +64,6 @@ bool TF_Backup2::btnOKClick()
     s.onExit = chkExit->isChecked();
     s.path = path;
     backup::saveSettings(s);
-    Timer1.start();
-    return backup::backupInto(path, curZtName, &backup::backupOpenBook);
+    backup::resetProgress(Timer1, ProgressBar1);
+    return backup::backupInto(path, curZtName, &backup::backupOpenBook, [this] { Timer1.start(); });
 }

@@ -111,8 +111,7 @@ void TF_Backup::FormActivate()
     chkAuto->setChecked(false);
     chkExit->setChecked(false);
     sHours->setEnabled(false);
-    Timer1.stop();
-    ProgressBar1->setValue(0);
+    backup::resetProgress(Timer1, ProgressBar1);
     comDays->setCurrentIndex(1);
     backup::Settings s;
     if (backup::loadSettings(s)) {
@@ -153,7 +152,7 @@ bool TF_Backup::backupNow()
     const QString path = tpath->text().trimmed();
     if (!backup::storablePath(path))
         return false;
-    Timer1.start();
+    backup::resetProgress(Timer1, ProgressBar1);
     backup::Settings s;
     s.autoBackup = chkAuto->isChecked();
     s.onExit = chkExit->isChecked();
@@ -169,7 +168,7 @@ bool TF_Backup::backupNow()
         if (F_MainForm)
             F_MainForm->startBackupTimer(backHours);
     }
-    if (!backup::backupInto(path, curZtName, &backup::backupOpenBook))
+    if (!backup::backupInto(path, curZtName, &backup::backupOpenBook, [this] { Timer1.start(); }))
         return false;
     backup::deleteOldBackups(backup::folderPath(path), s.days, Clock::today());
     return true;
@@ -182,6 +181,7 @@ bool TF_Backup::restoreNow()
         return false;
     if (!askYesNo(QStringLiteral("恢复后当前帐套的数据将被备份文件中的数据替换，确定要恢复吗？")))
         return false;
-    Timer1.start();
-    return backup::restoreInto(file, ProgramFolder::file(QStringLiteral("data/") + curZtDbName), curZtDbName);
+    backup::resetProgress(Timer1, ProgressBar2);
+    return backup::restoreInto(file, ProgramFolder::file(QStringLiteral("data/") + curZtDbName), curZtDbName,
+                               [this] { Timer1.start(); });
 }

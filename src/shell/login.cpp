@@ -130,6 +130,8 @@ TF_Login::TF_Login(QWidget* parent)
     connect(btnCancel, &QPushButton::clicked, this, &TF_Login::btnCancelClick);
     connect(comZt, &QComboBox::currentIndexChanged, this, &TF_Login::comZtPropertiesChange);
     connect(comAdmin, &QComboBox::currentIndexChanged, this, &TF_Login::setPwd);
+    // the operator chosen, the password is what is typed next
+    connect(comAdmin, &QComboBox::activated, tpwd, [this] { tpwd->setFocus(Qt::OtherFocusReason); });
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F5), int(Qt::Key_Escape)})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
 }

@@ -715,12 +715,26 @@ void TF_MainForm::updateButtonStates()
 
 // ---------------------------------------------------------------- panels
 
+namespace {
+// Hides before it shows: a window showing a child lays itself out at once,
+// and with the old and the new widgets showing together it grows past the
+// screen and stays so.
+void showOnly(const QList<QWidget*>& widgets, const std::function<bool(int)>& shown)
+{
+    for (int i = 0; i < widgets.size(); ++i)
+        if (!shown(i))
+            widgets[i]->hide();
+    for (int i = 0; i < widgets.size(); ++i)
+        if (shown(i))
+            widgets[i]->show();
+}
+}  // namespace
+
 void TF_MainForm::showPanel(int n)
 {
-    for (int i = 0; i < m_panels.size(); ++i) {
-        m_panels[i]->setVisible(i + 1 == n);
+    for (int i = 0; i < m_menuButtons.size(); ++i)
         m_menuButtons[i]->setChecked(i + 1 == n);
-    }
+    showOnly(m_panels, [n](int i) { return i + 1 == n; });
     // Right bar per panel: goods, suppliers, customers, warehouses,
     // employees, skin, account sets, backup, settlement.
     static const char* const shown[] = {
@@ -731,11 +745,9 @@ void TF_MainForm::showPanel(int n)
         "110111000",   // receivables and payables
         "000001111",   // basic data and system
     };
-    const QToolButton* right[] = {btn_Menu1_Right1, btn_Menu1_Right2, btn_Menu1_Right3,
-                                  btn_Menu1_Right4, btn_Menu1_Right5, btn_Menu1_Right6,
-                                  btn_Menu1_Right7, btn_Menu1_Right8, btn_Menu1_RightA};
-    for (int i = 0; i < 9; ++i)
-        const_cast<QToolButton*>(right[i])->setVisible(shown[n - 1][i] == '1');
+    showOnly({btn_Menu1_Right1, btn_Menu1_Right2, btn_Menu1_Right3, btn_Menu1_Right4, btn_Menu1_Right5,
+              btn_Menu1_Right6, btn_Menu1_Right7, btn_Menu1_Right8, btn_Menu1_RightA},
+             [n](int i) { return shown[n - 1][i] == '1'; });
 }
 
 void TF_MainForm::menu1_btnClick() { showPanel(1); }
@@ -744,14 +756,13 @@ void TF_MainForm::menu3_btnClick() { showPanel(3); }
 
 void TF_MainForm::menu4_btnClick()
 {
-    showPanel(4);
+    // the panel's own pictures and buttons first, while it is still hidden
     const bool mobilePay = isTrue(sysParams.cs_wxzf);
-    img_Menu4_Center->setVisible(!mobilePay);
-    img_Menu4_Center2->setVisible(mobilePay);
-    for (QToolButton* b : {btn_Menu4_Btn1_1, btn_Menu4_Btn2_1, btn_Menu4_Btn5_1, btn_Menu4_Btn8})
-        b->setVisible(mobilePay);
-    for (QToolButton* b : {btn_Menu4_Btn1, btn_Menu4_Btn2, btn_Menu4_Btn5})
-        b->setVisible(!mobilePay);
+    showOnly({img_Menu4_Center, img_Menu4_Center2}, [mobilePay](int i) { return (i == 1) == mobilePay; });
+    showOnly({btn_Menu4_Btn1_1, btn_Menu4_Btn2_1, btn_Menu4_Btn5_1, btn_Menu4_Btn8, btn_Menu4_Btn1, btn_Menu4_Btn2,
+              btn_Menu4_Btn5},
+             [mobilePay](int i) { return (i < 4) == mobilePay; });
+    showPanel(4);
 }
 
 void TF_MainForm::menu5_btnClick() { showPanel(5); }

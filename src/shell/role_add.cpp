@@ -46,13 +46,14 @@ TF_Role_Add::TF_Role_Add(QWidget* parent)
     l->addLayout(bl);
 
     connect(chkAll, &QCheckBox::clicked, this, &TF_Role_Add::chkAllClick);
-    // a group node ticks or clears all of its rights
-    connect(chkTree, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int) {
-        if (item->parent() || item->childCount() == 0)
-            return;
-        const QSignalBlocker b(chkTree);
-        for (int i = 0; i < item->childCount(); ++i)
-            item->child(i)->setCheckState(0, item->checkState(0));
+    // A group node ticks or clears all of its rights and shows theirs (the
+    // tree does both for its auto-tristate nodes); "全选" stays ticked only
+    // while every right is.
+    connect(chkTree, &QTreeWidget::itemChanged, this, [this] {
+        bool all = true;
+        for (int i = 0; i < chkTree->topLevelItemCount(); ++i)
+            all = all && chkTree->topLevelItem(i)->checkState(0) == Qt::Checked;
+        chkAll->setChecked(all);
     });
 }
 
@@ -66,7 +67,7 @@ void TF_Role_Add::setChkTree()
         tname->setText(q.fieldByName(QStringLiteral("r_name")).asString());
     for (const RightGroup& g : rightGroups()) {
         auto* top = new QTreeWidgetItem(chkTree, {g.caption});
-        top->setFlags(top->flags() | Qt::ItemIsUserCheckable);
+        top->setFlags(top->flags() | Qt::ItemIsUserCheckable | Qt::ItemIsAutoTristate);
         top->setCheckState(0, Qt::Unchecked);
         const QString text = modi ? q.fieldByName(g.module).asString() : QString();
         for (int n = 1; n <= g.rights.size(); ++n) {
@@ -93,12 +94,8 @@ void TF_Role_Add::chkAllClick()
 {
     const QSignalBlocker b(chkTree);
     const Qt::CheckState s = chkAll->isChecked() ? Qt::Checked : Qt::Unchecked;
-    for (int i = 0; i < chkTree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* top = chkTree->topLevelItem(i);
-        top->setCheckState(0, s);
-        for (int j = 0; j < top->childCount(); ++j)
-            top->child(j)->setCheckState(0, s);
-    }
+    for (int i = 0; i < chkTree->topLevelItemCount(); ++i)
+        chkTree->topLevelItem(i)->setCheckState(0, s);
 }
 
 QStringList TF_Role_Add::rightsStrings() const

@@ -125,20 +125,22 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     auto* params = new QWidget;
     auto* pg = new QGridLayout(params);
     pg->setVerticalSpacing(3);
+    // three to a row: in two the page runs under a taskbar at 1366×768
+    constexpr int across = 3;
     int i = 0;
     for (const BitSetting& b : kBits) {
         auto* c = new QCheckBox(S(b.caption), params);
         checks.insert(S(b.column), c);
-        pg->addWidget(c, i / 2, i % 2);
+        pg->addWidget(c, i / across, i % across);
         ++i;
     }
     rSpbh = new QRadioButton(QStringLiteral("增加商品基本信息时按流水自动编号"), params);
     rPyjm = new QRadioButton(QStringLiteral("增加商品基本信息时按拼音简码编号"), params);
     chkCgyh = new QCheckBox(QStringLiteral("操作员与仓库绑定"), params);
-    int row = (i + 1) / 2;
+    int row = (i + across - 1) / across;
     pg->addWidget(rSpbh, row, 0);
-    pg->addWidget(rPyjm, row++, 1);
-    pg->addWidget(chkCgyh, row++, 0);
+    pg->addWidget(rPyjm, row, 1);
+    pg->addWidget(chkCgyh, row++, 2);
     auto* cbox = new QGridLayout;
     int ci = 0;
     for (const ComboSetting& c : kCombos) {
@@ -154,7 +156,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
         cbox->addLayout(l, ci / 2, ci % 2);
         ++ci;
     }
-    pg->addLayout(cbox, row++, 0, 1, 2);
+    pg->addLayout(cbox, row++, 0, 1, across);
     for (const BitSetting& b : kNumberBits)
         checks.insert(S(b.column), new QCheckBox(S(b.caption), params));
     sXsws = spin(params, 9);
@@ -177,11 +179,11 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     };
     auto label = [&](const char* t) { return new QLabel(S(t), params); };
     pg->addLayout(line({label("系统金额小数位数："), sXsws, label("系统数量小数位数："), sCbjs,
-                        label("金额前面货币符号："), tHbfh}), row++, 0, 1, 2);
+                        label("金额前面货币符号："), tHbfh}), row++, 0, 1, across);
     pg->addLayout(line({checks["cs_zjews"], sJews, label("位小数，单价位数不变"), checks["cs_cs015"], sCs005,
-                        label("行打印"), checks["cs_cs019"], sCs006, label("行打印")}), row++, 0, 1, 2);
+                        label("行打印"), checks["cs_cs019"], sCs006, label("行打印")}), row++, 0, 1, across);
     pg->addLayout(line({checks["cs_jhzk"], label("最低销售折扣："), tZdzk, label("1为不打折,0.8为打8折")}), row++, 0,
-                  1, 2);
+                  1, across);
     pages->addTab(params, QStringLiteral("系统参数"));
 
     // 其他参数

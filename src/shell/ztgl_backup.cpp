@@ -44,8 +44,7 @@ TF_Ztgl_BackUp::TF_Ztgl_BackUp(QWidget* parent, bool restore)
 void TF_Ztgl_BackUp::FormActivate()
 {
     tpath->clear();
-    Timer1.stop();
-    ProgressBar1->setValue(0);
+    backup::resetProgress(Timer1, ProgressBar1);
     db::Dataset& q = F_DataModule->QueryXtzt;
     lName->setText(q.fieldByName(QStringLiteral("zt_name")).asString());
     lNote->setText(q.fieldByName(QStringLiteral("zt_note")).asString());
@@ -65,12 +64,13 @@ void TF_Ztgl_BackUp::saveValue()
         return;
     db::Dataset& q = F_DataModule->QueryXtzt;
     const QString source = ProgramFolder::file(QStringLiteral("data/") + q.fieldByName(QStringLiteral("zt_dbname")).asString());
-    Timer1.start();
+    backup::resetProgress(Timer1, ProgressBar1);
     // the chosen set need not be the open one: its book is copied online
     if (backup::backupInto(tpath->text().trimmed(), q.fieldByName(QStringLiteral("zt_name")).asString(),
                            [&source](const QString& target, QString* error) {
                                return backup::backupBookFile(source, target, error);
-                           }))
+                           },
+                           [this] { Timer1.start(); }))
         accept();
 }
 
@@ -83,9 +83,10 @@ void TF_Ztgl_Restore::saveValue()
         return;
     if (!askYesNo(QStringLiteral("恢复后帐套【%1】的现有数据将被备份文件替换，确定要恢复吗？").arg(lName->text())))
         return;
-    Timer1.start();
+    backup::resetProgress(Timer1, ProgressBar1);
     db::Dataset& q = F_DataModule->QueryXtzt;
-    if (backup::restoreInto(file, ProgramFolder::file(QStringLiteral("data/")
-                                                      + q.fieldByName(QStringLiteral("zt_dbname")).asString())))
+    if (backup::restoreInto(file,
+                            ProgramFolder::file(QStringLiteral("data/") + q.fieldByName(QStringLiteral("zt_dbname")).asString()),
+                            QString(), [this] { Timer1.start(); }))
         accept();
 }

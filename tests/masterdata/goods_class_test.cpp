@@ -1,10 +1,16 @@
 #include "goods_support.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_move.h"
 #include "platform/ui/forms.h"
+#include "support/typing.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -16,6 +22,50 @@ qint64 child(qint64 parent)
     const qint64 k = goodsstore::addChildClass(parent, &refusal);
     EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
     return k;
+}
+
+// The popup menu now open; nullptr when none.
+QMenu* openMenu() { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); }
+
+// Shows the window as the clerk sees it.
+void showWindow(QWidget* w)
+{
+    w->show();
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+}
+
+// A right click on the tree's node of that key, through the window as the
+// mouse would send it.
+void rightClickNode(GoodsClassTree* tree, qint64 key)
+{
+    ASSERT_TRUE(tree->selectKey(key));
+    const QPoint at = tree->visualItemRect(tree->currentItem()).center();
+    QTest::mouseClick(tree->window()->windowHandle(), Qt::RightButton, {},
+                      tree->viewport()->mapTo(tree->window(), at));
+}
+
+// Types the new name into the editor the rename opened and presses Enter;
+// the class as stored afterwards.
+QString typeNewName(GoodsClassTree* tree, qint64 key, const QString& name)
+{
+    QLineEdit* editor = nullptr;
+    for (auto* e : tree->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            editor = e;
+    EXPECT_NE(editor, nullptr);
+    if (!editor)
+        return {};
+    EXPECT_TRUE(editor->hasFocus());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    typeText(editor, name);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // the rename is reported once the editor has closed
+    auto stored = [key] {
+        return goodsstore::scalar("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", key}}).toString();
+    };
+    static_cast<void>(QTest::qWaitFor([&] { return stored() == name; }));
+    return stored();
 }
 
 TEST_F(GoodsClasses, NewClassesGetCodesUnderTheirParentAndSkipKeysOfTens)
@@ -147,6 +197,60 @@ TEST_F(GoodsClasses, ListWindowCreatesRenamesAndFindsClasses)
     w->tname->setText("'");
     w->btnSearchClick();
     EXPECT_EQ(w->DBTreeView->currentKey(), 1);
+}
+
+TEST_F(GoodsClasses, RenameFromTheMenuEditsTheNodeInPlace)
+{
+    // the list window: right click, 重命名 by its key, type, Enter
+    auto* w = Forms::get<TF_Spxxgl>();
+    w->FormActivate();
+    showWindow(w);
+    w->DBTreeView->selectKey(1);
+    w->btnAddClick();
+    const qint64 created = w->DBTreeView->currentKey();
+    rightClickNode(w->DBTreeView, created);
+    ASSERT_NE(openMenu(), nullptr);
+    QTest::keyClick(openMenu(), Qt::Key_X);
+    EXPECT_EQ(typeNewName(w->DBTreeView, created, QStringLiteral("饮料")), QStringLiteral("饮料"));
+    EXPECT_EQ(text("select gc_jm from jxc_goodsclass where gc_key=:k", {{"k", created}}), "YL");
+    EXPECT_EQ(w->DBTreeView->currentKey(), created);
+    EXPECT_EQ(w->DBTreeView->currentItem()->text(0), QStringLiteral("饮料"));
+
+    // Esc drops the edit; the node is not left editable by a double click
+    rightClickNode(w->DBTreeView, created);
+    QTest::keyClick(openMenu(), Qt::Key_X);
+    auto* editor = w->DBTreeView->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    typeText(editor, QStringLiteral("茶"));
+    QTest::keyClick(editor, Qt::Key_Escape);
+    QApplication::processEvents();
+    EXPECT_EQ(text("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", created}}), QStringLiteral("饮料"));
+    const QRect node = w->DBTreeView->visualItemRect(w->DBTreeView->currentItem());
+    QTest::mouseDClick(w->DBTreeView->viewport(), Qt::LeftButton, {}, node.center());
+    for (auto* e : w->DBTreeView->findChildren<QLineEdit*>())
+        EXPECT_FALSE(e->isVisible());
+    w->hide();
+
+    // the goods dialog's class panel: 操作 -> 创建类别, 操作 -> 重命名
+    goodsAddFrom = "spxxgl";
+    auto* d = Forms::get<TF_Spxxgl_Add>();
+    d->FormActivate();
+    showWindow(d);
+    QTest::mouseClick(d->btnClass, Qt::LeftButton);
+    ASSERT_TRUE(d->classPanel->isVisible());
+    d->DBTreeView->selectKey(created);
+    QTest::mouseClick(d->btnOperate, Qt::LeftButton);
+    ASSERT_NE(openMenu(), nullptr);
+    QTest::keyClick(openMenu(), Qt::Key_X);
+    const qint64 sub = d->DBTreeView->currentKey();
+    ASSERT_NE(sub, created);
+    EXPECT_EQ(text("select gc_name from jxc_goodsclass where gc_key=:k", {{"k", sub}}), QStringLiteral("新类别"));
+    QTest::mouseClick(d->btnOperate, Qt::LeftButton);
+    ASSERT_NE(openMenu(), nullptr);
+    QTest::keyClick(openMenu(), Qt::Key_Y);
+    EXPECT_EQ(typeNewName(d->DBTreeView, sub, QStringLiteral("果汁")), QStringLiteral("果汁"));
+    EXPECT_EQ(d->DBTreeView->currentItem()->text(0), QStringLiteral("果汁"));
+    d->hide();
 }
 
 }  // namespace

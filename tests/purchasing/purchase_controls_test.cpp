@@ -23,6 +23,8 @@
 #include <QPushButton>
 #include <QLayout>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
 #include "coreui/formats.h"
 
 namespace {
@@ -45,6 +47,21 @@ protected:
         emit e->editingFinished();
     }
 };
+
+TEST_F(PurchaseControls, LettersTypedIntoANumberCellAreRefusedInChinese)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    entryLine(w, "G001", 10, 2);
+    QTableView* v = w->cxGridView->view();
+    v->setCurrentIndex(v->model()->index(0, w->cxGridView->columnIndex("jh_sl")));
+    QTest::keyClicks(v, "a");   // typing on the cell opens its edit
+    auto* e = v->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(e, nullptr);
+    QTest::keyClicks(e, "bc");
+    QTest::keyClick(e, Qt::Key_Return);
+    EXPECT_EQ(ui->lastText(), "请输入有效的数字！");
+    EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
+}
 
 TEST_F(PurchaseControls, MenusOfBothWindowsCarryTheirItems)
 {
@@ -146,7 +163,7 @@ TEST_F(PurchaseControls, PricesAndQuantitiesTypedIntoTheEntryGrid)
     exec("delete from jxc_jhsp");
     entryLine(w, "G001", 10, 2);
     typeInto(w->cxGridView, "jh_sl", "两个");
-    EXPECT_TRUE(ui->saw("'两个' is not a valid floating point value"));
+    EXPECT_TRUE(ui->saw("请输入有效的数字！"));
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
     // other columns are not edited in place
     EXPECT_EQ(beginCellEdit(w->cxGridView, 0, "g_name"), nullptr);

@@ -16,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
 
@@ -278,6 +280,36 @@ TEST_F(AdminAccounts, AnotherSetIsBackedUpAndRestoredOnlyFromABook)
     EXPECT_EQ(ui->lastText(), "恢复完成！");
     EXPECT_EQ(bytes(book), bytes(other));
     list->FormClose();
+}
+
+TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
+{
+    QTemporaryDir dir;
+    TF_Backup w;
+    w.FormActivate();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    struct Case {
+        QString path;
+        const char* said;
+        int bar;
+    } cases[] = {
+        {dir.path(), "备份完成！", 100},
+        {dir.path() + "/missing", "备份失败，文件夹不存在！", 0},   // a full bar from before is emptied
+        {dir.path(), "备份完成！", 100},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        w.tpath->clear();
+        w.tpath->setFocus();
+        QTest::keyClicks(w.tpath, c.path);
+        ui->clear();
+        QTest::keyClick(&w, Qt::Key_F5);
+        EXPECT_EQ(ui->lastText(), c.said);
+        QTest::qWait(700);   // the bar moves a fifth every 100 ms
+        EXPECT_EQ(w.ProgressBar1->value(), c.bar);
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -35,6 +36,41 @@ void addRole(const QString& name, const QStringList& withoutGroups)
     }
     d->btnOKClick();
     editMode.clear();
+}
+
+TEST_F(AdminRoles, GroupAndSelectAllFollowTheRightsTickedBySpace)
+{
+    editMode = "add";
+    auto* d = Forms::get<TF_Role_Add>();
+    d->FormActivate();
+    editMode.clear();
+    d->show();
+    d->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(d));
+    QTreeWidget* tree = d->chkTree;
+    QTreeWidgetItem* group = tree->topLevelItem(3);   // 统计报表
+    ASSERT_TRUE(d->chkAll->isChecked());
+    // Space on each right of the group in turn, as the clerk walks down it
+    tree->setFocus();
+    tree->setCurrentItem(group->child(0));
+    for (int i = 0; i < group->childCount(); ++i) {
+        QTest::keyClick(tree, Qt::Key_Space);
+        EXPECT_EQ(group->child(i)->checkState(0), Qt::Unchecked);
+        EXPECT_EQ(group->checkState(0), i + 1 < group->childCount() ? Qt::PartiallyChecked : Qt::Unchecked) << i;
+        EXPECT_FALSE(d->chkAll->isChecked());
+        QTest::keyClick(tree, Qt::Key_Down);
+    }
+    // Space on the group ticks all of its rights, and with them every right is ticked
+    tree->setCurrentItem(group);
+    QTest::keyClick(tree, Qt::Key_Space);
+    EXPECT_EQ(group->checkState(0), Qt::Checked);
+    EXPECT_EQ(d->rightsStrings().value(3), QString(group->childCount(), '1'));
+    EXPECT_TRUE(d->chkAll->isChecked());
+    // unticking 全选 clears every group
+    QTest::mouseClick(d->chkAll, Qt::LeftButton);
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        EXPECT_EQ(tree->topLevelItem(i)->checkState(0), Qt::Unchecked);
+    d->hide();
 }
 
 TEST_F(AdminRoles, NewRoleStringsFollowTheTreeAndNamesStayUnique)

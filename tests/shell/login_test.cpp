@@ -10,7 +10,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 
@@ -231,6 +234,30 @@ TEST_F(LoginTest, PasswordHintFollowsTheChosenOperator)
     EXPECT_EQ(w.lMsg->text(), "");
     w.comAdmin->setCurrentIndex(w.comAdmin->findText("admin"));
     EXPECT_EQ(w.lMsg->text(), "初始密码为空");
+}
+
+TEST_F(LoginTest, ChoosingAnOperatorWithTheMouseMovesOnToThePassword)
+{
+    addOperator("100002", "李四", "pw");
+    TF_Login w;
+    w.FormActivate();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    QTest::mouseClick(w.comAdmin, Qt::LeftButton);
+    QAbstractItemView* list = w.comAdmin->view();
+    ASSERT_TRUE(list->isVisible());
+    QTest::qWait(QApplication::doubleClickInterval() + 50);   // the popup ignores the release that opened it
+    const QRect item = list->visualRect(list->model()->index(w.comAdmin->findText("李四"), 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(w.comAdmin->currentText(), "李四");
+    ASSERT_NE(QApplication::focusWidget(), nullptr);
+    QTest::keyClicks(QApplication::focusWidget(), "pw");
+    EXPECT_EQ(w.tpwd->text(), "pw");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(curAdminName, "李四");
 }
 
 TEST_F(LoginTest, DisabledOperatorIsNotOffered)

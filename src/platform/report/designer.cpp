@@ -59,7 +59,7 @@ QDoubleSpinBox* mmBox(QWidget* parent, double max = 2000)
 DesignerWindow::DesignerWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
 {
     setWindowTitle(QStringLiteral("报表设计 - ") + report->fileName());
-    resize(1200, 800);
+    resize(1200, 680);
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     cbNewBand = new QComboBox(this);
@@ -91,8 +91,14 @@ DesignerWindow::DesignerWindow(Report* report, QWidget* parent) : QDialog(parent
     canvas = new DesignCanvas(this);
     scroll->setWidget(canvas);
     scroll->setBackgroundRole(QPalette::Dark);
-    auto* propHost = new QWidget(split);
+    // the object's properties scroll rather than push the window past a
+    // 1366×768 screen
+    auto* propScroll = new QScrollArea(split);
+    propScroll->setWidgetResizable(true);
+    propScroll->setFrameShape(QFrame::NoFrame);
+    auto* propHost = new QWidget;
     buildProperties(propHost);
+    propScroll->setWidget(propHost);
     split->setStretchFactor(1, 1);
     split->setSizes({220, 700, 300});
     root->addWidget(split, 1);
@@ -257,6 +263,16 @@ void DesignerWindow::buildProperties(QWidget* host)
     of->addRow(chkShowText);
     of->addRow(btnPicture);
     m_props->addWidget(objPage);
+    // sized by the page shown, so a short page does not scroll
+    auto fitShown = [this] {
+        for (int i = 0; i < m_props->count(); ++i) {
+            const auto p = i == m_props->currentIndex() ? QSizePolicy::Preferred : QSizePolicy::Ignored;
+            m_props->widget(i)->setSizePolicy(p, p);
+        }
+        m_props->updateGeometry();
+    };
+    fitShown();
+    connect(m_props, &QStackedWidget::currentChanged, this, fitShown);
     for (QDoubleSpinBox* b : {eLeft, eTop, eWidth, eHeight, eFontSize, eLineWidth})
         connect(b, &QDoubleSpinBox::valueChanged, this, [this] { applyObject(); });
     for (QLineEdit* e : {eName, eFrame, eFormat})

@@ -16,7 +16,7 @@ namespace report {
 PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
 {
     setWindowTitle(QStringLiteral("报表预览"));
-    resize(980, 760);
+    resize(980, 680);   // within 1366×768 less a taskbar
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
     auto button = [&](const QString& caption) {

@@ -26,6 +26,13 @@ void Forms::registerFactory(const QString& className, Factory f) { factories()[c
 
 bool Forms::isRegistered(const QString& className) { return factories().contains(className); }
 
+QStringList Forms::registeredNames()
+{
+    QStringList names = factories().keys();
+    names.sort();
+    return names;
+}
+
 QWidget* Forms::byClassName(const QString& className)
 {
     if (QWidget* w = byName().value(className))

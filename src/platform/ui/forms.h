@@ -1,6 +1,7 @@
 #pragma once
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 #include <typeindex>
@@ -45,6 +46,8 @@ public:
         registerFactory(className, [] { return static_cast<QWidget*>(get<T>()); });
     }
     static bool isRegistered(const QString& className);
+    // Every registered class name, sorted.
+    static QStringList registeredNames();
     // The instance of a registered window class, created on first use.
     static QWidget* byClassName(const QString& className);
 

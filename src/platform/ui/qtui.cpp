@@ -5,9 +5,13 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QGridLayout>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSpacerItem>
+#include <QTranslator>
 #include <QUrl>
 #include <memory>
 
@@ -15,6 +19,30 @@ namespace {
 std::unique_ptr<Ui> g_ui;
 
 QWidget* activeParent() { return QApplication::activeWindow(); }
+
+// A box sized by a short text is narrower than its title bar needs beside
+// the window manager's buttons, which then cut the title to "系…".
+void fitTitle(QMessageBox& box)
+{
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    const int title = box.fontMetrics().horizontalAdvance(box.windowTitle());
+    grid->addItem(new QSpacerItem(title * 3 / 2 + 200, 0, QSizePolicy::Fixed, QSizePolicy::Minimum), grid->rowCount(),
+                  0, 1, grid->columnCount());
+}
+
+// Questions and notices answer in the system's words.
+int runBox(QMessageBox& box)
+{
+    const std::pair<QMessageBox::StandardButton, const char*> words[] = {
+        {QMessageBox::Ok, "确定"}, {QMessageBox::Yes, "是"}, {QMessageBox::No, "否"}, {QMessageBox::Cancel, "取消"}};
+    for (const auto& [which, text] : words)
+        if (QAbstractButton* b = box.button(which))
+            b->setText(QString::fromUtf8(text));
+    fitTitle(box);
+    return box.exec();
+}
 }
 
 Ui& Ui::get()
@@ -30,25 +58,20 @@ void QtUi::notice(const QString& text, const QString& title, bool plain)
 {
     QMessageBox box(plain ? QMessageBox::NoIcon : QMessageBox::Information, title, text, QMessageBox::Ok,
                     activeParent());
-    box.exec();
+    runBox(box);
 }
 
 bool QtUi::ask(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Information, title, text, QMessageBox::Yes | QMessageBox::No, activeParent());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    return box.exec() == QMessageBox::Yes;
+    return runBox(box) == QMessageBox::Yes;
 }
 
 Ui::Answer QtUi::askYesNoCancel(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Information, title, text,
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, activeParent());
-    box.button(QMessageBox::Yes)->setText(QStringLiteral("是"));
-    box.button(QMessageBox::No)->setText(QStringLiteral("否"));
-    box.button(QMessageBox::Cancel)->setText(QStringLiteral("取消"));
-    const int r = box.exec();
+    const int r = runBox(box);
     return r == QMessageBox::Yes ? Yes : r == QMessageBox::No ? No : Cancel;
 }
 
@@ -89,4 +112,20 @@ bool QtUi::shellOpen(const QString& path)
     if (url.scheme().size() > 1)
         return QDesktopServices::openUrl(url);
     return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
+
+bool installQtTranslation()
+{
+    static QTranslator* installed = nullptr;
+    if (installed)
+        return true;
+    auto* t = new QTranslator(qApp);
+    for (const QString& dir : {QCoreApplication::applicationDirPath() + QStringLiteral("/translations"),
+                               QLibraryInfo::path(QLibraryInfo::TranslationsPath)})
+        if (t->load(QStringLiteral("qtbase_zh_CN"), dir) && QCoreApplication::installTranslator(t)) {
+            installed = t;
+            return true;
+        }
+    delete t;
+    return false;
 }

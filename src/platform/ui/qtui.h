@@ -13,3 +13,9 @@ public:
     QString folderName(const QString& caption, const QString& folder) override;
     bool shellOpen(const QString& path) override;
 };
+
+// Qt's own texts (file dialogs, edit menus, standard buttons) in Chinese,
+// from translations/ beside the program, else from Qt's folder, so a copied
+// program folder speaks Chinese where the system has no translations.
+// False when neither has them.
+bool installQtTranslation();

@@ -1,0 +1,145 @@
+// The real Ui's message boxes and file pickers speak the system's language.
+#include "platform/ui/qtui.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+#include <functional>
+
+namespace {
+
+// Saves the window for a look by eye when JXC_SHOTS names a folder.
+void shot(QWidget* w, const QString& name)
+{
+    const QString shots = qEnvironmentVariable("JXC_SHOTS");
+    if (!shots.isEmpty())
+        EXPECT_TRUE(w->grab().save(shots + "/qtui_" + name + ".png"));
+}
+
+// Runs look on the modal window the call opens; look closes it.
+void whileOpen(const std::function<void(QWidget*)>& look, const std::function<void()>& call)
+{
+    bool looked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* w = QApplication::activeModalWidget();
+        EXPECT_NE(w, nullptr);
+        if (w) {
+            QTest::qWaitForWindowExposed(w);
+            looked = true;
+            look(w);
+        }
+    });
+    call();
+    EXPECT_TRUE(looked);
+}
+
+QStringList buttonTexts(QWidget* w)
+{
+    QStringList out;
+    for (auto* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisible())
+            out << b->text();
+    return out;
+}
+
+QAbstractButton* buttonNamed(QWidget* w, const QString& text)
+{
+    for (auto* b : w->findChildren<QAbstractButton*>())
+        if (b->isVisible() && b->text() == text)
+            return b;
+    return nullptr;
+}
+
+TEST(QtUiBoxes, AnswerInTheSystemsWordsUnderTheirWholeTitle)
+{
+    QtUi ui;
+    struct Case {
+        const char* kind;
+        QStringList buttons;
+        const char* press;
+        int answer;
+    } cases[] = {
+        {"notice", {"确定"}, "确定", 1},
+        {"ask", {"是", "否"}, "否", 0},
+        {"askYesNoCancel", {"是", "否", "取消"}, "取消", Ui::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        const QString title = QStringLiteral("系统提示");
+        int answer = -1;
+        whileOpen(
+            [&](QWidget* box) {
+                QStringList shown = buttonTexts(box);
+                shown.sort();
+                QStringList wanted = c.buttons;
+                wanted.sort();
+                EXPECT_EQ(shown, wanted);
+                EXPECT_EQ(box->windowTitle(), title);
+                // room for the title beside the window manager's buttons
+                EXPECT_GE(box->width(), box->fontMetrics().horizontalAdvance(title) + 150);
+                shot(box, QString::fromLatin1(c.kind));
+                QAbstractButton* b = buttonNamed(box, QString::fromUtf8(c.press));
+                ASSERT_NE(b, nullptr);
+                QTest::mouseClick(b, Qt::LeftButton);
+            },
+            [&] {
+                const QString kind = QString::fromLatin1(c.kind);
+                if (kind == "notice") {
+                    ui.notice(QStringLiteral("备份完成！"), title, false);
+                    answer = 1;
+                } else if (kind == "ask") {
+                    answer = ui.ask(QStringLiteral("确认吗？"), title) ? 1 : 0;
+                } else {
+                    answer = ui.askYesNoCancel(QStringLiteral("保存吗？"), title);
+                }
+            });
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)
+{
+    ASSERT_TRUE(installQtTranslation());
+    // the program folder carries the translation for systems without one
+    const QString bin = qEnvironmentVariable("JXC_BIN_DIR");
+    if (!bin.isEmpty())
+        EXPECT_TRUE(QFileInfo::exists(bin + "/translations/qtbase_zh_CN.qm"));
+    QtUi ui;
+    struct Case {
+        const char* picker;
+        const char* accept;
+    } cases[] = {{"folder", "选择(&C)"}, {"open", "打开(&O)"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.picker);
+        QString chosen = QStringLiteral("x");
+        whileOpen(
+            [&](QWidget* dlg) {
+                ASSERT_NE(qobject_cast<QFileDialog*>(dlg), nullptr);
+                const QStringList buttons = buttonTexts(dlg);
+                EXPECT_TRUE(buttons.contains(QString::fromUtf8(c.accept))) << buttons.join('|').toStdString();
+                EXPECT_TRUE(buttons.contains(QStringLiteral("取消"))) << buttons.join('|').toStdString();
+                QStringList labels;
+                for (auto* l : dlg->findChildren<QLabel*>())
+                    if (l->isVisible())
+                        labels << l->text();
+                for (const QString& english : {"Look in:", "Directory:", "File name:", "Choose", "Cancel", "Open"})
+                    EXPECT_FALSE(labels.contains(english) || buttons.contains(english)) << english.toStdString();
+                shot(dlg, QString::fromLatin1(c.picker));
+                QTest::keyClick(dlg, Qt::Key_Escape);
+            },
+            [&] {
+                chosen = QString::fromLatin1(c.picker) == "folder" ? ui.folderName(QStringLiteral("选择备份目录"), QString())
+                                                                  : ui.openFileName(QStringLiteral("选择恢复文件"), QString(), QString());
+            });
+        EXPECT_TRUE(chosen.isEmpty());
+    }
+}
+
+}  // namespace
