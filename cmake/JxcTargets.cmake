@@ -27,6 +27,8 @@ function(jxc_test name folder)
   target_link_libraries(${name} PRIVATE jxc_testsupport ${ARGN} GTest::gtest GTest::gmock)
   # The source tree, for tests that read the sources themselves.
   target_compile_definitions(${name} PRIVATE JXC_SOURCE_TREE="${CMAKE_SOURCE_DIR}")
+  # The program folder of this build: its report templates and shipped files.
+  target_compile_definitions(${name} PRIVATE JXC_PROGRAM_FOLDER="${JXC_BIN_DIR}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JXC_SOURCE_DIR=${CMAKE_SOURCE_DIR};JXC_BIN_DIR=${JXC_BIN_DIR}"

@@ -19,21 +19,30 @@ int main(int argc, char** argv)
         return 0;
 
     JxcApplication app(argc, argv);
-    QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
-    installQtTranslation();
-    programStart();
+    // Nothing escapes: what fails before the message loop is shown as any
+    // other error is (an unreadable book ends the program with its message).
+    int result = 1;
+    ErrorHandler::guard([&] {
+        QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+        installQtTranslation();
+        programStart();
 
-    // Every subsystem makes its windows known by class name; the main
-    // window opens them by that name.
-    registerShellForms();
-    registerMasterdataGoodsForms();
-    registerMasterdataPartyForms();
-    registerPurchasingForms();
-    registerSalesForms();
+        // Every subsystem makes its windows known by class name; the main
+        // window opens them by that name.
+        registerShellForms();
+        registerMasterdataGoodsForms();
+        registerMasterdataPartyForms();
+        registerPurchasingForms();
+        registerSalesForms();
 
-    TF_MainForm mainForm;
-    if (!mainForm.FormShow())
-        return 0;   // the login was cancelled
-    mainForm.FormActivate();
-    return app.exec();
+        TF_MainForm mainForm;
+        bool loggedIn = false;
+        if (!ErrorHandler::guard([&] { loggedIn = mainForm.FormShow(); }) || !loggedIn) {
+            result = 0;   // the login was cancelled, or the first show failed and was told
+            return;
+        }
+        mainForm.FormActivate();
+        result = app.exec();
+    });
+    return result;
 }

@@ -1,5 +1,7 @@
 #include "core/datamodule.h"
 
+#include "core/schema.h"
+
 #include "platform/office/excel.h"
 #include "platform/os/programfolder.h"
 
@@ -162,6 +164,12 @@ void connectAccountDb(const QString& name)
     d.ADOConn.close();
     const QString path = ProgramFolder::file(QStringLiteral("data/") + name);
     d.ADOConn.open(path, false);
+    // an empty file (a copy or a first start cut short) opens as a database
+    // without tables; it is as unreadable as one that is no database at all
+    if (!hasAccountTables(d.ADOConn)) {
+        d.ADOConn.close();
+        throw db::DbError(QStringLiteral("无法打开数据库 ") + path + QStringLiteral("：不是本系统的帐套数据库"));
+    }
     d.accountDbFile = name;
 }
 

@@ -31,6 +31,8 @@ int totalDecimals()
     return amountDecimals;
 }
 
+double lineAmount(double price, double qty) { return roundTo(price * qty, totalDecimals()); }
+
 QString sqlRound(const QString& expr, int decimals)
 {
     return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(qBound(0, decimals, 15));

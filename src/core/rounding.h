@@ -9,5 +9,9 @@ double roundTo(double value, int decimals);
 // else the money decimals.
 int totalDecimals();
 
+// A line's amount as stored and shown: price times quantity to the
+// totals' decimals (the money decimals unless amounts are rounded).
+double lineAmount(double price, double qty);
+
 // The same rounding spelled for a statement ("round(<expr>+0.000000001,N)").
 QString sqlRound(const QString& expr, int decimals);

@@ -2,6 +2,10 @@
 #include <QString>
 #include <QStringList>
 
+namespace db {
+class Connection;
+}
+
 // The account database: 66 tables "jxc_*", each made by its own creation
 // routine (drop, create, default rows) on the current account connection,
 // the dated upgrade that brings older books to the current layout, and the
@@ -105,11 +109,16 @@ void resetStockAndClear();
 // Deletes the current operator's staging rows.
 void clearMyTempLines();
 
+// Whether the open file has the tables every account book has (a file
+// made empty by an interrupted copy or start has none).
+bool hasAccountTables(db::Connection& c);
+
 // A brand-new account database file at path with all tables and default
-// rows. The account connection is left as it was.
+// rows, made under a temporary name and renamed when complete. The account
+// connection is left as it was.
 void createAccountDb(const QString& path);
 // A brand-new account-set catalogue file at path (jxc_xtzt with the
-// built-in set "jxc.mdb" as the default).
+// built-in set "jxc.mdb" as the default), made as the account database is.
 void createCatalogDb(const QString& path);
 // Name of the built-in set in a new catalogue.
 QString builtInAccountSetName();

@@ -33,9 +33,8 @@ void clearBusinessData()
 {
     db::Transaction tx(accountDb());
     execSql(QString::fromLatin1(kZeroGoodsStock));
-    // the ledgers go; so must every figure they summarised, or a balance
-    // or a stock value would stand without its ledger
-    execSql(QStringLiteral("update jxc_goods set g_pjjj=0,g_hyj=0"));
+    // the ledgers go; so must the balances they summarised. The average and
+    // last purchase prices stay: they cost the first sales before a receipt.
     execSql(QStringLiteral("update jxc_ghsxx set ghs_lwje=0"));
     execSql(QStringLiteral("update jxc_khxx set kh_lwje=0"));
     for (const char* table : kBusinessTables)

@@ -5,6 +5,7 @@
 #include "platform/db/connection.h"
 
 #include <QFile>
+#include <cstdio>
 #include <QHash>
 
 // Column lists are "name type;name type;..." in the order of the table; the
@@ -639,12 +640,45 @@ void createAllTables()
     tx.commit();
 }
 
-void createAccountDb(const QString& path)
+bool hasAccountTables(db::Connection& c)
+{
+    for (const char* t : {"jxc_skin", "jxc_admin", "jxc_role", "jxc_xtcs", "jxc_goods", "jxc_goodslist", "jxc_ysyfk"})
+        if (!c.tableExists(QLatin1String(t)))
+            return false;
+    return true;
+}
+
+namespace {
+
+// A new database is made as "<path>.new" and renamed when complete: a
+// start or a program killed half way leaves no file that passes for one.
+QString partName(const QString& path) { return path + QStringLiteral(".new"); }
+
+void removePart(const QString& part)
+{
+    for (const char* suffix : {"", "-journal", "-users"})
+        QFile::remove(part + QLatin1String(suffix));
+}
+
+void putInPlace(const QString& part, const QString& path)
 {
     QFile::remove(path);
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(path).constData()) != 0) {
+        removePart(part);
+        throw db::DbError(QStringLiteral("无法创建数据库文件 ") + path);
+    }
+    removePart(part);
+}
+
+}  // namespace
+
+void createAccountDb(const QString& path)
+{
+    const QString part = partName(path);
+    removePart(part);
     {
         db::Connection file;
-        file.open(path, true);
+        file.open(part, true);
     }
     TF_DataModule* dm = F_DataModule;
     if (!dm)
@@ -662,9 +696,12 @@ void createAccountDb(const QString& path)
 #undef X
     dm->ADOConn.close();
     try {
-        dm->ADOConn.open(path, false);
+        dm->ADOConn.open(part, false);
         createAllTables();
+        dm->ADOConn.close();
+        putInPlace(part, path);
     } catch (...) {
+        removePart(part);
         restore();
         throw;
     }
@@ -673,11 +710,27 @@ void createAccountDb(const QString& path)
 
 QString builtInAccountSetName() { return QStringLiteral("默认帐套"); }
 
+static void fillCatalog(db::Connection& c);
+
 void createCatalogDb(const QString& path)
 {
-    QFile::remove(path);
-    db::Connection c;
-    c.open(path, true);
+    const QString part = partName(path);
+    removePart(part);
+    try {
+        {
+            db::Connection c;
+            c.open(part, true);
+            fillCatalog(c);
+        }
+        putInPlace(part, path);
+    } catch (...) {
+        removePart(part);
+        throw;
+    }
+}
+
+static void fillCatalog(db::Connection& c)
+{
     db::Transaction tx(c);
     c.exec(QStringLiteral("create table [jxc_xtzt] ([id] Counter ,[zt_sn] varchar (8) null ,"
                           "[zt_name] nvarchar (32) null ,[zt_default] bit null ,[zt_forbid] bit null ,"

@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "platform/db/jetdialect.h"
 
+#include <QSet>
 #include <functional>
 #include <vector>
 
@@ -36,16 +37,61 @@ bool hasLayout(const QString& table, const QStringList& addedLater = {})
     return probe(QStringLiteral("select top 1 id,") + cols.join(QLatin1Char(',')) + QStringLiteral(" from ") + table);
 }
 
+// Columns of the running step that were there before it: a book left half
+// upgraded by hand or by an older program keeps them and their values.
+QSet<QString> g_keptColumns;
+
 void addColumns(const QString& table, const QStringList& defs)
 {
-    for (const QString& def : defs)
+    QSet<QString> have;
+    for (const QString& c : accountDb().columnNames(table))
+        have.insert(c.toLower());
+    for (const QString& def : defs) {
+        const QString column = def.section(QLatin1Char(' '), 0, 0).toLower();
+        if (have.contains(column)) {
+            g_keptColumns.insert(table.toLower() + QLatin1Char('.') + column);
+            continue;
+        }
         execSql(QStringLiteral("alter table ") + table + QStringLiteral(" add ") + def + QStringLiteral(" null"));
+    }
     accountDb().invalidateSchema();
+}
+
+// The assignments split at the commas between them (none sits in a quoted
+// text or a call).
+QStringList splitAssignments(const QString& assignments)
+{
+    QStringList out;
+    int depth = 0, from = 0;
+    bool quoted = false;
+    for (int i = 0; i < assignments.size(); ++i) {
+        const QChar c = assignments[i];
+        if (c == QLatin1Char('\''))
+            quoted = !quoted;
+        else if (!quoted && c == QLatin1Char('('))
+            ++depth;
+        else if (!quoted && c == QLatin1Char(')'))
+            --depth;
+        else if (!quoted && depth == 0 && c == QLatin1Char(',')) {
+            out << assignments.mid(from, i - from);
+            from = i + 1;
+        }
+    }
+    out << assignments.mid(from);
+    return out;
 }
 
 void setAll(const QString& table, const QString& assignments, const QString& where = {})
 {
-    execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + assignments
+    QStringList kept;
+    for (const QString& a : splitAssignments(assignments)) {
+        const QString column = a.section(QLatin1Char('='), 0, 0).trimmed().toLower();
+        if (!g_keptColumns.contains(table.toLower() + QLatin1Char('.') + column))
+            kept << a;
+    }
+    if (kept.isEmpty())
+        return;
+    execSql(QStringLiteral("update ") + table + QStringLiteral(" set ") + kept.join(QLatin1Char(','))
             + (where.isEmpty() ? QString() : QStringLiteral(" where ") + where));
 }
 
@@ -317,7 +363,9 @@ void upgradeDatabase()
             execSql(QStringLiteral("update jxc_xtcs set cs_employdate='%1'").arg(QLatin1String(step.stores)));
         if (step.present && step.present())
             continue;
+        g_keptColumns.clear();
         step.apply();
+        g_keptColumns.clear();
     }
     // books of every age get the look-up indexes
     for (const QString& table : schema::allTables())

@@ -1,5 +1,7 @@
 #include "coreui/inputrules.h"
 
+#include "core/numberinput.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,19 +24,16 @@ void refuseSearchChars(QLineEdit* edit)
 
 double parseTypedNumber(const QString& text)
 {
-    bool ok = false;
-    const double v = text.trimmed().toDouble(&ok);
-    if (!ok)
-        throw std::invalid_argument(QStringLiteral("'%1' is not a valid floating point value").arg(text).toStdString());
-    return v;
+    QString why;
+    const std::optional<double> v = numberinput::read(text, numberinput::Sign::Any, &why);
+    if (!v)
+        throw std::invalid_argument(why.toStdString());
+    return *v;
 }
 
 bool isTypedNumber(const QString& text)
 {
-    bool ok = text.trimmed().isEmpty();
-    if (!ok)
-        text.trimmed().toDouble(&ok);
-    return ok;
+    return text.trimmed().isEmpty() || numberinput::read(text).has_value();
 }
 
 bool settingOff(const QString& text) { return text == QLatin1String("0") || text == QLatin1String("False"); }

@@ -135,10 +135,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
 
 double TF_LineDialog::amount() const
 {
-    double a = tgpjjj->value() * tsl->value();
-    if (isTrue(sysParams.cs_zjews))
-        a = roundTo(a, totalDecimals());
-    return a;
+    return lineAmount(tgpjjj->value(), tsl->value());
 }
 
 void TF_LineDialog::recomputeAmount()

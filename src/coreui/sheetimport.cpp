@@ -14,7 +14,7 @@
 
 QString unreadableWorkbookText()
 {
-    return QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！");
+    return QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！");
 }
 
 bool openWorkbook(const QString& path, int minColumns)

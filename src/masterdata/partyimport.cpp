@@ -3,10 +3,12 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/lookups.h"
+#include "core/numberinput.h"
 #include "core/masterledger.h"
 #include "core/textutil.h"
 #include "coreui/sheetimport.h"
 #include "masterdata/listframe.h"
+#include "masterdata/partyrules.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -304,7 +306,16 @@ void PartyImport::btnImportClick()
 QString PartyImport::importRow(const QHash<QString, QString>& v)
 {
     const bool kh = m_kind.customer();
-    const QString name = v.value(m_kind.col("name"));
+    // cleaned as the add window cleans what is typed
+    PartyInput in;
+    in.name = v.value(m_kind.col("name"));
+    in.contact = v.value(m_kind.col("lxr"));
+    in.tele = v.value(m_kind.col("tele"));
+    in.address = v.value(m_kind.col("address"));
+    in.note = v.value(m_kind.col("note"));
+    in.zone = v.value(QStringLiteral("z_name"));
+    const PartyCleaned cleaned = cleanParty(m_kind, in);
+    const QString name = cleaned.name;
     if (name.isEmpty())
         return kh ? QStringLiteral("导入失败,客户名称不能为空!") : QStringLiteral("导入失败,供货商名称不能为空!");
     db::Connection& c = accountDb();
@@ -315,19 +326,18 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
     QString amountText = v.value(m_kind.col("lwje"));
     if (amountText.isEmpty())
         amountText = QStringLiteral("0");
-    bool ok = false;
-    const double amount = amountText.toDouble(&ok);
-    if (!ok)
+    const std::optional<double> read = numberinput::read(amountText);
+    if (!read)
         return kh ? QStringLiteral("导入失败,期初应收不是数字!") : QStringLiteral("导入失败,期初应付不是数字!");
+    const double amount = *read;
 
     db::Transaction t(c);
     const QString code = getNextCode(m_kind.table, m_kind.col("sn"));
     const QString typeName = cell(v.value(kh ? QStringLiteral("kt_name") : QStringLiteral("gt_name")), 16);
-    const QString zone = cell(v.value(QStringLiteral("z_name")), 16);
-    db::Params p = db::Params::of({{"sn", code}, {"name", name}, {"jm", makeShortCode(name)},
-                          {"lxr", cell(v.value(m_kind.col("lxr")), 16)}, {"tele", cell(v.value(m_kind.col("tele")), 32)},
-                          {"address", cell(v.value(m_kind.col("address")), 128)},
-                          {"note", cell(v.value(m_kind.col("note")), 200)}, {"zname", zone}, {"lwje", amount}});
+    const QString zone = cleaned.zone;
+    db::Params p = db::Params::of({{"sn", code}, {"name", name}, {"jm", cleaned.jm}, {"lxr", cleaned.contact},
+                          {"tele", cleaned.tele}, {"address", cleaned.address}, {"note", cleaned.note},
+                          {"zname", zone}, {"lwje", amount}});
     if (kh) {
         QString ktSn = QStringLiteral("1000");
         QString ktName;

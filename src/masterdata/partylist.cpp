@@ -216,7 +216,9 @@ void PartyList::searchKeys()
     QStringList fields;
     for (const char* f : {"sn", "name", "jm", "lxr", "tele", "address"})
         fields.append(m_kind.col(f));
-    listframe::filterByKey(cxGrid1, sanitizeSql(tkey->text().trimmed()), fields);
+    // the key cleaned as the names and contacts were when stored: brackets
+    // and hyphens stay ASCII
+    listframe::filterByKey(cxGrid1, sanitizeName(tkey->text().trimmed()), fields);
 }
 
 void PartyList::N_AllClick()

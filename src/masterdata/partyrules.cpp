@@ -7,16 +7,9 @@
 #include "core/masterledger.h"
 #include "core/textutil.h"
 
-namespace {
-
-// The columns both dialogs write, cleaned as stored.
-struct Cleaned {
-    QString name, jm, contact, tele, address, note, zone, typeName;
-};
-
-Cleaned clean(const PartyKind& kind, const PartyInput& in)
+PartyCleaned cleanParty(const PartyKind& kind, const PartyInput& in)
 {
-    Cleaned c;
+    PartyCleaned c;
     const QString name = in.name.trimmed().left(128);
     c.name = sanitizeName(name);
     c.jm = sanitizeName(makeShortCode(name));
@@ -29,13 +22,11 @@ Cleaned clean(const PartyKind& kind, const PartyInput& in)
     return c;
 }
 
-}  // namespace
-
 QString addParty(const PartyKind& kind, const PartyInput& in)
 {
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
-    const Cleaned c = clean(kind, in);
+    const PartyCleaned c = cleanParty(kind, in);
     if (in.isDefault)
         conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
     const QString code = getNextCode(kind.table, kind.col("sn"));
@@ -67,7 +58,7 @@ void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& i
 {
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
-    const Cleaned c = clean(kind, in);
+    const PartyCleaned c = cleanParty(kind, in);
     const db::Result old = conn.query(
         QStringLiteral("select %1 from %2 where %3=:c").arg(kind.col("name"), kind.table, kind.col("sn")),
         db::Params::of({{"c", code}}));

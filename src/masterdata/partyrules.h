@@ -23,6 +23,13 @@ struct PartyInput {
     bool forbid = false;
 };
 
+// The columns the add and modify dialogs and the import write, cleaned as
+// stored, so a party typed and the same party imported carry one name.
+struct PartyCleaned {
+    QString name, jm, contact, tele, address, note, zone, typeName;
+};
+PartyCleaned cleanParty(const PartyKind& kind, const PartyInput& in);
+
 // Stores a new party with its opening balance (when the amount is not 0)
 // in one transaction and answers its code.
 QString addParty(const PartyKind& kind, const PartyInput& in);

@@ -1,5 +1,7 @@
 #include "masterdata/spxxgl_import.h"
 
+#include "core/numberinput.h"
+
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "platform/db/sqlnumber.h"
@@ -448,17 +450,18 @@ void TF_Spxxgl_Import::btnImportClick()
             fail(QStringLiteral("导入失败,商品名称已经存在!"));
             continue;
         }
-        // Numbers are compared as numbers: "0.00" is zero.
-        bool numbersOk = true;
+        // Numbers are compared as numbers: "0.00" is zero. Prices and stock
+        // are never negative; the first refusal names its cell.
+        QString numberRefusal;
         auto number = [&](const char* f) {
             const QString t = cell(f);
             if (t.isEmpty())
                 return 0.0;
-            bool ok = false;
-            const double v = t.toDouble(&ok);
-            if (!ok)
-                numbersOk = false;
-            return ok ? v : 0.0;
+            QString why;
+            const std::optional<double> v = numberinput::read(t, numberinput::Sign::NotNegative, &why);
+            if (!v && numberRefusal.isEmpty())
+                numberRefusal = numberinput::cellRefusal(r + 1, cellText(sheet.cell(0, col.value(f))), why);
+            return v.value_or(0.0);
         };
         double p = number("g_pjjj"), tt = number("g_hyj"), k = number("g_kc");
         double j = 0;
@@ -477,8 +480,8 @@ void TF_Spxxgl_Import::btnImportClick()
         g.sj4 = number("g_sj4");
         g.sj5 = number("g_sj5");
         g.zdkc = number("g_zdkc");
-        if (!numbersOk) {
-            fail(QStringLiteral("导入失败,数值格式不正确!"));
+        if (!numberRefusal.isEmpty()) {
+            fail(QStringLiteral("导入失败,") + numberRefusal);
             continue;
         }
         if (tt != 0 && k != 0)

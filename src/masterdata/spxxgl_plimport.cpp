@@ -1,6 +1,7 @@
 #include "masterdata/spxxgl_plimport.h"
 
 #include "core/datamodule.h"
+#include "core/numberinput.h"
 #include "platform/db/sqlnumber.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
@@ -82,8 +83,9 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
             code = 2;
             note = QStringLiteral("商品不存在");
         }
-        bool numeric = false;
-        const double qv = q.toDouble(&numeric);
+        const std::optional<double> qread = numberinput::read(q);
+        const bool numeric = qread.has_value();
+        const double qv = qread.value_or(0.0);
         if (q.isEmpty()) {
             code = 2;
             note = QStringLiteral("数量不能为空");

@@ -1,5 +1,7 @@
 #include "purchasing/cgjh_import.h"
 
+#include "core/numberinput.h"
+
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/docservice.h"
@@ -52,7 +54,7 @@ bool TF_Cgjh_Import::readFile(const QString& path)
     db::Dataset& x = F_DataModule->Q_Excel;
     auto cell = [&](int i) { return x.fields(i).isNull() ? QString() : x.fields(i).asString().trimmed(); };
     int read = 0, refused = 0;
-    try {
+    {
         db::Transaction t(accountDb());
         clearMyTempLines();
         for (x.first(); !x.eof(); x.next()) {
@@ -61,10 +63,18 @@ bool TF_Cgjh_Import::readFile(const QString& path)
             const QString name = cell(1);
             const QString djText = cell(2).isEmpty() ? QStringLiteral("0") : cell(2);
             const QString slText = cell(3);
-            // every value is parsed before it is stored: a text in a number
-            // column stops the read with nothing staged
-            const double dj = parseTypedNumber(djText);
-            const double sl = slText.isEmpty() ? 0 : parseTypedNumber(slText);
+            // A cell that is no number the book can hold, or a negative
+            // price, refuses its row, naming the cell; the other rows stay.
+            QString refusal;
+            auto number = [&](int col, const QString& text, numberinput::Sign sign) {
+                QString why;
+                const std::optional<double> v = numberinput::read(text, sign, &why);
+                if (!v && refusal.isEmpty())
+                    refusal = numberinput::cellRefusal(read + 1, x.fieldName(col), why);
+                return v.value_or(0.0);
+            };
+            const double dj = number(2, djText, numberinput::Sign::NotNegative);
+            const double sl = slText.isEmpty() ? 0 : number(3, slText, numberinput::Sign::Any);
             int verdict = 0;
             QString note = QStringLiteral("可顺利导入");
             const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
@@ -84,21 +94,19 @@ bool TF_Cgjh_Import::readFile(const QString& path)
                 verdict = 2;
                 note = QStringLiteral("数量不能为零或负数");
             }
+            if (!refusal.isEmpty()) {
+                verdict = 2;
+                note = refusal;
+            }
             if (verdict == 2)
                 ++refused;
-            double zje = sl * dj;
-            if (isTrue(sysParams.cs_zjews))
-                zje = roundTo(zje, totalDecimals());
+            const double zje = lineAmount(dj, sl);
             accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
                                             "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
                              db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", verdict},
                                              {"note", note}, {"aname", curAdminName}, {"ph", cell(4)}}));
         }
         t.commit();
-    } catch (const std::invalid_argument& e) {
-        closeExcel(path);
-        showMessage(QString::fromStdString(e.what()));
-        return false;
     }
     closeExcel(path);
     rowsRead = read;

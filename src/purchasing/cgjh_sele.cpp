@@ -47,9 +47,7 @@ void TF_Cgjh_Sele::btnOKClick()
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
     const double qty = tsl->value();
-    double zje = p * qty;
-    if (isTrue(sysParams.cs_zjews))
-        zje = roundTo(zje, totalDecimals());
+    const double zje = lineAmount(p, qty);
     const QString r = sanitizeSql(tnote->text().trimmed());
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
     const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));

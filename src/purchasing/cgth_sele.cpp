@@ -52,9 +52,7 @@ void TF_Cgth_Sele::btnOKClick()
         return;
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
-    double zje = p * qty;
-    if (isTrue(sysParams.cs_zjews))
-        zje = roundTo(zje, totalDecimals());
+    const double zje = lineAmount(p, qty);
     const QString r = sanitizeSql(tnote->text().trimmed());
     if (qty > gkc->text().toDouble()) {
         if (settingOff(sysParams.cs_kc)) {

@@ -1,5 +1,7 @@
 #include "shell/backup.h"
 
+#include "platform/db/connection.h"
+
 #include "core/datamodule.h"
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
@@ -227,8 +229,18 @@ bool restoreInto(const QString& file, const QString& target, const QString& open
 {
     if (!openBook.isEmpty())
         F_DataModule->ADOConn.close();
+    // Another workstation in the book would go on with the old one and fail
+    // on every write; while the copy is made no one can come in.
+    auto alone = db::Connection::takeExclusiveUse(target);
+    if (!alone) {
+        if (!openBook.isEmpty())
+            connectAccountDb(openBook);
+        showMessage(QStringLiteral("恢复失败，该帐套正在其他工作站上使用！\r\n\r\n请其他工作站退出该帐套后再恢复。"));
+        return false;
+    }
     QString error;
     const bool replaced = files::copyFile(file, target, &error);
+    alone.reset();
     // the book is opened again whatever happened: the old one when the copy failed
     if (!openBook.isEmpty())
         connectAccountDb(openBook);

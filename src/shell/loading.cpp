@@ -1,18 +1,22 @@
 #include "shell/loading.h"
 #include "shell/brandpaint.h"
 
+#include "platform/os/programfolder.h"
+
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
+#include <QUrl>
 
 QString productUrl, productTele, makerFullName, makerShortName, brandName, programVersion;
 int loadingStep = 1;
 
 void initConstants()
 {
-    productUrl = QStringLiteral("www.lanhesoft.cn");
+    // the help page shipped with the program: no web site answers for it
+    productUrl = QUrl::fromLocalFile(ProgramFolder::file(QStringLiteral("readme.htm"))).toString();
     productTele = QStringLiteral("400-800-2021");
     makerFullName = QStringLiteral("岚禾软件科技有限公司");
     makerShortName = QStringLiteral("岚禾软件");

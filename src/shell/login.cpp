@@ -252,41 +252,74 @@ void TF_Login::btnOKClick()
         return;
     }
 
-    const QString name = quoted(comAdmin->currentText());
-    const QString password = sanitizeName(tpwd->text().trimmed());
-    // An operator stored without any password (NULL) logs in with an empty one too.
-    const QString pwdCondition = password.isEmpty()
-        ? QStringLiteral("(a_pwd='' or a_pwd is null)")
-        : QStringLiteral("a_pwd='") + password + QStringLiteral("'");
-    openSelect(QStringLiteral("select * from jxc_admin where a_name='") + name + QStringLiteral("' and ")
-               + pwdCondition);
-    db::Dataset& q = F_DataModule->QuerySelect;
-    if (q.isEmpty()) {
-        q.close();
+    // A book nobody may write would take the login and then refuse every
+    // save: say so now.
+    if (accountDb().isReadOnly()) {
+        showMessage(QStringLiteral("帐套数据库文件 data\\") + setFile
+                    + QStringLiteral(" 是只读的，不能保存任何数据！\r\n\r\n请修改该文件及其所在文件夹的访问权限，然后再使用本系统。"));
+        return;
+    }
+
+    // The operator's row by the bound name; the password compared exactly,
+    // case included, in the cleaned form it is stored in. An operator stored
+    // without any password (NULL) logs in with an empty one.
+    const QString typed = sanitizeName(tpwd->text().trimmed());
+    const db::Result who = accountDb().query(
+        QStringLiteral("select a_name,a_sn,r_sn,a_pwd from jxc_admin where a_name=:n order by id"),
+        db::Params::of({{"n", comAdmin->currentText()}}));
+    const QVector<QVariant>* match = nullptr;
+    for (const auto& row : who.rows)
+        if (row[0].toString() == comAdmin->currentText() && row[3].toString() == typed) {
+            match = &row;
+            break;
+        }
+    if (!match) {
         Ui::get().notice(QStringLiteral("用户密码不正确，请重新输入！"));
         tpwd->clear();
         tpwd->setFocus();
         return;
     }
     btnOK->setEnabled(false);
+    // The login's own writes (the upgrade of an older book, the log line)
+    // go in together before the operator counts as logged in: on a busy
+    // book the login stays on this window with nothing changed.
+    struct State {
+        QString ip, name, sn, role, db, set;
+    };
+    const State before{localIp, curAdminName, curAdminSn, curRoleSn, curZtDbName, curZtName};
     localIp = localIpAddress();
-    curAdminName = q.fieldByName(QStringLiteral("a_name")).asString();
-    curAdminSn = q.fieldByName(QStringLiteral("a_sn")).asString();
-    curRoleSn = q.fieldByName(QStringLiteral("r_sn")).asString();
-    q.close();
+    curAdminName = (*match)[0].toString();
+    curAdminSn = (*match)[1].toString();
+    curRoleSn = (*match)[2].toString();
     curZtDbName = setFile;
     curZtName = comZt->currentText();
+    try {
+        db::Transaction t(accountDb());
+        upgradeDatabase();
+        writeLog(QStringLiteral("登录系统"));
+        t.commit();
+    } catch (const std::exception& e) {
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        localIp = before.ip;
+        curAdminName = before.name;
+        curAdminSn = before.sn;
+        curRoleSn = before.role;
+        curZtDbName = before.db;
+        curZtName = before.set;
+        btnOK->setEnabled(true);
+        showMessage(QStringLiteral("登录没有完成：") + (dbe ? dbe->message() : QString::fromUtf8(e.what())));
+        tpwd->setFocus();
+        return;
+    }
+    loginDone = QStringLiteral("1");
     if (setStatusPanes)
         setStatusPanes(QStringLiteral("操作员：") + curAdminName, QStringLiteral("当前帐套:") + curZtName);
     if (startPostLoginTimer)
         startPostLoginTimer();
-    loginDone = QStringLiteral("1");
-    writeLog(QStringLiteral("登录系统"));
     try {
         loadSystemParameters();
     } catch (...) {
     }
-    upgradeDatabase();
     if (applyOperatorSkin)
         applyOperatorSkin();
     accept();

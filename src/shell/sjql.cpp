@@ -89,10 +89,11 @@ void TF_Sjql::btnExitClick() { reject(); }
 
 void TF_Sjql::FormKeyDown(int key)
 {
-    // each key acts only on the page that shows its choice
+    // F6 clears with the choices as they stand, from either page: on the
+    // first that keeps the basic information
     if (key == Qt::Key_F5 && page1->isVisibleTo(this))
         btnOkClick();
-    else if (key == Qt::Key_F6 && page2->isVisibleTo(this))
+    else if (key == Qt::Key_F6)
         btnOK2Click();
     else if (key == Qt::Key_Escape)
         btnExitClick();

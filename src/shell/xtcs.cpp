@@ -22,15 +22,12 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
+#include <QSettings>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 namespace {
 
-// The public mailbox of mail type 2.
-const char* const kPublicSender = "jxc_report@163.com";
-const char* const kPublicServer = "smtp.163.com";
-const char* const kPublicCode = "JXCREPORTMAILBOX";
 
 struct BitSetting {
     const char* caption;
@@ -88,8 +85,14 @@ QSpinBox* spin(QWidget* p, int max)
 
 MailAccount mailAccountFor(int type, const QString& address, const QString& server, const QString& password)
 {
-    if (type == 2)
-        return {S(kPublicSender), S(kPublicServer), S(kPublicCode)};
+    if (type == 2) {
+        // the installer's, beside the program; shipped empty
+        QSettings ini(ProgramFolder::file(QStringLiteral("publicmail.ini")), QSettings::IniFormat);
+        ini.beginGroup(QStringLiteral("PublicMailbox"));
+        return {ini.value(QStringLiteral("Sender")).toString().trimmed(),
+                ini.value(QStringLiteral("Server")).toString().trimmed(),
+                ini.value(QStringLiteral("Password")).toString().trimmed()};
+    }
     return {address.trimmed(), server.trimmed(), password.trimmed()};
 }
 
@@ -482,6 +485,11 @@ void TF_Xtcs::btnEmailClick()
         return;
     editMode.clear();
     const MailAccount a = mailAccountFor(type, tEmail->text(), tSmtp->text(), tSqpwd->text());
+    if (!a.complete()) {
+        showMessage(QStringLiteral("公共邮箱尚未设置，邮件没有发送！\r\n\r\n公共邮箱的地址、SMTP邮件服务器和授权密码由安装人员"
+                                   "填写在程序文件夹的 publicmail.ini 中；也可以改用“我有邮箱授权密码”。"));
+        return;
+    }
     smtp::Message m;
     m.from = a.sender;
     m.to = {tEmail->text().trimmed()};

@@ -14,11 +14,13 @@ class QSpinBox;
 class QTabWidget;
 
 // The mailbox the daily mail and the test mail use for a mail type
-// (1 own mailbox, 2 the public one).
+// (1 own mailbox, 2 the public one, read from publicmail.ini beside the
+// program: empty until the installer fills it in).
 struct MailAccount {
     QString sender;
     QString server;
     QString password;
+    bool complete() const { return !sender.isEmpty() && !server.isEmpty() && !password.isEmpty(); }
 };
 MailAccount mailAccountFor(int type, const QString& address, const QString& server, const QString& password);
 

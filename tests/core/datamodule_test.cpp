@@ -14,6 +14,9 @@ protected:
             c.exec("CREATE TABLE jxc_dept ([id] Counter,[de_sn] varchar (8),[de_name] nvarchar (64),"
                    "Constraint StatePrimary Primary key ([id]))");
             c.exec("insert into jxc_dept (de_sn) values ('100001')");
+            // the tables that make a file an account book
+            for (const char* t : {"jxc_skin", "jxc_admin", "jxc_role", "jxc_xtcs", "jxc_goods", "jxc_goodslist", "jxc_ysyfk"})
+                c.execNative(QStringLiteral("create table %1 (id integer)").arg(t));
         }
         F_DataModule = new TF_DataModule;
         F_DataModule->DataModuleCreate();

@@ -89,7 +89,10 @@ TEST_F(SchemaClear, ClearingKeepsTheBasicInformationAndEmptiesTheRest)
         {"select count(*) from jxc_user", "1"},
         {"select ck_name from jxc_ckxx", "主仓库"},
         // nothing that summarised the ledgers is left standing without them
-        {"select count(*) from jxc_goods where g_kc<>0 or g_pjjj<>0 or g_hyj<>0", "0"},
+        {"select count(*) from jxc_goods where g_kc<>0", "0"},
+        // the purchase prices stay: a sale before the next receipt is costed at them
+        {"select g_pjjj from jxc_goods where g_sn='10000001'", "3"},
+        {"select g_hyj from jxc_goods where g_sn='10000001'", "120"},
         {"select count(*) from jxc_goods where ghs_sn<>'100001'", "0"},
         {"select count(*) from jxc_ghsxx where ghs_lwje<>0", "0"},
         {"select count(*) from jxc_khxx where kh_lwje<>0", "0"},

@@ -141,6 +141,29 @@ TEST_F(SchemaUpgrade, AnEarlyBookIsBroughtToTheCurrentLayout)
     EXPECT_EQ(getScalar("select g_tc from jxc_goods where g_sn='10000001'"), "7");
 }
 
+// A book left half upgraded (one column of a pair already there): each step
+// adds the columns still missing and keeps what the present ones hold.
+TEST_F(SchemaUpgrade, AHalfUpgradedBookGetsOnlyTheMissingColumns)
+{
+    makeEarlyBook("");
+    db::Connection& c = accountDb();
+    c.exec("alter table jxc_goods add dw_name2 nvarchar (64) null");
+    c.exec("alter table jxc_xtcs add cs_mchid varchar (64) null");
+    c.execNative("insert into jxc_goods (g_sn,g_name,dw_name,dw_name2) values ('10000001','螺丝','个','盒')");
+    c.execNative("update jxc_xtcs set cs_mchid='M1'");
+
+    upgradeDatabase();
+
+    for (const QString& t : schema::allTables())
+        EXPECT_EQ(layoutOf(t), fresh[t]) << t.toStdString();
+    EXPECT_TRUE(hasColumn("jxc_goodslist", "gl_fdmc"));
+    EXPECT_EQ(getScalar("select cs_employdate from jxc_xtcs"), "2021-07-15");
+    EXPECT_EQ(getScalar("select g_zhxs from jxc_goods where g_sn='10000001'"), "1");
+    EXPECT_EQ(getScalar("select dw_name2 from jxc_goods where g_sn='10000001'"), "盒");
+    EXPECT_EQ(getScalar("select cs_mchid from jxc_xtcs"), "M1");
+    EXPECT_EQ(getScalar("select cs_key from jxc_xtcs"), "");
+}
+
 TEST_F(SchemaUpgrade, RestoredDefaultSettingsDoNotRerunTheDataSteps)
 {
     // a book in use: commissions, a settlement, work and staging rows

@@ -97,7 +97,7 @@ TEST_F(GoodsImport, KitImportRefusesAFileThatIsNotAWorkbook)
     auto* w = Forms::get<TF_Spxxgl_PlImport>();
     w->FormActivate();
     EXPECT_FALSE(w->readSheet(path));
-    EXPECT_EQ(ui->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"));
     w->btnImportClick();
     EXPECT_EQ(ui->lastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
 }
@@ -141,18 +141,25 @@ TEST_F(GoodsImportRun, GoodAndBadRowsGetTheirVerdicts)
                             {"N3", QStringLiteral("新品三"), QStringLiteral("箱"), "0.00", "5", QVariant(), QVariant()},
                             {"N4", QStringLiteral("新品四"), QVariant(), 10.0, QVariant(), 3.0, QVariant()},
                             {"N5", QStringLiteral("坏价"), QVariant(), "abc", QVariant(), QVariant(), QVariant()},
-                            {"N6", QStringLiteral("不导入"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}});
+                            {"N6", QStringLiteral("不导入"), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()},
+                            {"N7", QStringLiteral("太多"), QVariant(), "1e308", QVariant(), QVariant(), QVariant()},
+                            {"N8", QStringLiteral("负数"), QVariant(), "-5", QVariant(), QVariant(), QVariant()},
+                            {"N9", QStringLiteral("全角"), QVariant(), QStringLiteral("１２"), QVariant(), QVariant(), QVariant()}});
     auto* w = wizard(f, false);
     // The mapping found the catalogue titles; the unknown column stays unmapped.
     EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 6);
-    EXPECT_EQ(F_DataModule->Q_ImportData.recordCount(), 6);
+    EXPECT_EQ(F_DataModule->Q_ImportData.recordCount(), 9);
     w->setStagedSelected(5, false);   // the row "不导入"
     w->comCk->setCurrentIndex(0);
     w->btnImportClick();
     EXPECT_EQ(statuses(), (QStringList{QStringLiteral("导入成功"), QStringLiteral("导入失败,商品编号已经存在!"),
                                        QStringLiteral("导入成功"), QStringLiteral("导入成功"),
-                                       QStringLiteral("导入失败,数值格式不正确!"), QString()}));
-    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n取消导入1条"));
+                                       QStringLiteral("导入失败,第7行“期初库存”列：“abc”不是有效的数字"), QString(),
+                                       QStringLiteral("导入失败,第9行“期初库存”列：“1e308”超出了帐套能保存的数值范围"),
+                                       QStringLiteral("导入失败,第10行“期初库存”列：“-5”不能为负数"),
+                                       QStringLiteral("导入成功")}));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共9条记录\r\n\r\n成功导入4条\r\n\r\n失败4条\r\n\r\n取消导入1条"));
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='N9'"), 12);
     EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='N1'"), 5.5);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='N1' and ck_sn='100001'"), 10);
     EXPECT_EQ(text("select gl_kdrq from jxc_goodslist where g_sn='N1'"), "2021-01-01");
@@ -161,7 +168,7 @@ TEST_F(GoodsImportRun, GoodAndBadRowsGetTheirVerdicts)
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='N3'"), 0);   // "0.00" is zero: no division
     EXPECT_EQ(count("select count(*) from jxc_dw where dw_name='箱'"), 1);
     EXPECT_EQ(text("select hj_name from jxc_goods where g_sn='N1'"), QStringLiteral("默认货架"));
-    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn in ('N2','N5','N6')"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn in ('N2','N5','N6','N7','N8')"), 0);
 }
 
 TEST_F(GoodsImportRun, AutoNumbersAreConsecutiveAndNameDuplicatesCanBeRefused)

@@ -1,3 +1,4 @@
+#include "core/textutil.h"
 #include "masterdata/ghsgl_import.h"
 #include "masterdata/khgl_import.h"
 #include "party_support.h"
@@ -46,6 +47,31 @@ TEST_F(PartyImportTest, SheetRowsImportWithVerdictsPairedWithTheirRows)
     EXPECT_EQ(count("select count(*) from jxc_zone where z_name='华东'"), 1);
     EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name like '丙%'"), 1);
     EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 1);   // "0" writes no opening rows
+}
+
+// A supplier typed and the same supplier imported carry one name: the import
+// cleans names as the add window does.
+TEST_F(PartyImportTest, ImportedNamesAreCleanedAsTypedOnes)
+{
+    const QString raw = QStringLiteral("O'Brien \"五金\" %");
+    const QString path = file("ghs2.xlsx");
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"供货商名称", "联系人", "期初应付"}, {{raw, "O'Neil", "１２"}}, &error))
+        << error.toStdString();
+    auto* w = Forms::get<TF_Ghsgl_Import>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    w->btnImportClick();
+    EXPECT_EQ(scalar("select ghs_name from jxc_ghsxx where ghs_lxr='O‘Neil'"), QStringLiteral("O‘Brien “五金“ ％"));
+    EXPECT_EQ(scalar("select ghs_name from jxc_ghsxx where ghs_lxr='O‘Neil'"), sanitizeName(raw));
+    EXPECT_EQ(scalar("select ghs_lwje from jxc_ghsxx where ghs_lxr='O‘Neil'").toDouble(), 12);
+    // the same name again is the same supplier
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    w->btnImportClick();
+    EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_lxr='O‘Neil'"), 1);
 }
 
 TEST_F(PartyImportTest, CustomerSheetKeepsKnownTypesAndWritesReceivables)
@@ -112,7 +138,7 @@ TEST_F(PartyImportTest, UnreadableFileChangesNothing)
     auto* w = Forms::get<TF_Ghsgl_Import>();
     w->FormActivate();
     EXPECT_FALSE(w->readFile(path));
-    EXPECT_EQ(ui->lastText(), QStringLiteral("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"));
     EXPECT_EQ(count("select count(*) from jxc_importchk"), 0);
 }
 

@@ -1,3 +1,4 @@
+#include "masterdata/partyrules.h"
 #include "core/masterledger.h"
 #include "core/ysyfk.h"
 #include "masterdata/ckgl.h"
@@ -130,6 +131,23 @@ TEST_F(PartyLists, AdvancedSearchMatchesTheStoredTypeCopy)
     l->searchKeys();
     ASSERT_EQ(l->list().recordCount(), 1);
     EXPECT_EQ(l->cxGrid1->cellText(0, "ktname"), QStringLiteral("一级"));
+}
+
+// The key search cleans the key as the names were cleaned when stored:
+// brackets and hyphens in a name stay ASCII, and so do they in the key.
+TEST_F(PartyLists, KeySearchFindsNamesWithBracketsAndHyphens)
+{
+    PartyInput in;
+    in.name = QStringLiteral("华东(上海)五金-2部");
+    const QString sn = addParty(supplierKind(), in);
+    for (const QString& key : {QStringLiteral("(上海)"), QStringLiteral("五金-2"), QStringLiteral("华东(上海)五金-2部")}) {
+        SCOPED_TRACE(key.toStdString());
+        PartyList* l = opened(false, sn);
+        l->tkey->setText(key);
+        l->searchKeys();
+        ASSERT_EQ(l->list().recordCount(), 1);
+        EXPECT_EQ(l->list().fieldByName("ghs_sn").asString(), sn);
+    }
 }
 
 TEST_F(PartyLists, OpeningAmountIsEditableOnlyWhileTheOpeningRowIsTheLatest)

@@ -89,6 +89,32 @@ TEST_F(PurchaseKeys, LineDialogSavesTheQuantityTypedJustBeforeF5)
     EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 100);
 }
 
+// Amounts not rounded to whole units are still stored to the money
+// decimals, as shown: 8.73 x 1.99 is 17.37, not 17.3727.
+TEST_F(PurchaseKeys, LineDialogStoresTheAmountAsShown)
+{
+    sysParams.cs_zjews = "0";
+    TF_Cgjh* w = shownReceiptWindow();
+    entryLine(w, "G001", 10, 24);
+    ui->onModal = [&](QWidget* m) {
+        auto* d = qobject_cast<TF_Cgjh_Sele*>(m);
+        if (!d)
+            return 0;
+        clerk::showActive(d);
+        clerk::type(QStringLiteral("1.99"));
+        clerk::press(Qt::Key_Return);
+        clerk::type(QStringLiteral("8.73"));
+        clerk::press(Qt::Key_Return);
+        EXPECT_DOUBLE_EQ(d->tzje->value(), 17.37);   // the amount field has the focus: plain text
+        clerk::press(Qt::Key_F5);
+        return d->result();
+    };
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 17.37);
+    w->updateBottomJe();
+    EXPECT_DOUBLE_EQ(w->tyfje->value(), 17.37);
+}
+
 TEST_F(PurchaseKeys, LineDialogEnterGoesQuantityPriceAmountRemarkAndSavesNothing)
 {
     TF_Cgjh* w = shownReceiptWindow();

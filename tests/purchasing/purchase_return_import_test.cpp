@@ -137,7 +137,7 @@ TEST_F(PurchaseImport, VerdictsDecideWhichRowsBecomeLines)
     const QString path = sheet(titles, {{"G001", "螺丝刀", 10, 2, "急"},
                                         {"G002", QVariant(), 5, 1, QVariant()},    // name empty: imported
                                         {"G999", "无此货", 1, QVariant(), QVariant()},  // no quantity wins
-                                        {"G001", "螺丝刀", -5, 3, QVariant()},     // negative price imported
+                                        {"G001", "螺丝刀", 4, 3, QVariant()},
                                         {"G002", "扳手", 5, 0, QVariant()}});
     ASSERT_TRUE(d->readFile(path));
     d->btnNext3Click();
@@ -153,10 +153,53 @@ TEST_F(PurchaseImport, VerdictsDecideWhichRowsBecomeLines)
     EXPECT_FALSE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"));
     EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='" + w->jsn->text() + "'"), 3);
     EXPECT_EQ(num("select count(*) from jxc_jhsp where g_sn='G001'"), 2);
-    EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp"), 20 + 5 - 15);
+    EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp"), 20 + 5 + 12);
     EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
     w->updateBottomJe();
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 10);
+    EXPECT_DOUBLE_EQ(w->tyfje->value(), 37);
+}
+
+// Number cells as a sheet brings them: full-width digits are numbers;
+// what the book cannot hold, and negative prices, refuse their row naming
+// the cell, and approving on save posts only finite amounts.
+TEST_F(PurchaseImport, NumberCellsAreReadOnceAndRefusedByRowAndColumn)
+{
+    sysParams.cs_shdj = "1";   // approved on save
+    TF_Cgjh* w = openReceiptWindow();
+    auto* d = static_cast<TF_Cgjh_Import*>(Forms::byClassName("TF_Cgjh_Import"));
+    d->FormActivate();
+    const QString path = sheet(titles, {{"G001", "螺丝刀", "１２", "２", QVariant()},
+                                        {"G001", "螺丝刀", "1e308", 1, QVariant()},
+                                        {"G001", "螺丝刀", "inf", 1, QVariant()},
+                                        {"G001", "螺丝刀", "nan", 1, QVariant()},
+                                        {"G001", "螺丝刀", "-5", 1, QVariant()},
+                                        {"G002", "扳手", 5, "1e300", QVariant()},
+                                        {"G002", "扳手", "五元", 1, QVariant()}});
+    ASSERT_TRUE(d->readFile(path));
+    d->btnNext3Click();
+    db::Dataset& s = F_DataModule->Q_JhImport;
+    const QStringList notes{"可顺利导入",
+                            "第3行“单价”列：“1e308”超出了帐套能保存的数值范围",
+                            "第4行“单价”列：“inf”不是有效的数字",
+                            "第5行“单价”列：“nan”不是有效的数字",
+                            "第6行“单价”列：“-5”不能为负数",
+                            "第7行“数量”列：“1e300”超出了帐套能保存的数值范围",
+                            "第8行“单价”列：“五元”不是有效的数字"};
+    ASSERT_EQ(s.recordCount(), notes.size());
+    int i = 0;
+    for (s.first(); !s.eof(); s.next(), ++i)
+        EXPECT_EQ(s.fieldByName("ts_note").asString(), notes[i]) << i;
+    d->btnImportClick();
+    EXPECT_EQ(num("select count(*) from jxc_jhsp"), 1);
+    EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 24);
+    w->tsfje->setValue(0);
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    EXPECT_EQ(num("select count(*) from jxc_jhd where j_status=1"), 1);
+    // nothing but finite, non-negative amounts in the ledgers
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_zje is null or gl_zje<0 or gl_zje>1e12"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_ysyfk where k_yfje is null or k_yfje<0 or k_yfje>1e12"), 0);
+    EXPECT_DOUBLE_EQ(num("select sum(k_yfje) from jxc_ysyfk"), 24);
 }
 
 TEST_F(PurchaseImport, UnusableSheetsStageNothing)
@@ -168,8 +211,7 @@ TEST_F(PurchaseImport, UnusableSheetsStageNothing)
         QVector<QVector<QVariant>> rows;
         QString message;
     } cases[] = {
-        {{"商品编号", "商品名称", "单价"}, {{"G001", "螺丝刀", 10}}, "您没有安装Excel或导入文件不是Excel，不能进行导入操作！"},
-        {titles, {{"G001", "螺丝刀", 10, 1, ""}, {"G002", "扳手", "十元", 1, ""}}, "'十元' is not a valid floating point value"},
+        {{"商品编号", "商品名称", "单价"}, {{"G001", "螺丝刀", 10}}, "导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"},
     };
     for (const Case& c : cases) {
         ui->clear();
@@ -188,6 +230,6 @@ TEST_F(PurchaseImport, UnusableSheetsStageNothing)
     f.close();
     ui->clear();
     EXPECT_FALSE(d->readFile(f.fileName()));
-    EXPECT_TRUE(ui->saw("您没有安装Excel或导入文件不是Excel，不能进行导入操作！"));
+    EXPECT_TRUE(ui->saw("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"));
 }
 }  // namespace

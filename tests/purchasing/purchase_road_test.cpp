@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -102,7 +103,16 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     shot(w, "cgjh_query");
     w->setPrinPara(number, "2");
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
-    EXPECT_TRUE(QFile::exists(printed));
+    // the page says what was received: the number, a goods line, the total in capitals
+    const QString page = pdfText(printed);
+    EXPECT_TRUE(page.contains(QStringLiteral("采购入库单"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("螺丝刀\\s+把\\s+2\\s+7\\.50\\s+15\\.00"))))
+        << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("合计金额(大写):柒拾元整"))) << page.toStdString();
+    // the PDF's text layer drops the digits after letters; the report's own
+    // text output carries the number and the goods codes
+    EXPECT_TRUE(printedText().contains(number)) << printedText().toStdString();
+    EXPECT_TRUE(printedText().contains("G001"));
     if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
         QFile::remove(shots + "/cgjh_print.pdf");
         QFile::copy(printed, shots + "/cgjh_print.pdf");

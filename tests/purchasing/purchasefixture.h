@@ -14,6 +14,7 @@
 #include "support/accountfixture.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QFile>
 #include <QLabel>
 
@@ -42,14 +43,15 @@ protected:
         sysParams.cs_cs011 = "0";
         amountDecimals = 2;
         showCostRight = true;
-        // the program's report templates beside the fresh program folder
+        // the report templates of this build beside the fresh program folder
         QDir().mkpath(file("report"));
-        const QString source = qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report/");
+        const QString source = QStringLiteral(JXC_PROGRAM_FOLDER "/report/");
         for (const char* t : {"cgjh.fr3", "cgjh2.fr3", "cgth.fr3"})
-            QFile::copy(source + t, file(QStringLiteral("report/") + t));
+            EXPECT_TRUE(QFile::copy(source + t, file(QStringLiteral("report/") + t))) << t;
         docprint::printReport = [this](report::Report& r, bool) {
             printed = QDir(folder()).filePath("printed.pdf");
-            return r.exportPdf(printed);
+            printedHtml = QDir(folder()).filePath("printed.html");
+            return r.exportPdf(printed) && r.exportHtml(printedHtml);
         };
     }
     void TearDown() override
@@ -58,6 +60,22 @@ protected:
         AccountFixture::TearDown();
     }
     static void exec(const QString& sql) { accountDb().exec(sql); }
+    // The text on the pages of a printed PDF, as pdftotext reads it.
+    static QString pdfText(const QString& pdf)
+    {
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        if (!p.waitForFinished(20000) || p.exitCode() != 0)
+            return QStringLiteral("(pdftotext failed: %1)").arg(p.errorString());
+        // the CJK font names some ideographs by their radical forms (⼑ for 刀)
+        return QString::fromUtf8(p.readAllStandardOutput()).normalized(QString::NormalizationForm_KC);
+    }
+    // The same page as the report writes it out as text (HTML).
+    QString printedText() const
+    {
+        QFile f(printedHtml);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
     // A line of the operator under the window's provisional number, entered
     // through the document service as the line dialog enters it.
     static void entryLine(TF_DocFrame* w, const QString& goods, double price, double qty)
@@ -106,7 +124,7 @@ protected:
         return o.number;
     }
     static double num(const QString& sql) { return getScalar(sql).toDouble(); }
-    QString printed;
+    QString printed, printedHtml;
 };
 
 // The main window's way of opening a document window.

@@ -8,6 +8,7 @@
 #include "shell/ztgl.h"
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
+#include "support/workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -109,6 +110,36 @@ TEST_F(AdminAccounts, SecondSetIsCreatedLoggedIntoBackedUpAndRestored)
     restore->btnOKClick();
     EXPECT_EQ(ui->lastText(), "恢复完成！");
     EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
+}
+
+// A restore while another workstation works in the book would leave it on
+// the old book, failing on every write: refused, and nothing replaced.
+TEST_F(AdminAccounts, RestoreIsRefusedWhileAnotherWorkstationIsInTheBook)
+{
+    const QString copy = folder() + "/copy.DAT";
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(copy, &error)) << error.toStdString();
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('998','桶')");
+    auto* restore = Forms::get<TF_Backup>();
+    auto restoreNow = [&] {
+        restore->FormActivate();
+        restore->pages->setCurrentIndex(1);
+        restore->tfile->setText(copy);
+        ui->answers.enqueue(Ui::Yes);
+        restore->btnOKClick();
+    };
+    {
+        Workstation other;
+        restoreNow();
+        EXPECT_EQ(ui->lastText(), "恢复失败，该帐套正在其他工作站上使用！\r\n\r\n请其他工作站退出该帐套后再恢复。");
+        EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='998'"), "桶");
+        // both workstations go on writing in the book
+        other.run([] { accountDb().exec("insert into jxc_dw (dw_sn,dw_name) values ('997','袋')"); });
+        execSql("insert into jxc_dw (dw_sn,dw_name) values ('996','卷')");
+    }
+    restoreNow();
+    EXPECT_EQ(ui->lastText(), "恢复完成！");
+    EXPECT_EQ(scalar("select count(*) from jxc_dw where dw_sn in ('996','997','998')"), "0");
 }
 
 TEST_F(AdminAccounts, RestoreAsksFirstAndRefusesFilesThatAreNotBooks)

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSpinBox>
 
@@ -117,6 +118,55 @@ TEST_F(AdminSettings, TestMailReachesTheLocalServer)
     w.tSmtp->setText("127.0.0.1:1");
     w.btnEmailClick();
     EXPECT_TRUE(ui->lastText().startsWith("邮件发送失败！"));
+}
+
+// The public mailbox is the installer's: with publicmail.ini beside the
+// program empty (as shipped) nothing is sent; filled in, the test mail goes
+// through it.
+TEST_F(AdminSettings, PublicMailboxIsTheInstallersAndShippedEmpty)
+{
+    SmtpSink sink;
+    ASSERT_GT(sink.port(), 0);
+    QFile shipped(QStringLiteral(JXC_PROGRAM_FOLDER "/publicmail.ini"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray empty = shipped.readAll();
+    auto writeIni = [&](const QByteArray& content) {
+        QFile f(file("publicmail.ini"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    TF_Xtcs w;
+    w.FormActivate();
+    w.comLx->setCurrentIndex(2);
+    w.tEmail->setText("boss@example.com");
+    for (const bool shippedFile : {false, true}) {
+        if (shippedFile)
+            writeIni(empty);
+        ui->clear();
+        w.btnEmailClick();
+        EXPECT_TRUE(ui->lastText().startsWith("公共邮箱尚未设置，邮件没有发送！")) << ui->lastText().toStdString();
+    }
+    EXPECT_TRUE(sink.envelope(1).isEmpty());
+    writeIni("[PublicMailbox]\nSender=shop@example.com\nServer=" + sink.host().toUtf8() + "\nPassword=CODE\n");
+    w.btnEmailClick();
+    EXPECT_EQ(ui->lastText(), "邮件发送成功！");
+    EXPECT_EQ(sink.envelope(1).value("user").toString(), "shop@example.com");
+}
+
+// The help pages the program opens are in the program folder, in Chinese.
+TEST_F(AdminSettings, HelpPagesShipBesideTheProgram)
+{
+    struct Page {
+        const char* name;
+        const char* says;
+    } pages[] = {{"readme.htm", "帐套"}, {"readme2.htm", "审核"}, {"readme3.htm", "授权密码"}};
+    for (const Page& p : pages) {
+        QFile f(QStringLiteral(JXC_PROGRAM_FOLDER "/") + p.name);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << p.name;
+        const QString html = QString::fromUtf8(f.readAll());
+        EXPECT_TRUE(html.contains("charset=\"utf-8\"")) << p.name;
+        EXPECT_TRUE(html.contains(QString::fromUtf8(p.says))) << p.name;
+    }
 }
 
 TEST_F(AdminSettings, RestoreDefaultsRecreatesTheSettingsRow)

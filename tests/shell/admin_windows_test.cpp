@@ -68,14 +68,21 @@ TEST_F(AdminWindows, ReminderCustomerFilterUsesThePickedCustomerOnly)
     EXPECT_EQ(F_DataModule->Q_Sjtx1.fieldByName("k_ghskh").asString(), "200001");
 }
 
-TEST_F(AdminWindows, CleanUpKeysActOnlyOnTheirPage)
+TEST_F(AdminWindows, CleanUpF6ClearsFromEitherPageKeepingBasicData)
 {
     execSql("insert into jxc_dw (dw_sn,dw_name) values ('999','箱')");
     execSql("insert into jxc_jhd (gl_djh,j_jhrq,j_status) values ('JH1','2026-01-01',1)");
     TF_Sjql w;
     w.FormActivate();
-    w.FormKeyDown(Qt::Key_F6);   // page 1: the clean-up key does nothing
-    EXPECT_TRUE(ui->messages.isEmpty());
+    ui->answers.enqueue(Ui::No);    // no backup
+    ui->answers.enqueue(Ui::Yes);   // delete
+    w.FormKeyDown(Qt::Key_F6);   // page 1: the basic information is kept
+    EXPECT_EQ(ui->lastText(), "删除完成！");
+    EXPECT_EQ(scalar("select count(*) from jxc_jhd"), "0");
+    EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='999'"), "箱");
+    execSql("insert into jxc_jhd (gl_djh,j_jhrq,j_status) values ('JH1','2026-01-01',1)");
+    ui->messages.clear();
+    w.FormActivate();
     w.rSele11->setChecked(true);
     w.FormKeyDown(Qt::Key_F5);
     EXPECT_TRUE(w.page2->isVisibleTo(&w));

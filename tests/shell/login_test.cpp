@@ -122,6 +122,12 @@ TEST_F(LoginTest, PasswordsMatchAsTheyAreStoredCleaned)
         {"a--b", "a--b", true},
         {"x％y，z", "x%y,z", true},
         {"", "", true},
+        // exact, case included
+        {"Secret1", "Secret1", true},
+        {"Secret1", "SECRET1", false},
+        {"Secret1", "secret1", false},
+        // spliced into a statement this would open any operator
+        {"abc", "x' or 'a'='a", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.stored) + " / " + c.typed);
@@ -145,6 +151,61 @@ TEST_F(LoginTest, PasswordsMatchAsTheyAreStoredCleaned)
             EXPECT_TRUE(curAdminName.isEmpty());
         }
     }
+}
+
+// A book nobody may write is named at the login: the program cannot save in it.
+TEST_F(LoginTest, ReadOnlyBookIsToldAtTheLoginAndNotEntered)
+{
+    const QString book = file("data/jxc.mdb");
+    const auto rights = QFile::permissions(book);
+    ASSERT_TRUE(QFile::setPermissions(book, QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+    connectAccountDb("jxc.mdb");
+    TF_Login w;
+    w.FormActivate();
+    w.btnOKClick();
+    QFile::setPermissions(book, rights);
+    EXPECT_EQ(ui->lastText(), "帐套数据库文件 data\\jxc.mdb 是只读的，不能保存任何数据！\r\n\r\n"
+                              "请修改该文件及其所在文件夹的访问权限，然后再使用本系统。");
+    EXPECT_TRUE(loginDone.isEmpty());
+    EXPECT_TRUE(curAdminName.isEmpty());
+    EXPECT_TRUE(w.btnOK->isEnabled());
+}
+
+// Another workstation holding the book: the login stays on its window
+// with nothing written and nobody logged in; Esc then ends the program,
+// F5 once the book is free logs in.
+TEST_F(LoginTest, LoginOnABusyBookCompletesLaterOrNotAtAll)
+{
+    accountDb().setBusyTimeout(300);
+    db::Connection other;
+    other.open(accountDb().path(), false);
+    TF_Login w;
+    w.FormActivate();
+    other.begin();
+    w.btnOKClick();
+    EXPECT_EQ(ui->lastText(), "登录没有完成：" + db::busyText());
+    EXPECT_FALSE(ui->messages.last().inTransaction);
+    EXPECT_TRUE(loginDone.isEmpty());
+    EXPECT_TRUE(curAdminName.isEmpty());
+    EXPECT_TRUE(w.btnOK->isEnabled());
+    EXPECT_FALSE(timerStarted);
+    other.rollback();
+    EXPECT_EQ(logRows("登录系统"), 0);
+
+    w.btnOKClick();
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(curAdminName, "admin");
+    EXPECT_EQ(logRows("登录系统"), 1);
+
+    resetLoginState();
+    TF_Login again;
+    again.FormActivate();
+    other.begin();
+    again.btnOKClick();
+    other.rollback();
+    again.btnCancelClick();   // Esc
+    EXPECT_EQ(terminated, 1);
+    EXPECT_EQ(logRows("登录系统"), 1);
 }
 
 TEST_F(LoginTest, KeysLogInOrCancel)

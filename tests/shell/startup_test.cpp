@@ -98,6 +98,60 @@ TEST_F(StartupTest, UnreadableAccountDatabaseEndsTheProgram)
     EXPECT_EQ(ui->lastText(), "数据库格式不可识别！\r\n\r\n系统将退出！");
 }
 
+// A first start cut short leaves only the half-made "<name>.new" files: the
+// next start makes the books afresh and starts.
+TEST_F(StartupTest, AnInterruptedFirstStartIsMadeGoodOnTheNext)
+{
+    QDir().mkpath(file("data"));
+    for (const char* name : {"data/jxc.mdb.new", "data/jxc.mdb.new-journal", "data/codeinfo.dll.new"}) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    }
+    F_DataModule = new TF_DataModule;
+    createMissingDataFiles();
+    F_DataModule->DataModuleCreate();
+    EXPECT_TRUE(accountDb().tableExists("jxc_skin"));
+    EXPECT_EQ(QDir(file("data")).entryList({"*.new*"}, QDir::Files), QStringList());
+    TF_Login::terminateApplication = [] {};
+    ui->onModal = [](QWidget* window) {
+        auto* login = qobject_cast<TF_Login*>(window);
+        login->FormActivate();
+        login->btnOKClick();
+        return login->result();
+    };
+    EXPECT_TRUE(firstLogin());
+}
+
+// A book without the tables (an empty file a copy or a cut start left) is
+// as unreadable as one that is no database: the program says so and ends,
+// nothing thrown past it.
+TEST_F(StartupTest, ABookWithoutTheTablesEndsTheProgramWithItsMessage)
+{
+    for (const bool empty : {true, false}) {
+        SCOPED_TRACE(empty ? "0 bytes" : "no tables");
+        QDir(file("data")).removeRecursively();
+        QDir().mkpath(file("data"));
+        if (empty) {
+            QFile f(file("data/jxc.mdb"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        } else {
+            db::Connection c;
+            c.open(file("data/jxc.mdb"), true);
+            c.execNative("create table other (id integer)");
+        }
+        ui->clear();
+        int exits = 0;
+        ErrorHandler::setExitAction([&] { ++exits; });
+        programStart();
+        ErrorHandler::setExitAction(nullptr);
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(ui->lastText(), "数据库格式不可识别！\r\n\r\n系统将退出！");
+        delete F_DataModule;
+        F_DataModule = nullptr;
+    }
+}
+
 TEST_F(StartupTest, ExistingDataFilesAreKept)
 {
     F_DataModule = new TF_DataModule;

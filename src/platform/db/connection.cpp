@@ -4,19 +4,63 @@
 #include "platform/db/jetfunctions.h"
 #include "platform/db/sqlnumber.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
+#include <chrono>
 #include <cstdio>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace db {
 
 namespace {
-constexpr int kBusyTimeoutMs = 10000;   // another workstation may be writing
 // Statements kept prepared; the least recently used goes first. Texts with
 // numbers spliced in pass through without crowding out the hot ones.
 constexpr int kMaxStatements = 256;
 constexpr int kMaxTranslations = 1024;
+
+std::function<void(bool)> g_busyHook;
+
+qint64 nowMs()
+{
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// "<book>-users" beside the book carries two one-byte locks (open file
+// description locks, so two connections of one process see each other as
+// two workstations do): byte 0 is read-locked by every connection in the
+// book and write-locked by a restore; byte 1, the turn, is read-locked while
+// a transaction starts and write-locked by a connection that has waited
+// long, so the others hold back until it is in.
+constexpr off_t kPresenceByte = 0;
+constexpr off_t kTurnByte = 1;
+
+int openUsersFile(const QString& book)
+{
+    const QByteArray name = QFile::encodeName(book + QStringLiteral("-users"));
+    int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+bool lockByte(int fd, short type, off_t at)
+{
+    if (fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = type;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = at;
+    fl.l_len = 1;
+    return fcntl(fd, F_OFD_SETLK, &fl) == 0;
+}
+
+bool isBusyCode(int rc) { return (rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED; }
 
 bool isSchemaChange(const QString& sql)
 {
@@ -49,6 +93,93 @@ QString valueText(const QVariant& v, const QString& declType)
     }
 }
 
+QString busyText()
+{
+    return QStringLiteral("帐套正在被其他工作站使用，暂时无法保存，本次操作没有保存任何数据。\r\n\r\n请稍后再试！");
+}
+
+std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook)
+{
+    std::function<void(bool)> previous = std::move(g_busyHook);
+    g_busyHook = std::move(hook);
+    return previous;
+}
+
+Connection::ExclusiveUse::~ExclusiveUse()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::unique_ptr<Connection::ExclusiveUse> Connection::takeExclusiveUse(const QString& path)
+{
+    const int fd = openUsersFile(path);
+    if (fd < 0)
+        return std::make_unique<ExclusiveUse>(-1);   // nothing to tell by: no one has marked it either
+    if (!lockByte(fd, F_WRLCK, kPresenceByte)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<ExclusiveUse>(fd);
+}
+
+bool Connection::isReadOnly() const
+{
+    if (!m_db)
+        return false;
+    if (sqlite3_db_readonly(m_db, "main") == 1)
+        return true;
+    const QFileInfo file(m_path);
+    // a file nobody may write is read-only whoever runs the program
+    const auto anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!file.isWritable() || !(file.permissions() & anyWrite))
+        return true;
+    // the journal beside the book needs the folder
+    return !QFileInfo(file.absolutePath()).isWritable();
+}
+
+int Connection::busyHandler(void* self, int)
+{
+    auto* c = static_cast<Connection*>(self);
+    const qint64 now = nowMs();
+    if (c->m_waitStartMs < 0) {
+        c->m_waitStartMs = now;
+        if (g_busyHook)
+            g_busyHook(true);
+    }
+    const qint64 waited = now - c->m_waitStartMs;
+    if (waited >= c->m_busyTimeoutMs)
+        return 0;
+    // Having waited a while, claim the turn: a workstation starting a
+    // transaction now waits for this one, so steady writing elsewhere
+    // cannot keep it out.
+    if (waited >= 100 && !c->m_holdsTurn)
+        c->m_holdsTurn = lockByte(c->m_usersFd, F_WRLCK, kTurnByte);
+    // Short, uneven steps, so a lock freed between two transactions
+    // elsewhere is seen; longer ones while another waiter has the turn.
+    bool otherHasTurn = false;
+    if (!c->m_holdsTurn && c->m_usersFd >= 0) {
+        otherHasTurn = !lockByte(c->m_usersFd, F_RDLCK, kTurnByte);
+        if (!otherHasTurn)
+            lockByte(c->m_usersFd, F_UNLCK, kTurnByte);
+    }
+    sqlite3_sleep((otherHasTurn ? 20 : 2) + int(QRandomGenerator::global()->bounded(8)));
+    return 1;
+}
+
+void Connection::endWait()
+{
+    if (m_holdsTurn) {
+        lockByte(m_usersFd, F_UNLCK, kTurnByte);
+        m_holdsTurn = false;
+    }
+    if (m_waitStartMs >= 0) {
+        m_waitStartMs = -1;
+        if (g_busyHook)
+            g_busyHook(false);
+    }
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
@@ -67,7 +198,7 @@ void Connection::open(const QString& path, bool create)
         m_lastError = msg;
         throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &Connection::busyHandler, this);
     sqlite3_extended_result_codes(db, 1);
     // A file that is not an SQLite database shows itself on the first read.
     rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
@@ -76,6 +207,20 @@ void Connection::open(const QString& path, bool create)
         sqlite3_close(db);
         m_lastError = msg;
         throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
+    }
+    // in the book from now on; a restore going on keeps it closed a moment
+    if (!create) {
+        m_usersFd = openUsersFile(path);
+        const qint64 start = nowMs();
+        while (m_usersFd >= 0 && !lockByte(m_usersFd, F_RDLCK, kPresenceByte)) {
+            if (nowMs() - start > m_busyTimeoutMs) {
+                ::close(m_usersFd);
+                m_usersFd = -1;
+                sqlite3_close(db);
+                throw DbError(QStringLiteral("帐套正在恢复，请稍后再试！"), true);
+            }
+            sqlite3_sleep(50);
+        }
     }
     jet::registerFunctions(db);
     m_db = db;
@@ -95,6 +240,12 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_holdsTurn = false;
+    m_waitStartMs = -1;
+    if (m_usersFd >= 0) {
+        ::close(m_usersFd);
+        m_usersFd = -1;
+    }
     invalidateSchema();
 }
 
@@ -161,6 +312,8 @@ void Connection::giveBackStatement(const QByteArray& sql, sqlite3_stmt* st)
 void Connection::fail(const QString& what)
 {
     m_lastError = m_db ? QString::fromUtf8(sqlite3_errmsg(m_db)) : QStringLiteral("database not open");
+    if (m_db && isBusyCode(sqlite3_extended_errcode(m_db)))
+        throw DbError(busyText(), true);
     throw DbError(what.isEmpty() ? m_lastError : what + m_lastError);
 }
 
@@ -274,6 +427,10 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         ~GiveBack() { c->giveBackStatement(sql, st); }
     } giveBack{this, utf8, st};
     bindAll(st, params);
+    struct WaitEnd {
+        Connection* c;
+        ~WaitEnd() { c->endWait(); }
+    } waitEnd{this};
     // The first step re-prepares a statement whose tables changed since it
     // was cached, so the columns are read after it.
     int rc = sqlite3_step(st);
@@ -320,6 +477,8 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (rc != SQLITE_DONE) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        if (isBusyCode(rc))
+            throw DbError(busyText(), true);
         throw DbError(m_lastError);
     }
     if (changes)
@@ -404,7 +563,7 @@ void Connection::backupTo(const QString& target)
         do {
             rc = sqlite3_backup_step(b, -1);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (waited >= kBusyTimeoutMs)
+                if (waited >= m_busyTimeoutMs)
                     break;
                 sqlite3_sleep(50);
                 waited += 50;
@@ -429,8 +588,16 @@ void Connection::begin()
     if (m_depth == 0) {
         if (!m_db)
             throw DbError(QStringLiteral("数据库未连接"));
+        // A workstation that has waited long goes first: hold back while it
+        // has the turn.
+        const qint64 start = nowMs();
+        while (m_usersFd >= 0 && !lockByte(m_usersFd, F_RDLCK, kTurnByte) && nowMs() - start < m_busyTimeoutMs)
+            sqlite3_sleep(2);
+        lockByte(m_usersFd, F_UNLCK, kTurnByte);
         // Take the write lock up front so two workstations cannot interleave.
-        if (sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr) != SQLITE_OK)
+        const int rc = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
+        endWait();
+        if (rc != SQLITE_OK)
             fail(QString());
         m_rollbackOnly = false;
     }
@@ -448,11 +615,13 @@ void Connection::commit()
         m_rollbackOnly = false;
         throw DbError(QStringLiteral("事务已回滚"));
     }
-    if (sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr) != SQLITE_OK) {
+    const int rc = sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
+    endWait();
+    if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
         m_lastError = msg;
-        throw DbError(msg);
+        throw DbError(isBusyCode(rc) ? busyText() : msg, isBusyCode(rc));
     }
 }
 

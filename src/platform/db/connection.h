@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 #include <initializer_list>
+#include <memory>
 #include <stdexcept>
 #include <utility>
 
@@ -18,13 +20,24 @@ namespace db {
 // A database error. The message is what the user is shown.
 class DbError : public std::runtime_error {
 public:
-    explicit DbError(const QString& message)
-        : std::runtime_error(message.toStdString()), m_message(message) {}
+    explicit DbError(const QString& message, bool busy = false)
+        : std::runtime_error(message.toStdString()), m_message(message), m_busy(busy) {}
     QString message() const { return m_message; }
+    // Another workstation held the book longer than this one waits.
+    bool busy() const { return m_busy; }
 
 private:
     QString m_message;
+    bool m_busy = false;
 };
+
+// What a workstation is told when the book stayed busy.
+QString busyText();
+
+// Called with true when a connection starts waiting for a book another
+// workstation holds, with false when the wait is over (the window layer
+// shows a busy cursor meanwhile). Answers the previous hook.
+std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook);
 
 // Values bound to ":name" / "?" placeholders, by name (without the colon)
 // or by position.
@@ -63,11 +76,33 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     // Opens (creating when create is true) the file. Throws DbError naming
-    // the file when it cannot be opened or is not a database.
+    // the file when it cannot be opened or is not a database. While open the
+    // connection is known to be in the book (inUseElsewhere), and waits on
+    // a book held elsewhere for busyTimeout ms, in short steps that let a
+    // long waiter through before the others.
     void open(const QString& path, bool create = true);
     void close();
     bool isOpen() const { return m_db != nullptr; }
     QString path() const { return m_path; }
+    // The file or its folder cannot be written: every write would fail.
+    bool isReadOnly() const;
+    void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    int busyTimeout() const { return m_busyTimeoutMs; }
+
+    // Whether a connection other than this closed one is open on the file
+    // at path. While the returned guard lives no connection can open it.
+    // Answers nullptr when another is in the book.
+    class ExclusiveUse {
+    public:
+        explicit ExclusiveUse(int fd) : m_fd(fd) {}
+        ~ExclusiveUse();
+        ExclusiveUse(const ExclusiveUse&) = delete;
+        ExclusiveUse& operator=(const ExclusiveUse&) = delete;
+
+    private:
+        int m_fd;
+    };
+    static std::unique_ptr<ExclusiveUse> takeExclusiveUse(const QString& path);
 
     // Runs one Jet statement (DDL or DML). Returns the number of rows changed.
     int exec(const QString& jetSql, const Params& params = {});
@@ -111,6 +146,8 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    static int busyHandler(void* self, int count);
+    void endWait();
     void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes);
     [[noreturn]] void fail(const QString& what);
     bool isTextColumn(const QString& lowerName);
@@ -124,6 +161,10 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    int m_usersFd = -1;            // the book's "-users" file: presence and turn locks
+    int m_busyTimeoutMs = 5000;
+    qint64 m_waitStartMs = -1;     // when the current wait began, -1 when none
+    bool m_holdsTurn = false;
     QString m_lastError;
     int m_depth = 0;
     bool m_rollbackOnly = false;

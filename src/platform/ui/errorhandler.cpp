@@ -3,6 +3,7 @@
 #include "platform/db/connection.h"
 #include "platform/ui/ui.h"
 
+#include <QGuiApplication>
 #include <QThread>
 #include <cstdlib>
 #include <exception>
@@ -54,7 +55,19 @@ bool ErrorHandler::guard(const std::function<void()>& f)
 
 void ErrorHandler::setExitAction(std::function<void()> action) { g_exit = std::move(action); }
 
-JxcApplication::JxcApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+void installBusyCursor()
+{
+    db::setBusyWaitHook([](bool waiting) {
+        if (!qApp || QThread::currentThread() != qApp->thread())
+            return;   // the cursor is the window thread's
+        if (waiting)
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    });
+}
+
+JxcApplication::JxcApplication(int& argc, char** argv) : QApplication(argc, argv) { installBusyCursor(); }
 
 bool JxcApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -21,6 +21,10 @@ public:
     static void setExitAction(std::function<void()> action);
 };
 
+// While a connection waits for a book another workstation holds, the
+// cursor shows the wait (JxcApplication installs it).
+void installBusyCursor();
+
 // The program's QApplication: every event is delivered under
 // ErrorHandler::guard, so an exception thrown by an event handler is shown
 // instead of tearing the program down.
