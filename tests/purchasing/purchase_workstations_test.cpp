@@ -16,7 +16,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
-#include <sqlite3.h>
 
 namespace {
 
@@ -243,14 +242,24 @@ TEST_F(PurchaseWorkstations, SaveButtonIsBackAfterASaveThatFailed)
     // the other workstation writing, its lock held for the whole save: that
     // this workstation asks meanwhile is what the lock is for
     ScriptedUi::unwatch(&other.conn);
-    sqlite3_busy_timeout(accountDb().handle(), 50);
+    const int timeout = accountDb().busyTimeout();
+    accountDb().setBusyTimeout(300);
     other.conn.begin();
     ui->answers.enqueue(Ui::Yes);
-    EXPECT_THROW(w->btnOKClick(), db::DbError);
+    // the window's error reaches the user through the program's handler:
+    // the Chinese busy text, nothing half-saved
+    try {
+        w->btnOKClick();
+        ADD_FAILURE() << "saved on a held book";
+    } catch (const db::DbError& e) {
+        EXPECT_TRUE(e.busy());
+        EXPECT_EQ(e.message(), db::busyText());
+    }
     EXPECT_TRUE(w->btnOK->isEnabled());
     EXPECT_EQ(count("select count(*) from jxc_jhd"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_log where log_note like '增加%'"), 0);
     other.conn.rollback();
-    sqlite3_busy_timeout(accountDb().handle(), 10000);
+    accountDb().setBusyTimeout(timeout);
 
     ui->answers.enqueue(Ui::Yes);
     EXPECT_TRUE(w->FormKeyDown(Qt::Key_F5));

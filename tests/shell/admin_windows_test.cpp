@@ -21,10 +21,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTextBrowser>
 #include <QTreeWidget>
 
 namespace {
@@ -135,6 +137,9 @@ TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
 {
     registerAdminForms();
     const QString shots = qEnvironmentVariable("JXC_SHOTS");
+    // the help page as this build ships it
+    for (const char* f : {"readme.htm", "help.css"})
+        ASSERT_TRUE(QFile::copy(QStringLiteral(JXC_PROGRAM_FOLDER "/") + f, file(f))) << f;
     const QStringList names = {"TF_Kcbj", "TF_Skin", "TF_Mryt", "TF_Bqjl", "TF_PwdModi", "TF_Xtsd", "TF_Rjbz",
                                "TF_About", "TF_Xtcs", "TF_Admin", "TF_Role", "TF_Ztgl", "TF_Backup",
                                "TF_Backup2", "TF_Sjql", "TF_Nzjs", "TF_Guide"};
@@ -164,6 +169,8 @@ TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
         }
         if (n == "TF_Ztgl")
             static_cast<TF_Ztgl*>(w)->FormClose();
+        if (n == "TF_Rjbz")
+            EXPECT_TRUE(static_cast<TF_Rjbz*>(w)->WebBrowser1->toPlainText().contains("帐套和操作员"));
     }
 }
 

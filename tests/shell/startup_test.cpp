@@ -27,6 +27,16 @@ protected:
         resetLoginState();
         ProgramFixture::TearDown();
     }
+    // The login window, when it shows, logs admin in or is cancelled.
+    void answerLogin(bool logIn)
+    {
+        ui->onModal = [logIn](QWidget* window) {
+            auto* login = qobject_cast<TF_Login*>(window);
+            login->FormActivate();
+            logIn ? login->btnOKClick() : login->btnCancelClick();
+            return login->result();
+        };
+    }
 };
 
 TEST_F(StartupTest, LoadingWindowStepsAndClosesOnTheThirdTick)
@@ -114,12 +124,7 @@ TEST_F(StartupTest, AnInterruptedFirstStartIsMadeGoodOnTheNext)
     EXPECT_TRUE(accountDb().tableExists("jxc_skin"));
     EXPECT_EQ(QDir(file("data")).entryList({"*.new*"}, QDir::Files), QStringList());
     TF_Login::terminateApplication = [] {};
-    ui->onModal = [](QWidget* window) {
-        auto* login = qobject_cast<TF_Login*>(window);
-        login->FormActivate();
-        login->btnOKClick();
-        return login->result();
-    };
+    answerLogin(true);
     EXPECT_TRUE(firstLogin());
 }
 
@@ -174,12 +179,7 @@ TEST_F(StartupTest, CancelledFirstLoginEndsTheProgram)
     F_DataModule = new TF_DataModule;
     createMissingDataFiles();
     F_DataModule->DataModuleCreate();
-    ui->onModal = [](QWidget* window) {
-        auto* login = qobject_cast<TF_Login*>(window);
-        login->FormActivate();
-        login->btnCancelClick();
-        return login->result();
-    };
+    answerLogin(false);
     EXPECT_FALSE(firstLogin());
     EXPECT_EQ(terminated, 1);
 }
