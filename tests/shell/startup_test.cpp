@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QProcess>
+#include <QUrl>
 
 namespace {
 
@@ -49,6 +50,8 @@ TEST_F(StartupTest, LoadingWindowStepsAndClosesOnTheThirdTick)
     EXPECT_EQ(w.windowTitle(), "岚禾进销存管理系统");
     EXPECT_EQ(brandName, "岚禾");
     EXPECT_EQ(programVersion, "2021V2");
+    // the address in the status bar and the about window is the shipped help page
+    EXPECT_EQ(productUrl, QUrl::fromLocalFile(file("readme.htm")).toString());
     EXPECT_TRUE(w.Timer1.isActive());
     EXPECT_EQ(w.Timer1.interval(), 1000);
     EXPECT_EQ(loadingStep, 1);
