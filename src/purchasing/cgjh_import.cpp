@@ -7,7 +7,9 @@
 #include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/schema.h"
+#include "coreui/sheetimport.h"
 #include "coreui/docframe.h"
+#include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -46,21 +48,39 @@ void TF_Cgjh_Import::FormActivate()
 
 bool TF_Cgjh_Import::readFile(const QString& path)
 {
-    // the five columns are read by position
-    if (!openWorkbook(path, 5))
+    // The template's five columns, found by their titles (so the detail
+    // list's own export reads back), else by position.
+    static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                                       QStringLiteral("数量"), QStringLiteral("备注")};
+    office::Sheet sheet;
+    QString error;
+    if (!office::readSheet(path, titles, &sheet, &error)) {
+        showMessage(unreadableWorkbookText());
         return false;
-    db::Dataset& x = F_DataModule->Q_Excel;
-    auto cell = [&](int i) { return x.fields(i).isNull() ? QString() : x.fields(i).asString().trimmed(); };
+    }
+    QVector<int> col;
+    for (const QString& title : titles)
+        col << sheet.column(title);
+    if (col[0] < 0 || col[3] < 0) {
+        if (sheet.columnCount() < titles.size()) {
+            showMessage(unreadableWorkbookText());
+            return false;
+        }
+        col = {0, 1, 2, 3, 4};
+    }
+    // codes, names and notes as the sheet shows them; price and quantity as values
+    auto text = [&](int r, int i) { return sheet.text(r, col[i]).trimmed(); };
+    auto number = [&](int r, int i) { return sheet.numberText(r, col[i]); };
     int read = 0, refused = 0;
     try {
         db::Transaction t(accountDb());
         clearMyTempLines();
-        for (x.first(); !x.eof(); x.next()) {
+        for (int r = 1; r < sheet.rowCount(); ++r) {
             ++read;
-            const QString sn = cell(0);
-            const QString name = cell(1);
-            const QString djText = cell(2).isEmpty() ? QStringLiteral("0") : cell(2);
-            const QString slText = cell(3);
+            const QString sn = text(r, 0);
+            const QString name = text(r, 1);
+            const QString djText = number(r, 2).isEmpty() ? QStringLiteral("0") : number(r, 2);
+            const QString slText = number(r, 3);
             // every value is parsed before it is stored: a text in a number
             // column stops the read with nothing staged
             const double dj = parseTypedNumber(djText);
@@ -92,15 +112,13 @@ bool TF_Cgjh_Import::readFile(const QString& path)
             accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
                                             "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
                              db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", verdict},
-                                             {"note", note}, {"aname", curAdminName}, {"ph", cell(4)}}));
+                                             {"note", note}, {"aname", curAdminName}, {"ph", text(r, 4)}}));
         }
         t.commit();
     } catch (const std::invalid_argument& e) {
-        closeExcel(path);
         showMessage(QString::fromStdString(e.what()));
         return false;
     }
-    closeExcel(path);
     rowsRead = read;
     rowsRefused = refused;
     btnNext3->setEnabled(true);
