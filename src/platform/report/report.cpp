@@ -217,7 +217,7 @@ bool Report::exportJpeg(const QString& path, QStringList* written, QString* erro
 bool Report::exportXlsx(const QString& path, QString* error) const
 {
     // Only what the template formats as a number becomes one: barcodes,
-    // codes and specifications ("1E3") print as they are and stay texts.
+    // codes and model numbers ("1E3") print as they are and stay texts.
     QVector<QStringList> formats;
     const QVector<QStringList> table = tableOf(prepare(), &formats);
     QVector<QVector<QVariant>> rows;
