@@ -6,6 +6,7 @@
 #include "core/rights.h"
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -186,10 +187,7 @@ void TF_DocFrame::cxPageChange(int index)
 
 void TF_DocFrame::exportGrid(DataGrid* grid)
 {
-    const QString path = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
-    if (path.isEmpty())
-        return;
-    grid->exportToExcel(path);
+    gridexport::exportGrid(*grid);
 }
 
 bool TF_DocFrame::FormClose()

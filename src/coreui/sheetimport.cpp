@@ -8,6 +8,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -31,6 +32,35 @@ bool openWorkbook(const QString& path, int minColumns)
     closeExcel(path);
     showMessage(unreadableWorkbookText());
     return false;
+}
+
+ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
+    : m_dialog(new QProgressDialog(label, QString(), 0, std::max(total, 1), parent)), m_total(std::max(total, 1))
+{
+    m_dialog->setWindowTitle(QStringLiteral("系统提示"));
+    m_dialog->setWindowModality(Qt::WindowModal);
+    m_dialog->setMinimumDuration(500);
+    m_dialog->setAutoClose(false);
+    m_dialog->setAutoReset(false);
+    m_dialog->setValue(0);
+}
+
+ImportProgress::~ImportProgress() { delete m_dialog; }
+
+void ImportProgress::step(int done)
+{
+    // a hundred repaints at most, however many rows
+    const int percent = int(qint64(done) * 100 / m_total);
+    if (percent == m_shown)
+        return;
+    m_shown = percent;
+    m_dialog->setValue(done);
+}
+
+void ImportProgress::finish()
+{
+    m_dialog->setValue(m_total);
+    m_dialog->hide();
 }
 
 SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* parent)

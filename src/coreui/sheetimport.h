@@ -5,6 +5,7 @@
 class DataGrid;
 class QKeyEvent;
 class QLabel;
+class QProgressDialog;
 class QPushButton;
 class QStackedWidget;
 
@@ -13,6 +14,23 @@ QString unreadableWorkbookText();
 // Opens the workbook's first sheet into Q_Excel (titles as field names);
 // false after the refusal when it cannot be read or has fewer columns.
 bool openWorkbook(const QString& path, int minColumns = 0);
+
+// The progress of a long import: a bar in a window over the importing one,
+// shown once the work takes a moment, without a cancel button (the rows go
+// in as one transaction).
+class ImportProgress {
+public:
+    ImportProgress(QWidget* parent, const QString& label, int total);
+    ~ImportProgress();
+    // Rows done so far; repaints now and then.
+    void step(int done);
+    void finish();
+
+private:
+    QProgressDialog* m_dialog;
+    int m_total;
+    int m_shown = -1;
+};
 
 // What tells one sheet import from another on its two pages.
 struct SheetImportText {

@@ -3,6 +3,7 @@
 #include "platform/office/excel.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/windowkeys.h"
 
 #include <QBoxLayout>
@@ -56,27 +57,9 @@ void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields)
     grid->setFilter(items, true);
 }
 
-QString withXlsExtension(const QString& path)
-{
-    const QString suffix = QFileInfo(path).suffix();
-    if (suffix.compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0)
-        return path;
-    const QString base = suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1);
-    return base + QStringLiteral(".xls");
-}
-
 QString exportGrid(const DataGrid* grid)
 {
-    const QString chosen = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
-    if (chosen.isEmpty())
-        return {};
-    const GridTable t = grid->exportTable();
-    QString error, written;
-    if (!office::writeXlsx(withXlsExtension(chosen), QStringLiteral("Sheet1"), t.headers, t.rows, &error, &written)) {
-        showMessage(error);
-        return {};
-    }
-    return written;
+    return gridexport::exportGrid(*grid);
 }
 
 void printList(const QString& report, db::Dataset& ds)

@@ -29,14 +29,9 @@ void keyRow(QBoxLayout* into, QWidget* owner, const QString& caption, QLineEdit*
 // Shows the rows with any of the fields like %key%; all rows for an empty key.
 void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields);
 
-// The grid export of the list windows: a save dialog (empty name, filter
-// "(*.xls)|*.xls"); on OK the grid's visible columns and rows go to the
-// chosen file with the extension "xls" (written as .xlsx beside it). An
-// unwritable file is reported. Answers the file written, empty otherwise.
+// The grid export of the list windows (gridexport::exportGrid). Answers
+// the file written, empty otherwise.
 QString exportGrid(const DataGrid* grid);
-// The file name a chosen export name is written under: its extension
-// replaced by (or given) "xls".
-QString withXlsExtension(const QString& path);
 
 // Previews the list report "<report>.fr3" over the dataset as it stands
 // (its filter included); nothing for an empty list.

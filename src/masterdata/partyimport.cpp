@@ -135,15 +135,25 @@ void PartyImport::btnOpenClick()
 
 bool PartyImport::readFile(const QString& path)
 {
-    if (!openWorkbook(path))
+    QStringList expected;
+    for (const auto& r : accountDb()
+                             .query(QStringLiteral("select i_fieldname from jxc_import where i_tablename=:t"),
+                                    db::Params::of({{"t", m_kind.table}}))
+                             .rows)
+        expected << r[0].toString();
+    office::Sheet s;
+    if (!office::readSheet(path, expected, &s) || s.columnCount() == 0) {
+        showMessage(unreadableWorkbookText());
         return false;
+    }
     fileName = path;
-    db::Dataset& x = F_DataModule->Q_Excel;
-    gbFields->setTitle(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(x.fieldCount()));
+    sheet = std::move(s);
+    const QStringList titles = sheet.titles();
+    gbFields->setTitle(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(titles.size()));
     {
         db::Transaction t(accountDb());
-        for (int i = 0; i < x.fieldCount(); ++i) {
-            const QString title = x.fieldName(i);
+        execSql(QStringLiteral("delete from jxc_importchk"));
+        for (const QString& title : titles) {
             const QString field = getImportFieldId(title, m_kind.table);
             accountDb().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) "
                                             "values (:f,:t,:s,0)"),
@@ -151,7 +161,6 @@ bool PartyImport::readFile(const QString& path)
         }
         t.commit();
     }
-    closeExcel(path);
     db::Dataset& cat = F_DataModule->Q_Import;
     setQuerySql(cat, QStringLiteral("select * from jxc_import where i_tablename=:t order by id"));
     cat.params().named = {{QStringLiteral("t"), m_kind.table}};
@@ -211,13 +220,11 @@ void PartyImport::btnNextClick()
                                   .toString();
     int count = 0;
     if (!nameTitle.isEmpty()) {
-        if (!openWorkbook(fileName))
-            return;
-        db::Dataset& x = F_DataModule->Q_Excel;
+        const int nameCol = sheet.column(nameTitle);
         const int tick = cbAll->isChecked() ? 1 : 0;
         db::Transaction t(accountDb());
-        for (x.first(); !x.eof(); x.next()) {
-            const QString name = cell(x.fieldByName(nameTitle).asString(), 128);
+        for (int r = 1; r < sheet.rowCount(); ++r) {
+            const QString name = cell(sheet.text(r, nameCol), 128);
             if (name.isEmpty())
                 continue;
             accountDb().exec(QStringLiteral("insert into jxc_importdata (id_exceldata,id_sele,id_image) values (:n,:s,1)"),
@@ -225,7 +232,6 @@ void PartyImport::btnNextClick()
             ++count;
         }
         t.commit();
-        closeExcel(fileName);
     }
     gbRows->setTitle(QStringLiteral("选择要导入的 %1资料（共%2条记录）").arg(m_kind.noun).arg(count));
     openQuery(F_DataModule->Q_ImportData, QStringLiteral("select * from jxc_importdata order by id"));
@@ -256,43 +262,59 @@ void PartyImport::btnImportClick()
         showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return;
     }
-    if (!openWorkbook(fileName))
-        return;
-    db::Dataset& x = F_DataModule->Q_Excel;
-    const QString nameTitle = titles.value(m_kind.col("name"));
+    const int nameCol = sheet.column(titles.value(m_kind.col("name")));
+    // the opening balance is a number; the rest are texts as the sheet shows them
+    const QString amountField = m_kind.col("lwje");
     int rows = 0, cancelled = 0, imported = 0;
     staged.first();
-    for (x.first(); !x.eof(); x.next()) {
-        ++rows;
-        const QString name = nameTitle.isEmpty() ? QString() : cell(x.fieldByName(nameTitle).asString(), 128);
-        // Only named rows were staged: a row without a name fails without
-        // taking the staged row of the next named one.
-        if (name.isEmpty() || staged.eof())
-            continue;
-        const qint64 id = staged.fieldByName(QStringLiteral("id")).asInteger();
-        QString status;
-        int icon = 3;
-        if (!staged.fieldByName(QStringLiteral("id_sele")).asBoolean()) {
-            ++cancelled;
+    // One transaction for the whole sheet: thousands of parties go in at
+    // once, and a failure half-way leaves none of them.
+    ImportProgress progress(this, QStringLiteral("正在导入%1，请稍候...").arg(m_kind.noun), sheet.dataRowCount());
+    QString failure;
+    try {
+        db::Transaction all(accountDb());
+        for (int r = 1; r < sheet.rowCount(); ++r) {
+            progress.step(r - 1);
+            ++rows;
+            const QString name = nameCol < 0 ? QString() : cell(sheet.text(r, nameCol), 128);
+            // Only named rows were staged: a row without a name fails without
+            // taking the staged row of the next named one.
+            if (name.isEmpty() || staged.eof())
+                continue;
+            const qint64 id = staged.fieldByName(QStringLiteral("id")).asInteger();
+            QString status;
+            int icon = 3;
+            if (!staged.fieldByName(QStringLiteral("id_sele")).asBoolean()) {
+                ++cancelled;
+                staged.next();
+                continue;
+            }
+            QHash<QString, QString> values;
+            for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
+                const int c = sheet.column(it.value());
+                values.insert(it.key(), it.key() == amountField ? sheet.numberText(r, c) : sheet.text(r, c).trimmed());
+            }
+            values.insert(m_kind.col("name"), name);
+            status = importRow(values);
+            if (status.isEmpty()) {
+                status = QStringLiteral("导入成功");
+                icon = 2;
+                ++imported;
+            }
+            accountDb().exec(QStringLiteral("update jxc_importdata set id_status=:s,id_image=:i where id=:id"),
+                             db::Params::of({{"s", status}, {"i", icon}, {"id", id}}));
             staged.next();
-            continue;
         }
-        QHash<QString, QString> values;
-        for (auto it = titles.cbegin(); it != titles.cend(); ++it)
-            values.insert(it.key(), x.fieldByName(it.value()).asString().trimmed());
-        values.insert(m_kind.col("name"), name);
-        status = importRow(values);
-        if (status.isEmpty()) {
-            status = QStringLiteral("导入成功");
-            icon = 2;
-            ++imported;
-        }
-        accountDb().exec(QStringLiteral("update jxc_importdata set id_status=:s,id_image=:i where id=:id"),
-                         db::Params::of({{"s", status}, {"i", icon}, {"id", id}}));
-        staged.next();
+        all.commit();
+    } catch (const db::DbError& e) {
+        failure = e.message();
     }
-    closeExcel(fileName);
+    progress.finish();
     staged.requery();
+    if (!failure.isEmpty()) {
+        showMessage(QStringLiteral("导入失败，没有导入任何%1：\r\n").arg(m_kind.noun) + failure);
+        return;
+    }
     showMessage(QStringLiteral("导入完毕\r\n\r\n共") + QString::number(rows) + QStringLiteral("条记录")
                 + QStringLiteral("\r\n\r\n") + QStringLiteral("成功导入") + QString::number(imported) + QStringLiteral("条")
                 + QStringLiteral("\r\n\r\n") + QStringLiteral("失败") + QString::number(rows - cancelled - imported)

@@ -1,5 +1,6 @@
 #pragma once
 #include "masterdata/partyrules.h"
+#include "platform/office/excel.h"
 
 #include <QDialog>
 
@@ -36,6 +37,7 @@ public:
     QPushButton* btnCancel2;
 
     QString fileName;
+    office::Sheet sheet;   // the sheet read by readFile
     QString sheetName;
 
     void FormActivate();

@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
@@ -36,15 +37,34 @@ const QStringList kGoodsFields = {"g_sn",  "g_name", "dw_name", "gg_name", "colo
                                   "g_sj1", "g_sj2",  "g_sj3",   "g_sj4",   "g_sj5",      "g_pjjj", "g_hyj",
                                   "g_zdkc", "g_kc",  "g_sptm",  "hj_name", "g_sccs",     "g_bz"};
 
-QString cellText(const QVariant& v)
+// The fields read as numbers; the others (codes, names, barcodes, notes)
+// take the text the sheet shows.
+const QSet<QString> kNumberFields = {"g_jj",  "g_sj",  "g_sj1", "g_sj2", "g_sj3", "g_sj4",
+                                     "g_sj5", "g_pjjj", "g_hyj", "g_zdkc", "g_kc"};
+
+QString cellText(const office::Sheet& sheet, int row, int column, const QString& field)
 {
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double)
-        return sqlnum::plain(v.toDouble());
-    if (v.typeId() == QMetaType::Bool)
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    return v.toString().trimmed();
+    return kNumberFields.contains(field) ? sheet.numberText(row, column) : sheet.text(row, column).trimmed();
+}
+
+// The goods list's captions that differ from the catalogue's, so that its
+// export reads back.
+const QHash<QString, QString> kListCaptions = {{QStringLiteral("产品规格"), QStringLiteral("gg_name")},
+                                               {QStringLiteral("当前库存"), QStringLiteral("g_kc")},
+                                               {QStringLiteral("产品产地"), QStringLiteral("g_sccs")}};
+
+QString goodsFieldOf(const QString& title)
+{
+    const QString f = getImportFieldId(title, "jxc_goods");
+    return f.isEmpty() ? kListCaptions.value(title) : f;
+}
+
+QStringList goodsTitles()
+{
+    QStringList out = kListCaptions.keys();
+    for (const auto& r : accountDb().query("select i_fieldname from jxc_import where i_tablename='jxc_goods'").rows)
+        out << r[0].toString();
+    return out;
 }
 
 QHBoxLayout* row(std::initializer_list<QPushButton*> bs)
@@ -159,6 +179,10 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : QDialog(parent)
     connect(btnOpen, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnOpenClick);
     connect(btnNext3, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnNext3Click);
     connect(chkAll, &QCheckBox::clicked, this, &TF_Spxxgl_Import::chkAllClick);
+    connect(cxGrid4, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* it) {
+        if (it->column() == 0)
+            setStagedSelected(it->row(), it->checkState() == Qt::Checked);
+    });
     connect(btnImport, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnImportClick);
     connect(btnPriv2, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(0); });
     connect(btnPrev3, &QPushButton::clicked, this, [this] { pages->setCurrentIndex(1); });
@@ -239,7 +263,7 @@ bool TF_Spxxgl_Import::readTitles(const QString& path)
 {
     office::Sheet s;
     QString err;
-    if (!office::readFirstSheet(path, &s, &err) || s.columnCount() == 0) {
+    if (!office::readSheet(path, goodsTitles(), &s, &err) || s.columnCount() == 0) {
         showMessage(unreadableWorkbookText());
         return false;
     }
@@ -250,7 +274,7 @@ bool TF_Spxxgl_Import::readTitles(const QString& path)
     db::Transaction t(accountDb());
     accountDb().exec("delete from jxc_importchk");
     for (const QString& title : titles) {
-        const QString f = getImportFieldId(title, "jxc_goods");
+        const QString f = goodsFieldOf(title);
         accountDb().exec("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values (:f,:t,:s,0)",
                          db::Params{{{"f", f}, {"t", title}, {"s", f.isEmpty() ? 0 : -1}}, {}});
     }
@@ -333,9 +357,9 @@ void TF_Spxxgl_Import::setcxGrid4Value()
     const int snCol = mappedColumn(sheet, "g_sn");
     qint64 next = chkAuto->isChecked() ? getNewGoodsCode(gcCid).toLongLong() : 0;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QString name = nameCol >= 0 ? cellText(sheet.cell(r, nameCol)) : QString();
+        const QString name = nameCol >= 0 ? cellText(sheet, r, nameCol, "g_name") : QString();
         QString number = chkAuto->isChecked() ? QString::number(next++)
-                                              : (snCol >= 0 ? cellText(sheet.cell(r, snCol)) : QString());
+                                              : (snCol >= 0 ? cellText(sheet, r, snCol, "g_sn") : QString());
         if (number.isEmpty())
             number = "------";
         if (name.isEmpty())
@@ -355,16 +379,18 @@ void TF_Spxxgl_Import::setcxGrid4Value()
 void TF_Spxxgl_Import::fillStagingGrid()
 {
     db::Dataset& q = F_DataModule->Q_ImportData;
+    // Check items, not check box widgets: thousands of rows fill at once.
+    const QSignalBlocker quiet(cxGrid4);
     cxGrid4->setRowCount(0);
     if (!q.active())
         return;
     cxGrid4->setRowCount(q.recordCount());
     q.first();
     for (int r = 0; !q.eof(); q.next(), ++r) {
-        auto* chk = new QCheckBox;
-        chk->setChecked(q.fieldByName("id_sele").asBoolean());
-        cxGrid4->setCellWidget(r, 0, chk);
-        connect(chk, &QCheckBox::toggled, this, [this, r](bool on) { setStagedSelected(r, on); });
+        auto* chk = new QTableWidgetItem;
+        chk->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+        chk->setCheckState(q.fieldByName("id_sele").asBoolean() ? Qt::Checked : Qt::Unchecked);
+        cxGrid4->setItem(r, 0, chk);
         cxGrid4->setItem(r, 1, new QTableWidgetItem(q.fieldByName("id_exceldata").asString()));
         auto* st = new QTableWidgetItem(q.fieldByName("id_status").asString());
         const int img = int(q.fieldByName("id_image").asInteger());
@@ -422,117 +448,130 @@ void TF_Spxxgl_Import::btnImportClick()
         ids.append(staged.fieldByName("id").asInteger());
         sele.append(staged.fieldByName("id_sele").asBoolean());
     }
-    for (int i = 0; i < ids.size() && i < stagedSheetRow.size(); ++i) {
-        const int r = stagedSheetRow[i];
-        auto cell = [&](const char* f) {
-            const int c = col.value(f, -1);
-            return c >= 0 ? cellText(sheet.cell(r, c)) : QString();
-        };
-        const QString name = cell("g_name");
-        if (name.isEmpty())
-            continue;
-        ++rows;
-        if (!sele[i]) {
-            ++cancelled;
-            continue;
-        }
-        auto fail = [&](const QString& text) { outcomes.append({ids[i], 3, text}); };
-        QString code;
-        if (chkAuto->isChecked() || cell("g_sn").isEmpty())
-            code = getNewGoodsCode(gcCid);
-        else
-            code = cell("g_sn");
-        if (goodsstore::codeExists(code)) {
-            fail(QStringLiteral("导入失败,商品编号已经存在!"));
-            continue;
-        }
-        if (chkName->isChecked() && goodsstore::nameExists(name)) {
-            fail(QStringLiteral("导入失败,商品名称已经存在!"));
-            continue;
-        }
-        // Numbers are compared as numbers: "0.00" is zero. Prices and stock
-        // are never negative; the first refusal names its cell.
-        QString numberRefusal;
-        auto number = [&](const char* f) {
-            const QString t = cell(f);
-            if (t.isEmpty())
-                return 0.0;
-            QString why;
-            const std::optional<double> v = numberinput::read(t, numberinput::Sign::NotNegative, &why);
-            if (!v && numberRefusal.isEmpty())
-                numberRefusal = numberinput::cellRefusal(r + 1, cellText(sheet.cell(0, col.value(f))), why);
-            return v.value_or(0.0);
-        };
-        double p = number("g_pjjj"), tt = number("g_hyj"), k = number("g_kc");
-        double j = 0;
-        if (col.value("g_jj") >= 0) {
-            j = number("g_jj");
-            if (p == 0)
-                p = j;
-            if (j == 0)
-                j = p;
-        }
-        goodsstore::NewGoods g;
-        g.sj = number("g_sj");
-        g.sj1 = number("g_sj1");
-        g.sj2 = number("g_sj2");
-        g.sj3 = number("g_sj3");
-        g.sj4 = number("g_sj4");
-        g.sj5 = number("g_sj5");
-        g.zdkc = number("g_zdkc");
-        if (!numberRefusal.isEmpty()) {
-            fail(QStringLiteral("导入失败,") + numberRefusal);
-            continue;
-        }
-        if (tt != 0 && k != 0)
-            p = roundTo(tt / k, amountDecimals);
-        if (p != 0 && k != 0 && tt == 0)
-            tt = k * p;
-        g.sn = code;
-        g.name = name.left(128);
-        g.jm = makeShortCode(name).left(32);
-        g.jj = j;
-        g.pjjj = p;
-        g.kc = k;
-        g.hyj = tt;
-        g.sccs = cell("g_sccs");
-        g.bz = cell("g_bz");
-        g.sptm = cell("g_sptm");
-        g.dwName = g.dwName2 = cell("dw_name");
-        g.ggName = cell("gg_name").left(64);
-        g.colorName = cell("color_name").left(64);
-        g.hjName = col.value("hj_name") >= 0 ? cell("hj_name") : QStringLiteral("默认货架");
-        g.ghsSn = ghs;
-        g.gcCid = gcCid.toLongLong();
-        g.gcSn = gcSn;
-        try {
-            db::Transaction t(accountDb());
-            goodsstore::insertGoods(g);
-            auto ensure = [](const QString& text, const QString& table, const QString& codeCol, const QString& nameCol,
-                             const QString& extraCols, const QString& extraVals) {
-                if (text.isEmpty() || goodsstore::scalar("select " + nameCol + " from " + table + " where " + nameCol + "=:n",
-                                                         {{"n", text}}).isValid())
-                    return;
-                accountDb().exec("insert into " + table + " (" + codeCol + "," + nameCol + extraCols + ") values (:c,:n" +
-                                     extraVals + ")",
-                                 db::Params{{{"c", getNextCode(table, codeCol)}, {"n", text}}, {}});
+    // One transaction for the whole sheet: thousands of goods go in at
+    // once, and a failure half-way leaves none of them.
+    ImportProgress progress(this, QStringLiteral("正在导入商品，请稍候..."), int(ids.size()));
+    QString failure;
+    try {
+        db::Transaction all(accountDb());
+        for (int i = 0; i < ids.size() && i < stagedSheetRow.size(); ++i) {
+            progress.step(i);
+            const int r = stagedSheetRow[i];
+            auto cell = [&](const char* f) {
+                const int c = col.value(f, -1);
+                return c >= 0 ? cellText(sheet, r, c, QString::fromLatin1(f)) : QString();
             };
-            ensure(g.dwName, "jxc_dw", "dw_sn", "dw_name", "", "");
-            ensure(g.ggName, "jxc_ggxh", "gg_sn", "gg_name", "", "");
-            ensure(g.colorName, "jxc_color", "color_sn", "color_name", "", "");
-            ensure(g.hjName, "jxc_hjxx", "hj_sn", "hj_name", ",hj_wz,hj_flag", ",'默认位置','0'");
-            writeOpeningStock(code, w, wn, handler);
-            t.commit();
-        } catch (const db::DbError& e) {
-            fail(QStringLiteral("导入失败,") + e.message());
-            continue;
+            const QString name = cell("g_name");
+            if (name.isEmpty())
+                continue;
+            ++rows;
+            if (!sele[i]) {
+                ++cancelled;
+                continue;
+            }
+            auto fail = [&](const QString& text) { outcomes.append({ids[i], 3, text}); };
+            QString code;
+            if (chkAuto->isChecked() || cell("g_sn").isEmpty())
+                code = getNewGoodsCode(gcCid);
+            else
+                code = cell("g_sn");
+            if (goodsstore::codeExists(code)) {
+                fail(QStringLiteral("导入失败,商品编号已经存在!"));
+                continue;
+            }
+            if (chkName->isChecked() && goodsstore::nameExists(name)) {
+                fail(QStringLiteral("导入失败,商品名称已经存在!"));
+                continue;
+            }
+            // Numbers are compared as numbers: "0.00" is zero. Prices and stock
+            // are never negative; the first refusal names its cell.
+            QString numberRefusal;
+            auto number = [&](const char* f) {
+                const QString t = cell(f);
+                if (t.isEmpty())
+                    return 0.0;
+                QString why;
+                const std::optional<double> v = numberinput::read(t, numberinput::Sign::NotNegative, &why);
+                if (!v && numberRefusal.isEmpty())
+                    numberRefusal = numberinput::cellRefusal(r + 1, sheet.titles().value(col.value(f)), why);
+                return v.value_or(0.0);
+            };
+            double p = number("g_pjjj"), tt = number("g_hyj"), k = number("g_kc");
+            double j = 0;
+            if (col.value("g_jj") >= 0) {
+                j = number("g_jj");
+                if (p == 0)
+                    p = j;
+                if (j == 0)
+                    j = p;
+            }
+            goodsstore::NewGoods g;
+            g.sj = number("g_sj");
+            g.sj1 = number("g_sj1");
+            g.sj2 = number("g_sj2");
+            g.sj3 = number("g_sj3");
+            g.sj4 = number("g_sj4");
+            g.sj5 = number("g_sj5");
+            g.zdkc = number("g_zdkc");
+            if (!numberRefusal.isEmpty()) {
+                fail(QStringLiteral("导入失败,") + numberRefusal);
+                continue;
+            }
+            if (tt != 0 && k != 0)
+                p = roundTo(tt / k, amountDecimals);
+            if (p != 0 && k != 0 && tt == 0)
+                tt = k * p;
+            g.sn = code;
+            g.name = name.left(128);
+            g.jm = makeShortCode(name).left(32);
+            g.jj = j;
+            g.pjjj = p;
+            g.kc = k;
+            g.hyj = tt;
+            g.sccs = cell("g_sccs");
+            g.bz = cell("g_bz");
+            g.sptm = cell("g_sptm");
+            g.dwName = g.dwName2 = cell("dw_name");
+            g.ggName = cell("gg_name").left(64);
+            g.colorName = cell("color_name").left(64);
+            g.hjName = col.value("hj_name") >= 0 ? cell("hj_name") : QStringLiteral("默认货架");
+            g.ghsSn = ghs;
+            g.gcCid = gcCid.toLongLong();
+            g.gcSn = gcSn;
+            {
+                goodsstore::insertGoods(g);
+                auto ensure = [](const QString& text, const QString& table, const QString& codeCol, const QString& nameCol,
+                                 const QString& extraCols, const QString& extraVals) {
+                    if (text.isEmpty() || goodsstore::scalar("select " + nameCol + " from " + table + " where " + nameCol + "=:n",
+                                                             {{"n", text}}).isValid())
+                        return;
+                    accountDb().exec("insert into " + table + " (" + codeCol + "," + nameCol + extraCols + ") values (:c,:n" +
+                                         extraVals + ")",
+                                     db::Params{{{"c", getNextCode(table, codeCol)}, {"n", text}}, {}});
+                };
+                ensure(g.dwName, "jxc_dw", "dw_sn", "dw_name", "", "");
+                ensure(g.ggName, "jxc_ggxh", "gg_sn", "gg_name", "", "");
+                ensure(g.colorName, "jxc_color", "color_sn", "color_name", "", "");
+                ensure(g.hjName, "jxc_hjxx", "hj_sn", "hj_name", ",hj_wz,hj_flag", ",'默认位置','0'");
+                writeOpeningStock(code, w, wn, handler);
+            }
+            outcomes.append({ids[i], 2, QStringLiteral("导入成功")});
+            ++imported;
         }
-        outcomes.append({ids[i], 2, QStringLiteral("导入成功")});
-        ++imported;
+        for (const Outcome& o : outcomes)
+            accountDb().exec("update jxc_importdata set id_image=:s,id_status=:t where id=:i",
+                             db::Params{{{"s", o.status}, {"t", o.text}, {"i", o.id}}, {}});
+        all.commit();
+    } catch (const db::DbError& e) {
+        failure = e.message();
     }
-    for (const Outcome& o : outcomes)
-        accountDb().exec("update jxc_importdata set id_image=:s,id_status=:t where id=:i",
-                         db::Params{{{"s", o.status}, {"t", o.text}, {"i", o.id}}, {}});
+    progress.finish();
+    if (!failure.isEmpty()) {
+        showMessage(QStringLiteral("导入失败，没有导入任何商品：\r\n") + failure);
+        openQuery(staged, "select * from jxc_importdata order by id");
+        fillStagingGrid();
+        return;
+    }
     openQuery(staged, "select * from jxc_importdata order by id");
     fillStagingGrid();
     showMessage(QStringLiteral("导入完毕\r\n\r\n共") + QString::number(rows) + QStringLiteral("条记录\r\n\r\n成功导入") +

@@ -2,7 +2,6 @@
 
 #include "core/datamodule.h"
 #include "core/numberinput.h"
-#include "platform/db/sqlnumber.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
 #include "masterdata/goodsstore.h"
@@ -42,27 +41,38 @@ void TF_Spxxgl_PlImport::FormActivate()
 
 bool TF_Spxxgl_PlImport::readSheet(const QString& path)
 {
+    // The template's titles, and those of the kit list's own export (which
+    // names the kit in a column of its own).
+    static const QStringList codeTitles = {QStringLiteral("配料编号"), QStringLiteral("商品编号")};
+    static const QStringList qtyTitles = {QStringLiteral("配料数量"), QStringLiteral("数量")};
     office::Sheet sheet;
     QString err;
-    if (!office::readFirstSheet(path, &sheet, &err)) {
+    if (!office::readSheet(path, codeTitles + qtyTitles, &sheet, &err)) {
         showMessage(unreadableWorkbookText());
         return false;
     }
+    int codeCol = sheet.column(codeTitles), qtyCol = sheet.column(qtyTitles);
+    if (codeCol < 0 || qtyCol < 0) {   // a sheet without the titles: the first two columns
+        codeCol = 0;
+        qtyCol = 1;
+    }
+    // An export of several kits: the rows of this kit when it is among
+    // them, else every row.
+    const int kitCol = sheet.column(QStringLiteral("产品编号"));
+    bool kitListed = false;
+    for (int r = 1; kitCol >= 0 && r < sheet.rowCount() && !kitListed; ++r)
+        kitListed = sheet.text(r, kitCol).trimmed() == passFlag;
     db::Transaction t(accountDb());
     clearMyTempLines();
-    rowCount = sheet.dataRowCount();
+    rowCount = 0;
     problemCount = 0;
     QSet<QString> accepted;
-    auto text = [](const QVariant& v) {
-        if (v.isNull())
-            return QString();
-        if (v.typeId() == QMetaType::Double)
-            return sqlnum::plain(v.toDouble());
-        return v.toString().trimmed();
-    };
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        const QString n = text(sheet.cell(r, 0));
-        const QString q = text(sheet.cell(r, 1));
+        if (kitListed && sheet.text(r, kitCol).trimmed() != passFlag)
+            continue;
+        ++rowCount;
+        const QString n = sheet.text(r, codeCol).trimmed();
+        const QString q = sheet.numberText(r, qtyCol);
         int code = 0;
         QString note = QStringLiteral("可顺利导入");
         // Another operator's provisional rows under a shared key are not

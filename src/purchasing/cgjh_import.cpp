@@ -9,7 +9,9 @@
 #include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/schema.h"
+#include "coreui/sheetimport.h"
 #include "coreui/docframe.h"
+#include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -48,33 +50,51 @@ void TF_Cgjh_Import::FormActivate()
 
 bool TF_Cgjh_Import::readFile(const QString& path)
 {
-    // the five columns are read by position
-    if (!openWorkbook(path, 5))
+    // The template's five columns, found by their titles (so the detail
+    // list's own export reads back), else by position.
+    static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
+                                       QStringLiteral("数量"), QStringLiteral("备注")};
+    office::Sheet sheet;
+    QString error;
+    if (!office::readSheet(path, titles, &sheet, &error)) {
+        showMessage(unreadableWorkbookText());
         return false;
-    db::Dataset& x = F_DataModule->Q_Excel;
-    auto cell = [&](int i) { return x.fields(i).isNull() ? QString() : x.fields(i).asString().trimmed(); };
+    }
+    QVector<int> col;
+    for (const QString& title : titles)
+        col << sheet.column(title);
+    if (col[0] < 0 || col[3] < 0) {
+        if (sheet.columnCount() < titles.size()) {
+            showMessage(unreadableWorkbookText());
+            return false;
+        }
+        col = {0, 1, 2, 3, 4};
+    }
+    // codes, names and notes as the sheet shows them; price and quantity as values
+    auto text = [&](int r, int i) { return sheet.text(r, col[i]).trimmed(); };
+    auto number = [&](int r, int i) { return sheet.numberText(r, col[i]); };
     int read = 0, refused = 0;
     {
         db::Transaction t(accountDb());
         clearMyTempLines();
-        for (x.first(); !x.eof(); x.next()) {
+        for (int r = 1; r < sheet.rowCount(); ++r) {
             ++read;
-            const QString sn = cell(0);
-            const QString name = cell(1);
-            const QString djText = cell(2).isEmpty() ? QStringLiteral("0") : cell(2);
-            const QString slText = cell(3);
+            const QString sn = text(r, 0);
+            const QString name = text(r, 1);
+            const QString djText = number(r, 2).isEmpty() ? QStringLiteral("0") : number(r, 2);
+            const QString slText = number(r, 3);
             // A cell that is no number the book can hold, or a negative
             // price, refuses its row, naming the cell; the other rows stay.
             QString refusal;
-            auto number = [&](int col, const QString& text, numberinput::Sign sign) {
+            auto numberOf = [&](int i, const QString& text, numberinput::Sign sign) {
                 QString why;
                 const std::optional<double> v = numberinput::read(text, sign, &why);
                 if (!v && refusal.isEmpty())
-                    refusal = numberinput::cellRefusal(read + 1, x.fieldName(col), why);
+                    refusal = numberinput::cellRefusal(r + 1, titles[i], why);
                 return v.value_or(0.0);
             };
-            const double dj = number(2, djText, numberinput::Sign::NotNegative);
-            const double sl = slText.isEmpty() ? 0 : number(3, slText, numberinput::Sign::Any);
+            const double dj = numberOf(2, djText, numberinput::Sign::NotNegative);
+            const double sl = slText.isEmpty() ? 0 : numberOf(3, slText, numberinput::Sign::Any);
             int verdict = 0;
             QString note = QStringLiteral("可顺利导入");
             const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
@@ -104,11 +124,10 @@ bool TF_Cgjh_Import::readFile(const QString& path)
             accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
                                             "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
                              db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", verdict},
-                                             {"note", note}, {"aname", curAdminName}, {"ph", cell(4)}}));
+                                             {"note", note}, {"aname", curAdminName}, {"ph", text(r, 4)}}));
         }
         t.commit();
     }
-    closeExcel(path);
     rowsRead = read;
     rowsRefused = refused;
     btnNext3->setEnabled(true);

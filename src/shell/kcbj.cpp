@@ -8,6 +8,7 @@
 #include "platform/os/programfolder.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
 #include "platform/ui/windowkeys.h"
@@ -315,10 +316,5 @@ void TF_Kcbj::btnExportClick()
     DataGrid* g = cxPage->currentWidget() == cxTab3 ? cxGrid3 : cxGrid1;
     if (!g->dataset() || !g->dataset()->active() || g->dataset()->isEmpty())
         return;
-    const QString f = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
-    if (f.isEmpty())
-        return;
-    QString error;
-    if (!g->exportToExcel(f, &error))
-        showMessage(QStringLiteral("导出失败！\r\n") + error);
+    gridexport::exportGrid(*g);
 }

@@ -6,6 +6,7 @@
 #include "coreui/formats.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 #include "shell/backup.h"
@@ -106,12 +107,7 @@ void TF_Nzjs::dateCgChange()
 
 void TF_Nzjs::btn_ExportClick()
 {
-    const QString f = Ui::get().saveFileName(QStringLiteral("导出"), QString(), QStringLiteral("(*.xls)|*.xls"));
-    if (f.isEmpty())
-        return;
-    QString error;
-    if (!cxGrid1->exportToExcel(f, &error))
-        showMessage(QStringLiteral("导出失败！\r\n") + error);
+    gridexport::exportGrid(*cxGrid1);
 }
 
 bool TF_Nzjs::backup()

@@ -60,15 +60,15 @@ struct ExtCase {
     const char* used;
 };
 
-TEST_F(GoodsExports, ChosenNamesGetTheXlsExtension)
+TEST_F(GoodsExports, ChosenNamesGetTheXlsxExtension)
 {
     const ExtCase cases[] = {
-        {"/t/goods", "/t/goods.xls"},         {"/t/goods.xls", "/t/goods.xls"},
-        {"/t/goods.XLS", "/t/goods.XLS"},     {"/t/goods.txt", "/t/goods.xls"},
-        {"/t/v1.2/goods", "/t/v1.2/goods.xls"}, {"/t/a.b.xlsx", "/t/a.b.xls"},
+        {"/t/goods", "/t/goods.xlsx"},          {"/t/goods.xls", "/t/goods.xlsx"},
+        {"/t/goods.XLSX", "/t/goods.XLSX"},     {"/t/goods.txt", "/t/goods.xlsx"},
+        {"/t/v1.2/goods", "/t/v1.2/goods.xlsx"}, {"/t/a.b.xlsx", "/t/a.b.xlsx"},
     };
     for (const ExtCase& c : cases)
-        EXPECT_EQ(listframe::withXlsExtension(c.chosen), QString(c.used)) << c.chosen;
+        EXPECT_EQ(office::xlsxPathFor(c.chosen), QString(c.used)) << c.chosen;
 }
 
 TEST_F(GoodsExports, GoodsListExportsTheVisibleColumnsOfTheShownRows)

@@ -26,8 +26,8 @@ TEST_F(PartyImportTest, SheetRowsImportWithVerdictsPairedWithTheirRows)
     auto* w = Forms::get<TF_Ghsgl_Import>();
     w->FormActivate();
     ASSERT_TRUE(w->readFile(path));
-    // "备注 " carries a space and is not mapped.
-    EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 5);
+    // "备注 " is read without its space and mapped like the others.
+    EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 6);
     w->btnNextClick();
     EXPECT_EQ(count("select count(*) from jxc_importdata"), 4);
     w->btnImportClick();

@@ -40,12 +40,12 @@ TEST_F(OfficeXlsTest, ReadsTextsNumbersDatesAndGaps)
         {0, 3, QString("期初库存")}, {0, 4, QString("日期")},
         {1, 0, QString("0012")}, {1, 1, QString("苹果")}, {1, 2, 2.5}, {1, 3, -3}, {1, 4, 46096.0, true},
         {2, 0, QString("0013")}, {2, 2, 0.0}, {2, 3, 0},
-        {4, 1, QString("梨")},   // row 4 empty, row 5 short
+        {4, 1, QString("梨")},   // row 4 empty (no record), row 5 short
     }));
     for (const QString& name : {QStringLiteral("商品.xls"), QStringLiteral("商品.XLS")}) {
         const Sheet s = read(save(name, book));
         EXPECT_EQ(s.name, "商品资料");
-        ASSERT_EQ(s.rowCount(), 5);
+        ASSERT_EQ(s.rowCount(), 4);
         for (const auto& r : s.rows)
             EXPECT_EQ(r.size(), 5);
         EXPECT_EQ(s.titles(), QStringList({"商品编号", "商品名称", "预设进价", "期初库存", "日期"}));
@@ -55,15 +55,16 @@ TEST_F(OfficeXlsTest, ReadsTextsNumbersDatesAndGaps)
         EXPECT_EQ(s.cell(1, 2).toDouble(), 2.5);
         EXPECT_EQ(s.cell(1, 3).typeId(), QMetaType::Double);
         EXPECT_EQ(s.cell(1, 3).toDouble(), -3.0);
-        // A date is its day number, as in .xlsx files: 46096 is 2026-03-15.
+        // A date's value is its day number, its text the date: 46096 is 2026-03-15.
         EXPECT_EQ(s.cell(1, 4).typeId(), QMetaType::Double);
         EXPECT_EQ(s.cell(1, 4).toDouble(), 46096.0);
+        EXPECT_EQ(s.text(1, 4), "2026-03-15");
         EXPECT_TRUE(s.cell(2, 1).isNull());
         EXPECT_EQ(s.cell(2, 2).toDouble(), 0.0);
         EXPECT_FALSE(s.cell(2, 3).isNull());
         EXPECT_TRUE(s.cell(3, 0).isNull());
-        EXPECT_EQ(s.cell(4, 1).toString(), "梨");
-        EXPECT_TRUE(s.cell(4, 4).isNull());
+        EXPECT_EQ(s.cell(3, 1).toString(), "梨");
+        EXPECT_TRUE(s.cell(3, 4).isNull());
     }
 }
 
@@ -93,9 +94,9 @@ TEST_F(OfficeXlsTest, RenamedWorkbooksAreReadByTheirContent)
     const QString xlsAsXlsx = save("旧格式.xlsx", XlsWriter::compoundFile(w.workbook("S", {{0, 0, QString("名称")}})));
     EXPECT_EQ(read(xlsAsXlsx).cell(0, 0).toString(), "名称");
 
-    QString error, written;
-    ASSERT_TRUE(office::writeXlsx(folder() + "/新格式.xlsx", "S", {"名称"}, {}, &error, &written));
-    ASSERT_TRUE(QFile::rename(written, folder() + "/新格式.xls"));
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(folder() + "/新格式.xlsx", "S", {"名称"}, {}, &error));
+    ASSERT_TRUE(QFile::rename(folder() + "/新格式.xlsx", folder() + "/新格式.xls"));
     EXPECT_EQ(read(folder() + "/新格式.xls").cell(0, 0).toString(), "名称");
 }
 

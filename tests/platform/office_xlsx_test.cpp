@@ -100,11 +100,10 @@ TEST_F(OfficeXlsxTest, RoundTripKeepsTextsNumbersAndGaps)
         {"10000002", QVariant(), 1234567.125, QVariant(), "", false},
         {"0012", "a\nb\tc & <d> \"e\"", QVariant()},   // short row: padded on reading
     };
-    QString error, written;
+    QString error;
     ASSERT_TRUE(office::writeXlsx(path, "商品信息", {"商品编号", "商品名称", "预设进价", "期初库存", "备注", "停用"},
-                                  rows, &error, &written))
+                                  rows, &error))
         << error.toStdString();
-    EXPECT_EQ(written, path);
 
     const Sheet s = read(path);
     EXPECT_EQ(s.name, "商品信息");
@@ -160,19 +159,6 @@ TEST_F(OfficeXlsxTest, ManyRowsRoundTripQuickly)
     EXPECT_LT(ms, 5000) << "reading " << n << " rows took " << ms << " ms";
 }
 
-TEST_F(OfficeXlsxTest, XlsPathIsWrittenAsXlsxBesideIt)
-{
-    for (const QString& name : {QStringLiteral("日报.xls"), QStringLiteral("REPORT.XLS")}) {
-        const QString asked = folder() + "/" + name;
-        QString error, written;
-        ASSERT_TRUE(office::writeXlsx(asked, "日报", {"金额"}, {{12.5}}, &error, &written));
-        EXPECT_EQ(written, asked.left(asked.size() - 4) + ".xlsx");
-        EXPECT_EQ(office::xlsxPathFor(asked), written);
-        EXPECT_FALSE(QFileInfo::exists(asked));
-        EXPECT_EQ(read(written).cell(1, 0).toDouble(), 12.5);
-    }
-}
-
 TEST_F(OfficeXlsxTest, RewritingReplacesTheFileAndFailureKeepsIt)
 {
     const QString path = folder() + "/out.xlsx";
@@ -223,8 +209,9 @@ TEST_F(OfficeXlsxTest, UnwritableValuesBecomeEmptyOrText)
                                   &error));
     const Sheet s = read(path);
     ASSERT_EQ(s.rowCount(), 1);   // no title row was asked for
-    // The NaN cell is empty, so the rectangle starts at the date.
-    EXPECT_EQ(s.cell(0, 0).toString(), "2026-03-15");
+    // The NaN cell is empty, so the rectangle starts at the date, written as a date.
+    EXPECT_EQ(s.cell(0, 0).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.text(0, 0), "2026-03-15");
     EXPECT_EQ(s.cell(0, 1).toString().size(), 32767);
     EXPECT_EQ(s.cell(0, 2).toDouble(), double(qint64(1) << 40));
 }
@@ -264,17 +251,16 @@ TEST_F(OfficeXlsxTest, ReadsSharedRichInlineBooleanErrorAndGappedCells)
 
     const Sheet s = read(path);
     EXPECT_EQ(s.name, "Sheet1");
-    ASSERT_EQ(s.rowCount(), 4);      // rows 2 to 5
+    ASSERT_EQ(s.rowCount(), 3);      // rows 2, 3 and 5: the empty row 4 is no record
     ASSERT_EQ(s.columnCount(), 4);   // columns B to E
-    EXPECT_EQ(s.titles(), QStringList({"编号", "商品名称 ", "F3", "备注"}));
+    EXPECT_EQ(s.titles(), QStringList({"编号", "商品名称", "F3", "备注"}));
     EXPECT_EQ(s.cell(1, 0).toString(), QString("A\rB_x0041_"));
     EXPECT_TRUE(s.cell(1, 1).isNull());
     EXPECT_EQ(s.cell(1, 2).toDouble(), 150.0);
     EXPECT_EQ(s.cell(1, 3).toBool(), true);
     EXPECT_EQ(s.cell(1, 3).typeId(), QMetaType::Bool);
-    EXPECT_TRUE(s.cell(2, 0).isNull() && s.cell(2, 3).isNull());   // empty row 4 kept
-    EXPECT_EQ(s.cell(3, 1).toString(), "公式");
-    EXPECT_EQ(s.cell(3, 2).toDouble(), 45000.0);   // a date: its day number
+    EXPECT_EQ(s.cell(2, 1).toString(), "公式");
+    EXPECT_EQ(s.cell(2, 2).toDouble(), 45000.0);
 }
 
 TEST_F(OfficeXlsxTest, FirstSheetIsTheWorkbooksFirstWorksheet)

@@ -1,53 +1,93 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
 
-// Excel workbooks: the imports read the first sheet of a .xls or .xlsx
-// file; everything the program writes is .xlsx.
+// Excel workbooks: the imports read a sheet of a .xls or .xlsx file;
+// everything the program writes is .xlsx.
 namespace office {
 
 // One worksheet as a rectangle of cells. Row 0 holds the column titles,
-// the rows after it the data. A cell is a QString (never empty), a double
-// (numbers and dates: dates arrive as Excel day numbers), a bool, or null
-// for an empty cell. The rectangle spans the cells that hold a value, so
-// empty rows and columns before the first title are not part of it.
+// the rows after it the data. A cell's value is a QString (never empty nor
+// only spaces), a double (numbers and dates: dates are Excel day numbers),
+// a bool, or null for an empty cell. Rows without any value are not kept,
+// so the last row is the last one with data.
 struct Sheet {
     QString name;
     QVector<QVector<QVariant>> rows;
+    // Per row, the text the workbook shows for a cell whose number format
+    // makes it differ from the plain value ("00012", "2024-03-05",
+    // "￥1,234.00"), by column.
+    QVector<QHash<int, QString>> shown;
 
     int rowCount() const { return int(rows.size()); }
     int columnCount() const { return rows.isEmpty() ? 0 : int(rows.first().size()); }
-    // Null outside the rectangle.
+    // The value; null outside the rectangle.
     QVariant cell(int row, int column) const;
-    // The names the columns are addressed by: the title text, or "F" and
-    // the column's number (from 1) for a column without a title.
+    // What the user sees in the cell, for text columns (codes, names,
+    // notes): the formatted number, the date, TRUE/FALSE, the text.
+    QString text(int row, int column) const;
+    // The value as text, for number columns: a number in plain decimals,
+    // a bool as 1 or 0, a text as it is (trimmed).
+    QString numberText(int row, int column) const;
+    // The names the columns are addressed by: the trimmed title text, or
+    // "F" and the column's number (from 1) for a column without a title.
     QStringList titles() const;
-    // Index of the first column with this title (case-insensitive), -1 if none.
+    // Index of the first column with this title (trimmed, case-insensitive), -1 if none.
     int column(const QString& title) const;
+    // The first of these titles that names a column, -1 if none does.
+    int column(const QStringList& titles) const;
     // Number of data rows (the rows after the titles).
     int dataRowCount() const { return rows.isEmpty() ? 0 : int(rows.size()) - 1; }
 };
 
-// Reads the first worksheet of a .xls or .xlsx workbook. The file's own
-// signature tells the two apart, so a workbook renamed to the other
-// extension is still read. On failure returns false and sets *error to a
-// text for the operator ("无法读取Excel文件：" and the reason).
-bool readFirstSheet(const QString& path, Sheet* sheet, QString* error = nullptr);
+// Reads the sheet of a .xls or .xlsx workbook that holds the titles an
+// import expects: the first visible worksheet with a row, among its first
+// rows, that names at least two of them (one when only one is expected).
+// That row becomes row 0; the rows above it (a caption, notes) are left
+// out. Without such a sheet, or with no titles given, the first visible
+// worksheet is read from its first row with data. Hidden sheets are never
+// read. The file's own signature tells the two formats apart, so a
+// workbook renamed to the other extension is still read. On failure
+// returns false and sets *error to a text for the operator ("无法读取Excel
+// 文件：" and the reason).
+bool readSheet(const QString& path, const QStringList& expectedTitles, Sheet* sheet, QString* error = nullptr);
+inline bool readFirstSheet(const QString& path, Sheet* sheet, QString* error = nullptr)
+{
+    return readSheet(path, {}, sheet, error);
+}
+
+// How a column of an export is written.
+struct ColumnFormat {
+    enum class Kind { Auto, Text, Number, Date, DateTime };
+    Kind kind = Kind::Auto;
+    // Excel number format for numbers ("￥#,##0.00;-￥#,##0.00", "0.000");
+    // empty: General.
+    QString numberFormat;
+    // Width in pixels as the grid shows it; 0: Excel's default.
+    int widthPixels = 0;
+};
 
 // Writes one sheet: a bold title row (left out when headers is empty), then
-// the rows. Numbers are written as numbers, bools as bools, dates as
-// "yyyy-MM-dd" texts, null and empty texts as empty cells, anything else as
-// text. A path ending in ".xls" is written as ".xlsx" beside it; the file
-// actually written is reported in *writtenPath. An existing file is only
+// the rows. Without column formats, numbers are written as numbers, bools
+// as bools, dates as dates, null and empty texts as empty cells, anything
+// else as text; a column's format writes its cells as texts (codes keep
+// their leading zeros), numbers in the format or dates. The file is
+// written at the path as given: the caller asks for an .xlsx name (see
+// xlsxPathFor) and asks before replacing. An existing file is only
 // replaced once the new one is complete. On failure returns false and sets
 // *error ("无法写入Excel文件：" and the reason).
 bool writeXlsx(const QString& path, const QString& sheetName, const QStringList& headers,
                const QVector<QVector<QVariant>>& rows, QString* error,
-               QString* writtenPath = nullptr);
+               const QVector<ColumnFormat>& columns = {});
 
-// The path writeXlsx writes for a requested path.
+// The .xlsx name for a chosen path: its extension replaced by (or given) "xlsx".
 QString xlsxPathFor(const QString& path);
+
+// The number format Excel needs to show a number as the program's display
+// format does ("￥,0.00;-￥,0.00" -> "￥#,##0.00;-￥#,##0.00").
+QString excelNumberFormat(const QString& displayFormat);
 
 }

@@ -1,11 +1,10 @@
+#include "platform/office/cellformat.h"
 #include "platform/office/sheetbuilder.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <freexl.h>
 
 namespace office {
 
@@ -14,6 +13,10 @@ namespace {
 // More cells than this would take hundreds of megabytes as QVariants; no
 // import sheet is that large, a stray value far off to the side is.
 constexpr qint64 kMaxCells = 10'000'000;
+
+// The rows of a sheet searched for the titles: room for a caption, a
+// note or two and blank lines above them.
+constexpr int kTitleSearchRows = 20;
 
 enum class Content { Unreadable, Unknown, Xls, Xlsx };
 
@@ -30,6 +33,30 @@ Content sniff(const QString& path)
     return Content::Unknown;
 }
 
+bool isBlank(const QVariant& v)
+{
+    return v.isNull() || (v.typeId() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+// The row holding the expected titles, -1 when none of the first rows does.
+int titleRow(const Sheet& s, const QStringList& expected)
+{
+    if (expected.isEmpty())
+        return 0;
+    const int needed = std::min<int>(2, int(expected.size()));
+    for (int r = 0; r < std::min(s.rowCount(), kTitleSearchRows); ++r) {
+        int hits = 0;
+        for (int c = 0; c < s.columnCount(); ++c) {
+            const QString t = s.text(r, c).trimmed();
+            if (!t.isEmpty() && expected.contains(t, Qt::CaseInsensitive))
+                ++hits;
+        }
+        if (hits >= needed)
+            return r;
+    }
+    return -1;
+}
+
 }
 
 QVariant Sheet::cell(int row, int column) const
@@ -42,16 +69,42 @@ QVariant Sheet::cell(int row, int column) const
     return r.at(column);
 }
 
+QString Sheet::text(int row, int column) const
+{
+    if (row >= 0 && row < shown.size()) {
+        const auto it = shown.at(row).constFind(column);
+        if (it != shown.at(row).cend())
+            return *it;
+    }
+    const QVariant v = cell(row, column);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return detail::generalText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return v.toString();
+    }
+}
+
+QString Sheet::numberText(int row, int column) const
+{
+    const QVariant v = cell(row, column);
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return detail::generalText(v.toDouble());
+    case QMetaType::Bool:
+        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    default:
+        return v.toString().trimmed();
+    }
+}
+
 QStringList Sheet::titles() const
 {
     QStringList out;
     for (int c = 0; c < columnCount(); ++c) {
-        const QVariant v = rows.first().at(c);
-        QString t;
-        if (v.typeId() == QMetaType::Double)
-            t = QString::number(v.toDouble(), 'g', 15);
-        else if (!v.isNull())
-            t = v.toString();
+        const QString t = text(0, c).trimmed();
         out << (t.isEmpty() ? QStringLiteral("F%1").arg(c + 1) : t);
     }
     return out;
@@ -60,15 +113,40 @@ QStringList Sheet::titles() const
 int Sheet::column(const QString& title) const
 {
     const QStringList t = titles();
+    const QString wanted = title.trimmed();
     for (int c = 0; c < t.size(); ++c)
-        if (t.at(c).compare(title, Qt::CaseInsensitive) == 0)
+        if (t.at(c).compare(wanted, Qt::CaseInsensitive) == 0)
             return c;
     return -1;
 }
 
-bool readFirstSheet(const QString& path, Sheet* sheet, QString* error)
+int Sheet::column(const QStringList& titles) const
 {
-    Sheet result;
+    for (const QString& t : titles)
+        if (const int c = column(t); c >= 0)
+            return c;
+    return -1;
+}
+
+bool readSheet(const QString& path, const QStringList& expectedTitles, Sheet* sheet, QString* error)
+{
+    Sheet chosen, first;
+    bool found = false, haveFirst = false;
+    int firstTitleRow = 0;
+    const detail::SheetFound take = [&](Sheet&& s) {
+        const int t = titleRow(s, expectedTitles);
+        if (t >= 0) {
+            chosen = std::move(s);
+            firstTitleRow = t;
+            found = true;
+            return true;
+        }
+        if (!haveFirst) {
+            first = std::move(s);
+            haveFirst = true;
+        }
+        return false;
+    };
     QString reason;
     bool ok = false;
     if (!QFileInfo(path).isFile()) {
@@ -79,10 +157,10 @@ bool readFirstSheet(const QString& path, Sheet* sheet, QString* error)
         // with neither (a text, a web page saved as ".xls") is no workbook.
         switch (sniff(path)) {
         case Content::Xls:
-            ok = detail::readXls(path, &result, &reason);
+            ok = detail::readXls(path, take, &reason);
             break;
         case Content::Xlsx:
-            ok = detail::readXlsx(path, &result, &reason);
+            ok = detail::readXlsx(path, take, &reason);
             break;
         case Content::Unknown:
             reason = detail::reasonNotExcel();
@@ -92,13 +170,38 @@ bool readFirstSheet(const QString& path, Sheet* sheet, QString* error)
             break;
         }
     }
+    if (ok && !found && !haveFirst) {
+        ok = false;
+        reason = detail::reasonNoSheet();
+    }
     if (!ok) {
         if (error)
             *error = QStringLiteral("无法读取Excel文件：") + reason;
         return false;
     }
+    if (!found) {
+        chosen = std::move(first);
+        firstTitleRow = 0;
+    }
+    // Above the titles: a caption or notes. Below them, rows without a
+    // value are no records.
+    chosen.rows.remove(0, firstTitleRow);
+    chosen.shown.remove(0, std::min<qsizetype>(firstTitleRow, chosen.shown.size()));
+    chosen.shown.resize(chosen.rows.size());
+    qsizetype kept = std::min<qsizetype>(1, chosen.rows.size());
+    for (qsizetype r = 1; r < chosen.rows.size(); ++r) {
+        if (std::all_of(chosen.rows[r].cbegin(), chosen.rows[r].cend(), isBlank))
+            continue;
+        if (kept != r) {
+            chosen.rows[kept] = std::move(chosen.rows[r]);
+            chosen.shown[kept] = std::move(chosen.shown[r]);
+        }
+        ++kept;
+    }
+    chosen.rows.resize(kept);
+    chosen.shown.resize(kept);
     if (sheet)
-        *sheet = std::move(result);
+        *sheet = std::move(chosen);
     if (error)
         error->clear();
     return true;
@@ -108,12 +211,11 @@ namespace detail {
 
 QString reasonDamaged() { return QStringLiteral("文件已损坏"); }
 QString reasonNotExcel() { return QStringLiteral("不是Excel文件"); }
+QString reasonNoSheet() { return QStringLiteral("工作簿中没有工作表"); }
 
-void SheetBuilder::add(qint64 row, qint64 column, QVariant value)
+void SheetBuilder::add(qint64 row, qint64 column, QVariant value, const QString& shown)
 {
-    if (value.isNull())
-        return;
-    if (value.typeId() == QMetaType::QString && value.toString().isEmpty())
+    if (isBlank(value))
         return;
     if (row >= m_rows.size()) {
         if (row >= m_rows.capacity())
@@ -127,6 +229,8 @@ void SheetBuilder::add(qint64 row, qint64 column, QVariant value)
         cells.resize(column + 1);
     }
     cells[column] = std::move(value);
+    if (!shown.isEmpty())
+        m_shown[row].insert(int(column), shown);
     m_top = m_top < 0 ? row : std::min(m_top, row);
     m_left = m_left < 0 ? column : std::min(m_left, column);
     m_right = std::max(m_right, column);
@@ -135,6 +239,7 @@ void SheetBuilder::add(qint64 row, qint64 column, QVariant value)
 bool SheetBuilder::build(Sheet* sheet, QString* reason)
 {
     sheet->rows.clear();
+    sheet->shown.clear();
     if (m_top < 0)
         return true;
     const qint64 height = m_rows.size() - m_top;
@@ -149,125 +254,16 @@ bool SheetBuilder::build(Sheet* sheet, QString* reason)
             cells.remove(0, std::min<qint64>(m_left, cells.size()));
         cells.resize(width);
     }
+    sheet->shown.resize(m_rows.size());
+    for (auto it = m_shown.cbegin(); it != m_shown.cend(); ++it) {
+        auto& row = sheet->shown[it.key() - m_top];
+        for (auto c = it->cbegin(); c != it->cend(); ++c)
+            row.insert(int(c.key() - m_left), c.value());
+    }
     sheet->rows = std::move(m_rows);
     m_rows = {};
+    m_shown.clear();
     m_top = m_left = m_right = -1;
-    return true;
-}
-
-QVariant excelDayNumber(const QString& text)
-{
-    // "yyyy-MM-dd", "yyyy-MM-dd HH:mm:ss" or "HH:mm:ss"; date and time are
-    // read apart so no time zone can make a wall-clock time invalid.
-    static const QDate epoch(1899, 12, 30);
-    double day = 0;
-    bool any = false;
-    for (const QString& part : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-        if (const QDate d = QDate::fromString(part, QStringLiteral("yyyy-MM-dd")); d.isValid()) {
-            day += epoch.daysTo(d);
-            any = true;
-        } else if (const QTime t = QTime::fromString(part, QStringLiteral("HH:mm:ss")); t.isValid()) {
-            day += t.msecsSinceStartOfDay() / 86400000.0;
-            any = true;
-        } else {
-            return text;
-        }
-    }
-    return any ? QVariant(day) : QVariant(text);
-}
-
-namespace {
-
-QString xlsReason(int rc)
-{
-    switch (rc) {
-    case FREEXL_FILE_NOT_FOUND:
-        return QStringLiteral("文件不存在或无法打开");
-    case FREEXL_INSUFFICIENT_MEMORY:
-        return QStringLiteral("内存不足");
-    case FREEXL_INVALID_CFBF_HEADER:
-    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:   // a compound file, but a Word document or the like
-        return reasonNotExcel();
-    case FREEXL_UNSUPPORTED_CHARSET:
-    case FREEXL_INVALID_CHARACTER:
-        return QStringLiteral("文件中有无法识别的字符");
-    default:
-        return reasonDamaged();
-    }
-}
-
-struct XlsHandle {
-    const void* h = nullptr;
-    ~XlsHandle()
-    {
-        if (h)
-            freexl_close(h);
-    }
-};
-
-}
-
-bool readXls(const QString& path, Sheet* sheet, QString* reason)
-{
-    XlsHandle xls;
-    int rc = freexl_open(QFile::encodeName(path).constData(), &xls.h);
-    if (rc != FREEXL_OK) {
-        *reason = xlsReason(rc);
-        return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(xls.h, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
-        && info == FREEXL_BIFF_OBFUSCATED) {
-        *reason = QStringLiteral("文件设置了密码保护");
-        return false;
-    }
-    if (freexl_get_info(xls.h, FREEXL_BIFF_SHEET_COUNT, &info) != FREEXL_OK || info == 0) {
-        *reason = QStringLiteral("工作簿中没有工作表");
-        return false;
-    }
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xls.h, 0, &name) != FREEXL_OK
-        || freexl_select_active_worksheet(xls.h, 0) != FREEXL_OK) {
-        *reason = reasonDamaged();
-        return false;
-    }
-    unsigned int rowCount = 0;
-    unsigned short columnCount = 0;
-    if (freexl_worksheet_dimensions(xls.h, &rowCount, &columnCount) != FREEXL_OK) {
-        *reason = reasonDamaged();
-        return false;
-    }
-    SheetBuilder builder;
-    for (unsigned int r = 0; r < rowCount; ++r) {
-        for (unsigned short c = 0; c < columnCount; ++c) {
-            FreeXL_CellValue v;
-            if (freexl_get_cell_value(xls.h, r, c, &v) != FREEXL_OK)
-                continue;
-            switch (v.type) {
-            case FREEXL_CELL_INT:
-                builder.add(r, c, double(v.value.int_value));
-                break;
-            case FREEXL_CELL_DOUBLE:
-                builder.add(r, c, v.value.double_value);
-                break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                builder.add(r, c, QString::fromUtf8(v.value.text_value));
-                break;
-            case FREEXL_CELL_DATE:
-            case FREEXL_CELL_DATETIME:
-            case FREEXL_CELL_TIME:
-                // Day numbers, as the .xlsx reader gives them.
-                builder.add(r, c, excelDayNumber(QString::fromUtf8(v.value.text_value)));
-                break;
-            default:
-                break;
-            }
-        }
-    }
-    if (!builder.build(sheet, reason))
-        return false;
-    sheet->name = QString::fromUtf8(name ? name : "");
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -65,22 +66,117 @@ bool isNumber(const QVariant& v)
     }
 }
 
-lxw_error writeCell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const QVariant& v, lxw_format* format)
+// A date or date and time held as QDate, QDateTime or an ISO text; invalid
+// when the value is none of these.
+QDateTime dateOf(const QVariant& v)
 {
-    if (v.isNull())
-        return LXW_NO_ERROR;
-    if (v.typeId() == QMetaType::Bool)
-        return worksheet_write_boolean(ws, row, col, v.toBool() ? 1 : 0, format);
-    if (isNumber(v)) {
-        const double d = v.toDouble();
-        // Excel has no NaN or infinity; an empty cell is the honest answer.
-        return std::isfinite(d) ? worksheet_write_number(ws, row, col, d, format) : LXW_NO_ERROR;
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+        return v.toDate().startOfDay();
+    case QMetaType::QDateTime:
+        return v.toDateTime();
+    case QMetaType::QString: {
+        const QString t = v.toString().trimmed();
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODate);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid()) {
+            const QDate d = QDate::fromString(t.left(10), QStringLiteral("yyyy-MM-dd"));
+            if (d.isValid() && (t.size() == 10))
+                dt = d.startOfDay();
+        }
+        return dt;
     }
-    const QString text = textOf(v).left(kMaxText);
-    if (text.isEmpty())
-        return LXW_NO_ERROR;
-    return worksheet_write_string(ws, row, col, text.toUtf8().constData(), format);
+    default:
+        return {};
+    }
 }
+
+// Number texts of a text column: plain decimals, never an exponent.
+QString plainNumber(double d)
+{
+    if (d == std::floor(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString t = QString::number(d, 'f', 10);
+    while (t.endsWith(QLatin1Char('0')))
+        t.chop(1);
+    if (t.endsWith(QLatin1Char('.')))
+        t.chop(1);
+    return t;
+}
+
+class Writer {
+public:
+    Writer(lxw_workbook* wb, lxw_worksheet* ws) : m_wb(wb), m_ws(ws) {}
+
+    lxw_format* numberFormat(const QString& code)
+    {
+        if (code.isEmpty())
+            return nullptr;
+        auto it = m_formats.find(code);
+        if (it == m_formats.end()) {
+            lxw_format* f = workbook_add_format(m_wb);
+            format_set_num_format(f, code.toUtf8().constData());
+            it = m_formats.insert(code, f);
+        }
+        return *it;
+    }
+
+    lxw_error text(lxw_row_t row, lxw_col_t col, const QString& t, lxw_format* format = nullptr)
+    {
+        const QString cut = t.left(kMaxText);
+        if (cut.isEmpty())
+            return LXW_NO_ERROR;
+        return worksheet_write_string(m_ws, row, col, cut.toUtf8().constData(), format);
+    }
+
+    lxw_error date(lxw_row_t row, lxw_col_t col, const QDateTime& dt, bool withTime)
+    {
+        const QDate d = dt.date();
+        const QTime t = dt.time();
+        // Excel counts days from 1900; earlier dates stay texts.
+        if (d.year() < 1900 || d.year() > 9999)
+            return text(row, col, dt.toString(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd")));
+        lxw_datetime x{d.year(), d.month(), d.day(), withTime ? t.hour() : 0, withTime ? t.minute() : 0,
+                       withTime ? double(t.second()) : 0.0};
+        return worksheet_write_datetime(m_ws, row, col, &x,
+                                        numberFormat(withTime ? QStringLiteral("yyyy-mm-dd hh:mm:ss")
+                                                              : QStringLiteral("yyyy-mm-dd")));
+    }
+
+    lxw_error cell(lxw_row_t row, lxw_col_t col, const QVariant& v, const ColumnFormat& f)
+    {
+        using Kind = ColumnFormat::Kind;
+        if (v.isNull())
+            return LXW_NO_ERROR;
+        if (f.kind == Kind::Text) {
+            // codes and document numbers: as the grid shows them, leading zeros and all
+            if (isNumber(v))
+                return std::isfinite(v.toDouble()) ? text(row, col, plainNumber(v.toDouble())) : LXW_NO_ERROR;
+            return text(row, col, textOf(v));
+        }
+        if (f.kind == Kind::Date || f.kind == Kind::DateTime || v.typeId() == QMetaType::QDate
+            || v.typeId() == QMetaType::QDateTime) {
+            if (const QDateTime dt = dateOf(v); dt.isValid())
+                return date(row, col, dt, f.kind == Kind::DateTime || (v.typeId() != QMetaType::QDate && dt.time() != QTime(0, 0)));
+            return text(row, col, textOf(v));
+        }
+        if (v.typeId() == QMetaType::Bool)
+            return worksheet_write_boolean(m_ws, row, col, v.toBool() ? 1 : 0, nullptr);
+        if (isNumber(v)) {
+            const double d = v.toDouble();
+            // Excel has no NaN or infinity; an empty cell is the honest answer.
+            return std::isfinite(d) ? worksheet_write_number(m_ws, row, col, d, numberFormat(f.numberFormat))
+                                    : LXW_NO_ERROR;
+        }
+        return text(row, col, textOf(v));
+    }
+
+private:
+    lxw_workbook* m_wb;
+    lxw_worksheet* m_ws;
+    QHash<QString, lxw_format*> m_formats;
+};
 
 bool fail(QString* error, const QString& reason)
 {
@@ -89,22 +185,98 @@ bool fail(QString* error, const QString& reason)
     return false;
 }
 
+// A literal of a number format, quoted so Excel takes it as it is.
+QString quoted(const QString& literal)
+{
+    if (literal.isEmpty())
+        return {};
+    QString q = literal;
+    q.replace(QLatin1Char('"'), QString());
+    return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
 }
 
 QString xlsxPathFor(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".xls"), Qt::CaseInsensitive))
-        return path.left(path.size() - 4) + QStringLiteral(".xlsx");
-    return path;
+    const QString suffix = QFileInfo(path).suffix();
+    if (path.isEmpty() || suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
+        return path;
+    return (suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1)) + QStringLiteral(".xlsx");
+}
+
+QString excelNumberFormat(const QString& displayFormat)
+{
+    if (displayFormat.isEmpty())
+        return {};
+    // Sections of the display format: "prefix digits suffix", where "," in
+    // the digits means thousands separators, as in the grid.
+    QStringList out;
+    QString section;
+    QChar quote;
+    QStringList sections;
+    for (QChar ch : displayFormat) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
+            quote = ch;
+        } else if (ch == QLatin1Char(';')) {
+            sections << section;
+            section.clear();
+            continue;
+        }
+        section += ch;
+    }
+    sections << section;
+    for (const QString& s : sections) {
+        QString prefix, suffix;
+        int minInt = 0, minDec = 0, maxDec = 0;
+        bool digits = false, point = false, thousands = false;
+        QChar q;
+        for (QChar ch : s) {
+            QString* literal = digits || point ? &suffix : &prefix;
+            if (!q.isNull()) {
+                if (ch == q)
+                    q = QChar();
+                else
+                    *literal += ch;
+            } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
+                q = ch;
+            } else if (ch == QLatin1Char('0') || ch == QLatin1Char('#')) {
+                digits = true;
+                if (point) {
+                    ++maxDec;
+                    if (ch == QLatin1Char('0'))
+                        minDec = maxDec;
+                } else if (ch == QLatin1Char('0')) {
+                    ++minInt;
+                }
+            } else if (ch == QLatin1Char('.') && !point) {
+                point = true;
+            } else if (ch == QLatin1Char(',') && !point) {
+                thousands = true;
+            } else {
+                *literal += ch;
+            }
+        }
+        if (!digits && !point) {
+            out << quoted(prefix);
+            continue;
+        }
+        QString number = thousands ? (minInt > 0 ? QStringLiteral("#,##0") : QStringLiteral("#,###"))
+                                   : (minInt > 0 ? QString(minInt, QLatin1Char('0')) : QStringLiteral("#"));
+        if (maxDec > 0)
+            number += QLatin1Char('.') + QString(minDec, QLatin1Char('0')) + QString(maxDec - minDec, QLatin1Char('#'));
+        out << quoted(prefix) + number + quoted(suffix);
+    }
+    return out.join(QLatin1Char(';'));
 }
 
 bool writeXlsx(const QString& path, const QString& sheetName, const QStringList& headers,
-               const QVector<QVector<QVariant>>& rows, QString* error, QString* writtenPath)
+               const QVector<QVector<QVariant>>& rows, QString* error, const QVector<ColumnFormat>& columns)
 {
-    const QString target = xlsxPathFor(path);
-    if (writtenPath)
-        *writtenPath = target;
-
+    const QString target = path;
     const qint64 first = headers.isEmpty() ? 0 : 1;
     if (first + rows.size() > detail::kMaxRows)
         return fail(error, QStringLiteral("行数超过Excel的上限（%1行）").arg(detail::kMaxRows));
@@ -127,14 +299,19 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
     lxw_worksheet* ws = workbook_add_worksheet(wb, validSheetName(sheetName).toUtf8().constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
+    Writer w(wb, ws);
 
     lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    for (int c = 0; err == LXW_NO_ERROR && c < columns.size(); ++c)
+        if (columns.at(c).widthPixels > 0)
+            err = worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), lxw_row_t(columns.at(c).widthPixels), nullptr);
     for (int c = 0; err == LXW_NO_ERROR && c < headers.size(); ++c)
-        err = writeCell(ws, 0, lxw_col_t(c), headers.at(c), bold);
+        err = w.text(0, lxw_col_t(c), headers.at(c), bold);
+    const ColumnFormat automatic;
     for (qsizetype r = 0; err == LXW_NO_ERROR && r < rows.size(); ++r) {
         const auto& row = rows.at(r);
         for (qsizetype c = 0; err == LXW_NO_ERROR && c < row.size(); ++c)
-            err = writeCell(ws, lxw_row_t(first + r), lxw_col_t(c), row.at(c), nullptr);
+            err = w.cell(lxw_row_t(first + r), lxw_col_t(c), row.at(c), c < columns.size() ? columns.at(c) : automatic);
     }
     const lxw_error closed = workbook_close(wb);
     if (err == LXW_NO_ERROR)

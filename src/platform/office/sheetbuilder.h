@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/office/excel.h"
 
+#include <functional>
 
 namespace office::detail {
 
@@ -12,27 +13,32 @@ constexpr qint64 kMaxColumns = 16384;
 // them out as the rectangle of a Sheet.
 class SheetBuilder {
 public:
-    // Null values and empty texts are not kept: an empty cell does not
-    // widen the sheet. row and column are within Excel's limits.
-    void add(qint64 row, qint64 column, QVariant value);
+    // Null values and texts of nothing but spaces are not kept: an empty
+    // cell does not widen the sheet. shown is the formatted text when it
+    // differs from the value. row and column are within Excel's limits.
+    void add(qint64 row, qint64 column, QVariant value, const QString& shown = {});
     // False with a reason when the rectangle would be too large to hold.
     bool build(Sheet* sheet, QString* reason);
 
 private:
     QVector<QVector<QVariant>> m_rows;   // ragged, from A1
+    QHash<qint64, QHash<int, QString>> m_shown;
     qint64 m_top = -1, m_left = -1, m_right = -1;
 };
 
+// A worksheet a reader has read, in the workbook's order (hidden sheets
+// are passed over). The receiver answers true to stop the reading.
+using SheetFound = std::function<bool(Sheet&&)>;
+
 // The readers of the two formats. Both answer a reason (without the
-// "无法读取Excel文件：" prefix) on failure.
-bool readXls(const QString& path, Sheet* sheet, QString* reason);
-bool readXlsx(const QString& path, Sheet* sheet, QString* reason);
+// "无法读取Excel文件：" prefix) on failure, and "工作簿中没有工作表" when no
+// visible worksheet was found.
+bool readXls(const QString& path, const SheetFound& found, QString* reason);
+bool readXlsx(const QString& path, const SheetFound& found, QString* reason);
 
 // Texts of the reasons shared by both readers.
 QString reasonDamaged();
 QString reasonNotExcel();
-
-// The date/time texts freexl answers, as Excel day numbers.
-QVariant excelDayNumber(const QString& isoText);
+QString reasonNoSheet();
 
 }

@@ -1,4 +1,7 @@
+#include "platform/office/cellformat.h"
 #include "platform/office/sheetbuilder.h"
+
+#include <QDateTime>
 
 #include <QDir>
 #include <QFile>
@@ -204,7 +207,57 @@ bool parseReference(QStringView ref, qint64* row, qint64* column)
     return true;
 }
 
-bool readWorksheet(const QByteArray& xml, const QStringList& shared, SheetBuilder* builder, QString* reason)
+// The number format code of each cell style (index of <xf> in <cellXfs>).
+QStringList readCellFormats(const Package& pkg, const QString& part)
+{
+    QStringList out;
+    QByteArray xml;
+    QString ignored;
+    if (part.isEmpty() || !pkg.has(part) || !pkg.read(part, &xml, &ignored))
+        return out;
+    QHash<int, QString> custom;
+    QXmlStreamReader r(xml);
+    bool inCellXfs = false;
+    while (!r.atEnd()) {
+        const auto token = r.readNext();
+        if (token == QXmlStreamReader::EndElement && r.name() == QLatin1String("cellXfs"))
+            inCellXfs = false;
+        if (token != QXmlStreamReader::StartElement)
+            continue;
+        const auto a = r.attributes();
+        if (r.name() == QLatin1String("numFmt")) {
+            custom.insert(a.value(QLatin1String("numFmtId")).toInt(), a.value(QLatin1String("formatCode")).toString());
+        } else if (r.name() == QLatin1String("cellXfs")) {
+            inCellXfs = true;
+        } else if (inCellXfs && r.name() == QLatin1String("xf")) {
+            const int id = a.value(QLatin1String("numFmtId")).toInt();
+            out << custom.value(id, builtInFormat(id));
+            r.skipCurrentElement();
+        }
+    }
+    return out;
+}
+
+// "2024-03-05T10:30:00" (a cell of type d) as a day number of the 1900 system.
+QVariant isoDayNumber(const QString& iso)
+{
+    static const QDate epoch(1899, 12, 30);
+    const QString date = iso.section(QLatin1Char('T'), 0, 0);
+    const QString time = iso.section(QLatin1Char('T'), 1, 1).left(8);
+    const QDate d = QDate::fromString(date, Qt::ISODate);
+    const QTime t = QTime::fromString(time, QStringLiteral("HH:mm:ss"));
+    if (!d.isValid() && !t.isValid())
+        return iso;
+    return double(d.isValid() ? epoch.daysTo(d) : 0) + (t.isValid() ? t.msecsSinceStartOfDay() / 86400000.0 : 0);
+}
+
+struct Styles {
+    QStringList formats;
+    bool date1904 = false;
+};
+
+bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Styles& styles, SheetBuilder* builder,
+                   QString* reason)
 {
     QXmlStreamReader r(xml);
     qint64 row = -1, column = -1;
@@ -254,6 +307,8 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, SheetBuilde
             return false;
         }
         const QStringView type = attrs.value(QLatin1String("t"));
+        const int style = attrs.value(QLatin1String("s")).toInt();
+        const QString format = style >= 0 && style < styles.formats.size() ? styles.formats.at(style) : QString();
 
         QString value;
         bool hasValue = false;
@@ -277,6 +332,7 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, SheetBuilde
             continue;
 
         QVariant cell;
+        QString shown;
         if (type == QLatin1String("s")) {
             bool ok = false;
             const int index = value.trimmed().toInt(&ok);
@@ -287,8 +343,12 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, SheetBuilde
             cell = shared.at(index);
         } else if (type == QLatin1String("inlineStr")) {
             cell = value;
-        } else if (type == QLatin1String("str") || type == QLatin1String("d")) {
+        } else if (type == QLatin1String("str")) {
             cell = unescapeText(value);
+        } else if (type == QLatin1String("d")) {
+            cell = isoDayNumber(value.trimmed());
+            if (cell.typeId() == QMetaType::Double)
+                shown = dateText(cell.toDouble(), false, isDateFormat(format) ? format : QStringLiteral("yyyy-mm-dd"));
         } else if (type == QLatin1String("b")) {
             cell = value.trimmed() == QLatin1String("1") || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (type == QLatin1String("e")) {
@@ -297,8 +357,13 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, SheetBuilde
             bool ok = false;
             const double d = value.toDouble(&ok);
             cell = ok ? QVariant(d) : QVariant(value);
+            if (ok && !format.isEmpty()) {
+                const QString t = formatNumber(d, format, styles.date1904);
+                if (t != generalText(d))
+                    shown = t;
+            }
         }
-        builder->add(row, column, std::move(cell));
+        builder->add(row, column, std::move(cell), shown);
     }
     if (r.hasError()) {
         *reason = reasonDamaged();
@@ -314,7 +379,7 @@ bool endsWith(const QString& type, const char* tail)
 
 }
 
-bool readXlsx(const QString& path, Sheet* sheet, QString* reason)
+bool readXlsx(const QString& path, const SheetFound& found, QString* reason)
 {
     Package pkg;
     int zerr = 0;
@@ -340,52 +405,70 @@ bool readXlsx(const QString& path, Sheet* sheet, QString* reason)
         return false;
     }
 
-    // The first worksheet in the workbook's order (chart sheets are skipped).
+    // The visible worksheets in the workbook's order (chart sheets and
+    // hidden sheets are skipped).
     QByteArray xml;
     if (!pkg.read(workbook, &xml, reason))
         return false;
     const QVector<Relationship> rels = readRelationships(pkg, workbook);
-    QString sheetName, sheetPart;
+    struct Part {
+        QString name, part;
+    };
+    QVector<Part> sheets;
+    Styles styles;
     {
         QXmlStreamReader r(xml);
-        while (!r.atEnd() && sheetPart.isEmpty()) {
-            if (r.readNext() != QXmlStreamReader::StartElement || r.name() != QLatin1String("sheet"))
+        while (!r.atEnd()) {
+            if (r.readNext() != QXmlStreamReader::StartElement)
+                continue;
+            const auto a = r.attributes();
+            if (r.name() == QLatin1String("workbookPr")) {
+                const auto v = a.value(QLatin1String("date1904"));
+                styles.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                continue;
+            }
+            if (r.name() != QLatin1String("sheet"))
+                continue;
+            const auto state = a.value(QLatin1String("state"));
+            if (state == QLatin1String("hidden") || state == QLatin1String("veryHidden"))
                 continue;
             QString id;
-            for (const auto& a : r.attributes())
-                if (a.name() == QLatin1String("id") && !a.namespaceUri().isEmpty())
-                    id = a.value().toString();
-            for (const Relationship& rel : rels) {
-                if (rel.id == id && endsWith(rel.type, "/worksheet")) {
-                    sheetName = r.attributes().value(QLatin1String("name")).toString();
-                    sheetPart = rel.target;
-                }
-            }
+            for (const auto& at : a)
+                if (at.name() == QLatin1String("id") && !at.namespaceUri().isEmpty())
+                    id = at.value().toString();
+            for (const Relationship& rel : rels)
+                if (rel.id == id && endsWith(rel.type, "/worksheet"))
+                    sheets.push_back({a.value(QLatin1String("name")).toString(), rel.target});
         }
         if (r.hasError()) {
             *reason = reasonDamaged();
             return false;
         }
     }
-    if (sheetPart.isEmpty()) {
-        *reason = QStringLiteral("工作簿中没有工作表");
-        return false;
-    }
 
     QStringList shared;
-    QString sharedPart;
-    for (const Relationship& rel : rels)
+    QString sharedPart, stylesPart;
+    for (const Relationship& rel : rels) {
         if (endsWith(rel.type, "/sharedStrings"))
             sharedPart = rel.target;
+        else if (endsWith(rel.type, "/styles"))
+            stylesPart = rel.target;
+    }
     if (!sharedPart.isEmpty() && pkg.has(sharedPart) && !readSharedStrings(pkg, sharedPart, &shared, reason))
         return false;
+    styles.formats = readCellFormats(pkg, stylesPart);
 
-    if (!pkg.read(sheetPart, &xml, reason))
-        return false;
-    SheetBuilder builder;
-    if (!readWorksheet(xml, shared, &builder, reason) || !builder.build(sheet, reason))
-        return false;
-    sheet->name = sheetName;
+    for (const Part& p : sheets) {
+        if (!pkg.read(p.part, &xml, reason))
+            return false;
+        SheetBuilder builder;
+        Sheet sheet;
+        if (!readWorksheet(xml, shared, styles, &builder, reason) || !builder.build(&sheet, reason))
+            return false;
+        sheet.name = p.name;
+        if (found(std::move(sheet)))
+            break;
+    }
     return true;
 }
 

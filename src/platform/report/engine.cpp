@@ -428,7 +428,7 @@ void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, dou
     p.restore();
 }
 
-QVector<QStringList> tableOf(const PreparedReport& r)
+QVector<QStringList> tableOf(const PreparedReport& r, QVector<QStringList>* formats)
 {
     // Columns: the distinct left edges of texts (to 0.5 mm); rows: the
     // distinct tops of each page, pages one after the other.
@@ -442,22 +442,30 @@ QVector<QStringList> tableOf(const PreparedReport& r)
         colOf.insert(l, colOf.size());
     QVector<QStringList> rows;
     for (const PreparedPage& pg : r.pages) {
-        QMap<int, QStringList> byTop;
+        QMap<int, QStringList> byTop, formatByTop;
         for (const ReportObject& o : pg.items) {
             if (o.kind != ObjectKind::Text)
                 continue;
             QStringList& row = byTop[qRound(o.top * 2)];
-            while (row.size() < colOf.size())
+            QStringList& rowFormats = formatByTop[qRound(o.top * 2)];
+            while (row.size() < colOf.size()) {
                 row << QString();
-            QString& cell = row[colOf.value(qRound(o.left * 2))];
+                rowFormats << QString();
+            }
+            const int c = colOf.value(qRound(o.left * 2));
+            QString& cell = row[c];
+            rowFormats[c] = cell.isEmpty() ? o.format : QString();
             cell = cell.isEmpty() ? o.text : cell + u' ' + o.text;
         }
         for (auto it = byTop.begin(); it != byTop.end(); ++it) {
             bool any = false;
             for (const QString& s : it.value())
                 any = any || !s.trimmed().isEmpty();
-            if (any)
+            if (any) {
                 rows << it.value();
+                if (formats)
+                    *formats << formatByTop.value(it.key());
+            }
         }
     }
     return rows;

@@ -52,6 +52,8 @@ void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, dou
 
 // The text objects of the prepared report as a table: rows by position on
 // the page, columns by left edge (for the spreadsheet, HTML and RTF exports).
-QVector<QStringList> tableOf(const PreparedReport& r);
+// formats, when given, receives the template's number format of each
+// cell's text (empty for plain texts and for cells several texts share).
+QVector<QStringList> tableOf(const PreparedReport& r, QVector<QStringList>* formats = nullptr);
 
 }  // namespace report

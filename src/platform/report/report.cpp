@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace report {
@@ -108,6 +109,28 @@ bool paintAll(QPagedPaintDevice& dev, const PreparedReport& r, double dpi, QStri
     return true;
 }
 
+// The number a printed text shows when the template gives its object a
+// number format ("0.00", "#,##0.00"); invalid for any other text.
+QVariant printedNumber(const QString& printed, const QString& format)
+{
+    static const QRegularExpression dateParts(QStringLiteral("[yMdHhms]"));
+    static const QRegularExpression plain(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    if (format.isEmpty() || !(format.contains(u'0') || format.contains(u'#')) || format.contains(dateParts))
+        return {};
+    QString t = printed.trimmed();
+    t.remove(u',');
+    for (const QString& sign : {QStringLiteral("￥"), QStringLiteral("¥")})
+        if (t.startsWith(sign) || t.startsWith(u'-' + sign))
+            t.remove(t.indexOf(sign), sign.size());
+    const bool percent = t.endsWith(u'%');
+    if (percent)
+        t.chop(1);
+    if (!plain.match(t).hasMatch())
+        return {};
+    const double d = t.toDouble();
+    return percent ? d / 100 : d;
+}
+
 QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }
 
 QString rtfEscape(const QString& s)
@@ -193,21 +216,30 @@ bool Report::exportJpeg(const QString& path, QStringList* written, QString* erro
 
 bool Report::exportXlsx(const QString& path, QString* error) const
 {
+    // Only what the template formats as a number becomes one: barcodes,
+    // codes and model numbers ("1E3") print as they are and stay texts.
+    QVector<QStringList> formats;
+    const QVector<QStringList> table = tableOf(prepare(), &formats);
     QVector<QVector<QVariant>> rows;
-    for (const QStringList& row : tableOf(prepare())) {
+    QVector<office::ColumnFormat> columns;
+    for (int r = 0; r < table.size(); ++r) {
         QVector<QVariant> out;
-        for (const QString& s : row) {
-            bool ok = false;
-            const double d = s.trimmed().toDouble(&ok);
-            // codes with leading zeros stay texts
-            out << ((ok && !(s.trimmed().startsWith(u'0') && s.trimmed().size() > 1 && s.trimmed()[1] != u'.'))
-                        ? QVariant(d)
-                        : QVariant(s));
+        for (int c = 0; c < table[r].size(); ++c) {
+            const QString& s = table[r][c];
+            const QString format = formats.value(r).value(c);
+            const QVariant number = printedNumber(s, format);
+            out << (number.isValid() ? number : QVariant(s));
+            if (number.isValid()) {
+                if (columns.size() <= c)
+                    columns.resize(c + 1);
+                if (columns[c].numberFormat.isEmpty())
+                    columns[c].numberFormat = format;
+            }
         }
         rows << out;
     }
     return office::writeXlsx(path, m_template.name.isEmpty() ? QStringLiteral("Sheet1") : m_template.name, {},
-                             rows, error);
+                             rows, error, columns);
 }
 
 bool Report::exportHtml(const QString& path, QString* error) const

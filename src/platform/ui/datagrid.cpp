@@ -1,4 +1,5 @@
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 
 #include "platform/db/sqlnumber.h"
 #include "platform/office/excel.h"
@@ -910,5 +911,5 @@ GridTable DataGrid::exportTable() const
 bool DataGrid::exportToExcel(const QString& path, QString* error, const QString& sheetName) const
 {
     const GridTable t = exportTable();
-    return office::writeXlsx(path, sheetName, t.headers, t.rows, error);
+    return office::writeXlsx(path, sheetName, t.headers, t.rows, error, gridexport::columnFormats(*this));
 }

@@ -1,0 +1,90 @@
+#include "platform/ui/gridexport.h"
+
+#include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace gridexport {
+
+namespace {
+
+bool isDateType(const QString& declType)
+{
+    const QString t = declType.toLower();
+    return t.contains(QLatin1String("date")) || t.contains(QLatin1String("time"));
+}
+
+bool isTextType(const QString& declType)
+{
+    const QString t = declType.toLower();
+    return t.contains(QLatin1String("char")) || t.contains(QLatin1String("text"));
+}
+
+}
+
+QVector<office::ColumnFormat> columnFormats(const DataGrid& grid)
+{
+    QVector<office::ColumnFormat> out;
+    const db::Dataset* ds = grid.dataset();
+    for (const QString& field : grid.visibleFields()) {
+        const GridColumn& c = grid.column(grid.columnIndex(field));
+        office::ColumnFormat f;
+        f.widthPixels = grid.columnWidth(field);
+        const int fi = ds ? ds->fieldIndex(field) : -1;
+        const QString type = fi >= 0 ? ds->columns()[fi].declType : QString();
+        if (c.display == GridColumn::Display::Check) {
+            f.kind = office::ColumnFormat::Kind::Auto;
+        } else if (c.display == GridColumn::Display::Text || isTextType(type)) {
+            // codes, document numbers, barcodes: texts, as the grid shows them
+            f.kind = office::ColumnFormat::Kind::Text;
+        } else if (isDateType(type)) {
+            f.kind = office::ColumnFormat::Kind::Date;   // with its time when it has one
+        } else if (!c.displayFormat.isEmpty()) {
+            f.kind = office::ColumnFormat::Kind::Number;
+            f.numberFormat = office::excelNumberFormat(c.displayFormat);
+        }
+        out << f;
+    }
+    return out;
+}
+
+QString chooseFile(const QString& caption)
+{
+    const QString chosen =
+        Ui::get().saveFileName(caption, QString(), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    if (chosen.isEmpty())
+        return {};
+    const QString path = office::xlsxPathFor(chosen);
+    // The dialog asked about the name it was given, not about the one
+    // written; ask here about the file actually replaced.
+    if (path != chosen && QFileInfo::exists(path)
+        && !askYesNo(QStringLiteral("文件“%1”已经存在，是否替换？").arg(QDir::toNativeSeparators(path))))
+        return {};
+    return path;
+}
+
+bool writeAndTell(const QString& path, const QString& sheetName, const QStringList& headers,
+                  const QVector<QVector<QVariant>>& rows, const QVector<office::ColumnFormat>& columns)
+{
+    QString error;
+    if (!office::writeXlsx(path, sheetName, headers, rows, &error, columns)) {
+        showMessage(QStringLiteral("导出失败！\r\n") + error);
+        return false;
+    }
+    showMessage(QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
+    return true;
+}
+
+QString exportGrid(const DataGrid& grid, const QString& sheetName)
+{
+    const QString path = chooseFile();
+    if (path.isEmpty())
+        return {};
+    const GridTable t = grid.exportTable();
+    return writeAndTell(path, sheetName, t.headers, t.rows, columnFormats(grid)) ? path : QString();
+}
+
+}
