@@ -1,5 +1,6 @@
 #include "core/loginstate.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
@@ -124,6 +125,19 @@ TEST_F(GridFormats, DecimalsOutsideTheRangeLeaveTheColumnAsItWas)
     setQtySummary(&grid, "sl");
     EXPECT_EQ(grid.column(grid.columnIndex("sl")).displayFormat, "#0.00;-#.00");
     EXPECT_EQ(grid.footerText("sl"), "");
+}
+
+// A grid cell takes the number reader's numbers: full-width digits, not
+// what the book cannot hold.
+TEST(Formats, TypedCellNumbersAreReadByTheOneReader)
+{
+    EXPECT_TRUE(isTypedNumber(QStringLiteral("１２")));
+    EXPECT_TRUE(isTypedNumber(QString()));
+    EXPECT_DOUBLE_EQ(parseTypedNumber(QStringLiteral("－１．５")), -1.5);
+    for (const char* bad : {"1e308", "inf", "nan", "abc"}) {
+        EXPECT_FALSE(isTypedNumber(bad)) << bad;
+        EXPECT_THROW(parseTypedNumber(bad), std::invalid_argument) << bad;
+    }
 }
 
 }  // namespace

@@ -84,3 +84,36 @@ TEST_F(ErrorHandlerTest, ExceptionFromASignalHandlerReachesTheGuard)
 }
 
 }  // namespace
+
+#include <QGuiApplication>
+
+namespace {
+
+// While the book is held elsewhere the cursor shows the wait, and it is
+// the arrow again once the wait is over, whatever its end.
+TEST_F(ErrorHandlerTest, BusyBookShowsTheWaitCursorMeanwhile)
+{
+    db::Connection mine, other;
+    mine.open(file("book.db"), true);
+    mine.execNative("create table t (id integer)");
+    mine.close();
+    mine.open(file("book.db"), false);
+    other.open(file("book.db"), false);
+    mine.setBusyTimeout(200);
+    installBusyCursor();
+    const auto cursorHook = db::setBusyWaitHook(nullptr);
+    QList<int> shapes;   // the override cursor's shape at each call, -1 for none
+    db::setBusyWaitHook([&](bool on) {
+        cursorHook(on);
+        const QCursor* c = QGuiApplication::overrideCursor();
+        shapes << (c ? int(c->shape()) : -1);
+    });
+    other.begin();
+    EXPECT_THROW(mine.execNative("insert into t values (1)"), db::DbError);
+    other.rollback();
+    db::setBusyWaitHook(nullptr);
+    EXPECT_EQ(shapes, (QList<int>{int(Qt::WaitCursor), -1}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+}  // namespace
