@@ -2,13 +2,15 @@
 #include "platform/office/excel.h"
 
 class DataGrid;
+struct GridTable;
 
 // "导出": a grid written to an .xlsx workbook as the grid shows it.
 namespace gridexport {
 
-// How each column of DataGrid::exportTable() is written: the grid's number
-// format, dates as dates, the grid's width; text columns stay texts.
-QVector<office::ColumnFormat> columnFormats(const DataGrid& grid);
+// How each column of the grid's exportTable() is written: the grid's number
+// format, dates as dates (a column whose every value is a date), the
+// grid's width; text columns stay texts.
+QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
 
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was
