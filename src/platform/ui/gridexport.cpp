@@ -78,10 +78,9 @@ QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTabl
     return out;
 }
 
-QString chooseFile(const QString& caption)
+QString chooseFile(const QString& caption, const QString& suggested)
 {
-    const QString chosen =
-        Ui::get().saveFileName(caption, QString(), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString chosen = Ui::get().saveFileName(caption, suggested, QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (chosen.isEmpty())
         return {};
     const QString path = office::xlsxPathFor(chosen);

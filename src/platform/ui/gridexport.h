@@ -19,7 +19,7 @@ QString exportGrid(const DataGrid& grid, const QString& sheetName = QStringLiter
 
 // The file dialog and the question of exportGrid: the .xlsx path to write,
 // empty when the operator chose none or would not replace the file there.
-QString chooseFile(const QString& caption = QStringLiteral("导出"));
+QString chooseFile(const QString& caption = QStringLiteral("导出"), const QString& suggested = {});
 
 // Writes a table to a chosen file and says where or why not; false on failure.
 bool writeAndTell(const QString& path, const QString& sheetName, const QStringList& headers,
