@@ -140,10 +140,8 @@ bool PartyImport::readFile(const QString& path)
                              .rows)
         expected << r[0].toString();
     office::Sheet s;
-    if (!office::readSheet(path, expected, &s) || s.columnCount() == 0) {
-        showMessage(unreadableWorkbookText());
+    if (!readWorkbook(path, expected, &s))
         return false;
-    }
     fileName = path;
     sheet = std::move(s);
     const QStringList titles = sheet.titles();
