@@ -24,17 +24,9 @@ class GoodsWorkbooks : public GoodsFixture {
 protected:
     QTemporaryDir dir;
 
-    TF_Spxxgl_Import* goodsWizard(const QString& file, bool autoNumber)
+    static TF_Spxxgl_Import* goodsWizard(const QString& file, bool autoNumber)
     {
-        auto* w = Forms::get<TF_Spxxgl_Import>();
-        w->FormActivate();
-        w->btnStartClick();
-        w->DBTreeView->selectKey(2);
-        w->selectNode();
-        w->btnNext2Click();
-        EXPECT_TRUE(w->readTitles(file));
-        w->chkAuto->setChecked(autoNumber);
-        w->btnNext3Click();
+        auto* w = goodsImportWizard(file, autoNumber);
         w->comCk->setCurrentIndex(0);
         return w;
     }
