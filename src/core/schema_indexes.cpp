@@ -15,6 +15,11 @@ struct IndexDef {
 // how fast a book of real size answers.
 const IndexDef kIndexes[] = {
     {"jxc_goods", "ix_goods_sn", "g_sn"},
+    // the imports look each party up by name and draw the next code
+    {"jxc_khxx", "ix_khxx_name", "kh_name"},
+    {"jxc_khxx", "ix_khxx_sn", "kh_sn"},
+    {"jxc_ghsxx", "ix_ghsxx_name", "ghs_name"},
+    {"jxc_ghsxx", "ix_ghsxx_sn", "ghs_sn"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},

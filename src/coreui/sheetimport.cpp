@@ -18,18 +18,13 @@ QString unreadableWorkbookText()
     return QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！");
 }
 
-bool openWorkbook(const QString& path, int minColumns)
+bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet)
 {
-    bool ok = true;
-    try {
-        connectExcel(path);
-        openExcelSheet();
-    } catch (const db::DbError&) {
-        ok = false;
-    }
-    if (ok && F_DataModule->Q_Excel.fieldCount() >= minColumns)
+    office::Sheet s;
+    if (office::readSheet(path, expectedTitles, &s) && s.columnCount() > 0) {
+        *sheet = std::move(s);
         return true;
-    closeExcel(path);
+    }
     showMessage(unreadableWorkbookText());
     return false;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/office/excel.h"
+
 #include <QDialog>
 #include <QString>
 
@@ -11,9 +13,10 @@ class QStackedWidget;
 
 // The refusal of a file that cannot be read as a workbook.
 QString unreadableWorkbookText();
-// Opens the workbook's first sheet into Q_Excel (titles as field names);
-// false after the refusal when it cannot be read or has fewer columns.
-bool openWorkbook(const QString& path, int minColumns = 0);
+// Reads the sheet of an import: the first visible sheet holding the
+// titles it expects (office::readSheet); false after the refusal when the
+// file cannot be read or the sheet has no columns.
+bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet);
 
 // The progress of a long import: a bar in a window over the importing one,
 // shown once the work takes a moment, without a cancel button (the rows go

@@ -142,10 +142,8 @@ bool PartyImport::readFile(const QString& path)
                              .rows)
         expected << r[0].toString();
     office::Sheet s;
-    if (!office::readSheet(path, expected, &s) || s.columnCount() == 0) {
-        showMessage(unreadableWorkbookText());
+    if (!readWorkbook(path, expected, &s))
         return false;
-    }
     fileName = path;
     sheet = std::move(s);
     const QStringList titles = sheet.titles();
@@ -265,6 +263,9 @@ void PartyImport::btnImportClick()
     const int nameCol = sheet.column(titles.value(m_kind.col("name")));
     // the opening balance is a number; the rest are texts as the sheet shows them
     const QString amountField = m_kind.col("lwje");
+    QHash<QString, int> columns;
+    for (auto it = titles.cbegin(); it != titles.cend(); ++it)
+        columns.insert(it.key(), sheet.column(it.value()));
     int rows = 0, cancelled = 0, imported = 0;
     staged.first();
     // One transaction for the whole sheet: thousands of parties go in at
@@ -290,10 +291,8 @@ void PartyImport::btnImportClick()
                 continue;
             }
             QHash<QString, QString> values;
-            for (auto it = titles.cbegin(); it != titles.cend(); ++it) {
-                const int c = sheet.column(it.value());
-                values.insert(it.key(), it.key() == amountField ? sheet.numberText(r, c) : sheet.text(r, c).trimmed());
-            }
+            for (auto it = columns.cbegin(); it != columns.cend(); ++it)
+                values.insert(it.key(), it.key() == amountField ? sheet.numberText(r, *it) : sheet.text(r, *it).trimmed());
             values.insert(m_kind.col("name"), name);
             status = importRow(values);
             if (status.isEmpty()) {

@@ -262,12 +262,9 @@ void TF_Spxxgl_Import::btnOpenClick()
 bool TF_Spxxgl_Import::readTitles(const QString& path)
 {
     office::Sheet s;
-    QString err;
-    if (!office::readSheet(path, goodsTitles(), &s, &err) || s.columnCount() == 0) {
-        showMessage(unreadableWorkbookText());
+    if (!readWorkbook(path, goodsTitles(), &s))
         return false;
-    }
-    sheet = s;
+    sheet = std::move(s);
     workbook = path;
     const QStringList titles = sheet.titles();
     gbFields->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(titles.size()) + QStringLiteral("个字段）"));

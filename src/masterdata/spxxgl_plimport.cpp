@@ -46,11 +46,8 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
     static const QStringList codeTitles = {QStringLiteral("配料编号"), QStringLiteral("商品编号")};
     static const QStringList qtyTitles = {QStringLiteral("配料数量"), QStringLiteral("数量")};
     office::Sheet sheet;
-    QString err;
-    if (!office::readSheet(path, codeTitles + qtyTitles, &sheet, &err)) {
-        showMessage(unreadableWorkbookText());
+    if (!readWorkbook(path, codeTitles + qtyTitles, &sheet))
         return false;
-    }
     int codeCol = sheet.column(codeTitles), qtyCol = sheet.column(qtyTitles);
     if (codeCol < 0 || qtyCol < 0) {   // a sheet without the titles: the first two columns
         codeCol = 0;

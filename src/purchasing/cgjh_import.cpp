@@ -55,11 +55,8 @@ bool TF_Cgjh_Import::readFile(const QString& path)
     static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
                                        QStringLiteral("数量"), QStringLiteral("备注")};
     office::Sheet sheet;
-    QString error;
-    if (!office::readSheet(path, titles, &sheet, &error)) {
-        showMessage(unreadableWorkbookText());
+    if (!readWorkbook(path, titles, &sheet))
         return false;
-    }
     QVector<int> col;
     for (const QString& title : titles)
         col << sheet.column(title);

@@ -106,19 +106,7 @@ TEST_F(GoodsImport, KitImportRefusesAFileThatIsNotAWorkbook)
 
 class GoodsImportRun : public GoodsImport {
 protected:
-    TF_Spxxgl_Import* wizard(const QString& file, bool autoNumber)
-    {
-        auto* w = Forms::get<TF_Spxxgl_Import>();
-        w->FormActivate();
-        w->btnStartClick();
-        w->DBTreeView->selectKey(2);
-        w->selectNode();
-        w->btnNext2Click();
-        EXPECT_TRUE(w->readTitles(file));
-        w->chkAuto->setChecked(autoNumber);
-        w->btnNext3Click();
-        return w;
-    }
+    static TF_Spxxgl_Import* wizard(const QString& file, bool autoNumber) { return goodsImportWizard(file, autoNumber); }
     QStringList statuses()
     {
         QStringList r;

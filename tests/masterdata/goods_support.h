@@ -1,9 +1,13 @@
 #pragma once
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
+#include "masterdata/spxxgl_import.h"
+#include "platform/ui/forms.h"
 #include "support/accountfixture.h"
 
+#include <QCheckBox>
 #include <QVariant>
 
 // An account book with the goods windows at hand: scalar reads, a goods
@@ -33,6 +37,21 @@ protected:
     {
         const QString f = qEnvironmentVariable("JXC_SHOTS");
         return f;
+    }
+    // The goods import on its last page: class 2, the workbook's titles
+    // mapped, its rows staged.
+    static TF_Spxxgl_Import* goodsImportWizard(const QString& file, bool autoNumber)
+    {
+        auto* w = Forms::get<TF_Spxxgl_Import>();
+        w->FormActivate();
+        w->btnStartClick();
+        w->DBTreeView->selectKey(2);
+        w->selectNode();
+        w->btnNext2Click();
+        EXPECT_TRUE(w->readTitles(file));
+        w->chkAuto->setChecked(autoNumber);
+        w->btnNext3Click();
+        return w;
     }
 };
 

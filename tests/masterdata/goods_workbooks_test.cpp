@@ -11,7 +11,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QTableWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 
@@ -24,17 +26,9 @@ class GoodsWorkbooks : public GoodsFixture {
 protected:
     QTemporaryDir dir;
 
-    TF_Spxxgl_Import* goodsWizard(const QString& file, bool autoNumber)
+    static TF_Spxxgl_Import* goodsWizard(const QString& file, bool autoNumber)
     {
-        auto* w = Forms::get<TF_Spxxgl_Import>();
-        w->FormActivate();
-        w->btnStartClick();
-        w->DBTreeView->selectKey(2);
-        w->selectNode();
-        w->btnNext2Click();
-        EXPECT_TRUE(w->readTitles(file));
-        w->chkAuto->setChecked(autoNumber);
-        w->btnNext3Click();
+        auto* w = goodsImportWizard(file, autoNumber);
         w->comCk->setCurrentIndex(0);
         return w;
     }
@@ -62,15 +56,22 @@ TEST_F(GoodsWorkbooks, GoodsImportTakesFormulaResultsAndShownTexts)
 }
 
 // A merged caption above the titles, a title with spaces, blank rows and
-// rows of spaces: the goods are imported and nothing is counted as failed.
+// rows of spaces: the goods are imported and nothing is counted as failed;
+// a row the clerk unticks (Space on its tick) is left out.
 TEST_F(GoodsWorkbooks, GoodsImportFindsTheTitlesUnderACaption)
 {
     auto* w = goodsWizard(workbook("标题行.xlsx"), false);
     EXPECT_EQ(count("select count(*) from jxc_importchk where i_sele<>0"), 6);
+    w->show();
+    w->cxGrid4->setFocus();
+    w->cxGrid4->setCurrentCell(1, 0);
+    QTest::keyClick(w->cxGrid4, Qt::Key_Space);
+    EXPECT_EQ(count("select count(*) from jxc_importdata where id_sele=0"), 1);
     w->btnImportClick();
-    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n取消导入0条"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入1条\r\n\r\n失败0条\r\n\r\n取消导入1条"));
     EXPECT_EQ(text("select g_name from jxc_goods where g_sn='T1'"), QStringLiteral("标题一"));
-    EXPECT_EQ(text("select gg_name from jxc_goods where g_sn='T2'"), QStringLiteral("小"));
+    EXPECT_EQ(text("select gg_name from jxc_goods where g_sn='T1'"), QStringLiteral("大"));
+    EXPECT_EQ(count("select count(*) from jxc_goods where g_sn='T2'"), 0);
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='T1'"), 5);
     EXPECT_TRUE(ui->shownInTransaction().isEmpty());
 }

@@ -39,6 +39,18 @@ TEST(OfficeWorkbooks, XlsFormulasAndBooleansGiveTheirStoredResults)
     EXPECT_EQ(s.numberText(2, 4), "1");
 }
 
+// A shared-string table longer than one record goes on in the next ones,
+// strings split across them included.
+TEST(OfficeWorkbooks, LongXlsStringTablesReadWhole)
+{
+    const Sheet s = readBook("长表.xls");
+    ASSERT_EQ(s.rowCount(), 501);
+    for (int i = 1; i <= 500; ++i) {
+        ASSERT_EQ(s.text(i, 0), QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')));
+        ASSERT_EQ(s.text(i, 1), i % 2 ? QStringLiteral("商品名称第%1号").arg(i) : QStringLiteral("Goods name %1").arg(i));
+    }
+}
+
 // Text columns take what the cell shows, number columns its value; dates
 // count from the book's own epoch.
 TEST(OfficeWorkbooks, NumberFormatsAndDatesShowAsInTheSpreadsheet)

@@ -1,3 +1,4 @@
+#include "platform/office/excel.h"
 #include "platform/os/programfolder.h"
 #include "platform/report/expression.h"
 #include "platform/report/preview.h"
@@ -231,6 +232,53 @@ TEST_F(ReportEngineTest, ExportsWriteEveryFormat)
     ASSERT_TRUE(rpt.exportJpeg(dir + QStringLiteral("/a.jpg"), &jpegs, &error, 72));
     EXPECT_EQ(jpegs.size(), rpt.prepare().pages.size());
     EXPECT_TRUE(QImage(jpegs.first()).width() > 0);
+}
+
+// The spreadsheet export makes numbers only of what the template formats as
+// numbers: barcodes, codes and model numbers print as they are and stay so.
+TEST_F(ReportEngineTest, SpreadsheetExportKeepsPrintedTextsAsTexts)
+{
+    Template t;
+    t.name = QStringLiteral("labels");
+    auto textObj = [](double left, const QString& s, const QString& fmt = {}) {
+        ReportObject o;
+        o.left = left;
+        o.width = 30;
+        o.text = s;
+        o.format = fmt;
+        return o;
+    };
+    Band data{band::MasterData, {}, 6, QStringLiteral("goods"), 1, true, false,
+              {textObj(0, QStringLiteral("[goods.\"sptm\"]")), textObj(30, QStringLiteral("[goods.\"gg\"]")),
+               textObj(60, QStringLiteral("[goods.\"sn\"]")), textObj(90, QStringLiteral("[goods.\"dj\"]"), QStringLiteral("#,##0.00")),
+               textObj(120, QStringLiteral("单价：[goods.\"dj\"]"), QStringLiteral("0.00"))}};
+    t.bands = {data};
+    db::Dataset goods;
+    fill(goods, {QStringLiteral("sptm"), QStringLiteral("gg"), QStringLiteral("sn"), QStringLiteral("dj")},
+         {{QStringLiteral("69012345678901234"), QStringLiteral("1E3"), QStringLiteral("00012"), 1234.5}});
+    Report r;
+    r.setTemplate(t);
+    r.setDataset(QStringLiteral("goods"), &goods);
+
+    // From the preview's button, under a name typed with the old extension.
+    ui->fileNames.enqueue(folder() + QStringLiteral("/标签.xls"));
+    ui->onModal = [](QWidget* w) {
+        qobject_cast<PreviewWindow*>(w)->btnXlsx->click();
+        return 1;
+    };
+    r.showPreview();
+    const QString written = folder() + QStringLiteral("/标签.xlsx");
+    office::Sheet s;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(written, &s, &error)) << error.toStdString();
+    EXPECT_EQ(s.cell(0, 0).typeId(), QMetaType::QString);
+    EXPECT_EQ(s.cell(0, 0).toString(), "69012345678901234");
+    EXPECT_EQ(s.cell(0, 1).toString(), "1E3");
+    EXPECT_EQ(s.cell(0, 2).toString(), "00012");
+    EXPECT_EQ(s.cell(0, 3).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.cell(0, 3).toDouble(), 1234.5);
+    EXPECT_EQ(s.text(0, 3), "1,234.50");
+    EXPECT_EQ(s.cell(0, 4).toString(), QStringLiteral("单价：1234.50"));
 }
 
 TEST_F(ReportEngineTest, PreviewShowsModallyAndExportsFromItsButtons)

@@ -150,10 +150,12 @@ public:
         if (v.isNull())
             return LXW_NO_ERROR;
         if (f.kind == Kind::Text) {
-            // codes and document numbers: as the grid shows them, leading zeros and all
+            // codes and document numbers: as the grid shows them, leading zeros and
+            // all, in cells formatted as text so that editing keeps them so
+            lxw_format* asText = numberFormat(QStringLiteral("@"));
             if (isNumber(v))
-                return std::isfinite(v.toDouble()) ? text(row, col, plainNumber(v.toDouble())) : LXW_NO_ERROR;
-            return text(row, col, textOf(v));
+                return std::isfinite(v.toDouble()) ? text(row, col, plainNumber(v.toDouble()), asText) : LXW_NO_ERROR;
+            return text(row, col, textOf(v), asText);
         }
         if (f.kind == Kind::Date || f.kind == Kind::DateTime || v.typeId() == QMetaType::QDate
             || v.typeId() == QMetaType::QDateTime) {

@@ -62,7 +62,7 @@ public:
         QString out;
         out.reserve(count);
         for (int i = 0; i < count && !m_failed; ++i) {
-            if (m_pos >= m_pieces.value(m_piece).size() && i > 0) {
+            if (m_pos >= m_pieces.value(m_piece).size()) {
                 // the string goes on in the next piece, with fresh flags
                 ++m_piece;
                 m_pos = 0;

@@ -1,6 +1,7 @@
 #include "platform/report/preview.h"
 
 #include "platform/report/report.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 
 #include <QHBoxLayout>
@@ -123,7 +124,10 @@ void PreviewWindow::exportClick(const QString& kind)
             continue;
         const QString suggested = (m_report->tmpl().name.isEmpty() ? QStringLiteral("report") : m_report->tmpl().name)
                                   + u'.' + kind;
-        const QString path = Ui::get().saveFileName(QString::fromUtf8(k.caption), suggested, QString::fromUtf8(k.filter));
+        // the workbook is an .xlsx whatever name was typed, and a file of that name is asked about
+        const QString path = kind == u"xlsx"
+                                 ? gridexport::chooseFile(QString::fromUtf8(k.caption), suggested)
+                                 : Ui::get().saveFileName(QString::fromUtf8(k.caption), suggested, QString::fromUtf8(k.filter));
         if (path.isEmpty())
             return;
         QString error;

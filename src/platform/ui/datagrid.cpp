@@ -911,5 +911,5 @@ GridTable DataGrid::exportTable() const
 bool DataGrid::exportToExcel(const QString& path, QString* error, const QString& sheetName) const
 {
     const GridTable t = exportTable();
-    return office::writeXlsx(path, sheetName, t.headers, t.rows, error, gridexport::columnFormats(*this));
+    return office::writeXlsx(path, sheetName, t.headers, t.rows, error, gridexport::columnFormats(*this, t));
 }

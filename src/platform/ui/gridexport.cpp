@@ -4,6 +4,8 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 
@@ -23,9 +25,34 @@ bool isTextType(const QString& declType)
     return t.contains(QLatin1String("char")) || t.contains(QLatin1String("text"));
 }
 
+// The book keeps dates as texts ("2024-03-05", "2024-03-05 14:30:00").
+bool isDateText(const QVariant& v)
+{
+    const QString t = v.toString();
+    if (t.size() == 10)
+        return QDate::fromString(t, QStringLiteral("yyyy-MM-dd")).isValid();
+    if (t.size() == 19)
+        return QDateTime::fromString(t, QStringLiteral("yyyy-MM-dd HH:mm:ss")).isValid();
+    return false;
 }
 
-QVector<office::ColumnFormat> columnFormats(const DataGrid& grid)
+bool allDates(const GridTable& table, int column)
+{
+    bool any = false;
+    for (const auto& row : table.rows) {
+        const QVariant v = row.value(column);
+        if (v.isNull() || v.toString().isEmpty())
+            continue;
+        if (v.typeId() != QMetaType::QString || !isDateText(v))
+            return false;
+        any = true;
+    }
+    return any;
+}
+
+}
+
+QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table)
 {
     QVector<office::ColumnFormat> out;
     const db::Dataset* ds = grid.dataset();
@@ -37,11 +64,11 @@ QVector<office::ColumnFormat> columnFormats(const DataGrid& grid)
         const QString type = fi >= 0 ? ds->columns()[fi].declType : QString();
         if (c.display == GridColumn::Display::Check) {
             f.kind = office::ColumnFormat::Kind::Auto;
+        } else if (isDateType(type) || (isTextType(type) && allDates(table, int(out.size())))) {
+            f.kind = office::ColumnFormat::Kind::Date;   // with its time when it has one
         } else if (c.display == GridColumn::Display::Text || isTextType(type)) {
             // codes, document numbers, barcodes: texts, as the grid shows them
             f.kind = office::ColumnFormat::Kind::Text;
-        } else if (isDateType(type)) {
-            f.kind = office::ColumnFormat::Kind::Date;   // with its time when it has one
         } else if (!c.displayFormat.isEmpty()) {
             f.kind = office::ColumnFormat::Kind::Number;
             f.numberFormat = office::excelNumberFormat(c.displayFormat);
@@ -51,10 +78,9 @@ QVector<office::ColumnFormat> columnFormats(const DataGrid& grid)
     return out;
 }
 
-QString chooseFile(const QString& caption)
+QString chooseFile(const QString& caption, const QString& suggested)
 {
-    const QString chosen =
-        Ui::get().saveFileName(caption, QString(), QStringLiteral("Excel 工作簿 (*.xlsx)"));
+    const QString chosen = Ui::get().saveFileName(caption, suggested, QStringLiteral("Excel 工作簿 (*.xlsx)"));
     if (chosen.isEmpty())
         return {};
     const QString path = office::xlsxPathFor(chosen);
@@ -84,7 +110,7 @@ QString exportGrid(const DataGrid& grid, const QString& sheetName)
     if (path.isEmpty())
         return {};
     const GridTable t = grid.exportTable();
-    return writeAndTell(path, sheetName, t.headers, t.rows, columnFormats(grid)) ? path : QString();
+    return writeAndTell(path, sheetName, t.headers, t.rows, columnFormats(grid, t)) ? path : QString();
 }
 
 }

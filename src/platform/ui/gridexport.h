@@ -2,13 +2,15 @@
 #include "platform/office/excel.h"
 
 class DataGrid;
+struct GridTable;
 
 // "导出": a grid written to an .xlsx workbook as the grid shows it.
 namespace gridexport {
 
-// How each column of DataGrid::exportTable() is written: the grid's number
-// format, dates as dates, the grid's width; text columns stay texts.
-QVector<office::ColumnFormat> columnFormats(const DataGrid& grid);
+// How each column of the grid's exportTable() is written: the grid's number
+// format, dates as dates (a column whose every value is a date), the
+// grid's width; text columns stay texts.
+QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
 
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was
@@ -17,7 +19,7 @@ QString exportGrid(const DataGrid& grid, const QString& sheetName = QStringLiter
 
 // The file dialog and the question of exportGrid: the .xlsx path to write,
 // empty when the operator chose none or would not replace the file there.
-QString chooseFile(const QString& caption = QStringLiteral("导出"));
+QString chooseFile(const QString& caption = QStringLiteral("导出"), const QString& suggested = {});
 
 // Writes a table to a chosen file and says where or why not; false on failure.
 bool writeAndTell(const QString& path, const QString& sheetName, const QStringList& headers,

@@ -195,7 +195,21 @@ def titles_xlsx():
     wb.save("末行空格.xlsx")
 
 
+def long_xls():
+    """More shared strings than one record holds: the table goes on in
+    CONTINUE records, some strings split between them."""
+    wb = xlwt.Workbook(encoding="utf-8")
+    ws = wb.add_sheet("长表")
+    ws.write(0, 0, "商品编号")
+    ws.write(0, 1, "商品名称")
+    for i in range(1, 501):
+        ws.write(i, 0, "C%05d" % i)
+        ws.write(i, 1, ("商品名称第%d号" % i) if i % 2 else ("Goods name %d" % i))
+    wb.save("长表.xls")
+
+
 if __name__ == "__main__":
+    long_xls()
     purchase_xls()
     sheets_xls()
     goods_and_parties_xls()

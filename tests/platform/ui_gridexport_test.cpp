@@ -1,0 +1,142 @@
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/office/excel.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
+#include "support/programfixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <memory>
+#include <zip.h>
+
+// "导出" writes what the grid shows: its number formats, dates as dates,
+// codes as texts, its widths; it asks before replacing a file and says
+// where it wrote or why it could not.
+namespace {
+
+class GridExportTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        conn.open(file("data/t.mdb"));
+        conn.exec("CREATE TABLE jxc_goodslist ([id] Counter,[gl_djh] varchar (32),[g_sn] varchar (32),"
+                  "[gl_kdrq] datetime,[gl_dj] money,[gl_sl] numeric(28,6),[gl_zje] money,"
+                  "Constraint StatePrimary Primary key ([id]))");
+        conn.exec("insert into jxc_goodslist (gl_djh,g_sn,gl_kdrq,gl_dj,gl_sl,gl_zje) values "
+                  "('JH20240305001','00012','2024-03-05',1234567.89,24,-5.5)");
+        conn.exec("insert into jxc_goodslist (gl_djh,g_sn,gl_kdrq,gl_dj,gl_sl,gl_zje) values "
+                  "('JH20240305002','69012345678901234','2024-03-06',0.5,1.25,0)");
+        ds = std::make_unique<db::Dataset>(&conn, QStringLiteral("Q_GoodsList"));
+        ds->setSql("select * from jxc_goodslist order by id");
+        ds->open();
+        grid = std::make_unique<DataGrid>();
+        grid->addColumn(QStringLiteral("单据号"), "gl_djh", 130);
+        grid->addColumn(QStringLiteral("商品编号"), "g_sn", 140);
+        grid->addColumn(QStringLiteral("开单日期"), "gl_kdrq", 90);
+        grid->addColumn(QStringLiteral("单价"), "gl_dj", 120);
+        grid->addColumn(QStringLiteral("数量"), "gl_sl", 60);
+        grid->addColumn(QStringLiteral("总金额"), "gl_zje", 100);
+        grid->setDisplayFormat("gl_dj", QStringLiteral("￥,0.00;-￥,0.00"));
+        grid->setDisplayFormat("gl_sl", QStringLiteral("#0.00;-#.00"));
+        grid->setDisplayFormat("gl_zje", QStringLiteral("￥,0.00;￥-,0.00"));
+        grid->setDataset(ds.get());
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        ds.reset();
+        conn.close();
+        ProgramFixture::TearDown();
+    }
+    static QByteArray sheetXml(const QString& path)
+    {
+        QByteArray out;
+        int err = 0;
+        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+        if (!z)
+            return out;
+        if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
+            char buf[4096];
+            zip_int64_t n;
+            while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+                out.append(buf, qsizetype(n));
+            zip_fclose(f);
+        }
+        zip_discard(z);
+        return out;
+    }
+
+    db::Connection conn;
+    std::unique_ptr<db::Dataset> ds;
+    std::unique_ptr<DataGrid> grid;
+};
+
+TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
+{
+    const QString path = file("明细.xlsx");
+    ui->fileNames.enqueue(path);
+    ASSERT_EQ(gridexport::exportGrid(*grid), path);
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
+
+    office::Sheet s;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &s, &error)) << error.toStdString();
+    ASSERT_EQ(s.dataRowCount(), 2);
+    const QStringList fields = grid->visibleFields();
+    for (int r = 0; r < 2; ++r)
+        for (int c = 0; c < fields.size(); ++c)
+            EXPECT_EQ(s.text(r + 1, c), grid->cellText(r, fields[c])) << r << " " << fields[c].toStdString();
+    // Spot checks of what the comparison covers: money with its sign and
+    // separators, decimals kept, a date that is a date, codes that are texts.
+    EXPECT_EQ(s.text(1, 3), "￥1,234,567.89");
+    EXPECT_EQ(s.cell(1, 3).toDouble(), 1234567.89);
+    EXPECT_EQ(s.text(1, 4), "24.00");
+    EXPECT_EQ(s.text(1, 5), "￥-5.50");
+    EXPECT_EQ(s.cell(1, 2).typeId(), QMetaType::Double);
+    EXPECT_EQ(s.text(1, 2), "2024-03-05");
+    EXPECT_EQ(s.cell(1, 1).toString(), "00012");
+    EXPECT_EQ(s.cell(2, 1).toString(), "69012345678901234");
+    // the grid's widths, not Excel's default
+    EXPECT_EQ(sheetXml(path).count("<col "), fields.size());
+}
+
+TEST_F(GridExportTest, AFileThereIsReplacedOnlyWhenTheOperatorSaysSo)
+{
+    const QString chosen = file("报表.xls");
+    const QString written = file("报表.xlsx");
+    QFile old(written);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+
+    ui->fileNames.enqueue(chosen);
+    ui->answers.enqueue(Ui::No);
+    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+    EXPECT_EQ(ui->lastText(), QStringLiteral("文件“%1”已经存在，是否替换？").arg(QDir::toNativeSeparators(written)));
+    EXPECT_EQ(QFileInfo(written).size(), 3);
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    ui->fileNames.enqueue(chosen);
+    ui->answers.enqueue(Ui::Yes);
+    EXPECT_EQ(gridexport::exportGrid(*grid), written);
+    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("导出成功！")));
+    office::Sheet s;
+    EXPECT_TRUE(office::readFirstSheet(written, &s));
+    EXPECT_EQ(s.dataRowCount(), 2);
+}
+
+TEST_F(GridExportTest, AFailureIsSaidAndNothingIsClaimed)
+{
+    ui->fileNames.enqueue(file("没有这个文件夹/x.xlsx"));
+    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("导出失败！\r\n无法写入Excel文件：文件夹不存在")))
+        << ui->lastText().toStdString();
+    // a cancelled dialog says nothing
+    ui->clear();
+    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+    EXPECT_TRUE(ui->texts().isEmpty());
+}
+
+}  // namespace
