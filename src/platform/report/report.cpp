@@ -7,6 +7,7 @@
 #include "platform/report/preview.h"
 #include "platform/ui/ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -29,16 +30,30 @@ QString Report::templatePath(const QString& fileName)
 bool Report::loadFromFile(const QString& path)
 {
     m_fileName = path;
+    m_template = Template();
     QFile f(path);
     if (!f.exists())
         return false;
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("无法打开报表模板：") + path);
-    m_template = Template::fromXml(f.readAll());
+        throw ReportError(QStringLiteral("无法打开报表模板：") + QDir::toNativeSeparators(path));
+    try {
+        m_template = Template::fromXml(f.readAll());
+    } catch (const ReportError& e) {
+        throw ReportError(e.message() + QStringLiteral("（") + QDir::toNativeSeparators(path) + QStringLiteral("）"));
+    }
     return true;
 }
 
 bool Report::load(const QString& fileName) { return loadFromFile(templatePath(fileName)); }
+
+bool Report::loadForPrint(const QString& fileName)
+{
+    if (load(fileName))
+        return true;
+    showMessage(QStringLiteral("找不到报表模板文件：") + QDir::toNativeSeparators(m_fileName) +
+                          QStringLiteral("，无法打印。"));
+    return false;
+}
 
 bool Report::saveToFile(const QString& path, QString* error) const
 {

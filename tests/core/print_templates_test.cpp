@@ -1,0 +1,180 @@
+// The shipped templates against the data their prints hand them: every
+// field and name a template reads must be a column of its dataset or a
+// variable that is set, else it prints blank and totals 0.
+#include "core/datamodule.h"
+#include "core/dockinds.h"
+#include "core/loginstate.h"
+#include "core/printdata.h"
+#include "core/reportvars.h"
+#include "platform/report/report.h"
+#include "support/accountfixture.h"
+
+#include <QDir>
+
+namespace {
+
+QString shipped(const QString& name)
+{
+    return QDir(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report")).filePath(name);
+}
+
+class PrintTemplates : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        accountDb().exec("insert into jxc_goods (g_sn,g_name,gc_sn,dw_name,g_sj) values ('G001','扳手','1000','把',9)");
+    }
+    static void exec(const QString& sql) { accountDb().exec(sql); }
+
+    // One document of the kind, pending, with one line of G001.
+    static void document(const DocKindDef& k, const QString& number)
+    {
+        QStringList cols = {"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name"};
+        QStringList vals = {"'" + number + "'", "'2026-03-15'", "0", "'100001'", "'100001'", "'admin'"};
+        for (const QString& c : {k.headParty, k.headSecondWarehouse})
+            if (!c.isEmpty()) {
+                cols << c;
+                vals << "'100001'";
+            }
+        for (const QString& c : {k.headDue, k.headPaid, k.headDiscount, k.headSettlement})
+            if (!c.isEmpty()) {
+                cols << c;
+                vals << "0";
+            }
+        if (!k.headKindColumn.isEmpty()) {
+            cols << k.headKindColumn;
+            vals << QString::number(k.headKindValue);
+        }
+        exec("insert into " + k.headTable + " (" + cols.join(',') + ") values (" + vals.join(',') + ")");
+        QStringList lcols = {"gl_djh", "g_sn", k.lineQty, k.linePrice, k.lineAmount};
+        QStringList lvals = {"'" + number + "'", "'G001'", "2", "3", "6"};
+        if (!k.lineBookQty.isEmpty()) {
+            lcols << k.lineBookQty;
+            lvals << "1";
+        }
+        exec("insert into " + k.lineTable + " (" + lcols.join(',') + ") values (" + lvals.join(',') + ")");
+    }
+
+    // What the template reads that its data lacks.
+    static QStringList unknown(const QString& templ, const QString& dsName, db::Dataset* ds,
+                               const ReportVariables& vars)
+    {
+        report::Report r;
+        EXPECT_TRUE(r.loadFromFile(shipped(templ))) << templ.toStdString();
+        r.setDataset(dsName, ds);
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            r.setVariable(it.key(), it.value());
+        return r.prepare().unknownFields;
+    }
+};
+
+// The document forms: the print lines and the head variables of a saved
+// document of their kind.
+TEST_F(PrintTemplates, DocumentFormsReadThePrintLinesAndHeadVariables)
+{
+    const struct {
+        const char* kind;
+        QStringList templates;
+    } cases[] = {
+        {"CJ", {"cgjh.fr3", "cgjh2.fr3"}},   {"CT", {"cgth.fr3", "cgth2.fr3"}},
+        {"XS", {"spxs.fr3", "spxs4.fr3"}},   {"XT", {"xsth.fr3", "xsth4.fr3"}},
+        {"SC", {"scrkd.fr3", "scrkd2.fr3"}}, {"ST", {"sctkd.fr3", "sctkd2.fr3"}},
+        {"LY", {"bmlyd.fr3", "bmlyd2.fr3"}}, {"LT", {"bmthd.fr3", "bmthd2.fr3"}},
+        {"DB", {"kcdbd.fr3", "kcdbd2.fr3"}}, {"PD", {"kcpdd.fr3"}},
+        {"BS", {"bsby.fr3", "bsby2.fr3"}},   {"BY", {"bsby.fr3", "bsby2.fr3"}},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(c.kind));
+        const QString number = QStringLiteral("%1260315%2").arg(QString::fromLatin1(c.kind)).arg(++n, 5, 10, QChar('0'));
+        document(k, number);
+        openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, k.key));
+        ASSERT_EQ(F_DataModule->Q_GoodsPrin.recordCount(), 1) << c.kind;
+        ReportVariables vars;
+        setReportVariables(vars, number, k.reportKind);
+        for (const QString& t : c.templates) {
+            SCOPED_TRACE(t.toStdString());
+            EXPECT_EQ(unknown(t, "frxDBDataset1", &F_DataModule->Q_GoodsPrin, vars), QStringList());
+        }
+    }
+}
+
+// The pending lists: the heads (a.* of the head table) with the owed
+// amount and the party, warehouse and handler names, as the document
+// frame's pending page reads them for every kind.
+TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
+{
+    const struct {
+        const char* kind;
+        const char* templ;
+    } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"}, {"XT", "xsthdsh"},
+                 {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"},
+                 {"DB", "kcdbdsh"}, {"PD", "kcpddsh"}, {"BS", "bsbydsh"}};
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(c.kind));
+        const QString number = QStringLiteral("P%1").arg(++n);
+        document(k, number);
+        const QString party = k.headParty.isEmpty() ? QString() : QString(k.headParty).replace("_sn", "_name");
+        const QString partyTable = k.headParty == "ghs_sn" ? "jxc_ghsxx" : k.headParty == "kh_sn" ? "jxc_khxx" : "jxc_dept";
+        db::Dataset q;
+        q.setConnection(&accountDb());
+        q.setSql(party.isEmpty()
+                     ? "select a.*,0 as wfje,c.ck_name,d.u_name from " + k.headTable +
+                           " a,jxc_ckxx c,jxc_user d where a." + k.headWarehouse +
+                           "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'"
+                     : "select a.*,0 as wfje,b." + party + ",c.ck_name,d.u_name from " + k.headTable + " a," +
+                           partyTable + " b,jxc_ckxx c,jxc_user d where a." + k.headParty + "=b." + k.headParty +
+                           " and a." + k.headWarehouse + "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'");
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, companyVariables()), QStringList());
+    }
+}
+
+// Receipt, payment and debt slips: the one document of jxc_ysyfk_dj with
+// the handler's and the party's names; the money of a receipt or payment
+// is what was paid.
+TEST_F(PrintTemplates, SlipsReadTheirDocumentAndPrintItsMoney)
+{
+    exec("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_yfje,k_sfje,k_fkfs,k_type,k_ghskh,u_sn,a_name,k_note,k_check,"
+         "k_checker) values ('SK2603150001','2026-03-15',0,1234.5,'现金','kh','100001','100001','admin','结清',1,'张华')");
+    const struct {
+        const char* templ;
+        const char* partyTable;
+        const char* party;
+        const char* money;
+    } cases[] = {{"ysyfskd", "jxc_khxx", "kh", "1234.50"},
+                 {"ysyffkd", "jxc_ghsxx", "ghs", "1234.50"},
+                 {"ysyfysk", "jxc_khxx", "kh", "0.00"},
+                 {"ysyfyfk", "jxc_ghsxx", "ghs", "0.00"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        db::Dataset q;
+        q.setConnection(&accountDb());
+        q.setSql(QStringLiteral("select a.*,b.u_name,c.%1_name from jxc_ysyfk_dj a,jxc_user b,%2 c where "
+                                "a.u_sn=b.u_sn and a.k_ghskh=c.%1_sn and a.gl_djh='SK2603150001'")
+                     .arg(QLatin1String(c.party), QLatin1String(c.partyTable)));
+        q.open();
+        ASSERT_EQ(q.recordCount(), 1);
+        ReportVariables vars = companyVariables();
+        vars["ysyfje"] = reportText("2000");
+        vars["yf"] = reportText("壹仟贰佰叁拾肆元伍角");
+        report::Report r;
+        ASSERT_TRUE(r.loadFromFile(shipped(QString::fromLatin1(c.templ) + ".fr3")));
+        r.setDataset("ysyfkd", &q);
+        for (auto it = vars.begin(); it != vars.end(); ++it)
+            r.setVariable(it.key(), it.value());
+        const report::PreparedReport p = r.prepare();
+        EXPECT_EQ(p.unknownFields, QStringList());
+        QStringList texts;
+        for (const auto& o : p.pages.value(0).items)
+            texts << o.text;
+        EXPECT_TRUE(texts.contains(QStringLiteral("SK2603150001")));
+        EXPECT_TRUE(texts.contains(QString::fromLatin1(c.money))) << texts.join('|').toStdString();
+    }
+}
+
+}  // namespace
