@@ -174,6 +174,11 @@ TEST_F(PrintTemplates, SlipsReadTheirDocumentAndPrintItsMoney)
             texts << o.text;
         EXPECT_TRUE(texts.contains(QStringLiteral("SK2603150001")));
         EXPECT_TRUE(texts.contains(QString::fromLatin1(c.money))) << texts.join('|').toStdString();
+        // for a look by eye where JXC_SHOTS names a folder
+        if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            EXPECT_TRUE(r.exportPdf(shots + "/slip_" + QString::fromLatin1(c.templ) + ".pdf"));
+        }
     }
 }
 

@@ -127,8 +127,11 @@ TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
         EXPECT_TRUE(lastPage.contains(QString::number(10 + c.lines - 1, 'f', 2)));
         if (c.pages > 1)
             EXPECT_TRUE(first.contains(QString::number(10 + c.lines - 2, 'f', 2)));
-        // the saved PDF finds the document by its number
+        // the saved PDF finds the document by its number, and its words as
+        // they read (禾, 刀, 金 not as the radicals that share their glyphs)
         EXPECT_TRUE(p.text.contains(number)) << p.text.toStdString();
+        for (const QString& w : {QStringLiteral("岚禾商贸有限公司"), QStringLiteral("螺丝刀"), QStringLiteral("合计金额")})
+            EXPECT_TRUE(p.text.contains(w)) << w.toStdString();
         EXPECT_TRUE(p.text.contains(QString::number(amount, 'f', 2)));
     }
 }
