@@ -464,6 +464,7 @@ HEAD_LISTS = {
     'cgjh': lambda p: head_list(p, 'ghs_name', 'djh', 'rq', 'dnote', '应付金额', '实付金额', '欠款金额'),
     'cgth': lambda p: head_list(p, 'ghs_name', 'gl_djh', 'th_thrq', 'th_note', '应退金额', '实退金额', '未退金额'),
     'spxs': lambda p: head_list(p, 'kh_name', 'djh', 'rq', 'dnote', '应收金额', '实收金额', '欠款金额'),
+    'xsth': lambda p: head_list(p, 'kh_name', 'gl_djh', 'th_xsrq', 'th_note', '应退金额', '实退金额', '未退金额'),
 }
 RETURN_QTY = ('sl', 'zje')
 for key, caption, party in FAMILIES:
@@ -485,7 +486,7 @@ for key, caption, party in FAMILIES:
                                  goods_summary() if key in HEAD_LISTS else summary_list(),
                                  title_expr='[bTitle]' if key == 'bsby' else None)
     mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
-    mxb_cols = ledger_lines(party, *RETURN_QTY) if key == 'cgth' else \
+    mxb_cols = ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
         ledger_lines(party) if key in HEAD_LISTS else doc_list(party=party)
     TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L,
                              title_expr='[bTitle]' if key == 'bsby' else None)

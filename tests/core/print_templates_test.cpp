@@ -57,7 +57,7 @@ protected:
     }
 
     // What the template reads that its data lacks.
-    static QStringList unknown(const QString& templ, const QString& dsName, db::Dataset* ds,
+    static std::string unknown(const QString& templ, const QString& dsName, db::Dataset* ds,
                                const ReportVariables& vars)
     {
         report::Report r;
@@ -65,7 +65,7 @@ protected:
         r.setDataset(dsName, ds);
         for (auto it = vars.begin(); it != vars.end(); ++it)
             r.setVariable(it.key(), it.value());
-        return r.prepare().unknownFields;
+        return r.prepare().unknownFields.join(',').toStdString();
     }
 };
 
@@ -95,7 +95,7 @@ TEST_F(PrintTemplates, DocumentFormsReadThePrintLinesAndHeadVariables)
         setReportVariables(vars, number, k.reportKind);
         for (const QString& t : c.templates) {
             SCOPED_TRACE(t.toStdString());
-            EXPECT_EQ(unknown(t, "frxDBDataset1", &F_DataModule->Q_GoodsPrin, vars), QStringList());
+            EXPECT_EQ(unknown(t, "frxDBDataset1", &F_DataModule->Q_GoodsPrin, vars), "");
         }
     }
 }
@@ -130,7 +130,55 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
                            " and a." + k.headWarehouse + "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'");
         q.open();
         ASSERT_EQ(q.recordCount(), 1);
-        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, companyVariables()), QStringList());
+        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, companyVariables()), "");
+    }
+}
+
+// The query views of the sales and customer return windows: the document
+// list, the goods summary and the ledger lines, as their statements give
+// them (period, warehouse and search conditions left out).
+TEST_F(PrintTemplates, SalesQueryListsReadTheirViews)
+{
+    document(dockinds::byKey("XS"), "XS26031500001");
+    document(dockinds::byKey("XT"), "XT26031500001");
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
+         "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
+    const struct {
+        const char* templ;
+        const char* sql;
+    } cases[] = {
+        {"spxsdjb",
+         "select * from (select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,a.ls_yfje as yfje,a.ls_sfje as sfje,"
+         "(a.ls_yfje-a.ls_sfje-a.ls_yhje) as wfje,a.ls_yhje as yhje,'商品销售付款' as fktype,a.ls_note as dnote,"
+         "a.a_name,b.kh_name,b.kh_jm,'1' as dsort,a.ls_checker,a.ls_chkrq,c.ck_name,d.u_name,a.gl_djh2 from jxc_lsxsd a,"
+         "jxc_khxx b,jxc_ckxx c,jxc_user d where a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn) DERIVEDTBL"},
+        {"spxshzb",
+         "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
+         "(select g_sn,sum(d.ls_sl) as sl,sum(d.ls_zje) as zje from jxc_lsxssp d group by d.g_sn) b where a.g_sn=b.g_sn"},
+        {"spxsmxb",
+         "select a.*,a.gl_lr as lr,iif(a.gl_zje<>0,a.gl_lr*100.00/a.gl_zje,0) as lrl from jxc_goodslist a,jxc_goods b,"
+         "jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xs'"},
+        {"xsthdjb",
+         "select a.*,(a.th_yfje)-(a.th_sfje) as wfje,a.th_yfje as yfje,a.th_sfje as sfje,b.kh_name,b.kh_jm,"
+         "'销售退货' as gtype,0 as yhje,c.ck_name,d.u_name from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d where "
+         "a.kh_sn=b.kh_sn and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn"},
+        {"xsthhzb",
+         "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
+         "(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_xsthsp c group by c.g_sn) b where a.g_sn=b.g_sn"},
+        {"xsthmxb", "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a"},
+    };
+    ReportVariables vars = companyVariables();
+    vars["date1"] = reportText("2026-03-01");
+    vars["date2"] = reportText("2026-03-15");
+    vars["bTitle"] = reportText("所有客户销售单据");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        db::Dataset q;
+        q.setConnection(&accountDb());
+        q.setSql(QString::fromUtf8(c.sql));
+        q.open();
+        ASSERT_GE(q.recordCount(), 1);
+        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, vars), "");
     }
 }
 
@@ -168,7 +216,7 @@ TEST_F(PrintTemplates, SlipsReadTheirDocumentAndPrintItsMoney)
         for (auto it = vars.begin(); it != vars.end(); ++it)
             r.setVariable(it.key(), it.value());
         const report::PreparedReport p = r.prepare();
-        EXPECT_EQ(p.unknownFields, QStringList());
+        EXPECT_EQ(p.unknownFields.join(',').toStdString(), "");
         QStringList texts;
         for (const auto& o : p.pages.value(0).items)
             texts << o.text;

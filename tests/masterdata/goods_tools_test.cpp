@@ -436,7 +436,7 @@ TEST_F(GoodsTools, GoodsListAndTagsPrintTheirGoods)
     w->btnRPrinGoodsClick();
     ASSERT_EQ(previews.size(), 2);
     for (const auto& p : previews)
-        EXPECT_EQ(p.pages.unknownFields, QStringList());
+        EXPECT_EQ(p.pages.unknownFields.join(',').toStdString(), "");
     const QStringList tag = previews[0].page(0), goods = previews[1].page(0);
     EXPECT_TRUE(tag.contains(QStringLiteral("某店")));
     EXPECT_TRUE(tag.contains(name));

@@ -287,7 +287,7 @@ TEST_F(ListPrints, PrintPreviewsTheFilteredList)
         EXPECT_GE(pages, 1);
         EXPECT_GE(rows, 1);
         // the list as the window has it, under the company's name
-        EXPECT_EQ(unknown, QStringList());
+        EXPECT_EQ(unknown.join(',').toStdString(), "");
         EXPECT_TRUE(first.contains(companyName));
         EXPECT_TRUE(first.contains(p.mustShow));
     }

@@ -94,7 +94,7 @@ TEST_F(AdminWindows, StockAlarmPrintsTheStockOfTheGoodsShort)
         w.btnPrintClick();
         ASSERT_FALSE(previews.isEmpty());
         const printed::Preview& p = previews.last();
-        EXPECT_EQ(p.pages.unknownFields, QStringList());
+        EXPECT_EQ(p.pages.unknownFields.join(',').toStdString(), "");
         const QStringList page = p.page(0);
         for (const QString& s : {QStringLiteral("岚禾商贸有限公司"), QStringLiteral("仓库：") + w.comCk->currentText(),
                                  QStringLiteral("A1"), QStringLiteral("六角扳手"), QStringLiteral("8寸"),
