@@ -448,6 +448,25 @@ FAMILIES = [
     ('bmly', '部门领用', '部门'), ('bmth', '部门退回', '部门'), ('kcdb', '库存调拨', '调出仓库'),
     ('bsby', '报损报溢', '仓库'), ('kcpd', '库存盘点', '仓库'),
 ]
+# Lists whose windows select columns of their own: losses and overflows
+# list both kinds under shared names (rq, dnote, sl, dj, zje).
+OWN_LISTS = {
+    'bsby': {
+        'dsh': [col('单据号', 'gl_djh', 14), col('日期', 'rq', 10, 'center'), col('单据类型', 'djlx', 9, 'center'),
+                col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+                col('备注', 'dnote', 18, fit=True)],
+        'djb': [col('单据号', 'gl_djh', 14), col('日期', 'rq', 10, 'center'), col('仓库', 'ck_name', 10),
+                col('经手人', 'u_name', 8), col('制单人', 'a_name', 8), col('审核人', 'checker', 8),
+                col('审核日期', 'chkrq', 10, 'center'), col('备注', 'dnote', 18, fit=True)],
+        'hzb': [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+                col('数量', 'sl', 8, 'right', NUM, True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('日期', 'rq', 10, 'center'), col('仓库', 'ck_name', 9),
+                col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 9, fit=True),
+                col('单价', 'dj', 8, 'right', MONEY), col('数量', 'sl', 8, 'right', NUM, True),
+                col('金额', 'zje', 10, 'right', MONEY, True), col('备注', 'dnote', 12, fit=True)],
+    },
+}
 # Pending lists: the head's date, amount and note columns and the party's
 # name column of each kind (the head table's own names).
 PENDING = {
@@ -455,7 +474,7 @@ PENDING = {
     'spxs': ('ls_xsrq', 'ls_yfje', 'ls_note', 'kh_name'), 'xsth': ('th_xsrq', 'th_yfje', 'th_note', 'kh_name'),
     'scrk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'), 'sctk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'),
     'bmly': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'), 'bmth': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'),
-    'kcdb': ('db_dbrq', None, 'db_note', None), 'bsby': ('bs_bsrq', None, 'bs_note', None),
+    'kcdb': ('db_dbrq', None, 'db_note', None),
     'kcpd': ('pd_rq', None, 'pd_note', None),
 }
 # Document views whose statements are known: receipts and sales alias the
@@ -474,19 +493,22 @@ for key, caption, party in FAMILIES:
     djb = {'cgjh': 'cgjhdjb', 'cgth': 'cgthdjb', 'spxs': 'spxsdjb', 'xsth': 'xsthdjb', 'scrk': 'scrkdjb',
            'sctk': 'sctkdjb', 'bmly': 'bmlydjb', 'bmth': 'bmthdjb', 'kcdb': 'kcdbdjb', 'bsby': 'bsbydjb',
            'kcpd': 'kcpddjb'}[key]
-    date, amount, note, party_name = PENDING[key]
-    TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, pending_list(party, party_name, date, amount, note),
-                             page=A4L, subtitle='')
+    dsh_cols = OWN_LISTS[key]['dsh'] if key in OWN_LISTS else \
+        pending_list(party, PENDING[key][3], *PENDING[key][:3])
+    TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, dsh_cols, page=A4L, subtitle='')
     title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None
-    djb_cols = HEAD_LISTS[key](party) if key in HEAD_LISTS else doc_list(party=party)
+    djb_cols = OWN_LISTS[key]['djb'] if key in OWN_LISTS else \
+        HEAD_LISTS[key](party) if key in HEAD_LISTS else doc_list(party=party)
     TEMPLATES[djb] = listing(djb, caption + '单据表', djb, djb_cols, page=A4L, title_expr=title_expr)
     if key != 'kcpd':
         hzb = key + 'hzb'
         TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb,
+                                 OWN_LISTS[key]['hzb'] if key in OWN_LISTS else
                                  goods_summary() if key in HEAD_LISTS else summary_list(),
                                  title_expr='[bTitle]' if key == 'bsby' else None)
     mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
-    mxb_cols = ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
+    mxb_cols = OWN_LISTS[key]['mxb'] if key in OWN_LISTS else \
+        ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
         ledger_lines(party) if key in HEAD_LISTS else doc_list(party=party)
     TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L,
                              title_expr='[bTitle]' if key == 'bsby' else None)

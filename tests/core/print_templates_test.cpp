@@ -110,7 +110,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
         const char* templ;
     } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"}, {"XT", "xsthdsh"},
                  {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"},
-                 {"DB", "kcdbdsh"}, {"PD", "kcpddsh"}, {"BS", "bsbydsh"}};
+                 {"DB", "kcdbdsh"}, {"PD", "kcpddsh"}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
@@ -134,13 +134,15 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
     }
 }
 
-// The query views of the sales and customer return windows: the document
-// list, the goods summary and the ledger lines, as their statements give
-// them (period, warehouse and search conditions left out).
-TEST_F(PrintTemplates, SalesQueryListsReadTheirViews)
+// The query views of the sales, customer return and loss windows: the
+// document list, the goods summary and the ledger lines, as their
+// statements give them (period, warehouse and search conditions left out);
+// losses list their pending documents in a view of their own.
+TEST_F(PrintTemplates, QueryListsReadTheirViews)
 {
     document(dockinds::byKey("XS"), "XS26031500001");
     document(dockinds::byKey("XT"), "XT26031500001");
+    document(dockinds::byKey("BS"), "BS26031500001");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -166,6 +168,22 @@ TEST_F(PrintTemplates, SalesQueryListsReadTheirViews)
          "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
          "(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_xsthsp c group by c.g_sn) b where a.g_sn=b.g_sn"},
         {"xsthmxb", "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a"},
+        {"bsbydsh",
+         "select a.gl_djh,a.bs_bsrq as rq,a.bs_note as dnote,a.a_name,b.ck_name,c.u_name,'商品报损' as djlx,a.ck_sn "
+         "from jxc_bsd a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.bs_status=0 union "
+         "select a.gl_djh,a.by_byrq as rq,a.by_note as dnote,a.a_name,b.ck_name,c.u_name,'商品报溢' as djlx,a.ck_sn "
+         "from jxc_byd a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.by_status=0"},
+        {"bsbydjb",
+         "select a.gl_djh,a.bs_bsrq as rq,a.bs_note as dnote,a.a_name,b.ck_name,c.u_name,a.bs_checker as checker,"
+         "a.bs_chkrq as chkrq from jxc_bsd a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn"},
+        {"bsbyhzb",
+         "select a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.* from jxc_goods a,(select x.g_sn,"
+         "sum(x.bs_sl) as sl from jxc_bssp x,jxc_bsd y where x.gl_djh=y.gl_djh group by x.g_sn) b where a.g_sn=b.g_sn"},
+        {"bsbymxb",
+         "select a.bs_bsrq as rq,a.gl_djh,a.a_name,b.g_sn,b.bs_sl as sl,b.bs_note as dnote,c.g_name,c.gg_name,"
+         "c.color_name,d.ck_name,e.u_name,a.bs_checker as checker,a.bs_chkrq as chkrq,b.bs_dj as dj,b.bs_zje as zje "
+         "from jxc_bsd a,jxc_bssp b,jxc_goods c,jxc_ckxx d,jxc_user e where a.gl_djh=b.gl_djh and a.ck_sn=d.ck_sn and "
+         "a.u_sn=e.u_sn and b.g_sn=c.g_sn"},
     };
     ReportVariables vars = companyVariables();
     vars["date1"] = reportText("2026-03-01");
