@@ -450,7 +450,21 @@ FAMILIES = [
 ]
 # Lists whose windows select columns of their own: losses and overflows
 # list both kinds under shared names (rq, dnote, sl, dj, zje).
+STOCKTAKE_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 10),
+                  col('帐面数量', 'kc_sl', 8, 'right', NUM, True), col('盘点数量', 'pd_sl', 8, 'right', NUM, True),
+                  col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
 OWN_LISTS = {
+    # stocktakes: the heads with their counted totals and difference
+    'kcpd': {
+        'dsh': STOCKTAKE_HEAD + [col('备注', 'pd_note', 18, fit=True)],
+        'djb': STOCKTAKE_HEAD + [col('审核人', 'pd_checker', 8), col('审核日期', 'pd_chkrq', 10, 'center'),
+                                 col('备注', 'pd_note', 16, fit=True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 9),
+                col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 9, fit=True),
+                col('单位', 'dw_name', 5, 'center'), col('帐面数量', 'kc_sl', 8, 'right', NUM, True),
+                col('盘点数量', 'pd_sl', 8, 'right', NUM, True), col('差异数量', 'cysl', 8, 'right', NUM, True),
+                col('盈亏金额', 'pd_zje', 9, 'right', MONEY, True)],
+    },
     'bsby': {
         'dsh': [col('单据号', 'gl_djh', 14), col('日期', 'rq', 10, 'center'), col('单据类型', 'djlx', 9, 'center'),
                 col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
@@ -475,7 +489,6 @@ PENDING = {
     'scrk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'), 'sctk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'),
     'bmly': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'), 'bmth': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'),
     'kcdb': ('db_dbrq', None, 'db_note', None),
-    'kcpd': ('pd_rq', None, 'pd_note', None),
 }
 # Document views whose statements are known: receipts and sales alias the
 # head (djh, rq, dnote), purchase returns keep the head's own names.

@@ -110,7 +110,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
         const char* templ;
     } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"}, {"XT", "xsthdsh"},
                  {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"},
-                 {"DB", "kcdbdsh"}, {"PD", "kcpddsh"}};
+                 {"DB", "kcdbdsh"}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
@@ -137,12 +137,13 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 // The query views of the sales, customer return and loss windows: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
-// losses list their pending documents in a view of their own.
+// losses and stocktakes list their pending documents in views of their own.
 TEST_F(PrintTemplates, QueryListsReadTheirViews)
 {
     document(dockinds::byKey("XS"), "XS26031500001");
     document(dockinds::byKey("XT"), "XT26031500001");
     document(dockinds::byKey("BS"), "BS26031500001");
+    document(dockinds::byKey("PD"), "PD26031500001");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -168,6 +169,13 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
          "(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_xsthsp c group by c.g_sn) b where a.g_sn=b.g_sn"},
         {"xsthmxb", "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a"},
+        {"kcpddsh",
+         "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0"},
+        {"kcpddjb", "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn"},
+        {"kcpdmxb",
+         "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,c.pd_rq,c.pd_checker,c.pd_chkrq,"
+         "d.ck_name from jxc_kcpdsp a,jxc_goods b,jxc_kcpd c,jxc_ckxx d where a.gl_djh=c.gl_djh and a.g_sn=b.g_sn and "
+         "c.ck_sn=d.ck_sn"},
         {"bsbydsh",
          "select a.gl_djh,a.bs_bsrq as rq,a.bs_note as dnote,a.a_name,b.ck_name,c.u_name,'商品报损' as djlx,a.ck_sn "
          "from jxc_bsd a,jxc_ckxx b,jxc_user c where a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.bs_status=0 union "
