@@ -453,7 +453,22 @@ FAMILIES = [
 STOCKTAKE_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 10),
                   col('帐面数量', 'kc_sl', 8, 'right', NUM, True), col('盘点数量', 'pd_sl', 8, 'right', NUM, True),
                   col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
+TRANSFER_HEAD = [col('单据号', 'gl_djh', 14), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 10),
+                 col('调入仓库', 'drck', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8)]
 OWN_LISTS = {
+    # transfers: the heads with both warehouses' names
+    'kcdb': {
+        'dsh': TRANSFER_HEAD + [col('备注', 'db_note', 18, fit=True)],
+        'djb': TRANSFER_HEAD + [col('审核人', 'db_checker', 8), col('审核日期', 'db_chkrq', 10, 'center'),
+                                col('备注', 'db_note', 16, fit=True)],
+        'hzb': [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+                col('数量', 'sl', 8, 'right', NUM, True), col('金额', 'zje', 10, 'right', MONEY, True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 9),
+                col('调入仓库', 'drck', 9), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('单价', 'db_dj', 8, 'right', MONEY), col('数量', 'db_sl', 8, 'right', NUM, True),
+                col('金额', 'db_zje', 10, 'right', MONEY, True), col('经手人', 'u_name', 8)],
+    },
     # stocktakes: the heads with their counted totals and difference
     'kcpd': {
         'dsh': STOCKTAKE_HEAD + [col('备注', 'pd_note', 18, fit=True)],
@@ -488,7 +503,6 @@ PENDING = {
     'spxs': ('ls_xsrq', 'ls_yfje', 'ls_note', 'kh_name'), 'xsth': ('th_xsrq', 'th_yfje', 'th_note', 'kh_name'),
     'scrk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'), 'sctk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'),
     'bmly': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'), 'bmth': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'),
-    'kcdb': ('db_dbrq', None, 'db_note', None),
 }
 # Document views whose statements are known: receipts and sales alias the
 # head (djh, rq, dnote), purchase returns keep the head's own names.

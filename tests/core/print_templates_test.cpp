@@ -109,8 +109,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
         const char* kind;
         const char* templ;
     } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"}, {"XT", "xsthdsh"},
-                 {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"},
-                 {"DB", "kcdbdsh"}};
+                 {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"}};
     int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
@@ -137,13 +136,15 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 // The query views of the sales, customer return and loss windows: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
-// losses and stocktakes list their pending documents in views of their own.
+// losses, stocktakes and transfers list their pending documents in views
+// of their own.
 TEST_F(PrintTemplates, QueryListsReadTheirViews)
 {
     document(dockinds::byKey("XS"), "XS26031500001");
     document(dockinds::byKey("XT"), "XT26031500001");
     document(dockinds::byKey("BS"), "BS26031500001");
     document(dockinds::byKey("PD"), "PD26031500001");
+    document(dockinds::byKey("DB"), "DB26031500001");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -169,6 +170,20 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
          "(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_xsthsp c group by c.g_sn) b where a.g_sn=b.g_sn"},
         {"xsthmxb", "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a"},
+        {"kcdbdsh",
+         "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
+         "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
+        {"kcdbdjb",
+         "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
+         "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn"},
+        {"kcdbhzb",
+         "select a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.* from jxc_goods a,(select x.g_sn,"
+         "sum(x.db_sl) as sl,sum(x.db_zje) as zje from jxc_dbsp x,jxc_kcdbd y where x.gl_djh=y.gl_djh group by "
+         "x.g_sn) b where a.g_sn=b.g_sn"},
+        {"kcdbmxb",
+         "select a.*,b.db_sl,b.db_dj,b.db_zje,b.g_sn,b.db_sj,f.g_name,c.ck_name as dcck,d.ck_name as drck,e.u_name "
+         "from jxc_kcdbd a,jxc_dbsp b,jxc_ckxx c,jxc_ckxx d,jxc_user e,jxc_goods f where a.gl_djh=b.gl_djh and "
+         "a.ck_out=c.ck_sn and a.ck_in=d.ck_sn and a.u_sn=e.u_sn and b.g_sn=f.g_sn"},
         {"kcpddsh",
          "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0"},
         {"kcpddjb", "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn"},
