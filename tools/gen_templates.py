@@ -455,7 +455,21 @@ STOCKTAKE_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 1
                   col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
 TRANSFER_HEAD = [col('单据号', 'gl_djh', 14), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 10),
                  col('调入仓库', 'drck', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8)]
+# production receipts and rework: documents with their quantity (zsl) and
+# cost (zje) totals, goods per department, the ledger lines
+PRODUCTION = {
+    'djb': [col('单据号', 'gl_djh', 14), col('生产日期', 'sc_rq', 10, 'center'), col('生产部门', 'de_name', 12, fit=True),
+            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+            col('数量', 'zsl', 8, 'right', NUM, True), col('生产成本', 'zje', 10, 'right', MONEY, True),
+            col('备注', 'sc_note', 16, fit=True)],
+    'hzb': [SEQ, col('生产部门', 'de_name', 12, fit=True), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+            col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+            col('数量', 'zsl', 8, 'right', NUM, True), col('总成本', 'zje', 10, 'right', MONEY, True)],
+    'mxb': ledger_lines('生产部门'),
+}
 OWN_LISTS = {
+    'scrk': PRODUCTION,
+    'sctk': PRODUCTION,
     # transfers: the heads with both warehouses' names
     'kcdb': {
         'dsh': TRANSFER_HEAD + [col('备注', 'db_note', 18, fit=True)],
@@ -520,7 +534,7 @@ for key, caption, party in FAMILIES:
     djb = {'cgjh': 'cgjhdjb', 'cgth': 'cgthdjb', 'spxs': 'spxsdjb', 'xsth': 'xsthdjb', 'scrk': 'scrkdjb',
            'sctk': 'sctkdjb', 'bmly': 'bmlydjb', 'bmth': 'bmthdjb', 'kcdb': 'kcdbdjb', 'bsby': 'bsbydjb',
            'kcpd': 'kcpddjb'}[key]
-    dsh_cols = OWN_LISTS[key]['dsh'] if key in OWN_LISTS else \
+    dsh_cols = OWN_LISTS[key]['dsh'] if 'dsh' in OWN_LISTS.get(key, {}) else \
         pending_list(party, PENDING[key][3], *PENDING[key][:3])
     TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, dsh_cols, page=A4L, subtitle='')
     title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None

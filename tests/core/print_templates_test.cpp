@@ -133,7 +133,8 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
     }
 }
 
-// The query views of the sales, customer return and loss windows: the
+// The query views of the sales, customer return, production, loss,
+// stocktake and transfer windows: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
 // losses, stocktakes and transfers list their pending documents in views
@@ -145,6 +146,7 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     document(dockinds::byKey("BS"), "BS26031500001");
     document(dockinds::byKey("PD"), "PD26031500001");
     document(dockinds::byKey("DB"), "DB26031500001");
+    document(dockinds::byKey("SC"), "SC26031500001");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -170,6 +172,16 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
          "(select c.g_sn,sum(c.th_sl) as sl,sum(c.th_zje) as zje from jxc_xsthsp c group by c.g_sn) b where a.g_sn=b.g_sn"},
         {"xsthmxb", "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a"},
+        {"scrkdjb",
+         "select a.*,c.de_name,e.zsl,a.sc_sfje as zje,'入库单' as scnote,b.ck_name,d.u_name from jxc_scrkd a,jxc_dept c,"
+         "jxc_ckxx b,jxc_user d,(select gl_djh,sum(sc_flag*sc_sl) as zsl from jxc_scrksp group by gl_djh) e where "
+         "a.de_sn=c.de_sn and a.gl_djh=e.gl_djh and a.sc_flag=1 and a.ck_sn=b.ck_sn and a.u_sn=d.u_sn"},
+        {"scrkhzb",
+         "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,b.zsl,b.zje from jxc_goods a,"
+         "(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) as zje from jxc_scrksp m,"
+         "jxc_scrkd n where m.gl_djh=n.gl_djh and n.sc_flag=1 group by m.g_sn,n.de_sn) b,jxc_dept c where "
+         "a.g_sn=b.g_sn and b.de_sn=c.de_sn"},
+        {"scrkmxb", "select a.*,'入库单' as scnote from jxc_goodslist a"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
