@@ -467,7 +467,19 @@ PRODUCTION = {
             col('数量', 'zsl', 8, 'right', NUM, True), col('总成本', 'zje', 10, 'right', MONEY, True)],
     'mxb': ledger_lines('生产部门'),
 }
+# department requisitions and returns: the heads with their quantity and
+# amount, goods per department, the ledger lines
+DEPARTMENT = {
+    'djb': [col('单据号', 'gl_djh', 14), col('日期', 'ly_rq', 10, 'center'), col('部门', 'de_name', 12, fit=True),
+            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+            col('数量', 'ly_sl', 8, 'right', NUM, True), col('金额', 'zje', 10, 'right', MONEY, True),
+            col('备注', 'ly_note', 16, fit=True)],
+    'hzb': PRODUCTION['hzb'][:1] + [col('部门', 'de_name', 12, fit=True)] + PRODUCTION['hzb'][2:],
+    'mxb': ledger_lines('部门'),
+}
 OWN_LISTS = {
+    'bmly': DEPARTMENT,
+    'bmth': DEPARTMENT,
     'scrk': PRODUCTION,
     'sctk': PRODUCTION,
     # transfers: the heads with both warehouses' names

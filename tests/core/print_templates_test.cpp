@@ -133,7 +133,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
     }
 }
 
-// The query views of the sales, customer return, production, loss,
+// The query views of the sales, customer return, production, department, loss,
 // stocktake and transfer windows: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
@@ -147,6 +147,7 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     document(dockinds::byKey("PD"), "PD26031500001");
     document(dockinds::byKey("DB"), "DB26031500001");
     document(dockinds::byKey("SC"), "SC26031500001");
+    document(dockinds::byKey("LY"), "LY26031500001");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -182,6 +183,14 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "jxc_scrkd n where m.gl_djh=n.gl_djh and n.sc_flag=1 group by m.g_sn,n.de_sn) b,jxc_dept c where "
          "a.g_sn=b.g_sn and b.de_sn=c.de_sn"},
         {"scrkmxb", "select a.*,'入库单' as scnote from jxc_goodslist a"},
+        {"bmlydjb",
+         "select a.*,c.de_name,a.ly_zje as zje,e.ck_name,f.u_name from jxc_bmlyd a,jxc_dept c,jxc_ckxx e,jxc_user f "
+         "where a.de_sn=c.de_sn and a.ly_flag=1 and a.ck_sn=e.ck_sn and a.u_sn=f.u_sn"},
+        {"bmlyhzb",
+         "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,b.zsl,b.zje from jxc_goods a,"
+         "(select m.g_sn,n.de_sn,sum(m.ly_sl) as zsl,sum(m.ly_zje) as zje from jxc_bmlysp m,jxc_bmlyd n where "
+         "m.gl_djh=n.gl_djh and n.ly_flag=1 group by m.g_sn,n.de_sn) b,jxc_dept c where a.g_sn=b.g_sn and b.de_sn=c.de_sn"},
+        {"bmlymxb", "select a.* from jxc_goodslist a"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
