@@ -357,10 +357,13 @@ def ledger_lines(party, qty='gl_sl', amount='gl_zje'):
             col('数量', qty, 8, 'right', NUM, True), col('总金额', amount, 10, 'right', MONEY, True)]
 
 
-def register_list(party):
-    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
-            col('金额', 'gl_zje', 10, 'right', MONEY, True), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
-            col('备注', 'gl_note', 16)]
+# A register of receivables, payables, receipts or payments: the rows of
+# jxc_ysyfk_dj with the handler's and the party's names; money: what was
+# owed (k_yfje) or what was paid (k_sfje).
+def register_list(party, party_field, money):
+    return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
+            col('金额', money, 10, 'right', MONEY, True), col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8),
+            col('操作员', 'a_name', 8), col('备注', 'k_note', 16, fit=True)]
 
 
 def balance_list(party):
@@ -369,10 +372,13 @@ def balance_list(party):
             col('期末余额', 'qmye', 10, 'right', MONEY, True)]
 
 
-def ledger_list(party):
-    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
-            col('摘要', 'zy', 16), col('增加', 'bqzj', 10, 'right', MONEY, True), col('减少', 'bqjs', 10, 'right', MONEY, True),
-            col('余额', 'ye', 10, 'right', MONEY)]
+# A statement of a party's balance: the balance rows (jxc_ysyfk) of the
+# period with the party's name; owed raises, paid lowers, k_ljje the balance after.
+def ledger_list(party, party_field):
+    return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
+            col('摘要', 'k_djtxt', 12), col('增加', 'k_yfje', 10, 'right', MONEY, True),
+            col('减少', 'k_sfje', 10, 'right', MONEY, True), col('优惠', 'k_yhje', 9, 'right', MONEY, True),
+            col('余额', 'k_ljje', 10, 'right', MONEY), col('备注', 'k_note', 14, fit=True)]
 
 
 def stock_list():
@@ -588,14 +594,14 @@ TEMPLATES['jxcmxb'] = listing('jxcmxb', '进销存明细表', 'jxcmxb',
                                col('出库数量', 'ck_sl', 8, 'right', NUM, True), col('结存数量', 'jc_sl', 8, 'right', NUM)],
                               page=A4L)
 TEMPLATES['jxchzb'] = listing('jxchzb', '进销存汇总表', 'jxchzb', jxc_list(), page=A4L)
-TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户'))
-TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商'))
-TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户'))
-TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商'))
+TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户', 'kh_name', 'k_yfje'))
+TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商', 'ghs_name', 'k_yfje'))
+TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户', 'kh_name', 'k_sfje'))
+TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商', 'ghs_name', 'k_sfje'))
 TEMPLATES['yskhzb'] = listing('yskhzb', '应收款汇总表', 'yskglhzb', balance_list('客户'))
 TEMPLATES['yfkhzb'] = listing('yfkhzb', '应付款汇总表', 'yfkglhzb', balance_list('供货商'))
-TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户'), page=A4L)
-TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商'), page=A4L)
+TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户', 'kh_name'), page=A4L)
+TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商', 'ghs_name'), page=A4L)
 TEMPLATES['kccx'] = listing('kccx', '库存查询表', 'kccx', stock_list(), subtitle='仓库：[ckName]')
 TEMPLATES['kcbjb'] = listing('kcbjb', '库存报警表', 'kcbjb', warn_list(), subtitle='仓库：[ckName]')
 # the reminders window's stock alarm: goods below their lowest stock, the

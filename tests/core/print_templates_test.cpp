@@ -244,6 +244,50 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     }
 }
 
+// The registers of receivables, payables, receipts and payments and the
+// balance statements, over the rows of their windows.
+TEST_F(PrintTemplates, RegistersAndStatementsReadTheirRows)
+{
+    exec("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_yfje,k_sfje,k_fkfs,k_type,k_ghskh,u_sn,a_name,k_note) values "
+         "('YS2603150001','2026-03-15',100,0,'','kh','100001','100001','admin','')");
+    exec("insert into jxc_ysyfk (gl_djh,k_rq,k_yfje,k_sfje,k_yhje,k_ljje,k_type,k_ghskh,u_sn,a_name,k_djtxt,k_note) "
+         "values ('YS2603150001','2026-03-15',100,0,0,100,'kh','100001','100001','admin','应收款','')");
+    const struct {
+        const char* templ;
+        const char* ds;
+        const char* party;   // kh or ghs
+        const char* sql;     // %1 the party: kh or ghs, %2 its table
+    } cases[] = {
+        {"yskdjb", "yskdj", "kh", ""}, {"yfkdjb", "yfkdj", "ghs", ""},
+        {"ysksk", "ysksk", "kh", ""},  {"fkdjb", "yfkfk", "ghs", ""},
+        {"yskmxb", "yskmxb", "kh",
+         "select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
+         "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,b.%1_name,b.%1_tele,b.%1_address,2 as dsort "
+         "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%1_sn and a.u_sn=c.u_sn"},
+        {"yfkmxb", "yfkmxb", "ghs",
+         "select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
+         "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,b.%1_name,b.%1_tele,b.%1_address,2 as dsort "
+         "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%1_sn and a.u_sn=c.u_sn"},
+    };
+    ReportVariables vars = companyVariables();
+    vars["date1"] = reportText("2026-03-01");
+    vars["date2"] = reportText("2026-03-15");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.templ);
+        const QString party = QString::fromLatin1(c.party);
+        const QString table = party == "kh" ? "jxc_khxx" : "jxc_ghsxx";
+        const QString sql = *c.sql ? QString::fromLatin1(c.sql)
+                                   : QStringLiteral("select a.*,b.u_name,c.%1_name from jxc_ysyfk_dj a,jxc_user b,%2 c "
+                                                    "where a.u_sn=b.u_sn and a.k_ghskh=c.%1_sn");
+        db::Dataset q;
+        q.setConnection(&accountDb());
+        q.setSql(sql.arg(party, table));
+        q.open();
+        ASSERT_GE(q.recordCount(), 1);
+        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.ds, &q, vars), "");
+    }
+}
+
 // Receipt, payment and debt slips: the one document of jxc_ysyfk_dj with
 // the handler's and the party's names; the money of a receipt or payment
 // is what was paid.
