@@ -381,11 +381,13 @@ def ledger_list(party, party_field):
             col('余额', 'k_ljje', 10, 'right', MONEY), col('备注', 'k_note', 14, fit=True)]
 
 
+# The stock query: per goods its stock (kcsl), average cost (cbjj) and
+# stock value (kczje).
 def stock_list():
-    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('商品类别', 'gc_name', 10),
-            col('规格型号', 'gg_name', 9), col('单位', 'dw_name', 5, 'center'),
-            col('当前库存', 'kc_sl', 8, 'right', NUM, True), col('成本均价', 'g_pjjj', 8, 'right', MONEY),
-            col('库存金额', 'kc_je', 10, 'right', MONEY, True)]
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+            col('规格型号', 'gg_name', 9, fit=True), col('单位', 'dw_name', 5, 'center'),
+            col('当前库存', 'kcsl', 8, 'right', NUM, True), col('成本均价', 'cbjj', 8, 'right', MONEY),
+            col('库存金额', 'kczje', 10, 'right', MONEY, True)]
 
 
 def warn_list():

@@ -148,6 +148,7 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     document(dockinds::byKey("DB"), "DB26031500001");
     document(dockinds::byKey("SC"), "SC26031500001");
     document(dockinds::byKey("LY"), "LY26031500001");
+    exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('G001','100001',4,2.5,0)");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,gl_dj,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name,"
          "ck_sn) values ('xs','XS26031500001','2026-03-15','G001','扳手',3,2,6,1,'100001','普通客户','100001')");
     const struct {
@@ -191,6 +192,13 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "(select m.g_sn,n.de_sn,sum(m.ly_sl) as zsl,sum(m.ly_zje) as zje from jxc_bmlysp m,jxc_bmlyd n where "
          "m.gl_djh=n.gl_djh and n.ly_flag=1 group by m.g_sn,n.de_sn) b,jxc_dept c where a.g_sn=b.g_sn and b.de_sn=c.de_sn"},
         {"bmlymxb", "select a.* from jxc_goodslist a"},
+        // the stock query: per goods its stock, sales stock, cost, sale value,
+        // average cost and stock value
+        {"kccx",
+         "select * from (select a.g_sn,a.g_name,a.gg_name,a.dw_name,a.color_name,sum(b.kc_sl) as kcsl,"
+         "sum(b.kc_xssl) as xssl,sum(b.kc_sl*b.kc_cbj) as zje,a.g_pjjj as cbjj,a.g_sj*sum(b.kc_sl) as xszje,"
+         "sum(b.kc_sl*b.kc_cbj) as kczje from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn group by a.g_sn,a.g_name,"
+         "a.gg_name,a.dw_name,a.color_name,a.g_pjjj,a.g_sj) DERIVEDTBL order by g_sn"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
@@ -233,6 +241,7 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     vars["date1"] = reportText("2026-03-01");
     vars["date2"] = reportText("2026-03-15");
     vars["bTitle"] = reportText("所有客户销售单据");
+    vars["ckName"] = reportText("所有仓库");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.templ);
         db::Dataset q;
