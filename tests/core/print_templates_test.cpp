@@ -67,6 +67,17 @@ protected:
             r.setVariable(it.key(), it.value());
         return r.prepare().unknownFields.join(',').toStdString();
     }
+    // The same over the rows of a statement (it must find some).
+    static std::string unknownOver(const QString& templ, const QString& dsName, const QString& sql,
+                                   const ReportVariables& vars)
+    {
+        db::Dataset q;
+        q.setConnection(&accountDb());
+        q.setSql(sql);
+        q.open();
+        EXPECT_GE(q.recordCount(), 1) << templ.toStdString();
+        return unknown(templ, dsName, &q, vars);
+    }
 };
 
 // The document forms: the print lines and the head variables of a saved
@@ -102,7 +113,7 @@ TEST_F(PrintTemplates, DocumentFormsReadThePrintLinesAndHeadVariables)
 
 // The pending lists: the heads (a.* of the head table) with the owed
 // amount and the party, warehouse and handler names, as the document
-// frame's pending page reads them for every kind.
+// frame's pending page reads them for every kind with a party.
 TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 {
     const struct {
@@ -116,25 +127,17 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
         const DocKindDef& k = dockinds::byKey(QString::fromLatin1(c.kind));
         const QString number = QStringLiteral("P%1").arg(++n);
         document(k, number);
-        const QString party = k.headParty.isEmpty() ? QString() : QString(k.headParty).replace("_sn", "_name");
+        const QString party = QString(k.headParty).replace("_sn", "_name");
         const QString partyTable = k.headParty == "ghs_sn" ? "jxc_ghsxx" : k.headParty == "kh_sn" ? "jxc_khxx" : "jxc_dept";
-        db::Dataset q;
-        q.setConnection(&accountDb());
-        q.setSql(party.isEmpty()
-                     ? "select a.*,0 as wfje,c.ck_name,d.u_name from " + k.headTable +
-                           " a,jxc_ckxx c,jxc_user d where a." + k.headWarehouse +
-                           "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'"
-                     : "select a.*,0 as wfje,b." + party + ",c.ck_name,d.u_name from " + k.headTable + " a," +
-                           partyTable + " b,jxc_ckxx c,jxc_user d where a." + k.headParty + "=b." + k.headParty +
-                           " and a." + k.headWarehouse + "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'");
-        q.open();
-        ASSERT_EQ(q.recordCount(), 1);
-        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, companyVariables()), "");
+        const QString sql = "select a.*,0 as wfje,b." + party + ",c.ck_name,d.u_name from " + k.headTable + " a," +
+                            partyTable + " b,jxc_ckxx c,jxc_user d where a." + k.headParty + "=b." + k.headParty +
+                            " and a." + k.headWarehouse + "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'";
+        EXPECT_EQ(unknownOver(QString::fromLatin1(c.templ) + ".fr3", c.templ, sql, companyVariables()), "");
     }
 }
 
 // The query views of the sales, customer return, production, department, loss,
-// stocktake and transfer windows: the
+// stocktake and transfer windows, the stock query and the receipt statistics: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
 // losses, stocktakes and transfers list their pending documents in views
@@ -199,6 +202,9 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "sum(b.kc_xssl) as xssl,sum(b.kc_sl*b.kc_cbj) as zje,a.g_pjjj as cbjj,a.g_sj*sum(b.kc_sl) as xszje,"
          "sum(b.kc_sl*b.kc_cbj) as kczje from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn group by a.g_sn,a.g_name,"
          "a.gg_name,a.dw_name,a.color_name,a.g_pjjj,a.g_sj) DERIVEDTBL order by g_sn"},
+        {"rktjb",
+         "select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d where "
+         "a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
@@ -242,15 +248,8 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
     vars["date2"] = reportText("2026-03-15");
     vars["bTitle"] = reportText("所有客户销售单据");
     vars["ckName"] = reportText("所有仓库");
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.templ);
-        db::Dataset q;
-        q.setConnection(&accountDb());
-        q.setSql(QString::fromUtf8(c.sql));
-        q.open();
-        ASSERT_GE(q.recordCount(), 1);
-        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.templ, &q, vars), "");
-    }
+    for (const auto& c : cases)
+        EXPECT_EQ(unknownOver(QString::fromLatin1(c.templ) + ".fr3", c.templ, QString::fromUtf8(c.sql), vars), "");
 }
 
 // The registers of receivables, payables, receipts and payments and the
@@ -261,39 +260,30 @@ TEST_F(PrintTemplates, RegistersAndStatementsReadTheirRows)
          "('YS2603150001','2026-03-15',100,0,'','kh','100001','100001','admin','')");
     exec("insert into jxc_ysyfk (gl_djh,k_rq,k_yfje,k_sfje,k_yhje,k_ljje,k_type,k_ghskh,u_sn,a_name,k_djtxt,k_note) "
          "values ('YS2603150001','2026-03-15',100,0,0,100,'kh','100001','100001','admin','应收款','')");
+    // %1 the party (kh or ghs), %2 its table
+    const char* registers = "select a.*,b.u_name,c.%1_name from jxc_ysyfk_dj a,jxc_user b,%2 c where "
+                            "a.u_sn=b.u_sn and a.k_ghskh=c.%1_sn";
+    const char* statement =
+        "select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
+        "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,b.%1_name,b.%1_tele,b.%1_address,2 as dsort "
+        "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%1_sn and a.u_sn=c.u_sn";
     const struct {
         const char* templ;
         const char* ds;
-        const char* party;   // kh or ghs
-        const char* sql;     // %1 the party: kh or ghs, %2 its table
+        const char* party;
+        const char* sql;
     } cases[] = {
-        {"yskdjb", "yskdj", "kh", ""}, {"yfkdjb", "yfkdj", "ghs", ""},
-        {"ysksk", "ysksk", "kh", ""},  {"fkdjb", "yfkfk", "ghs", ""},
-        {"yskmxb", "yskmxb", "kh",
-         "select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
-         "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,b.%1_name,b.%1_tele,b.%1_address,2 as dsort "
-         "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%1_sn and a.u_sn=c.u_sn"},
-        {"yfkmxb", "yfkmxb", "ghs",
-         "select distinct a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,a.k_yfje,"
-         "a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,b.%1_name,b.%1_tele,b.%1_address,2 as dsort "
-         "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%1_sn and a.u_sn=c.u_sn"},
+        {"yskdjb", "yskdj", "kh", registers},    {"yfkdjb", "yfkdj", "ghs", registers},
+        {"ysksk", "ysksk", "kh", registers},     {"fkdjb", "yfkfk", "ghs", registers},
+        {"yskmxb", "yskmxb", "kh", statement},   {"yfkmxb", "yfkmxb", "ghs", statement},
     };
     ReportVariables vars = companyVariables();
     vars["date1"] = reportText("2026-03-01");
     vars["date2"] = reportText("2026-03-15");
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.templ);
         const QString party = QString::fromLatin1(c.party);
-        const QString table = party == "kh" ? "jxc_khxx" : "jxc_ghsxx";
-        const QString sql = *c.sql ? QString::fromLatin1(c.sql)
-                                   : QStringLiteral("select a.*,b.u_name,c.%1_name from jxc_ysyfk_dj a,jxc_user b,%2 c "
-                                                    "where a.u_sn=b.u_sn and a.k_ghskh=c.%1_sn");
-        db::Dataset q;
-        q.setConnection(&accountDb());
-        q.setSql(sql.arg(party, table));
-        q.open();
-        ASSERT_GE(q.recordCount(), 1);
-        EXPECT_EQ(unknown(QString::fromLatin1(c.templ) + ".fr3", c.ds, &q, vars), "");
+        const QString sql = QString::fromLatin1(c.sql).arg(party, party == "kh" ? "jxc_khxx" : "jxc_ghsxx");
+        EXPECT_EQ(unknownOver(QString::fromLatin1(c.templ) + ".fr3", c.ds, sql, vars), "");
     }
 }
 

@@ -35,28 +35,26 @@ protected:
         r = openReceiptWindow();
         for (const auto& [g, price, qty] : lines)
             entryLine(r, QString::fromLatin1(g), price, qty);
-        r->updateBottomJe();
         r->tnote->setText(QStringLiteral("月底结清"));
-        ui->answers.enqueue(Ui::Yes);
-        r->btnOKClick();
-        const QString number = getScalar("select top 1 gl_djh from jxc_jhd order by id desc");
-        if (approve)
-            approvePending(r, number);
-        EXPECT_EQ(num("select j_status from jxc_jhd where gl_djh='" + number + "'"), approve ? 1 : 0);
-        return number;
+        return save(r, "jxc_jhd", "j_status", approve);
     }
     QString approvedReturn(double price, double qty, bool approve = true)
     {
         t = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
         t->FormActivate();
         entryLine(t, "G002", price, qty);
-        t->updateBottomJe();
+        return save(t, "jxc_thd", "th_status", approve);
+    }
+    // Saves the window's document, approved when asked; answers its number.
+    QString save(TF_DocFrame* w, const QString& head, const QString& status, bool approve)
+    {
+        w->updateBottomJe();
         ui->answers.enqueue(Ui::Yes);
-        t->btnOKClick();
-        const QString number = getScalar("select top 1 gl_djh from jxc_thd order by id desc");
+        w->btnOKClick();
+        const QString number = getScalar("select top 1 gl_djh from " + head + " order by id desc");
         if (approve)
-            approvePending(t, number);
-        EXPECT_EQ(num("select th_status from jxc_thd where gl_djh='" + number + "'"), approve ? 1 : 0);
+            approvePending(w, number);
+        EXPECT_EQ(num("select " + status + " from " + head + " where gl_djh='" + number + "'"), approve ? 1 : 0);
         return number;
     }
     // approves every pending document of the window, as its 审核 button does
