@@ -137,7 +137,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 }
 
 // The query views of the sales, customer return, production, department, loss,
-// stocktake and transfer windows, the stock query and the receipt statistics: the
+// stocktake and transfer windows, the stock query and the receipt and issue statistics: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
 // losses, stocktakes and transfers list their pending documents in views
@@ -205,6 +205,11 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
         {"rktjb",
          "select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d where "
          "a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn"},
+        {"cktjb",
+         "select a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,a.dw_name,a.gg_name,"
+         "a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,d.g_sccs,e.kh_address,e.z_name,a.gl_flag from "
+         "jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn "
+         "and c.gc_sn=d.gc_sn and a.ghs_sn=e.kh_sn"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
