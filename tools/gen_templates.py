@@ -396,12 +396,14 @@ def warn_list():
             col('当前库存', 'kc_sl', 8, 'right', NUM), col('预设进价', 'g_jj', 8, 'right', MONEY)]
 
 
+# The movement summary: per goods the opening (gl_kc, gl_kczje), in, out
+# and closing (glkc, glkczje) quantities and amounts.
 def jxc_list():
-    return [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16), col('单位', 'dw_name', 5, 'center'),
-            col('期初数量', 'qc_sl', 7, 'right', NUM, True), col('期初金额', 'qc_je', 8, 'right', MONEY, True),
-            col('入库数量', 'rk_sl', 7, 'right', NUM, True), col('入库金额', 'rk_je', 8, 'right', MONEY, True),
-            col('出库数量', 'ck_sl', 7, 'right', NUM, True), col('出库金额', 'ck_je', 8, 'right', MONEY, True),
-            col('结存数量', 'jc_sl', 7, 'right', NUM, True), col('结存金额', 'jc_je', 8, 'right', MONEY, True)]
+    return [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16, fit=True), col('单位', 'dw_name', 5, 'center'),
+            col('期初数量', 'gl_kc', 7, 'right', NUM, True), col('期初金额', 'gl_kczje', 8, 'right', MONEY, True),
+            col('入库数量', 'rksl', 7, 'right', NUM, True), col('入库金额', 'rkzje', 8, 'right', MONEY, True),
+            col('出库数量', 'cksl', 7, 'right', NUM, True), col('出库金额', 'ckzje', 8, 'right', MONEY, True),
+            col('结存数量', 'glkc', 7, 'right', NUM, True), col('结存金额', 'glkczje', 8, 'right', MONEY, True)]
 
 
 def salesman_list():
@@ -590,10 +592,14 @@ TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'y
 TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb', summary_list(), title_expr='[title]')
 TEMPLATES['ywyxsmxb'] = listing('ywyxsmxb', '业务员销售明细表', 'ywyxsmxb', doc_list(party='客户'), page=A4L, title_expr='[title]')
 TEMPLATES['ywyxstc'] = listing('ywyxstc', '业务员提成', 'ywyxstc', salesman_list())
+# the movement detail: ledger rows with their kind (dnote), in and out
+# bands and the stock after the row (gl_kc)
 TEMPLATES['jxcmxb'] = listing('jxcmxb', '进销存明细表', 'jxcmxb',
-                              [col('日期', 'gl_kdrq', 9, 'center'), col('单据号', 'gl_djh', 12), col('商品名称', 'g_name', 16),
-                               col('摘要', 'zy', 12), col('入库数量', 'rk_sl', 8, 'right', NUM, True),
-                               col('出库数量', 'ck_sl', 8, 'right', NUM, True), col('结存数量', 'jc_sl', 8, 'right', NUM)],
+                              [col('日期', 'gl_kdrq', 9, 'center'), col('单据号', 'gl_djh', 12),
+                               col('商品名称', 'g_name', 16, fit=True), col('摘要', 'dnote', 10),
+                               col('入库数量', 'rksl', 8, 'right', NUM, True), col('入库金额', 'rkje', 8, 'right', MONEY, True),
+                               col('出库数量', 'cksl', 8, 'right', NUM, True), col('出库金额', 'ckje', 8, 'right', MONEY, True),
+                               col('结存数量', 'gl_kc', 8, 'right', NUM), col('结存金额', 'gl_kczje', 8, 'right', MONEY)],
                               page=A4L)
 TEMPLATES['jxchzb'] = listing('jxchzb', '进销存汇总表', 'jxchzb', jxc_list(), page=A4L)
 TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户', 'kh_name', 'k_yfje'))

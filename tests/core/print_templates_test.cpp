@@ -137,7 +137,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 }
 
 // The query views of the sales, customer return, production, department, loss,
-// stocktake and transfer windows, the stock query and the receipt and issue statistics: the
+// stocktake and transfer windows, the stock query, the receipt and issue statistics and the stock movements: the
 // document list, the goods summary and the ledger lines, as their
 // statements give them (period, warehouse and search conditions left out);
 // losses, stocktakes and transfers list their pending documents in views
@@ -210,6 +210,13 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,d.g_sccs,e.kh_address,e.z_name,a.gl_flag from "
          "jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn "
          "and c.gc_sn=d.gc_sn and a.ghs_sn=e.kh_sn"},
+        // movement detail and summary: the result columns their windows name
+        {"jxcmxb",
+         "select a.*,'采购入库' as dnote,a.gl_dj as rkdj,a.gl_sl as rksl,a.gl_zje as rkje,0 as ckdj,0 as cksl,0 as ckje,"
+         "c.gc_name from jxc_goodslist a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn"},
+        {"jxchzb",
+         "select b.g_sn,0 as gl_kc,0 as gl_kczje,2 as rksl,6 as rkzje,0 as cksl,0 as ckzje,2 as glkc,6 as glkczje,"
+         "c.gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_goods b,jxc_goodsclass c where b.gc_sn=c.gc_sn"},
         {"kcdbdsh",
          "select a.*,b.ck_name as drck,c.ck_name as dcck,d.u_name from jxc_kcdbd a,jxc_ckxx b,jxc_ckxx c,jxc_user d "
          "where a.ck_in=b.ck_sn and a.ck_out=c.ck_sn and a.u_sn=d.u_sn and a.db_status=0"},
