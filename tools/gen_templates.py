@@ -15,13 +15,14 @@ SERIF = 'Noto Serif CJK SC'
 
 
 def text(left, top, width, height, content, size=9, bold=False, align='left', frame='', font=SANS,
-         fmt='', wrap=False, hide_zeros=False, fill=None, lw=0.2):
+         fmt='', wrap=False, hide_zeros=False, fill=None, lw=0.2, shrink=False):
     a = dict(left=left, top=top, width=width, height=height, font=font, size=size, align=align,
              valign='center', lineWidth=lw)
     if bold: a['bold'] = 1
     if frame: a['frame'] = frame
     if fmt: a['format'] = fmt
     if wrap: a['wrap'] = 1
+    if shrink: a['shrink'] = 1
     if hide_zeros: a['hideZeros'] = 1
     if fill: a['fill'] = fill
     attrs = ' '.join('%s=%s' % (k, quoteattr(str(v))) for k, v in a.items())
@@ -53,8 +54,9 @@ def report(name, page, bands):
 
 # A column of a lines grid: caption, expression (a field name of the band's
 # dataset, or an expression in brackets), width weight, alignment, format, total.
-def col(caption, field, weight, align='left', fmt='', total=False):
-    return dict(caption=caption, field=field, weight=weight, align=align, fmt=fmt, total=total)
+def col(caption, field, weight, align='left', fmt='', total=False, fit=False):
+    """fit: a long text (names, remarks) wraps and, failing that, shrinks to its cell."""
+    return dict(caption=caption, field=field, weight=weight, align=align, fmt=fmt, total=total, fit=fit)
 
 
 NUM = '0.##'      # quantities
@@ -76,7 +78,8 @@ def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
         head.append(text(x, 0, w, head_h, c['caption'], size=size, bold=True, align='center', frame='LTRB',
                          fill='#eef1f5'))
         expr = c['field'] if c['field'].startswith('[') else '[%s."%s"]' % (ds, c['field'])
-        data.append(text(x, 0, w, row_h, expr, size=size, align=c['align'], frame='LTRB', fmt=c['fmt']))
+        data.append(text(x, 0, w, row_h, expr, size=size, align=c['align'], frame='LTRB', fmt=c['fmt'],
+                         wrap=c['fit'], shrink=c['fit']))
     first_total = next((i for i, c in enumerate(cols) if c['total']), None)
     if first_total is not None:
         label_w = sum(w for (_, w), c in zip(xs[:first_total], cols[:first_total]))
@@ -109,32 +112,34 @@ def document(name, title, head_rows, cols, summary_rows, signatures, ds='frxDBDa
         for i, cell in enumerate(row):
             ph.append(text(round(i * cw, 1), y, round(cw, 1), 5.5, cell, size=9))
         y += 5.5
-    header, data, footer = grid(ds, cols, W)
+    # rows and summary kept tight: the half sheet holds eight lines with the
+    # totals, the amount in words and the signatures
+    header, data, footer = grid(ds, cols, W, row_h=6, head_h=6.5)
     summary = []
     sy = 0
     if capitals:
-        summary.append(text(0, sy, W, 6.5, '合计金额（大写）：[%s]' % capitals, size=9, bold=True, frame='LTRB'))
-        sy += 6.5
+        summary.append(text(0, sy, W, 6, '合计金额（大写）：[%s]' % capitals, size=9, bold=True, frame='LTRB'))
+        sy += 6
     for row in summary_rows:
         n = len(row)
         cw = W / n
         for i, cell in enumerate(row):
-            summary.append(text(round(i * cw, 1), sy, round(cw, 1), 6, cell, size=9))
-        sy += 6
-    sy += 1
+            summary.append(text(round(i * cw, 1), sy, round(cw, 1), 5.5, cell, size=9, wrap=True, shrink=True))
+        sy += 5.5
+    sy += 0.5
     cw = W / len(signatures)
     for i, s in enumerate(signatures):
-        summary.append(text(round(i * cw, 1), sy, round(cw, 1), 6, s, size=9))
-    sy += 6
+        summary.append(text(round(i * cw, 1), sy, round(cw, 1), 5.5, s, size=9))
+    sy += 5.5
     pf = [text(0, 0, W * 0.7, 5, '地址：[comAddress]    电话：[comTele]', size=7.5),
           text(W * 0.7, 0, W * 0.3, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='right')]
     bands = [band('PageHeader', y + 1, ph)] + header + data + footer + \
-            [band('ReportSummary', sy + 1, summary), band('PageFooter', 5, pf)]
+            [band('ReportSummary', sy + 0.5, summary), band('PageFooter', 5, pf)]
     return report(name, DOC_PAGE, bands)
 
 
 SEQ = col('序号', '[Line#]', 4, 'center')
-GOODS = [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16), col('规格型号', 'gg_name', 9),
+GOODS = [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16, fit=True), col('规格型号', 'gg_name', 9, fit=True),
          col('单位', 'dw_name', 5, 'center')]
 
 
@@ -150,7 +155,7 @@ def amount(f, caption='金额'):
     return col(caption, f, 9, 'right', MONEY, True)
 
 
-REMARK = col('备注', 't_ph', 10)
+REMARK = col('备注', 't_ph', 10, fit=True)
 SIGN = ['制单：[aName]', '经手人：[uName]', '审核：[checker]', '收货人签字：']
 
 
@@ -251,7 +256,10 @@ def lossoverflow(name, with_price):
     return document(name, '', head, cols, summary, sign, title_expr='[title]')
 
 
-def payment(name, title, party_caption, party_field):
+def payment(name, title, party_caption, party_field, money='k_yfje'):
+    """A slip over the one document of jxc_ysyfk_dj with handler and party
+    names; money: what was owed (k_yfje) or, on receipts and payments,
+    what was paid (k_sfje)."""
     ds = 'ysyfkd'
     W = DOC_W
     ph = [text(0, 0, W, 8, '[comName]', size=15, bold=True, align='center', font=SERIF),
@@ -259,8 +267,9 @@ def payment(name, title, party_caption, party_field):
           line(W / 2 - 28, 15.6, 56, 0, 0.4)]
     rows = [[('单号', '[%s."gl_djh"]' % ds), ('日期', '[%s."k_rq"]' % ds)],
             [(party_caption, '[%s."%s"]' % (ds, party_field)), ('经手人', '[%s."u_name"]' % ds)],
-            [('金额', '[%s."k_yfje"]' % ds), ('当前余额', '[ysyfje]')],
-            [('金额（大写）', '[yf]')],
+            [('金额', '[%s."%s"]' % (ds, money)), ('当前余额', '[ysyfje]')],
+            [('金额（大写）', '[yf]')] if money == 'k_yfje' else
+            [('方式', '[%s."k_fkfs"]' % ds), ('金额（大写）', '[yf]')],
             [('备注', '[%s."k_note"]' % ds)]]
     body, y = [], 0
     for row in rows:
@@ -268,7 +277,7 @@ def payment(name, title, party_caption, party_field):
         for i, (cap, val) in enumerate(row):
             body.append(text(round(i * cw, 1), y, 30, 8, cap, bold=True, align='center', frame='LTRB', fill='#eef1f5'))
             body.append(text(round(i * cw + 30, 1), y, round(cw - 30, 1), 8, val, frame='LTRB',
-                             fmt=MONEY if 'k_yfje' in val or 'ysyfje' in val else ''))
+                             fmt=MONEY if money in val or 'ysyfje' in val else ''))
         y += 8
     sign = [text(0, y + 2, W / 3, 6, '审核：[%s."k_checker"]' % ds), text(W / 3, y + 2, W / 3, 6, '制单：[%s."a_name"]' % ds),
             text(2 * W / 3, y + 2, W / 3, 6, '签字：')]
@@ -313,16 +322,48 @@ def summary_list():
             col('平均单价', 'gl_dj', 8, 'right', MONEY), col('总金额', 'gl_zje', 10, 'right', MONEY, True)]
 
 
-def pending_list(party):
-    return [col('单据号', 'gl_djh', 14), col('日期', 'gl_kdrq', 10, 'center'), col(party, 'ghs_name', 18),
-            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('金额', 'gl_zje', 10, 'right', MONEY, True),
-            col('制单人', 'a_name', 8), col('备注', 'gl_note', 14)]
+# The pending list of a document window: the head rows (a.* of the head
+# table) with the party, warehouse and handler names.
+def pending_list(party_caption, party, date, amount, note):
+    cols = [col('单据号', 'gl_djh', 14), col('日期', date, 10, 'center')]
+    if party:
+        cols.append(col(party_caption, party, 18, fit=True))
+    cols += [col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8)]
+    if amount:
+        cols.append(col('金额', amount, 10, 'right', MONEY, True))
+    return cols + [col('制单人', 'a_name', 8), col('备注', note, 14, fit=True)]
 
 
-def register_list(party):
-    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
-            col('金额', 'gl_zje', 10, 'right', MONEY, True), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
-            col('备注', 'gl_note', 16)]
+# The document view of a query page: one row per approved document.
+def head_list(party_caption, party, number, date, note, due, paid, owed):
+    return [col('单据号', number, 13), col('日期', date, 10, 'center'), col(party_caption, party, 16, fit=True),
+            col('仓库', 'ck_name', 9), col('经手人', 'u_name', 7), col(due, 'yfje', 10, 'right', MONEY, True),
+            col(paid, 'sfje', 10, 'right', MONEY, True), col(owed, 'wfje', 10, 'right', MONEY, True),
+            col('备注', note, 14, fit=True)]
+
+
+# The summary view: one row per goods with its quantity and amount.
+def goods_summary():
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 10, fit=True),
+            col('单位', 'dw_name', 6, 'center'), col('数量', 'sl', 8, 'right', NUM, True),
+            col('总金额', 'zje', 10, 'right', MONEY, True)]
+
+
+# The detail view: the posted ledger lines; qty and amount name the columns
+# the window shows (returns show them turned positive).
+def ledger_lines(party, qty='gl_sl', amount='gl_zje'):
+    return [col('单据号', 'gl_djh', 13), col('日期', 'gl_kdrq', 10, 'center'), col(party, 'ghs_name', 16, fit=True),
+            col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('单价', 'gl_dj', 8, 'right', MONEY),
+            col('数量', qty, 8, 'right', NUM, True), col('总金额', amount, 10, 'right', MONEY, True)]
+
+
+# A register of receivables, payables, receipts or payments: the rows of
+# jxc_ysyfk_dj with the handler's and the party's names; money: what was
+# owed (k_yfje) or what was paid (k_sfje).
+def register_list(party, party_field, money):
+    return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
+            col('金额', money, 10, 'right', MONEY, True), col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8),
+            col('操作员', 'a_name', 8), col('备注', 'k_note', 16, fit=True)]
 
 
 def balance_list(party):
@@ -331,17 +372,22 @@ def balance_list(party):
             col('期末余额', 'qmye', 10, 'right', MONEY, True)]
 
 
-def ledger_list(party):
-    return [col('日期', 'gl_kdrq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, 'ghs_name', 18),
-            col('摘要', 'zy', 16), col('增加', 'bqzj', 10, 'right', MONEY, True), col('减少', 'bqjs', 10, 'right', MONEY, True),
-            col('余额', 'ye', 10, 'right', MONEY)]
+# A statement of a party's balance: the balance rows (jxc_ysyfk) of the
+# period with the party's name; owed raises, paid lowers, k_ljje the balance after.
+def ledger_list(party, party_field):
+    return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
+            col('摘要', 'k_djtxt', 12), col('增加', 'k_yfje', 10, 'right', MONEY, True),
+            col('减少', 'k_sfje', 10, 'right', MONEY, True), col('优惠', 'k_yhje', 9, 'right', MONEY, True),
+            col('余额', 'k_ljje', 10, 'right', MONEY), col('备注', 'k_note', 14, fit=True)]
 
 
+# The stock query: per goods its stock (kcsl), average cost (cbjj) and
+# stock value (kczje).
 def stock_list():
-    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18), col('商品类别', 'gc_name', 10),
-            col('规格型号', 'gg_name', 9), col('单位', 'dw_name', 5, 'center'),
-            col('当前库存', 'kc_sl', 8, 'right', NUM, True), col('成本均价', 'g_pjjj', 8, 'right', MONEY),
-            col('库存金额', 'kc_je', 10, 'right', MONEY, True)]
+    return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+            col('规格型号', 'gg_name', 9, fit=True), col('单位', 'dw_name', 5, 'center'),
+            col('当前库存', 'kcsl', 8, 'right', NUM, True), col('成本均价', 'cbjj', 8, 'right', MONEY),
+            col('库存金额', 'kczje', 10, 'right', MONEY, True)]
 
 
 def warn_list():
@@ -350,12 +396,14 @@ def warn_list():
             col('当前库存', 'kc_sl', 8, 'right', NUM), col('预设进价', 'g_jj', 8, 'right', MONEY)]
 
 
+# The movement summary: per goods the opening (gl_kc, gl_kczje), in, out
+# and closing (glkc, glkczje) quantities and amounts.
 def jxc_list():
-    return [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16), col('单位', 'dw_name', 5, 'center'),
-            col('期初数量', 'qc_sl', 7, 'right', NUM, True), col('期初金额', 'qc_je', 8, 'right', MONEY, True),
-            col('入库数量', 'rk_sl', 7, 'right', NUM, True), col('入库金额', 'rk_je', 8, 'right', MONEY, True),
-            col('出库数量', 'ck_sl', 7, 'right', NUM, True), col('出库金额', 'ck_je', 8, 'right', MONEY, True),
-            col('结存数量', 'jc_sl', 7, 'right', NUM, True), col('结存金额', 'jc_je', 8, 'right', MONEY, True)]
+    return [col('商品编号', 'g_sn', 9), col('商品名称', 'g_name', 16, fit=True), col('单位', 'dw_name', 5, 'center'),
+            col('期初数量', 'gl_kc', 7, 'right', NUM, True), col('期初金额', 'gl_kczje', 8, 'right', MONEY, True),
+            col('入库数量', 'rksl', 7, 'right', NUM, True), col('入库金额', 'rkzje', 8, 'right', MONEY, True),
+            col('出库数量', 'cksl', 7, 'right', NUM, True), col('出库金额', 'ckzje', 8, 'right', MONEY, True),
+            col('结存数量', 'glkc', 7, 'right', NUM, True), col('结存金额', 'glkczje', 8, 'right', MONEY, True)]
 
 
 def salesman_list():
@@ -400,8 +448,8 @@ TEMPLATES['bsby'] = lossoverflow('bsby', True)
 TEMPLATES['bsby2'] = lossoverflow('bsby2', False)
 TEMPLATES['ysyfysk'] = payment('ysyfysk', '客户欠款单', '客户', 'kh_name')
 TEMPLATES['ysyfyfk'] = payment('ysyfyfk', '欠款单', '供货商', 'ghs_name')
-TEMPLATES['ysyfskd'] = payment('ysyfskd', '客户收款单', '客户', 'kh_name')
-TEMPLATES['ysyffkd'] = payment('ysyffkd', '供货商付款单', '供货商', 'ghs_name')
+TEMPLATES['ysyfskd'] = payment('ysyfskd', '客户收款单', '客户', 'kh_name', 'k_sfje')
+TEMPLATES['ysyffkd'] = payment('ysyffkd', '供货商付款单', '供货商', 'ghs_name', 'k_sfje')
 
 # document lists of the purchase, sales, production, department, stock windows
 FAMILIES = [
@@ -410,6 +458,97 @@ FAMILIES = [
     ('bmly', '部门领用', '部门'), ('bmth', '部门退回', '部门'), ('kcdb', '库存调拨', '调出仓库'),
     ('bsby', '报损报溢', '仓库'), ('kcpd', '库存盘点', '仓库'),
 ]
+# Lists whose windows select columns of their own: losses and overflows
+# list both kinds under shared names (rq, dnote, sl, dj, zje).
+STOCKTAKE_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 10),
+                  col('帐面数量', 'kc_sl', 8, 'right', NUM, True), col('盘点数量', 'pd_sl', 8, 'right', NUM, True),
+                  col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
+TRANSFER_HEAD = [col('单据号', 'gl_djh', 14), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 10),
+                 col('调入仓库', 'drck', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8)]
+# production receipts and rework: documents with their quantity (zsl) and
+# cost (zje) totals, goods per department, the ledger lines
+PRODUCTION = {
+    'djb': [col('单据号', 'gl_djh', 14), col('生产日期', 'sc_rq', 10, 'center'), col('生产部门', 'de_name', 12, fit=True),
+            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+            col('数量', 'zsl', 8, 'right', NUM, True), col('生产成本', 'zje', 10, 'right', MONEY, True),
+            col('备注', 'sc_note', 16, fit=True)],
+    'hzb': [SEQ, col('生产部门', 'de_name', 12, fit=True), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+            col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+            col('数量', 'zsl', 8, 'right', NUM, True), col('总成本', 'zje', 10, 'right', MONEY, True)],
+    'mxb': ledger_lines('生产部门'),
+}
+# department requisitions and returns: the heads with their quantity and
+# amount, goods per department, the ledger lines
+DEPARTMENT = {
+    'djb': [col('单据号', 'gl_djh', 14), col('日期', 'ly_rq', 10, 'center'), col('部门', 'de_name', 12, fit=True),
+            col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+            col('数量', 'ly_sl', 8, 'right', NUM, True), col('金额', 'zje', 10, 'right', MONEY, True),
+            col('备注', 'ly_note', 16, fit=True)],
+    'hzb': PRODUCTION['hzb'][:1] + [col('部门', 'de_name', 12, fit=True)] + PRODUCTION['hzb'][2:],
+    'mxb': ledger_lines('部门'),
+}
+OWN_LISTS = {
+    'bmly': DEPARTMENT,
+    'bmth': DEPARTMENT,
+    'scrk': PRODUCTION,
+    'sctk': PRODUCTION,
+    # transfers: the heads with both warehouses' names
+    'kcdb': {
+        'dsh': TRANSFER_HEAD + [col('备注', 'db_note', 18, fit=True)],
+        'djb': TRANSFER_HEAD + [col('审核人', 'db_checker', 8), col('审核日期', 'db_chkrq', 10, 'center'),
+                                col('备注', 'db_note', 16, fit=True)],
+        'hzb': [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+                col('数量', 'sl', 8, 'right', NUM, True), col('金额', 'zje', 10, 'right', MONEY, True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 9),
+                col('调入仓库', 'drck', 9), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('单价', 'db_dj', 8, 'right', MONEY), col('数量', 'db_sl', 8, 'right', NUM, True),
+                col('金额', 'db_zje', 10, 'right', MONEY, True), col('经手人', 'u_name', 8)],
+    },
+    # stocktakes: the heads with their counted totals and difference
+    'kcpd': {
+        'dsh': STOCKTAKE_HEAD + [col('备注', 'pd_note', 18, fit=True)],
+        'djb': STOCKTAKE_HEAD + [col('审核人', 'pd_checker', 8), col('审核日期', 'pd_chkrq', 10, 'center'),
+                                 col('备注', 'pd_note', 16, fit=True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 9),
+                col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 9, fit=True),
+                col('单位', 'dw_name', 5, 'center'), col('帐面数量', 'kc_sl', 8, 'right', NUM, True),
+                col('盘点数量', 'pd_sl', 8, 'right', NUM, True), col('差异数量', 'cysl', 8, 'right', NUM, True),
+                col('盈亏金额', 'pd_zje', 9, 'right', MONEY, True)],
+    },
+    'bsby': {
+        'dsh': [col('单据号', 'gl_djh', 14), col('日期', 'rq', 10, 'center'), col('单据类型', 'djlx', 9, 'center'),
+                col('仓库', 'ck_name', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8),
+                col('备注', 'dnote', 18, fit=True)],
+        'djb': [col('单据号', 'gl_djh', 14), col('日期', 'rq', 10, 'center'), col('仓库', 'ck_name', 10),
+                col('经手人', 'u_name', 8), col('制单人', 'a_name', 8), col('审核人', 'checker', 8),
+                col('审核日期', 'chkrq', 10, 'center'), col('备注', 'dnote', 18, fit=True)],
+        'hzb': [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                col('规格型号', 'gg_name', 10, fit=True), col('单位', 'dw_name', 6, 'center'),
+                col('数量', 'sl', 8, 'right', NUM, True)],
+        'mxb': [col('单据号', 'gl_djh', 13), col('日期', 'rq', 10, 'center'), col('仓库', 'ck_name', 9),
+                col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 9, fit=True),
+                col('单价', 'dj', 8, 'right', MONEY), col('数量', 'sl', 8, 'right', NUM, True),
+                col('金额', 'zje', 10, 'right', MONEY, True), col('备注', 'dnote', 12, fit=True)],
+    },
+}
+# Pending lists: the head's date, amount and note columns and the party's
+# name column of each kind (the head table's own names).
+PENDING = {
+    'cgjh': ('j_jhrq', 'j_yfje', 'j_note', 'ghs_name'), 'cgth': ('th_thrq', 'th_yfje', 'th_note', 'ghs_name'),
+    'spxs': ('ls_xsrq', 'ls_yfje', 'ls_note', 'kh_name'), 'xsth': ('th_xsrq', 'th_yfje', 'th_note', 'kh_name'),
+    'scrk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'), 'sctk': ('sc_rq', 'sc_yfje', 'sc_note', 'de_name'),
+    'bmly': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'), 'bmth': ('ly_rq', 'ly_zje', 'ly_note', 'de_name'),
+}
+# Document views whose statements are known: receipts and sales alias the
+# head (djh, rq, dnote), purchase returns keep the head's own names.
+HEAD_LISTS = {
+    'cgjh': lambda p: head_list(p, 'ghs_name', 'djh', 'rq', 'dnote', '应付金额', '实付金额', '欠款金额'),
+    'cgth': lambda p: head_list(p, 'ghs_name', 'gl_djh', 'th_thrq', 'th_note', '应退金额', '实退金额', '未退金额'),
+    'spxs': lambda p: head_list(p, 'kh_name', 'djh', 'rq', 'dnote', '应收金额', '实收金额', '欠款金额'),
+    'xsth': lambda p: head_list(p, 'kh_name', 'gl_djh', 'th_xsrq', 'th_note', '应退金额', '实退金额', '未退金额'),
+}
+RETURN_QTY = ('sl', 'zje')
 for key, caption, party in FAMILIES:
     dsh = {'cgjh': 'cgjhdsh', 'cgth': 'cgthdsh', 'spxs': 'spxsdsh', 'xsth': 'xsthdsh', 'scrk': 'scrkdsh',
            'sctk': 'sctkdsh', 'bmly': 'bmlydsh', 'bmth': 'bmthdsh', 'kcdb': 'kcdbdsh', 'bsby': 'bsbydsh',
@@ -417,15 +556,24 @@ for key, caption, party in FAMILIES:
     djb = {'cgjh': 'cgjhdjb', 'cgth': 'cgthdjb', 'spxs': 'spxsdjb', 'xsth': 'xsthdjb', 'scrk': 'scrkdjb',
            'sctk': 'sctkdjb', 'bmly': 'bmlydjb', 'bmth': 'bmthdjb', 'kcdb': 'kcdbdjb', 'bsby': 'bsbydjb',
            'kcpd': 'kcpddjb'}[key]
-    TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, pending_list(party), subtitle='')
+    dsh_cols = OWN_LISTS[key]['dsh'] if 'dsh' in OWN_LISTS.get(key, {}) else \
+        pending_list(party, PENDING[key][3], *PENDING[key][:3])
+    TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, dsh_cols, page=A4L, subtitle='')
     title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None
-    TEMPLATES[djb] = listing(djb, caption + '单据表', djb, doc_list(party=party), page=A4L, title_expr=title_expr)
+    djb_cols = OWN_LISTS[key]['djb'] if key in OWN_LISTS else \
+        HEAD_LISTS[key](party) if key in HEAD_LISTS else doc_list(party=party)
+    TEMPLATES[djb] = listing(djb, caption + '单据表', djb, djb_cols, page=A4L, title_expr=title_expr)
     if key != 'kcpd':
         hzb = key + 'hzb'
-        TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb, summary_list(),
+        TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb,
+                                 OWN_LISTS[key]['hzb'] if key in OWN_LISTS else
+                                 goods_summary() if key in HEAD_LISTS else summary_list(),
                                  title_expr='[bTitle]' if key == 'bsby' else None)
     mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
-    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, doc_list(party=party), page=A4L,
+    mxb_cols = OWN_LISTS[key]['mxb'] if key in OWN_LISTS else \
+        ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
+        ledger_lines(party) if key in HEAD_LISTS else doc_list(party=party)
+    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L,
                              title_expr='[bTitle]' if key == 'bsby' else None)
 
 TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 'bmlyhzbbm',
@@ -444,23 +592,33 @@ TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'y
 TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb', summary_list(), title_expr='[title]')
 TEMPLATES['ywyxsmxb'] = listing('ywyxsmxb', '业务员销售明细表', 'ywyxsmxb', doc_list(party='客户'), page=A4L, title_expr='[title]')
 TEMPLATES['ywyxstc'] = listing('ywyxstc', '业务员提成', 'ywyxstc', salesman_list())
+# the movement detail: ledger rows with their kind (dnote), in and out
+# bands and the stock after the row (gl_kc)
 TEMPLATES['jxcmxb'] = listing('jxcmxb', '进销存明细表', 'jxcmxb',
-                              [col('日期', 'gl_kdrq', 9, 'center'), col('单据号', 'gl_djh', 12), col('商品名称', 'g_name', 16),
-                               col('摘要', 'zy', 12), col('入库数量', 'rk_sl', 8, 'right', NUM, True),
-                               col('出库数量', 'ck_sl', 8, 'right', NUM, True), col('结存数量', 'jc_sl', 8, 'right', NUM)],
+                              [col('日期', 'gl_kdrq', 9, 'center'), col('单据号', 'gl_djh', 12),
+                               col('商品名称', 'g_name', 16, fit=True), col('摘要', 'dnote', 10),
+                               col('入库数量', 'rksl', 8, 'right', NUM, True), col('入库金额', 'rkje', 8, 'right', MONEY, True),
+                               col('出库数量', 'cksl', 8, 'right', NUM, True), col('出库金额', 'ckje', 8, 'right', MONEY, True),
+                               col('结存数量', 'gl_kc', 8, 'right', NUM), col('结存金额', 'gl_kczje', 8, 'right', MONEY)],
                               page=A4L)
 TEMPLATES['jxchzb'] = listing('jxchzb', '进销存汇总表', 'jxchzb', jxc_list(), page=A4L)
-TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户'))
-TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商'))
-TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户'))
-TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商'))
+TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_list('客户', 'kh_name', 'k_yfje'))
+TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商', 'ghs_name', 'k_yfje'))
+TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户', 'kh_name', 'k_sfje'))
+TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商', 'ghs_name', 'k_sfje'))
 TEMPLATES['yskhzb'] = listing('yskhzb', '应收款汇总表', 'yskglhzb', balance_list('客户'))
 TEMPLATES['yfkhzb'] = listing('yfkhzb', '应付款汇总表', 'yfkglhzb', balance_list('供货商'))
-TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户'), page=A4L)
-TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商'), page=A4L)
+TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户', 'kh_name'), page=A4L)
+TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商', 'ghs_name'), page=A4L)
 TEMPLATES['kccx'] = listing('kccx', '库存查询表', 'kccx', stock_list(), subtitle='仓库：[ckName]')
 TEMPLATES['kcbjb'] = listing('kcbjb', '库存报警表', 'kcbjb', warn_list(), subtitle='仓库：[ckName]')
-TEMPLATES['sjtxkc'] = listing('sjtxkc', '库存报警提醒', 'sjtxkc', warn_list(), subtitle='仓库：[ckName]')
+# the reminders window's stock alarm: goods below their lowest stock, the
+# stock of the chosen warehouse (or all) as kc
+TEMPLATES['sjtxkc'] = listing('sjtxkc', '库存报警提醒', 'sjtxkc',
+                              [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
+                               col('规格型号', 'gg_name', 10, fit=True), col('颜色', 'color_name', 6),
+                               col('单位', 'dw_name', 6, 'center'), col('最低库存', 'g_zdkc', 8, 'right', NUM),
+                               col('当前库存', 'kc', 8, 'right', NUM)], subtitle='仓库：[ckName]')
 
 # master data lists
 TEMPLATES['spxx'] = listing('spxx', '商品信息表', 'frxDB_Goods',

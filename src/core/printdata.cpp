@@ -14,17 +14,18 @@ namespace {
 QString quoted(const QString& docNo) { return QStringLiteral("'") + docNo + QStringLiteral("'"); }
 
 // The ordering of sales and purchase receipt lines (cs_dysx); prefix "a."
-// or "b." for the plain statement, "x."/"y." for the padded one.
+// or "b." for the plain statement, "x."/"y." for the padded one, whose
+// blank rows always follow the goods (they join no line: y.id is null).
 QString lineOrder(bool padded)
 {
     const QString& s = sysParams.cs_dysx;
     if (s == QLatin1String("0"))
         return padded ? QStringLiteral(" order by x.id") : QStringLiteral(" order by a.id");
     if (s == QLatin1String("1"))
-        return padded ? QStringLiteral(" order by y.g_sn") : QStringLiteral(" order by a.g_sn");
+        return padded ? QStringLiteral(" order by (y.id is null),y.g_sn,x.id") : QStringLiteral(" order by a.g_sn");
     if (s == QLatin1String("2"))
-        return padded ? QStringLiteral(" order by y.g_name") : QStringLiteral(" order by b.g_name");
-    return {};
+        return padded ? QStringLiteral(" order by (y.id is null),y.g_name,x.id") : QStringLiteral(" order by b.g_name");
+    return padded ? QStringLiteral(" order by (y.id is null),x.id") : QString();
 }
 
 QString salesLines(const DocKindDef& k, const QString& docNo)

@@ -57,6 +57,18 @@ QString general(const QString& text) { return sqlnum::plain(number(text)); }
 
 QString quoted(const QString& s) { return QStringLiteral("'") + s + QStringLiteral("'"); }
 
+}  // namespace
+
+ReportVariables companyVariables()
+{
+    return {{QStringLiteral("comName"), reportText(companyName)},
+            {QStringLiteral("comTele"), reportText(companyTele)},
+            {QStringLiteral("comLxr"), reportText(companyLxr)},
+            {QStringLiteral("comAddress"), reportText(companyAddress)}};
+}
+
+namespace {
+
 class Setter {
 public:
     explicit Setter(ReportVariables& vars) : m_vars(vars) {}
@@ -64,11 +76,10 @@ public:
 
     void company(bool withContact = true)
     {
-        (*this)("comName", companyName);
-        (*this)("comTele", companyTele);
-        if (withContact)
-            (*this)("comLxr", companyLxr);
-        (*this)("comAddress", companyAddress);
+        const ReportVariables c = companyVariables();
+        for (auto it = c.begin(); it != c.end(); ++it)
+            if (withContact || it.key() != QLatin1String("comLxr"))
+                m_vars[it.key()] = it.value();
     }
 
 private:

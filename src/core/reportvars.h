@@ -10,6 +10,9 @@ using ReportVariables = QMap<QString, QString>;
 // The expression text that yields value.
 QString reportText(const QString& value);
 
+// The company of the login state: comName, comTele, comLxr, comAddress.
+ReportVariables companyVariables();
+
 // Sets the head variables of a printed document (company, warehouse,
 // party, dates, handler, checker, amounts and amounts in capitals) read
 // from the account database. Kinds: cgjh, cgth, spxs, xsth (the list is

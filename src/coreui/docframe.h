@@ -185,13 +185,14 @@ public:
 
     // --- printing (docprint.cpp)
     // The document report of the number: "1" the entry page's document, "2" a saved one.
-    virtual void setPrinPara(const QString& number, const QString& flag) = 0;
+    // False when the template is missing (the operator was told): print nothing.
+    virtual bool setPrinPara(const QString& number, const QString& flag) = 0;
     void previewDocument(const QString& number);
     // Loads the document report (the template, else "<documentReport>.fr3")
     // over the printed lines of the number and sets its variables: with
     // flag "1" the entry page's common ones plus extra, else the saved
     // document's.
-    void loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
+    bool loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
                             const QMap<QString, QString>& extra);
     virtual void printEntry();
     virtual void previewEntry();

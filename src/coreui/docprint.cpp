@@ -7,6 +7,7 @@
 #include "core/textutil.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
+#include "coreui/listprint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
@@ -30,23 +31,22 @@ std::function<bool(report::Report&, bool)> printReport = [](report::Report& r, b
 
 void TF_DocFrame::previewDocument(const QString& number)
 {
-    setPrinPara(number, QStringLiteral("2"));
-    frxReport1.showPreview();
+    if (setPrinPara(number, QStringLiteral("2")))
+        frxReport1.showPreview();
 }
 
-void TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
+bool TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
                                      const QMap<QString, QString>& extra)
 {
-    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, def().key));
     frxReport1.clearVariables();
-    frxReport1.load(templateName.isEmpty() ? m_kind.documentReport + QStringLiteral(".fr3") : templateName);
+    frxReport1.clearDatasets();
+    if (!frxReport1.loadForPrint(templateName.isEmpty() ? m_kind.documentReport + QStringLiteral(".fr3") : templateName))
+        return false;
+    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, def().key));
     frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
     ReportVariables vars;
     if (flag == QLatin1String("1")) {
-        vars[QStringLiteral("comName")] = reportText(companyName);
-        vars[QStringLiteral("comTele")] = reportText(companyTele);
-        vars[QStringLiteral("comLxr")] = reportText(companyLxr);
-        vars[QStringLiteral("comAddress")] = reportText(companyAddress);
+        vars = companyVariables();
         vars[QStringLiteral("Note")] = reportText(tnote->text());
         vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
         vars[QStringLiteral("uName")] = reportText(comUser->currentText());
@@ -61,14 +61,15 @@ void TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag,
     }
     for (auto it = vars.begin(); it != vars.end(); ++it)
         frxReport1.setVariable(it.key(), it.value());
+    return true;
 }
 
 void TF_DocFrame::printEntry()
 {
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    docprint::printReport(frxReport1, true);
+    if (setPrinPara(jsn->text(), QStringLiteral("1")))
+        docprint::printReport(frxReport1, true);
     setButtons();
 }
 
@@ -76,18 +77,14 @@ void TF_DocFrame::previewEntry()
 {
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return;
-    setPrinPara(jsn->text(), QStringLiteral("1"));
-    frxReport1.showPreview();
+    if (setPrinPara(jsn->text(), QStringLiteral("1")))
+        frxReport1.showPreview();
 }
 
 void TF_DocFrame::printPendingList()
 {
     if (selectedPendingNumber().isEmpty())
         return;
-    const QString& name = m_kind.pendingReport;
-    listReport.clearVariables();
-    listReport.clearDatasets();
-    listReport.load(name + QStringLiteral(".fr3"));
-    listReport.setDataset(name, &F_DataModule->Q_Shdj);
-    listReport.showPreview();
+    if (openListReport(listReport, m_kind.pendingReport, &F_DataModule->Q_Shdj))
+        listReport.showPreview();
 }

@@ -4,6 +4,7 @@
 #include "core/reportvars.h"
 #include "core/textutil.h"
 #include "coreui/docframe.h"
+#include "coreui/listprint.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -281,8 +282,6 @@ QString DocQueryPage::selectedNumber() const
 void DocQueryPage::printList()
 {
     report::Report& r = m_frame->listReport;
-    r.clearVariables();
-    r.clearDatasets();
     const int view = currentView();
     db::Dataset* q = queryGrids.value(view) ? queryGrids[view]->dataset() : nullptr;
     if (!q)
@@ -291,9 +290,8 @@ void DocQueryPage::printList()
     const bool titled = view == 0 && !title.isEmpty();
     if (titled && (!q->active() || q->isEmpty()))
         return;
-    const QString name = m_page.views.value(view).report;
-    r.load(name + QStringLiteral(".fr3"));
-    r.setDataset(name, q);
+    if (!openListReport(r, m_page.views.value(view).report, q))
+        return;
     if (titled)
         r.setVariable(QStringLiteral("bTitle"), title);
     r.setVariable(QStringLiteral("date1"), reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));

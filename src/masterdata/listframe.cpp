@@ -1,6 +1,7 @@
 #include "masterdata/listframe.h"
 
 #include "platform/office/excel.h"
+#include "coreui/listprint.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
@@ -67,9 +68,8 @@ void printList(const QString& report, db::Dataset& ds)
     if (ds.isEmpty())
         return;
     report::Report r;
-    r.load(report + QStringLiteral(".fr3"));
-    r.setDataset(report, &ds);
-    r.showPreview();
+    if (openListReport(r, report, &ds))
+        r.showPreview();
 }
 
 }  // namespace listframe

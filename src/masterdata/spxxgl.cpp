@@ -1,5 +1,6 @@
 #include "masterdata/spxxgl.h"
 
+#include "coreui/listprint.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "platform/db/sqlnumber.h"
@@ -795,9 +796,8 @@ void TF_Spxxgl::btnRPrinSeleClick()
     p.params().named = {{"co", companyJc}, {"id", F_DataModule->Q_Goods.fieldByName("id").asInteger()}};
     p.open();
     report::Report r;
-    r.load("goodsprice.fr3");
-    r.setDataset("frxDBDataset1", &p);
-    r.showPreview();
+    if (openListReport(r, "goodsprice", &p, "frxDBDataset1"))
+        r.showPreview();
 }
 
 void TF_Spxxgl::btnRPrinAllClick()
@@ -825,9 +825,8 @@ void TF_Spxxgl::btnRPrinAllClick()
     p.params().named = m;
     p.open();
     report::Report r;
-    r.load("goodsprice.fr3");
-    r.setDataset("frxDBDataset1", &p);
-    r.showPreview();
+    if (openListReport(r, "goodsprice", &p, "frxDBDataset1"))
+        r.showPreview();
 }
 
 void TF_Spxxgl::btnRPrinGoodsClick()
@@ -835,8 +834,9 @@ void TF_Spxxgl::btnRPrinGoodsClick()
     if (!hasRows())
         return;
     report::Report r;
-    r.load("spxx.fr3");
-    r.setDataset("frxDB_Goods", &F_DataModule->Q_Goods);   // the grid filter stays on the dataset
+    // the grid filter stays on the dataset
+    if (!openListReport(r, "spxx", &F_DataModule->Q_Goods, "frxDB_Goods"))
+        return;
     QString cls;
     if (F_DataModule->ADOQueryGoodsClass.active() && !F_DataModule->ADOQueryGoodsClass.isEmpty())
         cls = F_DataModule->ADOQueryGoodsClass.fieldByName("gc_name").asString();

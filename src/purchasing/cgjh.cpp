@@ -293,8 +293,8 @@ void TF_Cgjh::btnOKClick()
     if (approveNow)
         checkDj(number);
     if (isTrue(sysParams.cs_cs016)) {
-        setPrinPara(number, QStringLiteral("2"));
-        docprint::printReport(frxReport1, false);
+        if (setPrinPara(number, QStringLiteral("2")))
+            docprint::printReport(frxReport1, false);
         F_DataModule->Q_GoodsPrin.close();
     }
     // the next document starts here, also after a save that printed
@@ -390,7 +390,7 @@ void TF_Cgjh::btn_ZdthClick()
     QDialog::done(QDialog::Accepted);
 }
 
-void TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
+bool TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
 {
     if (isTrue(sysParams.cs_cs011)) {
         prinFrom = QStringLiteral("cgjh");
@@ -407,5 +407,5 @@ void TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
                       {QStringLiteral("xxsf"), sqlnum::plain(tsfje->value())},
                       {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}});
     }
-    loadDocumentReport(number, flag, cgjhTemplate, extra);
+    return loadDocumentReport(number, flag, cgjhTemplate, extra);
 }

@@ -50,7 +50,7 @@ public:
     void btn_ZdthClick();
 
     // printing
-    void setPrinPara(const QString& number, const QString& flag) override;
+    bool setPrinPara(const QString& number, const QString& flag) override;
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
 

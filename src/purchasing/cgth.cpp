@@ -250,14 +250,14 @@ bool TF_Cgth::approveWith(qint64 headId, const QString& number, double received,
     return o.ok();
 }
 
-void TF_Cgth::setPrinPara(const QString& number, const QString& flag)
+bool TF_Cgth::setPrinPara(const QString& number, const QString& flag)
 {
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1")) {
         extra = TF_Cgjh::entrySupplierVariables(this);
         extra.insert(QStringLiteral("yf"), amountInCapitals(yfje->text()));
     }
-    loadDocumentReport(number, flag, cgthTemplate, extra);
+    return loadDocumentReport(number, flag, cgthTemplate, extra);
 }
 
 bool TF_Cgth::FormKeyDown(int key)

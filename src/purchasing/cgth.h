@@ -51,7 +51,7 @@ public:
     void btnSearch2Click() { searchQuery(); }     // query search of this window
 
     // printing
-    void setPrinPara(const QString& number, const QString& flag) override;
+    bool setPrinPara(const QString& number, const QString& flag) override;
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
 

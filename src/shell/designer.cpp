@@ -92,7 +92,7 @@ TF_Bbsj::TF_Bbsj(QWidget* parent) : QWidget(parent)
 void TF_Bbsj::designClick(const QString& fileName)
 {
     bbsjFile = report::Report::templatePath(fileName);
-    // a missing file opens the designer on what the component held before
+    // a missing file opens the designer on an empty template, saved under its name
     frxReport1.loadFromFile(bbsjFile);
     if (F_DataModule)
         frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);

@@ -6,6 +6,7 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "platform/os/programfolder.h"
+#include "coreui/listprint.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
@@ -305,8 +306,8 @@ void TF_Kcbj::btnPrintClick()
     if (!q.active() || q.isEmpty())
         return;
     report::Report r;
-    r.load(QStringLiteral("sjtxkc.fr3"));
-    r.setDataset(QStringLiteral("sjtxkc"), &q);
+    if (!openListReport(r, QStringLiteral("sjtxkc"), &q))
+        return;
     r.setVariable(QStringLiteral("ckName"), QStringLiteral("'") + comCk->currentText() + QStringLiteral("'"));
     r.showPreview();
 }

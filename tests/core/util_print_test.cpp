@@ -100,6 +100,12 @@ TEST_F(PrintTest, ReceiptSkipsLinesWithoutGoodsAndOrdersBySetting)
     sysParams.cs_dysx = "0";
     sysParams.cs_cs006 = "3";
     EXPECT_EQ(column(print("CJ1", "CJ"), "g_sn"), QStringList({"g3", "", "g1", "", "", ""}));
+    // in goods order the blank rows follow the goods, never open the page
+    sysParams.cs_dysx = "1";
+    EXPECT_EQ(column(print("CJ1", "CJ"), "g_sn"), QStringList({"g1", "g3", "", "", "", ""}));
+    sysParams.cs_dysx = "2";
+    EXPECT_EQ(column(print("CJ1", "CJ"), "g_name"), QStringList({"商品1", "商品3", "", "", "", ""}));
+    EXPECT_EQ(column(print("CJ1", "CJ"), "gl_djh"), QStringList({"CJ1", "CJ1", "", "", "", ""}));
 }
 
 TEST_F(PrintTest, StocktakePrintsInReverseEntryOrderWithDifference)

@@ -5,7 +5,9 @@
 #include "coreui/formats.h"
 #include "masterdata/goodsclasstree.h"
 #include "platform/ui/datagrid.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/forms.h"
+#include "support/printedpages.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -30,6 +32,15 @@ protected:
         addGoods("A1", QStringLiteral("甲"));
         addGoods("B1", QStringLiteral("乙"));
         addGoods("C1", QStringLiteral("丙"));
+    }
+
+    // The shipped templates beside the program.
+    static void shipTemplates(std::initializer_list<const char*> names)
+    {
+        QDir().mkpath(ProgramFolder::file(QStringLiteral("report")));
+        for (const char* n : names)
+            QFile::copy(QDir(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report")).filePath(QLatin1String(n)),
+                        ProgramFolder::file(QStringLiteral("report\\") + QLatin1String(n)));
     }
 
     TF_Spxxgl* list(bool withDisabled = true)
@@ -365,6 +376,7 @@ TEST_F(GoodsTools, ClassChangeMovesTheSelectedGoodsIntoTheChosenClass)
 
 TEST_F(GoodsTools, PriceTagsCoverTheFocusedOrTheListedGoods)
 {
+    shipTemplates({"goodsprice.fr3"});
     companyJc = QStringLiteral("某店");
     accountDb().exec("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values "
                      "('1000001','子类','ZL',3,2,3)");
@@ -407,6 +419,31 @@ TEST_F(GoodsTools, PriceTagsCoverTheFocusedOrTheListedGoods)
         w->btnRPrinAllClick();
         EXPECT_EQ(codes(), c.expected);
     }
+}
+
+TEST_F(GoodsTools, GoodsListAndTagsPrintTheirGoods)
+{
+    shipTemplates({"goodsprice.fr3", "spxx.fr3"});
+    companyName = QStringLiteral("岚禾商贸有限公司");
+    companyJc = QStringLiteral("某店");
+    accountDb().exec("update jxc_goods set g_jj=12.5,g_sj=19.9,g_kc=7 where g_sn='B1'");
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = list(false);
+    ASSERT_TRUE(F_DataModule->Q_Goods.locate("g_sn", "B1"));
+    const QString name = F_DataModule->Q_Goods.fieldByName("g_name").asString();
+    w->btnRPrinSeleClick();
+    w->btnRPrinGoodsClick();
+    ASSERT_EQ(previews.size(), 2);
+    for (const auto& p : previews)
+        EXPECT_EQ(p.pages.unknownFields.join(',').toStdString(), "");
+    const QStringList tag = previews[0].page(0), goods = previews[1].page(0);
+    EXPECT_TRUE(tag.contains(QStringLiteral("某店")));
+    EXPECT_TRUE(tag.contains(name));
+    EXPECT_TRUE(tag.contains(QStringLiteral("￥19.90")));
+    EXPECT_TRUE(goods.contains(QStringLiteral("岚禾商贸有限公司")));
+    for (const QString& s : {QStringLiteral("B1"), name, QStringLiteral("12.50"), QStringLiteral("19.90"), QStringLiteral("7")})
+        EXPECT_TRUE(goods.contains(s)) << s.toStdString() << " in " << goods.join('|').toStdString();
 }
 
 // ------------------------------------------------------------ copy, paste

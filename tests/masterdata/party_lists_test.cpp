@@ -284,20 +284,30 @@ TEST_F(ListPrints, TemplatesPrintColumnsTheListQueriesReturn)
 
 TEST_F(ListPrints, PrintPreviewsTheFilteredList)
 {
+    companyName = QStringLiteral("岚禾商贸有限公司");
     for (const Print& p : prints()) {
         SCOPED_TRACE(p.report.toStdString());
         p.activate();
         int rows = -1, pages = 0;
+        QStringList unknown = {QStringLiteral("no preview")}, first;
         ui->onModal = [&](QWidget* w) {
             auto* preview = qobject_cast<report::PreviewWindow*>(w);
             pages = preview ? preview->pageCount() : 0;
             rows = p.ds->recordCount();
+            if (preview) {
+                unknown = preview->prepared().unknownFields;
+                first = reporttest::textsOf(preview->prepared().pages.value(0));
+            }
             return 1;
         };
         p.print();
         ui->onModal = nullptr;
         EXPECT_GE(pages, 1);
         EXPECT_GE(rows, 1);
+        // the list as the window has it, under the company's name
+        EXPECT_EQ(unknown.join(',').toStdString(), "");
+        EXPECT_TRUE(first.contains(companyName));
+        EXPECT_TRUE(first.contains(p.mustShow));
     }
     // A search narrows the supplier print to the rows found.
     auto* g = Forms::get<TF_Ghsgl>();

@@ -161,9 +161,10 @@ TEST_F(ReportDesignerTest, EveryButtonOpensItsTemplateInTheDesigner)
     EXPECT_TRUE(ui->messages.isEmpty());   // a missing file raises nothing
 }
 
-// A missing file leaves the component as it was: the designer shows the
-// template opened before, and saving writes the file the button names.
-TEST_F(ReportDesignerTest, AMissingFileKeepsTheTemplateHeldBeforeAndSavesUnderItsOwnName)
+// A missing file opens the designer on an empty template, never on the one
+// opened before (which saving would copy under the new name); saving
+// writes the file the button names.
+TEST_F(ReportDesignerTest, AMissingFileOpensEmptyAndSavesUnderItsOwnName)
 {
     TF_Bbsj bbsj;
     int bands = -1;
@@ -173,8 +174,7 @@ TEST_F(ReportDesignerTest, AMissingFileKeepsTheTemplateHeldBeforeAndSavesUnderIt
         return 1;
     };
     bbsj.button(QStringLiteral("cgjh.fr3"))->click();
-    const int held = bands;
-    ASSERT_GT(held, 0);
+    ASSERT_GT(bands, 0);
     ui->onModal = [&](QWidget* w) {
         auto* d = qobject_cast<DesignerWindow*>(w);
         bands = d ? d->tmpl().bands.size() : -1;
@@ -183,12 +183,14 @@ TEST_F(ReportDesignerTest, AMissingFileKeepsTheTemplateHeldBeforeAndSavesUnderIt
         return 1;
     };
     bbsj.button(QStringLiteral("kcbjb.fr3"))->click();
-    EXPECT_EQ(bands, held);
+    EXPECT_EQ(bands, 0);
     EXPECT_TRUE(QFile::exists(Report::templatePath(QStringLiteral("kcbjb.fr3"))));
     EXPECT_FALSE(QFile::exists(Report::templatePath(QStringLiteral("sjtxkc.fr3"))));
-    Report original;
+    Report saved, original;
+    ASSERT_TRUE(saved.load(QStringLiteral("kcbjb.fr3")));
     ASSERT_TRUE(original.load(QStringLiteral("cgjh.fr3")));
-    EXPECT_EQ(original.tmpl().toXml(), bbsj.frxReport1.tmpl().toXml());
+    EXPECT_TRUE(saved.tmpl().isEmpty());
+    EXPECT_NE(original.tmpl().toXml(), saved.tmpl().toXml());
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QPushButton>
 
 using namespace report;
@@ -91,9 +93,10 @@ TEST_F(ReportEngineTest, PageBreaksRepeatHeadersAndTotalsComeLast)
             }
 }
 
-TEST_F(ReportEngineTest, TotalsPushedToANewPageKeepTheColumnTitles)
+TEST_F(ReportEngineTest, TotalsPushedToANewPageTakeTheLastRowAndColumnTitles)
 {
-    // 18 rows fill the first two pages exactly: the totals start page 3.
+    // 18 rows fill the first two pages exactly: the totals go to page 3 and
+    // take the last row along, never standing alone.
     QVector<QVector<QVariant>> rows;
     for (int i = 1; i <= 18; ++i)
         rows.append({QStringLiteral("商品%1").arg(i), 1.0});
@@ -102,8 +105,69 @@ TEST_F(ReportEngineTest, TotalsPushedToANewPageKeepTheColumnTitles)
     ASSERT_EQ(r.pages.size(), 3);
     const QStringList last = textsOf(r.pages.last());
     EXPECT_TRUE(last.contains(QStringLiteral("合计")));
+    EXPECT_TRUE(last.contains(QStringLiteral("18.00")));
     EXPECT_TRUE(last.contains(QStringLiteral("商品名称")));
-    EXPECT_FALSE(last.contains(QStringLiteral("18 商品18")));
+    EXPECT_TRUE(last.contains(QStringLiteral("18 商品18")));
+    EXPECT_TRUE(textsOf(r.pages[1]).contains(QStringLiteral("17 商品17")));
+    EXPECT_FALSE(textsOf(r.pages[1]).contains(QStringLiteral("18 商品18")));
+    // the carried row sits under the column titles, the totals under it
+    double rowTop = 0, totalTop = 0, titleTop = 0;
+    for (const auto& o : r.pages.last().items) {
+        if (o.text == u"18 商品18") rowTop = o.top;
+        if (o.text == u"合计") totalTop = o.top;
+        if (o.text == u"商品名称") titleTop = o.top;
+    }
+    EXPECT_DOUBLE_EQ(rowTop, titleTop + 7);
+    EXPECT_DOUBLE_EQ(totalTop, rowTop + 6);
+}
+
+TEST_F(ReportEngineTest, FieldsAndNamesTheDataLacksAreListed)
+{
+    ReportObject o;
+    o.text = QStringLiteral("[lines.\"gl_zje\"] [lines.\"g_name\"] [comName] [ckName] [other.\"x\"]");
+    o.width = 100;
+    Template t = gridTemplate();
+    t.bands[3].objects << o;
+    rpt.setTemplate(t);
+    EXPECT_EQ(rpt.prepare().unknownFields,
+              QStringList({QStringLiteral("ckName"), QStringLiteral("lines.gl_zje"), QStringLiteral("other.x")}));
+    rpt.setTemplate(gridTemplate());
+    EXPECT_EQ(rpt.prepare().unknownFields, QStringList());
+}
+
+TEST_F(ReportEngineTest, LongTextsShrinkToTheirCellInsteadOfBeingCut)
+{
+    // a 30 mm cell and a name far longer than it: cut, the ink runs to the
+    // cell's edge; shrunk (and wrapped) it ends inside the cell's padding
+    auto ink = [](bool fit) {
+        Template t;
+        t.page = {60, 40, 0, 0, 0, 0};
+        ReportObject o;
+        o.width = 30;
+        o.height = 8;
+        o.text = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装");
+        o.wordWrap = fit;
+        o.shrinkToFit = fit;
+        t.bands = {Band{band::ReportTitle, {}, 10, {}, 1, true, false, {o}}};
+        const PreparedReport r = prepare(t, {}, {});
+        QImage img(600, 400, QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        renderPage(p, r, 0, 254, 254);   // 10 pixels a millimetre
+        p.end();
+        QRect box;
+        for (int y = 0; y < 80; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (qGray(img.pixel(x, y)) < 128)
+                    box |= QRect(x, y, 1, 1);
+        return box;
+    };
+    const QRect cut = ink(false), fitted = ink(true);
+    EXPECT_GE(cut.right(), 280);             // runs into the cell's edge
+    EXPECT_LE(fitted.right(), 293);          // inside the 0.8 mm padding
+    EXPECT_GT(fitted.right(), 150);
+    EXPECT_GT(fitted.height(), cut.height() * 5 / 4);   // on more than one line
+    EXPECT_LE(fitted.bottom(), 80);
 }
 
 TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)
@@ -152,32 +216,49 @@ TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)
 TEST_F(ReportEngineTest, BlankRowsOfAFixedRowCountPrintEmpty)
 {
     db::Dataset fixed;
-    fill(fixed, {QStringLiteral("g_name"), QStringLiteral("sl")},
-         {{QStringLiteral("螺丝"), 2.0}, {QVariant(), QVariant()}});
+    QVector<QVector<QVariant>> rows = {{QStringLiteral("螺丝"), 2.0, QStringLiteral("CJ26031500001")}};
+    for (int i = 0; i < 19; ++i)
+        rows.append({QVariant(), QVariant(), QVariant()});
+    fill(fixed, {QStringLiteral("g_name"), QStringLiteral("sl"), QStringLiteral("gl_djh")}, rows);
     rpt.setDataset(QStringLiteral("lines"), &fixed);
+    // the page head names the document on every page, blank rows or not
+    Template t = gridTemplate();
+    t.bands[1].objects[0].text = QStringLiteral("单号：[lines.\"gl_djh\"]");
+    rpt.setTemplate(t);
     const PreparedReport r = rpt.prepare();
+    ASSERT_GE(r.pages.size(), 2);
+    for (const auto& page : r.pages)
+        EXPECT_TRUE(textsOf(page).contains(QStringLiteral("单号：CJ26031500001")));
     const QStringList texts = textsOf(r.pages[0]);
     EXPECT_TRUE(texts.contains(QStringLiteral("2 ")));       // line number, no name
     EXPECT_TRUE(texts.contains(QString()));                  // no "0.00" for the empty quantity
     EXPECT_EQ(texts.count(QStringLiteral("0.00")), 0);
 }
 
-TEST_F(ReportEngineTest, MissingTemplateKeepsWhatTheReportHeldAndBadFileRaises)
+TEST_F(ReportEngineTest, MissingTemplateIsNamedAndNeverReplacedByTheOneBefore)
 {
     QDir(folder()).mkpath(QStringLiteral("report"));
     EXPECT_FALSE(rpt.load(QStringLiteral("nosuch.fr3")));
-    EXPECT_EQ(rpt.tmpl().name, QStringLiteral("grid"));
+    EXPECT_TRUE(rpt.tmpl().isEmpty());   // not the grid loaded before
     EXPECT_EQ(rpt.fileName(), ProgramFolder::file(QStringLiteral("report/nosuch.fr3")));
+    EXPECT_TRUE(ui->messages.isEmpty());
 
-    Report fresh;
-    EXPECT_FALSE(fresh.load(QStringLiteral("nosuch.fr3")));
-    EXPECT_EQ(fresh.prepare().pages.size(), 1);   // the preview shows an empty page
+    rpt.setTemplate(gridTemplate());
+    EXPECT_FALSE(rpt.loadForPrint(QStringLiteral("cgjh2.fr3")));
+    EXPECT_TRUE(rpt.tmpl().isEmpty());
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_TRUE(ui->lastText().contains(QStringLiteral("cgjh2.fr3"))) << ui->lastText().toStdString();
 
     QFile bad(ProgramFolder::file(QStringLiteral("report/bad.fr3")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK\x03\x04 not a template");
     bad.close();
-    EXPECT_THROW(rpt.load(QStringLiteral("bad.fr3")), ReportError);
+    try {
+        rpt.load(QStringLiteral("bad.fr3"));
+        ADD_FAILURE() << "no error";
+    } catch (const ReportError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("bad.fr3"))) << e.message().toStdString();
+    }
 }
 
 TEST_F(ReportEngineTest, SaveAndLoadKeepEveryProperty)

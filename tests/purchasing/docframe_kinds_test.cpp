@@ -24,9 +24,9 @@ public:
     void btnAddOldClick() override {}
     void btnDelClick() override {}
     bool checkDj(const QString&) override { return false; }
-    void setPrinPara(const QString& number, const QString& flag) override
+    bool setPrinPara(const QString& number, const QString& flag) override
     {
-        loadDocumentReport(number, flag, QStringLiteral("cgjh.fr3"), {});
+        return loadDocumentReport(number, flag, QStringLiteral("cgjh.fr3"), {});
     }
 };
 

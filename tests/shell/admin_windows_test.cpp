@@ -1,5 +1,7 @@
 #include "admin_fixture.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
+#include "support/printedpages.h"
 #include "shell/about.h"
 #include "shell/backupform.h"
 #include "shell/bqjl.h"
@@ -68,6 +70,45 @@ TEST_F(AdminWindows, ReminderCustomerFilterUsesThePickedCustomerOnly)
     EXPECT_EQ(w.tKhName->text(), "张记");
     EXPECT_EQ(w.qktx->text(), "1 条");
     EXPECT_EQ(F_DataModule->Q_Sjtx1.fieldByName("k_ghskh").asString(), "200001");
+}
+
+TEST_F(AdminWindows, StockAlarmPrintsTheStockOfTheGoodsShort)
+{
+    QDir().mkpath(ProgramFolder::file(QStringLiteral("report")));
+    QFile::copy(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report/sjtxkc.fr3"),
+                ProgramFolder::file(QStringLiteral("report\\sjtxkc.fr3")));
+    companyName = QStringLiteral("岚禾商贸有限公司");
+    execSql("insert into jxc_goods (g_sn,g_name,dw_name,gg_name,g_zdkc,g_kc,g_jy,gc_sn) values "
+            "('A1','六角扳手','把','8寸',10,3,0,'1000')");
+    execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('A1','100001',3)");
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    TF_Kcbj w;
+    w.FormActivate();
+    w.cxPage->setCurrentWidget(w.cxTab3);
+    for (int i = 0; i < w.comCk->count(); ++i) {   // all warehouses, then each
+        w.comCk->setCurrentIndex(i);
+        w.btnQueryKcClick();
+        if (F_DataModule->Q_Kcbj.isEmpty())
+            continue;
+        SCOPED_TRACE(w.comCk->currentText().toStdString());
+        w.btnPrintClick();
+        ASSERT_FALSE(previews.isEmpty());
+        const printed::Preview& p = previews.last();
+        EXPECT_EQ(p.pages.unknownFields.join(',').toStdString(), "");
+        const QStringList page = p.page(0);
+        for (const QString& s : {QStringLiteral("岚禾商贸有限公司"), QStringLiteral("仓库：") + w.comCk->currentText(),
+                                 QStringLiteral("A1"), QStringLiteral("六角扳手"), QStringLiteral("8寸"),
+                                 QStringLiteral("10"), QStringLiteral("3")})
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
+    }
+    EXPECT_EQ(previews.size(), 2);
+
+    // without its template it says so and shows nothing
+    QFile::remove(ProgramFolder::file(QStringLiteral("report\\sjtxkc.fr3")));
+    w.btnPrintClick();
+    EXPECT_EQ(previews.size(), 2);
+    EXPECT_TRUE(ui->lastText().contains(QStringLiteral("sjtxkc.fr3")));
 }
 
 TEST_F(AdminWindows, CleanUpF6ClearsFromEitherPageKeepingBasicData)

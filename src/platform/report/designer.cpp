@@ -224,6 +224,7 @@ void DesignerWindow::buildProperties(QWidget* host)
     cbVAlign->addItem(QStringLiteral("垂直居中"), QStringLiteral("center"));
     cbVAlign->addItem(QStringLiteral("底端"), QStringLiteral("bottom"));
     chkWrap = new QCheckBox(QStringLiteral("自动换行"), objPage);
+    chkShrink = new QCheckBox(QStringLiteral("缩小字体以适应"), objPage);
     eFrame = new QLineEdit(objPage);
     eFrame->setPlaceholderText(QStringLiteral("L T R B"));
     eLineWidth = mmBox(objPage, 10);
@@ -254,7 +255,10 @@ void DesignerWindow::buildProperties(QWidget* host)
     of->addRow(styles);
     of->addRow(QStringLiteral("水平对齐："), cbAlign);
     of->addRow(QStringLiteral("垂直对齐："), cbVAlign);
-    of->addRow(chkWrap);
+    auto* fit = new QHBoxLayout;
+    fit->addWidget(chkWrap);
+    fit->addWidget(chkShrink);
+    of->addRow(fit);
     of->addRow(QStringLiteral("边框："), eFrame);
     of->addRow(QStringLiteral("线宽："), eLineWidth);
     of->addRow(QStringLiteral("显示格式："), eFormat);
@@ -279,7 +283,7 @@ void DesignerWindow::buildProperties(QWidget* host)
         connect(e, &QLineEdit::textChanged, this, [this] { applyObject(); });
     connect(eText, &QPlainTextEdit::textChanged, this, [this] { applyObject(); });
     connect(cbFont, &QComboBox::currentTextChanged, this, [this] { applyObject(); });
-    for (QCheckBox* c : {chkBold, chkItalic, chkUnderline, chkWrap, chkHideZeros, chkShowText})
+    for (QCheckBox* c : {chkBold, chkItalic, chkUnderline, chkWrap, chkShrink, chkHideZeros, chkShowText})
         connect(c, &QCheckBox::toggled, this, [this] { applyObject(); });
     for (QComboBox* c : {cbAlign, cbVAlign, cbBarcodeType})
         connect(c, &QComboBox::currentIndexChanged, this, [this] { applyObject(); });
@@ -394,6 +398,7 @@ void DesignerWindow::showProperties()
         cbAlign->setCurrentIndex(qMax(0, cbAlign->findData(o.hAlign)));
         cbVAlign->setCurrentIndex(qMax(0, cbVAlign->findData(o.vAlign)));
         chkWrap->setChecked(o.wordWrap);
+        chkShrink->setChecked(o.shrinkToFit);
         eFrame->setText(o.frame);
         eLineWidth->setValue(o.lineWidth);
         eFormat->setText(o.format);
@@ -405,7 +410,7 @@ void DesignerWindow::showProperties()
         for (QWidget* w : std::initializer_list<QWidget*>{cbFont, eFontSize})
             w->setEnabled(text || code);
         for (QWidget* w : std::initializer_list<QWidget*>{chkBold, chkItalic, chkUnderline, cbAlign, cbVAlign,
-                                                          chkWrap, eFrame, eFormat, chkHideZeros})
+                                                          chkWrap, chkShrink, eFrame, eFormat, chkHideZeros})
             w->setEnabled(text);
         eLineWidth->setEnabled(text || o.kind == ObjectKind::Line);
         cbBarcodeType->setEnabled(code);
@@ -479,6 +484,7 @@ void DesignerWindow::applyObject()
     o->hAlign = cbAlign->currentData().toString();
     o->vAlign = cbVAlign->currentData().toString();
     o->wordWrap = chkWrap->isChecked();
+    o->shrinkToFit = chkShrink->isChecked();
     o->frame = eFrame->text().toUpper().remove(QRegularExpression(QStringLiteral("[^LTRB]")));
     o->lineWidth = eLineWidth->value();
     o->format = eFormat->text();

@@ -90,6 +90,7 @@ public:
     QComboBox* cbAlign;
     QComboBox* cbVAlign;
     QCheckBox* chkWrap;
+    QCheckBox* chkShrink;
     QLineEdit* eFrame;
     QDoubleSpinBox* eLineWidth;
     QLineEdit* eFormat;

@@ -6,10 +6,13 @@
 #include "platform/report/expression.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QSet>
 #include <set>
+#include <utility>
 
 namespace report {
 
@@ -39,15 +42,18 @@ public:
 
     QString defaultDs;
     int page = 1, totalPages = 1, line = 0;
+    QSet<QString> unknown;
 
     QVariant field(const QString& dataset, const QString& name) override
     {
         db::Dataset* d = m_ds.value(dataset);
-        if (!d || !d->active())
+        if (d && !d->active())
             return {};
-        const int col = d->fieldIndex(name);
-        if (col < 0)
+        const int col = d ? d->fieldIndex(name) : -1;
+        if (col < 0) {
+            unknown.insert(dataset + u'.' + name);
             return {};
+        }
         const int row = rowOf(dataset, d);
         return row < 0 ? QVariant() : d->value(row, col);
     }
@@ -70,6 +76,7 @@ public:
         for (auto it = m_ds.begin(); it != m_ds.end(); ++it)
             if (it.value() && it.value()->active() && it.value()->fieldIndex(id) >= 0)
                 return field(it.key(), id);
+        unknown.insert(id);
         return {};
     }
 
@@ -117,6 +124,10 @@ public:
 
     void setRow(const QString& dataset, int row) { m_rows[dataset] = row; }
     void clearRow(const QString& dataset) { m_rows.remove(dataset); }
+    // The page's own bands read the dataset's current row, not the data row
+    // in progress: a blank padding row must not blank the head of its page.
+    QHash<QString, int> takeRows() { return std::exchange(m_rows, {}); }
+    void restoreRows(QHash<QString, int> rows) { m_rows = std::move(rows); }
 
 private:
     int rowOf(const QString& name, db::Dataset* d) const
@@ -170,13 +181,13 @@ public:
             } else if (b.type == band::Footer) {
                 // totals pushed onto a new page keep the column titles above them
                 m_ctx.defaultDs = datasetBefore(i);
-                emitBand(b);
+                emitBand(b, true);
                 m_header = nullptr;
             }
         }
         if (m_summary) {
             m_ctx.defaultDs = firstDataset();
-            emitBand(*m_summary);
+            emitBand(*m_summary, true);
         }
         finishPage();
         return m_out;
@@ -221,6 +232,9 @@ private:
             if (col == 0) {
                 if (m_y + b.height > m_bottom + 1e-6 && m_used)
                     newPage();
+                m_keepPage = m_out.pages.size() - 1;
+                m_keepItem = m_out.pages.last().items.size();
+                m_keepY = m_y;
                 m_rowTop = m_y;
                 m_y += b.height;
                 m_used = true;
@@ -231,12 +245,18 @@ private:
         m_ctx.line = 0;
     }
 
-    void emitBand(const Band& b)
+    // Totals and the summary that spill onto a new page take the last data
+    // row (and what followed it) along: they never stand alone on a page.
+    void emitBand(const Band& b, bool keepWithData = false)
     {
         if (b.startNewPage && m_used)
             newPage();
-        if (m_y + b.height > m_bottom + 1e-6 && m_used)
-            newPage();
+        if (m_y + b.height > m_bottom + 1e-6 && m_used) {
+            if (keepWithData && m_keepPage == m_out.pages.size() - 1 && m_keepY > m_contentTop + 1e-6)
+                carryLastRow();
+            else
+                newPage();
+        }
         place(b, m_t.page.marginLeft, m_y);
         m_y += b.height;
         m_used = true;
@@ -256,12 +276,32 @@ private:
         }
     }
 
+    void carryLastRow()
+    {
+        QVector<ReportObject>& items = m_out.pages.last().items;
+        const QVector<ReportObject> moved = items.mid(m_keepItem);
+        items.resize(m_keepItem);
+        const double height = m_y - m_keepY;
+        newPage();
+        const double dy = m_y - m_keepY;
+        m_keepPage = m_out.pages.size() - 1;
+        m_keepItem = m_out.pages.last().items.size();
+        m_keepY = m_y;
+        for (ReportObject o : moved) {
+            o.top += dy;
+            m_out.pages.last().items.append(o);
+        }
+        m_y += height;
+        m_used = true;
+    }
+
     void startPage()
     {
         m_out.pages.append(PreparedPage{});
         m_ctx.page = m_out.pages.size();
         m_y = m_t.page.marginTop;
         m_used = false;
+        auto rows = m_ctx.takeRows();
         const QString saved = m_ctx.defaultDs;
         m_ctx.defaultDs = firstDataset();
         if (m_out.pages.size() == 1 && m_title) {
@@ -277,16 +317,20 @@ private:
             place(*m_header, m_t.page.marginLeft, m_y);
             m_y += m_header->height;
         }
+        m_ctx.restoreRows(std::move(rows));
+        m_contentTop = m_y;
     }
 
     void finishPage()
     {
         if (!m_pageFooter)
             return;
+        auto rows = m_ctx.takeRows();
         const QString saved = m_ctx.defaultDs;
         m_ctx.defaultDs = firstDataset();
         place(*m_pageFooter, m_t.page.marginLeft, m_bottom);
         m_ctx.defaultDs = saved;
+        m_ctx.restoreRows(std::move(rows));
     }
 
     void newPage()
@@ -304,7 +348,10 @@ private:
     const Band* m_pageFooter = nullptr;
     const Band* m_summary = nullptr;
     const Band* m_header = nullptr;
-    double m_y = 0, m_bottom = 0, m_rowTop = 0;
+    double m_y = 0, m_bottom = 0, m_rowTop = 0, m_contentTop = 0;
+    // where the last data row begins: page, first item, top
+    int m_keepPage = -1, m_keepItem = 0;
+    double m_keepY = 0;
     bool m_used = false;   // something besides the repeated headers is on the page
 };
 
@@ -325,7 +372,10 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
     Context first(datasets, variables);
     const int total = Layout(t, datasets, first, 0).run().pages.size();
     Context ctx(datasets, variables);
-    return Layout(t, datasets, ctx, total).run();
+    PreparedReport r = Layout(t, datasets, ctx, total).run();
+    r.unknownFields = QStringList(ctx.unknown.begin(), ctx.unknown.end());
+    r.unknownFields.sort();
+    return r;
 }
 
 namespace {
@@ -351,8 +401,26 @@ QFont fontOf(const ReportObject& o)
     f.setBold(o.bold);
     f.setItalic(o.italic);
     f.setUnderline(o.underline);
-    f.setStyleStrategy(QFont::PreferAntialias);
+    // Shaping gives the digits that follow Latin letters glyphs of their own
+    // that the PDF text layer cannot map back: "CJ2603..." would be found as
+    // "CJ". Plain glyphs print the same and keep saved PDFs searchable.
+    f.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::PreferNoShaping));
     return f;
+}
+
+// The object's font, made smaller until the text fits the cell (not below
+// a third of its size, where it would no longer read).
+QFont fittingFont(QPainter& p, const ReportObject& o, const QRectF& inner, int flags)
+{
+    QFont f = fontOf(o);
+    const int least = qMax(1, f.pixelSize() / 3);
+    for (;;) {
+        const QRectF need = QFontMetricsF(f, p.device()).boundingRect(inner, flags, o.text);
+        if ((need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5) ||
+            f.pixelSize() <= least)
+            return f;
+        f.setPixelSize(qMax(least, f.pixelSize() * 9 / 10));
+    }
 }
 
 void drawText(QPainter& p, const ReportObject& o)
@@ -365,8 +433,11 @@ void drawText(QPainter& p, const ReportObject& o)
         p.setFont(fontOf(o));
         p.setPen(o.color);
         const QRectF inner = r.adjusted(0.8 * kUnit, 0.2 * kUnit, -0.8 * kUnit, -0.2 * kUnit);
+        const int flags = alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        if (o.shrinkToFit)
+            p.setFont(fittingFont(p, o, inner, flags));
         p.setClipRect(r);
-        p.drawText(inner, alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine), o.text);
+        p.drawText(inner, flags, o.text);
         p.restore();
     }
     if (!o.frame.isEmpty()) {

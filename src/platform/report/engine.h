@@ -19,6 +19,10 @@ struct PreparedPage {
 struct PreparedReport {
     PageSetup page;
     QVector<PreparedPage> pages;
+    // Fields and names the template reads that neither a variable nor an
+    // offered dataset has ("ds.field" or the bare name), sorted: they print
+    // empty and total 0, so a template that names any is wrong for its data.
+    QStringList unknownFields;
 };
 
 // Variables are held as expressions ("'text'" is the text); names are

@@ -19,6 +19,7 @@ public:
     explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
 
     int pageCount() const { return m_prepared.pages.size(); }
+    const PreparedReport& prepared() const { return m_prepared; }
     double zoom() const { return m_zoom; }
     void setZoom(double z);
     QImage pageImage(int page) const;

@@ -7,9 +7,13 @@
 #include "platform/report/preview.h"
 #include "platform/ui/ui.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
+#include <QHash>
 #include <QImage>
+#include <QRawFont>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -17,6 +21,7 @@
 #include <QPrinter>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <cstring>
 
 namespace report {
 
@@ -30,16 +35,30 @@ QString Report::templatePath(const QString& fileName)
 bool Report::loadFromFile(const QString& path)
 {
     m_fileName = path;
+    m_template = Template();
     QFile f(path);
     if (!f.exists())
         return false;
     if (!f.open(QIODevice::ReadOnly))
-        throw ReportError(QStringLiteral("无法打开报表模板：") + path);
-    m_template = Template::fromXml(f.readAll());
+        throw ReportError(QStringLiteral("无法打开报表模板：") + QDir::toNativeSeparators(path));
+    try {
+        m_template = Template::fromXml(f.readAll());
+    } catch (const ReportError& e) {
+        throw ReportError(e.message() + QStringLiteral("（") + QDir::toNativeSeparators(path) + QStringLiteral("）"));
+    }
     return true;
 }
 
 bool Report::load(const QString& fileName) { return loadFromFile(templatePath(fileName)); }
+
+bool Report::loadForPrint(const QString& fileName)
+{
+    if (load(fileName))
+        return true;
+    showMessage(QStringLiteral("找不到报表模板文件：") + QDir::toNativeSeparators(m_fileName) +
+                          QStringLiteral("，无法打印。"));
+    return false;
+}
 
 bool Report::saveToFile(const QString& path, QString* error) const
 {
@@ -150,6 +169,53 @@ QString rtfEscape(const QString& s)
     return out;
 }
 
+// The CJK fonts draw a radical and its ideograph with one glyph, and the
+// PDF writer maps each glyph back to the lowest code point that shows it:
+// a saved PDF would hold 禾 as the radical ⽲ and 金额 could not be found.
+// radical -> ideograph of the same glyph, from the report font's own map.
+const QHash<ushort, ushort>& radicalIdeographs()
+{
+    static const QHash<ushort, ushort> map = [] {
+        QHash<ushort, ushort> m;
+        const QRawFont raw = QRawFont::fromFont(QFont(ReportObject().fontFamily));
+        if (!raw.isValid())
+            return m;
+        auto glyphOf = [&](uint u) { return raw.glyphIndexesForString(QString(QChar(char16_t(u)))).value(0); };
+        QHash<quint32, ushort> ideograph;
+        for (uint u = 0x4E00; u <= 0x9FFF; ++u)
+            if (const quint32 g = glyphOf(u); g != 0 && !ideograph.contains(g))
+                ideograph.insert(g, ushort(u));
+        for (uint u = 0x2E80; u <= 0x2FDF; ++u)
+            if (const quint32 g = glyphOf(u); g != 0 && ideograph.contains(g))
+                m.insert(ushort(u), ideograph.value(g));
+        return m;
+    }();
+    return map;
+}
+
+// Rewrites the radicals of the PDF's ToUnicode maps (plain text, four hex
+// digits a code) as their ideographs, in place: no offset moves.
+void mapRadicalsToIdeographs(QByteArray& pdf)
+{
+    const QHash<ushort, ushort>& map = radicalIdeographs();
+    for (qsizetype from = pdf.indexOf("begincmap"); from >= 0; from = pdf.indexOf("begincmap", from)) {
+        const qsizetype end = pdf.indexOf("endcmap", from);
+        if (end < 0)
+            break;
+        for (qsizetype i = from; i + 5 < end; ++i) {
+            if (pdf.at(i) != '<' || pdf.at(i + 5) != '>')
+                continue;
+            bool ok = false;
+            const ushort u = QByteArray(pdf.constData() + i + 1, 4).toUShort(&ok, 16);
+            if (!ok || !map.contains(u))
+                continue;
+            const QByteArray hex = QByteArray::number(map.value(u), 16).toUpper().rightJustified(4, '0');
+            memcpy(pdf.data() + i + 1, hex.constData(), 4);
+        }
+        from = end;
+    }
+}
+
 bool writeText(const QString& path, const QByteArray& data, QString* error)
 {
     QSaveFile f(path);
@@ -181,11 +247,16 @@ bool Report::exportPdf(const QString& path, QString* error) const
     pdf.setTitle(m_template.name);
     if (!paintAll(pdf, r, 300, error))
         return false;
-    if (!QFileInfo(path).exists() || QFileInfo(path).size() == 0) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite) || f.size() == 0) {
         if (error)
             *error = QStringLiteral("无法写入文件：") + path;
         return false;
     }
+    QByteArray data = f.readAll();
+    mapRadicalsToIdeographs(data);
+    f.seek(0);
+    f.write(data);
     return true;
 }
 

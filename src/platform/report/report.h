@@ -16,12 +16,15 @@ class Report : public QObject {
 public:
     explicit Report(QObject* parent = nullptr);
 
-    // Loads a template file. A missing file is skipped without an error:
-    // the report keeps what it held before, and false is returned. A file
-    // that is not a template throws ReportError.
+    // Loads a template file. A missing file leaves the report empty (never
+    // with the template held before) and returns false. A file that cannot
+    // be read or is not a template throws ReportError naming the file.
     bool loadFromFile(const QString& path);
     // The same for report\<fileName> of the program folder ("cgjh.fr3").
     bool load(const QString& fileName);
+    // load() for a print: a missing file is told to the operator by name
+    // and false is returned, so that the caller prints nothing.
+    bool loadForPrint(const QString& fileName);
     static QString templatePath(const QString& fileName);
     // The file last loaded (or asked for), where the designer saves.
     QString fileName() const { return m_fileName; }

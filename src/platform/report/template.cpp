@@ -87,6 +87,7 @@ ReportObject readObject(QXmlStreamReader& r, ObjectKind kind)
     o.hAlign = str(a, "align", o.hAlign);
     o.vAlign = str(a, "valign", o.vAlign);
     o.wordWrap = flag(a, "wrap", false);
+    o.shrinkToFit = flag(a, "shrink", false);
     o.frame = str(a, "frame");
     o.lineWidth = num(a, "lineWidth", o.lineWidth);
     if (a.hasAttribute(QLatin1String("color")))
@@ -126,6 +127,7 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
         w.writeAttribute(QStringLiteral("align"), o.hAlign);
         w.writeAttribute(QStringLiteral("valign"), o.vAlign);
         if (o.wordWrap) w.writeAttribute(QStringLiteral("wrap"), QStringLiteral("1"));
+        if (o.shrinkToFit) w.writeAttribute(QStringLiteral("shrink"), QStringLiteral("1"));
         if (!o.frame.isEmpty()) w.writeAttribute(QStringLiteral("frame"), o.frame);
         if (!o.format.isEmpty()) w.writeAttribute(QStringLiteral("format"), o.format);
         if (o.hideZeros) w.writeAttribute(QStringLiteral("hideZeros"), QStringLiteral("1"));

@@ -36,6 +36,7 @@ struct ReportObject {
     QString hAlign = QStringLiteral("left");     // left, center, right
     QString vAlign = QStringLiteral("center");   // top, center, bottom
     bool wordWrap = false;
+    bool shrinkToFit = false;   // a text too long for its cell prints smaller
     QString frame;              // sides drawn: any of "LTRB"
     double lineWidth = 0.2;     // frame and line width
     QColor color = Qt::black;

@@ -1,0 +1,65 @@
+#pragma once
+// What the operator gets from a print: the pages a preview showed, and the
+// text a saved PDF of them holds (read back by pdftotext, so a search in
+// the file finds what the page shows).
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
+#include "platform/report_support.h"
+#include "support/scriptedui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+namespace printed {
+
+// The text layer of a PDF, page after page in reading order.
+inline QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        ADD_FAILURE() << "pdftotext (poppler-utils) could not read " << pdf.toStdString();
+        return {};
+    }
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+struct Preview {
+    report::PreparedReport pages;
+    QString pdf;    // the preview's own PDF export
+    QString text;   // what that PDF's text layer says
+    QStringList page(int i) const { return reporttest::textsOf(pages.pages.value(i)); }
+    int count() const { return int(pages.pages.size()); }
+};
+
+// Every preview the window shows from now on is captured: its pages, and
+// a PDF saved through its own export button, read back.
+inline void capture(ScriptedUi* ui, const QString& folder, QList<Preview>* out)
+{
+    ui->onModal = [ui, folder, out](QWidget* w) {
+        auto* preview = qobject_cast<report::PreviewWindow*>(w);
+        if (!preview)
+            return 0;
+        Preview p;
+        p.pages = preview->prepared();
+        p.pdf = QDir(folder).filePath(QStringLiteral("preview%1.pdf").arg(out->size() + 1));
+        ui->fileNames.enqueue(p.pdf);
+        preview->exportClick(QStringLiteral("pdf"));
+        p.text = pdfText(p.pdf);
+        // kept for a look by eye where JXC_SHOTS names a folder
+        if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            const QString name = QStringLiteral("%1/print_%2_%3.pdf")
+                                     .arg(shots, QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()))
+                                     .arg(out->size() + 1);
+            QFile::remove(name);
+            QFile::copy(p.pdf, name);
+        }
+        out->append(p);
+        return 0;
+    };
+}
+
+}  // namespace printed
