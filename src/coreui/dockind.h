@@ -85,6 +85,10 @@ struct DocKind {
     QString caption;           // window caption "采购入库"
     QStringList pageCaptions;  // entry / pending
     db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
+    // Further values the entry and pending lines select, {t} standing for
+    // the line table's alias and {price}, {qty}, {amount}, {note} for the
+    // served kind's line columns ("{t}.pd_sl-{t}.kc_sl as cysl"); empty none.
+    QString lineExpressions;
 
     // windows serving the lines and the pending head, and reports
     QString addWindow;            // the goods picker ("TF_Cgjh_Add")

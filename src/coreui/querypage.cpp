@@ -79,7 +79,8 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     }
     btnMenu->setMenu(PopupMenu_Date);
     sh->addWidget(btnMenu);
-    sh->addWidget(new QLabel(page.keyLabel));
+    auto* keyCaption = new QLabel(page.keyLabel);
+    sh->addWidget(keyCaption);
     tGhsname3 = new QLineEdit;
     tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
     refuseSearchChars(tGhsname3);
@@ -87,6 +88,10 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     btnGhsSele = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), this);
     btnGhsSele->setMaximumWidth(28);
     sh->addWidget(btnGhsSele);
+    // pages without a key caption search by period alone
+    for (QWidget* w : {static_cast<QWidget*>(keyCaption), static_cast<QWidget*>(tGhsname3),
+                       static_cast<QWidget*>(btnGhsSele)})
+        w->setVisible(!page.keyLabel.isEmpty());
     btnSearch3 = namedButton(QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"), this);
     sh->addWidget(btnSearch3);
     for (int i = 0; i < page.views.size(); ++i) {
