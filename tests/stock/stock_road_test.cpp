@@ -302,3 +302,90 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 10);
     expectStockIsLedger();
 }
+
+// The whole road in one book, every step through its window.
+TEST_F(StockRoad, OpeningTransferStocktakeLossAndOverflowKeepTheStockTheLedgers)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    opening("G001", "100002", 2, 8);
+    expectStockIsLedger();
+
+    // transfer 4 of G001 to 分仓库, approved at once
+    sysParams.cs_shdj = "1";
+    auto* t = openWindow<TF_Kcdb>("TF_Kcdb");
+    select(t->comCk, "主仓库");
+    select(t->comCk2, "分仓库");
+    t->tSptm->setText("6901");
+    for (int i = 0; i < 4; ++i)
+        t->tSptmKeyDown(), t->tSptm->setText("6901");
+    ui->answers.enqueue(Ui::Yes);
+    t->btnOKClick();
+    EXPECT_EQ(num("select db_status from jxc_kcdbd"), 1);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 6);
+    expectStockIsLedger();
+
+    // a stocktake of 分仓库 counting G001 at 5 (book 6), approved, then
+    // un-approved and approved again
+    auto* p = openWindow<TF_Kcpd>("TF_Kcpd");
+    select(p->comCk, "分仓库");
+    ui->onModal = [&](QWidget* m) {
+        if (auto* add = qobject_cast<TF_Kcpd_Add*>(m)) {
+            F_DataModule->Q_GoodsJh.locate("g_sn", "G001");
+            add->btnSeleClick();
+            add->btnOKClick();
+        } else if (auto* sele = qobject_cast<TF_Kcpd_Sele*>(m)) {
+            sele->tsl->setValue(5);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    p->btnAddOldClick();
+    ui->answers.enqueue(Ui::Yes);
+    p->btnOKClick();
+    const QString stocktake = getScalar("select gl_djh from jxc_kcpd");
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 5);
+    p->cxPage->setCurrentIndex(2);
+    p->searchQuery();
+    ui->answers.enqueue(Ui::Yes);
+    p->btn_UnChkClick();
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 6);
+    expectStockIsLedger();
+    EXPECT_TRUE(p->checkDj(stocktake));
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 5);
+
+    // a loss of 2 G002 and an overflow of 1 G001 in 主仓库, then the loss un-posted
+    auto* b = openWindow<TF_Bsby>("TF_Bsby");
+    select(b->comCk, "主仓库");
+    for (int type : {0, 1}) {
+        b->comType->setCurrentIndex(type);
+        ui->onModal = [&](QWidget* m) {
+            if (auto* add = qobject_cast<TF_Bsby_Add*>(m)) {
+                F_DataModule->Q_GList8.locate("g_sn", type == 0 ? "G002" : "G001");
+                add->btnSeleClick();
+                add->btnOKClick();
+            } else if (auto* sele = qobject_cast<TF_Bsby_Sele*>(m)) {
+                sele->tsl->setValue(type == 0 ? 2 : 1);
+                sele->btnOKClick();
+            }
+            return 1;
+        };
+        b->btnAddOldClick();
+        ui->answers.enqueue(Ui::Yes);
+        b->btnOKClick();
+    }
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 4);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 7);
+    b->cxPage->setCurrentIndex(2);
+    b->searchQuery();
+    F_DataModule->Q_BsbyList.locate("gl_djh", getScalar("select gl_djh from jxc_bsd"));
+    ui->answers.enqueue(Ui::Yes);
+    b->btn_UnChkClick();
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 6);
+
+    // every goods and warehouse: the stock row is the ledger's sum, the
+    // goods' total the sum of its stock rows
+    expectStockIsLedger();
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 12);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+}
