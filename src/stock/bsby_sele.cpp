@@ -30,6 +30,12 @@ void TF_Bsby_Sele::FormActivate()
     setWindowTitle(w->def().key == QLatin1String("BY") ? QStringLiteral("商品信息(商品报溢)")
                                                       : QStringLiteral("商品信息(商品报损)"));
     showServedGoods(w);
+    // the line's own note, whatever the remark setting
+    tnote->show();
+    lnote->show();
+    // the price is the warehouse's cost, not typed
+    tgpjjj->hide();
+    lprice->hide();
     gscjj->hide();
     lscjj->hide();
     tsl->setValue(1);

@@ -25,8 +25,6 @@ TF_Kcdb_Sele::TF_Kcdb_Sele(QWidget* parent)
     tgpjjj->setMaxLength(9);
     tsl->setMaxLength(9);
     lprice->setText(QStringLiteral("单    价："));
-    tnote->hide();
-    lnote->hide();
 }
 
 void TF_Kcdb_Sele::FormActivate()
@@ -34,6 +32,9 @@ void TF_Kcdb_Sele::FormActivate()
     seleLoading = QStringLiteral("1");
     TF_Kcdb* w = Forms::get<TF_Kcdb>();
     showServedGoods(w);
+    // transfer and stocktake lines keep no remark
+    tnote->hide();
+    lnote->hide();
     gscjj->hide();
     lscjj->hide();
     const bool pending = goodsAddFrom == w->kind().pendingKey;

@@ -37,6 +37,9 @@ void TF_Kcpd_Sele::FormActivate()
 {
     seleLoading = QStringLiteral("1");
     showServedGoods(Forms::get<TF_Kcpd>());
+    // transfer and stocktake lines keep no remark
+    tnote->hide();
+    lnote->hide();
     gscjj->hide();
     lscjj->hide();
     tgpjjj->hide();

@@ -86,6 +86,7 @@ TEST_F(StockFaults, TransferImportPricesItsLinesAndKeepsToTheSource)
                                            {"G001", "螺丝刀", "把", "", "", "三"},
                                            {"", "", "", "", "", 1}})));   // no goods: skipped
     d->btnNext3Click();
+    stockShot(d, "kcdb_import", true);
     EXPECT_EQ(notes(), QStringList({"可顺利导入", "库存数量不足", "数量不是有效的数字"}));
     d->btnImportClick();
     EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入1条\r\n\r\n失败2条\r\n\r\n跳过1条"));
@@ -227,6 +228,8 @@ TEST_F(StockFaults, NewDatesMoveTheOperatorsOwnLinesOnly)
     ui->onModal = [&](QWidget* m) {
         if (auto* d = qobject_cast<TF_ModiDate*>(m)) {
             d->dateCg->setDate(QDate(2026, 3, 12));
+            d->dateCgExit();
+            stockShot(d, "modidate", true);
             EXPECT_TRUE(d->btnOKClick());
         }
         return 1;

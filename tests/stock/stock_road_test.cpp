@@ -36,6 +36,7 @@ protected:
         ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", goods));
         ui->onModal = [&](QWidget* m) {
             if (auto* d = qobject_cast<TF_Qcjz_Add*>(m)) {
+                stockShot(d, "qcjz_add", true);
                 d->tsl->setValue(qty);
                 d->tcbj->setValue(cost);
                 EXPECT_TRUE(d->saveValue());
@@ -64,8 +65,10 @@ TEST_F(StockRoad, TransferMovesStockAndReaveragesTheDestination)
             EXPECT_EQ(F_DataModule->Q_DbGoods1.recordCount(), 1);   // the goods the source holds
             F_DataModule->Q_DbGoods1.locate("g_sn", "G001");
             add->btnSeleClick();
+            stockShot(add, "kcdb_add", true);
             add->btnOKClick();
         } else if (auto* sele = qobject_cast<TF_Kcdb_Sele*>(m)) {
+            stockShot(sele, "kcdb_sele", true);
             EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 5);
             sele->tsl->setValue(4);
             sele->btnOKClick();
@@ -176,8 +179,10 @@ TEST_F(StockRoad, StocktakePostsItsDifferenceAndTakesItBack)
             F_DataModule->Q_GoodsJh.locate("g_sn", "G001");
             add->btnSeleClick();
             add->btnSeleClick();   // counted once only
+            stockShot(add, "kcpd_add", true);
             add->btnOKClick();
         } else if (auto* sele = qobject_cast<TF_Kcpd_Sele*>(m)) {
+            stockShot(sele, "kcpd_sele", true);
             EXPECT_DOUBLE_EQ(sele->tsl->value(), 10);
             sele->tsl->setValue(7);
             sele->btnOKClick();
@@ -242,8 +247,10 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
             if (auto* add = qobject_cast<TF_Bsby_Add*>(m)) {
                 F_DataModule->Q_GList8.locate("g_sn", "G001");
                 add->btnSeleClick();
+                stockShot(add, "bsby_add", true);
                 add->btnOKClick();
             } else if (auto* sele = qobject_cast<TF_Bsby_Sele*>(m)) {
+                stockShot(sele, "bsby_sele", true);
                 sele->tsl->setValue(qty);
                 sele->tnote->setText(note);
                 sele->btnOKClick();

@@ -90,12 +90,15 @@ protected:
 };
 
 // Renders the window to <name>.png in the folder JXC_SHOTS names.
-inline void stockShot(QWidget* w, const QString& name)
+inline void stockShot(QWidget* w, const QString& name, bool dialog = false)
 {
     const QString folder = qEnvironmentVariable("JXC_SHOTS");
     if (folder.isEmpty())
         return;
     QDir().mkpath(folder);
-    w->resize(1100, 680);
+    if (dialog)
+        w->resize(w->size().expandedTo(w->sizeHint()));
+    else
+        w->resize(1100, 680);
     w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
