@@ -3,6 +3,7 @@
 // and its class filter, scanned codes as data, and the batch un-approval
 // after the last stocktake.
 #include "stockfixture.h"
+#include "support/workstation.h"
 
 #include "core/masterledger.h"
 #include "coreui/formats.h"
@@ -240,4 +241,83 @@ TEST_F(StockFaults, NewDatesMoveTheOperatorsOwnLinesOnly)
     EXPECT_EQ(getScalar("select pd_rq from jxc_kcpd"), "2026-03-12");
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + moved + "'"), 1);
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='other' and gl_djh='" + number + "'"), 1);
+}
+
+TEST_F(StockFaults, StocktakeOfMovedGoodsIsVoidAtApproval)
+{
+    opened("G001", 10, 5);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->dateCgExit();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcpd");
+    // the goods moved after the stocktake's day
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values "
+         "('xs','XS1','2026-03-12','G001',-1,'100001')");
+    w->cxPage->setCurrentIndex(1);
+    ui->answers.enqueue(Ui::Yes);
+    w->btnRChkClick();
+    EXPECT_TRUE(ui->saw("在【2026-03-10】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 " + number + " 已作废！"));
+    EXPECT_EQ(num("select pd_status from jxc_kcpd"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag='pd'"), 0);
+}
+
+TEST_F(StockFaults, OpeningChangesUntilTheGoodsHasBusiness)
+{
+    auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
+    ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", "G001"));
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Qcjz_Add*>(m)) {
+            d->tsl->setValue(d->btnFlag == "1" ? 10 : 12);
+            d->tcbj->setValue(d->btnFlag == "1" ? 3 : 4);
+            d->saveValue();
+        }
+        return 1;
+    };
+    w->btnAddClick();
+    w->btnAddClick();   // opened already: refused
+    EXPECT_TRUE(ui->saw("当前仓库中已存在该商品，不能重复建账！"));
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001'"), 12);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 12);
+    EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_flag='qc' and g_sn='G001'"), 48);
+    EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='G001'"), 4);
+    expectStockIsLedger();
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values "
+         "('cj','CJ1','2026-03-12','G001',0,'100001')");
+    w->seleGoods();
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnModiClick();
+    EXPECT_TRUE(ui->saw("该商品发生过业务，不能修改建账信息！"));
+}
+
+TEST_F(StockFaults, TwoWorkstationsApprovingOneTransferPostItOnce)
+{
+    opened("G001", 10, 5);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcdbd");
+    w->cxPage->setCurrentIndex(1);
+    // the other workstation approves while this one asks its operator
+    Workstation other(QStringLiteral("other"));
+    ui->onAsk = [&](const QString&) {
+        other.run([&] { EXPECT_TRUE(docs::approve(dockinds::byKey("DB"), {number, 0}, {}, [](const QString&) {
+                                         return true;
+                                     }).ok()); });
+        ui->onAsk = nullptr;
+    };
+    ui->answers.enqueue(Ui::Yes);
+    w->btnRChkClick();
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 2);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 9);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+    expectStockIsLedger();
 }
