@@ -11,6 +11,7 @@
 #include "platform/ui/datagrid.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
+#include "stock/kcpd_sele.h"
 #include "stock/modidate.h"
 #include "stock/qcjz.h"
 #include "stock/stockimport.h"
@@ -319,5 +320,55 @@ TEST_F(StockFaults, TwoWorkstationsApprovingOneTransferPostItOnce)
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 2);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 9);
     EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+    expectStockIsLedger();
+}
+
+TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
+{
+    opened("G001", 5, 6);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    auto pendingTransfer = [&](int qty) {
+        for (int i = 0; i < qty; ++i) {
+            w->tSptm->setText("6901");
+            w->tSptmKeyDown();
+        }
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        return getScalar("select gl_djh from jxc_kcdbd where db_status=0 order by id desc");
+    };
+    // the source gave 2 of its 5 elsewhere after the save: 5 no longer fit
+    const QString tooMany = pendingTransfer(5);
+    EXPECT_TRUE(openWarehouseStock("G002", "100001", 1, 1).isEmpty());
+    exec("update jxc_kcsp set kc_sl=3 where g_sn='G001' and ck_sn='100001'");
+    EXPECT_FALSE(w->checkDj(tooMany));
+    EXPECT_EQ(num("select db_status from jxc_kcdbd where gl_djh='" + tooMany + "'"), 0);
+    exec("update jxc_kcsp set kc_sl=5 where g_sn='G001' and ck_sn='100001'");
+    // a handler gone meanwhile refuses the approval with nothing posted
+    exec("update jxc_kcdbd set u_sn='999999'");
+    EXPECT_FALSE(w->checkDj(tooMany));
+    EXPECT_TRUE(ui->saw("单据" + tooMany + "的经办人在员工资料中不存在，不能审核！"));
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + tooMany + "'"), 0);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+
+    // a stocktake counts a goods the warehouse has no row of: approval opens one
+    auto* p = openWindow<TF_Kcpd>("TF_Kcpd");
+    p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
+    p->tSptm->setText("6902");
+    p->tSptmKeyDown();
+    ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 1);
+    ui->onModal = [&](QWidget* m) {
+        if (auto* sele = qobject_cast<TF_Kcpd_Sele*>(m)) {
+            sele->tsl->setValue(2);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    p->btnModiClick();
+    sysParams.cs_shdj = "1";
+    ui->answers.enqueue(Ui::Yes);
+    p->btnOKClick();
+    EXPECT_EQ(num("select pd_status from jxc_kcpd"), 1);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100002'"), 2);
     expectStockIsLedger();
 }
