@@ -188,6 +188,15 @@ public:
     // Warehouse binding of the lists (cs_cgyh), with the alias of the
     // warehouse table, or empty.
     QString warehouseBinding(const QString& alias) const;
+    // A window's own filter of its query views ({filter:a} in a view's
+    // statement, a the head's alias): conditions naming parameters, and
+    // their values. None by default.
+    virtual QString queryFilter(const QString& alias) const
+    {
+        Q_UNUSED(alias)
+        return {};
+    }
+    virtual QVariantMap queryFilterValues() const { return {}; }
 
     // --- printing (docprint.cpp)
     // The document report of the number: "1" the entry page's document, "2" a saved one.

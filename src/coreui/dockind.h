@@ -53,7 +53,8 @@ struct DocKind {
     // A view of a query page: the list and its detail (the selected row's
     // lines). In the statements :s is the party pattern of the key box, :k
     // the key pattern, :d1 and :d2 the period (:d2 to the day's end with
-    // dayEnd), {bind:c} the warehouse binding over alias c; the detail also
+    // dayEnd), {bind:c} the warehouse binding over alias c, {filter:a} the
+    // window's own filter over the head's alias a; the detail also
     // has :n (the row's number) and :g (its goods).
     struct QueryView {
         QString caption;              // "单据表"

@@ -207,10 +207,13 @@ void DocQueryPage::clearDetailLabels()
 QString DocQueryPage::statement(const QString& sql) const
 {
     static const QRegularExpression bind(QStringLiteral("\\{bind:(\\w+)\\}"));
+    static const QRegularExpression filter(QStringLiteral("\\{filter:(\\w+)\\}"));
     QString s = sql;
     QRegularExpressionMatch m;
     while ((m = bind.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->warehouseBinding(m.captured(1)));
+    while ((m = filter.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
     return s;
 }
 
@@ -225,6 +228,12 @@ db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
     db::Params p;
     for (auto it = all.begin(); it != all.end(); ++it)
         if (usesParam(sql, it.key()))
+            p.named.insert(it.key(), it.value());
+    // the values of the window's own filters, bound where its conditions name them
+    const QVariantMap own = m_frame->queryFilterValues();
+    const QString text = statement(sql);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        if (usesParam(text, it.key()))
             p.named.insert(it.key(), it.value());
     return p;
 }

@@ -21,6 +21,13 @@ public:
     static bool sourceMayGive(const QString& warehouse, const QString& goods, double total);
 
     void btnImportClick();
+    Q_INVOKABLE void FormActivate() override;
+    // The advanced query: source, destination and handler of the listed
+    // transfers (empty: any), chosen in TF_Kcdb_Cx.
+    void btn_CxClick();
+    QString queryCkOut, queryCkIn, queryUSn;
+    QString queryFilter(const QString& alias) const override;
+    QVariantMap queryFilterValues() const override;
 
 protected:
     double proposedPrice(const QString& goods) const override;
@@ -28,4 +35,20 @@ protected:
     QVariantMap newLineExtra(const QString& goods) const override;
     QString documentTemplate() const override;
     void applyColumns() override;
+};
+
+// The advanced query of transfers ("库存调拨高级查询").
+class TF_Kcdb_Cx : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kcdb_Cx(QWidget* parent = nullptr);
+    QComboBox *comCk, *comCk2, *comUser;
+    QPushButton *btnOk, *btnExit;
+    Q_INVOKABLE void FormActivate();
+    void btnOkClick();
+    // The chosen key of a combo; empty for its "all" item.
+    static QString chosenKey(QComboBox* c);
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
 };

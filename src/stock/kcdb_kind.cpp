@@ -35,7 +35,7 @@ QList<Col> headColumns()
 // whose source or destination is bound to him
 const char* kHeads = "from jxc_kcdbd a,jxc_ckxx c,jxc_ckxx d,jxc_user e where a.ck_out=c.ck_sn and a.ck_in=d.ck_sn and "
                      "a.u_sn=e.u_sn and a.db_status=1 and (1=1 {bind:c} or 1=1 {bind:d}) and a.db_dbrq>=:d1 and "
-                     "a.db_dbrq<=:d2";
+                     "a.db_dbrq<=:d2{filter:a}";
 }  // namespace
 
 DocKind TF_Kcdb::describe()
@@ -157,6 +157,7 @@ DocKind TF_Kcdb::describe()
     k.queryMenu = {{QStringLiteral("btnRChakan"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewApproved},
                    {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)"), DocCommand::Unapprove}};
     // the import menu hangs under the entry right, as the stocktake's does
-    k.extraButtons = {{QStringLiteral("btnInOut"), QStringLiteral("从Excel导入库存调拨单")}};
+    k.extraButtons = {{QStringLiteral("btnInOut"), QStringLiteral("从Excel导入库存调拨单")},
+                      {QStringLiteral("btn_Cx"), QStringLiteral("高级查询"), DocKind::Place::Query}};
     return k;
 }

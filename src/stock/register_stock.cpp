@@ -17,6 +17,7 @@
 void registerStockForms()
 {
     Forms::registerClass<TF_Kcdb>(QStringLiteral("TF_Kcdb"));
+    Forms::registerClass<TF_Kcdb_Cx>(QStringLiteral("TF_Kcdb_Cx"));
     Forms::registerClass<TF_Kcdb_Add>(QStringLiteral("TF_Kcdb_Add"));
     Forms::registerClass<TF_Kcdb_Sele>(QStringLiteral("TF_Kcdb_Sele"));
     Forms::registerClass<TF_Kcpd>(QStringLiteral("TF_Kcpd"));

@@ -47,6 +47,7 @@ protected:
         ui->onModal = nullptr;
     }
     static void select(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
+    QString filterTo;
 };
 }  // namespace
 
@@ -114,6 +115,24 @@ TEST_F(StockRoad, TransferMovesStockAndReaveragesTheDestination)
     ASSERT_EQ(F_DataModule->Q_Dbdjb.recordCount(), 1);
     EXPECT_EQ(F_DataModule->Q_Dbdjb1.recordCount(), 1);
     stockShot(w, "kcdb_query");
+    // the advanced query: a destination the transfer does not go to lists nothing
+    ui->onModal = [&](QWidget* m) {
+        if (auto* cx = qobject_cast<TF_Kcdb_Cx*>(m)) {
+            EXPECT_EQ(cx->comCk->itemText(0), "所有仓库");
+            cx->comCk2->setCurrentIndex(cx->comCk2->findText(filterTo));
+            stockShot(cx, "kcdb_cx", true);
+            cx->btnOkClick();
+        }
+        return 1;
+    };
+    for (const auto& [to, rows] : {std::pair{"主仓库", 0}, std::pair{"分仓库", 1}}) {
+        filterTo = QString::fromUtf8(to);
+        w->btn_CxClick();
+        EXPECT_EQ(F_DataModule->Q_Dbdjb.recordCount(), rows) << to;
+    }
+    w->selectView(1);
+    w->selectView(0);   // a view of its own drops the filter
+    EXPECT_TRUE(w->queryCkIn.isEmpty());
     w->setPrinPara(number, "2");
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
     keepPrinted("kcdb_print");
