@@ -205,15 +205,7 @@ void TF_Qcjz::btnAddClick()
         showMessage(QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));
         return;
     }
-    auto* d = Forms::get<TF_Qcjz_Add>();
-    d->btnFlag = QStringLiteral("1");
-    d->gsn->setText(goods);
-    d->gname->setText(q.fieldByName(QStringLiteral("g_name")).asString());
-    d->dwname->setText(q.fieldByName(QStringLiteral("dw_name")).asString());
-    d->ckname->setText(comCkxx->currentText());
-    d->tcbj->setValue(q.fieldByName(QStringLiteral("g_jj")).asFloat());
-    Forms::showByClassName(QStringLiteral("TF_Qcjz_Add"));
-    q.locate(QStringLiteral("g_sn"), goods);
+    showOneGoods(q, QStringLiteral("1"), q.fieldByName(QStringLiteral("g_jj")).asFloat(), nullptr);
 }
 
 void TF_Qcjz::btnModiClick()
@@ -225,15 +217,23 @@ void TF_Qcjz::btnModiClick()
         showMessage(QStringLiteral("该商品发生过业务，不能修改建账信息！"));
         return;
     }
+    const double qty = q.fieldByName(QStringLiteral("kc_sl")).asFloat();
+    showOneGoods(q, QStringLiteral("2"), q.fieldByName(QStringLiteral("kc_cbj")).asFloat(), &qty);
+}
+
+void TF_Qcjz::showOneGoods(db::Dataset& q, const QString& flag, double cost, const double* qty)
+{
     const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
     auto* d = Forms::get<TF_Qcjz_Add>();
-    d->btnFlag = QStringLiteral("2");
+    d->btnFlag = flag;
     d->gsn->setText(goods);
     d->gname->setText(q.fieldByName(QStringLiteral("g_name")).asString());
     d->dwname->setText(q.fieldByName(QStringLiteral("dw_name")).asString());
     d->ckname->setText(comCkxx->currentText());
-    d->tsl->setValue(q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-    d->tcbj->setValue(q.fieldByName(QStringLiteral("kc_cbj")).asFloat());
+    d->tcbj->setValue(cost);
+    // a new goods keeps the quantity the dialog was last used with
+    if (qty)
+        d->tsl->setValue(*qty);
     Forms::showByClassName(QStringLiteral("TF_Qcjz_Add"));
     q.locate(QStringLiteral("g_sn"), goods);
 }

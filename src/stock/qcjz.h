@@ -7,6 +7,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QAction;
+namespace db { class Dataset; }
 
 // The opening stock window ("库存商品期初建帐"): per warehouse, the goods
 // with opening stock (left) and the goods to open (right). Nothing is
@@ -40,6 +41,11 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    // The one-goods dialog (flag "1" open, "2" change) for the row's goods
+    // at the cost (and quantity, when given); the list is on it again after.
+    void showOneGoods(db::Dataset& q, const QString& flag, double cost, const double* qty);
 };
 
 // One goods' opening quantity and cost ("库存商品期初建帐"); btnFlag "1"
