@@ -5,6 +5,7 @@
 #include "platform/ui/qtui.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
+#include "stock/register_stock.h"
 #include "shell/mainform.h"
 #include "shell/register_shell.h"
 #include "shell/startup.h"
@@ -34,6 +35,7 @@ int main(int argc, char** argv)
         registerMasterdataPartyForms();
         registerPurchasingForms();
         registerSalesForms();
+        registerStockForms();
 
         TF_MainForm mainForm;
         bool loggedIn = false;

@@ -248,7 +248,8 @@ Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& 
     return o;
 }
 
-Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods, double price)
+Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods, double price,
+                      const QVariantMap& extra)
 {
     db::Connection& c = conn();
     db::Transaction t(c);
@@ -273,6 +274,7 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
         l.price = price;
         l.qty = 1;
         l.amount = amount;
+        l.extra = extra;
         o.id = insertLine(k, o.number, l, false);
     }
     t.commit();
@@ -427,6 +429,10 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
     if (!k.lineRemark.isEmpty()) {
         sets += QStringLiteral(",%1=?").arg(k.lineRemark);
         p.positional << line.remark;
+    }
+    for (auto it = line.extra.constBegin(); it != line.extra.constEnd(); ++it) {
+        sets += QStringLiteral(",%1=?").arg(it.key());
+        p.positional << it.value();
     }
     if (takeOver) {
         sets += QStringLiteral(",a_name=?");

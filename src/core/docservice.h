@@ -87,9 +87,10 @@ int moveDraftLines(const DocKindDef& k, const QString& from, const QString& to);
 // Adds a line to the draft (Outcome: number used, line id).
 Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line);
 // One more of the goods (barcode entry): its last draft line's quantity
-// goes up by one, or a line of one at the price is added.
+// goes up by one, or a line of one at the price (with the kind's further
+// columns in extra) is added.
 Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods,
-                      double price);
+                      double price, const QVariantMap& extra = {});
 // Where the operator's work rows (jxc_tempspxf) hold the value of each line
 // column role: pickers and imports of every kind stage by this one layout
 // and addBasketLines copies by it, so a kind's roles alone decide what its
@@ -126,7 +127,8 @@ enum class LineField { Price, Qty };
 // A price or quantity typed into a line; the amount follows (rounded to the
 // total decimals with cs_zjews, else to the money decimals).
 Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value);
-// The line dialog's values; takeOver makes the operator the line's owner.
+// The line dialog's values (the kind's further columns in extra);
+// takeOver makes the operator the line's owner.
 Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver);
 // Deletes the line. The last line of a pending document takes its head
 // with it (Outcome::gone).

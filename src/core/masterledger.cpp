@@ -3,6 +3,8 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
@@ -133,4 +135,123 @@ void recodeGoodsInLedger(const QString& oldCode, const QString& newCode)
     for (const char* table : {"jxc_goodslist", "jxc_kcsp"})
         accountDb().exec(QStringLiteral("update %1 set g_sn=:n where g_sn=:o").arg(QLatin1String(table)), m);
     t.commit();
+}
+
+namespace {
+// Decimals of opening amounts: the money decimals, the total's with cs_zjews.
+int openingDecimals() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
+
+bool hasStockRow(const QString& goods, const QString& warehouseSn)
+{
+    return !accountDb()
+                .query(QStringLiteral("select id from jxc_kcsp where g_sn=:g and ck_sn=:w limit 1"),
+                       db::Params::of({{"g", goods}, {"w", warehouseSn}}))
+                .rows.isEmpty();
+}
+
+// The stock row, the goods' total and prices, and the opening ledger row.
+void writeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost)
+{
+    db::Connection& conn = accountDb();
+    const QString warehouseName =
+        conn.query(QStringLiteral("select ck_name from jxc_ckxx where ck_sn=:w"), db::Params::of({{"w", warehouseSn}}))
+            .rows.value(0)
+            .value(0)
+            .toString();
+    conn.exec(QStringLiteral("insert into jxc_kcsp (kc_sl,kc_cbj,kc_xssl,g_sn,ck_sn) values (:q,:c,0,:g,:w)"),
+              db::Params::of({{"q", qty}, {"c", cost}, {"g", goods}, {"w", warehouseSn}}));
+    conn.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+:q,g_jj=:c,g_scjj=:c,g_pjjj=:c where g_sn=:g"),
+              db::Params::of({{"q", qty}, {"c", cost}, {"g", goods}}));
+    const double value = roundTo(qty * cost, openingDecimals());
+    conn.exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,gl_sl,"
+                             "gl_zje,gl_lr,gl_dzl,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gg_name,color_name,"
+                             "gl_sysl,gl_fdmc,gl_dqkc,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,"
+                             "gl_note) select 'qc','',:d,g_sn,g_name,g_jm,dw_name,:c,:q,:v,0,1,:h,:o,:w,:wn,'',"
+                             "'期初建账',gg_name,color_name,:q,'',0,:q,:c,:v,:o,:t,0,0,g_bz from jxc_goods where g_sn=:g"),
+              db::Params::of({{"d", openingStockDate()}, {"c", cost}, {"q", qty}, {"v", value},
+                              {"h", getDefaultEmployeeName()}, {"o", curAdminName}, {"w", warehouseSn},
+                              {"wn", warehouseName}, {"t", ledger::today()}, {"g", goods}}));
+}
+}  // namespace
+
+QString openWarehouseStock(const QString& goods, const QString& warehouseSn, double qty, double cost)
+{
+    db::Transaction t(accountDb());
+    if (accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
+            .rows.isEmpty())
+        return QStringLiteral("商品“%1”不存在！").arg(goods);
+    if (hasStockRow(goods, warehouseSn))
+        return QStringLiteral("该商品已经建账，不能重复建账！");
+    writeWarehouseOpening(goods, warehouseSn, qty, cost);
+    t.commit();
+    return {};
+}
+
+QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const db::Params gw = db::Params::of({{"g", goods}, {"w", warehouseSn}});
+    const db::Result old = conn.query(
+        QStringLiteral("select gl_sl from jxc_goodslist where gl_djh='' and gl_flag='qc' and g_sn=:g and ck_sn=:w"), gw);
+    if (!hasStockRow(goods, warehouseSn) || old.rows.isEmpty())
+        return QStringLiteral("该商品没有期初建账，不能修改！");
+    const double before = old.rows[0][0].toDouble();
+    const double value = roundTo(qty * cost, openingDecimals());
+    // the stock row moves by the change, so later business stays in it
+    conn.exec(QStringLiteral("update jxc_kcsp set kc_sl=kc_sl+:d,kc_cbj=:c where g_sn=:g and ck_sn=:w"),
+              db::Params::of({{"d", qty - before}, {"c", cost}, {"g", goods}, {"w", warehouseSn}}));
+    conn.exec(QStringLiteral("update jxc_goodslist set gl_dj=:c,gl_sl=:q,gl_sysl=:q,gl_zje=:v,gl_pjjj=:c,gl_kc=:q,"
+                             "gl_kczje=:v where gl_djh='' and gl_flag='qc' and g_sn=:g and ck_sn=:w"),
+              db::Params::of({{"c", cost}, {"q", qty}, {"v", value}, {"g", goods}, {"w", warehouseSn}}));
+    conn.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+:d,g_jj=:c,g_scjj=:c,g_pjjj=:c where g_sn=:g"),
+              db::Params::of({{"d", qty - before}, {"c", cost}, {"g", goods}}));
+    ledger::recalcPair(goods, warehouseSn, openingStockDate(), QStringLiteral("qc"));
+    t.commit();
+    return {};
+}
+
+int openWarehouseStockBatch(const QString& warehouseSn, const QString& classSn, double qty)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const db::Result goods = conn.query(
+        QStringLiteral("select g_sn,g_jj from jxc_goods where g_sn<>'00000000' and g_sn not in "
+                       "(select g_sn from jxc_kcsp where ck_sn=:w)%1 order by g_sn")
+            .arg(classSn.isEmpty() ? QString() : QStringLiteral(" and gc_sn=:c")),
+        classSn.isEmpty() ? db::Params::of({{"w", warehouseSn}}) : db::Params::of({{"w", warehouseSn}, {"c", classSn}}));
+    // a goods without a preset purchase price opens at cost 0
+    for (const auto& row : goods.rows)
+        writeWarehouseOpening(row[0].toString(), warehouseSn, qty, row[1].isNull() ? 0 : row[1].toDouble());
+    t.commit();
+    return goods.rows.size();
+}
+
+QString deleteWarehouseOpening(const QString& goods, const QString& warehouseSn)
+{
+    db::Connection& conn = accountDb();
+    db::Transaction t(conn);
+    const db::Params gw = db::Params::of({{"g", goods}, {"w", warehouseSn}});
+    for (const char* sql : {"select a.gl_djh from jxc_jhsp a,jxc_jhd b where a.gl_djh=b.gl_djh and a.g_sn=:g and "
+                            "b.ck_sn=:w order by a.id limit 1",
+                            "select a.gl_djh from jxc_lsxssp a,jxc_lsxsd b where a.gl_djh=b.gl_djh and a.g_sn=:g and "
+                            "b.ck_sn=:w order by a.id limit 1",
+                            "select gl_djh from jxc_goodslist where gl_flag<>'qc' and g_sn=:g and ck_sn=:w order by id "
+                            "limit 1"}) {
+        const db::Result r = conn.query(QString::fromLatin1(sql), gw);
+        if (!r.rows.isEmpty())
+            return r.rows[0][0].toString();
+    }
+    const db::Result stock =
+        conn.query(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=:g and ck_sn=:w"), gw);
+    const QString name =
+        conn.query(QStringLiteral("select g_name from jxc_goods where g_sn=:g"), gw).rows.value(0).value(0).toString();
+    writeLog(QStringLiteral("删除期初建账商品数据商品编号：%1，商品名称：%2，操作员：%3，仓库编号：%4，库存数量：%5")
+                 .arg(goods, name, curAdminName, warehouseSn, QString::number(stock.rows.value(0).value(0).toDouble())));
+    conn.exec(QStringLiteral("delete from jxc_kcsp where g_sn=:g and ck_sn=:w"), gw);
+    conn.exec(QStringLiteral("update jxc_goods set g_kc=g_kc-:q where g_sn=:g"),
+              db::Params::of({{"q", stock.rows.value(0).value(0).toDouble()}, {"g", goods}}));
+    conn.exec(QStringLiteral("delete from jxc_goodslist where g_sn=:g and ck_sn=:w"), gw);
+    t.commit();
+    return {};
 }

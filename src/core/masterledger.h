@@ -34,6 +34,27 @@ void writeOpeningStock(const QString& goods, const QString& warehouseSn, const Q
 // Deletes the goods' ledger and stock rows.
 void deleteGoodsStock(const QString& goods);
 
+// Opening stock entered for a warehouse (the opening stock window). Each
+// answers a refusal text, empty when done; each is one transaction that
+// reads again what the window showed.
+// The goods' stock row in the warehouse at qty and cost, its opening
+// ledger row, and the goods' total stock raised and its prices set to the
+// cost. Refused when the goods has a stock row there already.
+QString openWarehouseStock(const QString& goods, const QString& warehouseSn, double qty, double cost);
+// A new opening quantity and cost of the goods in the warehouse: the stock
+// row, the opening ledger row, the goods' total and prices, the running
+// figures of the later rows. Refused when it has no opening there.
+QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost);
+// The opening stock of each goods without a stock row in the warehouse
+// (of the class, or all goods when classSn is empty) at qty and its preset
+// purchase price (0 when it has none), all or nothing. Answers the number
+// of goods opened.
+int openWarehouseStockBatch(const QString& warehouseSn, const QString& classSn, double qty);
+// Removes the goods' opening stock from the warehouse and logs it.
+// Answers the number of a document of the goods there (receipts and sales,
+// saved or approved, and any posted row), which keeps it; empty when removed.
+QString deleteWarehouseOpening(const QString& goods, const QString& warehouseSn);
+
 // --- names and codes the ledger copies
 
 // The party's new name on the ledger rows whose counter-party it is:

@@ -364,7 +364,7 @@ void TF_BasketPicker::FormActivate()
 {
     if (servesPending()) {
         const QString& party = m_opt.frame()->def().headParty;
-        addCkSn = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ck_sn")).asString();
+        addCkSn = F_DataModule->Q_Shdj.fieldByName(m_opt.frame()->def().headWarehouse).asString();
         addGhsSn = party.isEmpty() ? QString() : F_DataModule->Q_Shdj.fieldByName(party).asString();
     } else {
         const QString* current = m_opt.frame()->kind().partySource.current;

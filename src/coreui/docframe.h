@@ -36,6 +36,9 @@ public:
     explicit TF_DocFrame(const DocKind& kind, QWidget* parent = nullptr);
     const DocKind& kind() const { return m_kind; }
     const DocKindDef& def() const { return *m_kind.def; }
+    // Windows serving two kinds from one set of pages (losses and
+    // overflows) switch the kind the pages serve.
+    void serveKind(const DocKindDef& k) { m_kind.def = &k; }
     // The kind's right of the rights module (0: none needed).
     bool allowed(int right) const;
 
@@ -80,6 +83,9 @@ public:
     // --- entry page (entrypage.cpp)
     // Reopens the entry lines of the number (the operator's own lines).
     Q_INVOKABLE void openGridViewData(const QString& number);
+    // The kind's further line values (DocKind::lineExpressions) over the
+    // alias of the line table, with a leading comma; empty when none.
+    QString lineExpressions(const QString& alias) const;
     // The operator's own lines under the number: sum of amounts (payable).
     double ownLinesTotal(const QString& number, bool skipDiscountLine) const;
     int ownLineCount(const QString& number) const;
@@ -182,6 +188,15 @@ public:
     // Warehouse binding of the lists (cs_cgyh), with the alias of the
     // warehouse table, or empty.
     QString warehouseBinding(const QString& alias) const;
+    // A window's own filter of its query views ({filter:a} in a view's
+    // statement, a the head's alias): conditions naming parameters, and
+    // their values. None by default.
+    virtual QString queryFilter(const QString& alias) const
+    {
+        Q_UNUSED(alias)
+        return {};
+    }
+    virtual QVariantMap queryFilterValues() const { return {}; }
 
     // --- printing (docprint.cpp)
     // The document report of the number: "1" the entry page's document, "2" a saved one.

@@ -53,7 +53,8 @@ struct DocKind {
     // A view of a query page: the list and its detail (the selected row's
     // lines). In the statements :s is the party pattern of the key box, :k
     // the key pattern, :d1 and :d2 the period (:d2 to the day's end with
-    // dayEnd), {bind:c} the warehouse binding over alias c; the detail also
+    // dayEnd), {bind:c} the warehouse binding over alias c, {filter:a} the
+    // window's own filter over the head's alias a; the detail also
     // has :n (the row's number) and :g (its goods).
     struct QueryView {
         QString caption;              // "单据表"
@@ -85,6 +86,10 @@ struct DocKind {
     QString caption;           // window caption "采购入库"
     QStringList pageCaptions;  // entry / pending
     db::Dataset* entryLines = nullptr;     // the entry page's dataset (Q_Jhsp)
+    // Further values the entry and pending lines select, {t} standing for
+    // the line table's alias and {price}, {qty}, {amount}, {note} for the
+    // served kind's line columns ("{t}.pd_sl-{t}.kc_sl as cysl"); empty none.
+    QString lineExpressions;
 
     // windows serving the lines and the pending head, and reports
     QString addWindow;            // the goods picker ("TF_Cgjh_Add")

@@ -57,7 +57,7 @@ bool TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag,
         for (auto it = extra.begin(); it != extra.end(); ++it)
             vars[it.key()] = reportText(it.value());
     } else {
-        setReportVariables(vars, number, m_kind.entryKey);
+        setReportVariables(vars, number, def().reportKind);
     }
     for (auto it = vars.begin(); it != vars.end(); ++it)
         frxReport1.setVariable(it.key(), it.value());

@@ -336,12 +336,26 @@ QString TF_DocFrame::handlerKey() const
 void TF_DocFrame::openGridViewData(const QString& number)
 {
     db::Dataset& q = *m_kind.entryLines;
+    const QString more = lineExpressions(QStringLiteral("b"));
     q.setSql(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
-                            "a.g_bz from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
+                            "a.g_bz%2 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
                             "order by b.id")
-                 .arg(def().lineTable));
+                 .arg(def().lineTable, more));
     q.params() = db::Params::of({{"n", number}, {"op", curAdminName}});
     q.open();
+}
+
+QString TF_DocFrame::lineExpressions(const QString& alias) const
+{
+    if (m_kind.lineExpressions.isEmpty())
+        return {};
+    const DocKindDef& k = def();
+    return QStringLiteral(",") + QString(m_kind.lineExpressions)
+                                     .replace(QStringLiteral("{t}"), alias)
+                                     .replace(QStringLiteral("{price}"), k.linePrice)
+                                     .replace(QStringLiteral("{qty}"), k.lineQty)
+                                     .replace(QStringLiteral("{amount}"), k.lineAmount)
+                                     .replace(QStringLiteral("{note}"), k.lineNote);
 }
 
 double TF_DocFrame::ownLinesTotal(const QString& number, bool skipDiscountLine) const

@@ -195,7 +195,7 @@ void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
     const QString* current = frame->kind().partySource.current;
     const QString party = pending ? (partyColumn.isEmpty() ? QString() : h.fieldByName(partyColumn).asString())
                                   : (current ? *current : QString());
-    const QString warehouse = pending ? h.fieldByName(QStringLiteral("ck_sn")).asString() : frame->warehouseKey();
+    const QString warehouse = pending ? h.fieldByName(frame->def().headWarehouse).asString() : frame->warehouseKey();
     showGoods(curGoodsSn, warehouse, party);
 }
 

@@ -149,10 +149,15 @@ void TF_DocFrame::searchPending()
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;
     if (p.none()) {
-        q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name from %2 a,jxc_ckxx c,jxc_user d "
+        // kinds with a second warehouse (transfers) list its name as ck_name2
+        const QString second =
+            k.headSecondWarehouse.isEmpty()
+                ? QString()
+                : QStringLiteral(",(select e.ck_name from jxc_ckxx e where e.ck_sn=a.%1) as ck_name2").arg(k.headSecondWarehouse);
+        q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name%6 from %2 a,jxc_ckxx c,jxc_user d "
                                 "where a.%5=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
                      .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
-                          k.headStatus, kindOnly, k.headWarehouse) +
+                          k.headStatus, kindOnly, k.headWarehouse, second) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
         q.params() = db::Params::of({{"k", key}});
@@ -178,9 +183,10 @@ void TF_DocFrame::setShspList()
         q.close();
         return;
     }
-    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz from %1 a,"
+    const QString more = lineExpressions(QStringLiteral("a"));
+    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz%2 from %1 a,"
                             "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id ")
-                 .arg(def().lineTable));
+                 .arg(def().lineTable, more));
     q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
     q.open();
 }

@@ -80,7 +80,8 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     }
     btnMenu->setMenu(PopupMenu_Date);
     sh->addWidget(btnMenu);
-    sh->addWidget(new QLabel(page.keyLabel));
+    auto* keyCaption = new QLabel(page.keyLabel);
+    sh->addWidget(keyCaption);
     tGhsname3 = new QLineEdit;
     tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
     refuseSearchChars(tGhsname3);
@@ -88,6 +89,10 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     btnGhsSele = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), this);
     btnGhsSele->setMaximumWidth(28);
     sh->addWidget(btnGhsSele);
+    // pages without a key caption search by period alone
+    for (QWidget* w : {static_cast<QWidget*>(keyCaption), static_cast<QWidget*>(tGhsname3),
+                       static_cast<QWidget*>(btnGhsSele)})
+        w->setVisible(!page.keyLabel.isEmpty());
     btnSearch3 = namedButton(QStringLiteral("btnSearch3"), QStringLiteral("查询(F2)"), this);
     sh->addWidget(btnSearch3);
     for (int i = 0; i < page.views.size(); ++i) {
@@ -203,10 +208,13 @@ void DocQueryPage::clearDetailLabels()
 QString DocQueryPage::statement(const QString& sql) const
 {
     static const QRegularExpression bind(QStringLiteral("\\{bind:(\\w+)\\}"));
+    static const QRegularExpression filter(QStringLiteral("\\{filter:(\\w+)\\}"));
     QString s = sql;
     QRegularExpressionMatch m;
     while ((m = bind.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->warehouseBinding(m.captured(1)));
+    while ((m = filter.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
     return s;
 }
 
@@ -221,6 +229,12 @@ db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
     db::Params p;
     for (auto it = all.begin(); it != all.end(); ++it)
         if (usesParam(sql, it.key()))
+            p.named.insert(it.key(), it.value());
+    // the values of the window's own filters, bound where its conditions name them
+    const QVariantMap own = m_frame->queryFilterValues();
+    const QString text = statement(sql);
+    for (auto it = own.begin(); it != own.end(); ++it)
+        if (usesParam(text, it.key()))
             p.named.insert(it.key(), it.value());
     return p;
 }

@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
+#include "stock/register_stock.h"
 #include "shell/register_admin.h"
 #include "shell/register_shell.h"
 
@@ -44,6 +45,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerMasterdataPartyForms();
     registerPurchasingForms();
     registerSalesForms();
+    registerStockForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component

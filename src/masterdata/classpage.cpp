@@ -1,4 +1,4 @@
-#include "purchasing/classpage.h"
+#include "masterdata/classpage.h"
 
 #include "core/datamodule.h"
 #include "coreui/basket.h"

@@ -1,0 +1,67 @@
+#include "stock/bsby_add.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "stock/bsby.h"
+
+namespace {
+TF_BasketPicker::Options options()
+{
+    TF_BasketPicker::Options o;
+    o.caption = QStringLiteral("增加商品(商品报损)");
+    o.defaultQuantity = false;
+    o.filterBoxes = false;
+    o.newGoodsButton = false;
+    o.goodsList = &F_DataModule->Q_GList8;
+    o.classGoodsList = &F_DataModule->Q_GList9;
+    o.basketEditable = false;
+    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8");
+    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("BS")));
+    o.frame = [] { return Forms::get<TF_Bsby>(); };
+    return o;
+}
+}  // namespace
+
+TF_Bsby_Add::TF_Bsby_Add(QWidget* parent) : TF_StockPicker(options(), parent) {}
+
+void TF_Bsby_Add::FormActivate()
+{
+    setWindowTitle(Forms::get<TF_Bsby>()->def().key == QLatin1String("BY") ? QStringLiteral("增加商品(商品报溢)")
+                                                                          : QStringLiteral("增加商品(商品报损)"));
+    TF_StockPicker::FormActivate();
+}
+
+void TF_Bsby_Add::stage(const QString& goods, double qty, const QString& note)
+{
+    const double cost = readValue(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
+                                  db::Params::of({{"w", addCkSn}, {"g", goods}}))
+                            .toDouble();
+    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_note,ts_dzl,a_name) "
+                                    "values (:g,:dj,:sl,:zje,:note,1,:op)"),
+                     db::Params::of({{"g", goods}, {"dj", cost}, {"sl", qty}, {"zje", roundTo(cost * qty, totalDecimals())},
+                                     {"note", note}, {"op", curAdminName}}));
+}
+
+void TF_Bsby_Add::btnSeleClick()
+{
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty())
+        return;
+    const QList<int> rows = selectedGoodsRows();
+    if (!rows.isEmpty())
+        q.setRecNo(rows[0]);
+    editInLineDialog(QStringLiteral("bsby_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
+}
+
+void TF_Bsby_Add::AutoSelect()
+{
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return;
+    stage(q.fieldByName(QStringLiteral("g_sn")).asString(), 1, QString());
+    openBasket();
+}

@@ -1,0 +1,238 @@
+#include "stock/kcdb.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/lookups.h"
+#include "core/proposals.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/combos.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QRadioButton>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+StockTexts transferTexts()
+{
+    StockTexts t;
+    t.noLines = QStringLiteral("没有调拨商品，不能保存！");
+    t.noWarehouse = QStringLiteral("请选择调出仓库！");
+    t.noSecondWarehouse = QStringLiteral("请选择调入仓库！");
+    t.sameWarehouses = QStringLiteral("调出仓库与调入仓库不能相同！");
+    t.askApprove = QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“库存调拨查询”功能中取消审核！");
+    t.askPending = QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的调拨单，可以在“待审核调\r\n\r\n"
+                                  "拨单”面板中，进行修改及审核操作！");
+    return t;
+}
+}  // namespace
+
+TF_Kcdb::TF_Kcdb(QWidget* parent) : TF_StockDoc(describe(), transferTexts(), parent)
+{
+    setObjectName(QStringLiteral("F_Kcdb"));
+    actions->onTrigger(actions->named(QStringLiteral("btnInOut")), [this] { btnImportClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Cx")), [this] { btn_CxClick(); });
+    // a view of its own lists the period without the advanced query's filter
+    for (QRadioButton* b : query->viewButtons)
+        connect(b, &QRadioButton::toggled, this, [this](bool on) {
+            if (on)
+                queryCkOut.clear(), queryCkIn.clear(), queryUSn.clear();
+        });
+}
+
+double TF_Kcdb::transferPrice(const QString& goods, const QString& warehouse, const QString& date)
+{
+    if (sysParams.cs_dbdj == QLatin1String("2"))
+        return readValue(QStringLiteral("select g_jj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
+            .toDouble();
+    return roundTo(getCostPrice(goods, warehouse, date.left(10)), amountDecimals);
+}
+
+double TF_Kcdb::quantityOnLines(const QString& number, const QString& goods, bool ownOnly, qint64 exceptLine)
+{
+    return readValue(QStringLiteral("select coalesce(sum(db_sl),0) from jxc_dbsp where gl_djh=:n and g_sn=:g and id<>:x%1")
+                         .arg(ownOnly ? QStringLiteral(" and a_name=:op") : QString()),
+                     ownOnly ? db::Params::of({{"n", number}, {"g", goods}, {"x", exceptLine}, {"op", curAdminName}})
+                             : db::Params::of({{"n", number}, {"g", goods}, {"x", exceptLine}}))
+        .toDouble();
+}
+
+bool TF_Kcdb::sourceMayGive(const QString& warehouse, const QString& goods, double total)
+{
+    if (total <= getStockQty(warehouse, goods).toDouble() + 1e-9)
+        return true;
+    if (settingOff(sysParams.cs_kc)) {
+        showMessage(QStringLiteral("库存数量小于销售数量，不能出库！"));
+        return false;
+    }
+    return Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+}
+
+
+double TF_Kcdb::proposedPrice(const QString& goods) const { return transferPrice(goods, warehouseKey(), docDate()); }
+
+bool TF_Kcdb::mayTakeOneMore(const QString& goods)
+{
+    return sourceMayGive(warehouseKey(), goods, quantityOnLines(jsn->text(), goods, true) + 1);
+}
+
+QVariantMap TF_Kcdb::newLineExtra(const QString& goods) const
+{
+    return {{QStringLiteral("db_sj"),
+             readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
+                 .toDouble()}};
+}
+
+QString TF_Kcdb::documentTemplate() const { return kcdbTemplate; }
+
+void TF_Kcdb::applyColumns()
+{
+    TF_StockDoc::applyColumns();
+    // the price shown is the sale price with cs_dbdj "1", else the transfer price
+    const bool salePrice = sysParams.cs_dbdj == QLatin1String("1");
+    QList<DataGrid*> grids{cxGridView, cxGrid3View};
+    for (DocQueryPage* p : queryPages) {
+        grids << p->queryGrids;
+        grids << p->queryDetailGrids;
+    }
+    for (DataGrid* g : grids) {
+        if (!g)
+            continue;
+        g->setColumnVisible(QStringLiteral("db_dj"), !salePrice && showCostRight);
+        g->setColumnVisible(QStringLiteral("db_sj"), salePrice);
+        g->setColumnVisible(QStringLiteral("db_zje"), salePrice || showCostRight);
+    }
+    btn_Prin->setEnabled(showCostRight);
+}
+
+void TF_Kcdb::btnImportClick()
+{
+    if (comCk->count() == 0) {
+        showMessage(texts().noWarehouses);
+        return;
+    }
+    Forms::showByClassName(QStringLiteral("TF_Kcdb_Import"));
+    openGridViewData(jsn->text());
+    setButtons();
+}
+
+void TF_Kcdb::FormActivate()
+{
+    if (keepEntryOnActivate != QLatin1String("1")) {
+        queryCkOut.clear();
+        queryCkIn.clear();
+        queryUSn.clear();
+    }
+    TF_StockDoc::FormActivate();
+}
+
+QString TF_Kcdb::queryFilter(const QString& alias) const
+{
+    QString s;
+    if (!queryCkOut.isEmpty())
+        s += QStringLiteral(" and %1.ck_out=:qckout").arg(alias);
+    if (!queryCkIn.isEmpty())
+        s += QStringLiteral(" and %1.ck_in=:qckin").arg(alias);
+    if (!queryUSn.isEmpty())
+        s += QStringLiteral(" and %1.u_sn=:qusn").arg(alias);
+    return s;
+}
+
+QVariantMap TF_Kcdb::queryFilterValues() const
+{
+    return {{QStringLiteral("qckout"), queryCkOut}, {QStringLiteral("qckin"), queryCkIn},
+            {QStringLiteral("qusn"), queryUSn}};
+}
+
+void TF_Kcdb::btn_CxClick()
+{
+    selectFlag.clear();
+    auto* d = Forms::get<TF_Kcdb_Cx>();
+    Forms::showByClassName(QStringLiteral("TF_Kcdb_Cx"));
+    if (selectFlag != QLatin1String("1"))
+        return;
+    selectFlag.clear();
+    queryCkOut = TF_Kcdb_Cx::chosenKey(d->comCk);
+    queryCkIn = TF_Kcdb_Cx::chosenKey(d->comCk2);
+    queryUSn = TF_Kcdb_Cx::chosenKey(d->comUser);
+    searchQuery();
+}
+
+TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("库存调拨高级查询"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    const char* captions[] = {"调出仓库：", "调入仓库：", "经 办 人："};
+    const char* names[] = {"comCk", "comCk2", "comUser"};
+    QComboBox** combos[] = {&comCk, &comCk2, &comUser};
+    for (int i = 0; i < 3; ++i) {
+        g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i, 0);
+        *combos[i] = new QComboBox;
+        (*combos[i])->setObjectName(QString::fromLatin1(names[i]));
+        (*combos[i])->setMinimumWidth(160);
+        g->addWidget(*combos[i], i, 1);
+    }
+    v->addLayout(g);
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    btnOk = namedButton(QStringLiteral("btnOk"), QStringLiteral("确定(F5)"), this);
+    btnExit = namedButton(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), this);
+    h->addWidget(btnOk);
+    h->addWidget(btnExit);
+    v->addLayout(h);
+    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TF_Kcdb_Cx::FormActivate()
+{
+    const bool bound = sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
+    for (QComboBox* c : {comCk, comCk2}) {
+        if (bound)
+            fillKeyedComboWhere(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                                QStringLiteral("id"), QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)),
+                                QString());
+        else
+            fillKeyedCombo(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                           QStringLiteral("id"), QStringLiteral("所有仓库"));
+        c->setCurrentIndex(c->count() ? 0 : -1);
+    }
+    fillKeyedComboWhereFirst(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
+                             QStringLiteral("id"),
+                             QStringLiteral("where u_jy=0 and u_kc<>0 and u_name<>'' and u_name is not null"),
+                             QStringLiteral("所有经办人"));
+    comUser->setCurrentIndex(comUser->count() ? 0 : -1);
+}
+
+QString TF_Kcdb_Cx::chosenKey(QComboBox* c)
+{
+    if (c->currentIndex() < 0)
+        return {};
+    const QString key = getCxComboKey(c, c->currentIndex());
+    return key == QLatin1String("-1") ? QString() : key;
+}
+
+void TF_Kcdb_Cx::btnOkClick()
+{
+    selectFlag = QStringLiteral("1");
+    accept();
+}
+
+void TF_Kcdb_Cx::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        btnOkClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -1,0 +1,30 @@
+#pragma once
+#include "stock/stockdoc.h"
+
+// The stocktake window (kind PD): the counted quantities of a warehouse
+// replace its book stock at approval; the ledger keeps the difference.
+class TF_Kcpd : public TF_StockDoc {
+    Q_OBJECT
+public:
+    explicit TF_Kcpd(QWidget* parent = nullptr);
+    static DocKind describe();   // kcpd_kind.cpp
+
+    void updateBottomJe() override;
+    void btnOKClick() override;
+    void btnDelClick() override;
+    void btnInOutClick();
+    // Why the stocktake of the warehouse on the date is void: goods it
+    // counts moved after that day (opening rows aside); empty when not.
+    static QString voidReason(const QString& number, const QString& date, const QString& warehouse);
+    QString approvalRefusal(const QString& number, const QString& date) override;
+    // Un-approves every business document dated after the latest approved
+    // stocktake, newest first.
+    void btnUnChkAllClick();
+
+protected:
+    QString goodsOfCode(const QString& code) const override;
+    bool mayTakeOneMore(const QString& goods) override;
+    // A line of the goods counted at its book quantity.
+    docs::Outcome addScanned(const QString& goods) override;
+    void headExtras(docs::Head& h) const override;
+};

@@ -1,0 +1,99 @@
+#include "stock/kcpd_add.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "stock/kcpd.h"
+
+namespace {
+TF_BasketPicker::Options options()
+{
+    TF_BasketPicker::Options o;
+    o.caption = QStringLiteral("盘点商品添加");
+    o.defaultQuantity = false;
+    o.filterBoxes = false;
+    o.newGoodsButton = false;
+    o.goodsList = &F_DataModule->Q_GoodsJh;
+    o.classGoodsList = &F_DataModule->Q_Goods2;
+    o.basketEditable = false;
+    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的盘点单据上!\n快捷键 F8");
+    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("PD")));
+    o.frame = [] { return Forms::get<TF_Kcpd>(); };
+    return o;
+}
+}  // namespace
+
+TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : TF_StockPicker(options(), parent) {}
+
+bool TF_Kcpd_Add::held(const QString& goods)
+{
+    const bool inBasket = !readValue(QStringLiteral("select id from jxc_tempspxf where a_name=:op and g_sn=:g limit 1"),
+                                     db::Params::of({{"op", curAdminName}, {"g", goods}}))
+                               .isEmpty();
+    const bool inDoc = !readValue(QStringLiteral("select id from jxc_kcpdsp where gl_djh=:n and g_sn=:g limit 1"),
+                                  db::Params::of({{"n", servedNumber()}, {"g", goods}}))
+                            .isEmpty();
+    if (!inBasket && !inDoc)
+        return false;
+    if (!refusalShown)
+        showMessage(dockinds::byKey(QStringLiteral("PD")).repeatedGoodsRefusal);
+    refusalShown = true;
+    return true;
+}
+
+void TF_Kcpd_Add::stage(const QString& goods, double qty)
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
+        db::Params::of({{"w", addCkSn}, {"g", goods}}));
+    const double book = r.rows.isEmpty() ? 0 : r.rows[0][0].toDouble();
+    const double cost = r.rows.isEmpty() ? 0 : r.rows[0][1].toDouble();
+    double amount = (qty - book) * cost;
+    if (isTrue(sysParams.cs_zjews))
+        amount = roundTo(amount, totalDecimals());
+    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_je,ts_dzl,a_name) "
+                                    "values (:g,:dj,:sl,:zje,:je,1,:op)"),
+                     db::Params::of({{"g", goods}, {"dj", cost}, {"sl", qty}, {"zje", amount}, {"je", book},
+                                     {"op", curAdminName}}));
+}
+
+void TF_Kcpd_Add::btnSeleClick()
+{
+    refusalShown = false;
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty())
+        return;
+    const QList<int> rows = selectedGoodsRows();
+    if (rows.size() >= 2) {
+        for (int r : rows) {
+            q.setRecNo(r);
+            const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
+            if (!held(g))
+                stage(g, q.fieldByName(QStringLiteral("kc_sl")).asFloat());
+        }
+        openBasket();
+        return;
+    }
+    if (rows.size() == 1)
+        q.setRecNo(rows[0]);
+    const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
+    if (!held(g))
+        editInLineDialog(QStringLiteral("kcpd_add"), g);
+}
+
+void TF_Kcpd_Add::AutoSelect()
+{
+    refusalShown = false;
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return;
+    const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
+    if (!held(g))
+        stage(g, q.fieldByName(QStringLiteral("kc_sl")).asFloat());
+    openBasket();
+}

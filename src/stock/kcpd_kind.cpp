@@ -1,0 +1,120 @@
+#include "stock/kcpd.h"
+
+#include "core/datamodule.h"
+#include "stock/stockcolumns.h"
+#include "coreui/unapprove.h"
+
+namespace {
+using Col = DocKind::Column;
+using Field = DocKind::Field;
+using stockcolumns::counted;
+using stockcolumns::goods;
+
+// 盘点数量, 库存数量, 差异数量, 核算单价 and 盈亏金额 of stocktake lines
+QList<Col> countColumns()
+{
+    return {{QStringLiteral("盘点数量"), QStringLiteral("pd_sl"), 70, Col::Qty, Col::Sum},
+            {QStringLiteral("库存数量"), QStringLiteral("kc_sl"), 70, Col::Qty, Col::Sum},
+            {QStringLiteral("差异数量"), QStringLiteral("cysl"), 70, Col::Qty, Col::Sum},
+            {QStringLiteral("核算单价"), QStringLiteral("pd_dj"), 70, Col::Money},
+            {QStringLiteral("盈亏金额"), QStringLiteral("pd_zje"), 80, Col::Money, Col::Sum}};
+}
+}  // namespace
+
+DocKind TF_Kcpd::describe()
+{
+    DocKind k;
+    k.def = &dockinds::byKey(QStringLiteral("PD"));
+    k.entryKey = QStringLiteral("kcpd");
+    k.pendingKey = QStringLiteral("kcpd_wsh");
+    k.caption = QStringLiteral("库存盘点");
+    k.pageCaptions = {QStringLiteral("库存盘点单"), QStringLiteral("待审核盘点单")};
+    k.addWindow = QStringLiteral("TF_Kcpd_Add");
+    k.lineWindow = QStringLiteral("TF_Kcpd_Sele");
+    k.dateWindow = QStringLiteral("TF_ModiDate");
+    k.documentReport = QStringLiteral("kcpdd");
+    k.pendingReport = QStringLiteral("kcpddsh");
+    k.entryLines = &F_DataModule->Q_Kcpdsp;
+    k.lineExpressions = QStringLiteral("{t}.pd_sl-{t}.kc_sl as cysl");
+    k.unapprove = &unapproveStocktake;
+    k.unapproveViewMessage = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    k.pendingKeyColumns = {QStringLiteral("a.gl_djh")};
+    k.headFields = {{Field::Date, QStringLiteral("盘点日期：")}, {Field::Warehouse, QStringLiteral("盘点仓库：")}};
+    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
+    k.handlerOpenFrom = QStringLiteral("kcpd");
+    k.barcodePanel = true;
+    k.addOldCaption = QStringLiteral("添加商品(F2)");
+    k.pendingDateCaption = QStringLiteral("更改日期");
+    k.pendingNote = QStringLiteral("说明：“待审核”的库存盘点单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
+                                   "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
+    k.totals = DocKind::Totals::CountedBook;
+    k.payableLabel = QStringLiteral("盘点数量：");
+    k.paidLabel = QStringLiteral("库存数量：");
+    k.lineColumns = counted(goods() + countColumns());
+    k.pendingLineColumns = k.lineColumns;
+    const QList<Col> heads = counted({{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                                      {QStringLiteral("盘点日期"), QStringLiteral("pd_rq"), 80},
+                                      {QStringLiteral("盘点数量"), QStringLiteral("pd_sl"), 70, Col::Qty, Col::Sum},
+                                      {QStringLiteral("库存数量"), QStringLiteral("kc_sl"), 70, Col::Qty, Col::Sum},
+                                      {QStringLiteral("差异数量"), QStringLiteral("cysl"), 70, Col::Qty, Col::Sum},
+                                      {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 90},
+                                      {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                                      {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
+                                      {QStringLiteral("审核日期"), QStringLiteral("pd_chkrq"), 80},
+                                      {QStringLiteral("备注"), QStringLiteral("pd_note"), 120}});
+    k.owedExpression = QStringLiteral("a.pd_sl-a.kc_sl");
+    k.pendingHeadColumns = heads;
+    k.pendingHeadColumns[4].field = QStringLiteral("wfje");   // the difference, listed as the owed expression
+    k.pendingHeadColumns.removeAt(8);
+    k.pendingHeadColumns.removeAt(7);
+    QList<Col> lines = counted(QList<Col>{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                                          {QStringLiteral("盘点日期"), QStringLiteral("pd_rq"), 80}} +
+                               goods() + countColumns() +
+                               QList<Col>{{QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 90},
+                                          {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                                          {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
+                                          {QStringLiteral("审核日期"), QStringLiteral("pd_chkrq"), 80}});
+    DocKind::QueryView list{
+        .caption = QStringLiteral("单据表"),
+        .sql = QStringLiteral("select a.*,a.pd_sl-a.kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where "
+                              "a.ck_sn=b.ck_sn and a.pd_status=1 {bind:b} and a.pd_rq>=:d1 and a.pd_rq<=:d2 and "
+                              "a.gl_djh like :k order by a.gl_djh desc"),
+        .columns = heads,
+        .list = &F_DataModule->Q_Kcpdcx,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .detailSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
+                                    "jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id desc"),
+        .detailColumns = counted(goods() + countColumns()),
+        .detail = &F_DataModule->Q_Kcpdcx1,
+        .detailLabel = QStringLiteral("{gl_djh}"),
+        .report = QStringLiteral("kcpddjb"),
+        .menuGrids = {0}};
+    DocKind::QueryView detail{
+        .caption = QStringLiteral("明细表"),
+        .sql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,c.pd_rq,"
+                              "c.pd_checker,c.pd_chkrq,d.ck_name from jxc_kcpdsp a,jxc_goods b,jxc_kcpd c,jxc_ckxx d "
+                              "where a.gl_djh=c.gl_djh and a.g_sn=b.g_sn and c.ck_sn=d.ck_sn and c.pd_status=1 {bind:d} "
+                              "and c.pd_rq>=:d1 and c.pd_rq<=:d2 and (b.g_sn like :k or b.g_jm like :k or b.g_name "
+                              "like :k) order by a.gl_djh desc,a.id"),
+        .columns = lines,
+        .list = &F_DataModule->Q_Kcpdcx2,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .report = QStringLiteral("kcpdmxb"),
+        .menuGrids = {0}};
+    k.queryPages = {{QStringLiteral("库存盘点查询"), QStringLiteral("单据编号信息："), {list, detail}}};
+    k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("添加商品(&W)"), DocCommand::AddGoods},
+                   {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&X)"), DocCommand::ModifyLine},
+                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine},
+                   {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)"), DocCommand::Barcode}};
+    k.pendingHeadMenu = {{QStringLiteral("btnRCheck"), QStringLiteral("审核单据(&Z)"), DocCommand::ApproveSelected},
+                         {QStringLiteral("btnRCk"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewPending}};
+    k.queryMenu = {{QStringLiteral("btnRCk3"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewApproved},
+                   {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)"), DocCommand::Unapprove}};
+    k.extraButtons = {{QStringLiteral("btnInOut"), QStringLiteral("盘点数据导入")},
+                      // the batch needs the right of un-approving one
+                      {QStringLiteral("btnUnChkAll"), QStringLiteral("取消盘点之后的全部单据"), DocKind::Place::Query, 0, 0,
+                       k.def->unapproveRight}};
+    return k;
+}

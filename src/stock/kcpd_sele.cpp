@@ -1,0 +1,93 @@
+#include "stock/kcpd_sele.h"
+
+#include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/formats.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "stock/kcpd.h"
+#include "stock/kcpd_add.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+const DocKindDef& stocktake() { return dockinds::byKey(QStringLiteral("PD")); }
+double lossAmount(double counted, double book, double cost)
+{
+    const double a = (counted - book) * cost;
+    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
+}
+}  // namespace
+
+TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent)
+    : TF_LineDialog(QStringLiteral("盘点商品设置"), false, parent, LineHistory::of(stocktake()))
+{
+    tsl->setMaxLength(9);
+    for (QWidget* w : {static_cast<QWidget*>(tgpjjj), static_cast<QWidget*>(lprice), static_cast<QWidget*>(tnote),
+                       static_cast<QWidget*>(lnote)})
+        w->hide();
+}
+
+void TF_Kcpd_Sele::FormActivate()
+{
+    seleLoading = QStringLiteral("1");
+    showServedGoods(Forms::get<TF_Kcpd>());
+    // transfer and stocktake lines keep no remark
+    tnote->hide();
+    lnote->hide();
+    gscjj->hide();
+    lscjj->hide();
+    tgpjjj->hide();
+    tsl->setValue(gkc->text().toDouble());
+    if (editMode == QLatin1String("kcpd"))
+        tsl->setValue(F_DataModule->Q_Kcpdsp.fieldByName(QStringLiteral("pd_sl")).asFloat());
+    else if (editMode == QLatin1String("kcpd_modi"))
+        tsl->setValue(F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("ts_sl")).asFloat());
+    else if (editMode == QLatin1String("kcpd_modish"))
+        tsl->setValue(F_DataModule->Q_Shsp.fieldByName(QStringLiteral("pd_sl")).asFloat());
+    tsl->setFocus();
+    seleLoading = QStringLiteral("0");
+}
+
+void TF_Kcpd_Sele::btnOKClick()
+{
+    const double qty = tsl->value();
+    if (qty < 0) {
+        showMessage(QStringLiteral("数量不能为负数！"));
+        return;
+    }
+    TF_Kcpd* w = Forms::get<TF_Kcpd>();
+    // the line keeps the book quantity and cost it was picked with; approval
+    // reads them again from the stock as it then stands
+    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
+        docs::Line line;
+        line.goods = q.fieldByName(QStringLiteral("g_sn")).asString();
+        line.price = q.fieldByName(QStringLiteral("pd_dj")).asFloat();
+        line.qty = qty;
+        line.amount = lossAmount(qty, q.fieldByName(QStringLiteral("kc_sl")).asFloat(), line.price);
+        w->writeLine(q, d, line, owner);
+    };
+    if (editMode == QLatin1String("kcpd")) {
+        updateLine(F_DataModule->Q_Kcpdsp, docs::Doc::draft(w->jsn->text()), false);
+    } else if (editMode == QLatin1String("kcpd_add")) {
+        Forms::get<TF_Kcpd_Add>()->stage(gsn->text(), qty);
+    } else if (editMode == QLatin1String("kcpd_modi")) {
+        db::Dataset& q = F_DataModule->Q_Tempspxf;
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:sl,ts_zje=:zje where id=:id"),
+                         db::Params::of({{"sl", qty},
+                                         {"zje", lossAmount(qty, q.fieldByName(QStringLiteral("ts_je")).asFloat(),
+                                                            q.fieldByName(QStringLiteral("ts_dj")).asFloat())},
+                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+    } else if (editMode == QLatin1String("kcpd_modish")) {
+        updateLine(F_DataModule->Q_Shsp,
+                   docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                      w->selectedPendingNumber()),
+                   true);
+    }
+    accept();
+}

@@ -1,0 +1,316 @@
+#include "stock/stockdoc.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/textutil.h"
+#include "core/uncheck.h"
+#include "coreui/combos.h"
+#include "platform/os/clock.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+// Saving is enabled again however the save ends.
+struct SaveButtonBack {
+    QPushButton* button;
+    ~SaveButtonBack() { button->setEnabled(true); }
+};
+docs::Ask askUi()
+{
+    return [](const QString& q) { return Ui::get().ask(q); };
+}
+}  // namespace
+
+QString readValue(const QString& sql, const db::Params& params)
+{
+    const db::Result r = accountDb().query(sql, params);
+    return r.rows.isEmpty() || r.rows[0].isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+TF_StockDoc::TF_StockDoc(const DocKind& kind, const StockTexts& texts, QWidget* parent)
+    : TF_DocFrame(kind, parent), m_texts(texts)
+{
+    if (tSptm)
+        connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+}
+
+bool TF_StockDoc::approvesOnSave()
+{
+    return sysParams.cs_shdj != QLatin1String("0") && sysParams.cs_shdj != QLatin1String("False");
+}
+
+QString TF_StockDoc::secondWarehouseKey() const
+{
+    return comCk2 && comCk2->currentIndex() >= 0 ? getCxComboKey(comCk2, comCk2->currentIndex()) : QString();
+}
+
+void TF_StockDoc::FormActivate()
+{
+    if (keepsEntry())
+        return;
+    futureDateAnswer = QStringLiteral("0");
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    goodsAddFrom = kind().entryKey;
+    resetEntryParty();
+    tnote->clear();
+    openFrom.clear();
+    dateCg->blockSignals(true);
+    dateCg->setDate(Clock::today());
+    dateCg->blockSignals(false);
+    const QDate t = Clock::today();
+    for (DocQueryPage* p : queryPages) {
+        p->tdate1->setDate(QDate(t.year(), t.month(), 1));
+        p->tdate2->setDate(t);
+    }
+    jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
+    openGridViewData(jsn->text());
+    fillHandlers();
+    fillWarehouses();
+    // the destination proposed is another warehouse than the source
+    if (comCk2 && comCk2->count() > 1 && comCk2->currentText() == comCk->currentText())
+        comCk2->setCurrentIndex(comCk->currentIndex() == 0 ? 1 : 0);
+    applyRights();
+    applyColumns();
+    if (RzPanel_Tm) {
+        RzPanel_Tm->hide();
+        if (btnAddOld->isEnabled()) {
+            FormResize();
+            RzPanel_Tm->show();
+            RzPanel_Tm->raise();
+            tSptm->setFocus();
+        }
+    }
+    setButtons();
+}
+
+void TF_StockDoc::applyColumns() { applyFormats(); }
+
+void TF_StockDoc::setButtons()
+{
+    showLineButtons();
+    const bool has = kind().entryLines->active() && !kind().entryLines->isEmpty();
+    comCk->setEnabled(!has);
+}
+
+void TF_StockDoc::btnAddOldClick()
+{
+    if (comCk->count() == 0) {
+        showMessage(m_texts.noWarehouses);
+        return;
+    }
+    goodsAddFrom = kind().entryKey;
+    Forms::showByClassName(kind().addWindow);
+    openGridViewData(jsn->text());
+    updateBottomJe();
+}
+
+void TF_StockDoc::btnDelClick()
+{
+    db::Dataset& q = *kind().entryLines;
+    if (!q.active() || q.isEmpty() || !Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+        return;
+    const docs::Outcome o =
+        docs::deleteLine(def(), docs::Doc::draft(jsn->text()), q.fieldByName(QStringLiteral("id")).asInteger());
+    if (!o.ok())
+        showMessage(o.refusal);   // the transaction has ended
+    openGridViewData(jsn->text());
+    setButtons();
+}
+
+QString TF_StockDoc::entryRefusal() const
+{
+    if (!kind().entryLines->active() || kind().entryLines->isEmpty())
+        return m_texts.noLines;
+    if (comUser->currentText().trimmed().isEmpty())
+        return QStringLiteral("请选择经办人！");
+    if (comCk->currentText().trimmed().isEmpty())
+        return m_texts.noWarehouse;
+    if (comCk2) {
+        if (comCk2->currentText().trimmed().isEmpty())
+            return m_texts.noSecondWarehouse;
+        if (comCk2->currentText().trimmed() == comCk->currentText().trimmed())
+            return m_texts.sameWarehouses;
+    }
+    return {};
+}
+
+void TF_StockDoc::btnOKClick()
+{
+    if (!btnOK->isEnabled())
+        return;
+    if (const QString r = entryRefusal(); !r.isEmpty()) {
+        showMessage(r);
+        return;
+    }
+    const bool direct = approvesOnSave();
+    if (!Ui::get().ask(direct ? m_texts.askApprove : m_texts.askPending))
+        return;
+    btnOK->setEnabled(false);
+    const SaveButtonBack back{btnOK};
+    docs::Head h;
+    h.warehouse = warehouseKey();
+    h.secondWarehouse = secondWarehouseKey();
+    h.handler = handlerKey();
+    h.date = docDate();
+    h.note = sanitizeName(tnote->text().trimmed());
+    h.logPending = !direct;
+    headExtras(h);
+    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
+    if (!saved.ok()) {
+        showMessage(saved.refusal);   // the transaction has ended
+        if (saved.stale) {
+            keepEntryOnActivate = QStringLiteral("0");
+            FormActivate();
+        }
+        return;
+    }
+    if (direct) {
+        const QString refused = approvalRefusal(saved.number, h.date);
+        if (!refused.isEmpty())
+            showMessage(refused);
+        else
+            checkDj(saved.number);
+    }
+    keepEntryOnActivate = QStringLiteral("0");
+    FormActivate();
+}
+
+QString TF_StockDoc::approvalRefusal(const QString& number, const QString& date)
+{
+    const QString ok = checkDocAllowed(number, date);
+    return ok == QLatin1String("ok") ? QString() : ok;
+}
+
+bool TF_StockDoc::checkDj(const QString& number)
+{
+    const docs::Outcome o = docs::approve(kindOfNumber(number), docs::Doc{number, 0}, {}, askUi());
+    if (!o.refusal.isEmpty())
+        showMessage(o.refusal);   // the transaction has ended
+    return o.ok();
+}
+
+void TF_StockDoc::btnRChkClick()
+{
+    const QString number = selectedPendingNumber();
+    if (number.isEmpty() || !btn_Check->isEnabled())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
+        return;
+    const QString refused = approvalRefusal(number, F_DataModule->Q_Shdj.fieldByName(def().headDate).asString());
+    if (!refused.isEmpty())
+        showMessage(refused);
+    else
+        checkDj(number);
+    searchPending();
+}
+
+void TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
+{
+    QMap<QString, QString> extra = entryVariables();
+    if (flag == QLatin1String("1")) {
+        extra.insert(QStringLiteral("jhDate"), docDate());
+        if (comCk2) {
+            extra.insert(QStringLiteral("ckOut"), comCk->currentText().trimmed());
+            extra.insert(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
+        }
+    }
+    loadDocumentReport(number, flag, documentTemplate(), extra);
+}
+
+void TF_StockDoc::printEntry()
+{
+    if (comCk2 && comCk2->currentText() == comCk->currentText()) {
+        showMessage(m_texts.sameWarehouses);
+        return;
+    }
+    keepEntryOnActivate = QStringLiteral("1");
+    TF_DocFrame::printEntry();
+    keepEntryOnActivate = QStringLiteral("0");
+}
+
+void TF_StockDoc::previewEntry()
+{
+    if (comCk2 && comCk2->currentText() == comCk->currentText()) {
+        showMessage(m_texts.sameWarehouses);
+        return;
+    }
+    TF_DocFrame::previewEntry();
+}
+
+QString TF_StockDoc::goodsOfCode(const QString& code) const
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select a.g_sn from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_sptm=:c and b.ck_sn=:w "
+                       "order by a.g_sn limit 1"),
+        db::Params::of({{"c", code}, {"w", warehouseKey()}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+bool TF_StockDoc::mayTakeOneMore(const QString& goods)
+{
+    Q_UNUSED(goods)
+    return true;
+}
+
+docs::Outcome TF_StockDoc::addScanned(const QString& goods)
+{
+    return docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, proposedPrice(goods), newLineExtra(goods));
+}
+
+void TF_StockDoc::tSptmKeyDown()
+{
+    QString code = tSptm->text().trimmed();
+    if (code.isEmpty())
+        return;
+    // a scanner may send the code followed by a full-width comma and more
+    if (const int cut = code.indexOf(QStringLiteral("，")); cut >= 0) {
+        code = code.left(cut);
+        tSptm->setText(code);
+    }
+    const QString goods = goodsOfCode(code);
+    if (goods.isEmpty()) {
+        showMessage(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
+        tSptm->clear();
+        return;
+    }
+    if (!mayTakeOneMore(goods)) {
+        tSptm->clear();
+        return;
+    }
+    const docs::Outcome o = addScanned(goods);
+    if (!o.ok())
+        showMessage(o.refusal);
+    else
+        jsn->setText(o.number);
+    tSptm->clear();
+    openGridViewData(jsn->text());
+    kind().entryLines->last();
+    updateBottomJe();
+}
+
+bool TF_StockDoc::writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver)
+{
+    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, takeOver);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (d.isDraft())
+            openGridViewData(jsn->text());
+        else
+            searchPending();
+        return false;
+    }
+    q.requery();
+    return true;
+}

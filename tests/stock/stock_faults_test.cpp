@@ -1,0 +1,374 @@
+// The stock windows where the book could go wrong: imports (verdicts,
+// prices, the operator's own rows, skipped rows), the opening stock batch
+// and its class filter, scanned codes as data, and the batch un-approval
+// after the last stocktake.
+#include "stockfixture.h"
+#include "support/workstation.h"
+
+#include "core/masterledger.h"
+#include "coreui/formats.h"
+#include "platform/office/excel.h"
+#include "platform/ui/datagrid.h"
+#include "stock/kcdb.h"
+#include "stock/kcpd.h"
+#include "stock/kcpd_sele.h"
+#include "stock/modidate.h"
+#include "stock/qcjz.h"
+#include "stock/stockimport.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+class StockFaults : public StockFixture {
+protected:
+    QString sheet(const QStringList& titles, const QVector<QVector<QVariant>>& rows)
+    {
+        const QString path = QDir(folder()).filePath("lines.xlsx");
+        QString err;
+        EXPECT_TRUE(office::writeXlsx(path, "Sheet1", titles, rows, &err)) << err.toStdString();
+        return path;
+    }
+    // Opening stock of a goods in the default warehouse through the
+    // opening routine the window's dialog calls.
+    static void opened(const QString& goods, double qty, double cost)
+    {
+        EXPECT_TRUE(openWarehouseStock(goods, "100001", qty, cost).isEmpty());
+    }
+    static QStringList notes()
+    {
+        QStringList n;
+        db::Dataset& s = F_DataModule->Q_JhImport;
+        for (s.first(); !s.eof(); s.next())
+            n << s.fieldByName("ts_note").asString();
+        return n;
+    }
+};
+}  // namespace
+
+TEST_F(StockFaults, StocktakeImportCountsEachGoodsOnceAndReadsOnlyNumbers)
+{
+    opened("G001", 10, 5);
+    opened("G002", 4, 20);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    // another operator's staged rows are neither shown nor imported
+    exec("insert into jxc_tempspxf (g_sn,ts_sl,ts_dzl,a_name) values ('G002',99,0,'other')");
+    auto* d = static_cast<TF_Kcpd_Import*>(Forms::byClassName("TF_Kcpd_Import"));
+    d->FormActivate();
+    ASSERT_TRUE(d->readFile(sheet({"盘点数量", "商品编号"}, {{8, "G001"},
+                                                             {"八", "G002"},     // no number: refused, not a stop
+                                                             {7, "G001"},        // counted twice
+                                                             {-1, "G002"},
+                                                             {3, "G999"},
+                                                             {QVariant(), QVariant()},   // empty row: skipped
+                                                             {4, "G002"}})));
+    d->btnNext3Click();
+    EXPECT_EQ(notes(), QStringList({"可顺利导入", "数量不是有效的数字", "该商品已添加，不能重复添加", "数量不能为负数",
+                                    "商品编号不正确", "可顺利导入"}));
+    d->btnImportClick();
+    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败4条\r\n\r\n跳过1条"));
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + w->jsn->text() + "'"), 2);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcpdsp where g_sn='G001'"), 10);   // the book beside the count
+    EXPECT_DOUBLE_EQ(num("select pd_zje from jxc_kcpdsp where g_sn='G001'"), -10);
+    EXPECT_EQ(num("select count(*) from jxc_tempspxf where a_name='other'"), 1);
+}
+
+TEST_F(StockFaults, TransferImportPricesItsLinesAndKeepsToTheSource)
+{
+    opened("G001", 5, 6);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    auto* d = static_cast<TF_Kcdb_Import*>(Forms::byClassName("TF_Kcdb_Import"));
+    d->FormActivate();
+    const QStringList titles{"商品编号", "商品名称", "单位", "规格型号", "备用", "数量"};
+    ASSERT_TRUE(d->readFile(sheet(titles, {{"G001", "螺丝刀", "把", "", "", 3},
+                                           {"G001", "螺丝刀", "把", "", "", 3},    // beyond the source with the first
+                                           {"G001", "螺丝刀", "把", "", "", "三"},
+                                           {"", "", "", "", "", 1}})));   // no goods: skipped
+    d->btnNext3Click();
+    stockShot(d, "kcdb_import", true);
+    EXPECT_EQ(notes(), QStringList({"可顺利导入", "库存数量不足", "数量不是有效的数字"}));
+    d->btnImportClick();
+    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共4条记录\r\n\r\n成功导入1条\r\n\r\n失败2条\r\n\r\n跳过1条"));
+    // priced at the source's cost as a picked line is, so it can be approved
+    EXPECT_DOUBLE_EQ(num("select db_dj from jxc_dbsp"), 6);
+    EXPECT_DOUBLE_EQ(num("select db_zje from jxc_dbsp"), 18);
+    EXPECT_DOUBLE_EQ(num("select db_sj from jxc_dbsp"), 15);
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcdbd");
+    EXPECT_TRUE(w->checkDj(number));
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where ck_sn='100002'"), 6);
+    expectStockIsLedger();
+}
+
+TEST_F(StockFaults, OpeningBatchOpensGoodsWithoutAPriceAtZero)
+{
+    exec("update jxc_goods set g_jj=null where g_sn='G002'");
+    auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
+    ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", "G001"));
+    ui->onModal = [&](QWidget* m) {
+        if (auto* pl = qobject_cast<TF_Qcjz_Pl*>(m)) {
+            pl->tsl->setValue(2);
+            pl->comFw->setCurrentIndex(1);
+            pl->btnOKClick();
+        }
+        return 1;
+    };
+    w->btnPlAddClick();
+    EXPECT_EQ(num("select count(*) from jxc_kcsp where ck_sn='100001'"), 2);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='G002'"), 0);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='G001'"), 10);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag='qc'"), 2);
+    EXPECT_EQ(F_DataModule->Q_Kcsp.recordCount(), 2);
+    expectStockIsLedger();
+    stockShot(w, "qcjz");
+
+    // the class filter shows the class and its sub-classes only
+    exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('001001','螺丝'),('100','其他')");
+    exec("update jxc_goods set gc_sn='001001' where g_sn='G002'");
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'100')");
+    EXPECT_TRUE(openWarehouseStock("G003", "100001", 1, 7).isEmpty());
+    w->seleGoods();
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnRDispClick();
+    EXPECT_EQ(w->cxGridView->model()->rowCount(), 2);   // 001 and 001001, not 100
+
+    // a goods with business keeps its opening; the other goes
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values ('cj','CJ1','2026-03-01','G001',1,'100001')");
+    EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "CJ1");
+    EXPECT_EQ(deleteWarehouseOpening("G002", "100001"), "");
+    EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='G002'"), 0);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G002'"), 0);
+}
+
+TEST_F(StockFaults, ScannedCodesAreDataNotStatements)
+{
+    opened("G001", 5, 6);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    const double goods = num("select count(*) from jxc_goods");
+    for (const QString& code : {QStringLiteral("6901' or '1'='1"), QStringLiteral("x'); delete from jxc_goods; --")}) {
+        ui->clear();
+        w->tSptm->setText(code);
+        w->tSptmKeyDown();
+        EXPECT_TRUE(ui->saw("当前仓库中没有找到与该条码匹配的商品，请检查！")) << code.toStdString();
+    }
+    EXPECT_EQ(num("select count(*) from jxc_goods"), goods);
+    EXPECT_EQ(num("select count(*) from jxc_dbsp"), 0);
+    // a scanner's trailing text after the full-width comma is cut off
+    w->tSptm->setText("6901，备注");
+    w->tSptmKeyDown();
+    EXPECT_EQ(num("select count(*) from jxc_dbsp"), 1);
+}
+
+TEST_F(StockFaults, UnapprovingAfterTheStocktakeGoesNewestFirst)
+{
+    opened("G001", 5, 6);
+    exec("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_forbid,ghs_default,ghs_lwje) values ('100001','五金供应商',0,1,0)");
+    const auto yes = [](const QString&) { return true; };
+    // a stocktake, then 5 received and 8 returned: in number order the
+    // receipt would come off first and find the stock short
+    auto post = [&](const char* key, const QString& number, const QString& date, double qty,
+                    const QVariantMap& lineExtra, const QVariantMap& headExtra) {
+        const DocKindDef& k = dockinds::byKey(key);
+        EXPECT_TRUE(docs::addDraftLine(k, number, date, {"G001", 6, qty, 6 * qty, {}, lineExtra}).ok());
+        docs::Head h;
+        h.party = h.warehouse = h.handler = "100001";
+        h.date = date;
+        h.extra = headExtra;
+        h.logPending = false;
+        const docs::Outcome saved = docs::savePending(k, number, h);
+        EXPECT_TRUE(saved.ok()) << saved.refusal.toStdString();
+        const docs::Outcome o = docs::approve(k, {saved.number, 0}, {}, yes);
+        EXPECT_TRUE(o.ok()) << o.refusal.toStdString();
+    };
+    post("PD", "PD26030100001", "2026-03-01", 5, {{"kc_sl", 5}}, {});
+    post("CJ", "CJ26030500001", "2026-03-05", 5, {}, {{"j_th", 0}});
+    post("CT", "CT26030600001", "2026-03-06", 8, {}, {{"th_qk", 0}});
+    ASSERT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 2);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    w->cxPage->setCurrentIndex(2);
+    w->query->tdate1->setDate(QDate(2026, 3, 1));
+    w->searchQuery();
+    ASSERT_FALSE(w->selectedQueryNumber().isEmpty());
+    ui->answers.enqueue(Ui::Yes);
+    w->btnUnChkAllClick();
+    EXPECT_TRUE(ui->saw("取消审核完成，共2个单据，\r\n\r\n取消审核 2 个单据。")) << ui->lastText().toStdString();
+    EXPECT_EQ(num("select j_status from jxc_jhd"), 0);
+    EXPECT_EQ(num("select th_status from jxc_thd"), 0);
+    EXPECT_EQ(num("select pd_status from jxc_kcpd"), 1);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 5);
+    expectStockIsLedger();
+}
+
+TEST_F(StockFaults, NewDatesMoveTheOperatorsOwnLinesOnly)
+{
+    opened("G001", 10, 5);
+    opened("G002", 3, 20);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    const QString number = w->jsn->text();
+    // another operator's line under the same provisional number
+    exec("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values ('" + number +
+         "','G001',9,10,5,-5,'other')");
+    w->tSptm->setText("6902");
+    w->tSptmKeyDown();
+    const QString own = w->jsn->text();
+    EXPECT_NE(own, number);   // the number was another's: the line went under a fresh one
+    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->dateCgExit();
+    EXPECT_TRUE(w->jsn->text().startsWith("PD260310"));
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='other' and gl_djh='" + number + "'"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='admin' and gl_djh='" + w->jsn->text() + "'"), 1);
+
+    // saved, then re-dated on the pending page: head and lines move together
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_ModiDate*>(m)) {
+            d->dateCg->setDate(QDate(2026, 3, 12));
+            d->dateCgExit();
+            stockShot(d, "modidate", true);
+            EXPECT_TRUE(d->btnOKClick());
+        }
+        return 1;
+    };
+    w->btn_DateClick();
+    const QString moved = getScalar("select gl_djh from jxc_kcpd");
+    EXPECT_TRUE(moved.startsWith("PD260312")) << moved.toStdString();
+    EXPECT_EQ(getScalar("select pd_rq from jxc_kcpd"), "2026-03-12");
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + moved + "'"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='other' and gl_djh='" + number + "'"), 1);
+}
+
+TEST_F(StockFaults, StocktakeOfMovedGoodsIsVoidAtApproval)
+{
+    opened("G001", 10, 5);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->dateCgExit();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcpd");
+    // the goods moved after the stocktake's day
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values "
+         "('xs','XS1','2026-03-12','G001',-1,'100001')");
+    w->cxPage->setCurrentIndex(1);
+    ui->answers.enqueue(Ui::Yes);
+    w->btnRChkClick();
+    EXPECT_TRUE(ui->saw("在【2026-03-10】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 " + number + " 已作废！"));
+    EXPECT_EQ(num("select pd_status from jxc_kcpd"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag='pd'"), 0);
+}
+
+TEST_F(StockFaults, OpeningChangesUntilTheGoodsHasBusiness)
+{
+    auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
+    ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", "G001"));
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Qcjz_Add*>(m)) {
+            d->tsl->setValue(d->btnFlag == "1" ? 10 : 12);
+            d->tcbj->setValue(d->btnFlag == "1" ? 3 : 4);
+            d->saveValue();
+        }
+        return 1;
+    };
+    w->btnAddClick();
+    w->btnAddClick();   // opened already: refused
+    EXPECT_TRUE(ui->saw("当前仓库中已存在该商品，不能重复建账！"));
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001'"), 12);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 12);
+    EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_flag='qc' and g_sn='G001'"), 48);
+    EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='G001'"), 4);
+    expectStockIsLedger();
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values "
+         "('cj','CJ1','2026-03-12','G001',0,'100001')");
+    w->seleGoods();
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnModiClick();
+    EXPECT_TRUE(ui->saw("该商品发生过业务，不能修改建账信息！"));
+}
+
+TEST_F(StockFaults, TwoWorkstationsApprovingOneTransferPostItOnce)
+{
+    opened("G001", 10, 5);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcdbd");
+    w->cxPage->setCurrentIndex(1);
+    // the other workstation approves while this one asks its operator
+    Workstation other(QStringLiteral("other"));
+    ui->onAsk = [&](const QString&) {
+        other.run([&] { EXPECT_TRUE(docs::approve(dockinds::byKey("DB"), {number, 0}, {}, [](const QString&) {
+                                         return true;
+                                     }).ok()); });
+        ui->onAsk = nullptr;
+    };
+    ui->answers.enqueue(Ui::Yes);
+    w->btnRChkClick();
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 2);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 9);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+    expectStockIsLedger();
+}
+
+TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
+{
+    opened("G001", 5, 6);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    auto pendingTransfer = [&](int qty) {
+        for (int i = 0; i < qty; ++i) {
+            w->tSptm->setText("6901");
+            w->tSptmKeyDown();
+        }
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        return getScalar("select gl_djh from jxc_kcdbd where db_status=0 order by id desc");
+    };
+    // the source gave 2 of its 5 elsewhere after the save: 5 no longer fit
+    const QString tooMany = pendingTransfer(5);
+    EXPECT_TRUE(openWarehouseStock("G002", "100001", 1, 1).isEmpty());
+    exec("update jxc_kcsp set kc_sl=3 where g_sn='G001' and ck_sn='100001'");
+    EXPECT_FALSE(w->checkDj(tooMany));
+    EXPECT_EQ(num("select db_status from jxc_kcdbd where gl_djh='" + tooMany + "'"), 0);
+    exec("update jxc_kcsp set kc_sl=5 where g_sn='G001' and ck_sn='100001'");
+    // a handler gone meanwhile refuses the approval with nothing posted
+    exec("update jxc_kcdbd set u_sn='999999'");
+    EXPECT_FALSE(w->checkDj(tooMany));
+    EXPECT_TRUE(ui->saw("单据" + tooMany + "的经办人在员工资料中不存在，不能审核！"));
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + tooMany + "'"), 0);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+
+    // a stocktake counts a goods the warehouse has no row of: approval opens one
+    auto* p = openWindow<TF_Kcpd>("TF_Kcpd");
+    p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
+    p->tSptm->setText("6902");
+    p->tSptmKeyDown();
+    ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 1);
+    ui->onModal = [&](QWidget* m) {
+        if (auto* sele = qobject_cast<TF_Kcpd_Sele*>(m)) {
+            sele->tsl->setValue(2);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    p->btnModiClick();
+    sysParams.cs_shdj = "1";
+    ui->answers.enqueue(Ui::Yes);
+    p->btnOKClick();
+    EXPECT_EQ(num("select pd_status from jxc_kcpd"), 1);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100002'"), 2);
+    expectStockIsLedger();
+}
