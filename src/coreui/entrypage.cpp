@@ -336,10 +336,10 @@ QString TF_DocFrame::handlerKey() const
 void TF_DocFrame::openGridViewData(const QString& number)
 {
     db::Dataset& q = *m_kind.entryLines;
-    q.setSql(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
+    q.setSql(QStringLiteral("select b.*,%2,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
                             "a.g_bz from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
                             "order by b.id")
-                 .arg(def().lineTable));
+                 .arg(def().lineTable, lineGoodsColumns(QStringLiteral("a"), QStringLiteral("b"))));
     q.params() = db::Params::of({{"n", number}, {"op", curAdminName}});
     q.open();
 }
@@ -452,11 +452,7 @@ void TF_DocFrame::btnModiClick()
     db::Dataset& q = *m_kind.entryLines;
     if (!q.active() || q.isEmpty())
         return;
-    editMode = m_kind.entryKey;
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    Forms::showByClassName(m_kind.lineWindow);
-    editMode.clear();
-    curGoodsSn.clear();
+    openLineDialog(q, m_kind.entryKey);
     updateBottomJe();
 }
 

@@ -11,7 +11,7 @@
 #include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 #include "purchasing/cgjh.h"
-#include "purchasing/classpage.h"
+#include "masterdata/pickerclasspage.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -7,7 +7,7 @@
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "purchasing/cgth.h"
-#include "purchasing/classpage.h"
+#include "masterdata/pickerclasspage.h"
 
 #include <QLabel>
 #include <QLineEdit>

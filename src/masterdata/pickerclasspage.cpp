@@ -1,4 +1,4 @@
-#include "purchasing/classpage.h"
+#include "masterdata/pickerclasspage.h"
 
 #include "core/datamodule.h"
 #include "coreui/basket.h"

@@ -3,7 +3,7 @@
 class GoodsClassTree;
 class TF_BasketPicker;
 
-// The class page of the purchase pickers: the goods class tree beside the
+// The class page of the goods pickers: the goods class tree beside the
 // goods of the selected class.
 GoodsClassTree* installClassTree(TF_BasketPicker* picker);
 // Opens the class list and selects the first class without sub-classes.
