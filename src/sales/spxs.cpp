@@ -54,6 +54,18 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
+QString TF_Spxs::chosenCustomer() const
+{
+    // a name typed but never chosen in the finder would save the sale under
+    // the customer chosen before
+    const QString code = *m_kind.partySource.current;
+    const db::Result r = accountDb().query(QStringLiteral("select kh_name from jxc_khxx where kh_sn=:k"),
+                                           db::Params::of({{"k", code}}));
+    if (code.isEmpty() || r.rows.isEmpty() || r.rows[0][0].toString() != partyBox->text().trimmed())
+        return {};
+    return code;
+}
+
 double TF_Spxs::minimumRate()
 {
     bool ok = false;
@@ -284,9 +296,8 @@ void TF_Spxs::btnOKClick()
 {
     if (!entryComplete())
         return;
-    const QString party = *m_kind.partySource.current;
+    const QString party = chosenCustomer();
     if (party.isEmpty()) {
-        // a name typed but never chosen in the finder names no customer
         showMessage(m_kind.partySource.missingMessage());
         return;
     }

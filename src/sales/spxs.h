@@ -47,6 +47,9 @@ public:
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
 
+    // The chosen customer's code when the box still shows its name; empty
+    // for a name typed but not chosen in the finder.
+    QString chosenCustomer() const;
     // The discount rate floor (cs_zdzk); 0 when none is set.
     static double minimumRate();
     static QString minimumRateMessage();

@@ -140,7 +140,7 @@ void TF_Xsth::btnOKClick()
 {
     if (!entryComplete())
         return;
-    const QString party = *m_kind.partySource.current;
+    const QString party = chosenCustomer();
     if (party.isEmpty()) {
         showMessage(m_kind.partySource.missingMessage());
         return;

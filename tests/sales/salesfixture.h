@@ -71,8 +71,8 @@ protected:
         const char* goods;
         double qty, price;
     };
-    // An approved purchase receipt of the default supplier into warehouse 100001.
-    static void stockUp(const QList<Stock>& lines)
+    // An approved purchase receipt of the default supplier into the warehouse.
+    static void stockUp(const QList<Stock>& lines, const QString& warehouse = "100001")
     {
         const DocKindDef& k = dockinds::byKey("CJ");
         const QString n = docs::freshNumber(k, "2026-03-01");
@@ -85,7 +85,8 @@ protected:
             docs::addDraftLine(k, n, "2026-03-01", l);
         }
         docs::Head h;
-        h.party = h.warehouse = h.handler = "100001";
+        h.party = h.handler = "100001";
+        h.warehouse = warehouse;
         h.date = "2026-03-01";
         h.settlement = 1;
         h.extra = {{"j_th", 0}};
