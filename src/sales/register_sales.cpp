@@ -6,6 +6,7 @@
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/spxs_check.h"
+#include "sales/spxs_price.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
@@ -19,6 +20,7 @@ void registerSalesForms()
     Forms::registerClass<TF_Spxs_Sele>(QStringLiteral("TF_Spxs_Sele"));
     Forms::registerClass<TF_Spxs_Sele2>(QStringLiteral("TF_Spxs_Sele2"));
     Forms::registerClass<TF_Spxs_Check>(QStringLiteral("TF_Spxs_Check"));
+    Forms::registerClass<TF_Price>(QStringLiteral("TF_Price"));
     Forms::registerClass<TF_KitChooser>(QStringLiteral("TF_Spxs_Clsele"));
     Forms::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
     Forms::registerClass<TF_Xsth_Add>(QStringLiteral("TF_Xsth_Add"));

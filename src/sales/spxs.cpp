@@ -104,6 +104,10 @@ void TF_Spxs::FormActivate()
     actions->named(QStringLiteral("btnInOut"))->setEnabled(btnAddOld->isEnabled());
     extraButton(QStringLiteral("btnWxsk"))
         ->setVisible(isTrue(sysParams.cs_wxzf) && !sysParams.cs_mchid.isEmpty() && !sysParams.cs_key.isEmpty());
+    // windows of the kind not in this program show no button
+    const QStringList built = Forms::registeredNames();
+    btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
+    btn_Date->setVisible(built.contains(m_kind.dateWindow));
 
     const bool ext = isTrue(sysParams.cs_ysdh);
     lsn2->setVisible(ext);

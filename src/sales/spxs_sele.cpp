@@ -69,7 +69,8 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     connect(tsl, &CurrencyEdit::valueChanged, this, [this] { setLabelCaption(); });
     connect(btnSpsj, &QPushButton::clicked, this, [this] {
         tgpjjj->setFocus();
-        passFlag = QStringLiteral("spxs");
+        // the chooser writes back into the dialog of this window
+        passFlag = m_frame()->kind().entryKey;
         Forms::showByClassName(QStringLiteral("TF_Price"));
         passFlag.clear();
     });

@@ -46,6 +46,7 @@ void TF_Xsth::FormActivate()
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
     applyRights();
+    btn_Date->setVisible(!m_kind.dateWindow.isEmpty() && Forms::registeredNames().contains(m_kind.dateWindow));
     resetEntryParty();
     partyBox->setEnabled(true);
     btnSeleGhs->setVisible(true);

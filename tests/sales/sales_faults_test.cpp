@@ -5,6 +5,7 @@
 #include "coreui/formats.h"
 #include "coreui/kitchooser.h"
 #include "platform/ui/datagrid.h"
+#include "sales/spxs_price.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
@@ -13,6 +14,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -200,4 +202,43 @@ TEST_F(SalesFaults, PendingReturnLineIsCostedInItsOwnWarehouse)
     EXPECT_DOUBLE_EQ(num("select th_cbj from jxc_xsthsp"), 50);
     EXPECT_DOUBLE_EQ(num("select th_zcb from jxc_xsthsp"), 100);
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd"), -120);
+}
+
+TEST_F(SalesFaults, GradePriceGoesToTheDialogThatAskedForIt)
+{
+    exec("update jxc_goods set g_sj1=14,g_sj3=null where g_sn='G001'");
+    TF_Spxs* w = openSalesWindow();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    auto* price = Forms::get<TF_Price>();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Spxs_Sele*>(m)) {
+            d->btnSpsj->click();   // the chooser: 一级批发价
+            EXPECT_DOUBLE_EQ(d->tgpjjj->value(), 14);
+            d->btnOKClick();
+        } else if (m == price) {
+            EXPECT_EQ(price->gsn->text(), "G001");
+            price->btnSpsjClick(1);
+        }
+        return 1;
+    };
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp"), 14);
+    // from the return's dialog: a grade price the goods lacks is 0, written there
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    r->FormActivate();
+    r->tSptm->setText("6901");
+    r->tSptmKeyDown();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Xsth_Sele*>(m)) {
+            d->btnSpsj->click();
+            EXPECT_DOUBLE_EQ(d->tgpjjj->value(), 0);
+            EXPECT_DOUBLE_EQ(Forms::get<TF_Spxs_Sele>()->tgpjjj->value(), 14);
+            d->reject();
+        } else if (m == price) {
+            price->btnSpsjClick(3);
+        }
+        return 1;
+    };
+    r->btnModiClick();
 }
