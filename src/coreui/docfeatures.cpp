@@ -3,7 +3,9 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/rounding.h"
 #include "core/ysyfk.h"
+#include "coreui/formats.h"
 #include "coreui/kitchooser.h"
 #include "coreui/unapprove.h"
 #include "platform/db/sqlnumber.h"
@@ -53,6 +55,56 @@ void TF_DocFrame::openLineDialog(db::Dataset& lines, const QString& mode)
     Forms::showByClassName(gift ? m_kind.giftWindow : m_kind.lineWindow);
     editMode.clear();
     curGoodsSn.clear();
+}
+
+bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter)
+{
+    if (!Ui::get().ask(question))
+        return false;
+    // saving is enabled again however the save ends (a refusal, an error of the book)
+    btnOK->setEnabled(false);
+    struct SaveButtonBack {
+        QPushButton* button;
+        ~SaveButtonBack() { button->setEnabled(true); }
+    } back{btnOK};
+    if (tsfje && isTrue(sysParams.cs_zjews))
+        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
+    h.warehouse = comCk ? warehouseKey() : h.warehouse;
+    h.handler = handlerKey();
+    h.date = docDate();
+    h.note = tnote->text().trimmed();
+    if (tsn2)
+        h.externalNumber = tsn2->text().trimmed();
+    if (tsfje)
+        h.paid = tsfje->value();
+    h.logPending = !approveNow;
+    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
+    if (!saved.ok()) {
+        showMessage(saved.refusal);   // the transaction has ended
+        if (saved.stale) {
+            keepEntryOnActivate = QStringLiteral("0");
+            FormActivate();
+        }
+        return false;
+    }
+    const QString number = saved.number;
+    jsn->setText(number);
+    if (approveNow) {
+        const QString refused = approvalRefusal(number, docDate().left(10));
+        if (refused.isEmpty())
+            checkDj(number);
+        else
+            showMessage(refused);
+    }
+    if (printAfter) {
+        setPrinPara(number, QStringLiteral("2"));
+        docprint::printReport(frxReport1, false);
+        F_DataModule->Q_GoodsPrin.close();
+    }
+    // the next document starts here, also after a save that printed
+    keepEntryOnActivate = QStringLiteral("0");
+    FormActivate();
+    return true;
 }
 
 void TF_DocFrame::deleteEntryLine()

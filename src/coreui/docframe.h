@@ -141,6 +141,13 @@ public:
     // kind has gift lines) and the discounted price "zhdj" where it has a
     // rate; goods and line are the statement's aliases.
     QString lineGoodsColumns(const QString& goods, const QString& line) const;
+    // Saves the entry page once the operator said Yes to the question: the
+    // head (party, settlement and the kind's columns as the caller set
+    // them; warehouse, handler, date, note, external number and paid amount
+    // from the page), approval at once with approveNow (approvalRefusal,
+    // then checkDj), the saved document printed with printAfter, then the
+    // next document. False when nothing was saved.
+    bool saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter);
     // Deletes the selected entry line after the question.
     void deleteEntryLine();
     // Approves the saved document under the number as saved, or the pending

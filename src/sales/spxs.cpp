@@ -32,11 +32,6 @@ const DocKindDef& sale() { return dockinds::byKey(QStringLiteral("XS")); }
 
 bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
 
-// Saving is enabled again however the save ends.
-struct SaveButtonBack {
-    QPushButton* button;
-    ~SaveButtonBack() { button->setEnabled(true); }
-};
 }  // namespace
 
 TF_Spxs::TF_Spxs(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Spxs")); }
@@ -315,48 +310,11 @@ void TF_Spxs::btnOKClick()
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“%1”中取消审核！")
                          .arg(m_kind.queryPages[0].caption)
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");
-    if (!Ui::get().ask(question))
-        return;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
-    if (isTrue(sysParams.cs_zjews))
-        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
     docs::Head h;
     h.party = party;
-    h.warehouse = warehouseKey();
-    h.handler = handlerKey();
-    h.date = docDate();
-    h.note = tnote->text().trimmed();
-    h.externalNumber = tsn2->text().trimmed();
-    h.paid = tsfje->value();
     h.settlement = settlement;
     h.extra = {{QStringLiteral("ls_th"), 0}};
-    h.logPending = !approveNow;
-    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
-        return;
-    }
-    const QString number = saved.number;
-    jsn->setText(number);
-    if (approveNow) {
-        const QString allowed = approvalRefusal(number, docDate().left(10));
-        if (allowed.isEmpty())
-            checkDj(number);
-        else
-            showMessage(allowed);
-    }
-    if (isTrue(sysParams.cs_djzddy)) {
-        setPrinPara(number, QStringLiteral("2"));
-        docprint::printReport(frxReport1, false);
-        F_DataModule->Q_GoodsPrin.close();
-    }
-    keepEntryOnActivate = QStringLiteral("0");
-    FormActivate();
+    saveEntry(h, question, approveNow, isTrue(sysParams.cs_djzddy));
 }
 
 bool TF_Spxs::checkDj(const QString& number)

@@ -21,11 +21,6 @@
 
 namespace {
 bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
-
-struct SaveButtonBack {
-    QPushButton* button;
-    ~SaveButtonBack() { button->setEnabled(true); }
-};
 }  // namespace
 
 TF_Xsth::TF_Xsth(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Xsth")); }
@@ -150,44 +145,15 @@ void TF_Xsth::btnOKClick()
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");
-    if (!Ui::get().ask(question))
-        return;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
-    if (isTrue(sysParams.cs_zjews))
-        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
     docs::Head h;
     h.party = party;
-    h.warehouse = warehouseKey();
-    h.handler = handlerKey();
-    h.date = docDate();
-    h.note = tnote->text().trimmed();
-    h.paid = tsfje->value();
     h.settlement = 1;
     h.extra = {{QStringLiteral("th_qk"), 0}};
-    h.logPending = !approveNow;
     if (!returnedSale.isEmpty()) {
         h.returnedKind = &dockinds::byKey(m_kind.returnKind);
         h.returnedNumber = returnedSale;
     }
-    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
-        return;
-    }
-    if (approveNow) {
-        const QString refused = approvalRefusal(saved.number, docDate().left(10));
-        if (refused.isEmpty())
-            checkDj(saved.number);
-        else
-            showMessage(refused);
-    }
-    keepEntryOnActivate = QStringLiteral("0");
-    FormActivate();
+    saveEntry(h, question, approveNow, false);
 }
 
 bool TF_Xsth::checkDj(const QString& number) { return approveSaved(number); }
