@@ -9,9 +9,13 @@
 #include "coreui/kitchooser.h"
 #include "coreui/unapprove.h"
 #include "platform/db/sqlnumber.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 
+#include <QDateEdit>
+#include <QTabWidget>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -55,6 +59,44 @@ void TF_DocFrame::openLineDialog(db::Dataset& lines, const QString& mode)
     Forms::showByClassName(gift ? m_kind.giftWindow : m_kind.lineWindow);
     editMode.clear();
     curGoodsSn.clear();
+}
+
+void TF_DocFrame::startTradeEntry(const QString& returnKind)
+{
+    const QDate t = Clock::today();
+    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
+    query->tdate2->setDate(t);
+    selectFlag.clear();
+    futureDateAnswer = QStringLiteral("0");
+    tsfje->setValue(0);
+    tyfje->setValue(0);
+    goodsAddFrom = m_kind.entryKey;
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+
+    applyRights();
+    // whole returns are the return kind's business
+    const DocKindDef& ret = dockinds::byKey(returnKind);
+    actions->named(QStringLiteral("btn_Zdth"))
+        ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
+
+    const bool ext = isTrue(sysParams.cs_ysdh);
+    lsn2->setVisible(ext);
+    tsn2->setVisible(ext);
+    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    tsn2->clear();
+
+    resetEntryParty();
+    tnote->clear();
+
+    RzPanel_Tm->hide();
+    if (btnAddOld->isEnabled()) {
+        RzPanel_Tm->show();
+        RzPanel_Tm->raise();
+        tSptm->setFocus();
+    }
 }
 
 bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter)

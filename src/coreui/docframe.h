@@ -141,6 +141,13 @@ public:
     // kind has gift lines) and the discounted price "zhdj" where it has a
     // rate; goods and line are the statement's aliases.
     QString lineGoodsColumns(const QString& goods, const QString& line) const;
+    // The start of a new document on the entry page of a kind with a party,
+    // amounts, an external number and the barcode panel: the query period
+    // (this month), hand-over state cleared, the amounts zero, the entry
+    // page shown, rights applied, whole returns allowed by the return
+    // kind's rights, the external number as cs_ysdh says, the default
+    // party, the barcode panel for an operator who may add goods.
+    void startTradeEntry(const QString& returnKind);
     // Saves the entry page once the operator said Yes to the question: the
     // head (party, settlement and the kind's columns as the caller set
     // them; warehouse, handler, date, note, external number and paid amount

@@ -319,8 +319,10 @@ bool TF_DocFrame::entryEvent(QObject* o, QEvent* e)
 
 QString TF_DocFrame::docDate() const
 {
-    return m_kind.has(DocKind::Field::DateTime) ? dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                : dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // a kind whose date may carry the time shows it only while its setting is on
+    const bool time = m_kind.has(DocKind::Field::DateTime) && dateCg->displayFormat().contains(QLatin1String("HH"));
+    return time ? dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString TF_DocFrame::warehouseKey() const

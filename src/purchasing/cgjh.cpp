@@ -58,41 +58,8 @@ void TF_Cgjh::FormActivate()
 {
     if (keepsEntry())
         return;
+    startTradeEntry(QStringLiteral("CT"));
     const QDate t = Clock::today();
-    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
-    query->tdate2->setDate(t);
-    selectFlag.clear();
-    futureDateAnswer = QStringLiteral("0");
-    tsfje->setValue(0);
-    tyfje->setValue(0);
-    goodsAddFrom = QStringLiteral("cgjh");
-    cxPage->blockSignals(true);
-    cxPage->setCurrentIndex(0);
-    cxPage->blockSignals(false);
-
-    applyRights();
-    // whole returns are the return kind's business
-    const DocKindDef& ret = dockinds::byKey(QStringLiteral("CT"));
-    actions->named(QStringLiteral("btn_Zdth"))
-        ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
-
-    const bool ext = isTrue(sysParams.cs_ysdh);
-    lsn2->setVisible(ext);
-    tsn2->setVisible(ext);
-    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    tsn2->clear();
-
-    resetEntryParty();
-    tnote->clear();
-
-    RzPanel_Tm->hide();
-    if (btnAddOld->isEnabled()) {
-        RzPanel_Tm->show();
-        RzPanel_Tm->raise();
-        tSptm->setFocus();
-    }
-
     dateCg->blockSignals(true);
     if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
         dateCg->setDate(t);

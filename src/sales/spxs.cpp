@@ -77,48 +77,16 @@ void TF_Spxs::FormActivate()
 {
     if (keepsEntry())
         return;
+    startTradeEntry(m_kind.returnKind);
     const QDateTime now = Clock::now();
-    const QDate t = now.date();
-    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
-    query->tdate2->setDate(t);
-    selectFlag.clear();
-    futureDateAnswer = QStringLiteral("0");
-    tsfje->setValue(0);
-    tyfje->setValue(0);
-    goodsAddFrom = m_kind.entryKey;
-    cxPage->blockSignals(true);
-    cxPage->setCurrentIndex(0);
-    cxPage->blockSignals(false);
-
-    applyRights();
-    const DocKindDef& ret = dockinds::byKey(m_kind.returnKind);
-    actions->named(QStringLiteral("btn_Zdth"))
-        ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
-    actions->named(QStringLiteral("btnZpAdd"))->setEnabled(btnAddOld->isEnabled());
-    actions->named(QStringLiteral("btnAddNew"))->setEnabled(btnAddOld->isEnabled());
-    actions->named(QStringLiteral("btnInOut"))->setEnabled(btnAddOld->isEnabled());
+    for (const char* b : {"btnZpAdd", "btnAddNew", "btnInOut"})
+        actions->named(QString::fromLatin1(b))->setEnabled(btnAddOld->isEnabled());
     extraButton(QStringLiteral("btnWxsk"))
         ->setVisible(isTrue(sysParams.cs_wxzf) && !sysParams.cs_mchid.isEmpty() && !sysParams.cs_key.isEmpty());
     // windows of the kind not in this program show no button
     const QStringList built = Forms::registeredNames();
     btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
     btn_Date->setVisible(built.contains(m_kind.dateWindow));
-
-    const bool ext = isTrue(sysParams.cs_ysdh);
-    lsn2->setVisible(ext);
-    tsn2->setVisible(ext);
-    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    tsn2->clear();
-    resetEntryParty();
-    tnote->clear();
-
-    RzPanel_Tm->hide();
-    if (btnAddOld->isEnabled()) {
-        RzPanel_Tm->show();
-        RzPanel_Tm->raise();
-        tSptm->setFocus();
-    }
 
     // the date carries the time of day when cs_cs014 is on
     const bool withTime = isTrue(sysParams.cs_cs014);

@@ -242,3 +242,20 @@ TEST_F(SalesFaults, GradePriceGoesToTheDialogThatAskedForIt)
     };
     r->btnModiClick();
 }
+
+TEST_F(SalesFaults, SaleDateCarriesTheTimeOfDayOnlyWhenSwitchedOn)
+{
+    struct Case {
+        const char* setting;
+        const char* stored;
+    } cases[] = {{"1", "2026-03-15 10:30:00"}, {"0", "2026-03-15"}};
+    for (const Case& c : cases) {
+        sysParams.cs_cs014 = c.setting;
+        TF_Spxs* w = openSalesWindow();
+        w->tSptm->setText("6902");
+        w->tSptmKeyDown();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        EXPECT_EQ(getScalar("select ls_xsrq from jxc_lsxsd order by id desc"), c.stored) << c.setting;
+    }
+}
