@@ -288,6 +288,33 @@ void TF_DocFrame::issueKit()
     updateBottomJe();
 }
 
+void TF_DocFrame::printListedDocuments(bool pending)
+{
+    if (!pending && currentView() != 0) {
+        showMessage(QStringLiteral("连续打印只能在“单据表”进行。"));
+        return;
+    }
+    const DocKind::QueryView& v = m_kind.queryPages[0].views[0];
+    db::Dataset& h = pending ? F_DataModule->Q_Shdj : *v.list;
+    if (!h.active() || h.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您的操作将打印当前查询中的所有单据，\r\n\r\n将直接打印不做预览，确认打印吗？")))
+        return;
+    const QString field = pending || v.numberField.isEmpty() ? QStringLiteral("gl_djh") : v.numberField;
+    QStringList numbers;
+    for (int r = 0; r < h.rawRowCount(); ++r)
+        numbers << h.value(r, h.fieldIndex(field)).toString();
+    // one after the other, without the print-style chooser
+    const QString chooser = sysParams.cs_cs011;
+    sysParams.cs_cs011 = QStringLiteral("0");
+    for (const QString& n : numbers) {
+        setPrinPara(n, QStringLiteral("2"));
+        docprint::printReport(frxReport1, false);
+    }
+    sysParams.cs_cs011 = chooser;
+    F_DataModule->Q_GoodsPrin.close();
+}
+
 void TF_DocFrame::unapproveAll()
 {
     if (!query->btn_UnChk->isEnabled())

@@ -172,6 +172,9 @@ public:
     bool prepaymentAllows(const QString& party, int settlement, double owed);
     // Kit issue (F3): the kit chooser, the components' stock, the lines.
     void issueKit();
+    // Prints every document listed (the pending heads, else the query
+    // page's document view) without preview, after the question.
+    void printListedDocuments(bool pending);
     // Un-approves every document listed in the first view, then the summary.
     void unapproveAll();
     // Hands the selected document of the first view to the return window

@@ -42,7 +42,7 @@ struct DocKind {
     // right that shows it (0: always shown) and the right it needs to be
     // enabled besides its place's (entry buttons need the kind's entry
     // right; 0: no other).
-    enum class Place { EntryAfterAdd, Entry, Query, PendingLines };
+    enum class Place { EntryAfterAdd, Entry, Query, PendingLines, Pending };
     struct Button {
         QString name;
         QString caption;

@@ -31,6 +31,13 @@ void TF_DocFrame::buildPendingPage()
     btn_Date = namedButton(QStringLiteral("btn_Date"), m_kind.pendingDateCaption, this);
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Check, btn_Export, btn_Date, btn_Exit})
         bh->addWidget(b);
+    for (const DocKind::Button& b : m_kind.extraButtons)
+        if (b.place == DocKind::Place::Pending) {
+            auto* x = namedButton(b.name, b.caption, this);
+            m_extra << x;
+            bh->insertWidget(bh->count() - 1, x);
+            DocActions::bind(x, actions->named(b.name));
+        }
     bh->addStretch();
     v->addLayout(bh);
     auto* note = new QLabel(m_kind.pendingNote);

@@ -44,6 +44,8 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     actions->onTrigger(actions->named(QStringLiteral("btn_UnChkAll")), [this] { btn_UnChkAllClick(); });
     actions->onTrigger(actions->named(QStringLiteral("btn_Zdth")), [this] { btn_ZdthClick(); });
     actions->onTrigger(actions->named(QStringLiteral("btnZpAdd2")), [this] { btnZpAdd2Click(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy")), [this] { printListedDocuments(true); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
     // scan-to-pay has its own window, not built yet
     actions->named(QStringLiteral("btnWxsk"))->setEnabled(false);
     connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });

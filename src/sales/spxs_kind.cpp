@@ -225,7 +225,9 @@ DocKind TF_Spxs::describe()
                       {QStringLiteral("btnWxsk"), QStringLiteral("微信收款(F6)")},
                       {QStringLiteral("btnZpAdd2"), QStringLiteral("添加赠品"), DocKind::Place::PendingLines, 0, 0,
                        k.def->addPendingRight},
+                      {QStringLiteral("btn_Lxdy"), QStringLiteral("连续打印"), DocKind::Place::Pending},
                       {QStringLiteral("btn_Zdth"), QStringLiteral("整单退货"), DocKind::Place::Query},
+                      {QStringLiteral("btn_Lxdy3"), QStringLiteral("连续打印"), DocKind::Place::Query},
                       {QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), DocKind::Place::Query, 0, 0,
                        k.def->unapproveRight}};
     return k;

@@ -11,6 +11,7 @@
 #include "sales/xsth_dialogs.h"
 #include "salesfixture.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,4 +259,32 @@ TEST_F(SalesFaults, SaleDateCarriesTheTimeOfDayOnlyWhenSwitchedOn)
         w->btnOKClick();
         EXPECT_EQ(getScalar("select ls_xsrq from jxc_lsxsd order by id desc"), c.stored) << c.setting;
     }
+}
+
+TEST_F(SalesFaults, ContinuousPrintingPrintsEveryListedSaleFromTheDocumentList)
+{
+    TF_Spxs* w = openSalesWindow();
+    for (const char* code : {"6901", "6902"}) {
+        w->tSptm->setText(code);
+        w->tSptmKeyDown();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+    }
+    QStringList printedLines;
+    docprint::printReport = [&](report::Report&, bool askPrinter) {
+        EXPECT_FALSE(askPrinter);
+        printedLines << F_DataModule->Q_GoodsPrin.fieldByName("g_sn").asString();
+        return true;
+    };
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 2);
+    ui->answers.enqueue(Ui::Yes);
+    w->actions->named("btn_Lxdy")->trigger();
+    EXPECT_EQ(printedLines, QStringList({"G001", "G002"}));
+    // on the query page only from the document list
+    w->cxPage->setCurrentIndex(2);
+    w->selectView(1);
+    w->actions->named("btn_Lxdy3")->trigger();
+    EXPECT_TRUE(ui->saw("连续打印只能在“单据表”进行。"));
+    EXPECT_EQ(printedLines.size(), 2);
 }
