@@ -4,6 +4,7 @@
 // spread, and the cost of a pending return's line.
 #include "coreui/formats.h"
 #include "coreui/kitchooser.h"
+#include "coreui/unapprove.h"
 #include "platform/ui/datagrid.h"
 #include "sales/spxs_price.h"
 #include "sales/spxs_sele.h"
@@ -287,4 +288,26 @@ TEST_F(SalesFaults, ContinuousPrintingPrintsEveryListedSaleFromTheDocumentList)
     w->actions->named("btn_Lxdy3")->trigger();
     EXPECT_TRUE(ui->saw("连续打印只能在“单据表”进行。"));
     EXPECT_EQ(printedLines.size(), 2);
+}
+
+TEST_F(SalesFaults, UnapprovalWithASoldAndAGiftLineOfOneGoodsRestoresBoth)
+{
+    TF_Spxs* w = openSalesWindow();
+    docs::Line gift = saleLine("G001", 0, 1, 1, 10);
+    gift.extra["t_zp"] = "(赠品)";
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10), gift});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    ASSERT_TRUE(w->checkDj(number));
+    EXPECT_DOUBLE_EQ(stock("G001"), 7);
+    EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 2);
+    unCheckResult.clear();
+    ui->answers.enqueue(Ui::Yes);
+    unapproveSale(number);
+    EXPECT_EQ(unCheckResult, "ok");
+    EXPECT_DOUBLE_EQ(stock("G001"), 10);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 10);
+    EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + number + "'"), 2);
 }
