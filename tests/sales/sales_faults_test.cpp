@@ -3,6 +3,7 @@
 // stock short at saving, a customer typed but not chosen, the discount
 // spread, and the cost of a pending return's line.
 #include "coreui/formats.h"
+#include "coreui/kindcheck.h"
 #include "coreui/kitchooser.h"
 #include "coreui/unapprove.h"
 #include "platform/ui/datagrid.h"
@@ -11,6 +12,7 @@
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
 #include "salesfixture.h"
+#include "support/workstation.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -310,4 +312,33 @@ TEST_F(SalesFaults, UnapprovalWithASoldAndAGiftLineOfOneGoodsRestoresBoth)
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 10);
     EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 0);
     EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + number + "'"), 2);
+}
+
+TEST_F(SalesFaults, ApprovingASaleAnotherWorkstationApprovedMeanwhilePostsOnce)
+{
+    TF_Spxs* w = openSalesWindow();
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10)});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
+    // the other workstation approves it while this page still shows it pending
+    Workstation other("other");
+    const docs::Outcome o = other.run([&] {
+        return docs::approve(dockinds::byKey("XS"), docs::Doc{number, 0}, {}, [](const QString&) { return true; });
+    });
+    ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* c = qobject_cast<TF_KindCheck*>(m)) {
+            c->tssje->setValue(30);
+            c->saveCheckedValueTab2();
+        }
+        return 1;
+    };
+    w->btnRChkClick();
+    EXPECT_TRUE(ui->saw("单据" + number + "已经审核（可能是其他工作站审核的），不能重复审核！"));
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 1);
+    EXPECT_DOUBLE_EQ(stock("G001"), 8);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
 }
