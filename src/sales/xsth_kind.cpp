@@ -75,6 +75,13 @@ DocKind TF_Xsth::describe()
     views[0].detail = &F_DataModule->Q_Xsth2;
     views[0].detailSql = QStringLiteral("select *,-gl_sl as sl,-gl_zje as zje from jxc_goodslist where gl_djh=:n order by id");
     views[0].report = QStringLiteral("xsthdjb");
+    // the return's rows show as returned, positive
+    for (Col& c : views[0].detailColumns) {
+        if (c.field == QLatin1String("gl_sl"))
+            c.field = QStringLiteral("sl");
+        else if (c.field == QLatin1String("gl_zje"))
+            c.field = QStringLiteral("zje");
+    }
     views[1].sql = QStringLiteral(
         "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
         "(select g_sn,sum(d.th_sl) as sl,sum(d.th_zje) as zje from jxc_xsthsp d,jxc_xsthd f,jxc_khxx e,jxc_ckxx g "
