@@ -42,6 +42,7 @@ struct DocKindDef {
     QString headParty;                                // "ghs_sn", "kh_sn", "de_sn"
     QString headDue, headPaid, headDiscount, headSettlement;
     QString headExternalNumber;                       // "gl_djh2"
+    QString headReturned;     // "ls_th": 1 once the document was returned whole
     QString headKindColumn;   // tables shared by two kinds tell them apart here
     int headKindValue = 0;
 

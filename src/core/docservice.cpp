@@ -8,6 +8,8 @@
 #include "core/posting.h"
 #include "core/rounding.h"
 #include "core/stockcheck.h"
+#include "core/stockledger.h"
+#include "platform/db/sqlnumber.h"
 
 #include <QDate>
 
@@ -28,6 +30,12 @@ bool any(const QString& sql, const db::Params& p) { return !conn().queryNative(s
 
 // Decimals of a line amount computed from price and quantity.
 int lineAmountDecimals() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
+
+// "*coalesce(rate,1)" for kinds whose lines keep a discount rate.
+QString rateFactor(const DocKindDef& k)
+{
+    return k.lineRate.isEmpty() ? QString() : QStringLiteral("*coalesce(%1,1)").arg(k.lineRate);
+}
 
 bool headHolds(const DocKindDef& k, const QString& number)
 {
@@ -261,10 +269,14 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
         db::Params::of({{"g", goods}, {"n", o.number}, {"op", curAdminName}}));
     if (!line.rows.isEmpty()) {
         o.id = line.rows[0][0].toLongLong();
-        c.execNative(QStringLiteral("update %1 set %2=%2+1,%3=%4 where id=:id")
-                         .arg(k.lineTable, k.lineQty, k.lineAmount,
-                              sqlRound(QStringLiteral("%1*(%2+1)").arg(k.linePrice, k.lineQty), lineAmountDecimals())),
-                     db::Params::of({{"id", o.id}}));
+        const int n = lineAmountDecimals();
+        QString sets = QStringLiteral("%1=%1+1,%2=%3")
+                           .arg(k.lineQty, k.lineAmount,
+                                sqlRound(QStringLiteral("%1*(%2+1)%3").arg(k.linePrice, k.lineQty, rateFactor(k)), n));
+        if (!k.lineCost.isEmpty() && !k.lineTotalCost.isEmpty())
+            sets += QStringLiteral(",%1=%2").arg(k.lineTotalCost,
+                                                 sqlRound(QStringLiteral("coalesce(%1,0)*(%2+1)").arg(k.lineCost, k.lineQty), n));
+        c.execNative(QStringLiteral("update %1 set %2 where id=:id").arg(k.lineTable, sets), db::Params::of({{"id", o.id}}));
     } else {
         double amount = price;
         if (isTrue(sysParams.cs_zjews))
@@ -275,7 +287,54 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
         l.qty = 1;
         l.amount = amount;
         l.extra = extra;
+        if (!k.lineRate.isEmpty() && !l.extra.contains(k.lineRate))
+            l.extra.insert(k.lineRate, 1);
         o.id = insertLine(k, o.number, l, false);
+    }
+    t.commit();
+    return o;
+}
+
+Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& kit, double qty,
+                    const QString& warehouse)
+{
+    if (!(qty > 0))
+        return refused(QStringLiteral("数量必须大于0！"));
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o = checkTarget(k, d);
+    if (!o.ok())
+        return o;
+    if (!any(QStringLiteral("select id from jxc_plxx where g_sn=:kit limit 1"), db::Params::of({{"kit", kit}})))
+        return refused(QStringLiteral("该商品没有配料，不能出库！"));
+    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    const int m = amountDecimals;
+    const int n = lineAmountDecimals();
+    // each component at its preset sale price and the warehouse's cost (the
+    // goods' average where the warehouse keeps no row of it)
+    const db::Result parts = c.queryNative(
+        QStringLiteral("select c.pl_gsn,coalesce(b.g_sj,0),c.pl_sl,coalesce(d.kc_cbj,b.g_pjjj,0) from jxc_plxx c "
+                       "join jxc_goods b on b.g_sn=c.pl_gsn left join jxc_kcsp d on d.g_sn=c.pl_gsn and d.ck_sn=:ck "
+                       "where c.g_sn=:kit order by c.id"),
+        db::Params::of({{"kit", kit}, {"ck", warehouse}}));
+    for (const auto& r : parts.rows) {
+        Line l;
+        l.goods = r[0].toString();
+        l.price = roundTo(num(r[1]), m);
+        l.qty = ledger::round6(num(r[2]) * qty);
+        l.amount = roundTo(l.price * l.qty, n);
+        const double cost = roundTo(num(r[3]), m);
+        if (!k.lineRate.isEmpty())
+            l.extra.insert(k.lineRate, 1);
+        if (!k.lineNetAmount.isEmpty())
+            l.extra.insert(k.lineNetAmount, 1);
+        if (!k.lineGift.isEmpty())
+            l.extra.insert(k.lineGift, QStringLiteral(""));
+        if (!k.lineCost.isEmpty())
+            l.extra.insert(k.lineCost, cost);
+        if (!k.lineTotalCost.isEmpty())
+            l.extra.insert(k.lineTotalCost, roundTo(cost * l.qty, n));
+        insertLine(k, o.number, l);
     }
     t.commit();
     return o;
@@ -359,16 +418,28 @@ Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QStr
     db::Transaction t(c);
     Outcome o;
     o.number = ensureOwnNumber(k, number, date);
-    QString kindCol, kindVal;
-    if (!k.lineKindColumn.isEmpty()) {
-        kindCol = QLatin1Char(',') + k.lineKindColumn;
-        kindVal = QStringLiteral(",%1").arg(k.lineKindValue);
+    QStringList cols{QStringLiteral("gl_djh"), QStringLiteral("g_sn"), QStringLiteral("a_name")};
+    QStringList values{QStringLiteral(":n"), QStringLiteral("g_sn"), QStringLiteral(":op")};
+    // every role both kinds keep; the returned lines' amount after discount
+    // is their amount
+    const QList<QString DocKindDef::*> roles{&DocKindDef::linePrice, &DocKindDef::lineQty, &DocKindDef::lineAmount,
+                                             &DocKindDef::lineRemark, &DocKindDef::lineRate, &DocKindDef::lineCost,
+                                             &DocKindDef::lineTotalCost, &DocKindDef::lineGift, &DocKindDef::lineSerial};
+    for (QString DocKindDef::*r : roles)
+        if (!(k.*r).isEmpty() && !(from.*r).isEmpty()) {
+            cols << k.*r;
+            values << from.*r;
+        }
+    if (!k.lineNetAmount.isEmpty()) {
+        cols << k.lineNetAmount;
+        values << from.lineAmount;
     }
-    c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,t_ph%5) select :n,%6,%7,%8,g_sn,:op,t_ph%9 "
-                                "from %10 where gl_djh=:r order by id")
-                     .arg(k.lineTable, k.linePrice, k.lineQty, k.lineAmount, kindCol, from.linePrice, from.lineQty,
-                          from.lineAmount, kindVal)
-                     .arg(from.lineTable),
+    if (!k.lineKindColumn.isEmpty()) {
+        cols << k.lineKindColumn;
+        values << QString::number(k.lineKindValue);
+    }
+    c.execNative(QStringLiteral("insert into %1 (%2) select %3 from %4 where gl_djh=:r order by id")
+                     .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), from.lineTable),
                  db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}}));
     t.commit();
     return o;
@@ -395,19 +466,29 @@ Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField
     if (!o.ok())
         return o;
     const int n = lineAmountDecimals();
-    const QString v = QStringLiteral("?");
+    const QString rate = rateFactor(k);
     db::Params p;
-    p.positional = {value, value, lineId};
-    if (field == LineField::Price)
+    p.positional = {value, lineId};
+    if (field == LineField::Price) {
         c.execNative(QStringLiteral("update %1 set %2=?,%3=%4 where id=?")
                          .arg(k.lineTable, k.linePrice, k.lineAmount,
-                              sqlRound(QStringLiteral("%1*%2").arg(v, k.lineQty), n)),
+                              sqlRound(QStringLiteral("%1*%2%3").arg(sqlnum::sql(value), k.lineQty, rate), n)),
                      p);
-    else
+    } else if (field == LineField::Qty) {
+        QString sets = QStringLiteral("%1=?,%2=%3").arg(
+            k.lineQty, k.lineAmount, sqlRound(QStringLiteral("%1*%2%3").arg(k.linePrice, sqlnum::sql(value), rate), n));
+        if (!k.lineCost.isEmpty() && !k.lineTotalCost.isEmpty())
+            sets += QStringLiteral(",%1=%2").arg(
+                k.lineTotalCost, sqlRound(QStringLiteral("coalesce(%1,0)*%2").arg(k.lineCost, sqlnum::sql(value)), n));
+        c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.lineTable, sets), p);
+    } else {
+        if (k.lineRate.isEmpty())
+            return refused(QStringLiteral("该单据没有折扣！"));
         c.execNative(QStringLiteral("update %1 set %2=?,%3=%4 where id=?")
-                         .arg(k.lineTable, k.lineQty, k.lineAmount,
-                              sqlRound(QStringLiteral("%1*%2").arg(k.linePrice, v), n)),
+                         .arg(k.lineTable, k.lineRate, k.lineAmount,
+                              sqlRound(QStringLiteral("%1*%2*%3").arg(k.linePrice, k.lineQty, sqlnum::sql(value)), n)),
                      p);
+    }
     o.number = d.number;
     o.id = lineId;
     t.commit();
@@ -532,6 +613,10 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
     o.number = number;
     if (settledAsPaid)
         balanceLines(k, number, h.paid, due);
+    if (h.returnedKind && !h.returnedKind->headReturned.isEmpty() && !h.returnedNumber.isEmpty())
+        c.execNative(QStringLiteral("update %1 set %2=1 where gl_djh=:r and %3=1")
+                         .arg(h.returnedKind->headTable, h.returnedKind->headReturned, h.returnedKind->headStatus),
+                     db::Params::of({{"r", h.returnedNumber}}));
     if (h.logPending && !k.pendingLog.isEmpty())
         writeLog(k.pendingLog.arg(number).arg(draftGoodsCount(k, number)));
     t.commit();

@@ -87,10 +87,19 @@ int moveDraftLines(const DocKindDef& k, const QString& from, const QString& to);
 // Adds a line to the draft (Outcome: number used, line id).
 Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line);
 // One more of the goods (barcode entry): its last draft line's quantity
-// goes up by one, or a line of one at the price (with the kind's further
-// columns in extra) is added.
+// goes up by one, or a line of one at the price is added.
+// A kind with a discount rate or a cost keeps them right: a new line gets
+// rate 1 and the extra columns (its cost), a line that grows its amount at
+// its rate and its total cost at its cost.
 Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods,
                       double price, const QVariantMap& extra = {});
+// Issues a kit: one line per component of the bill of materials (jxc_plxx,
+// in its order) for qty kits, at the component's preset sale price, rate 1
+// and the warehouse's cost (the goods' average where the warehouse has no
+// stock row). Refused with nothing written for a quantity not above zero or
+// a kit without components.
+Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& kit, double qty,
+                    const QString& warehouse);
 // Where the operator's work rows (jxc_tempspxf) hold the value of each line
 // column role: pickers and imports of every kind stage by this one layout
 // and addBasketLines copies by it, so a kind's roles alone decide what its
@@ -114,8 +123,8 @@ struct BasketCopy {
     bool importVerdicts = false;
 };
 Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, const BasketCopy& how = {});
-// Copies the lines of another document (a whole receipt returned) into the
-// draft.
+// Copies the lines of another document (a whole receipt or sale returned)
+// into the draft, with every line role both kinds have.
 Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QString& date, const DocKindDef& from,
                           const QString& fromNumber);
 // Drops the operator's draft lines under the number (not a saved head's).
@@ -123,11 +132,13 @@ void dropDraft(const DocKindDef& k, const QString& number);
 
 // --- lines of a draft or a pending document -----------------------------
 
-enum class LineField { Price, Qty };
-// A price or quantity typed into a line; the amount follows (rounded to the
-// total decimals with cs_zjews, else to the money decimals).
+enum class LineField { Price, Qty, Rate };
+// A price, quantity or discount rate typed into a line; the amount follows
+// (price × quantity × rate where the kind has a rate; rounded to the total
+// decimals with cs_zjews, else to the money decimals), and with the
+// quantity the total cost where the kind keeps one.
 Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value);
-// The line dialog's values (the kind's further columns in extra);
+// The line dialog's values (with the kind's further columns in extra);
 // takeOver makes the operator the line's owner.
 Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver);
 // Deletes the line. The last line of a pending document takes its head
@@ -143,6 +154,10 @@ struct Head {
     std::optional<double> due;  // as shown; default: the draft's total
     QVariantMap extra;          // further head columns of the kind
     bool logPending = true;     // writes the pendingLog line
+    // A whole return: the kind and number of the document returned, marked
+    // returned (its headReturned) in the same transaction.
+    const DocKindDef* returnedKind = nullptr;
+    QString returnedNumber;
 };
 // Saves the draft under a head, pending: the number for saving (a fresh one
 // with the draft's lines when another head or another operator's lines

@@ -69,8 +69,11 @@ void balance(const DocKindDef& k, const QString& number, double paid, double due
     if (!k.lineGift.isEmpty())
         shareFilter = QStringLiteral("coalesce(%1,'')='' and ").arg(k.lineGift) + shareFilter;
     db::Transaction t(c);
+    // the price kept is before the discount: amount = price × quantity × rate
+    const QString rate = k.lineRate.isEmpty() ? QStringLiteral("1") : QStringLiteral("coalesce(%1,1)").arg(k.lineRate);
     const db::Result lines = c.queryNative(
-        QStringLiteral("select id,%1,%2 from %3 where %4 and gl_djh=:n order by id").arg(k.lineAmount, k.lineQty, k.lineTable, shareFilter), n);
+        QStringLiteral("select id,%1,%2*%5 from %3 where %4 and gl_djh=:n order by id")
+            .arg(k.lineAmount, k.lineQty, k.lineTable, shareFilter, rate), n);
     if (lines.rows.isEmpty()) {
         t.commit();
         return;

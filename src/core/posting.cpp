@@ -369,7 +369,8 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
         }
         if (!returnedSql.isEmpty())
             c.execNative(returnedSql, db::Params::of({{"q", s * k.ledgerSign}, {"i", r[7].toLongLong()}}));
-        if (k.keepsCustomerQuote)
+        // a gift (price 0) is no price the customer was quoted
+        if (k.keepsCustomerQuote && price != 0)
             keepCustomerQuote(h.party, goods, price);
         ++rowNo;
         if (posting_testing::afterLine)

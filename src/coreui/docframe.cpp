@@ -97,7 +97,8 @@ void TF_DocFrame::applyRights()
 void TF_DocFrame::buildExtraButtons(QHBoxLayout* afterAdd, QHBoxLayout* entry)
 {
     for (const DocKind::Button& b : m_kind.extraButtons) {
-        if (b.place == DocKind::Place::Query)
+        if (b.place == DocKind::Place::Query || b.place == DocKind::Place::PendingLines ||
+            b.place == DocKind::Place::Pending)
             continue;
         auto* x = namedButton(b.name, b.caption, this);
         m_extra << x;

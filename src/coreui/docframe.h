@@ -1,4 +1,5 @@
 #pragma once
+#include "core/docservice.h"
 #include "coreui/docactions.h"
 #include "coreui/docprint.h"
 #include "coreui/dockind.h"
@@ -140,6 +141,54 @@ public:
     Q_INVOKABLE void updateCheckShdjYfje();
     void btnDeleClick();
     void btn_DeleClick();
+
+    // --- features kinds switch on in their descriptor (docfeatures.cpp)
+    // The goods name the lines grids show (with the gift marker where the
+    // kind has gift lines) and the discounted price "zhdj" where it has a
+    // rate; goods and line are the statement's aliases.
+    QString lineGoodsColumns(const QString& goods, const QString& line) const;
+    // The start of a new document on the entry page of a kind with a party,
+    // amounts, an external number and the barcode panel: the query period
+    // (this month), hand-over state cleared, the amounts zero, the entry
+    // page shown, rights applied, whole returns allowed by the return
+    // kind's rights, the external number as cs_ysdh says, the default
+    // party, the barcode panel for an operator who may add goods.
+    void startTradeEntry(const QString& returnKind);
+    // Saves the entry page once the operator said Yes to the question: the
+    // head (party, settlement and the kind's columns as the caller set
+    // them; warehouse, handler, date, note, external number and paid amount
+    // from the page), approval at once with approveNow (approvalRefusal,
+    // then checkDj), the saved document printed with printAfter, then the
+    // next document. False when nothing was saved.
+    bool saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter);
+    // Deletes the selected entry line after the question.
+    void deleteEntryLine();
+    // Approves the saved document under the number as saved, or the pending
+    // head with the approval dialog's values; refusals are shown once the
+    // service's transaction has ended. True when posted.
+    bool approveSaved(const QString& number);
+    bool approvePending(qint64 headId, const QString& number, const docs::Approval& a);
+    // The approval dialog of the selected pending head (approveWindow).
+    void approveSelected();
+    // Stock of the entry lines' goods in the warehouse, summed per goods
+    // (saveStockVerb): false after a refusal or a No.
+    bool saveStockAllows();
+    // With the party's prepayment short of what stays owed: the question;
+    // false after No (prepaymentQuestion, settlement 1, cs_cs001 on).
+    bool prepaymentAllows(const QString& party, int settlement, double owed);
+    // Kit issue (F3): the kit chooser, the components' stock, the lines.
+    void issueKit();
+    // Prints every document listed (the pending heads, else the query
+    // page's document view) without preview, after the question.
+    void printListedDocuments(bool pending);
+    // Un-approves every document listed in the first view, then the summary.
+    void unapproveAll();
+    // Hands the selected document of the first view to the return window
+    // (zdthDocNo) and closes.
+    void returnWhole();
+    // Opens the one-line dialog of the kind for the line (the gift dialog
+    // for a gift line) in the mode.
+    void openLineDialog(db::Dataset& lines, const QString& mode);
 
     // --- party finder and chooser (docparty.cpp)
     void setGhsList(const QString& order);

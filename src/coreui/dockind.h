@@ -1,5 +1,6 @@
 #pragma once
 #include "core/dockinds.h"
+#include "core/loginstate.h"
 #include "coreui/docactions.h"
 #include "coreui/gridtools.h"
 #include "coreui/partyfinder.h"
@@ -41,7 +42,7 @@ struct DocKind {
     // right that shows it (0: always shown) and the right it needs to be
     // enabled besides its place's (entry buttons need the kind's entry
     // right; 0: no other).
-    enum class Place { EntryAfterAdd, Entry, Query };
+    enum class Place { EntryAfterAdd, Entry, Query, PendingLines, Pending };
     struct Button {
         QString name;
         QString caption;
@@ -137,6 +138,22 @@ struct DocKind {
     QList<MenuItem> entryMenu, pendingHeadMenu, pendingLineMenu, queryMenu;
     // in-grid editing of the entry and pending lines: the editable fields
     QStringList editableLineFields;
+
+    // --- what sales brought to the frame (empty or off: the kind has none)
+    // The setting that keeps a typed paid amount of a head settled to the
+    // account when its lines change (cs_cgje purchases, cs_xsje sales).
+    QString SysParams::*paidKept = &SysParams::cs_cgje;
+    QString approveWindow;        // the approval dialog of a pending head ("TF_Spxs_Check")
+    QString giftWindow;           // the one-line dialog of gift lines ("TF_Spxs_Sele2")
+    QString giftAddWindow;        // the gift picker ("TF_Spxs_Add2")
+    QString kitWindow;            // the kit chooser of the kit issue (F3, "TF_Spxs_Clsele")
+    QString returnKind;           // the kind a whole document is returned as ("XT")
+    // Saving checks the warehouse's stock of the lines' goods, summed per
+    // goods over the document: "销售" words the messages; empty: no check.
+    QString saveStockVerb;
+    // Saving and approving a head settled to the account ask when the
+    // party's prepayment does not cover the amount owed.
+    bool prepaymentQuestion = false;
 
     bool has(Field f) const;
     // The label of a head field; empty when the kind has none.

@@ -59,7 +59,7 @@ void TF_DocFrame::updateCheckShdjYfje()
     const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
     const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
     const docs::Outcome o =
-        docs::refreshPendingTotals(def(), docs::Doc::pending(id, number), isTrue(sysParams.cs_cgje));
+        docs::refreshPendingTotals(def(), docs::Doc::pending(id, number), isTrue(sysParams.*m_kind.paidKept));
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         searchPending();

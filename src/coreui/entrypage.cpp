@@ -319,8 +319,10 @@ bool TF_DocFrame::entryEvent(QObject* o, QEvent* e)
 
 QString TF_DocFrame::docDate() const
 {
-    return m_kind.has(DocKind::Field::DateTime) ? dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                                                : dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // a kind whose date may carry the time shows it only while its setting is on
+    const bool time = m_kind.has(DocKind::Field::DateTime) && dateCg->displayFormat().contains(QLatin1String("HH"));
+    return time ? dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString TF_DocFrame::warehouseKey() const
@@ -337,10 +339,10 @@ void TF_DocFrame::openGridViewData(const QString& number)
 {
     db::Dataset& q = *m_kind.entryLines;
     const QString more = lineExpressions(QStringLiteral("b"));
-    q.setSql(QStringLiteral("select b.*,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
-                            "a.g_bz%2 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
+    q.setSql(QStringLiteral("select b.*,%2,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_kc,"
+                            "a.g_bz%3 from jxc_goods a,%1 b where a.g_sn=b.g_sn and b.gl_djh=:n and b.a_name=:op "
                             "order by b.id")
-                 .arg(def().lineTable, more));
+                 .arg(def().lineTable, lineGoodsColumns(QStringLiteral("a"), QStringLiteral("b")), more));
     q.params() = db::Params::of({{"n", number}, {"op", curAdminName}});
     q.open();
 }
@@ -466,11 +468,7 @@ void TF_DocFrame::btnModiClick()
     db::Dataset& q = *m_kind.entryLines;
     if (!q.active() || q.isEmpty())
         return;
-    editMode = m_kind.entryKey;
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    Forms::showByClassName(m_kind.lineWindow);
-    editMode.clear();
-    curGoodsSn.clear();
+    openLineDialog(q, m_kind.entryKey);
     updateBottomJe();
 }
 

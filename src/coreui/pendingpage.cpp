@@ -31,6 +31,13 @@ void TF_DocFrame::buildPendingPage()
     btn_Date = namedButton(QStringLiteral("btn_Date"), m_kind.pendingDateCaption, this);
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Check, btn_Export, btn_Date, btn_Exit})
         bh->addWidget(b);
+    for (const DocKind::Button& b : m_kind.extraButtons)
+        if (b.place == DocKind::Place::Pending) {
+            auto* x = namedButton(b.name, b.caption, this);
+            m_extra << x;
+            bh->insertWidget(bh->count() - 1, x);
+            DocActions::bind(x, actions->named(b.name));
+        }
     bh->addStretch();
     v->addLayout(bh);
     auto* note = new QLabel(m_kind.pendingNote);
@@ -79,6 +86,13 @@ void TF_DocFrame::buildPendingPage()
     lh->addWidget(btnAdd);
     lh->addWidget(btnTab2Modi);
     lh->addWidget(btnDele);
+    for (const DocKind::Button& b : m_kind.extraButtons)
+        if (b.place == DocKind::Place::PendingLines) {
+            auto* x = namedButton(b.name, b.caption, this);
+            m_extra << x;
+            lh->addWidget(x);
+            DocActions::bind(x, actions->named(b.name));
+        }
     lv->addLayout(lh);
     cxGrid3View = new DataGrid;
     cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
@@ -184,9 +198,9 @@ void TF_DocFrame::setShspList()
         return;
     }
     const QString more = lineExpressions(QStringLiteral("a"));
-    q.setSql(QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz%2 from %1 a,"
+    q.setSql(QStringLiteral("select a.*,%2,b.dw_name,b.gg_name,b.color_name,b.g_sccs,b.g_kc,b.g_bz%3 from %1 a,"
                             "jxc_goods b where a.g_sn=b.g_sn and gl_djh=:n order by a.id ")
-                 .arg(def().lineTable, more));
+                 .arg(def().lineTable, lineGoodsColumns(QStringLiteral("b"), QStringLiteral("a")), more));
     q.params() = db::Params::of({{"n", h.fieldByName(QStringLiteral("gl_djh")).asString()}});
     q.open();
 }
@@ -208,12 +222,8 @@ void TF_DocFrame::btnTab2ModiClick()
         return;
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
     goodsAddFrom = m_kind.pendingKey;
-    editMode = m_kind.entryKey + QStringLiteral("_modish");
-    curGoodsSn = q.fieldByName(QStringLiteral("g_sn")).asString();
-    Forms::showByClassName(m_kind.lineWindow);
+    openLineDialog(q, m_kind.entryKey + QStringLiteral("_modish"));
     goodsAddFrom = m_kind.entryKey;
-    editMode.clear();
-    curGoodsSn.clear();
     if (q.active())
         q.locate(QStringLiteral("id"), id);
 }

@@ -1,5 +1,4 @@
 #include "masterdata/classpage.h"
-
 #include "core/datamodule.h"
 #include "coreui/basket.h"
 #include "masterdata/goodsclasstree.h"

@@ -28,21 +28,8 @@
 #include <QPushButton>
 
 namespace {
-// Un-approving several documents in one run skips the per-document
-// question; the state is reset however the run ends.
-struct BatchUnapprove {
-    BatchUnapprove() { passFlag = QStringLiteral("kcpd"); }
-    ~BatchUnapprove() { passFlag.clear(); }
-};
-
 const DocKindDef& receipt() { return dockinds::byKey(QStringLiteral("CJ")); }
 
-// Saving is enabled again however the save ends (a refusal, an error of the
-// book): F5 and the button work on.
-struct SaveButtonBack {
-    QPushButton* button;
-    ~SaveButtonBack() { button->setEnabled(true); }
-};
 }  // namespace
 
 QMap<QString, QString> TF_Cgjh::entrySupplierVariables(const TF_DocFrame* w)
@@ -71,41 +58,8 @@ void TF_Cgjh::FormActivate()
 {
     if (keepsEntry())
         return;
+    startTradeEntry(QStringLiteral("CT"));
     const QDate t = Clock::today();
-    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
-    query->tdate2->setDate(t);
-    selectFlag.clear();
-    futureDateAnswer = QStringLiteral("0");
-    tsfje->setValue(0);
-    tyfje->setValue(0);
-    goodsAddFrom = QStringLiteral("cgjh");
-    cxPage->blockSignals(true);
-    cxPage->setCurrentIndex(0);
-    cxPage->blockSignals(false);
-
-    applyRights();
-    // whole returns are the return kind's business
-    const DocKindDef& ret = dockinds::byKey(QStringLiteral("CT"));
-    actions->named(QStringLiteral("btn_Zdth"))
-        ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
-
-    const bool ext = isTrue(sysParams.cs_ysdh);
-    lsn2->setVisible(ext);
-    tsn2->setVisible(ext);
-    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    tsn2->clear();
-
-    resetEntryParty();
-    tnote->clear();
-
-    RzPanel_Tm->hide();
-    if (btnAddOld->isEnabled()) {
-        RzPanel_Tm->show();
-        RzPanel_Tm->raise();
-        tSptm->setFocus();
-    }
-
     dateCg->blockSignals(true);
     if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
         dateCg->setDate(t);
@@ -262,44 +216,11 @@ void TF_Cgjh::btnOKClick()
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购入库查询”中取消审核！")
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
-    if (!Ui::get().ask(question))
-        return;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
-    if (isTrue(sysParams.cs_zjews))
-        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
     docs::Head h;
     h.party = curGhsSn;
-    h.warehouse = warehouseKey();
-    h.handler = handlerKey();
-    h.date = docDate();
-    h.note = tnote->text().trimmed();
-    h.externalNumber = tsn2->text().trimmed();
-    h.paid = tsfje->value();
     h.settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
     h.extra = {{QStringLiteral("j_th"), 0}};
-    h.logPending = !approveNow;
-    const docs::Outcome saved = docs::savePending(receipt(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);   // the transaction has ended
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
-        return;
-    }
-    const QString number = saved.number;
-    jsn->setText(number);
-    if (approveNow)
-        checkDj(number);
-    if (isTrue(sysParams.cs_cs016)) {
-        if (setPrinPara(number, QStringLiteral("2")))
-            docprint::printReport(frxReport1, false);
-        F_DataModule->Q_GoodsPrin.close();
-    }
-    // the next document starts here, also after a save that printed
-    keepEntryOnActivate = QStringLiteral("0");
-    FormActivate();
+    saveEntry(h, question, approveNow, isTrue(sysParams.cs_cs016));
 }
 
 bool TF_Cgjh::checkDj(const QString& number)
@@ -344,51 +265,9 @@ void TF_Cgjh::setShspList()
     ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("ghs_name")).asString() : QString());
 }
 
-void TF_Cgjh::btn_UnChkAllClick()
-{
-    if (!query->btn_UnChk->isEnabled())
-        return;
-    if (currentView() != 0) {
-        showMessage(QStringLiteral("取消审核只能在单据表进行！"));
-        return;
-    }
-    db::Dataset& h = F_DataModule->Q_GhsDJ;
-    if (!h.active() || h.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您的操作将取消当前界面中所有已审核的单据，\r\n\r\n（如需取消审核某个单据，请按【否(N)】！），"
-                                      "\r\n\r\n如果在取消审核结束后仍有未取消审核的单据，\r\n\r\n请单独取消审核！")))
-        return;
-    QStringList numbers;
-    for (int r = 0; r < h.rawRowCount(); ++r)
-        numbers << h.value(r, h.fieldIndex(QStringLiteral("djh"))).toString();
-    int done = 0;
-    {
-        BatchUnapprove batch;
-        for (const QString& n : numbers) {
-            unCheckResult.clear();
-            unapprovePurchaseReceipt(n);
-            if (unCheckResult == QLatin1String("ok"))
-                ++done;
-        }
-    }
-    searchQuery();
-    showMessage(QStringLiteral("取消审核完成，共 %1 个单据，\r\n\r\n取消审核 %2 个单据，\r\n\r\n如果有未取消审核的单据，\r\n\r\n请单独取消审核！")
-                    .arg(numbers.size())
-                    .arg(done));
-}
+void TF_Cgjh::btn_UnChkAllClick() { unapproveAll(); }
 
-void TF_Cgjh::btn_ZdthClick()
-{
-    if (currentView() != 0) {
-        showMessage(QStringLiteral("整单退货只能在单据表进行！"));
-        return;
-    }
-    db::Dataset& h = F_DataModule->Q_GhsDJ;
-    if (!h.active() || h.isEmpty())
-        return;
-    zdthDocNo = h.fieldByName(QStringLiteral("djh")).asString();
-    QDialog::done(QDialog::Accepted);
-}
+void TF_Cgjh::btn_ZdthClick() { returnWhole(); }
 
 bool TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
 {

@@ -32,12 +32,6 @@ using Col = DocKind::Column;
 
 const DocKindDef& purchaseReturn() { return dockinds::byKey(QStringLiteral("CT")); }
 
-// Saving is enabled again however the save ends (a refusal, an error of the
-// book): F5 and the button work on.
-struct SaveButtonBack {
-    QPushButton* button;
-    ~SaveButtonBack() { button->setEnabled(true); }
-};
 }  // namespace
 
 TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
@@ -188,44 +182,15 @@ void TF_Cgth::btnOKClick()
             return;
     }
     const bool pendingOnly = settingOff(sysParams.cs_shdj);
-    if (!Ui::get().ask(pendingOnly
-                           ? QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！")
-                           : QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")))
-        return;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
-    if (isTrue(sysParams.cs_zjews))
-        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
     docs::Head h;
     h.party = curGhsSn;
     h.warehouse = ck;
-    h.handler = handlerKey();
-    h.date = docDate();
-    h.note = tnote->text().trimmed();
-    h.paid = tsfje->value();
     h.settlement = 1;   // 余款记入应付帐款
     h.extra = {{QStringLiteral("th_qk"), 0}};
-    h.logPending = pendingOnly;
-    const docs::Outcome saved = docs::savePending(purchaseReturn(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);   // the transaction has ended
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
-        return;
-    }
-    const QString number = saved.number;
-    jsn->setText(number);
-    if (!pendingOnly) {
-        const QString refused = approvalRefusal(number, docDate());
-        if (!refused.isEmpty())
-            showMessage(refused);
-        else
-            checkDj(number);
-    }
-    keepEntryOnActivate = QStringLiteral("0");
-    FormActivate();
+    saveEntry(h,
+              pendingOnly ? QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！")
+                          : QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！"),
+              !pendingOnly, false);
 }
 
 bool TF_Cgth::checkDj(const QString& number)

@@ -114,10 +114,11 @@ void TF_Bsby::setShspList()
     TF_StockDoc::setShspList();
 }
 
-void TF_Bsby::setPrinPara(const QString& number, const QString& flag)
+bool TF_Bsby::setPrinPara(const QString& number, const QString& flag)
 {
     const DocKindDef& served = def();
     serveKind(flag == QLatin1String("1") ? entryKind() : kindOfNumber(number));
-    TF_StockDoc::setPrinPara(number, flag);
+    const bool loaded = TF_StockDoc::setPrinPara(number, flag);
     serveKind(served);
+    return loaded;
 }

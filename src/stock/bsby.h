@@ -22,7 +22,7 @@ public:
     // The lines of the selected pending document, served as its kind.
     void setShspList() override;
     const DocKindDef& kindOfNumber(const QString& number) const override;
-    void setPrinPara(const QString& number, const QString& flag) override;
+    bool setPrinPara(const QString& number, const QString& flag) override;
     // The kind of the entry page's type.
     const DocKindDef& entryKind() const;
 };

@@ -216,7 +216,7 @@ void TF_StockDoc::btnRChkClick()
     searchPending();
 }
 
-void TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
+bool TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
 {
     QMap<QString, QString> extra = entryVariables();
     if (flag == QLatin1String("1")) {
@@ -226,7 +226,7 @@ void TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
             extra.insert(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
         }
     }
-    loadDocumentReport(number, flag, documentTemplate(), extra);
+    return loadDocumentReport(number, flag, documentTemplate(), extra);
 }
 
 void TF_StockDoc::printEntry()

@@ -45,7 +45,7 @@ public:
     QString approvalRefusal(const QString& number, const QString& date) override;
     // The selected pending document, after the question.
     void btnRChkClick() override;
-    void setPrinPara(const QString& number, const QString& flag) override;
+    bool setPrinPara(const QString& number, const QString& flag) override;
     void printEntry() override;
     void previewEntry() override;
     // Barcode entry of the entry page: one more of the goods.

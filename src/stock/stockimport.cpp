@@ -8,6 +8,7 @@
 #include "core/rounding.h"
 #include "coreui/docframe.h"
 #include "coreui/inputrules.h"
+#include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -24,8 +25,8 @@ const QString kLegend = QStringLiteral("✔ 表示数据正确    ⚠ 表示数�
                                        "“提示信息”列有详细说明");
 }  // namespace
 
-TF_StockImport::TF_StockImport(const SheetImportText& text, int columns, QWidget* parent)
-    : SheetImportWizard(text, parent), cxGridView(stagedGrid()), m_columns(columns)
+TF_StockImport::TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent)
+    : SheetImportWizard(text, parent), cxGridView(stagedGrid()), m_columns(columns), m_quantityColumn(quantityColumn)
 {
     cxGridView->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
     cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
@@ -76,18 +77,19 @@ void TF_StockImport::stage(const QString& goods, double price, double qty, doubl
 
 bool TF_StockImport::readFile(const QString& path)
 {
-    if (!openWorkbook(path, m_columns))
+    office::Sheet sheet;
+    if (!readWorkbook(path, {}, &sheet))
         return false;
-    db::Dataset& x = F_DataModule->Q_Excel;
     int read = 0, refused = 0, skipped = 0;
     {
         db::Transaction t(accountDb());
         accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), db::Params::of({{"op", curAdminName}}));
-        for (x.first(); !x.eof(); x.next()) {
+        for (int r = 1; r < sheet.rowCount(); ++r) {
             ++read;
+            // codes and names as the sheet shows them, the quantity as its value
             QStringList cells;
             for (int i = 0; i < m_columns; ++i)
-                cells << (x.fields(i).isNull() ? QString() : x.fields(i).asString().trimmed());
+                cells << (i == m_quantityColumn ? sheet.numberText(r, i) : sheet.text(r, i).trimmed());
             if (!stageRow(cells))
                 ++skipped;
         }
@@ -99,7 +101,6 @@ bool TF_StockImport::readFile(const QString& path)
                       .toInt();
         t.commit();
     }
-    closeExcel(path);
     rowsRead = read;
     rowsRefused = refused;
     rowsSkipped = skipped;
@@ -156,7 +157,7 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
     : TF_StockImport({QStringLiteral("盘点数据导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的盘点数据：第一列盘点数量，第二列商品编号；第一行为标题行。"),
                       kLegend, QStringLiteral("模板文件/库存盘点模板.xlsx"), QStringLiteral("打开")},
-                     2, parent)
+                     2, 0, parent)
 {
 }
 
@@ -212,7 +213,7 @@ TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
                       QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单位，第四列规格型号，"
                                      "第六列数量；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
                       kLegend, QStringLiteral("模板文件/库存调拨单模板.xlsx"), QStringLiteral("打开")},
-                     6, parent)
+                     6, 5, parent)
 {
 }
 

@@ -12,7 +12,7 @@ struct DocKindDef;
 class TF_StockImport : public SheetImportWizard {
     Q_OBJECT
 public:
-    TF_StockImport(const SheetImportText& text, int columns, QWidget* parent = nullptr);
+    TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent = nullptr);
     DataGrid* cxGridView;
     int rowsRead = 0, rowsRefused = 0, rowsSkipped = 0;
 
@@ -37,6 +37,7 @@ protected:
 
 private:
     int m_columns;
+    int m_quantityColumn;
 };
 
 // Counted quantities of a stocktake ("盘点数据导入"): 1st column the count,

@@ -325,7 +325,8 @@ TEST_F(EngineAudit, UnapprovedSaleAndReturnRestoreStockCountersAndBalances)
     sysParams.cs_kc = "1";
     unapprove(unapproveCustomerReturn, "XT1");
     expectRow("select * from jxc_kcsp where g_sn='G001'", {{"kc_sl", "10"}, {"kc_xssl", "0"}});
-    expectRow("select * from jxc_goods where g_sn='G001'", {{"g_kc", "10"}, {"g_xspl", "1"}});
+    // the return's un-approval takes back the count its approval added
+    expectRow("select * from jxc_goods where g_sn='G001'", {{"g_kc", "10"}, {"g_xspl", "0"}});
     EXPECT_DOUBLE_EQ(num("select kh_lwje from jxc_khxx where kh_sn='100001'"), 0);
     expectRow("select * from jxc_xsthd where gl_djh='XT1'", {{"th_status", "0"}, {"th_checker", ""}, {"th_chkrq", ""}});
     expectConsistent();

@@ -108,10 +108,8 @@ TEST_F(Posting, PostingAndUnpostingEveryTradeKindRestoresTheBooks)
         expectConsistent();
         EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where gl_djh='%1'").arg(s.number)), "0");
     }
-    // Stock rows created on the way stay with zero stock; a customer
-    // return counts as a sale use and keeps counting after its reversal.
+    // Stock rows created on the way stay with zero stock.
     exec("delete from jxc_kcsp where g_sn='G002' and kc_sl=0 and kc_xssl=0");
-    exec("update jxc_goods set g_xspl=g_xspl-1 where g_sn='G001'");
     EXPECT_EQ(snapshot().toStdString(), base.toStdString());
 }
 

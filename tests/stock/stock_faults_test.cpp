@@ -62,13 +62,13 @@ TEST_F(StockFaults, StocktakeImportCountsEachGoodsOnceAndReadsOnlyNumbers)
                                                              {7, "G001"},        // counted twice
                                                              {-1, "G002"},
                                                              {3, "G999"},
-                                                             {QVariant(), QVariant()},   // empty row: skipped
+                                                             {QVariant(), QVariant()},   // empty row: left out
                                                              {4, "G002"}})));
     d->btnNext3Click();
     EXPECT_EQ(notes(), QStringList({"可顺利导入", "数量不是有效的数字", "该商品已添加，不能重复添加", "数量不能为负数",
                                     "商品编号不正确", "可顺利导入"}));
     d->btnImportClick();
-    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共7条记录\r\n\r\n成功导入2条\r\n\r\n失败4条\r\n\r\n跳过1条"));
+    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入2条\r\n\r\n失败4条"));
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + w->jsn->text() + "'"), 2);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcpdsp where g_sn='G001'"), 10);   // the book beside the count
     EXPECT_DOUBLE_EQ(num("select pd_zje from jxc_kcpdsp where g_sn='G001'"), -10);

@@ -1,0 +1,356 @@
+#include "sales/spxs.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/proposals.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "core/uncheck.h"
+#include "core/ysyfk.h"
+#include "coreui/combos.h"
+#include "coreui/formats.h"
+#include "coreui/inputrules.h"
+#include "coreui/partyfinder.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+const DocKindDef& sale() { return dockinds::byKey(QStringLiteral("XS")); }
+
+bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
+
+}  // namespace
+
+TF_Spxs::TF_Spxs(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Spxs")); }
+
+TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, parent)
+{
+    actions->onTrigger(actions->named(QStringLiteral("btnAddNew")), [this] { btnAddNewClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btnZpAdd")), [this] { btnZpAddClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btnInOut")), [this] { btnInOutClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_UnChkAll")), [this] { btn_UnChkAllClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Zdth")), [this] { btn_ZdthClick(); });
+    actions->onTrigger(actions->named(QStringLiteral("btnZpAdd2")), [this] { btnZpAdd2Click(); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy")), [this] { printListedDocuments(true); });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
+    // scan-to-pay has its own window, not built yet
+    actions->named(QStringLiteral("btnWxsk"))->setEnabled(false);
+    connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+}
+
+QString TF_Spxs::chosenCustomer() const
+{
+    // a name typed but never chosen in the finder would save the sale under
+    // the customer chosen before
+    const QString code = *m_kind.partySource.current;
+    const db::Result r = accountDb().query(QStringLiteral("select kh_name from jxc_khxx where kh_sn=:k"),
+                                           db::Params::of({{"k", code}}));
+    if (code.isEmpty() || r.rows.isEmpty() || r.rows[0][0].toString() != partyBox->text().trimmed())
+        return {};
+    return code;
+}
+
+double TF_Spxs::minimumRate()
+{
+    bool ok = false;
+    const double v = sysParams.cs_zdzk.trimmed().toDouble(&ok);
+    return ok ? v : 0;
+}
+
+QString TF_Spxs::minimumRateMessage()
+{
+    return QStringLiteral("商品的最低折扣为：“%1”，\r\n\r\n打折率不能低于最低折扣！").arg(sysParams.cs_zdzk);
+}
+
+void TF_Spxs::FormActivate()
+{
+    if (keepsEntry())
+        return;
+    startTradeEntry(m_kind.returnKind);
+    const QDateTime now = Clock::now();
+    for (const char* b : {"btnZpAdd", "btnAddNew", "btnInOut"})
+        actions->named(QString::fromLatin1(b))->setEnabled(btnAddOld->isEnabled());
+    extraButton(QStringLiteral("btnWxsk"))
+        ->setVisible(isTrue(sysParams.cs_wxzf) && !sysParams.cs_mchid.isEmpty() && !sysParams.cs_key.isEmpty());
+    // windows of the kind not in this program show no button
+    const QStringList built = Forms::registeredNames();
+    btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
+    btn_Date->setVisible(built.contains(m_kind.dateWindow));
+
+    // the date carries the time of day when cs_cs014 is on
+    const bool withTime = isTrue(sysParams.cs_cs014);
+    dateCg->setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    dateCg->blockSignals(true);
+    if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
+        dateCg->setDateTime(now);
+    dateCg->blockSignals(false);
+    freshOpen.clear();
+
+    jsn->setText(freshNumber(dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    openGridViewData(jsn->text());
+    fillSettlementCombo(comJsfs, QStringLiteral("xs"));
+    comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
+    fillHandlers();
+    fillWarehouses();
+    setGhsList(partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    applyFormats();
+    // the discount columns need the switch and the price right
+    const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight;
+    for (DataGrid* g : {cxGridView, cxGrid3View})
+        for (const char* f : {"ls_dzl", "zhdj"})
+            g->setColumnVisible(QString::fromLatin1(f), rates);
+    cxGrid3View->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
+    cxGridView->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
+    tyfje->setVisible(showPriceRight);
+    tsfje->setVisible(showPriceRight);
+    showLineButtons();
+    updateBottomJe();
+    FormResize();
+}
+
+void TF_Spxs::updateBottomJe()
+{
+    // the operator's own lines: another operator's draft under the number is not this sale's
+    double due = ownLinesTotal(jsn->text(), true);
+    if (isTrue(sysParams.cs_zjews))
+        due = roundTo(due, totalDecimals());
+    tyfje->setValue(due);
+    if (sysParams.cs_xsje == QLatin1String("0"))
+        tsfje->setValue(due);
+    const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
+    // prices, costs and stock checks of the lines refer to that warehouse
+    comCk->setEnabled(!has);
+}
+
+void TF_Spxs::btnAddOldClick()
+{
+    if (!btnAddOld->isEnabled())
+        return;
+    goodsAddFrom = m_kind.entryKey;
+    Forms::showByClassName(m_kind.addWindow);
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Spxs::btnZpAddClick()
+{
+    if (!btnAddOld->isEnabled() || m_kind.giftAddWindow.isEmpty())
+        return;
+    goodsAddFrom = m_kind.entryKey;
+    Forms::showByClassName(m_kind.giftAddWindow);
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Spxs::btnZpAdd2Click()
+{
+    if (selectedPendingNumber().isEmpty() || m_kind.giftAddWindow.isEmpty())
+        return;
+    goodsAddFrom = m_kind.pendingKey;
+    Forms::showByClassName(m_kind.giftAddWindow);
+    goodsAddFrom = m_kind.entryKey;
+    setShspList();
+}
+
+void TF_Spxs::btnInOutClick()
+{
+    Forms::showByClassName(QStringLiteral("TF_Spxs_Import"));
+    openGridViewData(jsn->text());
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Spxs::setChange(const QString& value, const QString& field, const QString& page)
+{
+    const bool pending = page == m_kind.pendingKey;
+    db::Dataset& q = pending ? F_DataModule->Q_Shsp : *m_kind.entryLines;
+    if (!q.active() || q.isEmpty())
+        return;
+    double v = value.trimmed().isEmpty() ? 0 : parseTypedNumber(value);
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    docs::LineField f = docs::LineField::Price;
+    if (field == def().linePrice) {
+        if (v < 0)
+            v = 0;
+    } else if (field == def().lineQty) {
+        f = docs::LineField::Qty;
+        if (v <= 0)
+            v = 1;
+    } else if (field == def().lineRate) {
+        f = docs::LineField::Rate;
+        if (v <= 0)
+            v = 1;
+        if (v < minimumRate()) {
+            showMessage(minimumRateMessage() + QStringLiteral("\r\n\r\n已恢复到无折扣状态！"));
+            v = 1;
+        }
+    } else {
+        return;
+    }
+    const docs::Doc doc = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                                       selectedPendingNumber())
+                                  : docs::Doc::draft(jsn->text());
+    const docs::Outcome o = docs::setLineValue(def(), doc, id, f, v);
+    if (!o.ok()) {
+        showMessage(o.refusal);
+        if (pending)
+            searchPending();
+        else
+            openGridViewData(jsn->text());
+        return;
+    }
+    q.requery();
+    if (pending)
+        updateCheckShdjYfje();
+    else
+        updateBottomJe();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
+void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text)
+{
+    setChange(text, field, pending ? m_kind.pendingKey : m_kind.entryKey);
+}
+
+void TF_Spxs::tSptmKeyDown()
+{
+    const QString code = tSptm->text().trimmed();
+    if (code.isEmpty())
+        return;
+    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
+                                           db::Params::of({{"c", code}}));
+    if (g.rows.isEmpty()) {
+        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        tSptm->clear();
+        return;
+    }
+    const QString goods = g.rows[0][0].toString();
+    const double price = getSalePrice(*m_kind.partySource.current, goods).toDouble();
+    double cost = getCostPrice(goods, warehouseKey(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    double totalCost = cost;
+    if (isTrue(sysParams.cs_zjews))
+        totalCost = roundTo(totalCost, totalDecimals());
+    QVariantMap extra;
+    for (const auto& [role, value] : std::initializer_list<std::pair<QString DocKindDef::*, QVariant>>{
+             {&DocKindDef::lineRate, 1}, {&DocKindDef::lineNetAmount, price}, {&DocKindDef::lineGift, QStringLiteral("")},
+             {&DocKindDef::lineCost, cost}, {&DocKindDef::lineTotalCost, totalCost}})
+        if (!(def().*role).isEmpty())
+            extra.insert(def().*role, value);
+    const QString number = docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, price, extra).number;
+    jsn->setText(number);
+    tSptm->clear();
+    openGridViewData(number);
+    m_kind.entryLines->last();
+    showLineButtons();
+    updateBottomJe();
+}
+
+void TF_Spxs::btnOKClick()
+{
+    if (!entryComplete())
+        return;
+    const QString party = chosenCustomer();
+    if (party.isEmpty()) {
+        showMessage(m_kind.partySource.missingMessage());
+        return;
+    }
+    if (!saveStockAllows())
+        return;
+    const int settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    if (!prepaymentAllows(party, settlement, tyfje->value() - tsfje->value()))
+        return;
+    const bool approveNow = !settingIsOff(sysParams.cs_shdj);
+    const QString question =
+        approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“%1”中取消审核！")
+                         .arg(m_kind.queryPages[0].caption)
+                   : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");
+    docs::Head h;
+    h.party = party;
+    h.settlement = settlement;
+    h.extra = {{QStringLiteral("ls_th"), 0}};
+    saveEntry(h, question, approveNow, isTrue(sysParams.cs_djzddy));
+}
+
+bool TF_Spxs::checkDj(const QString& number)
+{
+    // the prepayment question is the operator's before the approval's transaction
+    const db::Result h = accountDb().query(
+        QStringLiteral("select %1,%2,%3,%4,%5 from %6 where gl_djh=:n and %7=0")
+            .arg(def().headParty, def().headSettlement, def().headDue, def().headPaid, QStringLiteral("id"),
+                 def().headTable, def().headStatus),
+        db::Params::of({{"n", number}}));
+    if (!h.rows.isEmpty() &&
+        !prepaymentAllows(h.rows[0][0].toString(), h.rows[0][1].toInt(), h.rows[0][2].toDouble() - h.rows[0][3].toDouble()))
+        return false;
+    return approveSaved(number);
+}
+
+QString TF_Spxs::approvalRefusal(const QString& number, const QString& date)
+{
+    const QString r = checkDocAllowed(number, date);
+    return r == QLatin1String("ok") ? QString() : r;
+}
+
+void TF_Spxs::setShspList()
+{
+    TF_DocFrame::setShspList();
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("kh_name")).asString() : QString());
+    const bool lines = F_DataModule->Q_Shsp.active() && !F_DataModule->Q_Shsp.isEmpty();
+    actions->named(QStringLiteral("btnZpAdd2"))->setEnabled(lines && allowed(def().addPendingRight));
+}
+
+QMap<QString, QString> TF_Spxs::entryCustomerVariables(const TF_DocFrame* w, double due, double paid)
+{
+    const QString code = *w->kind().partySource.current;
+    const db::Result g = accountDb().query(
+        QStringLiteral("select kh_sn,kh_lxr,kh_tele,kh_address,kh_note from jxc_khxx where kh_sn=:k"),
+        db::Params::of({{"k", code}}));
+    const auto customer = [&](int i) { return g.rows.isEmpty() ? QString() : db::valueText(g.rows[0][i]); };
+    const double owed = getCurrentBalance(code, QStringLiteral("kh")).toDouble();
+    return {{QStringLiteral("khName"), w->partyBox->text().trimmed()},
+            {QStringLiteral("khBh"), customer(0)},
+            {QStringLiteral("khLxr"), customer(1)},
+            {QStringLiteral("khTele"), customer(2)},
+            {QStringLiteral("khAddress"), customer(3)},
+            {QStringLiteral("khNote"), customer(4)},
+            {QStringLiteral("khqk"), sqlnum::plain(owed)},
+            {QStringLiteral("jhDate"), w->docDate()},
+            {QStringLiteral("aName"), curAdminName},
+            {QStringLiteral("xxyh"), QString()},
+            {QStringLiteral("xxyf"), sqlnum::plain(due)},
+            {QStringLiteral("xxsf"), sqlnum::plain(paid)},
+            {QStringLiteral("yf"), amountInCapitals(QString::number(due, 'f', 2))},
+            {QStringLiteral("ljqkje"), sqlnum::plain(owed + due - paid)}};
+}
+
+bool TF_Spxs::setPrinPara(const QString& number, const QString& flag)
+{
+    if (isTrue(sysParams.cs_cs011)) {
+        prinFrom = m_kind.entryKey;
+        Forms::showByClassName(QStringLiteral("TF_PrinSele"));
+        prinFrom.clear();
+    }
+    QMap<QString, QString> extra;
+    if (flag == QLatin1String("1")) {
+        extra = entryCustomerVariables(this, tyfje->value(), tsfje->value());
+        extra.insert(QStringLiteral("gldjh2"), tsn2->text());
+    }
+    return loadDocumentReport(number, flag, spxsTemplate, extra);
+}

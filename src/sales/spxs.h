@@ -1,0 +1,61 @@
+#pragma once
+#include "coreui/docframe.h"
+
+// The sales window (kind XS, "商品销售"): sales are entered, kept pending,
+// approved, queried and printed here. The pages and their common handlers
+// are the frame's, driven by describe(); what is the sale's own is here:
+// the sale price proposals, the discount rate and its floor, the stock
+// policy and prepayment question at saving, barcode lines at the
+// customer's price, and the sale's print variables.
+class TF_Spxs : public TF_DocFrame {
+    Q_OBJECT
+public:
+    explicit TF_Spxs(QWidget* parent = nullptr);
+    static DocKind describe();   // spxs_kind.cpp
+
+    Q_INVOKABLE void FormActivate() override;
+    void updateBottomJe() override;
+    void btnOKClick() override;
+    void btnAddOldClick() override;
+    void btnDelClick() override { deleteEntryLine(); }
+    // the gift picker of the entry page
+    void btnZpAddClick();
+    void btnInOutClick();
+    void btnAddNewClick() { issueKit(); }
+    // A price, quantity or discount rate typed into a line ("spxs" entry,
+    // "spxssh" pending); the rate is held to the minimum discount.
+    void setChange(const QString& value, const QString& field, const QString& page);
+    void lineEdited(bool pending, const QString& field, const QString& text) override;
+    void tSptmKeyDown();
+
+    // pending page
+    void btnSearch2Click() { searchPending(); }
+    void setShspList() override;
+    void btnRChkClick() override { approveSelected(); }
+    void btnZpAdd2Click();
+    bool checkDj(const QString& number) override;
+    // The period and later-business check of approval (checkDocAllowed).
+    QString approvalRefusal(const QString& number, const QString& date) override;
+
+    // query page
+    void btnSearch3Click() { searchQuery(); }
+    void btn_UnChkAllClick() { unapproveAll(); }
+    void btn_ZdthClick() { returnWhole(); }
+
+    // printing
+    bool setPrinPara(const QString& number, const QString& flag) override;
+    void btnPrin_WClick() { printEntry(); }
+    void btnPrin_XClick() { previewEntry(); }
+
+    // The chosen customer's code when the box still shows its name; empty
+    // for a name typed but not chosen in the finder.
+    QString chosenCustomer() const;
+    // The discount rate floor (cs_zdzk); 0 when none is set.
+    static double minimumRate();
+    static QString minimumRateMessage();
+    // Report variables of the customer and date of the entry page's sale.
+    static QMap<QString, QString> entryCustomerVariables(const TF_DocFrame* w, double due, double paid);
+
+protected:
+    TF_Spxs(const DocKind& kind, QWidget* parent);
+};

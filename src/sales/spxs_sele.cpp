@@ -1,0 +1,242 @@
+#include "sales/spxs_sele.h"
+
+#include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/proposals.h"
+#include "core/rounding.h"
+#include "core/textutil.h"
+#include "coreui/docframe.h"
+#include "coreui/formats.h"
+#include "coreui/inputrules.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "sales/spxs.h"
+
+#include <QDateTimeEdit>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
+
+int amountDigits() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
+}  // namespace
+
+TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent)
+    : TF_Spxs_Sele(QStringLiteral("商品信息(商品销售)"), [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Spxs>()); },
+                   true, parent)
+{
+}
+
+TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()> frame, bool checksStock,
+                           QWidget* parent)
+    : TF_LineDialog(caption, true, parent, LineHistory::sales()), m_frame(std::move(frame)), m_checksStock(checksStock)
+{
+    lprice->setText(QStringLiteral("参考售价："));
+    lscjj->hide();
+    gscjj->hide();
+    auto* g = new QGridLayout;
+    ldzl = new QLabel(QStringLiteral("打折率："));
+    g->addWidget(ldzl, 0, 0);
+    tdzl = new CurrencyEdit;
+    tdzl->setObjectName(QStringLiteral("tdzl"));
+    tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    g->addWidget(tdzl, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("折后单价：")), 0, 2);
+    lzhj = new QLabel;
+    lzhj->setObjectName(QStringLiteral("lzhj"));
+    g->addWidget(lzhj, 0, 3);
+    lcbj = new QLabel(QStringLiteral("成本价："));
+    g->addWidget(lcbj, 1, 0);
+    tcbj = new CurrencyEdit;
+    tcbj->setObjectName(QStringLiteral("tcbj"));
+    g->addWidget(tcbj, 1, 1);
+    btnSpsj = new QPushButton(QStringLiteral("等级价"));
+    btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
+    g->addWidget(btnSpsj, 1, 3);
+    static_cast<QVBoxLayout*>(layout())->insertLayout(1, g);
+    setTabOrder(tsl, tgpjjj);
+    setTabOrder(tgpjjj, tdzl);
+    setTabOrder(tdzl, tzje);
+    connect(tdzl, &CurrencyEdit::valueChanged, this, [this] { setLabelCaption(); });
+    connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { setLabelCaption(); });
+    connect(tsl, &CurrencyEdit::valueChanged, this, [this] { setLabelCaption(); });
+    connect(btnSpsj, &QPushButton::clicked, this, [this] {
+        tgpjjj->setFocus();
+        // the chooser writes back into the dialog of this window
+        passFlag = m_frame()->kind().entryKey;
+        Forms::showByClassName(QStringLiteral("TF_Price"));
+        passFlag.clear();
+    });
+}
+
+void TF_Spxs_Sele::setLabelCaption()
+{
+    const double rate = tdzl->value();
+    lzhj->setText(amountText(tgpjjj->value() * rate));
+    if (seleLoading == QLatin1String("1") || !tzje)
+        return;
+    double a = tgpjjj->value() * rate * tsl->value();
+    if (isTrue(sysParams.cs_zjews))
+        a = roundTo(a, totalDecimals());
+    tzje->blockSignals(true);
+    tzje->setValue(a);
+    tzje->blockSignals(false);
+}
+
+void TF_Spxs_Sele::FormActivate()
+{
+    seleLoading = QStringLiteral("1");
+    TF_DocFrame* w = m_frame();
+    const bool pending = goodsAddFrom == w->kind().pendingKey;
+    const DocKindDef& k = w->def();
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    customer = pending ? h.fieldByName(k.headParty).asString() : *w->kind().partySource.current;
+    warehouse = pending ? h.fieldByName(k.headWarehouse).asString() : w->warehouseKey();
+    date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
+    showGoods(curGoodsSn, warehouse, customer);
+    setQtyEdit(tdzl);
+    setMoneyEdit(tcbj);
+    tdzl->setValue(1);
+    tsl->setValue(1);
+    tcbj->setValue(getCostPrice(curGoodsSn, warehouse, date));
+    const QString entry = w->kind().entryKey;
+    const bool costEditable = isTrue(sysParams.cs_cs002) && editSaleCostRight && !m_gift;
+    auto fill = [&](db::Dataset& q, const QString& price, const QString& qty, const QString& rate, const QString& cost) {
+        tgpjjj->setValue(q.fieldByName(price).asFloat());
+        tsl->setValue(q.fieldByName(qty).asFloat());
+        const double r = q.fieldByName(rate).asFloat();
+        tdzl->setValue(r > 0 ? r : 1);
+        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
+        if (costEditable && !cost.isEmpty())
+            tcbj->setValue(q.fieldByName(cost).asFloat());
+    };
+    if (editMode == entry + QStringLiteral("_add"))
+        tgpjjj->setValue(m_gift ? 0 : getSalePrice(customer, curGoodsSn).toDouble());
+    else if (editMode == entry + QStringLiteral("_modi"))
+        fill(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_dzl"),
+             QStringLiteral("ts_cbj"));
+    else if (editMode == entry)
+        fill(*w->kind().entryLines, k.linePrice, k.lineQty, k.lineRate, k.lineCost);
+    else if (editMode == entry + QStringLiteral("_modish"))
+        fill(F_DataModule->Q_Shsp, k.linePrice, k.lineQty, k.lineRate, k.lineCost);
+    // what the operator may see and change
+    const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight && !m_gift;
+    for (QWidget* x : std::initializer_list<QWidget*>{ldzl, tdzl, lzhj})
+        x->setVisible(rates);
+    lcbj->setVisible(costEditable);
+    tcbj->setVisible(costEditable);
+    tgpjjj->setVisible(showPriceRight && !m_gift);
+    lprice->setVisible(showPriceRight && !m_gift);
+    btnSpsj->setVisible(showPriceRight && !m_gift);
+    tgpjjj->setEnabled(isTrue(sysParams.cs_xgdj));
+    btnSpsj->setEnabled(isTrue(sysParams.cs_xgdj));
+    tzje->setVisible(showPriceRight && isTrue(sysParams.cs_xgdj) && !m_gift);
+    seleLoading = QStringLiteral("0");
+    setLabelCaption();
+    tsl->setFocus();
+}
+
+void TF_Spxs_Sele::btnOKClick()
+{
+    const double rate = m_gift ? 1 : tdzl->value();
+    const double qty = tsl->value();
+    if (!(rate > 0)) {
+        showMessage(QStringLiteral("打折率错误，重新输入！"));
+        return;
+    }
+    // a quantity not above zero would take stock back in through a sale
+    if (!(qty > 0)) {
+        showMessage(m_gift ? QStringLiteral("数量不能为0或负数，重新输入！") : QStringLiteral("数量不能为0或负数，重新输入！"));
+        return;
+    }
+    if (!m_gift && rate < TF_Spxs::minimumRate()) {
+        showMessage(TF_Spxs::minimumRateMessage());
+        return;
+    }
+    if (m_checksStock && qty > gkc->text().toDouble()) {
+        if (m_gift) {
+            if (!Ui::get().ask(QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")))
+                return;
+        } else if (settingIsOff(sysParams.cs_kc)) {
+            showMessage(QStringLiteral("库存数量小于销售数量，不能出库！"));
+            return;
+        } else if (!Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) {
+            return;
+        }
+    }
+    const double price = m_gift ? 0 : roundTo(tgpjjj->value(), amountDecimals);
+    const double cost = m_gift ? getCostPrice(curGoodsSn, warehouse, date) : tcbj->value();
+    if (!m_gift && m_checksStock && roundTo(price * rate, amountDecimals) < roundTo(cost, amountDecimals) &&
+        !Ui::get().ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
+        return;
+    writeLine(price, qty, rate, cost);
+    F_DataModule->Q_XsLs.close();
+    accept();
+}
+
+void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
+{
+    TF_DocFrame* w = m_frame();
+    const DocKindDef& k = w->def();
+    const QString entry = w->kind().entryKey;
+    const int n = amountDigits();
+    double amount = m_gift ? 0 : price * qty * rate;
+    if (m_gift || !tzje->isVisible())
+        amount = roundTo(amount, n);
+    else
+        amount = roundTo(tzje->value(), n);
+    const double totalCost = roundTo(cost * qty, n);
+    const QString remark = sanitizeSql(tnote->text().trimmed());
+    const QString gift = m_gift ? QStringLiteral("(赠品)") : QStringLiteral("");
+    if (editMode == entry + QStringLiteral("_add") || editMode == entry + QStringLiteral("_modi")) {
+        // the operator's basket rows are the picker's own
+        const db::Params p = db::Params::of({{"g", curGoodsSn}, {"dj", price}, {"sl", qty}, {"zje", amount}, {"dzl", rate},
+                                             {"cbj", cost}, {"zcb", totalCost}, {"op", curAdminName}, {"ph", remark},
+                                             {"zp", gift},
+                                             {"id", F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("id")).asInteger()}});
+        if (editMode == entry + QStringLiteral("_add"))
+            accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_cbj,ts_zcb,a_name,"
+                                            "t_ph,t_zp) values (:g,:dj,:sl,:zje,:dzl,:cbj,:zcb,:op,:ph,:zp)"),
+                             p);
+        else
+            accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,ts_dzl=:dzl,"
+                                            "ts_cbj=:cbj,ts_zcb=:zcb,t_ph=:ph,t_zp=:zp where id=:id"),
+                             p);
+        return;
+    }
+    docs::Line line;
+    line.goods = curGoodsSn;
+    line.price = price;
+    line.qty = qty;
+    line.amount = amount;
+    line.remark = remark;
+    for (const auto& [role, value] : std::initializer_list<std::pair<QString DocKindDef::*, QVariant>>{
+             {&DocKindDef::lineRate, rate}, {&DocKindDef::lineCost, cost}, {&DocKindDef::lineTotalCost, totalCost},
+             {&DocKindDef::lineGift, gift}})
+        if (!(k.*role).isEmpty())
+            line.extra.insert(k.*role, value);
+    const bool pending = editMode == entry + QStringLiteral("_modish");
+    db::Dataset& q = pending ? F_DataModule->Q_Shsp : *w->kind().entryLines;
+    const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                                     w->selectedPendingNumber())
+                                : docs::Doc::draft(w->jsn->text());
+    const docs::Outcome o = docs::updateLine(k, d, q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
+    if (!o.ok()) {
+        showMessage(o.refusal);
+        if (pending)
+            w->searchPending();
+        else
+            w->openGridViewData(w->jsn->text());
+        return;
+    }
+    q.requery();
+    if (pending)
+        w->updateCheckShdjYfje();
+}

@@ -1,0 +1,38 @@
+#pragma once
+#include "coreui/linedialog.h"
+
+#include <functional>
+
+class QLabel;
+class QPushButton;
+
+// The line dialog of sale lines ("商品信息(商品销售)") and, for another
+// window, of customer-return lines: the price proposed for the customer,
+// quantity, discount rate, remark and cost; refuses a quantity not above
+// zero, a rate not above zero or below the minimum discount, asks about
+// short stock and a discounted price below cost. editMode says which line
+// it serves: <entry>_add a new basket row, <entry>_modi a basket row,
+// <entry> an entry line, <entry>_modish a line of the pending document.
+class TF_Spxs_Sele : public TF_LineDialog {
+    Q_OBJECT
+public:
+    explicit TF_Spxs_Sele(QWidget* parent = nullptr);
+    TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()> frame, bool checksStock, QWidget* parent);
+    CurrencyEdit* tdzl;   // discount rate
+    CurrencyEdit* tcbj;   // cost
+    QLabel* lzhj;         // discounted price
+    QLabel *ldzl, *lcbj;
+    QPushButton* btnSpsj;   // grade prices
+    QString customer, warehouse, date;   // of the served document
+
+    Q_INVOKABLE void FormActivate() override;
+    void btnOKClick() override;
+    // price × rate and the amount
+    void setLabelCaption();
+
+protected:
+    std::function<TF_DocFrame*()> m_frame;
+    bool m_checksStock = true;
+    bool m_gift = false;   // gift dialogs: price 0, the gift marker
+    void writeLine(double price, double qty, double rate, double cost);
+};

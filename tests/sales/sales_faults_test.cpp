@@ -1,0 +1,344 @@
+// What the sales and return windows refuse, and the faults mended in them:
+// quantities and rates out of bounds, kits without components or count,
+// stock short at saving, a customer typed but not chosen, the discount
+// spread, and the cost of a pending return's line.
+#include "coreui/formats.h"
+#include "coreui/kindcheck.h"
+#include "coreui/kitchooser.h"
+#include "coreui/unapprove.h"
+#include "platform/ui/datagrid.h"
+#include "sales/spxs_price.h"
+#include "sales/spxs_sele.h"
+#include "sales/xsth.h"
+#include "sales/xsth_dialogs.h"
+#include "salesfixture.h"
+#include "support/workstation.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+class SalesFaults : public SalesFixture {
+protected:
+    static docs::Line saleLine(const QString& goods, double price, double qty, double rate, double cost)
+    {
+        docs::Line l;
+        l.goods = goods;
+        l.price = price;
+        l.qty = qty;
+        l.amount = price * qty * rate;
+        l.extra = {{"ls_dzl", rate}, {"ls_cbj", cost}, {"ls_zcb", cost * qty}, {"t_zp", ""}};
+        return l;
+    }
+    static void entryLines(TF_DocFrame* w, const QList<docs::Line>& lines)
+    {
+        for (const docs::Line& l : lines)
+            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->jsn->text());
+        w->updateBottomJe();
+    }
+};
+}  // namespace
+
+TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
+{
+    struct Case {
+        double qty, rate;
+        QString message;   // empty: written
+    } cases[] = {{0, 1, "数量不能为0或负数，重新输入！"},
+                 {-2, 1, "数量不能为0或负数，重新输入！"},
+                 {1, 0, "打折率错误，重新输入！"},
+                 {1, -0.5, "打折率错误，重新输入！"},
+                 {1, 0.75, TF_Spxs::minimumRateMessage()},
+                 {2, 0.8, ""}};
+    TF_Spxs* w = openSalesWindow();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    for (const Case& c : cases) {
+        ui->clear();
+        ui->onModal = [&](QWidget* m) {
+            auto* d = qobject_cast<TF_Spxs_Sele*>(m);
+            d->tsl->setValue(c.qty);
+            d->tdzl->setValue(c.rate);
+            d->btnOKClick();
+            return 1;
+        };
+        w->btnModiClick();
+        if (c.message.isEmpty()) {
+            EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 2);
+            EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), 0.8);
+            EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 24);
+            EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 20);
+        } else {
+            EXPECT_TRUE(ui->saw(c.message)) << c.qty << " " << c.rate;
+            EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 1);
+            EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), 1);
+        }
+    }
+}
+
+TEST_F(SalesFaults, RateTypedIntoTheGridIsHeldToTheFloor)
+{
+    TF_Spxs* w = openSalesWindow();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    w->setChange("0.5", "ls_dzl", "spxs");
+    EXPECT_TRUE(ui->saw(TF_Spxs::minimumRateMessage() + "\r\n\r\n已恢复到无折扣状态！"));
+    EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), 1);
+    w->setChange("0.9", "ls_dzl", "spxs");
+    w->setChange("3", "ls_sl", "spxs");
+    // amount = price × quantity × rate, total cost follows the quantity
+    EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 40.5);
+    EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 30);
+    EXPECT_DOUBLE_EQ(w->tyfje->value(), 40.5);
+    // a second scan grows the line at its rate and cost
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 54);
+    EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 40);
+}
+
+TEST_F(SalesFaults, KitNeedsComponentsAndAPositiveCount)
+{
+    exec("insert into jxc_goods (g_sn,g_name,g_jy,g_tssp,g_xspl) values ('K002','空套装',0,-1,9)");
+    TF_KitChooser chooser;
+    chooser.FormActivate();
+    ASSERT_TRUE(F_DataModule->Q_Goods3.locate("g_sn", "K001"));
+    chooser.setPlxx();
+    passFlag.clear();
+    chooser.tsl->setValue(0);
+    chooser.btnOKClick();
+    EXPECT_TRUE(ui->saw("出库套数必须大于0！"));
+    EXPECT_TRUE(passFlag.isEmpty());
+    ASSERT_TRUE(F_DataModule->Q_Goods3.locate("g_sn", "K002"));
+    chooser.setPlxx();
+    chooser.tsl->setValue(1);
+    chooser.btnOKClick();
+    EXPECT_TRUE(ui->saw("请选择有配料的套料商品！"));
+    EXPECT_TRUE(passFlag.isEmpty());
+    // the service refuses them too, writing nothing
+    const DocKindDef& xs = dockinds::byKey("XS");
+    EXPECT_FALSE(docs::addKitLines(xs, docs::Doc::draft("XS26031510001"), "2026-03-15", "K002", 1, "100001").ok());
+    EXPECT_FALSE(docs::addKitLines(xs, docs::Doc::draft("XS26031510001"), "2026-03-15", "K001", -1, "100001").ok());
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 0);
+}
+
+TEST_F(SalesFaults, SavingRefusesShortStockAndACustomerNotChosen)
+{
+    TF_Spxs* w = openSalesWindow();
+    // two lines of one goods: 6 + 5 against a stock of 10
+    entryLines(w, {saleLine("G001", 15, 6, 1, 10), saleLine("G001", 15, 5, 1, 10)});
+    w->btnOKClick();
+    EXPECT_TRUE(ui->saw("当前仓库中商品‘螺丝刀’库存不足，\r\n\r\n不能销售。"));
+    sysParams.cs_kc = "1";
+    ui->answers.enqueue(Ui::No);
+    w->btnOKClick();
+    EXPECT_TRUE(ui->saw("当前仓库中商品‘螺丝刀’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"));
+    // a name typed into the box but never chosen in the finder
+    w->partyBox->setText("陌生客户");
+    w->btnOKClick();
+    EXPECT_TRUE(ui->saw("请选择客户！"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 2);
+}
+
+TEST_F(SalesFaults, SpreadDiscountKeepsPriceRateAndAmountInAgreement)
+{
+    sysParams.cs_xsjgts = "0";
+    TF_Spxs* w = openSalesWindow();
+    entryLines(w, {saleLine("G001", 15, 2, 0.8, 10), saleLine("G002", 30, 1, 1, 20)});
+    EXPECT_DOUBLE_EQ(w->tyfje->value(), 54);
+    w->tsfje->setValue(50);
+    w->comJsfs->setCurrentIndex(0);
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    EXPECT_DOUBLE_EQ(num("select sum(ls_zje) from jxc_lsxssp"), 50);
+    db::Result lines = accountDb().query("select ls_dj,ls_sl,ls_dzl,ls_zje from jxc_lsxssp");
+    for (const auto& l : lines.rows)
+        EXPECT_NEAR(l[0].toDouble() * l[1].toDouble() * l[2].toDouble(), l[3].toDouble(), 0.01) << l[3].toDouble();
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd"), 50);
+}
+
+TEST_F(SalesFaults, PendingReturnLineIsCostedInItsOwnWarehouse)
+{
+    exec("insert into jxc_ckxx (ck_sn,ck_name,ck_default) values ('100002','二仓库',0)");
+    stockUp({{"G001", 10, 50}}, "100002");
+    const DocKindDef& xt = dockinds::byKey("XT");
+    const QString n = docs::freshNumber(xt, "2026-03-15");
+    docs::Line l;
+    l.goods = "G001";
+    l.price = 60;
+    l.qty = 1;
+    l.amount = 60;
+    l.extra = {{"th_dzl", 1}, {"th_cbj", 50}, {"th_zcb", 50}};
+    docs::addDraftLine(xt, n, "2026-03-15", l);
+    docs::Head h;
+    h.party = h.handler = "100001";
+    h.warehouse = "100002";
+    h.date = "2026-03-15";
+    h.paid = 60;
+    h.extra = {{"th_qk", 0}};
+    ASSERT_TRUE(docs::savePending(xt, n, h).ok());
+
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    zdthDocNo.clear();
+    r->FormActivate();
+    EXPECT_EQ(r->warehouseKey(), "100001");   // the entry page's warehouse costs G001 at 10
+    bool found = false;
+    for (QLabel* label : r->findChildren<QLabel*>())
+        found = found || label->text() == "余款记入应收帐款";
+    EXPECT_TRUE(found);
+    r->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
+    r->setShspList();
+    ui->onModal = [&](QWidget* m) {
+        auto* d = qobject_cast<TF_Xsth_Sele*>(m);
+        EXPECT_DOUBLE_EQ(d->tcbj->value(), 50);
+        d->tsl->setValue(2);
+        d->btnOKClick();
+        return 1;
+    };
+    r->btnTab2ModiClick();
+    EXPECT_DOUBLE_EQ(num("select th_cbj from jxc_xsthsp"), 50);
+    EXPECT_DOUBLE_EQ(num("select th_zcb from jxc_xsthsp"), 100);
+    EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd"), -120);
+}
+
+TEST_F(SalesFaults, GradePriceGoesToTheDialogThatAskedForIt)
+{
+    exec("update jxc_goods set g_sj1=14,g_sj3=null where g_sn='G001'");
+    TF_Spxs* w = openSalesWindow();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    auto* price = Forms::get<TF_Price>();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Spxs_Sele*>(m)) {
+            d->btnSpsj->click();   // the chooser: 一级批发价
+            EXPECT_DOUBLE_EQ(d->tgpjjj->value(), 14);
+            d->btnOKClick();
+        } else if (m == price) {
+            EXPECT_EQ(price->gsn->text(), "G001");
+            price->btnSpsjClick(1);
+        }
+        return 1;
+    };
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp"), 14);
+    // from the return's dialog: a grade price the goods lacks is 0, written there
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    r->FormActivate();
+    r->tSptm->setText("6901");
+    r->tSptmKeyDown();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* d = qobject_cast<TF_Xsth_Sele*>(m)) {
+            d->btnSpsj->click();
+            EXPECT_DOUBLE_EQ(d->tgpjjj->value(), 0);
+            EXPECT_DOUBLE_EQ(Forms::get<TF_Spxs_Sele>()->tgpjjj->value(), 14);
+            d->reject();
+        } else if (m == price) {
+            price->btnSpsjClick(3);
+        }
+        return 1;
+    };
+    r->btnModiClick();
+}
+
+TEST_F(SalesFaults, SaleDateCarriesTheTimeOfDayOnlyWhenSwitchedOn)
+{
+    struct Case {
+        const char* setting;
+        const char* stored;
+    } cases[] = {{"1", "2026-03-15 10:30:00"}, {"0", "2026-03-15"}};
+    for (const Case& c : cases) {
+        sysParams.cs_cs014 = c.setting;
+        TF_Spxs* w = openSalesWindow();
+        w->tSptm->setText("6902");
+        w->tSptmKeyDown();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        EXPECT_EQ(getScalar("select ls_xsrq from jxc_lsxsd order by id desc"), c.stored) << c.setting;
+    }
+}
+
+TEST_F(SalesFaults, ContinuousPrintingPrintsEveryListedSaleFromTheDocumentList)
+{
+    TF_Spxs* w = openSalesWindow();
+    for (const char* code : {"6901", "6902"}) {
+        w->tSptm->setText(code);
+        w->tSptmKeyDown();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+    }
+    QStringList printedLines;
+    docprint::printReport = [&](report::Report&, bool askPrinter) {
+        EXPECT_FALSE(askPrinter);
+        printedLines << F_DataModule->Q_GoodsPrin.fieldByName("g_sn").asString();
+        return true;
+    };
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 2);
+    ui->answers.enqueue(Ui::Yes);
+    w->actions->named("btn_Lxdy")->trigger();
+    EXPECT_EQ(printedLines, QStringList({"G001", "G002"}));
+    // on the query page only from the document list
+    w->cxPage->setCurrentIndex(2);
+    w->selectView(1);
+    w->actions->named("btn_Lxdy3")->trigger();
+    EXPECT_TRUE(ui->saw("连续打印只能在“单据表”进行。"));
+    EXPECT_EQ(printedLines.size(), 2);
+}
+
+TEST_F(SalesFaults, UnapprovalWithASoldAndAGiftLineOfOneGoodsRestoresBoth)
+{
+    TF_Spxs* w = openSalesWindow();
+    docs::Line gift = saleLine("G001", 0, 1, 1, 10);
+    gift.extra["t_zp"] = "(赠品)";
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10), gift});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    ASSERT_TRUE(w->checkDj(number));
+    EXPECT_DOUBLE_EQ(stock("G001"), 7);
+    EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 2);
+    unCheckResult.clear();
+    ui->answers.enqueue(Ui::Yes);
+    unapproveSale(number);
+    EXPECT_EQ(unCheckResult, "ok");
+    EXPECT_DOUBLE_EQ(stock("G001"), 10);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 10);
+    EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + number + "'"), 2);
+}
+
+TEST_F(SalesFaults, ApprovingASaleAnotherWorkstationApprovedMeanwhilePostsOnce)
+{
+    TF_Spxs* w = openSalesWindow();
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10)});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
+    // the other workstation approves it while this page still shows it pending
+    Workstation other("other");
+    const docs::Outcome o = other.run([&] {
+        return docs::approve(dockinds::byKey("XS"), docs::Doc{number, 0}, {}, [](const QString&) { return true; });
+    });
+    ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    ui->onModal = [&](QWidget* m) {
+        if (auto* c = qobject_cast<TF_KindCheck*>(m)) {
+            c->tssje->setValue(30);
+            c->saveCheckedValueTab2();
+        }
+        return 1;
+    };
+    w->btnRChkClick();
+    EXPECT_TRUE(ui->saw("单据" + number + "已经审核（可能是其他工作站审核的），不能重复审核！"));
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 1);
+    EXPECT_DOUBLE_EQ(stock("G001"), 8);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+}
