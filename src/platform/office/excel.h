@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -46,6 +47,14 @@ bool readFirstSheet(const QString& path, Sheet* sheet, QString* error = nullptr)
 bool writeXlsx(const QString& path, const QString& sheetName, const QStringList& headers,
                const QVector<QVector<QVariant>>& rows, QString* error,
                QString* writtenPath = nullptr);
+
+// The same, the rows handed over one at a time by the source (which calls
+// the sink once per row, in order) and written to disk as they come: an
+// export of any length holds one row in memory.
+using RowSink = std::function<void(const QVector<QVariant>&)>;
+bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringList& headers,
+                   const std::function<void(const RowSink&)>& rows, QString* error,
+                   QString* writtenPath = nullptr);
 
 // The path writeXlsx writes for a requested path.
 QString xlsxPathFor(const QString& path);
