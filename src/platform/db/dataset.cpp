@@ -278,6 +278,35 @@ void Dataset::clearSqlFilter()
     setSqlFilter({}, {});
 }
 
+void Dataset::addTotalFields(const QStringList& fields)
+{
+    for (const QString& f : fields)
+        if (!m_totalFields.contains(f, Qt::CaseInsensitive))
+            m_totalFields << f;
+}
+
+void Dataset::computeTotals() const
+{
+    // the count and the wanted totals in one pass over the result
+    QStringList cols{QStringLiteral("count(*)")};
+    QStringList keys;
+    for (const QString& f : m_totalFields) {
+        const int c = fieldIndex(f);
+        if (c < 0 || keys.contains(m_columns[c].name))
+            continue;
+        keys << m_columns[c].name;
+        cols << QStringLiteral("total(") + quotedColumn(f) + ')';
+    }
+    const Result r = m_conn->queryNative(QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") +
+                                             wrappedSql() + ')',
+                                         pageParams(-1, 0));
+    const QVector<QVariant> row = r.rows.value(0);
+    if (!m_filter)
+        m_count = row.value(0).toLongLong();
+    for (int i = 0; i < keys.size(); ++i)
+        m_sums.insert(keys[i], row.value(i + 1).toDouble());
+}
+
 QString Dataset::quotedColumn(const QString& field) const
 {
     const int c = fieldIndex(field);
@@ -394,9 +423,7 @@ int Dataset::recordCount() const
             const_cast<Dataset*>(this)->fetchAll();
             return int(m_visible.size());
         }
-        const Result r = m_conn->queryNative(QStringLiteral("select count(*) from (") + wrappedSql() + ')',
-                                             pageParams(-1, 0));
-        m_count = r.rows.isEmpty() ? 0 : r.rows[0][0].toLongLong();
+        computeTotals();
     }
     return int(m_count);
 }
@@ -686,15 +713,12 @@ double Dataset::sum(const QString& field) const
         return 0;
     if (m_partial && !m_filter) {
         const QString key = m_columns[c].name;
-        const auto known = m_sums.constFind(key);
-        if (known != m_sums.constEnd())
-            return *known;
-        const Result r = m_conn->queryNative(QStringLiteral("select total(") + quotedColumn(field)
-                                                 + QStringLiteral(") from (") + wrappedSql() + ')',
-                                             pageParams(-1, 0));
-        const double total = r.rows.isEmpty() ? 0 : r.rows[0][0].toDouble();
-        m_sums.insert(key, total);
-        return total;
+        if (!m_sums.contains(key)) {
+            if (!m_totalFields.contains(field, Qt::CaseInsensitive))
+                const_cast<Dataset*>(this)->m_totalFields << field;
+            computeTotals();
+        }
+        return m_sums.value(key);
     }
     if (m_partial)
         const_cast<Dataset*>(this)->fetchAll();

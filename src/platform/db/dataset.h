@@ -94,6 +94,9 @@ public:
     // or an empty text when none of them is a column.
     QString likeCondition(const QStringList& fields, bool joinWithOr) const;
     QString quotedColumn(const QString& field) const;
+    // Fields whose totals are wanted (a grid's footer sums): the count and
+    // every such total of a paged result come from one pass of SQLite.
+    void addTotalFields(const QStringList& fields);
     // Fills the dataset from rows read elsewhere (a spreadsheet).
     void openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows);
 
@@ -184,6 +187,8 @@ private:
     QString m_sqlFilter;
     QVariantList m_sqlFilterValues;
     mutable qint64 m_count = -1;
+    QStringList m_totalFields;
+    void computeTotals() const;
     mutable QHash<QString, double> m_sums;
     quint64 m_generation = 0;
 };

@@ -471,6 +471,13 @@ void DataGrid::setDataset(db::Dataset* ds)
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
         m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
     }
+    if (ds) {
+        QStringList sums;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_footer[i].kind == Summary::Sum)
+                sums << m_columns[i].field;
+        ds->addTotalFields(sums);
+    }
     m_model->generation = ds ? ds->generation() : 0;
     m_model->reset();
     showSortIndicator();
@@ -719,6 +726,8 @@ void DataGrid::setSummary(const QString& field, Summary kind, const QString& for
         return;
     m_footer[i].kind = kind;
     m_footer[i].format = format;
+    if (kind == Summary::Sum && m_ds)
+        m_ds->addTotalFields({field});
     m_footerDirty = true;
     m_footerBar->setVisible(footerVisible());
     m_footerBar->update();
@@ -762,6 +771,13 @@ void DataGrid::computeFooter() const
     m_footerDirty = false;
     m_footerTexts.clear();
     const bool active = m_ds && m_ds->active();
+    if (active) {
+        QStringList sums;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_footer[i].kind == Summary::Sum)
+                sums << m_columns[i].field;
+        m_ds->addTotalFields(sums);
+    }
     for (int i = 0; i < m_columns.size(); ++i) {
         const FooterCell& f = m_footer[i];
         const QString fmt = f.format.isEmpty() ? m_columns[i].displayFormat : f.format;
