@@ -195,6 +195,8 @@ int main(int argc, char** argv)
         w->selectView(2);
         w->setPeriod(QStringLiteral("所有时间(&A)"));
     }, [&] { return sqliteMs(viewDataset(2), true); });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_query_lines.png"));
     step("query_lines_scroll_page", [&] {
         DataGrid* g = w->currentQueryPage()->queryGrids.value(2);
         g->model()->fetchMore({});

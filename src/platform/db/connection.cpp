@@ -6,7 +6,6 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStorageInfo>
 #include <cstdio>
 #include <sqlite3.h>
 
@@ -53,20 +52,15 @@ QString valueText(const QVariant& v, const QString& declType)
 // Settings for books of millions of rows. The journal stays the rollback
 // journal: write-ahead logging needs shared memory that a book on a network
 // folder used by several workstations does not have (see the architecture
-// notes). Memory-mapped reads are left off on network file systems, where a
-// change made by another workstation might not be seen through the map.
-static void tune(sqlite3* db, const QString& path)
+// notes). Memory-mapped reads stay off: a scan over the whole ledger then
+// counts the book's size in the program's resident memory, and on network
+// file systems a change by another workstation might not be seen through
+// the map.
+static void tune(sqlite3* db)
 {
     sqlite3_exec(db, "pragma cache_size=-32768", nullptr, nullptr, nullptr);   // 32 MB of pages
     sqlite3_exec(db, "pragma temp_store=memory", nullptr, nullptr, nullptr);
-    const QByteArray fs = QStorageInfo(QFileInfo(path).absolutePath()).fileSystemType().toLower();
-    static const char* const remote[] = {"nfs", "nfs4", "cifs", "smb", "smb2", "smbfs", "fuse.sshfs", "9p", "afs"};
-    bool local = !fs.isEmpty();
-    for (const char* r : remote)
-        if (fs == r)
-            local = false;
-    if (local)
-        sqlite3_exec(db, "pragma mmap_size=268435456", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma mmap_size=0", nullptr, nullptr, nullptr);
 }
 
 Connection::Connection() = default;
@@ -97,7 +91,7 @@ void Connection::open(const QString& path, bool create)
         m_lastError = msg;
         throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
     }
-    tune(db, path);
+    tune(db);
     jet::registerFunctions(db);
     m_db = db;
     m_path = path;

@@ -471,13 +471,7 @@ void DataGrid::setDataset(db::Dataset* ds)
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
         m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
     }
-    if (ds) {
-        QStringList sums;
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_footer[i].kind == Summary::Sum)
-                sums << m_columns[i].field;
-        ds->addTotalFields(sums);
-    }
+    wantFooterTotals();
     m_model->generation = ds ? ds->generation() : 0;
     m_model->reset();
     showSortIndicator();
@@ -764,6 +758,18 @@ bool DataGrid::footerVisible() const
     return false;
 }
 
+void DataGrid::wantFooterTotals() const
+{
+    // the dataset asks SQLite for all of them with its count, in one pass
+    if (!m_ds)
+        return;
+    QStringList sums;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_footer[i].kind == Summary::Sum)
+            sums << m_columns[i].field;
+    m_ds->addTotalFields(sums);
+}
+
 void DataGrid::computeFooter() const
 {
     if (!m_footerDirty)
@@ -771,13 +777,8 @@ void DataGrid::computeFooter() const
     m_footerDirty = false;
     m_footerTexts.clear();
     const bool active = m_ds && m_ds->active();
-    if (active) {
-        QStringList sums;
-        for (int i = 0; i < m_columns.size(); ++i)
-            if (m_footer[i].kind == Summary::Sum)
-                sums << m_columns[i].field;
-        m_ds->addTotalFields(sums);
-    }
+    if (active)
+        wantFooterTotals();
     for (int i = 0; i < m_columns.size(); ++i) {
         const FooterCell& f = m_footer[i];
         const QString fmt = f.format.isEmpty() ? m_columns[i].displayFormat : f.format;

@@ -155,6 +155,7 @@ private:
     void viewCurrentChanged(int row);
     void applyAutoWidth();
     void computeFooter() const;
+    void wantFooterTotals() const;
     QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
     bool isCheck(const GridColumn& c, const QString& declType) const;
 
