@@ -6,7 +6,10 @@
 // by primary key, one transaction), and prints the ratio. It passes or
 // fails nothing: the figures depend on the machine, the ratios much less.
 //
-//   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--profile]
+//   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--build-only] [--profile]
+//
+// --keep DIR leaves the book in DIR/data/jxc.mdb, completed so the program
+// opens it as it stands; --build-only stops there.
 //
 // --profile adds the time of each statement the engine ran in the timed
 // postings (the timings themselves then include the tracing).
@@ -44,6 +47,7 @@ struct Options {
     int reps = 3;
     QString keep;
     bool profile = false;
+    bool buildOnly = false;
 };
 
 [[noreturn]] void die(const QString& what)
@@ -243,6 +247,46 @@ void buildBook(const Options& o)
         }
         goods.b(1, code).b(2, name).b(3, code).b(4, total).b(5, price).b(6, price * 1.3).exec();
     }
+    run("commit");
+    run("analyze");
+}
+
+// The book made whole, so the program opens it as it stands: goods in
+// classes with names, units and barcodes, suppliers and customers, the
+// receipt rows of the ledger grouped into approved receipts with heads and
+// lines, and a balance row per receipt.
+void completeBook(const Options& o)
+{
+    const int receipts = std::max(1, o.rows / 420);
+    const int suppliers = 50;
+    const QByteArray D = QByteArray::number(receipts), S = QByteArray::number(suppliers);
+    run("begin");
+    run("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1001','五金工具','WJGJ',3,1,3)");
+    run("update jxc_goods set gc_sn=case when id%2=0 then '1000' else '1001' end,gg_name='标准',color_name='',"
+        "g_sptm='69'||substr(g_sn,2),g_jy=0");
+    {
+        Stmt ghs("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_default,ghs_lwje) values (?1,?2,?3,0,?4,0)");
+        for (int i = 0; i < suppliers; ++i)
+            ghs.b(1, QByteArray::number(100001 + i)).b(2, QByteArray("供货商") + QByteArray::number(i + 1))
+                .b(3, QByteArray("GHS") + QByteArray::number(i + 1)).b(4, i == 0 ? -1 : 0).exec();
+        Stmt kh("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_default,kh_lwje) values (?1,?2,?3,0,?4,0)");
+        for (int i = 0; i < suppliers; ++i)
+            kh.b(1, QByteArray::number(100001 + i)).b(2, QByteArray("客户") + QByteArray::number(i + 1))
+                .b(3, QByteArray("KH") + QByteArray::number(i + 1)).b(4, i == 0 ? -1 : 0).exec();
+    }
+    run("update jxc_user set u_jy=0,u_cg=-1,u_xs=-1");
+    run(QByteArray("update jxc_goodslist set gl_djh='CJ'||printf('%08d',1+id%" + D + "),ghs_sn=printf('%d',100001+(1+id%" + D +
+                   ")%" + S + ") where gl_flag='cj'").constData());
+    run(QByteArray("update jxc_goodslist set gl_djh='XS'||printf('%08d',1+id%" + D + ") where gl_flag='xs'").constData());
+    run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,j_hkje,u_sn,a_name,j_status,j_checker,"
+        "j_chkrq,j_note,gl_djh2,j_th) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,0,0,"
+        "(select min(u_sn) from jxc_user),'admin',1,'admin',min(gl_kdrq),'','',0 from jxc_goodslist where "
+        "gl_flag='cj' group by gl_djh");
+    run("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,g_sn,'admin','' "
+        "from jxc_goodslist where gl_flag='cj' order by id");
+    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
+        "k_note,k_flag,k_rq,gl_djh) select ghs_sn,'admin',u_sn,'',0,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
+        "gl_djh from jxc_jhd order by j_jhrq,gl_djh");
     run("commit");
     run("analyze");
 }
@@ -591,7 +635,10 @@ Options parse(const QStringList& args)
             num(o.reps);
         else if (a == QLatin1String("--profile"))
             o.profile = true;
-        else if (a == QLatin1String("--keep") && !v.isEmpty()) {
+        else if (a == QLatin1String("--build-only")) {
+            o.buildOnly = true;
+            continue;
+        } else if (a == QLatin1String("--keep") && !v.isEmpty()) {
             o.keep = v;
             ++i;
         } else
@@ -619,6 +666,9 @@ int main(int argc, char** argv)
     QFile::remove(book);
     F_DataModule = new TF_DataModule;
     createAccountDb(book);
+    QFile::remove(ProgramFolder::file(QStringLiteral("data/codeinfo.dll")));
+    if (!o.keep.isEmpty() || o.buildOnly)
+        createCatalogDb(ProgramFolder::file(QStringLiteral("data/codeinfo.dll")));
     connectAccountDb(QStringLiteral("jxc.mdb"));
     curAdminName = QStringLiteral("admin");
     curAdminSn = QStringLiteral("100001");
@@ -638,6 +688,16 @@ int main(int argc, char** argv)
     const qint64 built = timed([&] { buildBook(o); });
     std::printf("  synthetic book built in %.1f s\n", ms(built) / 1000);
     std::fflush(stdout);
+    if (!o.keep.isEmpty() || o.buildOnly) {
+        const qint64 completed = timed([&] { completeBook(o); });
+        std::printf("  book completed (classes, parties, receipts, balances) in %.1f s\n", ms(completed) / 1000);
+        std::fflush(stdout);
+    }
+    if (o.buildOnly) {
+        delete F_DataModule;
+        F_DataModule = nullptr;
+        return 0;
+    }
 
     wholeLedger();
     postings(o);

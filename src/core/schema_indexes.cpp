@@ -20,6 +20,12 @@ const IndexDef kIndexes[] = {
     {"jxc_khxx", "ix_khxx_sn", "kh_sn"},
     {"jxc_ghsxx", "ix_ghsxx_name", "ghs_name"},
     {"jxc_ghsxx", "ix_ghsxx_sn", "ghs_sn"},
+    // the pickers' code and short-code prefixes and their usual order
+    {"jxc_goods", "ix_goods_jm", "g_jm"},
+    {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
+    // "the goods of this supplier": an approved receipt's lines by goods
+    {"jxc_jhsp", "ix_jhsp_goods", "g_sn"},
+    {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},

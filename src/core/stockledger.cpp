@@ -91,6 +91,10 @@ struct WalkRow {
     qint64 id;
     QString flag;
     double s, z, d;
+    // the running figures the row holds now; a row whose figures come out
+    // the same is not written again
+    double sqsl, sqje, pjjj, kc, kczje;
+    bool incomplete;
 };
 
 }  // namespace
@@ -125,14 +129,16 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
 
     QVector<WalkRow> rows;
     {
-        Stmt walk("select id,gl_flag,gl_sl,gl_zje,gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 "
-                     "and gl_kdrq>=?3 and id<>?4 order by gl_kdrq,id");
+        Stmt walk("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,"
+                  "(gl_sqsl is null or gl_sqje is null or gl_pjjj is null or gl_kc is null or gl_kczje is null) "
+                  "from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and id<>?4 order by gl_kdrq,id");
         walk.bind(1, goods);
         walk.bind(2, warehouse);
         walk.bind(3, fromDate);
         walk.bind(4, excludeId);
         while (walk.step())
-            rows.append({walk.int64(0), walk.text(1), walk.num(2), walk.num(3), walk.num(4)});
+            rows.append({walk.int64(0), walk.text(1), walk.num(2), walk.num(3), walk.num(4), walk.num(5), walk.num(6),
+                         walk.num(7), walk.num(8), walk.num(9), walk.int64(10) != 0});
     }
 
     Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
@@ -162,6 +168,8 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
         Q = roundTo(Q, qd);
         A = (Q == 0) ? 0 : C * Q;
         A = roundTo(roundTo(A, nd), ad);
+        if (!r.incomplete && r.sqsl == sqsl && r.sqje == sqje && r.pjjj == C && r.kc == Q && r.kczje == A)
+            continue;
         upd.bind(1, sqsl);
         upd.bind(2, sqje);
         upd.bind(3, C);

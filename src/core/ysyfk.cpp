@@ -57,20 +57,24 @@ void recalcBalances(const QString& party, const QString& type, const QString& da
                        "order by k_rq desc,id desc limit 1"),
         p);
     double balance = start.rows.isEmpty() ? 0 : start.rows[0][0].toDouble();
-    const db::Result rows = c.queryNative(
-        QStringLiteral("select id,k_qcje,k_yfje,k_sfje,k_ljje from jxc_ysyfk where k_type=:t and k_ghskh=:c "
-                       "and k_rq>=:d order by k_rq,id"),
+    // Every later balance is the running sum from the one before the date:
+    // one statement sets them, writing only the rows whose balance moves
+    // (a back-dated entry moves all of the party's later rows by its amount).
+    // The amounts are six-decimal figures; the sum is kept on that grid.
+    p.named.insert(QStringLiteral("s"), balance);
+    c.execNative(QStringLiteral(
+                     "update jxc_ysyfk set k_ljje=w.bal from (select id,round(:s+sum(coalesce(k_qcje,0)+"
+                     "coalesce(k_yfje,0)-coalesce(k_sfje,0)) over (order by k_rq,id rows unbounded preceding),6) "
+                     "as bal from jxc_ysyfk where k_type=:t and k_ghskh=:c and k_rq>=:d) w where jxc_ysyfk.id=w.id "
+                     "and (jxc_ysyfk.k_ljje is null or jxc_ysyfk.k_ljje<>w.bal)"),
+                 p);
+    p.named.remove(QStringLiteral("s"));
+    const db::Result last = c.queryNative(
+        QStringLiteral("select k_ljje from jxc_ysyfk where k_type=:t and k_ghskh=:c and k_rq>=:d "
+                       "order by k_rq desc,id desc limit 1"),
         p);
-    for (const auto& r : rows.rows) {
-        // The amounts are six-decimal figures; keep the sum on that grid so
-        // no binary residue creeps along the chain.
-        balance = std::round((r[1].toDouble() + balance + r[2].toDouble() - r[3].toDouble()) * 1e6) / 1e6;
-        if (r[4].isNull() || r[4].toDouble() != balance) {
-            db::Params u;
-            u.positional = {balance, r[0]};
-            c.execNative(QStringLiteral("update jxc_ysyfk set k_ljje=? where id=?"), u);
-        }
-    }
+    if (!last.rows.isEmpty())
+        balance = last.rows[0][0].toDouble();
     db::Params u;
     u.positional = {balance, party};
     if (type == QLatin1String("kh"))

@@ -185,6 +185,9 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
             hcjSx();
     });
     connect(tkey, &QLineEdit::returnPressed, this, [this] { tkeyEnter(); });
+    // a search put off for the typing pause counts its rows when it comes
+    for (DataGrid* g : {cxGridView, cxGridGoods2View})
+        connect(g, &DataGrid::filterApplied, this, [this] { showGoodsCount(); });
     connect(btnSele, &QPushButton::clicked, this, [this] { btnSeleClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
     connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });

@@ -170,6 +170,14 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
             });
         }
     }
+    // the results go when the window closes, and the memory they held
+    connect(frame, &QDialog::finished, this, [this] {
+        for (const DocKind::QueryView& view : m_page.views)
+            for (db::Dataset* d : {view.list, view.detail})
+                if (d)
+                    d->close();
+        clearDetailLabels();
+    });
     connect(btnSearch3, &QPushButton::clicked, frame, [frame] { frame->searchQuery(); });
     connect(btn_Prin3, &QPushButton::clicked, this, [this] { printList(); });
     connect(btn_Exit3, &QPushButton::clicked, frame, &QWidget::close);

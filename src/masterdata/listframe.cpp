@@ -47,15 +47,7 @@ void keyRow(QBoxLayout* into, QWidget* owner, const QString& caption, QLineEdit*
 
 void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields)
 {
-    if (key.isEmpty()) {
-        grid->clearFilter();
-        return;
-    }
-    const QString pattern = QLatin1Char('%') + key + QLatin1Char('%');
-    QList<DataGrid::FilterItem> items;
-    for (const QString& f : fields)
-        items.append({f, pattern});
-    grid->setFilter(items, true);
+    grid->quickSearch(key, fields);
 }
 
 QString exportGrid(const DataGrid* grid)

@@ -58,13 +58,14 @@ void TF_Cgjh_Add::loadGoods()
     const QString cls = classCondition(QStringLiteral("a."));
     QString sql;
     if (ck && ghs)
-        sql = QStringLiteral("select distinct a.*,b.kc_sl from jxc_goods a,jxc_kcsp b,jxc_jhsp c,jxc_jhd d where a.g_sn=b.g_sn and "
-                             "a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=c.g_sn and c.gl_djh=d.gl_djh and b.ck_sn=d.ck_sn and "
-                             "d.j_status=1 and b.ck_sn=:ck and d.ghs_sn=:g%1 order by a.g_cgpl desc");
-    else if (ghs)
-        sql = QStringLiteral("select distinct a.*,a.g_kc as kc_sl from jxc_goods a,jxc_jhsp c,jxc_jhd d where a.g_jy=0 and "
-                             "a.g_sn<>'00000000' and a.g_sn=c.g_sn and c.gl_djh=d.gl_djh and d.j_status=1 and d.ghs_sn=:g%1 "
+        sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                             "a.g_sn<>'00000000' and b.ck_sn=:ck and exists (select 1 from jxc_jhsp c,jxc_jhd d where "
+                             "c.g_sn=a.g_sn and c.gl_djh=d.gl_djh and d.ck_sn=b.ck_sn and d.j_status=1 and d.ghs_sn=:g)%1 "
                              "order by a.g_cgpl desc");
+    else if (ghs)
+        sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' and "
+                             "exists (select 1 from jxc_jhsp c,jxc_jhd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh and "
+                             "d.j_status=1 and d.ghs_sn=:g)%1 order by a.g_cgpl desc");
     else if (ck && sysParams.cs_cgyh == QLatin1String("1"))
         sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a left outer join (select g_sn,kc_sl from jxc_kcsp where "
                              "ck_sn=:ck) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%1 order by a.g_cgpl desc");

@@ -9,7 +9,11 @@
 #include "platform/ui/ui.h"
 #include "shell/adminutil.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
+#include <QProgressDialog>
+#include <memory>
 #include <QFile>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -50,6 +54,54 @@ bool isBackupFileName(const QString& name)
     return pattern.match(name).hasMatch();
 }
 
+namespace {
+// A backup killed half way leaves its copy (and, from older versions, the
+// copy's journal) beside the backups; the next backup into the folder
+// clears them away.
+void removeStaleParts(const QString& target)
+{
+    const QDir dir = QFileInfo(target).absoluteDir();
+    const QStringList names = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files);
+    for (const QString& n : names) {
+        const QString stem = n.left(n.lastIndexOf(QLatin1String(".part")));
+        if (isBackupFileName(stem))
+            QFile::remove(dir.filePath(n));
+    }
+}
+
+// The copy goes in slices; a long one shows how far it is and keeps the
+// window painting meanwhile.
+void copyWithProgress(db::Connection& book, const QString& target)
+{
+    // the timer may come round while a long copy keeps the window alive
+    static bool running = false;
+    if (running)
+        throw db::DbError(QStringLiteral("正在备份数据，请稍后再试。"));
+    running = true;
+    struct Done {
+        ~Done() { running = false; }
+    } done;
+    removeStaleParts(target);
+    std::unique_ptr<QProgressDialog> dialog;
+    QElapsedTimer clock;
+    clock.start();
+    book.backupTo(target, [&](int done, int total) {
+        if (!dialog && clock.elapsed() > 300 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"), QString(), 0, 100);
+            dialog->setWindowTitle(QStringLiteral("系统提示"));
+            dialog->setWindowModality(Qt::ApplicationModal);
+            dialog->setCancelButton(nullptr);
+            dialog->setMinimumDuration(0);
+        }
+        if (dialog) {
+            dialog->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        }
+        return true;
+    });
+}
+}  // namespace
+
 bool backupOpenBook(const QString& target, QString* error)
 {
     // A copy taken through the connection while it writes would wait for
@@ -60,7 +112,7 @@ bool backupOpenBook(const QString& target, QString* error)
         return false;
     }
     try {
-        accountDb().backupTo(target);
+        copyWithProgress(accountDb(), target);
     } catch (const db::DbError& e) {
         if (error)
             *error = e.message();
@@ -74,7 +126,7 @@ bool backupBookFile(const QString& source, const QString& target, QString* error
     try {
         db::Connection book;
         book.open(source, false);
-        book.backupTo(target);
+        copyWithProgress(book, target);
     } catch (const db::DbError& e) {
         if (error)
             *error = e.message();

@@ -330,3 +330,24 @@ TEST_F(PurchaseFaults, ReturnMenuApprovalNeedsTheApprovalRight)
     EXPECT_EQ(getScalar("select th_status from jxc_thd"), "0");
 }
 }  // namespace
+
+namespace {
+
+TEST_F(PurchaseFaults, ClosingTheWindowLetsGoOfItsQueryResults)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    pendingReceipt("CJ26030110001", "2026-03-01", {{"G001", 4, 1}});
+    ASSERT_TRUE(w->checkDj("CJ26030110001"));
+    w->show();
+    w->cxPage->setCurrentIndex(2);
+    w->selectView(2);
+    w->setPeriod("所有时间(&A)");
+    ASSERT_TRUE(F_DataModule->Q_GoodsList.active());
+    ASSERT_FALSE(F_DataModule->Q_GoodsList.isEmpty());
+    w->close();
+    EXPECT_FALSE(F_DataModule->Q_GoodsList.active());
+    EXPECT_FALSE(F_DataModule->Q_GhsDJ.active());
+    EXPECT_EQ(F_DataModule->Q_GoodsList.loadedRows().size(), 0);
+}
+
+}  // namespace

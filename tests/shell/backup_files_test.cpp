@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 
 namespace {
 
@@ -83,6 +84,49 @@ TEST_F(BackupOnline, FailureIsReportedAndLeavesNoFile)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_FALSE(QFile::exists(target));
     EXPECT_FALSE(QFile::exists(target + ".part"));
+}
+
+TEST_F(BackupOnline, StaleCopiesOfAKilledBackupAreClearedAndNoOtherFile)
+{
+    // what a backup killed half way left behind, and files that are not ours
+    const QStringList stale{"主帐套26_03_14_10_30_00.DAT.part", "主帐套26_03_14_10_30_00.DAT.part-journal"};
+    const QStringList kept{"主帐套26_03_13_10_30_00.DAT", "报表.xlsx.part", "客户.part-journal"};
+    for (const QString& n : stale + kept) {
+        QFile f(folder() + "/" + n);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QString target = folder() + "/主帐套26_03_15_10_30_00.DAT";
+    ASSERT_TRUE(backup::backupOpenBook(target));
+    for (const QString& n : stale)
+        EXPECT_FALSE(QFile::exists(folder() + "/" + n)) << n.toStdString();
+    for (const QString& n : kept)
+        EXPECT_TRUE(QFile::exists(folder() + "/" + n)) << n.toStdString();
+    EXPECT_FALSE(QFile::exists(target + ".part-journal"));
+}
+
+TEST_F(BackupOnline, CopyGoesInStepsAndAnAbandonedCopyLeavesNothing)
+{
+    // a book of several steps' worth of pages
+    accountDb().begin();
+    for (int i = 0; i < 3000; ++i)
+        accountDb().execNative(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-15','admin',?)"),
+                               db::Params{{}, {QString(2000, QChar('x' + i % 3))}});
+    accountDb().commit();
+    const QString target = folder() + "/主帐套26_03_15_10_30_00.DAT";
+    QList<int> seen;
+    accountDb().backupTo(target, [&](int done, int total) {
+        seen << done;
+        return total > 0;
+    });
+    ASSERT_GT(seen.size(), 1) << "more than one step";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+    QFile::remove(target);
+
+    EXPECT_THROW(accountDb().backupTo(target, [](int, int) { return false; }), db::DbError);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_FALSE(QFile::exists(target + ".part"));
+    EXPECT_FALSE(QFile::exists(target + ".part-journal"));
 }
 
 }  // namespace

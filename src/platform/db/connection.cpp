@@ -180,6 +180,20 @@ void Connection::endWait()
     }
 }
 
+// Settings for books of millions of rows. The journal stays the rollback
+// journal: write-ahead logging needs shared memory that a book on a network
+// folder used by several workstations does not have (see the architecture
+// notes). Memory-mapped reads stay off: a scan over the whole ledger then
+// counts the book's size in the program's resident memory, and on network
+// file systems a change by another workstation might not be seen through
+// the map.
+static void tune(sqlite3* db)
+{
+    sqlite3_exec(db, "pragma cache_size=-32768", nullptr, nullptr, nullptr);   // 32 MB of pages
+    sqlite3_exec(db, "pragma temp_store=memory", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "pragma mmap_size=0", nullptr, nullptr, nullptr);
+}
+
 Connection::Connection() = default;
 
 Connection::~Connection() { close(); }
@@ -222,6 +236,7 @@ void Connection::open(const QString& path, bool create)
             sqlite3_sleep(50);
         }
     }
+    tune(db);
     jet::registerFunctions(db);
     m_db = db;
     m_path = path;
@@ -413,7 +428,8 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
     }
 }
 
-void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes)
+void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
+                               QVector<Column>* columns, const RowSink* sink)
 {
     const QByteArray utf8 = sql.toUtf8();
     sqlite3_stmt* st = takeStatement(utf8);
@@ -434,11 +450,13 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     // The first step re-prepares a statement whose tables changed since it
     // was cached, so the columns are read after it.
     int rc = sqlite3_step(st);
-    if (out) {
+    if (out)
+        columns = &out->columns;
+    if (columns) {
         const int n = sqlite3_column_count(st);
-        out->columns.resize(n);
+        columns->resize(n);
         for (int i = 0; i < n; ++i) {
-            Column& c = out->columns[i];
+            Column& c = (*columns)[i];
             c.name = QString::fromUtf8(sqlite3_column_name(st, i));
             const char* t = sqlite3_column_table_name(st, i);
             const char* o = sqlite3_column_origin_name(st, i);
@@ -449,7 +467,7 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         }
     }
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
-        if (!out)
+        if (!out && !sink)
             continue;
         const int n = sqlite3_column_count(st);
         QVector<QVariant> row(n);
@@ -472,6 +490,13 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
             default:
                 row[i] = QVariant();
             }
+        }
+        if (!out) {
+            if (!(*sink)(row)) {
+                rc = SQLITE_DONE;
+                break;
+            }
+            continue;
         }
         out->rows.push_back(std::move(row));
     }
@@ -520,6 +545,11 @@ Result Connection::query(const QString& jetSql, const Params& params)
     return queryNative(parts.value(0), params);
 }
 
+void Connection::eachRowNative(const QString& sql, const Params& params, QVector<Column>* columns, const RowSink& f)
+{
+    prepareAndRun(sql, params, nullptr, nullptr, columns, &f);
+}
+
 qint64 Connection::lastInsertId() const { return m_db ? sqlite3_last_insert_rowid(m_db) : 0; }
 
 bool Connection::tableExists(const QString& table)
@@ -538,47 +568,69 @@ QStringList Connection::columnNames(const QString& table)
     return out;
 }
 
-void Connection::backupTo(const QString& target)
+void Connection::backupTo(const QString& target, const BackupProgress& progress)
 {
     if (!m_db)
         throw DbError(QStringLiteral("数据库未连接"));
     // The copy is made beside the target and renamed over it when complete,
     // so a failed backup never leaves a broken file that looks like one.
     const QString part = target + QStringLiteral(".part");
-    QFile::remove(part);
+    auto removePart = [&part] {
+        QFile::remove(part);
+        QFile::remove(part + QStringLiteral("-journal"));
+    };
+    removePart();
     sqlite3* dest = nullptr;
     if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
         sqlite3_close(dest);
-        QFile::remove(part);
+        removePart();
         throw DbError(QStringLiteral("无法写入备份文件 ") + target + "：" + msg);
     }
+    // The copy is thrown away unless it completes: it needs no journal of
+    // its own, and so leaves none behind when the program is killed.
+    sqlite3_exec(dest, "pragma journal_mode=off", nullptr, nullptr, nullptr);
     sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_db, "main");
     int rc = SQLITE_ERROR;
+    bool abandoned = false;
     if (b) {
         // Another workstation may hold the book for a moment; give up after
         // the busy timeout instead of waiting for ever.
+        constexpr int kPagesPerStep = 1024;
         int waited = 0;
         do {
-            rc = sqlite3_backup_step(b, -1);
+            rc = sqlite3_backup_step(b, kPagesPerStep);
             if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
                 if (waited >= m_busyTimeoutMs)
                     break;
                 sqlite3_sleep(50);
                 waited += 50;
+            } else if (rc == SQLITE_OK) {
+                waited = 0;
+            }
+            if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress) {
+                const int total = sqlite3_backup_pagecount(b);
+                if (!progress(total - sqlite3_backup_remaining(b), total) && rc == SQLITE_OK) {
+                    abandoned = true;
+                    break;
+                }
             }
         } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
         sqlite3_backup_finish(b);
     }
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
     sqlite3_close(dest);
+    if (abandoned) {
+        removePart();
+        throw DbError(QStringLiteral("备份已取消"));
+    }
     if (rc != SQLITE_DONE) {
-        QFile::remove(part);
+        removePart();
         throw DbError(QStringLiteral("备份失败：") + msg);
     }
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(part);
+        removePart();
         throw DbError(QStringLiteral("无法写入备份文件 ") + target);
     }
 }

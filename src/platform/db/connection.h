@@ -111,6 +111,11 @@ public:
     // Runs SQLite's own dialect without translation (internal use).
     int execNative(const QString& sql, const Params& params = {});
     Result queryNative(const QString& sql, const Params& params = {});
+    // Runs SQLite's own select and hands each row to f as it is read,
+    // keeping none (columns are filled before the first row). f returns
+    // false to stop.
+    using RowSink = std::function<bool(const QVector<QVariant>& row)>;
+    void eachRowNative(const QString& sql, const Params& params, QVector<Column>* columns, const RowSink& f);
 
     qint64 lastInsertId() const;
     QString lastError() const { return m_lastError; }
@@ -135,7 +140,12 @@ public:
 
     // Copies the open database into target with SQLite's online backup,
     // consistent while the book is in use. Throws DbError on failure.
-    void backupTo(const QString& target);
+    // The copy goes a slice of pages at a time; between slices progress
+    // hears how far it is (pages copied, pages in all) and may keep the
+    // window alive; returning false abandons the copy (DbError). A copy
+    // that does not finish leaves no file behind.
+    using BackupProgress = std::function<bool(int done, int total)>;
+    void backupTo(const QString& target, const BackupProgress& progress = {});
 
     // Transactions: nested begin() joins the outer one.
     void begin();
@@ -148,7 +158,8 @@ public:
 private:
     static int busyHandler(void* self, int count);
     void endWait();
-    void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes);
+    void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
+                       QVector<Column>* columns = nullptr, const RowSink* sink = nullptr);
     [[noreturn]] void fail(const QString& what);
     bool isTextColumn(const QString& lowerName);
     void dropStatements();

@@ -1,6 +1,7 @@
 #include "platform/db/dataset.h"
 
 #include <QRegularExpression>
+#include <limits>
 
 namespace db {
 
@@ -67,31 +68,270 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 {
 }
 
+namespace {
+int g_pageSize = 200;
+
+// A single select that SQLite can wrap as a sub-query.
+bool pageable(const QString& native)
+{
+    const QString head = native.trimmed().left(8).toLower();
+    return head.startsWith(QLatin1String("select")) || head.startsWith(QLatin1String("with"));
+}
+
+QString withoutSemicolon(QString s)
+{
+    s = s.trimmed();
+    while (s.endsWith(';'))
+        s.chop(1);
+    return s;
+}
+}  // namespace
+
+void Dataset::setDefaultPageSize(int rows) { g_pageSize = std::max(1, rows); }
+int Dataset::defaultPageSize() { return g_pageSize; }
+
 void Dataset::setSql(const QString& sql)
 {
     close();
     m_sql = sql;
     m_baseTable.clear();
+    // a sort or filter named the old statement's columns
+    m_sortField.clear();
+    m_sortDesc = false;
+    m_sqlFilter.clear();
+    m_sqlFilterValues.clear();
+}
+
+void Dataset::reset()
+{
+    m_columns.clear();
+    m_rows = {};
+    m_visible = {};
+    m_pos = 0;
+    m_bof = true;
+    m_partial = false;
+    m_read = 0;
+    m_count = -1;
+    m_sums.clear();
+    ++m_generation;
+}
+
+QString Dataset::wrappedSql() const
+{
+    QString s = QStringLiteral("select * from (") + m_pageSql + QStringLiteral("\n)");
+    if (!m_sqlFilter.isEmpty())
+        s += QStringLiteral(" where ") + m_sqlFilter;
+    if (!m_sortField.isEmpty())
+        s += QStringLiteral(" order by ") + quotedColumn(m_sortField) + (m_sortDesc ? QStringLiteral(" desc") : QString());
+    return s;
+}
+
+Params Dataset::pageParams(qint64 limit, qint64 offset) const
+{
+    Params p = m_params;
+    p.named.insert(QStringLiteral("jxc_page_limit"), limit);
+    p.named.insert(QStringLiteral("jxc_page_offset"), offset);
+    // the filter's values follow the statement's own positional ones
+    p.positional += m_sqlFilterValues;
+    return p;
+}
+
+bool Dataset::readPage(int rows)
+{
+    QVector<Column> cols;
+    qint64 got = 0;
+    const bool first = m_read == 0;
+    m_conn->eachRowNative(wrappedSql() + QStringLiteral(" limit :jxc_page_limit offset :jxc_page_offset"),
+                          pageParams(rows, m_read), first ? &cols : nullptr,
+                          [this, &got, &cols, first](const QVector<QVariant>& row) {
+                              if (first && got == 0)
+                                  m_columns = cols;   // a filter in code reads fields by name
+                              m_rows.push_back(row);
+                              if (!m_filter || m_filter(*this, int(m_rows.size()) - 1))
+                                  m_visible.push_back(int(m_rows.size()) - 1);
+                              ++got;
+                              return true;
+                          });
+    if (first && got == 0)
+        m_columns = std::move(cols);
+    m_read += got;
+    m_partial = got == rows;
+    if (!m_partial)
+        m_count = m_filter ? -1 : m_read;
+    return got > 0;
+}
+
+void Dataset::readWhole()
+{
+    Result r = m_conn->query(m_sql, m_params);
+    m_columns = std::move(r.columns);
+    m_rows = std::move(r.rows);
+    m_read = m_rows.size();
+    rebuildVisible();
 }
 
 void Dataset::open()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("数据集未连接数据库：") + m_name);
-    Result r = m_conn->query(m_sql, m_params);
-    m_columns = std::move(r.columns);
-    m_rows = std::move(r.rows);
+    reset();
+    const QStringList parts = m_conn->translate(m_sql);
+    m_pageSql = parts.size() == 1 && pageable(parts[0]) ? withoutSemicolon(parts[0]) : QString();
+    if (m_pageSql.isEmpty()) {
+        readWhole();
+    } else {
+        try {
+            readPage(g_pageSize);
+        } catch (const DbError&) {
+            // a statement SQLite will not take as a sub-query is read whole
+            if (!m_sqlFilter.isEmpty() || !m_sortField.isEmpty())
+                throw;
+            reset();
+            m_pageSql.clear();
+            readWhole();
+        }
+    }
     m_state = State::Browse;
-    rebuildVisible();
     m_pos = 0;
     m_bof = true;
     notify();
 }
 
+void Dataset::fetchMore()
+{
+    if (!m_partial || !m_conn || m_state == State::Inactive)
+        return;
+    const int before = m_visible.size();
+    readPage(int(std::clamp<qint64>(m_read, g_pageSize, 1 << 20)));
+    if (m_visible.size() != before)
+        emit rowsFetched();
+}
+
+void Dataset::fetchAll()
+{
+    if (!m_partial || !m_conn || m_state == State::Inactive)
+        return;
+    const int before = m_visible.size();
+    readPage(std::numeric_limits<int>::max());
+    m_partial = false;
+    if (m_visible.size() != before)
+        emit rowsFetched();
+}
+
+void Dataset::fetchUntil(int visibleRow)
+{
+    while (m_partial && visibleRow >= m_visible.size())
+        fetchMore();
+}
+
+void Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
+{
+    if (m_state == State::Inactive)
+        return;
+    if (!m_partial) {
+        for (int r : std::as_const(m_visible))
+            if (!f(m_rows[r]))
+                return;
+        return;
+    }
+    // what is held first, then the rest straight from SQLite
+    for (int r : std::as_const(m_visible))
+        if (!f(m_rows[r]))
+            return;
+    const int cols = m_columns.size();
+    m_conn->eachRowNative(wrappedSql() + QStringLiteral(" limit :jxc_page_limit offset :jxc_page_offset"),
+                          pageParams(-1, m_read), nullptr, [&](const QVector<QVariant>& row) {
+                              if (!m_filter)
+                                  return f(row);
+                              // a filter in code needs the row in place to test it
+                              m_rows.push_back(row.size() == cols ? row : row.mid(0, cols));
+                              const bool pass = m_filter(*this, int(m_rows.size()) - 1);
+                              const QVector<QVariant> taken = m_rows.takeLast();
+                              return pass ? f(taken) : true;
+                          });
+}
+
+void Dataset::setSort(const QString& field, bool descending)
+{
+    if (m_pageSql.isEmpty() && m_state != State::Inactive)
+        return;
+    if (!field.isEmpty() && m_state != State::Inactive && fieldIndex(field) < 0)
+        return;
+    m_sortField = field;
+    m_sortDesc = descending;
+    if (m_state != State::Inactive)
+        open();
+}
+
+void Dataset::setSqlFilter(const QString& condition, const QVariantList& values)
+{
+    m_sqlFilter = condition;
+    m_sqlFilterValues = condition.isEmpty() ? QVariantList() : values;
+    if (m_state != State::Inactive)
+        open();
+}
+
+void Dataset::clearSqlFilter()
+{
+    if (m_sqlFilter.isEmpty())
+        return;
+    setSqlFilter({}, {});
+}
+
+void Dataset::addTotalFields(const QStringList& fields)
+{
+    for (const QString& f : fields)
+        if (!m_totalFields.contains(f, Qt::CaseInsensitive))
+            m_totalFields << f;
+}
+
+void Dataset::computeTotals() const
+{
+    // the count and the wanted totals in one pass over the result
+    QStringList cols{QStringLiteral("count(*)")};
+    QStringList keys;
+    for (const QString& f : m_totalFields) {
+        const int c = fieldIndex(f);
+        if (c < 0 || keys.contains(m_columns[c].name))
+            continue;
+        keys << m_columns[c].name;
+        cols << QStringLiteral("total(") + quotedColumn(f) + ')';
+    }
+    const Result r = m_conn->queryNative(QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") +
+                                             wrappedSql() + ')',
+                                         pageParams(-1, 0));
+    const QVector<QVariant> row = r.rows.value(0);
+    if (!m_filter)
+        m_count = row.value(0).toLongLong();
+    for (int i = 0; i < keys.size(); ++i)
+        m_sums.insert(keys[i], row.value(i + 1).toDouble());
+}
+
+QString Dataset::quotedColumn(const QString& field) const
+{
+    const int c = fieldIndex(field);
+    const QString name = c >= 0 ? m_columns[c].name : field;
+    return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
+}
+
+QString Dataset::likeCondition(const QStringList& fields, bool joinWithOr) const
+{
+    QStringList terms;
+    for (const QString& f : fields)
+        if (fieldIndex(f) >= 0)
+            terms << quotedColumn(f) + QStringLiteral(" like ?");
+    if (terms.isEmpty())
+        return {};
+    return '(' + terms.join(joinWithOr ? QStringLiteral(" or ") : QStringLiteral(" and ")) + ')';
+}
+
 void Dataset::openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows)
 {
+    reset();
+    m_pageSql.clear();
     m_columns = columns;
     m_rows = rows;
+    m_read = rows.size();
     m_state = State::Browse;
     rebuildVisible();
     m_pos = 0;
@@ -104,9 +344,10 @@ void Dataset::close()
     if (m_state == State::Inactive)
         return;
     m_state = State::Inactive;
-    m_rows.clear();
-    m_visible.clear();
-    m_pos = 0;
+    // the rows go, and the memory they held with them
+    const QVector<Column> cols = m_columns;
+    reset();
+    m_columns = cols;
     notify();
 }
 
@@ -119,6 +360,7 @@ void Dataset::requery()
     open();
     if (id.isValid() && locate(QStringLiteral("id"), id))
         return;
+    fetchUntil(pos);
     if (!m_visible.isEmpty())
         m_pos = std::min(pos, int(m_visible.size()) - 1);
     notify();
@@ -141,6 +383,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    fetchAll();
     m_pos = m_visible.isEmpty() ? 0 : int(m_visible.size()) - 1;
     m_bof = m_visible.isEmpty();
     notify();
@@ -150,6 +393,7 @@ void Dataset::next()
 {
     if (m_pos < m_visible.size())
         ++m_pos;
+    fetchUntil(m_pos);
     m_bof = false;
     notify();
 }
@@ -167,7 +411,34 @@ void Dataset::prior()
 
 bool Dataset::eof() const { return m_visible.isEmpty() || m_pos >= m_visible.size(); }
 bool Dataset::bof() const { return m_visible.isEmpty() || (m_pos == 0 && m_bof); }
-int Dataset::recordCount() const { return m_state == State::Inactive ? 0 : int(m_visible.size()); }
+
+int Dataset::recordCount() const
+{
+    if (m_state == State::Inactive)
+        return 0;
+    if (!m_partial)
+        return int(m_visible.size());
+    if (m_count < 0) {
+        if (m_filter) {
+            const_cast<Dataset*>(this)->fetchAll();
+            return int(m_visible.size());
+        }
+        computeTotals();
+    }
+    return int(m_count);
+}
+
+int Dataset::rawRowCount() const
+{
+    const_cast<Dataset*>(this)->fetchAll();
+    return m_rows.size();
+}
+
+const QVector<int>& Dataset::visibleRows() const
+{
+    const_cast<Dataset*>(this)->fetchAll();
+    return m_visible;
+}
 
 int Dataset::recNo() const
 {
@@ -178,6 +449,7 @@ int Dataset::recNo() const
 
 void Dataset::setRecNo(int n)
 {
+    fetchUntil(n - 1);
     if (m_visible.isEmpty())
         return;
     m_pos = std::clamp(n - 1, 0, int(m_visible.size()) - 1);
@@ -210,13 +482,16 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
     const int c = fieldIndex(field);
     if (c < 0)
         return false;
-    for (int i = 0; i < m_visible.size(); ++i)
+    for (int i = 0;; ++i) {
+        fetchUntil(i);
+        if (i >= m_visible.size())
+            return false;
         if (sameValue(m_rows[m_visible[i]][c], value, caseInsensitive)) {
             m_pos = i;
             notify();
             return true;
         }
-    return false;
+    }
 }
 
 bool Dataset::locate(const QStringList& fieldsList, const QVariantList& values)
@@ -228,7 +503,10 @@ bool Dataset::locate(const QStringList& fieldsList, const QVariantList& values)
             return false;
         cols << c;
     }
-    for (int i = 0; i < m_visible.size(); ++i) {
+    for (int i = 0;; ++i) {
+        fetchUntil(i);
+        if (i >= m_visible.size())
+            return false;
         bool all = true;
         for (int k = 0; k < cols.size() && all; ++k)
             all = sameValue(m_rows[m_visible[i]][cols[k]], values.value(k), true);
@@ -238,7 +516,6 @@ bool Dataset::locate(const QStringList& fieldsList, const QVariantList& values)
             return true;
         }
     }
-    return false;
 }
 
 int Dataset::fieldIndex(const QString& name) const
@@ -283,6 +560,7 @@ void Dataset::append()
         throw DbError(m_name + QStringLiteral(": 数据集未打开"));
     if (m_state != State::Browse)
         post();
+    fetchAll();   // the new row goes after the last one
     m_editRow = QVector<QVariant>(m_columns.size());
     m_touched = QVector<bool>(m_columns.size(), false);
     m_state = State::Insert;
@@ -372,6 +650,7 @@ void Dataset::post()
         }
         m_rows[currentRawRow()] = m_editRow;
     }
+    m_sums.clear();
     m_state = State::Browse;
     notify();
 }
@@ -396,6 +675,12 @@ void Dataset::deleteRecord()
         throw DbError(m_name + QStringLiteral(": 无法删除：没有 id 字段"));
     m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {m_rows[r][idCol]}});
     m_rows.remove(r);
+    // the statement's later rows moved up by one
+    if (m_read > 0)
+        --m_read;
+    if (m_count > 0)
+        --m_count;
+    m_sums.clear();
     rebuildVisible();
     if (m_pos >= m_visible.size() && m_pos > 0)
         m_pos = m_visible.size() - 1;
@@ -404,6 +689,8 @@ void Dataset::deleteRecord()
 
 void Dataset::setFilter(std::function<bool(const Dataset&, int)> f)
 {
+    fetchAll();   // a filter in code sees every row
+    ++m_generation;
     m_filter = std::move(f);
     rebuildVisible();
     m_pos = 0;
@@ -412,6 +699,7 @@ void Dataset::setFilter(std::function<bool(const Dataset&, int)> f)
 
 void Dataset::clearFilter()
 {
+    ++m_generation;
     m_filter = nullptr;
     rebuildVisible();
     m_pos = 0;
@@ -423,6 +711,17 @@ double Dataset::sum(const QString& field) const
     const int c = fieldIndex(field);
     if (c < 0)
         return 0;
+    if (m_partial && !m_filter) {
+        const QString key = m_columns[c].name;
+        if (!m_sums.contains(key)) {
+            if (!m_totalFields.contains(field, Qt::CaseInsensitive))
+                const_cast<Dataset*>(this)->m_totalFields << field;
+            computeTotals();
+        }
+        return m_sums.value(key);
+    }
+    if (m_partial)
+        const_cast<Dataset*>(this)->fetchAll();
     double s = 0;
     for (int r : m_visible) {
         const QVariant& v = m_rows[r][c];

@@ -33,9 +33,17 @@ private:
     int m_index;
 };
 
-// In place of an ADO query with a static cursor: SQL text, all rows in
-// memory, field access by name, navigation, locate, filter, and
-// append/edit/post/delete written back to the base table by id.
+// In place of an ADO query with a static cursor: SQL text, field access by
+// name, navigation, locate, filter, and append/edit/post/delete written back
+// to the base table by id.
+//
+// A select is read a page at a time: open() reads the first page and the
+// rest comes as the grid scrolls (fetchMore) or as code walks on (next,
+// setRecNo, locate). Each page is its own short statement, so no read lock
+// is held between pages and other workstations can write meanwhile. Counts
+// and sums of a result not yet read to its end are asked of SQLite; a sort
+// or a filter set on the SQL side reopens the query. A result that fits in
+// one page behaves exactly as a result held whole.
 class Dataset : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +63,40 @@ public:
     void close();
     bool active() const { return m_state != State::Inactive; }
     void requery();                             // reopen, keeping the current row by id or position
+
+    // Paging. The first page and every later one holds at least pageSize
+    // rows (later pages grow with what has been read, so a walk to the end
+    // costs a few statements, not thousands).
+    static void setDefaultPageSize(int rows);
+    static int defaultPageSize();
+    bool canFetchMore() const { return m_partial; }
+    void fetchMore();                           // the next page; emits rowsFetched
+    void fetchAll();
+    // Rows read so far, in order (the grid shows these; nothing is read).
+    const QVector<int>& loadedRows() const { return m_visible; }
+    // Every row of the result, read to its end without being kept: for
+    // exports and reports of any size. The callback gets the row's values
+    // in column order; returning false stops.
+    void forEachRow(const std::function<bool(const QVector<QVariant>&)>& f);
+
+    // Sorting and filtering done by SQLite: the statement is wrapped,
+    // reopened and read from its first page. field is a column of the
+    // result; an empty field removes the order. The filter is a condition
+    // over the result's columns with ? placeholders (see likeCondition).
+    bool sqlSide() const { return !m_pageSql.isEmpty(); }
+    void setSort(const QString& field, bool descending);
+    QString sortField() const { return m_sortField; }
+    bool sortDescending() const { return m_sortDesc; }
+    void setSqlFilter(const QString& condition, const QVariantList& values);
+    void clearSqlFilter();
+    bool sqlFiltered() const { return !m_sqlFilter.isEmpty(); }
+    // "(\"f1\" like ? or \"f2\" like ?)" over the named fields of the result,
+    // or an empty text when none of them is a column.
+    QString likeCondition(const QStringList& fields, bool joinWithOr) const;
+    QString quotedColumn(const QString& field) const;
+    // Fields whose totals are wanted (a grid's footer sums): the count and
+    // every such total of a paged result come from one pass of SQLite.
+    void addTotalFields(const QStringList& fields);
     // Fills the dataset from rows read elsewhere (a spreadsheet).
     void openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows);
 
@@ -80,7 +122,7 @@ public:
     QString fieldName(int i) const { return m_columns.value(i).name; }
     const QVector<Column>& columns() const { return m_columns; }
     QVariant value(int row, int col) const;     // raw access by absolute row
-    int rawRowCount() const { return m_rows.size(); }
+    int rawRowCount() const;                    // every row of the result (read to its end)
     int currentRawRow() const;                  // absolute index of the current row, -1 when none
 
     // editing
@@ -98,18 +140,29 @@ public:
     void clearFilter();
     bool filtered() const { return bool(m_filter); }
 
-    // for grids and totals: rows the filter lets through, in order
-    const QVector<int>& visibleRows() const { return m_visible; }
+    // for reports and totals: rows the filter lets through, in order (the
+    // whole result: a paged result is read to its end first)
+    const QVector<int>& visibleRows() const;
     double sum(const QString& field) const;
+    // Bumped whenever the rows are replaced (open, close, filter, sort):
+    // a grid that saw the same generation only gets rows appended.
+    quint64 generation() const { return m_generation; }
 
 signals:
     void changed();         // rows, filter or current row changed
+    void rowsFetched();     // more rows of the same result were read
 
 private:
     friend class Field;
     void rebuildVisible();
     void setField(int col, const QVariant& v);
     void notify() { emit changed(); }
+    void reset();
+    bool readPage(int rows);                    // false when nothing more came
+    void fetchUntil(int visibleRow);            // reads on until that row is loaded or the end
+    QString wrappedSql() const;
+    Params pageParams(qint64 limit, qint64 offset) const;
+    void readWhole();
 
     Connection* m_conn;
     QString m_name;
@@ -125,6 +178,19 @@ private:
     QVector<QVariant> m_editRow;
     QVector<bool> m_touched;
     QString m_baseTable;
+
+    QString m_pageSql;      // the translated select, when it can be paged
+    bool m_partial = false; // rows beyond those read may exist
+    qint64 m_read = 0;      // rows of the statement read so far (the next offset)
+    QString m_sortField;
+    bool m_sortDesc = false;
+    QString m_sqlFilter;
+    QVariantList m_sqlFilterValues;
+    mutable qint64 m_count = -1;
+    QStringList m_totalFields;
+    void computeTotals() const;
+    mutable QHash<QString, double> m_sums;
+    quint64 m_generation = 0;
 };
 
 }  // namespace db

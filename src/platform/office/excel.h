@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -85,6 +86,14 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
 
 // The .xlsx name for a chosen path: its extension replaced by (or given) "xlsx".
 QString xlsxPathFor(const QString& path);
+
+// The same as writeXlsx, the rows handed over one at a time by the source
+// (which calls the sink once per row, in order) and written to disk as they
+// come: an export of any length holds one row in memory.
+using RowSink = std::function<void(const QVector<QVariant>&)>;
+bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringList& headers,
+                   const std::function<void(const RowSink&)>& rows, QString* error,
+                   const QVector<ColumnFormat>& columns = {});
 
 // The number format Excel needs to show a number as the program's display
 // format does ("￥,0.00;-￥,0.00" -> "￥#,##0.00;-￥#,##0.00").

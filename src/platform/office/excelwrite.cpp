@@ -278,7 +278,6 @@ QString excelNumberFormat(const QString& displayFormat)
 bool writeXlsx(const QString& path, const QString& sheetName, const QStringList& headers,
                const QVector<QVector<QVariant>>& rows, QString* error, const QVector<ColumnFormat>& columns)
 {
-    const QString target = path;
     const qint64 first = headers.isEmpty() ? 0 : 1;
     if (first + rows.size() > detail::kMaxRows)
         return fail(error, QStringLiteral("行数超过Excel的上限（%1行）").arg(detail::kMaxRows));
@@ -286,6 +285,21 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
     for (const auto& r : rows)
         width = std::max<qint64>(width, r.size());
     if (width > detail::kMaxColumns)
+        return fail(error, QStringLiteral("列数超过Excel的上限（%1列）").arg(detail::kMaxColumns));
+    return writeXlsxRows(path, sheetName, headers,
+                         [&rows](const RowSink& put) {
+                             for (const auto& r : rows)
+                                 put(r);
+                         },
+                         error, columns);
+}
+
+bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringList& headers,
+                   const std::function<void(const RowSink&)>& rows, QString* error, const QVector<ColumnFormat>& columns)
+{
+    const QString target = path;
+    const qint64 first = headers.isEmpty() ? 0 : 1;
+    if (headers.size() > detail::kMaxColumns)
         return fail(error, QStringLiteral("列数超过Excel的上限（%1列）").arg(detail::kMaxColumns));
 
     if (!QFileInfo(target).absoluteDir().exists())
@@ -295,7 +309,13 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
     // half-written file in place of a good one.
     const QString partial = target + QStringLiteral(".part");
     QFile::remove(partial);
-    lxw_workbook* wb = workbook_new(QFile::encodeName(partial).constData());
+    // Rows go to a temporary file as they come, so a long export does not
+    // hold its cells in memory.
+    lxw_workbook_options options = {};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray tmpdir = QFile::encodeName(QFileInfo(target).absolutePath());
+    options.tmpdir = const_cast<char*>(tmpdir.constData());
+    lxw_workbook* wb = workbook_new_opt(QFile::encodeName(partial).constData(), &options);
     if (!wb)
         return fail(error, QStringLiteral("无法创建文件（%1）").arg(QDir::toNativeSeparators(target)));
     lxw_worksheet* ws = workbook_add_worksheet(wb, validSheetName(sheetName).toUtf8().constData());
@@ -304,20 +324,36 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
     Writer w(wb, ws);
 
     lxw_error err = ws ? LXW_NO_ERROR : LXW_ERROR_MEMORY_MALLOC_FAILED;
+    QString limit;
     for (int c = 0; err == LXW_NO_ERROR && c < columns.size(); ++c)
         if (columns.at(c).widthPixels > 0)
             err = worksheet_set_column_pixels(ws, lxw_col_t(c), lxw_col_t(c), lxw_row_t(columns.at(c).widthPixels), nullptr);
     for (int c = 0; err == LXW_NO_ERROR && c < headers.size(); ++c)
         err = w.text(0, lxw_col_t(c), headers.at(c), bold);
     const ColumnFormat automatic;
-    for (qsizetype r = 0; err == LXW_NO_ERROR && r < rows.size(); ++r) {
-        const auto& row = rows.at(r);
+    qint64 r = first;
+    rows([&](const QVector<QVariant>& row) {
+        if (err != LXW_NO_ERROR || !limit.isEmpty())
+            return;
+        if (r >= detail::kMaxRows) {
+            limit = QStringLiteral("行数超过Excel的上限（%1行）").arg(detail::kMaxRows);
+            return;
+        }
+        if (row.size() > detail::kMaxColumns) {
+            limit = QStringLiteral("列数超过Excel的上限（%1列）").arg(detail::kMaxColumns);
+            return;
+        }
         for (qsizetype c = 0; err == LXW_NO_ERROR && c < row.size(); ++c)
-            err = w.cell(lxw_row_t(first + r), lxw_col_t(c), row.at(c), c < columns.size() ? columns.at(c) : automatic);
-    }
+            err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), c < columns.size() ? columns.at(c) : automatic);
+        ++r;
+    });
     const lxw_error closed = workbook_close(wb);
     if (err == LXW_NO_ERROR)
         err = closed;
+    if (!limit.isEmpty()) {
+        QFile::remove(partial);
+        return fail(error, limit);
+    }
     if (err != LXW_NO_ERROR) {
         QFile::remove(partial);
         const QString reason = err == LXW_ERROR_CREATING_XLSX_FILE || err == LXW_ERROR_CREATING_TMPFILE

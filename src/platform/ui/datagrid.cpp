@@ -17,6 +17,7 @@
 #include <QStyledItemDelegate>
 #include <QSettings>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 #include <stdexcept>
@@ -224,7 +225,17 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int liveRowCount() const
     {
-        return m_g->m_ds && m_g->m_ds->active() ? int(m_g->m_ds->visibleRows().size()) : 0;
+        return m_g->m_ds && m_g->m_ds->active() ? int(m_g->m_ds->loadedRows().size()) : 0;
+    }
+    // More rows come from the dataset as the view scrolls to its end.
+    bool canFetchMore(const QModelIndex& parent) const override
+    {
+        return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && m_g->m_ds->canFetchMore();
+    }
+    void fetchMore(const QModelIndex& parent) override
+    {
+        if (canFetchMore(parent))
+            m_g->m_ds->fetchMore();
     }
     int columnCount(const QModelIndex& parent = {}) const override
     {
@@ -240,7 +251,7 @@ public:
         const int f = ds->fieldIndex(c.field);
         if (f < 0)
             return {};
-        const QVariant v = ds->value(ds->visibleRows()[index.row()], f);
+        const QVariant v = ds->value(ds->loadedRows()[index.row()], f);
         const QString decl = ds->columns()[f].declType;
         const bool check = m_g->isCheck(c, decl);
         switch (role) {
@@ -294,6 +305,18 @@ public:
             emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
     }
     void columnsChanged() { reset(); }
+    // Rows read on from the same result go after those shown: the view
+    // keeps its place.
+    void appendLive()
+    {
+        const int live = liveRowCount();
+        if (live <= m_rows)
+            return;
+        beginInsertRows({}, m_rows, live - 1);
+        m_rows = live;
+        endInsertRows();
+    }
+    quint64 generation = 0;
 
 private:
     DataGrid* m_g;
@@ -416,9 +439,21 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     connect(h, &QHeaderView::sectionMoved, this, repaintFooter);
     connect(h, &QHeaderView::geometriesChanged, this, repaintFooter);
     connect(m_view->horizontalScrollBar(), &QScrollBar::valueChanged, this, repaintFooter);
+    connect(h, &QHeaderView::sectionClicked, this, &DataGrid::sortByColumn);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { viewCurrentChanged(cur.row()); });
     m_view->viewport()->installEventFilter(this);
+    m_filterTimer = new QTimer(this);
+    m_filterTimer->setSingleShot(true);
+    m_filterTimer->setInterval(kTypingPauseMs);
+    connect(m_filterTimer, &QTimer::timeout, this, [this] {
+        const auto apply = std::move(m_pendingFilter);
+        m_pendingFilter = nullptr;
+        if (apply) {
+            apply();
+            emit filterApplied();
+        }
+    });
 }
 
 DataGrid::~DataGrid() = default;
@@ -429,11 +464,18 @@ void DataGrid::setDataset(db::Dataset* ds)
 {
     if (m_dsConn)
         disconnect(m_dsConn);
+    if (m_fetchConn)
+        disconnect(m_fetchConn);
     m_ds = ds;
     m_filterActive = false;
-    if (ds)
+    if (ds) {
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
+        m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
+    }
+    wantFooterTotals();
+    m_model->generation = ds ? ds->generation() : 0;
     m_model->reset();
+    showSortIndicator();
     m_footerDirty = true;
     m_footerBar->update();
     syncCurrentFromDataset();
@@ -443,12 +485,19 @@ void DataGrid::datasetChanged()
 {
     m_footerDirty = true;
     m_footerBar->update();
-    // Moving through the rows must stay cheap: only a changed row count
-    // rebuilds the view, anything else repaints it.
-    if (m_model->liveRowCount() != m_model->rowCount())
+    // Moving through the rows must stay cheap: only new rows rebuild the
+    // view, rows read on from the same result are appended, anything else
+    // repaints it.
+    const quint64 gen = m_ds ? m_ds->generation() : 0;
+    if (gen == m_model->generation && m_model->liveRowCount() > m_model->rowCount()) {
+        m_model->appendLive();
+    } else if (gen != m_model->generation || m_model->liveRowCount() != m_model->rowCount()) {
+        m_model->generation = gen;
         m_model->reset();
-    else
+        showSortIndicator();
+    } else {
         m_model->refreshAll();
+    }
     syncCurrentFromDataset();
 }
 
@@ -672,6 +721,8 @@ void DataGrid::setSummary(const QString& field, Summary kind, const QString& for
         return;
     m_footer[i].kind = kind;
     m_footer[i].format = format;
+    if (kind == Summary::Sum && m_ds)
+        m_ds->addTotalFields({field});
     m_footerDirty = true;
     m_footerBar->setVisible(footerVisible());
     m_footerBar->update();
@@ -708,6 +759,18 @@ bool DataGrid::footerVisible() const
     return false;
 }
 
+void DataGrid::wantFooterTotals() const
+{
+    // the dataset asks SQLite for all of them with its count, in one pass
+    if (!m_ds)
+        return;
+    QStringList sums;
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (m_footer[i].kind == Summary::Sum)
+            sums << m_columns[i].field;
+    m_ds->addTotalFields(sums);
+}
+
 void DataGrid::computeFooter() const
 {
     if (!m_footerDirty)
@@ -715,6 +778,8 @@ void DataGrid::computeFooter() const
     m_footerDirty = false;
     m_footerTexts.clear();
     const bool active = m_ds && m_ds->active();
+    if (active)
+        wantFooterTotals();
     for (int i = 0; i < m_columns.size(); ++i) {
         const FooterCell& f = m_footer[i];
         const QString fmt = f.format.isEmpty() ? m_columns[i].displayFormat : f.format;
@@ -752,12 +817,42 @@ QString DataGrid::footerText(const QString& field) const
 
 // ---- filter
 
+void DataGrid::setFilterSoon(const QList<FilterItem>& items, bool joinWithOr)
+{
+    // a result held whole filters at once; SQLite's is asked after a pause
+    if (!m_ds || !m_ds->sqlSide() || !(m_ds->canFetchMore() || m_ds->sqlFiltered())) {
+        setFilter(items, joinWithOr);
+        return;
+    }
+    m_pendingFilter = [this, items, joinWithOr] { setFilter(items, joinWithOr); };
+    m_filterTimer->start();
+}
+
 void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
 {
+    m_filterTimer->stop();
+    m_pendingFilter = nullptr;
     if (!m_ds)
         return;
     if (items.isEmpty()) {
         clearFilter();
+        return;
+    }
+    // A result not read whole is filtered by SQLite, which reads only the
+    // page shown; a result held whole is filtered where it is.
+    if (m_ds->sqlSide() && (m_ds->canFetchMore() || m_ds->sqlFiltered())) {
+        QStringList fields;
+        QVariantList patterns;
+        for (const FilterItem& it : items)
+            if (m_ds->fieldIndex(it.field) >= 0) {
+                fields << it.field;
+                patterns << it.pattern;
+            }
+        m_filterActive = true;
+        if (m_ds->filtered())
+            m_ds->clearFilter();
+        const QString cond = m_ds->likeCondition(fields, joinWithOr);
+        m_ds->setSqlFilter(cond.isEmpty() ? (joinWithOr ? QStringLiteral("0") : QStringLiteral("1")) : cond, patterns);
         return;
     }
     struct Test {
@@ -783,21 +878,53 @@ void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
 
 void DataGrid::clearFilter()
 {
+    m_filterTimer->stop();
+    m_pendingFilter = nullptr;
     m_filterActive = false;
+    if (m_ds && m_ds->sqlFiltered())
+        m_ds->clearSqlFilter();
     if (m_ds && m_ds->filtered())
         m_ds->clearFilter();
 }
 
+void DataGrid::sortByColumn(int logical)
+{
+    if (!m_ds || !m_ds->active() || !m_ds->sqlSide() || logical < 0 || logical >= m_columns.size())
+        return;
+    const QString field = m_columns[logical].field;
+    if (m_ds->fieldIndex(field) < 0 || m_ds->state() != db::Dataset::State::Browse || headerClaimed())
+        return;
+    // a second click on the same header turns the order round
+    const bool same = m_ds->sortField().compare(field, Qt::CaseInsensitive) == 0;
+    m_ds->setSort(field, same && !m_ds->sortDescending());
+}
+
+bool DataGrid::headerClaimed() const
+{
+    // a window that shows a sort indicator of its own sorts by itself
+    return m_view->horizontalHeader()->isSortIndicatorShown() && !m_gridSorts;
+}
+
+void DataGrid::showSortIndicator()
+{
+    if (headerClaimed())
+        return;
+    QHeaderView* h = m_view->horizontalHeader();
+    const int c = m_ds ? columnIndex(m_ds->sortField()) : -1;
+    m_gridSorts = m_ds && !m_ds->sortField().isEmpty() && c >= 0;
+    h->setSortIndicatorShown(m_gridSorts);
+    if (!m_gridSorts)
+        return;
+    h->setSortIndicator(c, m_ds->sortDescending() ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
 void DataGrid::quickSearch(const QString& key, const QStringList& fields)
 {
-    if (key.isEmpty()) {
-        clearFilter();
-        return;
-    }
     QList<FilterItem> items;
-    for (const QString& f : fields)
-        items.push_back({f, '%' + key + '%'});
-    setFilter(items, true);
+    if (!key.isEmpty())
+        for (const QString& f : fields)
+            items.push_back({f, '%' + key + '%'});
+    setFilterSoon(items, true);
 }
 
 QList<int> DataGrid::selectedRecNos() const
@@ -881,35 +1008,57 @@ void DataGrid::saveLayout(const QString& name) const
 GridTable DataGrid::exportTable() const
 {
     GridTable t;
-    QVector<int> cols;
+    t.headers = exportHeaders();
+    forEachExportRow([&t](const QVector<QVariant>& row) { t.rows << row; });
+    return t;
+}
+
+QStringList DataGrid::exportHeaders(QVector<int>* logicalColumns) const
+{
+    QStringList headers;
     const QHeaderView* h = m_view->horizontalHeader();
     for (int v = 0; v < h->count(); ++v) {
         const int logical = h->logicalIndex(v);
         if (h->isSectionHidden(logical))
             continue;
-        cols << logical;
-        t.headers << m_columns[logical].caption;
+        if (logicalColumns)
+            *logicalColumns << logical;
+        headers << m_columns[logical].caption;
     }
+    return headers;
+}
+
+void DataGrid::forEachExportRow(const std::function<void(const QVector<QVariant>&)>& f) const
+{
     if (!m_ds || !m_ds->active())
-        return t;
-    for (int raw : m_ds->visibleRows()) {
+        return;
+    QVector<int> cols;
+    exportHeaders(&cols);
+    QVector<int> fields;
+    QVector<bool> checks;
+    for (int c : cols) {
+        const int fi = m_ds->fieldIndex(m_columns[c].field);
+        fields << fi;
+        checks << (fi >= 0 && isCheck(m_columns[c], m_ds->columns()[fi].declType));
+    }
+    // streamed from the dataset: a long result is never held whole
+    m_ds->forEachRow([&](const QVector<QVariant>& values) {
         QVector<QVariant> row;
-        for (int c : cols) {
-            const int f = m_ds->fieldIndex(m_columns[c].field);
-            QVariant v = f >= 0 ? m_ds->value(raw, f) : QVariant();
-            if (f >= 0 && !v.isNull() && isCheck(m_columns[c], m_ds->columns()[f].declType))
+        row.reserve(fields.size());
+        for (int k = 0; k < fields.size(); ++k) {
+            QVariant v = fields[k] >= 0 ? values.value(fields[k]) : QVariant();
+            if (!v.isNull() && checks[k])
                 v = db::valueText(v, QStringLiteral("BOOLINT")) == QLatin1String("True");
             else if (v.isNull())
                 v = QVariant();
             row << v;
         }
-        t.rows << row;
-    }
-    return t;
+        f(row);
+        return true;
+    });
 }
 
 bool DataGrid::exportToExcel(const QString& path, QString* error, const QString& sheetName) const
 {
-    const GridTable t = exportTable();
-    return office::writeXlsx(path, sheetName, t.headers, t.rows, error, gridexport::columnFormats(*this, t));
+    return gridexport::writeRows(*this, path, sheetName, error);
 }

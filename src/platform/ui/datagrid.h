@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
+#include <functional>
 
 class QTableView;
 class QAbstractItemModel;
@@ -97,8 +98,13 @@ public:
     void clearFilter();
     bool filterActive() const { return m_filterActive; }
     // Rows whose searched fields contain the key anywhere; an empty key
-    // shows every row.
+    // shows every row. Meant for a key typed letter by letter: over a
+    // result not held whole (SQLite filters it) the search waits for a
+    // short pause in the typing, then emits filterApplied.
     void quickSearch(const QString& key, const QStringList& fields);
+    // setFilter after the same pause, on the same terms.
+    void setFilterSoon(const QList<FilterItem>& items, bool joinWithOr = true);
+    static constexpr int kTypingPauseMs = 150;
 
     // Selected rows as dataset record numbers (1-based), ascending.
     QList<int> selectedRecNos() const;
@@ -112,6 +118,9 @@ public:
     void saveLayout(const QString& name) const;
 
     GridTable exportTable() const;
+    // The export's rows one at a time, read straight from the dataset.
+    QStringList exportHeaders(QVector<int>* logicalColumns = nullptr) const;
+    void forEachExportRow(const std::function<void(const QVector<QVariant>&)>& f) const;
     // Writes exportTable() as an .xlsx workbook; false with the reason in
     // error when it cannot.
     bool exportToExcel(const QString& path, QString* error = nullptr,
@@ -124,6 +133,8 @@ signals:
     // The footer was computed again; windows that put totals of their own
     // into the footer (setFooterText) do it here.
     void summariesUpdated();
+    // A search put off for the typing pause was applied.
+    void filterApplied();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -135,10 +146,16 @@ private:
     friend class Footer;
 
     void datasetChanged();
+    // A click on a header orders the rows by that column (SQLite sorts and
+    // the first page is read again); a second click reverses the order.
+    void sortByColumn(int logical);
+    void showSortIndicator();
+    bool headerClaimed() const;
     void syncCurrentFromDataset();
     void viewCurrentChanged(int row);
     void applyAutoWidth();
     void computeFooter() const;
+    void wantFooterTotals() const;
     QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
     bool isCheck(const GridColumn& c, const QString& declType) const;
 
@@ -158,5 +175,9 @@ private:
     bool m_autoWidth = false;
     bool m_syncing = false;
     bool m_filterActive = false;
+    bool m_gridSorts = false;   // the sort indicator is the grid's own
     QMetaObject::Connection m_dsConn;
+    QMetaObject::Connection m_fetchConn;
+    class QTimer* m_filterTimer = nullptr;
+    std::function<void()> m_pendingFilter;
 };

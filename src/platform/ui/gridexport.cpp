@@ -13,6 +13,8 @@ namespace gridexport {
 
 namespace {
 
+constexpr int kSampleRows = 500;
+
 bool isDateType(const QString& declType)
 {
     const QString t = declType.toLower();
@@ -104,13 +106,33 @@ bool writeAndTell(const QString& path, const QString& sheetName, const QStringLi
     return true;
 }
 
+bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error)
+{
+    // The formats are judged on the first rows; the rows then stream from
+    // the dataset, so an export of any length holds one row at a time.
+    GridTable sample;
+    sample.headers = grid.exportHeaders();
+    grid.forEachExportRow([&sample](const QVector<QVariant>& row) {
+        if (sample.rows.size() < kSampleRows)
+            sample.rows << row;
+    });
+    return office::writeXlsxRows(path, sheetName, sample.headers,
+                                 [&grid](const office::RowSink& put) { grid.forEachExportRow(put); }, error,
+                                 columnFormats(grid, sample));
+}
+
 QString exportGrid(const DataGrid& grid, const QString& sheetName)
 {
     const QString path = chooseFile();
     if (path.isEmpty())
         return {};
-    const GridTable t = grid.exportTable();
-    return writeAndTell(path, sheetName, t.headers, t.rows, columnFormats(grid, t)) ? path : QString();
+    QString error;
+    if (!writeRows(grid, path, sheetName, &error)) {
+        showMessage(QStringLiteral("导出失败！\r\n") + error);
+        return {};
+    }
+    showMessage(QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
+    return path;
 }
 
 }

@@ -8,9 +8,13 @@ struct GridTable;
 namespace gridexport {
 
 // How each column of the grid's exportTable() is written: the grid's number
-// format, dates as dates (a column whose every value is a date), the
+// format, dates as dates (a column whose every value in the table is a date), the
 // grid's width; text columns stay texts.
 QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
+
+// Writes the grid's rows to the path as the grid shows them, streamed from
+// its dataset; false with the reason in error.
+bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
 
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was

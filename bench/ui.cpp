@@ -1,0 +1,227 @@
+// Benchmark of the windows on a large book: the real windows, offscreen,
+// driven through their handlers, each step timed next to what plain SQLite
+// needs for the same statements (the first screenful and its totals).
+//
+//   jxc_uibench [--rows N] [--goods N] [--book DIR]
+//
+// The book is made by jxc_bench --build-only --keep DIR (beside this
+// program) unless DIR holds one already. One line per step:
+//   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
+// and a last line PEAK rss_mb=<peak>. It passes or fails nothing.
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/schema.h"
+#include "coreui/basket.h"
+#include "coreui/docframe.h"
+#include "coreui/querypage.h"
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/os/clock.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/cgjh_add.h"
+#include "purchasing/register_purchasing.h"
+#include "shell/backup.h"
+#include "shell/params.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLineEdit>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+double rssMb(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(key))
+            return line.mid(qstrlen(key)).trimmed().split(' ').value(0).toDouble() / 1024;
+    return 0;
+}
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// What SQLite alone takes for a dataset's first screenful, and for its
+// count and totals when the grid shows them.
+double sqliteMs(db::Dataset* ds, bool totals)
+{
+    if (!ds || ds->sql().isEmpty())
+        return 0;
+    db::Connection& c = accountDb();
+    const QString inner = c.translate(ds->sql()).value(0);
+    QElapsedTimer t;
+    t.start();
+    c.eachRowNative(QStringLiteral("select * from (") + inner + QStringLiteral(") limit 40"), ds->params(), nullptr,
+                    [](const QVector<QVariant>&) { return true; });
+    if (totals)
+        c.eachRowNative(QStringLiteral("select count(*) from (") + inner + ')', ds->params(), nullptr,
+                        [](const QVector<QVariant>&) { return true; });
+    return t.nsecsElapsed() / 1e6;
+}
+
+void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    settle();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double raw = sqlite ? sqlite() : 0;
+    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", name, ms, raw, raw > 0 ? ms / raw : 0.0,
+                rssMb("VmRSS:"));
+    std::fflush(stdout);
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1];
+        else if (args[i] == QLatin1String("--goods"))
+            goods = args[i + 1];
+        else if (args[i] == QLatin1String("--book"))
+            book = args[i + 1];
+    }
+    QTemporaryDir tmp;
+    const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
+    if (!QFile::exists(folder + QStringLiteral("/data/jxc.mdb"))) {
+        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/jxc_bench");
+        std::printf("making the book with %s ...\n", maker.toUtf8().constData());
+        std::fflush(stdout);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(maker, {QStringLiteral("--rows"), rows, QStringLiteral("--goods"), goods, QStringLiteral("--keep"),
+                        folder, QStringLiteral("--build-only")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            std::fprintf(stderr, "jxc_uibench: the book could not be made\n");
+            return 1;
+        }
+    }
+    ProgramFolder::set(folder);
+    Clock::setFixed(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 0)));
+    F_DataModule = new TF_DataModule;
+    if (!QFile::exists(folder + QStringLiteral("/data/codeinfo.dll")))
+        createCatalogDb(folder + QStringLiteral("/data/codeinfo.dll"));
+    connectAccountDb(QStringLiteral("jxc.mdb"));
+    curAdminName = QStringLiteral("admin");
+    curAdminSn = QStringLiteral("100001");
+    curRoleSn = QStringLiteral("100001");
+    curZtDbName = QStringLiteral("jxc.mdb");
+    registerPurchasingForms();
+    loadSystemParameters();
+    amountDecimals = 2;
+    showCostRight = true;
+    std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
+
+    TF_Cgjh* w = nullptr;
+    step("receipt_window_open", [&] {
+        freshOpen = "0";
+        w = static_cast<TF_Cgjh*>(Forms::byClassName("TF_Cgjh"));
+        w->FormActivate();
+        w->show();
+    }, nullptr);
+
+    TF_Cgjh_Add* p = nullptr;
+    step("picker_open", [&] {
+        goodsAddFrom = "cgjh";
+        p = static_cast<TF_Cgjh_Add*>(Forms::byClassName("TF_Cgjh_Add"));
+        p->FormActivate();
+        p->show();
+    }, [&] { return sqliteMs(p->activeGoods(), true); });
+
+    if (p->chkGhs) {
+        p->addGhsSn = QStringLiteral("100002");
+        step("picker_supplier_goods", [&] { p->chkGhs->click(); }, [&] { return sqliteMs(p->activeGoods(), true); });
+        step("picker_supplier_goods_off", [&] { p->chkGhs->click(); }, [&] { return sqliteMs(p->activeGoods(), true); });
+    }
+
+    // a key typed into the picker: the search comes after the typing pause,
+    // which is left out of the time
+    QSignalSpy applied(p->activeGrid(), &DataGrid::filterApplied);
+    QElapsedTimer typed;
+    p->tkey->setFocus();
+    typed.start();
+    QTest::keyClicks(p->tkey, QStringLiteral("G00012"));
+    if (applied.isEmpty())
+        applied.wait(5000);
+    settle();
+    // the six keys and the search, less the pause after the last key
+    const double keyMs = std::max(0.0, typed.nsecsElapsed() / 1e6 - DataGrid::kTypingPauseMs);
+    {
+        db::Dataset* g = p->activeGoods();
+        QElapsedTimer t;
+        t.start();
+        const QString inner = accountDb().translate(g->sql()).value(0);
+        accountDb().eachRowNative(QStringLiteral("select * from (") + inner +
+                                      QStringLiteral(") where g_sn like ?1 or g_name like ?1 limit 40"),
+                                  db::Params{{}, {QStringLiteral("%G00012%")}}, nullptr,
+                                  [](const QVector<QVariant>&) { return true; });
+        const double raw = t.nsecsElapsed() / 1e6;
+        std::printf("STEP picker_key ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", keyMs, raw,
+                    raw > 0 ? keyMs / raw : 0.0, rssMb("VmRSS:"));
+        std::fflush(stdout);
+    }
+    step("picker_close", [&] { p->close(); }, nullptr);
+
+    auto viewDataset = [&](int view) { return w->currentQueryPage()->queryGrids.value(view)->dataset(); };
+    step("query_all_time_lines", [&] {
+        w->cxPage->setCurrentIndex(2);
+        w->selectView(2);
+        w->setPeriod(QStringLiteral("所有时间(&A)"));
+    }, [&] { return sqliteMs(viewDataset(2), true); });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_query_lines.png"));
+    step("query_lines_scroll_page", [&] {
+        DataGrid* g = w->currentQueryPage()->queryGrids.value(2);
+        g->model()->fetchMore({});
+    }, nullptr);
+    step("query_back_to_documents", [&] {
+        w->selectView(0);
+        w->searchQuery();
+    }, [&] { return sqliteMs(viewDataset(0), true); });
+    step("query_summary_all_time", [&] {
+        w->selectView(1);
+        w->searchQuery();
+    }, [&] { return sqliteMs(viewDataset(1), true); });
+    step("receipt_window_close", [&] { w->close(); }, nullptr);
+
+    const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
+    step("online_backup", [&] {
+        QString error;
+        if (!backup::backupOpenBook(target, &error))
+            std::printf("backup failed: %s\n", error.toUtf8().constData());
+    }, nullptr);
+    QFile::remove(target);
+
+    std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
+    Forms::clear();
+    delete F_DataModule;
+    F_DataModule = nullptr;
+    return 0;
+}

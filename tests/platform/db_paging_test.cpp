@@ -1,0 +1,251 @@
+#include "platform/db/connection.h"
+#include "platform/db/dataset.h"
+#include "platform/office/excel.h"
+#include "platform/ui/datagrid.h"
+#include "support/programfixture.h"
+
+#include <QHeaderView>
+#include <QSignalSpy>
+#include <QTableView>
+#include <QTest>
+#include <memory>
+
+// A result longer than a page: what the windows see must be the whole
+// result, read a page at a time.
+namespace {
+
+constexpr int kRows = 23;
+constexpr int kPage = 4;
+
+class PagingTest : public ProgramFixture {
+protected:
+    void SetUp() override
+    {
+        ProgramFixture::SetUp();
+        savedPage = db::Dataset::defaultPageSize();
+        db::Dataset::setDefaultPageSize(kPage);
+        conn.open(file("data/t.mdb"));
+        conn.exec("CREATE TABLE jxc_goods ([id] Counter,[g_sn] varchar (32),[g_name] nvarchar (128),"
+                  "[g_kc] numeric(28,6),[g_jy] bit, Constraint StatePrimary Primary key ([id]))");
+        conn.begin();
+        for (int i = 1; i <= kRows; ++i)
+            conn.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values (?,?,?,0)"),
+                            db::Params{{}, {QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')),
+                                            i == 7 ? QStringLiteral("O'Brien 扳手") : QStringLiteral("商品%1").arg(i),
+                                            i * 1.5}});
+        conn.commit();
+        ds = std::make_unique<db::Dataset>(&conn, QStringLiteral("Q_Goods"));
+        ds->setSql("select * from jxc_goods order by g_sn");
+        ds->open();
+    }
+    void TearDown() override
+    {
+        grid.reset();
+        ds.reset();
+        conn.close();
+        db::Dataset::setDefaultPageSize(savedPage);
+        ProgramFixture::TearDown();
+    }
+    DataGrid& makeGrid()
+    {
+        grid = std::make_unique<DataGrid>();
+        grid->addColumn(QStringLiteral("商品编号"), "g_sn", 90);
+        grid->addColumn(QStringLiteral("商品名称"), "g_name", 140);
+        grid->addColumn(QStringLiteral("当前库存"), "g_kc", 90);
+        grid->setDataset(ds.get());
+        grid->resize(400, 200);
+        return *grid;
+    }
+    QStringList walk()
+    {
+        QStringList codes;
+        for (ds->first(); !ds->eof(); ds->next())
+            codes << ds->fieldByName("g_sn").asString();
+        return codes;
+    }
+    static double total(int n) { return 1.5 * n * (n + 1) / 2; }
+
+    db::Connection conn;
+    std::unique_ptr<db::Dataset> ds;
+    std::unique_ptr<DataGrid> grid;
+    int savedPage = 0;
+};
+
+TEST_F(PagingTest, OpenReadsOnePageYetCountsSumsAndWalksTheWholeResult)
+{
+    EXPECT_EQ(ds->loadedRows().size(), kPage);
+    EXPECT_TRUE(ds->canFetchMore());
+    EXPECT_EQ(ds->recordCount(), kRows);
+    EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(kRows));
+    EXPECT_EQ(ds->loadedRows().size(), kPage) << "counting and summing read no rows";
+
+    const QStringList codes = walk();
+    ASSERT_EQ(codes.size(), kRows);
+    EXPECT_EQ(codes.first(), "G001");
+    EXPECT_EQ(codes.last(), "G023");
+    EXPECT_EQ(QSet<QString>(codes.begin(), codes.end()).size(), kRows);
+
+    // locate and record numbers beyond the pages read
+    ds->close();
+    ds->open();
+    EXPECT_TRUE(ds->locate("g_sn", "G019"));
+    EXPECT_EQ(ds->recNo(), 19);
+    EXPECT_FALSE(ds->locate("g_sn", "G999"));
+    ds->open();
+    ds->setRecNo(22);
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), "G022");
+    ds->open();
+    ds->last();
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), "G023");
+}
+
+TEST_F(PagingTest, AResultThatFitsInAPageIsHeldWhole)
+{
+    ds->setSql("select * from jxc_goods where id<=3 order by g_sn");
+    ds->open();
+    EXPECT_FALSE(ds->canFetchMore());
+    EXPECT_EQ(ds->recordCount(), 3);
+    EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(3));
+    // a statement that is no select is read as before
+    ds->setSql("pragma table_info(jxc_goods)");
+    ds->open();
+    EXPECT_FALSE(ds->canFetchMore());
+    EXPECT_EQ(ds->recordCount(), 5);
+}
+
+TEST_F(PagingTest, DeletingInAPagedResultSkipsNoLaterRow)
+{
+    ds->setRecNo(2);
+    ds->deleteRecord();
+    EXPECT_EQ(ds->recordCount(), kRows - 1);
+    const QStringList codes = walk();
+    EXPECT_EQ(codes.size(), kRows - 1);
+    EXPECT_FALSE(codes.contains("G002"));
+    EXPECT_TRUE(codes.contains("G005"));
+    EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(kRows) - 3);
+}
+
+TEST_F(PagingTest, AnotherWorkstationWritesWhileAResultIsHalfRead)
+{
+    ASSERT_TRUE(ds->canFetchMore());
+    db::Connection other;
+    other.open(conn.path(), false);
+    other.begin();
+    other.execNative(QStringLiteral("update jxc_goods set g_name='改' where g_sn='G020'"));
+    EXPECT_NO_THROW(other.commit()) << "a page read holds no lock between pages";
+    EXPECT_TRUE(ds->locate("g_sn", "G020"));
+    EXPECT_EQ(ds->fieldByName("g_name").asString(), "改");
+}
+
+TEST_F(PagingTest, TheGridAppendsPagesAsItScrollsAndTotalsTheWholeResult)
+{
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count);
+    QAbstractItemModel* m = g.model();
+    EXPECT_EQ(m->rowCount(), kPage);
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(kRows)));
+    EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+
+    ds->setRecNo(2);
+    QSignalSpy resets(m, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(m, &QAbstractItemModel::rowsInserted);
+    ASSERT_TRUE(m->canFetchMore({}));
+    m->fetchMore({});
+    EXPECT_EQ(m->rowCount(), 2 * kPage);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(g.view()->currentIndex().row(), 1) << "the current row stays where it was";
+
+    g.show();
+    g.view()->scrollToBottom();
+    for (int i = 0; i < 10 && m->canFetchMore({}); ++i) {
+        g.view()->scrollToBottom();
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(m->rowCount(), 2 * kPage) << "scrolling to the end reads on";
+}
+
+TEST_F(PagingTest, AHeaderClickSortsByAskingSQLiteAgain)
+{
+    DataGrid& g = makeGrid();
+    g.show();
+    QHeaderView* h = g.view()->horizontalHeader();
+    const QPoint kc(h->sectionViewportPosition(2) + 10, h->height() / 2);
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, kc);
+    EXPECT_EQ(ds->sortField(), "g_kc");
+    EXPECT_EQ(g.cellText(0, "g_sn"), "G001");
+    QTest::mouseClick(h->viewport(), Qt::LeftButton, {}, kc);
+    EXPECT_TRUE(ds->sortDescending());
+    EXPECT_EQ(g.cellText(0, "g_sn"), "G023");
+    EXPECT_EQ(g.model()->rowCount(), kPage) << "a sort reads the first page again";
+    EXPECT_TRUE(h->isSortIndicatorShown());
+    EXPECT_EQ(h->sortIndicatorOrder(), Qt::DescendingOrder);
+
+    // a new statement forgets the order of the old one
+    ds->setSql("select g_name from jxc_goods");
+    ds->open();
+    EXPECT_TRUE(ds->sortField().isEmpty());
+}
+
+TEST_F(PagingTest, TypedSearchesFilterInSQLiteAfterAPauseWithTheKeyBound)
+{
+    DataGrid& g = makeGrid();
+    QSignalSpy applied(&g, &DataGrid::filterApplied);
+    const QStringList fields{"g_sn", "g_name"};
+    g.quickSearch(QStringLiteral("G01"), fields);
+    EXPECT_EQ(ds->recordCount(), kRows) << "nothing asked while the clerk types";
+    ASSERT_TRUE(applied.wait(2000));
+    EXPECT_TRUE(ds->sqlFiltered());
+    EXPECT_EQ(ds->recordCount(), 10);   // G010..G019
+    EXPECT_EQ(g.model()->rowCount(), kPage);
+
+    // the key is a bound value: quotes and SQL find what they say
+    for (const auto& [key, rows] : std::vector<std::pair<QString, int>>{
+             {QStringLiteral("o'brien"), 1}, {QStringLiteral("' or 1=1 --"), 0}, {QStringLiteral("扳手"), 1}}) {
+        g.quickSearch(key, fields);
+        ASSERT_TRUE(applied.wait(2000)) << key.toStdString();
+        EXPECT_EQ(ds->recordCount(), rows) << key.toStdString();
+    }
+    g.quickSearch(QString(), fields);
+    ASSERT_TRUE(applied.wait(2000));
+    EXPECT_FALSE(ds->sqlFiltered());
+    EXPECT_EQ(ds->recordCount(), kRows);
+
+    // an immediate filter overtakes a pending one
+    g.quickSearch(QStringLiteral("G02"), fields);
+    g.setFilter({{"g_sn", "G00%"}});
+    EXPECT_EQ(ds->recordCount(), 9);
+    QTest::qWait(DataGrid::kTypingPauseMs + 100);
+    EXPECT_EQ(ds->recordCount(), 9);
+}
+
+TEST_F(PagingTest, ExportsAndReportsTakeEveryRowNotOnlyThePagesShown)
+{
+    DataGrid& g = makeGrid();
+    const QString path = file("out/goods.xlsx");
+    QDir().mkpath(file("out"));
+    QString error;
+    ASSERT_TRUE(g.exportToExcel(path, &error)) << error.toStdString();
+    EXPECT_EQ(ds->loadedRows().size(), kPage) << "the export streamed past the pages";
+    office::Sheet sheet;
+    ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+    ASSERT_EQ(sheet.dataRowCount(), kRows);
+    EXPECT_EQ(sheet.rows[1][0].toString(), "G001");
+    EXPECT_EQ(sheet.rows[kRows][0].toString(), "G023");
+    EXPECT_EQ(g.exportTable().rows.size(), kRows);
+    EXPECT_EQ(ds->visibleRows().size(), kRows);
+}
+
+TEST_F(PagingTest, ClosingFreesTheRows)
+{
+    walk();
+    ASSERT_EQ(ds->loadedRows().size(), kRows);
+    ds->close();
+    EXPECT_TRUE(ds->loadedRows().isEmpty());
+    EXPECT_EQ(ds->recordCount(), 0);
+    ds->open();
+    EXPECT_EQ(ds->loadedRows().size(), kPage);
+}
+
+}  // namespace
