@@ -19,6 +19,7 @@
 #include "core/posting.h"
 #include "core/schema.h"
 #include "core/stockledger.h"
+#include "core/ysyfk.h"
 #include "core/docservice.h"
 #include "platform/db/connection.h"
 #include "platform/os/clock.h"
@@ -610,6 +611,46 @@ void postings(const Options& o)
     printProfile();
 }
 
+// A supplier with 100,000 balance rows after a back-dated entry: the chain
+// set again by the engine, next to raw SQLite shifting every later row by
+// the entry's amount (prepared update by id, one transaction).
+void longBalanceChain()
+{
+    constexpr int kLater = 100000;
+    run("begin");
+    {
+        Stmt ins("insert into jxc_ysyfk (k_ghskh,a_name,k_qcje,k_yfje,k_sfje,k_ljje,k_type,k_flag,k_rq,gl_djh) "
+                 "values ('900001','admin',0,?1,0,?2,'ghs',1,?3,?4)");
+        for (int i = 0; i < kLater; ++i)
+            ins.b(1, 10.0).b(2, 10.0 * (i + 1)).b(3, dateOf(100 + i % 200)).b(4, QByteArray("YF") + QByteArray::number(i))
+                .exec();
+    }
+    run("commit");
+    std::vector<qint64> ids;
+    {
+        Stmt sel("select id from jxc_ysyfk where k_ghskh='900001' and k_type='ghs' order by k_rq,id");
+        while (sel.step())
+            ids.push_back(sel.i(0));
+    }
+    std::vector<double> eng, raw;
+    for (int rep = 0; rep < 3; ++rep) {
+        // the back-dated entry, then the chain after it set again
+        run("insert into jxc_ysyfk (k_ghskh,a_name,k_qcje,k_yfje,k_sfje,k_ljje,k_type,k_flag,k_rq,gl_djh) values "
+            "('900001','admin',0,5,0,0,'ghs',1,'2025-01-02','YFBACK')");
+        eng.push_back(ms(timed([] { recalcBalances(QStringLiteral("900001"), QStringLiteral("ghs"), QStringLiteral("2025-01-02")); })));
+        run("delete from jxc_ysyfk where gl_djh='YFBACK'");
+        recalcBalances(QStringLiteral("900001"), QStringLiteral("ghs"), QStringLiteral("2025-01-02"));
+        raw.push_back(ms(timed([&] {
+            run("begin immediate");
+            Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where id=?2");
+            for (qint64 id : ids)
+                upd.b(1, 5.0).b(2, id).exec();
+            run("rollback");
+        })));
+    }
+    report("supplier with 100,000 later balance rows", median(eng), median(raw), "");
+}
+
 Options parse(const QStringList& args)
 {
     Options o;
@@ -701,6 +742,7 @@ int main(int argc, char** argv)
 
     wholeLedger();
     postings(o);
+    longBalanceChain();
 
     delete F_DataModule;
     F_DataModule = nullptr;
