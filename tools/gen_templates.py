@@ -559,7 +559,9 @@ for key, caption, party in FAMILIES:
     dsh_cols = OWN_LISTS[key]['dsh'] if 'dsh' in OWN_LISTS.get(key, {}) else \
         pending_list(party, PENDING[key][3], *PENDING[key][:3])
     TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, dsh_cols, page=A4L, subtitle='')
-    title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None
+    # the losses and overflows list both kinds at once: their lists keep
+    # their own titles
+    title_expr = '[bTitle]' if key in ('cgjh', 'spxs') else None
     djb_cols = OWN_LISTS[key]['djb'] if key in OWN_LISTS else \
         HEAD_LISTS[key](party) if key in HEAD_LISTS else doc_list(party=party)
     TEMPLATES[djb] = listing(djb, caption + '单据表', djb, djb_cols, page=A4L, title_expr=title_expr)
@@ -568,13 +570,12 @@ for key, caption, party in FAMILIES:
         TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb,
                                  OWN_LISTS[key]['hzb'] if key in OWN_LISTS else
                                  goods_summary() if key in HEAD_LISTS else summary_list(),
-                                 title_expr='[bTitle]' if key == 'bsby' else None)
+)
     mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
     mxb_cols = OWN_LISTS[key]['mxb'] if key in OWN_LISTS else \
         ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
         ledger_lines(party) if key in HEAD_LISTS else doc_list(party=party)
-    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L,
-                             title_expr='[bTitle]' if key == 'bsby' else None)
+    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L)
 
 TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 'bmlyhzbbm',
                                  [SEQ, col('部门', 'de_name', 16), col('数量', 'gl_sl', 10, 'right', NUM, True),

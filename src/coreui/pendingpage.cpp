@@ -163,15 +163,11 @@ void TF_DocFrame::searchPending()
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;
     if (p.none()) {
-        // kinds with a second warehouse (transfers) list its name as ck_name2
-        const QString second =
-            k.headSecondWarehouse.isEmpty()
-                ? QString()
-                : QStringLiteral(",(select e.ck_name from jxc_ckxx e where e.ck_sn=a.%1) as ck_name2").arg(k.headSecondWarehouse);
+        const QString more = m_kind.pendingColumns.isEmpty() ? QString() : QStringLiteral(",") + m_kind.pendingColumns;
         q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name%6 from %2 a,jxc_ckxx c,jxc_user d "
                                 "where a.%5=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
                      .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
-                          k.headStatus, kindOnly, k.headWarehouse, second) +
+                          k.headStatus, kindOnly, k.headWarehouse, more) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
         q.params() = db::Params::of({{"k", key}});

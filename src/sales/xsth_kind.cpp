@@ -76,12 +76,13 @@ DocKind TF_Xsth::describe()
     views[0].detailSql = QStringLiteral("select *,-gl_sl as sl,-gl_zje as zje from jxc_goodslist where gl_djh=:n order by id");
     views[0].report = QStringLiteral("xsthdjb");
     // the return's rows show as returned, positive
-    for (Col& c : views[0].detailColumns) {
-        if (c.field == QLatin1String("gl_sl"))
-            c.field = QStringLiteral("sl");
-        else if (c.field == QLatin1String("gl_zje"))
-            c.field = QStringLiteral("zje");
-    }
+    for (QList<Col>* cols : {&views[0].detailColumns, &views[1].detailColumns, &views[2].columns})
+        for (Col& c : *cols) {
+            if (c.field == QLatin1String("gl_sl"))
+                c.field = QStringLiteral("sl");
+            else if (c.field == QLatin1String("gl_zje"))
+                c.field = QStringLiteral("zje");
+        }
     views[1].sql = QStringLiteral(
         "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
         "(select g_sn,sum(d.th_sl) as sl,sum(d.th_zje) as zje from jxc_xsthsp d,jxc_xsthd f,jxc_khxx e,jxc_ckxx g "
@@ -90,15 +91,15 @@ DocKind TF_Xsth::describe()
         "group by d.g_sn) b where a.g_sn=b.g_sn order by a.id");
     views[1].list = &F_DataModule->Q_GoodsKhHZ;
     views[1].detailSql = QStringLiteral(
-        "select a.* from jxc_goodslist a,jxc_khxx b,jxc_ckxx d where a.ghs_sn=b.kh_sn and a.ck_sn=d.ck_sn and "
-        "a.gl_flag='xt' and a.g_sn=:g and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:d} and (b.kh_name like :s or "
-        "b.kh_jm like :s or b.kh_sn like :s) order by a.id");
+        "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_khxx b,jxc_ckxx d where "
+        "a.ghs_sn=b.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xt' and a.g_sn=:g and a.gl_kdrq>=:d1 and "
+        "a.gl_kdrq<=:d2 {bind:d} and (b.kh_name like :s or b.kh_jm like :s or b.kh_sn like :s) order by a.id");
     views[1].detail = &F_DataModule->Q_GoodsList;
     views[1].report = QStringLiteral("xsthhzb");
     views[2].sql = QStringLiteral(
-        "select a.*,a.gl_lr as lr from jxc_goodslist a,jxc_khxx c,jxc_ckxx d where a.ghs_sn=c.kh_sn and "
-        "a.ck_sn=d.ck_sn and a.gl_flag='xt' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s "
-        "or c.kh_jm like :s or c.kh_sn like :s) order by a.id");
+        "select a.*,a.gl_lr as lr,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_khxx c,"
+        "jxc_ckxx d where a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xt' and a.gl_kdrq>=:d1 and "
+        "a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s) order by a.id");
     views[2].list = &F_DataModule->Q_GoodsXsth;
     views[2].report = QStringLiteral("xsthmxb");
     k.extraButtons = {{QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), DocKind::Place::Query, 0, 0,

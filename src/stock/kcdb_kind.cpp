@@ -67,9 +67,12 @@ DocKind TF_Kcdb::describe()
     k.pendingNote = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     k.lineColumns = counted(goods() + valueColumns(QStringLiteral("数量")));
+    // the list and its print name the two warehouses as the query page does
+    k.pendingColumns =
+        QStringLiteral("c.ck_name as dcck,(select e.ck_name from jxc_ckxx e where e.ck_sn=a.ck_in) as drck");
     k.pendingHeadColumns = counted({{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                                    {QStringLiteral("调出仓库"), QStringLiteral("ck_name"), 90},
-                                    {QStringLiteral("调入仓库"), QStringLiteral("ck_name2"), 90},
+                                    {QStringLiteral("调出仓库"), QStringLiteral("dcck"), 90},
+                                    {QStringLiteral("调入仓库"), QStringLiteral("drck"), 90},
                                     {QStringLiteral("调拨日期"), QStringLiteral("db_dbrq"), 80},
                                     {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
                                     {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},

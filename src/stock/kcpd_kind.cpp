@@ -62,9 +62,8 @@ DocKind TF_Kcpd::describe()
                                       {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
                                       {QStringLiteral("审核日期"), QStringLiteral("pd_chkrq"), 80},
                                       {QStringLiteral("备注"), QStringLiteral("pd_note"), 120}});
-    k.owedExpression = QStringLiteral("a.pd_sl-a.kc_sl");
+    k.pendingColumns = QStringLiteral("a.pd_sl-a.kc_sl as cysl");
     k.pendingHeadColumns = heads;
-    k.pendingHeadColumns[4].field = QStringLiteral("wfje");   // the difference, listed as the owed expression
     k.pendingHeadColumns.removeAt(8);
     k.pendingHeadColumns.removeAt(7);
     QList<Col> lines = counted(QList<Col>{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},

@@ -26,27 +26,6 @@
 namespace {
 class StockRoad : public StockFixture {
 protected:
-    // Opening stock of a goods in a warehouse through the opening stock
-    // window and its one-goods dialog.
-    void opening(const QString& goods, const QString& warehouse, double qty, double cost)
-    {
-        auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
-        w->comCkxx->setCurrentIndex(w->comCkxx->findText(
-            getScalar(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='%1'").arg(warehouse))));
-        ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", goods));
-        ui->onModal = [&](QWidget* m) {
-            if (auto* d = qobject_cast<TF_Qcjz_Add*>(m)) {
-                stockShot(d, "qcjz_add", true);
-                d->tsl->setValue(qty);
-                d->tcbj->setValue(cost);
-                EXPECT_TRUE(d->saveValue());
-            }
-            return 1;
-        };
-        w->btnAddClick();
-        ui->onModal = nullptr;
-    }
-    static void select(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
     QString filterTo;
 };
 }  // namespace
@@ -96,7 +75,7 @@ TEST_F(StockRoad, TransferMovesStockAndReaveragesTheDestination)
     // pending page: approve the selected transfer
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
-    EXPECT_EQ(F_DataModule->Q_Shdj.fieldByName("ck_name2").asString(), "分仓库");
+    EXPECT_EQ(F_DataModule->Q_Shdj.fieldByName("drck").asString(), "分仓库");
     stockShot(w, "kcdb_pending");
     ui->answers.enqueue(Ui::Yes);
     w->btnRChkClick();

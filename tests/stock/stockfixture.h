@@ -6,14 +6,31 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "coreui/docframe.h"
+#include "coreui/formats.h"
 #include "platform/ui/forms.h"
 #include "purchasing/register_purchasing.h"
 #include "shell/params.h"
+#include "stock/qcjz.h"
 #include "stock/register_stock.h"
 #include "support/accountfixture.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
+
+// Renders the window to <name>.png in the folder JXC_SHOTS names.
+inline void stockShot(QWidget* w, const QString& name, bool dialog = false)
+{
+    const QString folder = qEnvironmentVariable("JXC_SHOTS");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    if (dialog)
+        w->resize(w->size().expandedTo(w->sizeHint()));
+    else
+        w->resize(1100, 680);
+    w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
+}
 
 class StockFixture : public AccountFixture {
 protected:
@@ -86,19 +103,26 @@ protected:
         QFile::remove(shots + "/" + name + ".pdf");
         QFile::copy(printed, shots + "/" + name + ".pdf");
     }
+    // Opening stock of a goods in a warehouse through the opening stock
+    // window and its one-goods dialog.
+    void opening(const QString& goods, const QString& warehouse, double qty, double cost)
+    {
+        auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
+        w->comCkxx->setCurrentIndex(w->comCkxx->findText(
+            getScalar(QStringLiteral("select ck_name from jxc_ckxx where ck_sn='%1'").arg(warehouse))));
+        ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", goods));
+        ui->onModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TF_Qcjz_Add*>(m)) {
+                stockShot(d, "qcjz_add", true);
+                d->tsl->setValue(qty);
+                d->tcbj->setValue(cost);
+                EXPECT_TRUE(d->saveValue());
+            }
+            return 1;
+        };
+        w->btnAddClick();
+        ui->onModal = nullptr;
+    }
+    static void select(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
     QString printed;
 };
-
-// Renders the window to <name>.png in the folder JXC_SHOTS names.
-inline void stockShot(QWidget* w, const QString& name, bool dialog = false)
-{
-    const QString folder = qEnvironmentVariable("JXC_SHOTS");
-    if (folder.isEmpty())
-        return;
-    QDir().mkpath(folder);
-    if (dialog)
-        w->resize(w->size().expandedTo(w->sizeHint()));
-    else
-        w->resize(1100, 680);
-    w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
-}

@@ -1,0 +1,161 @@
+// What the sales and customer return windows print, read off the pages they
+// preview: the pending list, each view of the query page and the approved
+// document, each over the window's own data.
+#include "platform/ui/datagrid.h"
+#include "sales/xsth.h"
+#include "salesfixture.h"
+#include "support/printedpages.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+class SalesPrints : public SalesFixture {
+protected:
+    void SetUp() override
+    {
+        SalesFixture::SetUp();
+        // every shipped template beside the program
+        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
+        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
+            QFile::copy(shipped.filePath(t), file(QStringLiteral("report/") + t));
+        companyName = QStringLiteral("岚禾商贸有限公司");
+        printed::capture(ui, folder(), &previews);
+    }
+
+    // A document of the window from scanned barcodes (one of the goods per
+    // scan, at the customer's price), saved with a note, approved when
+    // asked; answers its number.
+    QString saved(TF_Spxs* w, const QStringList& scans, const QString& note, bool approve)
+    {
+        w->FormActivate();
+        for (const QString& code : scans) {
+            w->tSptm->setText(code);
+            w->tSptmKeyDown();
+        }
+        w->tnote->setText(note);
+        w->updateBottomJe();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        const DocKindDef& k = w->def();
+        const QString number = getScalar("select gl_djh from " + k.headTable + " order by id desc limit 1");
+        if (approve) {
+            w->cxPage->setCurrentIndex(1);
+            ui->answers.enqueue(Ui::Yes);
+            w->btn_CheckClick();
+        }
+        EXPECT_EQ(num("select " + k.headStatus + " from " + k.headTable + " where gl_djh='" + number + "'"),
+                  approve ? 1 : 0);
+        return number;
+    }
+    TF_Spxs* sales() { return openSalesWindow(); }
+    TF_Xsth* returns()
+    {
+        zdthDocNo.clear();
+        return static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    }
+    // The last preview: no field missing from its data.
+    const printed::Preview& last()
+    {
+        static const printed::Preview none;
+        EXPECT_FALSE(previews.isEmpty());
+        if (previews.isEmpty())
+            return none;
+        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+            << previews.last().pages.unknownFields.join(',').toStdString();
+        return previews.last();
+    }
+    static void expectShows(const QStringList& page, const QStringList& shows)
+    {
+        for (const QString& s : shows)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
+    }
+    QList<printed::Preview> previews;
+};
+
+TEST_F(SalesPrints, PendingListsPrintTheirHeads)
+{
+    saved(sales(), {"6901"}, "", true);   // approved: not on the list
+    const QString sale = saved(sales(), {"6901", "6901", "6902"}, "月底结清", false);
+    const QString ret = saved(returns(), {"6902", "6902"}, "包装破损", false);
+    const struct {
+        TF_DocFrame* w;
+        QString number, amount, note;
+    } cases[] = {{sales(), sale, "60.00", "月底结清"}, {returns(), ret, "-60.00", "包装破损"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w->windowTitle().toStdString());
+        c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
+        c.w->cxPage->setCurrentIndex(1);
+        const int before = previews.size();
+        c.w->btn_Prin->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        const printed::Preview& p = last();
+        const QStringList page = p.page(0);
+        expectShows(page, {"岚禾商贸有限公司", c.number, "2026-03-15", "普通客户", c.note});
+        EXPECT_EQ(page.count(c.amount), 2);   // the row and the total
+        EXPECT_TRUE(p.text.contains(c.number));
+    }
+}
+
+TEST_F(SalesPrints, QueryViewsPrintWhatTheirGridsShow)
+{
+    const QString sale = saved(sales(), {"6901", "6901", "6902"}, "月底结清", true);
+    const QString ret = saved(returns(), {"6902", "6902"}, "包装破损", true);
+    const struct {
+        TF_DocFrame* w;
+        int view;
+        QStringList shows;
+    } cases[] = {
+        {sales(), 0, {sale, "2026-03-15", "普通客户", "60.00", "月底结清"}},
+        {sales(), 1, {"螺丝刀", "扳手", "2", "1", "3", "30.00", "60.00"}},
+        {sales(), 2, {sale, "2026-03-15", "螺丝刀", "扳手", "15.00", "30.00", "3", "60.00"}},
+        {returns(), 0, {ret, "2026-03-15", "普通客户", "60.00", "包装破损"}},
+        {returns(), 1, {"扳手", "2", "60.00"}},
+        {returns(), 2, {ret, "扳手", "30.00", "2", "60.00"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
+        c.w->cxPage->setCurrentIndex(2);
+        c.w->query->viewButtons[c.view]->click();
+        const int before = previews.size();
+        c.w->query->btn_Prin3->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        const QStringList page = last().page(0);
+        expectShows(page, QStringList{"岚禾商贸有限公司"} + c.shows);
+    }
+}
+
+TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
+{
+    const QString sale = saved(sales(), {"6901", "6901", "6902"}, "月底结清", true);
+    const QString ret = saved(returns(), {"6902", "6902"}, "包装破损", true);
+    const struct {
+        TF_DocFrame* w;
+        QString number, title;
+        QStringList shows;
+    } cases[] = {
+        {sales(), sale, "商品销售单", {"螺丝刀", "扳手", "2", "1", "15.00", "30.00", "3", "60.00", "备注：月底结清"}},
+        {returns(), ret, "顾客退货单", {"扳手", "2", "30.00", "60.00", "备注：包装破损"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        c.w->cxPage->setCurrentIndex(2);
+        c.w->query->viewButtons[0]->click();
+        const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
+        ASSERT_TRUE(view.list->locate(view.numberField, c.number));
+        const int before = previews.size();
+        c.w->query->btn_Chakan3->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        const printed::Preview& p = last();
+        const QStringList page = p.page(0);
+        expectShows(page, QStringList{"岚禾商贸有限公司", c.title, "单号：" + c.number, "日期：2026-03-15",
+                                      "客户：普通客户"} +
+                              c.shows);
+        EXPECT_TRUE(p.text.contains(c.number));
+    }
+}
+
+}  // namespace

@@ -1,0 +1,211 @@
+// What the transfer, stocktake and loss/overflow windows print, read off
+// the pages they preview: the pending list, each view of the query page and
+// the approved document, each over the window's own data.
+#include "stock/bsby.h"
+#include "stock/kcdb.h"
+#include "stock/kcpd.h"
+#include "stockfixture.h"
+#include "support/printedpages.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+
+namespace {
+
+struct Entry {
+    const char* goods;
+    double price, qty, amount;
+    QVariantMap extra;
+};
+
+class StockPrints : public StockFixture {
+protected:
+    void SetUp() override
+    {
+        StockFixture::SetUp();
+        opening("G001", "100001", 10, 5);
+        opening("G002", "100001", 4, 20);
+        companyName = QStringLiteral("岚禾商贸有限公司");
+        printed::capture(ui, folder(), &previews);
+    }
+
+    // A document of the window's kind from the lines, saved with a note,
+    // approved (with every other pending one) when asked; answers its number.
+    QString saved(TF_StockDoc* w, const QList<Entry>& lines, const QString& note, bool approve)
+    {
+        for (const Entry& e : lines) {
+            docs::Line l;
+            l.goods = QString::fromLatin1(e.goods);
+            l.price = e.price;
+            l.qty = e.qty;
+            l.amount = e.amount;
+            l.extra = e.extra;
+            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
+        }
+        w->openGridViewData(w->jsn->text());
+        w->updateBottomJe();
+        w->tnote->setText(note);
+        const DocKindDef& k = w->def();
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        const QString number = getScalar("select gl_djh from " + k.headTable + " order by id desc limit 1");
+        if (approve) {
+            w->cxPage->setCurrentIndex(1);
+            ui->answers.enqueue(Ui::Yes);
+            w->btn_CheckClick();
+        }
+        EXPECT_EQ(num("select " + k.headStatus + " from " + k.headTable + " where gl_djh='" + number + "'"),
+                  approve ? 1 : 0);
+        w->FormActivate();
+        return number;
+    }
+    TF_Kcdb* transfers()
+    {
+        auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+        select(w->comCk, "主仓库");
+        select(w->comCk2, "分仓库");
+        return w;
+    }
+    TF_Kcpd* stocktakes()
+    {
+        auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+        select(w->comCk, "主仓库");
+        return w;
+    }
+    // the loss/overflow window on the kind of type (0 loss, 1 overflow)
+    TF_Bsby* lossOrOverflow(int type)
+    {
+        auto* w = openWindow<TF_Bsby>("TF_Bsby");
+        select(w->comCk, "主仓库");
+        w->comType->setCurrentIndex(type);
+        return w;
+    }
+    // A transfer of 4 screwdrivers at 5 and a wrench at 20 (sold at 15 and 30).
+    QString transfer(bool approve)
+    {
+        return saved(transfers(),
+                     {{"G001", 5, 4, 20, {{"db_sj", 15}}}, {"G002", 20, 1, 20, {{"db_sj", 30}}}}, "补货", approve);
+    }
+    // Counted 7 screwdrivers of 6 at 5 and 5 wrenches of 3 at 20 (the book after a transfer).
+    QString stocktake(bool approve)
+    {
+        return saved(stocktakes(), {{"G001", 5, 7, 5, {{"kc_sl", 6}}}, {"G002", 20, 5, 40, {{"kc_sl", 3}}}},
+                     "月末盘点", approve);
+    }
+    QString loss(bool approve)
+    {
+        return saved(lossOrOverflow(0), {{"G001", 5, 3, 15, {{"bs_note", "破损"}}}}, "仓库漏水", approve);
+    }
+    QString overflow(bool approve)
+    {
+        return saved(lossOrOverflow(1), {{"G002", 20, 2, 40, {{"by_note", "盘盈"}}}}, "多发退回", approve);
+    }
+    // The last preview: no field missing from its data.
+    const printed::Preview& last()
+    {
+        static const printed::Preview none;
+        EXPECT_FALSE(previews.isEmpty());
+        if (previews.isEmpty())
+            return none;
+        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+            << previews.last().pages.unknownFields.join(',').toStdString();
+        return previews.last();
+    }
+    static void expectShows(const QStringList& page, const QStringList& shows)
+    {
+        for (const QString& s : shows)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
+    }
+    QList<printed::Preview> previews;
+};
+
+TEST_F(StockPrints, PendingListsPrintTheirHeads)
+{
+    transfer(true);   // approved: not on the list
+    const QString moved = transfer(false), counted = stocktake(false), lost = loss(false), found = overflow(false);
+    const struct {
+        TF_DocFrame* w;
+        QStringList shows;
+    } cases[] = {
+        {transfers(), {moved, "2026-03-15", "主仓库", "分仓库", "补货"}},
+        {stocktakes(), {counted, "2026-03-15", "主仓库", "9", "12", "3", "月末盘点"}},
+        {lossOrOverflow(0), {lost, found, "2026-03-15", "商品报损", "商品报溢", "主仓库", "仓库漏水", "多发退回"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w->windowTitle().toStdString());
+        c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
+        c.w->cxPage->setCurrentIndex(1);
+        const int before = previews.size();
+        c.w->btn_Prin->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        const printed::Preview& p = last();
+        expectShows(p.page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
+        EXPECT_TRUE(p.text.contains(c.shows[0]));
+    }
+}
+
+TEST_F(StockPrints, QueryViewsPrintWhatTheirGridsShow)
+{
+    const QString moved = transfer(true), counted = stocktake(true), lost = loss(true), found = overflow(true);
+    const struct {
+        TF_DocFrame* w;
+        int view;
+        QStringList shows;
+    } cases[] = {
+        {transfers(), 0, {moved, "2026-03-15", "主仓库", "分仓库", "补货"}},
+        {transfers(), 1, {"螺丝刀", "扳手", "4", "1", "5", "20.00", "40.00"}},
+        {transfers(), 2, {moved, "2026-03-15", "主仓库", "分仓库", "螺丝刀", "扳手", "5.00", "4", "5", "40.00"}},
+        {stocktakes(), 0, {counted, "2026-03-15", "主仓库", "9", "12", "3", "月末盘点"}},
+        {stocktakes(), 1, {counted, "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "5.00", "40.00", "45.00"}},
+        {lossOrOverflow(0), 0, {lost, found, "2026-03-15", "主仓库", "仓库漏水", "多发退回"}},
+        {lossOrOverflow(0), 1, {lost, found, "螺丝刀", "扳手", "5.00", "20.00", "3", "2", "15.00", "40.00", "破损", "盘盈"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
+        c.w->cxPage->setCurrentIndex(2);
+        c.w->query->viewButtons[c.view]->click();
+        const int before = previews.size();
+        c.w->query->btn_Prin3->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        expectShows(last().page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
+    }
+}
+
+TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
+{
+    const QString moved = transfer(true), counted = stocktake(true), lost = loss(true), found = overflow(true);
+    const struct {
+        TF_DocFrame* w;
+        QString number;
+        QStringList shows;
+    } cases[] = {
+        {transfers(), moved,
+         {"库存调拨单", "调出仓库：主仓库", "调入仓库：分仓库", "日期：2026-03-15", "螺丝刀", "扳手", "4", "1", "5", "5.00",
+          "20.00", "40.00", "备注：补货"}},
+        {stocktakes(), counted,
+         {"库存盘点单", "盘点日期：2026-03-15", "备注：月末盘点", "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "9", "12",
+          "5.00", "20.00", "40.00", "45.00"}},
+        {lossOrOverflow(0), lost,
+         {"商品报损单", "仓库：主仓库", "日期：2026-03-15", "螺丝刀", "3", "5.00", "15.00", "破损", "备注：仓库漏水"}},
+        {lossOrOverflow(0), found,
+         {"商品报溢单", "仓库：主仓库", "日期：2026-03-15", "扳手", "2", "20.00", "40.00", "盘盈", "备注：多发退回"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        c.w->cxPage->setCurrentIndex(2);
+        c.w->query->viewButtons[0]->click();
+        const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
+        ASSERT_TRUE(view.list->locate(view.numberField, c.number));
+        const int before = previews.size();
+        c.w->query->btn_Chakan3->click();
+        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        const printed::Preview& p = last();
+        expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
+        EXPECT_TRUE(p.text.contains(c.number));
+    }
+}
+
+}  // namespace
