@@ -132,16 +132,26 @@ TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
 {
     const QString sale = saved(sales(), {"6901", "6901", "6902"}, "月底结清", true);
     const QString ret = saved(returns(), {"6902", "6902"}, "包装破损", true);
+    // the operator without the price right gets the forms without prices
     const struct {
         TF_DocFrame* w;
         QString number, title;
-        QStringList shows;
+        QString* form;
+        const char* formName;
+        QStringList shows, hides;
     } cases[] = {
-        {sales(), sale, "商品销售单", {"螺丝刀", "扳手", "2", "1", "15.00", "30.00", "3", "60.00", "备注：月底结清"}},
-        {returns(), ret, "顾客退货单", {"扳手", "2", "30.00", "60.00", "备注：包装破损"}},
+        {sales(), sale, "商品销售单", nullptr, "",
+         {"螺丝刀", "扳手", "2", "1", "15.00", "30.00", "3", "60.00", "备注：月底结清"}, {}},
+        {sales(), sale, "商品销售单", &spxsTemplate, "spxs4.fr3", {"螺丝刀", "扳手", "2", "1", "3", "备注：月底结清"},
+         {"15.00", "60.00"}},
+        {returns(), ret, "顾客退货单", nullptr, "", {"扳手", "2", "30.00", "60.00", "备注：包装破损"}, {}},
+        {returns(), ret, "顾客退货单", &xsthTemplate, "xsth4.fr3", {"扳手", "2", "备注：包装破损"}, {"30.00", "60.00"}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.title.toStdString());
+        SCOPED_TRACE(c.title.toStdString() + " " + c.formName);
+        const QString kept = c.form ? *c.form : QString();
+        if (c.form)
+            *c.form = QString::fromLatin1(c.formName);
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
@@ -154,7 +164,11 @@ TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         expectShows(page, QStringList{"岚禾商贸有限公司", c.title, "单号：" + c.number, "日期：2026-03-15",
                                       "客户：普通客户"} +
                               c.shows);
+        for (const QString& s : c.hides)
+            EXPECT_FALSE(page.contains(s)) << s.toStdString();
         EXPECT_TRUE(p.text.contains(c.number));
+        if (c.form)
+            *c.form = kept;
     }
 }
 

@@ -177,14 +177,20 @@ TEST_F(StockPrints, QueryViewsPrintWhatTheirGridsShow)
 TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
 {
     const QString moved = transfer(true), counted = stocktake(true), lost = loss(true), found = overflow(true);
+    // the transfer form at the preset sale price is the one of cs_dbdj "1"
     const struct {
         TF_DocFrame* w;
         QString number;
         QStringList shows;
+        const char* transferForm = nullptr;
     } cases[] = {
         {transfers(), moved,
          {"库存调拨单", "调出仓库：主仓库", "调入仓库：分仓库", "日期：2026-03-15", "螺丝刀", "扳手", "4", "1", "5", "5.00",
           "20.00", "40.00", "备注：补货"}},
+        {transfers(), moved,
+         {"库存调拨单", "调出仓库：主仓库", "调入仓库：分仓库", "螺丝刀", "扳手", "4", "1", "15.00", "30.00", "60.00",
+          "备注：补货"},
+         "kcdbd2.fr3"},
         {stocktakes(), counted,
          {"库存盘点单", "盘点日期：2026-03-15", "备注：月末盘点", "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "9", "12",
           "5.00", "20.00", "40.00", "45.00"}},
@@ -193,8 +199,10 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         {lossOrOverflow(0), found,
          {"商品报溢单", "仓库：主仓库", "日期：2026-03-15", "扳手", "2", "20.00", "40.00", "盘盈", "备注：多发退回"}},
     };
+    const QString kept = kcdbTemplate;
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.number.toStdString());
+        SCOPED_TRACE(c.number.toStdString() + " " + (c.transferForm ? c.transferForm : ""));
+        kcdbTemplate = c.transferForm ? QString::fromLatin1(c.transferForm) : kept;
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
@@ -206,6 +214,7 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
         EXPECT_TRUE(p.text.contains(c.number));
     }
+    kcdbTemplate = kept;
 }
 
 }  // namespace
