@@ -85,7 +85,9 @@ def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
         label_w = sum(w for (_, w), c in zip(xs[:first_total], cols[:first_total]))
         foot.append(text(left, 0, label_w, row_h, '合    计', size=size, bold=True, align='center', frame='LTRB'))
         for (x, w), c in list(zip(xs, cols))[first_total:]:
-            content = '[SUM(<%s."%s">)]' % (ds, c['field']) if c['total'] else ''
+            # an expression column sums its expression over the rows
+            content = ('[SUM(%s)]' % c['field'][1:-1] if c['field'].startswith('[') else
+                       '[SUM(<%s."%s">)]' % (ds, c['field'])) if c['total'] else ''
             foot.append(text(x, 0, w, row_h, content, size=size, bold=True, align=c['align'], frame='LTRB',
                              fmt=c['fmt'] or NUM))
     return ([band('Header', head_h, head)], [band('MasterData', row_h, data, dataset=ds)],
@@ -226,7 +228,7 @@ def transfer(name, title, sale_price):
     cols = [SEQ] + GOODS + [qty('db_sl')]
     if sale_price:
         cols += [price('db_sj', '预设售价'), col('金额', '[frxDBDataset1."db_sl" * frxDBDataset1."db_sj"]', 9,
-                                              'right', MONEY)]
+                                              'right', MONEY, True)]
     else:
         cols += [price('db_dj', '调拨单价'), amount('db_zje')]
     cols += [REMARK]
