@@ -65,9 +65,10 @@ DocKind TF_Xsth::describe()
 
     QList<DocKind::QueryView>& views = k.queryPages[0].views;
     k.queryPages[0].caption = QStringLiteral("退货查询");
+    // the amounts as stored: a return's are negative
     views[0].sql = QStringLiteral(
-        "select a.*,a.gl_djh as djh,a.th_xsrq as rq,-a.th_yfje as yfje,-a.th_sfje as sfje,0 as wfje,0 as yhje,"
-        "'顾客退货' as fktype,a.th_note as dnote,b.kh_name,c.ck_name,d.u_name,a.th_checker as ls_checker,"
+        "select a.*,a.gl_djh as djh,a.th_xsrq as rq,a.th_yfje as yfje,a.th_sfje as sfje,a.th_yfje-a.th_sfje as wfje,"
+        "0 as yhje,'顾客退货' as fktype,a.th_note as dnote,b.kh_name,c.ck_name,d.u_name,a.th_checker as ls_checker,"
         "a.th_chkrq as ls_chkrq from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d where a.kh_sn=b.kh_sn and "
         "a.th_status=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn {bind:c} and a.th_xsrq>=:d1 and a.th_xsrq<=:d2 and "
         "(b.kh_sn like :s or b.kh_jm like :s or b.kh_name like :s) order by a.th_xsrq desc,a.gl_djh desc");
