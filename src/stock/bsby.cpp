@@ -114,6 +114,11 @@ void TF_Bsby::setShspList()
     TF_StockDoc::setShspList();
 }
 
+QString TF_Bsby::documentTemplate() const
+{
+    return showCostRight ? QStringLiteral("bsby.fr3") : QStringLiteral("bsby2.fr3");
+}
+
 bool TF_Bsby::setPrinPara(const QString& number, const QString& flag)
 {
     const DocKindDef& served = def();

@@ -25,6 +25,10 @@ public:
     bool setPrinPara(const QString& number, const QString& flag) override;
     // The kind of the entry page's type.
     const DocKindDef& entryKind() const;
+
+protected:
+    // the form without costs for an operator who may not see them
+    QString documentTemplate() const override;
 };
 
 // Un-approval of a loss or an overflow, by the number's kind.

@@ -183,6 +183,7 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         QString number;
         QStringList shows;
         const char* transferForm = nullptr;
+        bool costs = true;   // the operator sees costs: the forms with them
     } cases[] = {
         {transfers(), moved,
          {"库存调拨单", "调出仓库：主仓库", "调入仓库：分仓库", "日期：2026-03-15", "螺丝刀", "扳手", "4", "1", "5", "5.00",
@@ -198,11 +199,13 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
          {"商品报损单", "仓库：主仓库", "日期：2026-03-15", "螺丝刀", "3", "5.00", "15.00", "破损", "备注：仓库漏水"}},
         {lossOrOverflow(0), found,
          {"商品报溢单", "仓库：主仓库", "日期：2026-03-15", "扳手", "2", "20.00", "40.00", "盘盈", "备注：多发退回"}},
+        {lossOrOverflow(0), lost, {"商品报损单", "仓库：主仓库", "螺丝刀", "3", "破损", "备注：仓库漏水"}, nullptr, false},
     };
     const QString kept = kcdbTemplate;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.number.toStdString() + " " + (c.transferForm ? c.transferForm : ""));
         kcdbTemplate = c.transferForm ? QString::fromLatin1(c.transferForm) : kept;
+        showCostRight = c.costs;
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
@@ -212,9 +215,13 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
+        if (!c.costs)
+            for (const QString& cost : {"5.00", "15.00"})
+                EXPECT_FALSE(p.page(0).contains(cost)) << cost.toStdString();
         EXPECT_TRUE(p.text.contains(c.number));
     }
     kcdbTemplate = kept;
+    showCostRight = true;
 }
 
 }  // namespace
