@@ -1,5 +1,6 @@
 #include "coreui/formats.h"
 
+#include "core/numberinput.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "platform/db/sqlnumber.h"
@@ -62,9 +63,8 @@ int CurrencyEdit::places() const { return m_decimals < 0 ? 0 : qMin(m_decimals, 
 
 double CurrencyEdit::typedValue() const
 {
-    bool ok = false;
-    const double v = text().trimmed().toDouble(&ok);
-    return ok ? roundTo(v, places()) : 0;
+    const std::optional<double> v = numberinput::read(text());
+    return v ? roundTo(*v, places()) : 0;
 }
 
 double CurrencyEdit::value() const { return m_editing ? typedValue() : m_value; }

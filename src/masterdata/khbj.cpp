@@ -1,5 +1,6 @@
 #include "masterdata/khbj.h"
 
+#include "core/numberinput.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/stockledger.h"
@@ -242,9 +243,7 @@ void TF_Khbj_Sele::FormActivate()
 void TF_Khbj_Sele::btnOKClick()
 {
     if (tprice->hasFocus()) {
-        bool ok = false;
-        const double v = tprice->text().trimmed().toDouble(&ok);
-        tprice->setValue(ok ? v : 0);
+        tprice->setValue(numberinput::read(tprice->text()).value_or(0));
     }
     const double price = tprice->value();
     if (!(price > 0)) {

@@ -1,5 +1,6 @@
 #include "masterdata/partyedit.h"
 
+#include "core/numberinput.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
@@ -226,13 +227,13 @@ bool PartyEdit::readInput(PartyInput* in)
     }
     // A typed amount is taken even while the edit still has the focus.
     if (tje->hasFocus() && !tje->isReadOnly()) {
-        bool ok = false;
-        const double v = tje->text().trimmed().isEmpty() ? 0 : tje->text().trimmed().toDouble(&ok);
-        if (!ok && !tje->text().trimmed().isEmpty()) {
+        const QString typed = tje->text().trimmed();
+        const std::optional<double> v = typed.isEmpty() ? std::optional<double>(0) : numberinput::read(typed);
+        if (!v) {
             showMessage(m_kind.customer() ? QStringLiteral("期初应收必须是数字！") : QStringLiteral("期初应付必须是数字！"));
             return false;
         }
-        tje->setValue(v);
+        tje->setValue(*v);
     }
     in->amount = tje->value();
     in->isDefault = cbDefault->isChecked();

@@ -1,5 +1,6 @@
 #include "masterdata/user.h"
 
+#include "core/numberinput.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/textutil.h"
@@ -252,13 +253,13 @@ void EmployeeEdit::btnOKClick()
         return;
     }
     if (ttc->hasFocus()) {
-        bool ok = false;
-        const double v = ttc->text().remove(QLatin1Char('%')).trimmed().toDouble(&ok);
-        if (!ok && !ttc->text().trimmed().isEmpty()) {
+        const QString typed = ttc->text().remove(QLatin1Char('%')).trimmed();
+        const std::optional<double> v = numberinput::read(typed);
+        if (!v && !typed.isEmpty()) {
             showMessage(QStringLiteral("提成比例必须是数字！"));
             return;
         }
-        ttc->setValue(v);
+        ttc->setValue(v.value_or(0));
     }
     p.named = {{QStringLiteral("name"), name},
                {QStringLiteral("jm"), sanitizeName(makeShortCode(raw))},

@@ -121,6 +121,12 @@ TEST_F(WindowKeys, NumberTypedJustBeforeF5IsTheNumberRead)
     f.amount->setFocus(Qt::TabFocusReason);
     clerk::type(QStringLiteral("x"));
     EXPECT_DOUBLE_EQ(f.amount->value(), 0);
+    // full-width digits from a Chinese input method are digits; a number
+    // beyond what a book holds is no number
+    f.amount->setText(QStringLiteral("１２．５"));
+    EXPECT_DOUBLE_EQ(f.amount->value(), 12.5);
+    f.amount->setText(QStringLiteral("1e308"));
+    EXPECT_DOUBLE_EQ(f.amount->value(), 0);
     // left, the edit shows its format
     f.name->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.amount->text(), "￥0.00");
