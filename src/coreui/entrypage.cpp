@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -434,7 +435,7 @@ void TF_DocFrame::dateCgChange()
     const QString t = today();
     if (d <= t)
         return;
-    if (Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(d, t))) {
+    if (futureDateMeant(d)) {
         futureDateAnswer = QStringLiteral("2");
     } else {
         futureDateAnswer = QStringLiteral("1");

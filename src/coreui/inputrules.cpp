@@ -1,6 +1,8 @@
 #include "coreui/inputrules.h"
 
 #include "core/numberinput.h"
+#include "platform/os/clock.h"
+#include "platform/ui/ui.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -51,4 +53,11 @@ QPushButton* namedButton(const QString& name, const QString& caption, QWidget* p
     auto* b = new QPushButton(caption, parent);
     b->setObjectName(name);
     return b;
+}
+
+bool futureDateMeant(const QString& date)
+{
+    const QString t = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
+    return date <= t ||
+           Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, t));
 }

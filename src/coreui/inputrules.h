@@ -22,6 +22,10 @@ double parseTypedNumber(const QString& text);
 // stands for 0.
 bool isTypedNumber(const QString& text);
 
+// A date picked after today: asks whether it is meant (true when it is).
+// Dates up to today are never asked about.
+bool futureDateMeant(const QString& date);
+
 // A caption in column col and an empty value label beside it.
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);
 

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
+#include "coreui/inputrules.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "platform/os/clock.h"
@@ -112,7 +113,7 @@ void TF_ModiDateJh::dateCgChange()
     const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (d <= today())
         return;
-    if (Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(d, today()))) {
+    if (futureDateMeant(d)) {
         pickerState = QStringLiteral("2");
     } else {
         pickerState = QStringLiteral("1");
