@@ -5,7 +5,9 @@
 #include "core/loginstate.h"
 #include "coreui/basket.h"
 #include "coreui/docframe.h"
+#include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/forms.h"
 #include "purchasefixture.h"
 #include "purchasing/cgjh.h"
@@ -16,6 +18,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDateTimeEdit>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
@@ -61,6 +64,32 @@ TEST_F(PurchaseControls, LettersTypedIntoANumberCellAreRefusedInChinese)
     QTest::keyClick(e, Qt::Key_Return);
     EXPECT_EQ(ui->lastText(), "请输入有效的数字！");
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
+}
+
+TEST_F(PurchaseControls, ADateAfterTodayIsKeptOnlyWhenMeant)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    const QDate today = Clock::today();
+    const struct {
+        Ui::Answer answer;
+        QDate kept;
+    } cases[] = {{Ui::No, today}, {Ui::Yes, today.addDays(3)}};
+    for (const auto& c : cases) {
+        w->dateCgCloseUp();
+        w->dateCg->setDate(today);
+        ui->clear();
+        ui->answers.enqueue(c.answer);
+        w->dateCg->setDate(today.addDays(3));
+        EXPECT_TRUE(ui->saw(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
+                                .arg(today.addDays(3).toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"))))
+            << ui->lastText().toStdString();
+        EXPECT_EQ(w->dateCg->date(), c.kept);
+    }
+    // today and before are never asked about
+    w->dateCgCloseUp();
+    ui->clear();
+    w->dateCg->setDate(today.addDays(-1));
+    EXPECT_TRUE(ui->texts().isEmpty());
 }
 
 TEST_F(PurchaseControls, MenusOfBothWindowsCarryTheirItems)
