@@ -100,6 +100,12 @@ TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
     EXPECT_EQ(s.cell(2, 1).toString(), "69012345678901234");
     // the grid's widths, not Excel's default
     EXPECT_EQ(sheetXml(path).count("<col "), fields.size());
+    // kept for a look in a spreadsheet program where JXC_SHOTS names a folder
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        QFile::remove(shots + QStringLiteral("/export.xlsx"));
+        QFile::copy(path, shots + QStringLiteral("/export.xlsx"));
+    }
 }
 
 TEST_F(GridExportTest, AFileThereIsReplacedOnlyWhenTheOperatorSaysSo)
