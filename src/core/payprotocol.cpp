@@ -154,7 +154,7 @@ QString tradeStateText(const QString& state)
     return texts.value(state);
 }
 
-Verdict interpret(const Reply& reply, Kind kind, const QString& key)
+Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo)
 {
     Verdict v;
     if (!reply.wellFormed) {
@@ -172,6 +172,13 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key)
     if (!signatureValid(reply, key)) {
         v.outcome = Outcome::Forged;
         v.message = QStringLiteral("支付网关返回信息的签名不符，付款未确认！");
+        return v;
+    }
+    if (!sentNo.isEmpty() && reply.value("result_code") == QLatin1String("0") &&
+        reply.value("out_trade_no") != sentNo &&
+        (kind == Kind::Pay || reply.value("trade_state") == QLatin1String("SUCCESS"))) {
+        v.outcome = Outcome::Forged;
+        v.message = QStringLiteral("支付网关返回的单号与本单不符，付款未确认！");
         return v;
     }
     if (reply.value("result_code") != QLatin1String("0")) {

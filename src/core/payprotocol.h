@@ -72,6 +72,8 @@ struct Verdict {
 // The trade state's text for a query reply ("" for an unknown state).
 QString tradeStateText(const QString& state);
 
-Verdict interpret(const Reply& reply, Kind kind, const QString& key);
+// sentNo: the order number the request was sent with; a success naming
+// another order is not believed (it would credit another sale).
+Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo = QString());
 
 }  // namespace payprotocol

@@ -147,7 +147,7 @@ void TF_Wxfk::received(const https::Result& result)
     }
     rfk->setPlainText(QString::fromUtf8(result.body));
     const payprotocol::Reply reply = payprotocol::parse(result.body);
-    const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key);
+    const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key, m_sentNo);
     using payprotocol::Outcome;
     if (m_kind == payprotocol::Kind::Pay) {
         payrecords::record({m_sentNo, m_sentCode, m_sentFee, localIp, sysParams.cs_mchid, modiDateFlag, curAdminName},

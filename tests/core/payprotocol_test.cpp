@@ -165,6 +165,35 @@ TEST(PayProtocol, RepliesInterpreted)
     }
 }
 
+TEST(PayProtocol, SuccessForAnotherOrderIsNotBelieved)
+{
+    using F = QList<QPair<QString, QString>>;
+    const struct {
+        const char* what;
+        QByteArray text;
+        Kind kind;
+        Outcome outcome;
+    } cases[] = {
+        {"paid, same order", reply(F{{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS1"}}), Kind::Pay,
+         Outcome::Paid},
+        {"paid, other order", reply(F{{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS2"}}), Kind::Pay,
+         Outcome::Forged},
+        {"paid, no order", reply(F{{"status", "0"}, {"result_code", "0"}}), Kind::Pay, Outcome::Forged},
+        {"query success, other order",
+         reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"}, {"out_trade_no", "XS2"}}),
+         Kind::Query, Outcome::Forged},
+        {"query still paying, no order", reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "NOTPAY"}}),
+         Kind::Query, Outcome::QueryState},
+        {"refused, no order", reply(F{{"status", "0"}, {"result_code", "1"}}), Kind::Pay, Outcome::Refused},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = interpret(parse(c.text), c.kind, "k9Secret", "XS1");
+        EXPECT_EQ(v.outcome, c.outcome);
+        EXPECT_EQ(v.settled, c.outcome == Outcome::Paid);
+    }
+}
+
 TEST(PayProtocol, TradeStateTexts)
 {
     const struct {

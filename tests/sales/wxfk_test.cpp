@@ -88,6 +88,7 @@ TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
         {"refuse", "余额不足", {}, "5", false},
         {"bad", "支付网关的返回信息无法读取，付款未确认！", {}, "5", false},
         {"forged", "支付网关返回信息的签名不符，付款未确认！", {}, "5", false},
+        {"other", "支付网关返回的单号与本单不符，付款未确认！", {}, "5", false},
         {"query", "需要用户输入支付密码", {"XS1|29|需要查询"}, "5", true},
     };
     for (const auto& c : cases) {

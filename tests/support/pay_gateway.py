@@ -7,7 +7,8 @@ request body is kept as FOLDER/<n>.xml. The payment code (auth_code) says
 how a pay request is answered:
   ok      paid          refuse  refused        query   "need query" (a
   query then says SUCCESS)    bad  not XML      forged  signed with
-  another key               silent  no reply within DELAY_SECONDS
+  another key               other  paid, for another order number
+  silent  no reply within DELAY_SECONDS
 Replies are signed as the gateway signs: MD5 over the sorted non-empty
 fields and "key=...", upper-case hexadecimal.
 """
@@ -76,6 +77,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
                              "trade_type": "pay.weixin.micropay", "out_trade_no": no})
             elif code == "bad":
                 out = b"<html><body>502 Bad Gateway"
+            elif code == "other":
+                out = reply(dict(paid, out_trade_no=no + "X"))
             elif code == "forged":
                 out = reply(paid, key="not-the-merchant-key")
             elif code == "silent":

@@ -8,7 +8,8 @@
 // The local HTTPS payment gateway of the tests (pay_gateway.py beside this
 // file) with the test certificate of tests/data/tls, run as a child of the
 // test and stopped when the gateway object goes. The payment code chooses
-// the answer: "ok", "refuse", "query", "bad", "forged", "silent".
+// the answer: "ok", "refuse", "query", "bad", "forged", "other",
+// "silent".
 class PayGateway {
 public:
     explicit PayGateway(const QString& merchantKey, double silentSeconds = 3.0)
