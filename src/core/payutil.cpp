@@ -49,7 +49,11 @@ QString toXmlCdata(const QStringList& nameValues)
     QString out = QStringLiteral("<xml> ");
     for (const QString& entry : nameValues) {
         const auto [name, value] = split(entry);
-        out += u'<' + name + QStringLiteral("><![CDATA[") + value + QStringLiteral("]]></") + name + u'>';
+        // A "]]>" inside the value would end the section early and let the
+        // rest be read as elements of the request: split it across two.
+        QString safe = value;
+        safe.replace(QStringLiteral("]]>"), QStringLiteral("]]]]><![CDATA[>"));
+        out += u'<' + name + QStringLiteral("><![CDATA[") + safe + QStringLiteral("]]></") + name + u'>';
     }
     return out + QStringLiteral("</xml>");
 }

@@ -10,7 +10,8 @@
 QString makeNonce();
 // name1=value1&name2=value2..., in list order, nothing escaped.
 QString joinParams(const QStringList& nameValues);
-// "<xml> <name><![CDATA[value]]></name>...</xml>", in list order.
+// "<xml> <name><![CDATA[value]]></name>...</xml>", in list order; a "]]>"
+// in a value is split across two sections, so it stays text.
 QString toXmlCdata(const QStringList& nameValues);
 // Writes ProgramFolder tmp/<fileName> anew: the UTF-8 byte order mark and
 // the text. Creates the folder. Failures are swallowed: the file is then

@@ -134,6 +134,9 @@ TEST(PayUtil, JoinAndXml)
         {{"x="}, "x=", "<xml> <x><![CDATA[]]></x></xml>"},
         {{"mch_id=7"}, "mch_id=7", "<xml> <mch_id><![CDATA[7]]></mch_id></xml>"},
         {{"k=a=b"}, "k=a=b", "<xml> <k><![CDATA[a=b]]></k></xml>"},
+        // A scanned text cannot close its section and add elements.
+        {{"a=1]]><total_fee>1"}, "a=1]]><total_fee>1",
+         "<xml> <a><![CDATA[1]]]]><![CDATA[><total_fee>1]]></a></xml>"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(joinParams(c.list), QString::fromUtf8(c.joined));

@@ -1,0 +1,208 @@
+#include "core/payprotocol.h"
+
+#include "core/payutil.h"
+
+#include <QCryptographicHash>
+#include <QXmlStreamReader>
+#include <algorithm>
+#include <cmath>
+
+namespace payprotocol {
+
+namespace {
+
+QString nameOf(const QString& entry)
+{
+    const int eq = entry.indexOf(u'=');
+    return eq < 0 ? entry : entry.left(eq);
+}
+
+QString valueOf(const QString& entry)
+{
+    const int eq = entry.indexOf(u'=');
+    return eq < 0 ? QString() : entry.mid(eq + 1);
+}
+
+// The gateway leaves empty parameters out of both the signature and the body.
+QStringList withoutEmpty(const QStringList& params)
+{
+    QStringList out;
+    for (const QString& p : params)
+        if (!valueOf(p).isEmpty())
+            out << p;
+    return out;
+}
+
+Request build(QStringList params, const QString& key)
+{
+    params = withoutEmpty(params);
+    Request r;
+    r.signedText = signedText(params, key);
+    params << QStringLiteral("sign=") + sign(params, key);
+    r.params = params;
+    r.body = QByteArray("\xEF\xBB\xBF") + toXmlCdata(params).toUtf8();
+    return r;
+}
+
+}  // namespace
+
+std::optional<qint64> toFen(double yuan)
+{
+    if (!std::isfinite(yuan) || std::fabs(yuan) > 1e13)
+        return std::nullopt;
+    return qint64(std::llround(yuan * 100.0));
+}
+
+QString signedText(const QStringList& params, const QString& key)
+{
+    QStringList sorted = withoutEmpty(params);
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const QString& a, const QString& b) { return a.compare(b, Qt::CaseInsensitive) < 0; });
+    sorted << QStringLiteral("key=") + key;
+    return joinParams(sorted);
+}
+
+QString sign(const QStringList& params, const QString& key)
+{
+    return QString::fromLatin1(
+        QCryptographicHash::hash(signedText(params, key).toUtf8(), QCryptographicHash::Md5).toHex().toUpper());
+}
+
+Request micropay(const Merchant& m, const QString& authCode, const QString& outTradeNo, qint64 totalFee,
+                 const QString& nonce)
+{
+    return build({QStringLiteral("auth_code=") + authCode.trimmed(), QStringLiteral("mch_id=") + m.mchId,
+                  QStringLiteral("nonce_str=") + nonce, QStringLiteral("body=") + m.body,
+                  QStringLiteral("out_trade_no=") + outTradeNo,
+                  QStringLiteral("total_fee=") + QString::number(totalFee),
+                  QStringLiteral("service=") + QLatin1String(kMicropay),
+                  QStringLiteral("mch_create_ip=") + m.localIp},
+                 m.key);
+}
+
+Request query(const Merchant& m, const QString& outTradeNo, const QString& nonce)
+{
+    return build({QStringLiteral("mch_id=") + m.mchId, QStringLiteral("nonce_str=") + nonce,
+                  QStringLiteral("out_trade_no=") + outTradeNo, QStringLiteral("service=") + QLatin1String(kQuery)},
+                 m.key);
+}
+
+Reply parse(const QByteArray& text)
+{
+    Reply r;
+    QByteArray bytes = text;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    QXmlStreamReader xml(bytes);
+    int depth = 0;
+    QString current;
+    QString value;
+    bool sawRoot = false;
+    while (!xml.atEnd()) {
+        switch (xml.readNext()) {
+        case QXmlStreamReader::StartElement:
+            ++depth;
+            if (depth == 1)
+                sawRoot = true;
+            else if (depth == 2) {
+                current = xml.name().toString();
+                value.clear();
+            }
+            break;
+        case QXmlStreamReader::Characters:
+            if (depth == 2)
+                value += xml.text();
+            break;
+        case QXmlStreamReader::EndElement:
+            if (depth == 2)
+                r.fields.insert(current, value);
+            --depth;
+            break;
+        default:
+            break;
+        }
+    }
+    r.wellFormed = sawRoot && !xml.hasError();
+    if (!r.wellFormed)
+        r.fields.clear();
+    return r;
+}
+
+bool signatureValid(const Reply& reply, const QString& key)
+{
+    const QString given = reply.value(QStringLiteral("sign"));
+    if (given.isEmpty() || key.isEmpty())
+        return false;
+    QStringList params;
+    for (auto it = reply.fields.cbegin(); it != reply.fields.cend(); ++it)
+        if (it.key() != QLatin1String("sign"))
+            params << it.key() + u'=' + it.value();
+    return sign(params, key).compare(given, Qt::CaseInsensitive) == 0;
+}
+
+QString tradeStateText(const QString& state)
+{
+    static const QMap<QString, QString> texts = {
+        {"SUCCESS", QStringLiteral("SUCCESS—支付成功")},
+        {"REFUND", QStringLiteral("REFUND—转入退款")},
+        {"NOTPAY", QStringLiteral("NOTPAY—未支付")},
+        {"CLOSED", QStringLiteral("CLOSED—已关闭")},
+        {"REVOKED", QStringLiteral("REVOKED—已冲正")},
+        {"USERPAYING", QStringLiteral("USERPAYING—用户支付中")},
+        {"PAYERROR", QStringLiteral("PAYERROR—支付失败(其他原因，如银行返回失败)")},
+    };
+    return texts.value(state);
+}
+
+Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo)
+{
+    Verdict v;
+    if (!reply.wellFormed) {
+        v.outcome = Outcome::Unreadable;
+        v.message = QStringLiteral("支付网关的返回信息无法读取，付款未确认！");
+        return v;
+    }
+    if (reply.value("status") != QLatin1String("0")) {
+        v.outcome = Outcome::Failed;
+        v.message = kind == Kind::Pay ? QStringLiteral("支付失败") : QStringLiteral("查询失败");
+        return v;
+    }
+    // Whatever is recorded or handed back to the sale rests on this reply:
+    // one that the merchant key did not sign is not believed.
+    if (!signatureValid(reply, key)) {
+        v.outcome = Outcome::Forged;
+        v.message = QStringLiteral("支付网关返回信息的签名不符，付款未确认！");
+        return v;
+    }
+    if (!sentNo.isEmpty() && reply.value("result_code") == QLatin1String("0") &&
+        reply.value("out_trade_no") != sentNo &&
+        (kind == Kind::Pay || reply.value("trade_state") == QLatin1String("SUCCESS"))) {
+        v.outcome = Outcome::Forged;
+        v.message = QStringLiteral("支付网关返回的单号与本单不符，付款未确认！");
+        return v;
+    }
+    if (reply.value("result_code") != QLatin1String("0")) {
+        v.outcome = reply.value("need_query") == QLatin1String("Y") ? Outcome::NeedQuery : Outcome::Refused;
+        v.message = reply.value("err_msg");
+        return v;
+    }
+    if (reply.has("trade_state")) {
+        const QString state = reply.value("trade_state");
+        v.outcome = Outcome::QueryState;
+        v.message = tradeStateText(state) + QStringLiteral(" 付款金额：") + reply.value("total_fee") + QStringLiteral(" 分");
+        v.settled = state == QLatin1String("SUCCESS");
+        return v;
+    }
+    if (kind == Kind::Query) {
+        // A query reply without a trade state says nothing about the money.
+        v.outcome = Outcome::QueryState;
+        v.message = QStringLiteral(" 付款金额：") + reply.value("total_fee") + QStringLiteral(" 分");
+        return v;
+    }
+    v.outcome = Outcome::Paid;
+    v.message = QStringLiteral("支付成功");
+    v.settled = true;
+    return v;
+}
+
+}  // namespace payprotocol

@@ -1,0 +1,26 @@
+#pragma once
+#include "core/payprotocol.h"
+
+#include <QString>
+
+// The scan-to-pay records (jxc_wxfk): one row when a payment succeeds and
+// one when the gateway leaves it for a later query.
+namespace payrecords {
+
+struct Payment {
+    QString docNo;        // the sale's number as sent (out_trade_no)
+    QString authCode;     // trimmed payment code
+    qint64 totalFee = 0;  // fen
+    QString localIp;
+    QString mchId;
+    QString flag;         // the window that collected ("spxs")
+    QString operatorName;
+};
+
+// Paid (gl_djh and out_trade_no from the reply, its service and error
+// fields) or pending (the number sent, err_msg "需要查询"). The reply's
+// texts longer than their columns are cut to the width. Any other reply
+// records nothing and gives false.
+bool record(const Payment& payment, payprotocol::Outcome outcome, const payprotocol::Reply& reply);
+
+}  // namespace payrecords

@@ -1,0 +1,233 @@
+#include "sales/wxfk.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/numberinput.h"
+#include "core/payrecords.h"
+#include "core/payutil.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/ui.h"
+
+#include <QFile>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+QString TF_Wxfk::endpoint;
+https::Options TF_Wxfk::transport;
+
+TF_Wxfk::TF_Wxfk(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("微信支付宝付款"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    tsqm = new QLineEdit;
+    tsqm->setMaxLength(64);
+    tddh = new QLineEdit;
+    tddh->setMaxLength(32);
+    tzje = new QLineEdit;
+    tzje->setMaxLength(10);
+    rfk = new QPlainTextEdit;
+    rfk->setReadOnly(true);
+    g->addWidget(new QLabel(QStringLiteral("授权码：")), 0, 0);
+    g->addWidget(tsqm, 0, 1, 1, 2);
+    auto* hint = new QLabel(QStringLiteral("手机微信钱包或支付宝付款的二维码"));
+    hint->setStyleSheet(QStringLiteral("color: gray"));
+    g->addWidget(hint, 1, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("销售单号：")), 2, 0);
+    g->addWidget(tddh, 2, 1, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("付款金额：")), 3, 0);
+    g->addWidget(tzje, 3, 1);
+    g->addWidget(new QLabel(QStringLiteral("元")), 3, 2);
+    g->addWidget(new QLabel(QStringLiteral("返回信息：")), 4, 0, Qt::AlignTop);
+    g->addWidget(rfk, 4, 1, 1, 2);
+    v->addLayout(g);
+    busyLabel = new QLabel(QStringLiteral("正在等待支付网关回复……"));
+    busyLabel->setVisible(false);
+    v->addWidget(busyLabel);
+    auto* h = new QHBoxLayout;
+    btnFk = new QPushButton(QStringLiteral("付款(F5)"));
+    btnFkcx = new QPushButton(QStringLiteral("付款查询(F6)"));
+    btnStop = new QPushButton(QStringLiteral("放弃等待"));
+    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"));
+    btnStop->setVisible(false);
+    h->addStretch();
+    for (QPushButton* b : {btnFk, btnFkcx, btnStop, btnCancel}) {
+        b->setAutoDefault(false);
+        b->setDefault(false);
+        h->addWidget(b);
+    }
+    v->addLayout(h);
+    resize(460, 320);
+    connect(btnFk, &QPushButton::clicked, this, [this] { btnFkClick(); });
+    connect(btnFkcx, &QPushButton::clicked, this, [this] { btnFkcxClick(); });
+    connect(btnStop, &QPushButton::clicked, this, [this] { btnStopClick(); });
+    connect(btnCancel, &QPushButton::clicked, this, [this] { btnCancelClick(); });
+    connect(&m_job, &https::PostJob::finished, this, [this](const https::Result& r) { received(r); });
+}
+
+void TF_Wxfk::FormActivate()
+{
+    rfk->clear();
+    btnFkcx->setVisible(false);
+    tsqm->clear();
+    tddh->setText(payDocNo);
+    tzje->setText(payAmount);
+    m_paidDocNo.clear();
+    m_paidAmount.clear();
+    tsqm->setFocus();
+}
+
+static payprotocol::Merchant merchant()
+{
+    return {sysParams.cs_mchid, sysParams.cs_key, companyJc, localIp};
+}
+
+void TF_Wxfk::btnFkClick()
+{
+    if (busy())
+        return;
+    payPending.clear();
+    const QString code = tsqm->text().trimmed();
+    if (code.isEmpty()) {
+        showMessage(QStringLiteral("授权码不能为空！"));
+        return;
+    }
+    const std::optional<double> yuan = numberinput::read(tzje->text());
+    const std::optional<qint64> fen = yuan ? payprotocol::toFen(*yuan) : std::nullopt;
+    if (!fen || *fen <= 0) {
+        showMessage(QStringLiteral("付款金额必须大于0！"));
+        return;
+    }
+    m_sentCode = code;
+    m_sentFee = *fen;
+    m_sentAmount = tzje->text().trimmed();
+    send(payprotocol::Kind::Pay, payprotocol::micropay(merchant(), code, tddh->text(), *fen, makeNonce()));
+}
+
+void TF_Wxfk::btnFkcxClick()
+{
+    if (busy())
+        return;
+    send(payprotocol::Kind::Query, payprotocol::query(merchant(), tddh->text(), makeNonce()));
+}
+
+void TF_Wxfk::send(payprotocol::Kind kind, const payprotocol::Request& request)
+{
+    m_kind = kind;
+    m_sentNo = tddh->text();
+    // The order number is typed: only a plain one names the request file.
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
+    const QString name = (plain.match(m_sentNo).hasMatch() ? m_sentNo : makeNonce()) + QStringLiteral(".xml");
+    writeUtf8File(name, QString::fromUtf8(request.body.mid(3)));
+    m_requestFile = ProgramFolder::file(QStringLiteral("tmp/") + name);
+    if (endpoint.isEmpty()) {
+        QFile::remove(m_requestFile);
+        showMessage(QStringLiteral("未设置支付网关地址，不能收款！"));
+        return;
+    }
+    setBusy(true);
+    m_job.start(endpoint, request.body, "text/xml; charset=UTF-8", transport);
+}
+
+void TF_Wxfk::received(const https::Result& result)
+{
+    setBusy(false);
+    QFile::remove(m_requestFile);
+    if (!result.ok) {
+        Ui::get().notice(QStringLiteral("错误提示: ") + result.error, QStringLiteral("系统提示"), true);
+        emit replied();
+        return;
+    }
+    rfk->setPlainText(QString::fromUtf8(result.body));
+    const payprotocol::Reply reply = payprotocol::parse(result.body);
+    const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key, m_sentNo);
+    using payprotocol::Outcome;
+    if (m_kind == payprotocol::Kind::Pay) {
+        payrecords::record({m_sentNo, m_sentCode, m_sentFee, localIp, sysParams.cs_mchid, modiDateFlag, curAdminName},
+                           verdict.outcome, reply);
+        if (verdict.outcome == Outcome::NeedQuery) {
+            btnFkcx->setVisible(true);
+            payPending = QStringLiteral("1");
+        }
+    }
+    if (verdict.settled) {
+        if (m_kind == payprotocol::Kind::Query)
+            payPending.clear();
+        m_paidDocNo = m_sentNo;
+        m_paidAmount = m_sentAmount.isEmpty() ? tzje->text().trimmed() : m_sentAmount;
+    }
+    showMessage(verdict.message);
+    emit replied();
+}
+
+void TF_Wxfk::btnStopClick()
+{
+    if (!busy())
+        return;
+    m_job.cancel();
+    QFile::remove(m_requestFile);
+    setBusy(false);
+    rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。"));
+    emit replied();
+}
+
+void TF_Wxfk::btnCancelClick()
+{
+    if (busy()) {
+        btnStopClick();
+        return;
+    }
+    // Only money the gateway confirmed goes back to the sale.
+    if (!m_paidAmount.isEmpty())
+        payAmount = m_paidAmount;
+    accept();
+}
+
+void TF_Wxfk::setBusy(bool on)
+{
+    for (QLineEdit* e : {tsqm, tddh, tzje})
+        e->setReadOnly(on);
+    btnFk->setEnabled(!on);
+    btnFkcx->setEnabled(!on);
+    busyLabel->setVisible(on);
+    btnStop->setVisible(on);
+}
+
+void TF_Wxfk::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_F5:
+        btnFkClick();
+        return;
+    case Qt::Key_F6:
+        if (btnFkcx->isVisible())
+            btnFkcxClick();
+        return;
+    case Qt::Key_Escape:
+        btnCancelClick();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        focusNextChild();
+        return;
+    default:
+        QDialog::keyPressEvent(e);
+    }
+}
+
+void TF_Wxfk::closeEvent(QCloseEvent* e)
+{
+    if (busy()) {
+        m_job.cancel();
+        QFile::remove(m_requestFile);
+        setBusy(false);
+    }
+    QDialog::closeEvent(e);
+}

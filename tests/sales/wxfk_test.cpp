@@ -1,0 +1,173 @@
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "sales/wxfk.h"
+#include "support/accountfixture.h"
+#include "support/clerkkeys.h"
+#include "support/paygateway.h"
+
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kKey = QStringLiteral("k9Secret");
+
+class WxfkTest : public AccountFixture {
+protected:
+    static void SetUpTestSuite() { gateway = new PayGateway(kKey, 3.0); }
+    static void TearDownTestSuite()
+    {
+        delete gateway;
+        gateway = nullptr;
+    }
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        ASSERT_GT(gateway->port(), 0) << "the local gateway did not start";
+        sysParams.cs_mchid = QStringLiteral("7551000001");
+        sysParams.cs_key = kKey;
+        companyJc = QStringLiteral("某公司");
+        localIp = QStringLiteral("127.0.0.1");
+        modiDateFlag = QStringLiteral("spxs");
+        TF_Wxfk::endpoint = gateway->url();
+        TF_Wxfk::transport = {5000, 5000, PayGateway::certificate()};
+        window = std::make_unique<TF_Wxfk>();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TF_Wxfk::endpoint.clear();
+        TF_Wxfk::transport = {};
+        AccountFixture::TearDown();
+    }
+    // Opens the window for sale no at amount handed, types code and the
+    // amount to collect, pays and waits for the end of the request.
+    void pay(const QString& no, const QString& code, const QString& amount)
+    {
+        payDocNo = no;
+        payAmount = QStringLiteral("5");
+        window->FormActivate();
+        window->tsqm->setText(code);
+        window->tzje->setText(amount);
+        click([this] { window->btnFkClick(); });
+    }
+    void click(const std::function<void()>& act)
+    {
+        QSignalSpy spy(window.get(), &TF_Wxfk::replied);
+        act();
+        if (window->busy()) {
+            ASSERT_TRUE(spy.wait(15000));
+        }
+    }
+    static QStringList rows()
+    {
+        QStringList out;
+        for (const auto& r : accountDb().query("select gl_djh,total_fee,err_msg from jxc_wxfk order by id").rows)
+            out << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
+        return out;
+    }
+    static inline PayGateway* gateway = nullptr;
+    std::unique_ptr<TF_Wxfk> window;
+};
+
+TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
+{
+    const struct {
+        const char* code;
+        const char* message;
+        QStringList rows;
+        const char* handedBack;
+        bool queryShown;
+    } cases[] = {
+        {"ok", "支付成功", {"XS1|29|"}, "0.29", false},
+        {"refuse", "余额不足", {}, "5", false},
+        {"bad", "支付网关的返回信息无法读取，付款未确认！", {}, "5", false},
+        {"forged", "支付网关返回信息的签名不符，付款未确认！", {}, "5", false},
+        {"other", "支付网关返回的单号与本单不符，付款未确认！", {}, "5", false},
+        {"query", "需要用户输入支付密码", {"XS1|29|需要查询"}, "5", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        accountDb().exec("delete from jxc_wxfk");
+        ui->clear();
+        pay("XS1", c.code, "0.29");
+        EXPECT_EQ(ui->lastText(), QString::fromUtf8(c.message));
+        EXPECT_EQ(rows(), c.rows);
+        EXPECT_EQ(!window->btnFkcx->isHidden(), c.queryShown);
+        window->btnCancelClick();
+        EXPECT_EQ(payAmount, QString::fromUtf8(c.handedBack));
+        EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+    }
+}
+
+TEST_F(WxfkTest, NeedQueryIsSettledByTheQuery)
+{
+    pay("XSQ9", "query", "12.34");
+    ASSERT_EQ(rows(), QStringList{"XSQ9|1234|需要查询"});
+    EXPECT_EQ(window->payPending, "1");
+    ASSERT_FALSE(window->btnFkcx->isHidden());
+    clerk::shot(window.get(), "wxfk_need_query");
+    click([this] { window->btnFkcxClick(); });
+    EXPECT_EQ(ui->lastText(), QStringLiteral("SUCCESS—支付成功 付款金额：1234 分"));
+    EXPECT_TRUE(window->payPending.isEmpty());
+    EXPECT_EQ(rows().size(), 1);   // the query records nothing
+    window->btnCancelClick();
+    EXPECT_EQ(payAmount, "12.34");
+}
+
+TEST_F(WxfkTest, RefusalsBeforeSendingAndTransportFailures)
+{
+    const struct {
+        const char* code;
+        const char* amount;
+        const char* message;
+    } cases[] = {
+        {"  ", "1", "授权码不能为空！"},
+        {"ok", "0", "付款金额必须大于0！"},
+        {"ok", "-1", "付款金额必须大于0！"},
+        {"ok", "abc", "付款金额必须大于0！"},
+        {"ok", "0.001", "付款金额必须大于0！"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.amount);
+        pay("XS2", c.code, c.amount);
+        EXPECT_EQ(ui->lastText(), QString::fromUtf8(c.message));
+        EXPECT_FALSE(window->busy());
+    }
+
+    TF_Wxfk::transport.readTimeoutMs = 300;
+    pay("XS3", "silent", "1");
+    EXPECT_EQ(ui->lastText(), QStringLiteral("错误提示: 等待支付网关回复超时"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_TRUE(QDir(file("tmp")).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
+{
+    payDocNo = "XS4";
+    payAmount = "5";
+    window->FormActivate();
+    window->show();
+    window->tsqm->setText("silent");
+    window->btnFkClick();
+    ASSERT_TRUE(window->busy());
+    EXPECT_FALSE(window->btnFk->isEnabled());
+    EXPECT_FALSE(window->btnStop->isHidden());
+    EXPECT_TRUE(window->tsqm->isReadOnly());
+    clerk::shot(window.get(), "wxfk_waiting");
+    ui->clear();
+    window->btnCancelClick();   // Esc while waiting gives the wait up
+    EXPECT_FALSE(window->busy());
+    EXPECT_TRUE(window->btnFk->isEnabled());
+    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_TRUE(rows().isEmpty());
+    window->btnCancelClick();
+    EXPECT_EQ(payAmount, "5");
+}
+
+}  // namespace

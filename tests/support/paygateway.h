@@ -1,0 +1,52 @@
+#pragma once
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+// The local HTTPS payment gateway of the tests (pay_gateway.py beside this
+// file) with the test certificate of tests/data/tls, run as a child of the
+// test and stopped when the gateway object goes. The payment code chooses
+// the answer: "ok", "refuse", "query", "bad", "forged", "other",
+// "silent".
+class PayGateway {
+public:
+    explicit PayGateway(const QString& merchantKey, double silentSeconds = 3.0)
+    {
+        const QString root = sourceRoot();
+        m_proc.start(QStringLiteral("python3"),
+                     {root + QStringLiteral("/tests/support/pay_gateway.py"), certificate(),
+                      root + QStringLiteral("/tests/data/tls/gateway.key"), merchantKey, m_dir.path(),
+                      QString::number(silentSeconds)});
+        if (m_proc.waitForStarted(5000) && m_proc.waitForReadyRead(20000))
+            m_port = m_proc.readLine().trimmed().toInt();
+    }
+    ~PayGateway()
+    {
+        m_proc.kill();
+        m_proc.waitForFinished(3000);
+    }
+    static QString sourceRoot()
+    {
+        const QByteArray src = qgetenv("JXC_SOURCE_DIR");
+        return !src.isEmpty() ? QString::fromLocal8Bit(src)
+                              : QDir(QCoreApplication::applicationDirPath() + QStringLiteral("/../..")).absolutePath();
+    }
+    static QString certificate() { return sourceRoot() + QStringLiteral("/tests/data/tls/gateway.crt"); }
+    int port() const { return m_port; }
+    QString url() const { return QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(m_port); }
+    // Request n (from 1) as received, and its content type.
+    QByteArray request(int n) const { return read(QString::number(n) + QStringLiteral(".xml")); }
+    QByteArray contentType(int n) const { return read(QString::number(n) + QStringLiteral(".type")); }
+
+private:
+    QByteArray read(const QString& name) const
+    {
+        QFile f(m_dir.filePath(name));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QTemporaryDir m_dir;
+    QProcess m_proc;
+    int m_port = 0;
+};
