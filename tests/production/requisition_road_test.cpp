@@ -195,3 +195,34 @@ TEST_F(RequisitionRoad, SaveRefusalsComeInOrder)
     EXPECT_TRUE(ui->saw("请选择领用部门！"));
     EXPECT_EQ(num("select count(*) from jxc_bmlyd"), 0);
 }
+
+// The pending page's department box filters by the department's name or
+// code (departments have no short code to search).
+TEST_F(RequisitionRoad, PendingListFiltersByDepartment)
+{
+    opening("G001", "100001", 10, 5);
+    auto* w = openRequisition();
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* add = qobject_cast<TF_Bmly_Add*>(m)) {
+            F_DataModule->Q_GoodsTh.locate("g_sn", "G001");
+            add->AutoSelect();
+            add->btnOKClick();
+        }
+        return 1;
+    };
+    w->btnAddOldClick();
+    ui->onModal = nullptr;
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    ASSERT_EQ(num("select count(*) from jxc_bmlyd where ly_status=0"), 1);
+    w->cxPage->setCurrentIndex(1);
+    const struct {
+        const char* text;
+        int rows;
+    } cases[] = {{"", 1}, {"生产", 1}, {"100002", 1}, {"设备", 0}, {"'", 0}};
+    for (const auto& c : cases) {
+        w->tGhsName->setText(QString::fromUtf8(c.text));
+        w->searchPending();
+        EXPECT_EQ(F_DataModule->Q_Shdj.recordCount(), c.rows) << c.text;
+    }
+}
