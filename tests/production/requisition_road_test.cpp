@@ -4,7 +4,9 @@
 // and un-approved again; the stock rows stay the ledger's sums.
 #include "../stock/stockfixture.h"
 
+#include "core/codes.h"
 #include "coreui/kitchooser.h"
+#include "platform/os/clock.h"
 #include "coreui/partyfinder.h"
 #include "platform/ui/datagrid.h"
 #include "production/bmly.h"
@@ -225,4 +227,34 @@ TEST_F(RequisitionRoad, PendingListFiltersByDepartment)
         w->searchPending();
         EXPECT_EQ(F_DataModule->Q_Shdj.recordCount(), c.rows) << c.text;
     }
+}
+
+// Another operator's lines under the drawn number are theirs: not in the
+// total, not taken by this operator's lines, not dropped by closing.
+TEST_F(RequisitionRoad, AnotherOperatorsLinesStayTheirs)
+{
+    opening("G001", "100001", 10, 5);
+    const QString drawn = getNewDocNoForDate("jxc_bmlyd", "gl_djh", "LY", Clock::today().toString("yyyy-MM-dd"));
+    exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name,t_ph,gl_djh2) values ('" + drawn +
+         "','G001',3,5,15,1,'other','','')");
+    auto* w = openRequisition();
+    EXPECT_EQ(w->jsn->text(), drawn);
+    EXPECT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 0);
+    EXPECT_EQ(w->total->text(), amountText(0));
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* add = qobject_cast<TF_Bmly_Add*>(m)) {
+            F_DataModule->Q_GoodsTh.locate("g_sn", "G001");
+            add->AutoSelect();
+            add->btnOKClick();
+        }
+        return 1;
+    };
+    w->btnAddOldClick();
+    ui->onModal = nullptr;
+    EXPECT_NE(w->jsn->text(), drawn);   // a number of this operator's own
+    EXPECT_EQ(w->total->text(), amountText(5));
+    ui->answers.enqueue(Ui::No);
+    EXPECT_TRUE(w->FormClose());
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where a_name='other' and gl_djh='" + drawn + "'"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where a_name<>'other'"), 0);
 }
