@@ -1,6 +1,8 @@
 #include "production/bmly.h"
 
 #include "core/codes.h"
+#include "core/lookups.h"
+#include "core/proposals.h"
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
@@ -30,6 +32,49 @@ TF_Bmly::TF_Bmly(QWidget* parent) : TF_DocFrame(describe(), parent)
 {
     setObjectName(QStringLiteral("F_Bmly"));
     actions->onTrigger(actions->named(QStringLiteral("btnAddNew")), [this] { btnAddNewClick(); });
+    connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+}
+
+void TF_Bmly::tSptmKeyDown()
+{
+    QString code = tSptm->text().trimmed();
+    if (code.isEmpty())
+        return;
+    // what follows a full-width comma is not the code
+    code = code.section(QStringLiteral("，"), 0, 0);
+    tSptm->setText(code);
+    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
+                                           db::Params::of({{"c", code}}));
+    if (g.rows.isEmpty()) {
+        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return;
+    }
+    const QString goods = g.rows[0][0].toString();
+    const QString ck = warehouseKey();
+    // the stock against what the operator's own lines already take, plus one
+    const db::Result held = accountDb().query(
+        QStringLiteral("select coalesce(sum(ly_sl),0) from jxc_bmlysp where g_sn=:g and gl_djh=:n and a_name=:op"),
+        db::Params::of({{"g", goods}, {"n", jsn->text()}, {"op", curAdminName}}));
+    const double needed = held.rows.value(0).value(0).toDouble() + 1;
+    if (getStockQty(ck, goods).toDouble() < needed) {
+        if (settingOff(sysParams.cs_kc)) {
+            showMessage(QStringLiteral("库存数量小于领用数量，不能出库！"));
+            return;
+        }
+        if (!Ui::get().ask(QStringLiteral("库存数量小于领用数量，领用后将产生负库存，继续领用吗?")))
+            return;
+    }
+    const docs::Outcome o =
+        docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, getCostPrice(goods, ck, docDate().left(10)));
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        return;
+    }
+    jsn->setText(o.number);
+    tSptm->clear();
+    openGridViewData(o.number);
+    kind().entryLines->last();
+    setButtons();
 }
 
 void TF_Bmly::FormActivate()
@@ -60,6 +105,12 @@ void TF_Bmly::FormActivate()
     applyFormats();
     // lines left under the drawn number show with their total at once
     setButtons();
+    RzPanel_Tm->hide();
+    if (btnAddOld->isEnabled()) {
+        RzPanel_Tm->show();
+        RzPanel_Tm->raise();
+        tSptm->setFocus();
+    }
     FormResize();
 }
 

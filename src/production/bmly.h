@@ -21,6 +21,8 @@ public:
     // 材料套料领用(F3)
     void btnAddNewClick() { issueKit(); }
 
+    // Enter in the barcode box: one more of the goods at cost.
+    void tSptmKeyDown();
     bool checkDj(const QString& number) override;
     // 单据审核(&Z): the selected pending requisition after the question.
     void btnRChkClick() override;

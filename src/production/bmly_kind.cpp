@@ -53,6 +53,7 @@ DocKind TF_Bmly::describe()
     k.handlerOpenFrom = QStringLiteral("bmly");
     k.totals = DocKind::Totals::SingleTotal;
     k.payableLabel = QStringLiteral("总金额：");
+    k.barcodePanel = true;
     k.kitWindow = QStringLiteral("TF_Spxs_Clsele");
     k.kitNote = QStringLiteral("  配料领用出库。");
     k.addOldCaption = QStringLiteral("领用商品添加(F2)");
@@ -209,7 +210,8 @@ DocKind TF_Bmly::describe()
 
     k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("增加商品(&W)"), DocCommand::AddGoods},
                    {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&X)"), DocCommand::ModifyLine},
-                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine}};
+                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine},
+                   {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)"), DocCommand::Barcode}};
     k.pendingHeadMenu = {{QStringLiteral("btnRChaKan"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewPending},
                          {QStringLiteral("btnRChk"), QStringLiteral("单据审核(&Z)"), DocCommand::ApproveSelected}};
     k.queryMenu = {{QStringLiteral("btnRChaKan2"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewApproved},

@@ -258,3 +258,29 @@ TEST_F(RequisitionRoad, AnotherOperatorsLinesStayTheirs)
     EXPECT_EQ(num("select count(*) from jxc_bmlysp where a_name='other' and gl_djh='" + drawn + "'"), 1);
     EXPECT_EQ(num("select count(*) from jxc_bmlysp where a_name<>'other'"), 0);
 }
+
+// Barcode entry: one more of the goods at cost on the operator's own line;
+// an unknown code or, with negative stock refused, a shortage adds nothing.
+TEST_F(RequisitionRoad, BarcodeAddsOneAtCost)
+{
+    opening("G001", "100001", 2, 5);
+    auto* w = openRequisition();
+    const struct {
+        const char* code;
+        double qty;          // G001's quantity afterwards
+        const char* notice;  // empty: none
+    } scans[] = {{"6901", 1, ""},
+                 {"G001，扫码", 2, ""},
+                 {"6901", 2, "库存数量小于领用数量，不能出库！"},
+                 {"nothing", 2, "没有找到与该条码匹配的商品，请检查！"}};
+    for (const auto& s : scans) {
+        w->tSptm->setText(QString::fromUtf8(s.code));
+        w->tSptmKeyDown();
+        EXPECT_DOUBLE_EQ(num("select coalesce(sum(ly_sl),0) from jxc_bmlysp where g_sn='G001'"), s.qty) << s.code;
+        if (*s.notice)
+            EXPECT_TRUE(ui->saw(QString::fromUtf8(s.notice))) << s.code;
+    }
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp"), 1);
+    EXPECT_DOUBLE_EQ(num("select ly_dj from jxc_bmlysp"), 5);
+    EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlysp"), 10);
+}
