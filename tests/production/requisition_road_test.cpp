@@ -162,6 +162,17 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
     keepPrinted("bmly_print");
 
+    // a return booked against a line keeps the requisition approved
+    const QString line = getScalar("select min(id) from jxc_bmlysp where gl_djh='" + number + "'");
+    exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name,t_ph,gl_djh2,id2) values "
+         "('LT2603150001','G001',1,5,5,-1,'admin','','" + number + "'," + line + ")");
+    ui->answers.enqueue(Ui::Yes);
+    w->btn_UnChkClick();
+    EXPECT_TRUE(ui->saw("部门领用单" + number + "已有退回单LT2603150001，不能取消审核！"));
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd"), 1);
+    EXPECT_DOUBLE_EQ(stock("G001"), 5);
+    exec("delete from jxc_bmlysp where ly_flag=-1");
+
     // un-approved: the stock comes back, the document is pending again
     ui->answers.enqueue(Ui::Yes);
     w->btn_UnChkClick();
