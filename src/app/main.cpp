@@ -5,6 +5,7 @@
 #include "platform/ui/qtui.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
+#include "production/register_production.h"
 #include "stock/register_stock.h"
 #include "shell/mainform.h"
 #include "shell/register_shell.h"
@@ -36,6 +37,7 @@ int main(int argc, char** argv)
         registerPurchasingForms();
         registerSalesForms();
         registerStockForms();
+        registerProductionForms();
 
         TF_MainForm mainForm;
         bool loggedIn = false;

@@ -317,12 +317,15 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
                        "join jxc_goods b on b.g_sn=c.pl_gsn left join jxc_kcsp d on d.g_sn=c.pl_gsn and d.ck_sn=:ck "
                        "where c.g_sn=:kit order by c.id"),
         db::Params::of({{"kit", kit}, {"ck", warehouse}}));
+    // a kind without a cost column of its own (requisitions) issues at cost:
+    // the cost is its price, the amount from the unrounded cost
+    const bool atCost = k.lineCost.isEmpty();
     for (const auto& r : parts.rows) {
         Line l;
         l.goods = r[0].toString();
-        l.price = roundTo(num(r[1]), m);
+        l.price = roundTo(num(atCost ? r[3] : r[1]), m);
         l.qty = ledger::round6(num(r[2]) * qty);
-        l.amount = roundTo(l.price * l.qty, n);
+        l.amount = roundTo((atCost ? num(r[3]) : l.price) * l.qty, n);
         const double cost = roundTo(num(r[3]), m);
         if (!k.lineRate.isEmpty())
             l.extra.insert(k.lineRate, 1);

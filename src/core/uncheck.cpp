@@ -73,6 +73,17 @@ QString laterRefusal(const DocKindDef& k, const QString& number, const HeadInfo&
                    QStringLiteral(" 不能撤销！");
         return {};
     }
+    // lines that returns are booked against (pending or approved) stay issued
+    if (!k.lineReturned.isEmpty()) {
+        const db::Result booked = accountDb().queryNative(
+            QStringLiteral("select r.gl_djh from %1 r where r.%2=-1 and r.gl_djh<>:n and r.%3 in (select id from %1 where "
+                           "gl_djh=:n and %2=%4) order by r.id limit 1")
+                .arg(k.lineTable, k.lineKindColumn, k.lineLink)
+                .arg(k.lineKindValue),
+            db::Params::of({{"n", number}}));
+        if (!booked.rows.isEmpty())
+            return QStringLiteral("%1%2已有退回单%3，不能取消审核！").arg(k.text, number, booked.rows[0][0].toString());
+    }
     const QString allowed = checkUnapproveAllowed(number);
     return allowed == QLatin1String("ok") ? QString() : allowed;
 }

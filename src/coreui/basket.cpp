@@ -70,6 +70,14 @@ PickerColumns PickerColumns::of(const DocKindDef& k)
                            staged("成本价", &DocKindDef::lineCost, 60, Col::Money),
                            staged("赠品", &DocKindDef::lineGift, 50),
                            staged("备注", &DocKindDef::lineRemark, 60, Col::Remark)})};
+    // requisitions issue at cost
+    if (k.key == QLatin1String("LY"))
+        return {goodsList({{QStringLiteral("单价"), QStringLiteral("g_pjjj"), 70, Col::Money}, stock}),
+                goodsThen(false, 120, false,
+                          {staged("单价", &DocKindDef::linePrice, 60, Col::Money),
+                           staged("数量", &DocKindDef::lineQty, 50, Col::Qty),
+                           staged("总金额", &DocKindDef::lineAmount, 70, Col::Money),
+                           staged("备注", &DocKindDef::lineRemark, 60, Col::Remark)})};
     if (k.key == QLatin1String("PD"))
         return {goodsList({stock}), goodsThen(true, 120, true,
                                              {staged("库存数量", &DocKindDef::lineBookQty, 60, Col::Qty),

@@ -281,7 +281,7 @@ void TF_DocFrame::issueKit()
         showMessage(o.refusal);
         return;
     }
-    tnote->setText(QStringLiteral("%1：【数量：%2】 配料出库。").arg(chooser->kitName(), sqlnum::plain(q)));
+    tnote->setText(QStringLiteral("%1：【数量：%2】").arg(chooser->kitName(), sqlnum::plain(q)) + m_kind.kitNote);
     jsn->setText(o.number);
     openGridViewData(o.number);
     setButtons();

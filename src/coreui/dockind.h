@@ -150,6 +150,7 @@ struct DocKind {
     QString giftWindow;           // the one-line dialog of gift lines ("TF_Spxs_Sele2")
     QString giftAddWindow;        // the gift picker ("TF_Spxs_Add2")
     QString kitWindow;            // the kit chooser of the kit issue (F3, "TF_Spxs_Clsele")
+    QString kitNote = QStringLiteral(" 配料出库。");   // after "<kit>：【数量：n】" in the note
     QString returnKind;           // the kind a whole document is returned as ("XT")
     // Saving checks the warehouse's stock of the lines' goods, summed per
     // goods over the document: "销售" words the messages; empty: no check.

@@ -172,13 +172,18 @@ void TF_DocFrame::searchPending()
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
         q.params() = db::Params::of({{"k", key}});
     } else {
+        // departments have no short code
+        QStringList terms;
+        for (const QString& c : {p.name, p.shortCode, p.code})
+            if (!c.isEmpty())
+                terms << QStringLiteral("b.") + c + QStringLiteral(" like :s");
+        const QString partyTerms = terms.join(QStringLiteral(" or "));
         q.setSql(QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,d.u_name from %2 a,%5 b,jxc_ckxx c,jxc_user d "
                                 "where a.%6=b.%6 and a.%8=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%7 ")
                      .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
                           k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +
-                 QStringLiteral(" and (b.%2 like :s or b.%3 like :s or b.%4 like :s) and (%1) order by a.gl_djh")
-                     .arg(keyed.join(QStringLiteral(" or ")), p.name, p.shortCode, p.code));
+                 QStringLiteral(" and (%2) and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or ")), partyTerms));
         q.params() = db::Params::of({{"s", partyPattern(tGhsName)}, {"k", key}});
     }
     q.open();

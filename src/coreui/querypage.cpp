@@ -287,6 +287,12 @@ void DocQueryPage::showDetail(int v)
         q.params().named.insert(QStringLiteral("n"), h.fieldByName(number).asString());
     if (usesParam(view.detailSql, QStringLiteral("g")))
         q.params().named.insert(QStringLiteral("g"), h.fieldByName(QStringLiteral("g_sn")).asString());
+    // :row_<field> is the list row's field (a summary row's department)
+    static const QRegularExpression rowParam(QStringLiteral(":row_(\\w+)"));
+    for (auto it = rowParam.globalMatch(view.detailSql); it.hasNext();) {
+        const QRegularExpressionMatch rm = it.next();
+        q.params().named.insert(QStringLiteral("row_") + rm.captured(1), h.fieldByName(rm.captured(1)).asString());
+    }
     q.open();
 }
 

@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
+#include "production/register_production.h"
 #include "stock/register_stock.h"
 #include "shell/register_admin.h"
 #include "shell/register_shell.h"
@@ -46,6 +47,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerPurchasingForms();
     registerSalesForms();
     registerStockForms();
+    registerProductionForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component

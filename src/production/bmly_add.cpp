@@ -1,0 +1,128 @@
+#include "production/bmly_add.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/proposals.h"
+#include "coreui/inputrules.h"
+#include "masterdata/classpage.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "production/bmly.h"
+
+namespace {
+TF_BasketPicker::Options options()
+{
+    TF_BasketPicker::Options o;
+    o.caption = QStringLiteral("领用商品添加");
+    o.defaultQuantity = false;
+    o.filterBoxes = false;
+    o.newGoodsButton = false;
+    o.goodsList = &F_DataModule->Q_GoodsTh;
+    o.classGoodsList = &F_DataModule->Q_Goods2;
+    o.basketEditable = false;
+    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的领用单据上!\n快捷键 F8");
+    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("LY")));
+    o.frame = [] { return Forms::get<TF_Bmly>(); };
+    return o;
+}
+}  // namespace
+
+TF_Bmly_Add::TF_Bmly_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
+{
+    DBTreeView = installClassTree(this);
+    doubleClickAutoSelects();
+}
+
+void TF_Bmly_Add::FormActivate()
+{
+    shortageAnswer.clear();
+    openClassTree(DBTreeView);
+    TF_BasketPicker::FormActivate();
+}
+
+QString TF_Bmly_Add::servedDate() const
+{
+    if (servesPending())
+        return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ly_rq")).asString();
+    return Forms::get<TF_Bmly>()->docDate();
+}
+
+void TF_Bmly_Add::loadGoods()
+{
+    db::Dataset& q = *activeGoods();
+    // goods without stock are offered only where negative stock is allowed
+    q.setSql(QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                            "a.g_sn<>'00000000'%1 and b.ck_sn=:w%2 order by a.g_cgpl desc")
+                 .arg(classCondition(QStringLiteral("a.")),
+                      settingOff(sysParams.cs_kc) ? QStringLiteral(" and b.kc_sl>0") : QString()));
+    q.params() = db::Params::of({{"w", addCkSn}});
+    q.open();
+    goodsLoaded();
+}
+
+void TF_Bmly_Add::showGoodsCount()
+{
+    const db::Dataset* q = activeGoods();
+    DataGrid* g = activeGrid();
+    g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数"));
+    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+}
+
+QString TF_Bmly_Add::sortExpression(const QString& field) const
+{
+    if (field == QLatin1String("kc_sl"))
+        return QStringLiteral("b.kc_sl");
+    return QStringLiteral("a.") + field;
+}
+
+void TF_Bmly_Add::AddGoods(const QString& goods, double stock)
+{
+    if (stock < 1) {
+        if (shortageAnswer == QLatin1String("1"))
+            return;
+        if (shortageAnswer.isEmpty()) {
+            if (settingOff(sysParams.cs_kc)) {
+                showMessage(QStringLiteral("领用数量不能大于库存数量，重新输入！"));
+                shortageAnswer = QStringLiteral("1");
+                return;
+            }
+            if (!Ui::get().ask(QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"))) {
+                shortageAnswer = QStringLiteral("1");
+                return;
+            }
+        }
+        shortageAnswer = QStringLiteral("2");
+    }
+    appendBasketRow(goods, getCostPrice(goods, addCkSn, servedDate()), 1);
+}
+
+void TF_Bmly_Add::btnSeleClick()
+{
+    shortageAnswer.clear();
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty())
+        return;
+    const QList<int> rows = selectedGoodsRows();
+    if (rows.size() >= 2) {
+        for (int r : rows) {
+            q.setRecNo(r);
+            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
+        }
+        openBasket();
+        return;
+    }
+    if (rows.size() == 1)
+        q.setRecNo(rows[0]);
+    editInLineDialog(QStringLiteral("bmly_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
+}
+
+void TF_Bmly_Add::AutoSelect()
+{
+    shortageAnswer.clear();
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty() || q.recNo() == 0)
+        return;
+    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
+    openBasket();
+}
