@@ -2,7 +2,7 @@
 // picker and a kit, saved pending, approved from the pending page (stock
 // out at the warehouse's moving-average cost), listed by the query views
 // and un-approved again; the stock rows stay the ledger's sums.
-#include "../stock/stockfixture.h"
+#include "stock/stockfixture.h"
 
 #include "core/codes.h"
 #include "coreui/kitchooser.h"
