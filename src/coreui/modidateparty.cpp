@@ -52,7 +52,9 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     g->addWidget(comParty, partyRow, 1);
     g->addWidget(new QLabel(QStringLiteral("经办人：")), 4, 0);
     g->addWidget(comUser, 4, 1);
+    g->setColumnStretch(1, 1);
     v->addLayout(g);
+    v->addStretch();
     auto* h = new QHBoxLayout;
     h->addStretch();
     btnSave = new QPushButton(QStringLiteral("保存(F5)"));

@@ -111,7 +111,12 @@ TEST_F(SalesDateChange, PendingPageButtonOpensItOnTheSelectedHead)
         EXPECT_EQ(d->comCk2->currentText(), getScalar("select ck_name from jxc_ckxx where ck_sn='100001'"));
         EXPECT_EQ(d->comKh->currentText(), getScalar("select kh_name from jxc_khxx where kh_sn='100001'"));
         EXPECT_GE(d->comKh->findText("新客户"), 0);
-        salesShot(d, "modidatexs");
+        // at the dialog's own size, for a look by eye
+        if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+            QDir().mkpath(shots);
+            d->adjustSize();
+            d->grab().save(shots + "/modidatexs.png");
+        }
         choose(d->comKh, "新客户");
         EXPECT_TRUE(d->btnSaveClick());
         return 1;

@@ -57,6 +57,13 @@ TEST_F(SalesImport, EachRowGetsItsVerdictAndOnlyImportableRowsBecomeLines)
         EXPECT_EQ(staged.rows[i][0].toString(), cases[i].verdict) << i;
         EXPECT_EQ(staged.rows[i][1].toString(), cases[i].note) << i;
     }
+    d->btnNext3Click();
+    EXPECT_EQ(F_DataModule->Q_JhImport.recordCount(), 8);
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        d->resize(900, 420);
+        d->grab().save(shots + "/spxs_import.png");
+    }
     d->btnImportClick();
     EXPECT_TRUE(ui->saw(SheetImportWizard::summary(8, 5)));
     const QString n = w->jsn->text();
