@@ -75,7 +75,7 @@ const DocKindDef kXT{
     .postCounter = "g_xspl", .postCounterStep = 1,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
     .unStockCheck = UnapproveStockCheck::AfterQuestion,
-    .stockAsk = kOutAsk, .stockRefuse = kOutNo,
+    .stockAsk = kOutAsk, .stockRefuse = kOutNo, .changeNeedsStockRows = true,
     .approveLog = "顾客退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核顾客退货单%1，共%2种商品",
     .unapproveLog = "取消审核顾客退货单：", .deleteLog = "删除顾客退货单：", .printLog = "打印顾客退货单"};
 

@@ -112,6 +112,9 @@ struct DocKindDef {
     // is checked (a question with cs_kc on, else a refusal) before approval
     // and before the warehouse of a pending document is changed.
     bool approveStockCheck = false;
+    // A pending document's new warehouse must have a stock row for each of
+    // its goods (always so with approveStockCheck).
+    bool changeNeedsStockRows = false;
 
     // --- log texts (%1 number, %2 goods count)
     QString approveLog;    // "进货单%1通过审核，共%2种商品"

@@ -691,10 +691,10 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
         static_cast<Outcome&>(o) = r;
         return o;
     };
-    // Kinds whose approval takes the goods out of the head's warehouse: the
-    // new warehouse must hold them (asked before the transaction).
+    // The new warehouse must hold the goods; kinds whose approval takes them
+    // out of it also check the stock there (asked before the transaction).
     bool asked = false;
-    if (k.approveStockCheck) {
+    if (k.approveStockCheck || k.changeNeedsStockRows) {
         const db::Params p = db::Params::of({{"n", d.number}, {"ck", ch.warehouse}});
         const QString missingSql =
             QStringLiteral("select g_sn from %1 where g_sn<>'00000000' and gl_djh=:n and g_sn not in "
@@ -704,6 +704,8 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
         if (!missing.rows.isEmpty())
             return refuse(refused(
                 QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing.rows[0][0].toString())));
+    }
+    if (k.approveStockCheck) {
         const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
         if (!msg.isEmpty()) {
             if (!isTrue(sysParams.cs_kc))

@@ -22,7 +22,7 @@ DocKind TF_Xsth::describe()
     k.giftAddWindow.clear();
     k.kitWindow.clear();
     k.approveWindow = QStringLiteral("TF_Xsth_Check");
-    k.dateWindow.clear();
+    k.dateWindow = QStringLiteral("TF_ModiDateXs");
     k.returnKind = QStringLiteral("XS");
     k.documentReport = QStringLiteral("xsth");
     k.pendingReport = QStringLiteral("xsthdsh");

@@ -1,0 +1,218 @@
+#include "coreui/modidateparty.h"
+
+#include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/textutil.h"
+#include "coreui/combos.h"
+#include "coreui/docframe.h"
+#include "coreui/inputrules.h"
+#include "platform/os/clock.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
+void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
+}  // namespace
+
+TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(parent), m_setup(s)
+{
+    setWindowTitle(QStringLiteral("修改开单日期"));
+    auto* v = new QVBoxLayout(this);
+    auto* g = new QGridLayout;
+    g->addWidget(new QLabel(QStringLiteral("单号：")), 0, 0);
+    gldjh = new QLabel;
+    gldjh->setObjectName(QStringLiteral("gldjh"));
+    g->addWidget(gldjh, 0, 1);
+    g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
+    dateCg = new QDateEdit;
+    dateCg->setObjectName(QStringLiteral("dateCg"));
+    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    dateCg->setCalendarPopup(true);
+    g->addWidget(dateCg, 1, 1);
+    comCk2 = new QComboBox;
+    comCk2->setObjectName(QStringLiteral("comCk2"));
+    comParty = new QComboBox;
+    comUser = new QComboBox;
+    comUser->setObjectName(QStringLiteral("comUser"));
+    const int partyRow = s.partyFirst ? 2 : 3, warehouseRow = s.partyFirst ? 3 : 2;
+    g->addWidget(new QLabel(s.warehouseLabel), warehouseRow, 0);
+    g->addWidget(comCk2, warehouseRow, 1);
+    g->addWidget(new QLabel(s.partyLabel), partyRow, 0);
+    g->addWidget(comParty, partyRow, 1);
+    g->addWidget(new QLabel(QStringLiteral("经办人：")), 4, 0);
+    g->addWidget(comUser, 4, 1);
+    g->setColumnStretch(1, 1);
+    v->addLayout(g);
+    v->addStretch();
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    btnSave = new QPushButton(QStringLiteral("保存(F5)"));
+    btnSave->setObjectName(QStringLiteral("btnSave"));
+    btnExit = new QPushButton(QStringLiteral("退出(Esc)"));
+    btnExit->setObjectName(QStringLiteral("btnExit"));
+    h->addWidget(btnSave);
+    h->addWidget(btnExit);
+    v->addLayout(h);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });
+    connect(dateCg, &QDateEdit::editingFinished, this, [this] { dateCgExit(); });
+}
+
+const TF_ModiDateParty::Caller* TF_ModiDateParty::caller() const
+{
+    for (const Caller& c : m_setup.callers)
+        if (c.entryKey == modiDateFlag)
+            return &c;
+    return nullptr;
+}
+
+TF_DocFrame* TF_ModiDateParty::window() const
+{
+    const Caller* c = caller();
+    if (!c || !Forms::isRegistered(c->window))
+        return nullptr;
+    return qobject_cast<TF_DocFrame*>(Forms::byClassName(c->window));
+}
+
+void TF_ModiDateParty::FormActivate()
+{
+    pickerState = QStringLiteral("0");
+    TF_DocFrame* w = window();
+    if (!w)
+        return;
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    gldjh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
+    dateCg->blockSignals(true);
+    dateCg->setDate(
+        QDate::fromString(h.fieldByName(w->def().headDate).asString().left(10), QStringLiteral("yyyy-MM-dd")));
+    dateCg->blockSignals(false);
+    oldNumber = gldjh->text();
+    if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
+        fillKeyedComboWhere(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"), QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)),
+                            QString());
+    else
+        fillKeyedCombo(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"), QString());
+    selectText(comCk2, h.fieldByName(QStringLiteral("ck_name")).asString());
+    fillKeyedComboWhere(comParty, m_setup.partyTable, m_setup.partyName, m_setup.partyKey, QStringLiteral("id"),
+                        m_setup.partyWhere, QString());
+    selectText(comParty, h.fieldByName(m_setup.partyName).asString());
+    for (QComboBox* c : {comCk2, comParty})
+        if (c->currentIndex() < 0 && c->count())
+            c->setCurrentIndex(0);
+    fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
+                        QStringLiteral("id"), m_setup.handlerWhere, QString());
+    selectText(comUser, h.fieldByName(QStringLiteral("u_name")).asString());
+    oldDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+void TF_ModiDateParty::dateCgChange()
+{
+    if (pickerState != QLatin1String("0"))
+        return;
+    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (d <= today())
+        return;
+    if (futureDateMeant(d)) {
+        pickerState = QStringLiteral("2");
+    } else {
+        pickerState = QStringLiteral("1");
+        dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+    }
+}
+
+void TF_ModiDateParty::dateCgCloseUp()
+{
+    if (pickerState == QLatin1String("1"))
+        dateCg->setDate(m_setup.closeUpToToday ? Clock::today() : QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+    pickerState = QStringLiteral("0");
+}
+
+void TF_ModiDateParty::dateCgExit()
+{
+    if (pickerState == QLatin1String("1"))
+        dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+    pickerState = QStringLiteral("0");
+    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    TF_DocFrame* w = window();
+    if (!w || d == oldDate) {
+        gldjh->setText(oldNumber);
+        return;
+    }
+    gldjh->setText(docs::freshNumber(w->def(), d));
+}
+
+bool TF_ModiDateParty::btnSaveClick()
+{
+    const Caller* from = caller();
+    TF_DocFrame* w = window();
+    if (!from || !w) {
+        close();
+        return false;
+    }
+    // a document whose party, warehouse or handler is no longer listed
+    // cannot be given an empty one
+    if (comParty->currentIndex() < 0 || comCk2->currentIndex() < 0 || comUser->currentIndex() < 0) {
+        showMessage(comUser->currentIndex() < 0    ? QStringLiteral("请选择经办人！")
+                    : comParty->currentIndex() < 0 ? w->kind().partySource.missingMessage()
+                                                   : QStringLiteral("请选择仓库！"));
+        return false;
+    }
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    docs::HeadChange change;
+    change.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    change.number = gldjh->text();
+    change.party = getCxComboKey(comParty, comParty->currentIndex());
+    change.warehouse = getCxComboKey(comCk2, comCk2->currentIndex());
+    change.handler = getCxComboKey(comUser, comUser->currentIndex());
+    change.entryNumber = w->jsn->text();
+    change.entryDate = from->entryToday ? today() : w->docDate();
+    // the new warehouse must hold the goods (asked before anything is written)
+    const docs::ChangeOutcome o =
+        docs::changePending(w->def(), docs::Doc::pending(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber),
+                            change, [](const QString& q) { return Ui::get().ask(q); });
+    if (o.declined) {
+        close();
+        return false;
+    }
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (o.stale) {
+            w->searchPending();
+            close();
+        }
+        return false;
+    }
+    w->jsn->setText(o.entryNumber);
+    gldjh->setText(o.number);
+    w->searchPending();
+    // by id: another pending head may share the number
+    h.locate(QStringLiteral("id"), o.id);
+    w->setShspList();
+    w->openGridViewData(w->jsn->text());
+    w->updateBottomJe();
+    close();
+    return true;
+}
+
+void TF_ModiDateParty::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        btnSaveClick();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
