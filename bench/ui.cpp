@@ -24,6 +24,9 @@
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/register_purchasing.h"
+#include "sales/register_sales.h"
+#include "sales/spxs.h"
+#include "sales/spxs_add.h"
 #include "shell/backup.h"
 #include "shell/params.h"
 
@@ -134,6 +137,7 @@ int main(int argc, char** argv)
     curRoleSn = QStringLiteral("100001");
     curZtDbName = QStringLiteral("jxc.mdb");
     registerPurchasingForms();
+    registerSalesForms();
     loadSystemParameters();
     amountDecimals = 2;
     showCostRight = true;
@@ -210,6 +214,34 @@ int main(int argc, char** argv)
         w->searchQuery();
     }, [&] { return sqliteMs(viewDataset(1), true); });
     step("receipt_window_close", [&] { w->close(); }, nullptr);
+
+    // the sales window stands on the same frame, picker and query page
+    TF_Spxs* s = nullptr;
+    step("sales_window_open", [&] {
+        freshOpen = "0";
+        s = static_cast<TF_Spxs*>(Forms::byClassName("TF_Spxs"));
+        s->FormActivate();
+        s->show();
+    }, nullptr);
+    TF_Spxs_Add* sp = nullptr;
+    step("sales_picker_open", [&] {
+        goodsAddFrom = "spxs";
+        sp = static_cast<TF_Spxs_Add*>(Forms::byClassName("TF_Spxs_Add"));
+        sp->FormActivate();
+        sp->show();
+    }, [&] { return sqliteMs(sp->activeGoods(), true); });
+    step("sales_picker_close", [&] { sp->close(); }, nullptr);
+    auto salesView = [&](int view) { return s->currentQueryPage()->queryGrids.value(view)->dataset(); };
+    step("sales_query_all_time_lines", [&] {
+        s->cxPage->setCurrentIndex(2);
+        s->selectView(2);
+        s->setPeriod(QStringLiteral("所有时间(&A)"));
+    }, [&] { return sqliteMs(salesView(2), true); });
+    step("sales_query_summary_all_time", [&] {
+        s->selectView(1);
+        s->searchQuery();
+    }, [&] { return sqliteMs(salesView(1), true); });
+    step("sales_window_close", [&] { s->close(); }, nullptr);
 
     const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
     step("online_backup", [&] {
