@@ -75,7 +75,7 @@ DocKind TF_Spxs::describe()
                      {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
                      {QStringLiteral("单价"), QStringLiteral("ls_dj"), 70, Col::Price},
                      {QStringLiteral("折扣"), QStringLiteral("ls_dzl"), 50, Col::Rate},
-                     {QStringLiteral("折后价"), QStringLiteral("zhdj"), 60, Col::Rate},
+                     {QStringLiteral("折后价"), QStringLiteral("zhdj"), 70, Col::Price},
                      {QStringLiteral("数量"), QStringLiteral("ls_sl"), 60, Col::Qty},
                      {QStringLiteral("总金额"), QStringLiteral("ls_zje"), 80, Col::Price},
                      {QStringLiteral("成本价"), QStringLiteral("ls_cbj"), 70, Col::Money},
