@@ -170,6 +170,13 @@ public:
     bool approvePending(qint64 headId, const QString& number, const docs::Approval& a);
     // The approval dialog of the selected pending head (approveWindow).
     void approveSelected();
+    // A date-change dialog's change of the pending head id (numbered
+    // oldNumber when listed): written by the service (its questions asked
+    // before the transaction), refusals shown once it has ended, the pending
+    // list re-read when the head changed meanwhile; done, the entry number,
+    // the pending list (standing on the head by id: another pending head may
+    // share its number), the head's lines and the totals follow.
+    docs::ChangeOutcome changePendingHead(qint64 id, const QString& oldNumber, const docs::HeadChange& change);
     // Stock of the entry lines' goods in the warehouse, summed per goods
     // (saveStockVerb): false after a refusal or a No.
     bool saveStockAllows();

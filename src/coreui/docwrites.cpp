@@ -109,3 +109,24 @@ void TF_DocFrame::btn_DeleClick()
     }
     searchPending();
 }
+
+docs::ChangeOutcome TF_DocFrame::changePendingHead(qint64 id, const QString& oldNumber, const docs::HeadChange& change)
+{
+    const docs::ChangeOutcome o = docs::changePending(def(), docs::Doc::pending(id, oldNumber), change,
+                                                      [](const QString& q) { return Ui::get().ask(q); });
+    if (o.declined)
+        return o;
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (o.stale)
+            searchPending();
+        return o;
+    }
+    jsn->setText(o.entryNumber);
+    searchPending();
+    F_DataModule->Q_Shdj.locate(QStringLiteral("id"), o.id);
+    setShspList();
+    openGridViewData(jsn->text());
+    updateBottomJe();
+    return o;
+}

@@ -182,28 +182,13 @@ bool TF_ModiDateParty::btnSaveClick()
     change.entryDate = from->entryToday ? today() : w->docDate();
     // the new warehouse must hold the goods (asked before anything is written)
     const docs::ChangeOutcome o =
-        docs::changePending(w->def(), docs::Doc::pending(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber),
-                            change, [](const QString& q) { return Ui::get().ask(q); });
-    if (o.declined) {
-        close();
-        return false;
-    }
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (o.stale) {
-            w->searchPending();
+        w->changePendingHead(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber, change);
+    if (o.declined || !o.ok()) {
+        if (o.declined || o.stale)
             close();
-        }
         return false;
     }
-    w->jsn->setText(o.entryNumber);
     gldjh->setText(o.number);
-    w->searchPending();
-    // by id: another pending head may share the number
-    h.locate(QStringLiteral("id"), o.id);
-    w->setShspList();
-    w->openGridViewData(w->jsn->text());
-    w->updateBottomJe();
     close();
     return true;
 }

@@ -123,27 +123,13 @@ bool TF_ModiDate::btnOKClick()
     change.entryNumber = w->jsn->text();
     change.entryDate = w->docDate();
     const docs::ChangeOutcome o =
-        docs::changePending(w->def(), docs::Doc::pending(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber),
-                            change, [](const QString& q) { return Ui::get().ask(q); });
-    if (o.declined) {
-        close();
-        return false;
-    }
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (o.stale) {
-            w->searchPending();
+        w->changePendingHead(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber, change);
+    if (o.declined || !o.ok()) {
+        if (o.declined || o.stale)
             close();
-        }
         return false;
     }
-    w->jsn->setText(o.entryNumber);
     gldjh->setText(o.number);
-    w->searchPending();
-    h.locate(QStringLiteral("gl_djh"), o.number);
-    w->setShspList();
-    w->openGridViewData(w->jsn->text());
-    w->updateBottomJe();
     accept();
     return true;
 }
