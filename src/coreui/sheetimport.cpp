@@ -1,6 +1,7 @@
 #include "coreui/sheetimport.h"
 
 #include "core/datamodule.h"
+#include "core/loginstate.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -145,4 +146,27 @@ void SheetImportWizard::keyPressEvent(QKeyEvent* e)
     default:
         QDialog::keyPressEvent(e);   // Esc rejects
     }
+}
+
+void addStagedLineColumns(DataGrid* grid, int noteWidth)
+{
+    grid->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
+    grid->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
+    grid->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
+    grid->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 50);
+    grid->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80);
+    grid->addColumn(QStringLiteral("单价"), QStringLiteral("ts_dj"), 70);
+    grid->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
+    grid->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), noteWidth);
+    grid->setDataset(&F_DataModule->Q_JhImport);
+}
+
+void openStagedLines()
+{
+    db::Dataset& q = F_DataModule->Q_JhImport;
+    q.setSql(QStringLiteral("select case a.ts_dzl when 0 then '✔' when 1 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
+                            "b.g_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
+                            "a.g_sn=b.g_sn where a.a_name=:op order by a.id"));
+    q.params() = db::Params::of({{"op", curAdminName}});
+    q.open();
 }

@@ -18,6 +18,13 @@ QString unreadableWorkbookText();
 // file cannot be read or the sheet has no columns.
 bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet);
 
+// The preview of staged goods lines (the operator's work rows, Q_JhImport)
+// with their verdict marks and notes.
+void addStagedLineColumns(DataGrid* grid, int noteWidth = 160);
+// Opens Q_JhImport on the operator's staged goods lines, ts_dzl's verdict
+// shown as a mark.
+void openStagedLines();
+
 // The progress of a long import: a bar in a window over the importing one,
 // shown once the work takes a moment, without a cancel button (the rows go
 // in as one transaction).

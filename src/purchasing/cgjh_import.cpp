@@ -31,15 +31,7 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent)
                         parent),
       steps(wizardPages()), cxGridView(stagedGrid())
 {
-    cxGridView->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
-    cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
-    cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
-    cxGridView->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 50);
-    cxGridView->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80);
-    cxGridView->addColumn(QStringLiteral("单价"), QStringLiteral("ts_dj"), 70);
-    cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
-    cxGridView->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), 160);
-    cxGridView->setDataset(&F_DataModule->Q_JhImport);
+    addStagedLineColumns(cxGridView);
 }
 
 void TF_Cgjh_Import::FormActivate()
@@ -133,12 +125,7 @@ bool TF_Cgjh_Import::readFile(const QString& path)
 
 void TF_Cgjh_Import::openStaged()
 {
-    db::Dataset& q = F_DataModule->Q_JhImport;
-    q.setSql(QStringLiteral("select case a.ts_dzl when 0 then '✔' when 1 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
-                            "b.g_name,gg_name,color_name from jxc_tempspxf a left outer join jxc_goods b on a.g_sn=b.g_sn "
-                            "where a.a_name=:op order by a.id"));
-    q.params() = db::Params::of({{"op", curAdminName}});
-    q.open();
+    openStagedLines();
 }
 
 void TF_Cgjh_Import::btnImportClick()

@@ -26,15 +26,7 @@ TF_Spxs_Import::TF_Spxs_Import(QWidget* parent)
                         parent),
       steps(wizardPages()), cxGridView(stagedGrid())
 {
-    cxGridView->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
-    cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
-    cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
-    cxGridView->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 50);
-    cxGridView->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80);
-    cxGridView->addColumn(QStringLiteral("单价"), QStringLiteral("ts_dj"), 70);
-    cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
-    cxGridView->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), 200);
-    cxGridView->setDataset(&F_DataModule->Q_JhImport);
+    addStagedLineColumns(cxGridView, 200);
 }
 
 void TF_Spxs_Import::FormActivate()

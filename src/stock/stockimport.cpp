@@ -28,15 +28,7 @@ const QString kLegend = QStringLiteral("✔ 表示数据正确    ⚠ 表示数�
 TF_StockImport::TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent)
     : SheetImportWizard(text, parent), cxGridView(stagedGrid()), m_columns(columns), m_quantityColumn(quantityColumn)
 {
-    cxGridView->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
-    cxGridView->addColumn(QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90);
-    cxGridView->addColumn(QStringLiteral("商品名称"), QStringLiteral("g_name"), 140);
-    cxGridView->addColumn(QStringLiteral("单位"), QStringLiteral("dw_name"), 50);
-    cxGridView->addColumn(QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80);
-    cxGridView->addColumn(QStringLiteral("单价"), QStringLiteral("ts_dj"), 70);
-    cxGridView->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
-    cxGridView->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), 160);
-    cxGridView->setDataset(&F_DataModule->Q_JhImport);
+    addStagedLineColumns(cxGridView);
 }
 
 void TF_StockImport::FormActivate()
@@ -110,12 +102,7 @@ bool TF_StockImport::readFile(const QString& path)
 
 void TF_StockImport::openStaged()
 {
-    db::Dataset& q = F_DataModule->Q_JhImport;
-    q.setSql(QStringLiteral("select case a.ts_dzl when 0 then '✔' when 1 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
-                            "b.g_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
-                            "a.g_sn=b.g_sn where a.a_name=:op order by a.id"));
-    q.params() = db::Params::of({{"op", curAdminName}});
-    q.open();
+    openStagedLines();
 }
 
 QString TF_StockImport::importSummary() const
