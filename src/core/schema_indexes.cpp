@@ -28,6 +28,8 @@ const IndexDef kIndexes[] = {
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
+    // the statistics and statements list a period's ledger rows newest first
+    {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id"},
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
     {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},
     {"jxc_ysyfk", "ix_ysyfk_djh", "gl_djh"},

@@ -17,8 +17,8 @@ C text(const char* caption, const char* field, int width = 80)
 // date (its caption the window's), party, goods, price, quantity, amount.
 QList<C> headColumns(const char* dateCaption)
 {
-    return {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
-            {QString::fromUtf8(dateCaption), QStringLiteral("gl_kdrq"), 90, C::Text, C::Count},
+    return {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 130, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+            {QString::fromUtf8(dateCaption), QStringLiteral("gl_kdrq"), 100, C::Text, C::Count},
             text("相关单位", "ghs_name", 130),
             text("商品编号", "g_sn", 90),
             text("商品名称", "g_name", 130)};
