@@ -19,9 +19,9 @@ QList<C> headColumns(const char* dateCaption)
 {
     return {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 130, C::Text, C::NoFooter, QStringLiteral("记录数：")},
             {QString::fromUtf8(dateCaption), QStringLiteral("gl_kdrq"), 100, C::Text, C::Count},
-            text("相关单位", "ghs_name", 130),
+            text("相关单位", "ghs_name", 110),
             text("商品编号", "g_sn", 90),
-            text("商品名称", "g_name", 130)};
+            text("商品名称", "g_name", 110)};
 }
 
 QList<C> valueColumns()
@@ -71,7 +71,7 @@ StatDesc TF_Rktj::desc()
     v.columns = headColumns("入库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
               << text("商品类别", "gc_name", 80) << text("仓库名称", "ck_name", 80) << remark()
-              << text("单据备注", "gl_note", 100) << text("商品备注", "g_bz", 100);
+              << text("单据备注", "gl_note", 80) << text("商品备注", "g_bz", 80);
     d.views = {v};
     d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
                {QStringLiteral("采购入库单(&Y)"), QStringLiteral("cj")},
@@ -135,8 +135,8 @@ StatDesc TF_Cktj::desc()
     v.columns = headColumns("出库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
               << text("商品类别", "gc_name", 80) << text("经办人", "u_name", 60) << text("仓库名称", "ck_name", 80)
-              << text("产品产地", "g_sccs", 80) << text("客户地址", "kh_address", 100)
-              << text("所属地区", "z_name", 60) << remark() << text("单据备注", "gl_note", 100);
+              << text("产品产地", "g_sccs", 80) << text("客户地址", "kh_address", 90)
+              << text("所属地区", "z_name", 60) << remark() << text("单据备注", "gl_note", 80);
     d.views = {v};
     d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
                {QStringLiteral("销售出库单(&Y)"), QStringLiteral("xs")},
@@ -174,7 +174,7 @@ StatDesc returnStats(const char* caption, const char* dateCaption, StatDesc::Par
     };
     v.columns = headColumns(dateCaption) + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
-              << text("仓库名称", "ck_name", 80) << remark() << text("单据备注", "gl_note", 100);
+              << text("仓库名称", "ck_name", 80) << remark() << text("单据备注", "gl_note", 80);
     d.views = {v};
     return d;
 }
@@ -263,7 +263,7 @@ StatDesc statement(bool receiving)
         v.columns << valueColumns() << goods;
     v.columns << colour() << text("仓库名称", "ck_name", 80) << remark();
     if (!receiving)
-        v.columns << text("单据备注", "gl_note", 100);
+        v.columns << text("单据备注", "gl_note", 80);
     d.views = {v};
     return d;
 }

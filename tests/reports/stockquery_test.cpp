@@ -170,6 +170,8 @@ protected:
         auto* t = static_cast<TF_Kccx_Tb*>(Forms::byClassName("TF_Kccx_Tb"));
         Forms::activate(t);
         t->comKctb->setCurrentIndex(direction);
+        if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty())
+            t->grab().save(shots + "/kccx_tb.png");
         ui->answers.enqueue(Ui::Yes);
         t->btnSaveClick();
         EXPECT_EQ(ui->lastText(), "同步完成！");
