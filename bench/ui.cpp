@@ -66,24 +66,6 @@ void settle()
         QCoreApplication::processEvents();
 }
 
-// What SQLite alone takes for a dataset's first screenful, and for its
-// count and totals when the grid shows them.
-double sqliteMs(db::Dataset* ds, bool totals)
-{
-    if (!ds || ds->sql().isEmpty())
-        return 0;
-    db::Connection& c = accountDb();
-    const QString inner = c.translate(ds->sql()).value(0);
-    QElapsedTimer t;
-    t.start();
-    c.eachRowNative(QStringLiteral("select * from (") + inner + QStringLiteral(") limit 40"), ds->params(), nullptr,
-                    [](const QVector<QVariant>&) { return true; });
-    if (totals)
-        c.eachRowNative(QStringLiteral("select count(*) from (") + inner + ')', ds->params(), nullptr,
-                        [](const QVector<QVariant>&) { return true; });
-    return t.nsecsElapsed() / 1e6;
-}
-
 // SQLite's count of the whole result alone.
 double sqliteCountMs(db::Dataset* ds)
 {
@@ -96,6 +78,22 @@ double sqliteCountMs(db::Dataset* ds)
     c.eachRowNative(QStringLiteral("select count(*) from (") + inner + ')', ds->params(), nullptr,
                     [](const QVector<QVariant>&) { return true; });
     return t.nsecsElapsed() / 1e6;
+}
+
+// What SQLite alone takes for a dataset's first screenful, and for its
+// count and totals when the grid shows them.
+double sqliteMs(db::Dataset* ds, bool totals)
+{
+    if (!ds || ds->sql().isEmpty())
+        return 0;
+    db::Connection& c = accountDb();
+    const QString inner = c.translate(ds->sql()).value(0);
+    QElapsedTimer t;
+    t.start();
+    c.eachRowNative(QStringLiteral("select * from (") + inner + QStringLiteral(") limit 40"), ds->params(), nullptr,
+                    [](const QVector<QVariant>&) { return true; });
+    const double first = t.nsecsElapsed() / 1e6;
+    return totals ? first + sqliteCountMs(ds) : first;
 }
 
 void printStep(const char* name, double ms, double raw, double rss)

@@ -224,19 +224,13 @@ void moveStockRow(const QString& goods, const QString& warehouse, double dQty, d
     find.bind(1, warehouse);
     find.bind(2, goods);
     if (find.step()) {
-        if (setCost) {
-            Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2,kc_cbj=?4 where id=?3");
-            upd.bind(1, round6(find.num(1) + dQty));
-            upd.bind(2, round6(find.num(2) + dSold));
-            upd.bind(3, find.int64(0));
-            upd.bind(4, newCost);
-            upd.step();
-            return;
-        }
-        Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
+        Stmt upd(setCost ? "update jxc_kcsp set kc_sl=?1,kc_xssl=?2,kc_cbj=?4 where id=?3"
+                         : "update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
         upd.bind(1, round6(find.num(1) + dQty));
         upd.bind(2, round6(find.num(2) + dSold));
         upd.bind(3, find.int64(0));
+        if (setCost)
+            upd.bind(4, newCost);
         upd.step();
         return;
     }
@@ -267,23 +261,16 @@ void moveStockExisting(const QString& goods, const QString& warehouse, double dQ
 
 void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold, const double* cost)
 {
-    if (cost) {
-        Stmt upd("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
-                 "kc_xssl=round(coalesce(kc_xssl,0)+?2,6),kc_cbj=?5 where ck_sn=?3 and g_sn=?4");
-        upd.bind(1, dQty);
-        upd.bind(2, dSold);
-        upd.bind(3, warehouse);
-        upd.bind(4, goods);
-        upd.bind(5, *cost);
-        upd.step();
-        return;
-    }
-    Stmt upd("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
-                       "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
+    Stmt upd(cost ? "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+                    "kc_xssl=round(coalesce(kc_xssl,0)+?2,6),kc_cbj=?5 where ck_sn=?3 and g_sn=?4"
+                  : "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+                    "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
     upd.bind(1, dQty);
     upd.bind(2, dSold);
     upd.bind(3, warehouse);
     upd.bind(4, goods);
+    if (cost)
+        upd.bind(5, *cost);
     upd.step();
 }
 
