@@ -254,8 +254,8 @@ void buildBook(const Options& o)
 
 // The book made whole, so the program opens it as it stands: goods in
 // classes with names, units and barcodes, suppliers and customers, the
-// receipt rows of the ledger grouped into approved receipts with heads and
-// lines, and a balance row per receipt.
+// receipt and sale rows of the ledger grouped into approved receipts and
+// sales with heads and lines, and a balance row per document.
 void completeBook(const Options& o)
 {
     const int receipts = std::max(1, o.rows / 420);
@@ -288,6 +288,27 @@ void completeBook(const Options& o)
     run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
         "k_note,k_flag,k_rq,gl_djh) select ghs_sn,'admin',u_sn,'',0,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
         "gl_djh from jxc_jhd order by j_jhrq,gl_djh");
+    // the sale rows grouped into approved sales of the customers, with
+    // their cost and profit, and a balance row per sale
+    run(QByteArray("update jxc_goodslist set ghs_sn=printf('%d',100001+(1+id%" + D + ")%" + S +
+                   "),gl_zcb=round(gl_sl*gl_pjjj,2),gl_lr=round(gl_zje-gl_sl*gl_pjjj,2) where gl_flag='xs'").constData());
+    run("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,ls_status,ls_checker,ls_chkrq,"
+        "ls_jsfs,a_name,gl_djh2,ls_yhje,ls_hkje,ls_th) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),"
+        "round(sum(gl_zje),2),0,(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin','',0,0,0 "
+        "from jxc_goodslist where gl_flag='xs' group by gl_djh");
+    run("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,ls_zhje,t_ph,t_zp) "
+        "select gl_djh,g_sn,gl_dj,gl_sl,gl_zje,gl_pjjj,gl_zcb,'admin',1,gl_zje,'','' from jxc_goodslist "
+        "where gl_flag='xs' order by id");
+    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
+        "k_note,k_flag,k_rq,gl_djh) select kh_sn,'admin',u_sn,'',0,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
+        "gl_djh from jxc_lsxsd order by ls_xsrq,gl_djh");
+    // running balances per party, and the parties' own
+    run("update jxc_ysyfk set k_ljje=w.bal from (select id,round(sum(k_yfje-k_sfje) over (partition by k_type,k_ghskh "
+        "order by k_rq,id rows unbounded preceding),6) as bal from jxc_ysyfk) w where jxc_ysyfk.id=w.id");
+    run("update jxc_ghsxx set ghs_lwje=coalesce((select k_ljje from jxc_ysyfk where k_type='ghs' and "
+        "k_ghskh=ghs_sn order by k_rq desc,id desc limit 1),0)");
+    run("update jxc_khxx set kh_lwje=coalesce((select k_ljje from jxc_ysyfk where k_type='kh' and "
+        "k_ghskh=kh_sn order by k_rq desc,id desc limit 1),0)");
     run("commit");
     run("analyze");
 }
@@ -334,7 +355,7 @@ void wholeLedger()
             recalcStockFrom(QString::number(id), QStringLiteral("0"));
         t.commit();
     });
-    report("re-walk of the whole ledger (recalcStockFrom)", ms(engine), ms(raw), "(no goal)");
+    report("re-walk of the whole ledger (recalcStockFrom)", ms(engine), ms(raw), "goal <= 1.1x");
 }
 
 // ---------------------------------------------------------------------------
@@ -359,11 +380,11 @@ std::vector<int> pickGoods(const Options& o)
     return out;
 }
 
-void storeDoc(const Doc& d)
+void storeDoc(const Doc& d, const QByteArray& supplier = "100001")
 {
     run("begin");
     Stmt head("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
-              "values (?1,'100001','100001',?2,?3,0,'100001','','admin',0,1)");
+              "values (?1,?4,'100001',?2,?3,0,'100001','','admin',0,1)");
     Stmt line("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?1,?2,?3,4,?4,'admin','')");
     double total = 0;
     for (int g : d.goods) {
@@ -371,7 +392,7 @@ void storeDoc(const Doc& d)
         line.b(1, d.number).b(2, goodsCode(g)).b(3, dj).b(4, dj * 4).exec();
         total += dj * 4;
     }
-    head.b(1, d.number).b(2, d.date).b(3, total).exec();
+    head.b(1, d.number).b(2, d.date).b(3, total).b(4, supplier).exec();
     run("commit");
 }
 
@@ -396,7 +417,8 @@ std::vector<qint64> rowsFrom(const Doc& d)
 // deleted), the walked rows, the stock rows and the goods rows, the log.
 // Updates write the values the rows already hold; inserted rows are taken
 // out again afterwards, untimed.
-qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprove)
+qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprove,
+                  const std::function<void()>& alsoTimed = {})
 {
     struct Cur {
         qint64 id;
@@ -483,6 +505,8 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         Stmt log("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-10 10:00:00','admin',?1)");
         log.b(1, QByteArray("bench ") + d.number).exec();
         logId = sqlite3_last_insert_rowid(H());
+        if (alsoTimed)
+            alsoTimed();
         run("commit");
     });
     // Back to the book as it was.
@@ -604,27 +628,31 @@ void postings(const Options& o)
         eBU.push_back(ms(timed([&] { unapproveOrDie(back); })));
         profileOff();
     }
-    report("approval of the receipt", median(eA), median(rA), "goal <= 5x");
-    report("un-approval of the receipt", median(eU), median(rU), "");
-    report("back-dated approval", median(eBA), median(rBA), "goal <= 3x");
-    report("back-dated un-approval", median(eBU), median(rBU), "goal <= 3x");
+    report("approval of the receipt", median(eA), median(rA), "goal <= 2x");
+    report("un-approval of the receipt", median(eU), median(rU), "goal <= 2x");
+    report("back-dated approval", median(eBA), median(rBA), "goal <= 2x");
+    report("back-dated un-approval", median(eBU), median(rBU), "goal <= 2x");
     printProfile();
 }
 
-// A supplier with 100,000 balance rows after a back-dated entry: the chain
-// set again by the engine, next to raw SQLite shifting every later row by
-// the entry's amount (prepared update by id, one transaction).
-void longBalanceChain()
+// A supplier with 100,000 balance rows after a back-dated receipt: its
+// approval and un-approval move every later balance of the supplier by the
+// receipt's amount. Raw SQLite does the same postings and shifts each later
+// row by id (prepared update, one transaction).
+void longBalanceChain(const Options& o)
 {
     constexpr int kLater = 100000;
     run("begin");
+    run("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_default,ghs_lwje) values "
+        "('900001','大供货商','DGHS',0,0,0)");
     {
         Stmt ins("insert into jxc_ysyfk (k_ghskh,a_name,k_qcje,k_yfje,k_sfje,k_ljje,k_type,k_flag,k_rq,gl_djh) "
                  "values ('900001','admin',0,?1,0,?2,'ghs',1,?3,?4)");
         for (int i = 0; i < kLater; ++i)
-            ins.b(1, 10.0).b(2, 10.0 * (i + 1)).b(3, dateOf(100 + i % 200)).b(4, QByteArray("YF") + QByteArray::number(i))
+            ins.b(1, 10.0).b(2, 10.0 * (i + 1)).b(3, dateOf(100 + i * 200 / kLater)).b(4, QByteArray("YF") + QByteArray::number(i))
                 .exec();
     }
+    run("update jxc_ghsxx set ghs_lwje=1000000 where ghs_sn='900001'");
     run("commit");
     std::vector<qint64> ids;
     {
@@ -632,23 +660,31 @@ void longBalanceChain()
         while (sel.step())
             ids.push_back(sel.i(0));
     }
-    std::vector<double> eng, raw;
-    for (int rep = 0; rep < 3; ++rep) {
-        // the back-dated entry, then the chain after it set again
-        run("insert into jxc_ysyfk (k_ghskh,a_name,k_qcje,k_yfje,k_sfje,k_ljje,k_type,k_flag,k_rq,gl_djh) values "
-            "('900001','admin',0,5,0,0,'ghs',1,'2025-01-02','YFBACK')");
-        eng.push_back(ms(timed([] { recalcBalances(QStringLiteral("900001"), QStringLiteral("ghs"), QStringLiteral("2025-01-02")); })));
-        run("delete from jxc_ysyfk where gl_djh='YFBACK'");
-        recalcBalances(QStringLiteral("900001"), QStringLiteral("ghs"), QStringLiteral("2025-01-02"));
-        raw.push_back(ms(timed([&] {
-            run("begin immediate");
-            Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where id=?2");
-            for (qint64 id : ids)
-                upd.b(1, 5.0).b(2, id).exec();
-            run("rollback");
-        })));
+    Doc d{"CJ25010210001", "2025-01-02", pickGoods(o)};
+    d.goods.resize(std::min<size_t>(d.goods.size(), 10));
+    storeDoc(d, "900001");
+    const std::vector<qint64> walked = rowsFrom(d);
+    auto shift = [&] {
+        Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where id=?2");
+        for (qint64 id : ids)
+            upd.b(1, 0.0).b(2, id).exec();
+    };
+    std::vector<double> eA, rA, eU, rU;
+    for (int rep = 0; rep < o.reps; ++rep) {
+        rA.push_back(ms(rawPosting(d, walked, false, shift)));
+        eA.push_back(ms(timed([&] { approveOrDie(d); })));
+        rU.push_back(ms(rawPosting(d, walked, true, shift)));
+        eU.push_back(ms(timed([&] { unapproveOrDie(d); })));
     }
-    report("supplier with 100,000 later balance rows", median(eng), median(raw), "");
+    const double last = [] {
+        Stmt s("select k_ljje from jxc_ysyfk where k_ghskh='900001' and k_type='ghs' order by k_rq desc,id desc limit 1");
+        return s.step() ? s.d(0) : 0.0;
+    }();
+    std::printf("  supplier with %d later balance rows, receipt of %zu lines back-dated before them "
+                "(newest balance after: %.2f)\n",
+                kLater, d.goods.size(), last);
+    report("  its back-dated approval", median(eA), median(rA), "goal <= 2x");
+    report("  its back-dated un-approval", median(eU), median(rU), "goal <= 2x");
 }
 
 Options parse(const QStringList& args)
@@ -731,7 +767,7 @@ int main(int argc, char** argv)
     std::fflush(stdout);
     if (!o.keep.isEmpty() || o.buildOnly) {
         const qint64 completed = timed([&] { completeBook(o); });
-        std::printf("  book completed (classes, parties, receipts, balances) in %.1f s\n", ms(completed) / 1000);
+        std::printf("  book completed (classes, parties, receipts, sales, balances) in %.1f s\n", ms(completed) / 1000);
         std::fflush(stdout);
     }
     if (o.buildOnly) {
@@ -742,7 +778,7 @@ int main(int argc, char** argv)
 
     wholeLedger();
     postings(o);
-    longBalanceChain();
+    longBalanceChain(o);
 
     delete F_DataModule;
     F_DataModule = nullptr;

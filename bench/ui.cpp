@@ -7,7 +7,10 @@
 // The book is made by jxc_bench --build-only --keep DIR (beside this
 // program) unless DIR holds one already. One line per step:
 //   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
-// and a last line PEAK rss_mb=<peak>. It passes or fails nothing.
+// and a last line PEAK rss_mb=<peak>. It passes or fails nothing. A query
+// step shows the first screenful (its sqlite_ms: the first screenful and
+// the count); its "_totals" step is the further wait until the footer's
+// count and totals, worked out meanwhile on a second connection, are in.
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -67,6 +70,20 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// SQLite's count of the whole result alone.
+double sqliteCountMs(db::Dataset* ds)
+{
+    if (!ds || ds->sql().isEmpty())
+        return 0;
+    db::Connection& c = accountDb();
+    const QString inner = c.translate(ds->sql()).value(0);
+    QElapsedTimer t;
+    t.start();
+    c.eachRowNative(QStringLiteral("select count(*) from (") + inner + ')', ds->params(), nullptr,
+                    [](const QVector<QVariant>&) { return true; });
+    return t.nsecsElapsed() / 1e6;
+}
+
 // What SQLite alone takes for a dataset's first screenful, and for its
 // count and totals when the grid shows them.
 double sqliteMs(db::Dataset* ds, bool totals)
@@ -79,10 +96,40 @@ double sqliteMs(db::Dataset* ds, bool totals)
     t.start();
     c.eachRowNative(QStringLiteral("select * from (") + inner + QStringLiteral(") limit 40"), ds->params(), nullptr,
                     [](const QVector<QVariant>&) { return true; });
-    if (totals)
-        c.eachRowNative(QStringLiteral("select count(*) from (") + inner + ')', ds->params(), nullptr,
-                        [](const QVector<QVariant>&) { return true; });
-    return t.nsecsElapsed() / 1e6;
+    const double first = t.nsecsElapsed() / 1e6;
+    return totals ? first + sqliteCountMs(ds) : first;
+}
+
+void printStep(const char* name, double ms, double raw, double rss)
+{
+    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", name, ms, raw, raw > 0 ? ms / raw : 0.0, rss);
+    std::fflush(stdout);
+}
+
+// A query page step: the first screenful shown, then "<name>_totals", the
+// further wait until the footer's count and totals, worked out meanwhile
+// on a second connection, are in (next to SQLite's count alone). SQLite's
+// own times are taken after both, so they do not overlap the wait.
+void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset)
+{
+    QElapsedTimer t;
+    t.start();
+    work();
+    settle();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double rss = rssMb("VmRSS:");
+    db::Dataset* ds = dataset();
+    t.restart();
+    if (ds && !ds->totalsKnown()) {
+        QSignalSpy in(ds, &db::Dataset::totalsReady);
+        ds->requestTotals();
+        in.wait(600000);
+    }
+    settle();
+    const double totalsMs = t.nsecsElapsed() / 1e6;
+    const double totalsRss = rssMb("VmRSS:");
+    printStep(name, ms, sqliteMs(ds, true), rss);
+    printStep((QByteArray(name) + "_totals").constData(), totalsMs, sqliteCountMs(ds), totalsRss);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
@@ -93,9 +140,7 @@ void step(const char* name, const std::function<void()>& work, const std::functi
     settle();
     const double ms = t.nsecsElapsed() / 1e6;
     const double raw = sqlite ? sqlite() : 0;
-    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", name, ms, raw, raw > 0 ? ms / raw : 0.0,
-                rssMb("VmRSS:"));
-    std::fflush(stdout);
+    printStep(name, ms, raw, rssMb("VmRSS:"));
 }
 
 // The stock queries and the statistics windows on the list frame: each
@@ -246,25 +291,25 @@ int main(int argc, char** argv)
     step("picker_close", [&] { p->close(); }, nullptr);
 
     auto viewDataset = [&](int view) { return w->currentQueryPage()->queryGrids.value(view)->dataset(); };
-    step("query_all_time_lines", [&] {
+    queryStep("query_all_time_lines", [&] {
         w->cxPage->setCurrentIndex(2);
         w->selectView(2);
         w->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return sqliteMs(viewDataset(2), true); });
+    }, [&] { return viewDataset(2); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_query_lines.png"));
     step("query_lines_scroll_page", [&] {
         DataGrid* g = w->currentQueryPage()->queryGrids.value(2);
         g->model()->fetchMore({});
     }, nullptr);
-    step("query_back_to_documents", [&] {
+    queryStep("query_back_to_documents", [&] {
         w->selectView(0);
         w->searchQuery();
-    }, [&] { return sqliteMs(viewDataset(0), true); });
-    step("query_summary_all_time", [&] {
+    }, [&] { return viewDataset(0); });
+    queryStep("query_summary_all_time", [&] {
         w->selectView(1);
         w->searchQuery();
-    }, [&] { return sqliteMs(viewDataset(1), true); });
+    }, [&] { return viewDataset(1); });
     step("receipt_window_close", [&] { w->close(); }, nullptr);
 
     // the sales window stands on the same frame, picker and query page
@@ -284,15 +329,15 @@ int main(int argc, char** argv)
     }, [&] { return sqliteMs(sp->activeGoods(), true); });
     step("sales_picker_close", [&] { sp->close(); }, nullptr);
     auto salesView = [&](int view) { return s->currentQueryPage()->queryGrids.value(view)->dataset(); };
-    step("sales_query_all_time_lines", [&] {
+    queryStep("sales_query_all_time_lines", [&] {
         s->cxPage->setCurrentIndex(2);
         s->selectView(2);
         s->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return sqliteMs(salesView(2), true); });
-    step("sales_query_summary_all_time", [&] {
+    }, [&] { return salesView(2); });
+    queryStep("sales_query_summary_all_time", [&] {
         s->selectView(1);
         s->searchQuery();
-    }, [&] { return sqliteMs(salesView(1), true); });
+    }, [&] { return salesView(1); });
     step("sales_window_close", [&] { s->close(); }, nullptr);
 
     reportWindowSteps();

@@ -8,6 +8,9 @@
 #include "core/ysyfk.h"
 #include "platform/db/sqlnumber.h"
 
+#include <QHash>
+#include <QPair>
+
 namespace posting_testing {
 void (*afterLine)(int) = nullptr;
 }
@@ -209,6 +212,7 @@ void appendBalanceRow(const DocKindDef& k, const QString& number, const Head& h)
     double balance = getBalanceBefore(h.party, type, QStringLiteral("0"), h.date).toDouble();
     if (!asPaid)
         balance = ledger::round6(balance + h.due - h.paid);
+    const double due = asPaid ? h.paid : h.due;
     accountDb().execNative(
         QStringLiteral("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_djtxt,k_yfje,k_sfje,k_yhje,"
                        "k_qcje,k_ljje,k_fkfs,k_flag,k_note,u_sn,a_name) values (:n,:d,:t,:p,:k,:kt,:yf,:sf,0,0,:lj,"
@@ -219,13 +223,14 @@ void appendBalanceRow(const DocKindDef& k, const QString& number, const Head& h)
                {"p", h.party},
                {"k", k.key},
                {"kt", k.text},
-               {"yf", asPaid ? h.paid : h.due},
+               {"yf", due},
                {"sf", h.paid},
                {"lj", balance},
                {"note", h.note},
                {"u", h.handler},
                {"a", h.enteredBy}}));
-    recalcBalances(h.party, type, h.date);
+    // the newest row of its date: the rows dated after it move by its amount
+    posting::shiftLaterBalances(h.party, type, h.date, accountDb().lastInsertId(), due - h.paid);
 }
 
 // One ledger row per line into the warehouse named by the head column,
@@ -344,14 +349,28 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
         returnedSql = QStringLiteral("update %1 set %2=round(coalesce(%2,0)+:q,6) where id=:i").arg(r.lineTable, r.lineReturned);
     }
     int rowNo = 0;
+    // Every row of the document is in the ledger already: a pair is walked
+    // once, from the first of its rows (all of them share the head's date),
+    // and its stock row takes quantity and average in one write.
+    const bool setsCost = ledger::stockCostAfterWalk(k.flag);
+    QHash<QPair<QString, QString>, double> walked;   // pair -> average after the walk
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
         const double s = num(r[2]);
         const double price = num(r[3]);
         const QString warehouse = r[5].toString();
-        ledger::moveStock(goods, warehouse, -k.unStockSign * s, k.unSold ? s : 0,
-                          k.lineCost.isEmpty() ? price : num(r[4]));
-        ledger::recalcPair(goods, warehouse, r[6].toString(), k.flag);
+        const auto pair = qMakePair(goods, warehouse);
+        auto cost = walked.find(pair);
+        if (cost == walked.end()) {
+            double last = 0;
+            ledger::recalcPair(goods, warehouse, r[6].toString(), k.flag, 0, setsCost ? &last : nullptr);
+            cost = walked.insert(pair, last);
+        }
+        if (setsCost)
+            ledger::moveStockAtCost(goods, warehouse, -k.unStockSign * s, k.unSold ? s : 0, cost.value());
+        else
+            ledger::moveStock(goods, warehouse, -k.unStockSign * s, k.unSold ? s : 0,
+                              k.lineCost.isEmpty() ? price : num(r[4]));
         if (!goodsSql.isEmpty()) {
             // One write of the goods row, its new average included (that
             // reads the stock rows only, already final here).
@@ -424,4 +443,22 @@ QString approve(const DocKindDef& k, const QString& number)
 }  // namespace
 
 QString postApproval(const DocKindDef& kind, const QString& number) { return approve(kind, number); }
+
+void posting::shiftLaterBalances(const QString& party, const QString& type, const QString& date, qint64 id,
+                                 double amount)
+{
+    db::Connection& c = accountDb();
+    // The amounts are six-decimal figures; the balances stay on that grid.
+    if (amount != 0)
+        c.execNative(QStringLiteral("update jxc_ysyfk set k_ljje=round(coalesce(k_ljje,0)+:a,6) where k_type=:t and "
+                                    "k_ghskh=:c and (k_rq>:d or (k_rq=:d and id>:i))"),
+                     db::Params::of({{"a", amount}, {"t", type}, {"c", party}, {"d", date}, {"i", id}}));
+    const QString newest = QStringLiteral("coalesce((select k_ljje from jxc_ysyfk where k_type=:t and k_ghskh=:c "
+                                          "order by k_rq desc,id desc limit 1),0)");
+    const db::Params p = db::Params::of({{"t", type}, {"c", party}});
+    if (type == QLatin1String("kh"))
+        c.execNative(QStringLiteral("update jxc_khxx set kh_lwje=%1 where kh_sn=:c").arg(newest), p);
+    else if (type == QLatin1String("ghs"))
+        c.execNative(QStringLiteral("update jxc_ghsxx set ghs_lwje=%1 where ghs_sn=:c").arg(newest), p);
+}
 

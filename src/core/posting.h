@@ -24,6 +24,14 @@
 // caller wrote is taken back). Shows nothing.
 QString postApproval(const DocKindDef& kind, const QString& number);
 
+namespace posting {
+// A row of the party's receivable/payable chain entered (amount: what it
+// adds to the balance) or taken out (minus that) at (date, id): every later
+// row of the chain moves by the amount in one statement, and the party
+// takes its newest balance. The rows before stay as they are.
+void shiftLaterBalances(const QString& party, const QString& type, const QString& date, qint64 id, double amount);
+}
+
 namespace posting_testing {
 // Called after each posted ledger row (tests interrupt an approval here).
 extern void (*afterLine)(int lineNo);

@@ -25,6 +25,8 @@ const IndexDef kIndexes[] = {
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
     // "the goods of this supplier": an approved receipt's lines by goods
     {"jxc_jhsp", "ix_jhsp_goods", "g_sn"},
+    // the sales summary sums each goods' lines
+    {"jxc_lsxssp", "ix_lsxssp_goods", "g_sn"},
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},

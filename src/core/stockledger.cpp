@@ -99,8 +99,10 @@ struct WalkRow {
 
 }  // namespace
 
+bool stockCostAfterWalk(const QString& flag) { return !isTrue(sysParams.cs_cs009) && updatesStockCost(flag); }
+
 int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, const QString& flag,
-               qint64 excludeId)
+               qint64 excludeId, double* finalCost)
 {
     const int qd = qtyDecimals;
     const int ad = amountDecimals;
@@ -180,7 +182,9 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
         upd.reset();
     }
 
-    if (!isTrue(sysParams.cs_cs009) && updatesStockCost(flag)) {
+    if (finalCost) {
+        *finalCost = C;
+    } else if (stockCostAfterWalk(flag)) {
         Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
         cost.bind(1, C);
         cost.bind(2, warehouse);
@@ -212,16 +216,21 @@ double round6(double v)
 
 QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
-void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost)
+namespace {
+void moveStockRow(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost,
+                  bool setCost)
 {
     Stmt find("select id,kc_sl,kc_xssl from jxc_kcsp where ck_sn=?1 and g_sn=?2 order by id limit 1");
     find.bind(1, warehouse);
     find.bind(2, goods);
     if (find.step()) {
-        Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
+        Stmt upd(setCost ? "update jxc_kcsp set kc_sl=?1,kc_xssl=?2,kc_cbj=?4 where id=?3"
+                         : "update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
         upd.bind(1, round6(find.num(1) + dQty));
         upd.bind(2, round6(find.num(2) + dSold));
         upd.bind(3, find.int64(0));
+        if (setCost)
+            upd.bind(4, newCost);
         upd.step();
         return;
     }
@@ -233,15 +242,35 @@ void moveStock(const QString& goods, const QString& warehouse, double dQty, doub
     ins.bind(5, warehouse);
     ins.step();
 }
+}  // namespace
+
+void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost)
+{
+    moveStockRow(goods, warehouse, dQty, dSold, newCost, false);
+}
+
+void moveStockAtCost(const QString& goods, const QString& warehouse, double dQty, double dSold, double cost)
+{
+    moveStockRow(goods, warehouse, dQty, dSold, cost, true);
+}
 
 void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold)
 {
-    Stmt upd("update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
-                       "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
+    moveStockExisting(goods, warehouse, dQty, dSold, nullptr);
+}
+
+void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold, const double* cost)
+{
+    Stmt upd(cost ? "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+                    "kc_xssl=round(coalesce(kc_xssl,0)+?2,6),kc_cbj=?5 where ck_sn=?3 and g_sn=?4"
+                  : "update jxc_kcsp set kc_sl=round(coalesce(kc_sl,0)+?1,6),"
+                    "kc_xssl=round(coalesce(kc_xssl,0)+?2,6) where ck_sn=?3 and g_sn=?4");
     upd.bind(1, dQty);
     upd.bind(2, dSold);
     upd.bind(3, warehouse);
     upd.bind(4, goods);
+    if (cost)
+        upd.bind(5, *cost);
     upd.step();
 }
 

@@ -22,9 +22,13 @@ inline const char* discountGoods() { return "00000000"; }
 // that date posted before are walked again from the base), rewriting the
 // running columns; excludeId (> 0) is left out of the walk. When flag is one
 // of updatesStockCost and cs_cs009 is off, the last average goes to kc_cbj.
-// Returns the number of rows walked.
+// Returns the number of rows walked. finalCost, when given, receives the
+// last average and leaves writing it to kc_cbj to the caller (who writes
+// the stock row once, cost and quantity together: see stockCostAfterWalk).
 int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate,
-               const QString& flag, qint64 excludeId = 0);
+               const QString& flag, qint64 excludeId = 0, double* finalCost = nullptr);
+// Whether the walk of a row of that kind sets the stock row's cost.
+bool stockCostAfterWalk(const QString& flag);
 
 // Goods average over warehouses, as text: the stock-weighted kc_cbj
 // rounded to the money decimals, "-1" when the total stock is zero.
@@ -39,8 +43,12 @@ QString today();
 // dSold); creates it with kc_sl dQty, kc_cbj newCost, kc_xssl dSold when the
 // goods has none there yet.
 void moveStock(const QString& goods, const QString& warehouse, double dQty, double dSold, double newCost);
+// Same, the existing row's kc_cbj set to cost in the same write.
+void moveStockAtCost(const QString& goods, const QString& warehouse, double dQty, double dSold, double cost);
 // Same, without creating a missing row (reversals).
 void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold);
+// Same, kc_cbj set to cost in the same write when cost is given.
+void moveStockExisting(const QString& goods, const QString& warehouse, double dQty, double dSold, const double* cost);
 // The g_pjjj refreshGoodsAverage sets: goodsAverage, or fallbackPrice when
 // the total stock is zero.
 double goodsAverageOr(const QString& goods, double fallbackPrice);

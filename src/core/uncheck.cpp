@@ -5,6 +5,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/posting.h"
 #include "core/rights.h"
 #include "core/stockcheck.h"
 #include "core/stockledger.h"
@@ -182,25 +183,33 @@ Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bo
                        "and g_sn<>'00000000' order by id"),
         n);
     // Each goods/warehouse pair is recalculated once, after the rows are
-    // gone, from the earliest date the document touched it.
-    QMap<QPair<QString, QString>, QString> pairs;
-    QMap<QString, double> lastPrice;   // goods -> price of its last row
+    // gone, from the earliest date the document touched it; its stock row
+    // then takes the quantity and the average in one write, and each goods
+    // row its stock, counter and average in one more.
+    struct Move {
+        double qty = 0, sold = 0;
+    };
+    struct GoodsMove {
+        double qty = 0;
+        int rows = 0;
+        double lastPrice = 0;
+    };
+    QMap<QPair<QString, QString>, QString> pairs;   // walked pair -> earliest date
+    QMap<QPair<QString, QString>, Move> moves;       // stock row -> what leaves it
+    QMap<QString, GoodsMove> goodsMoves;
     int step = 0;
-    QString goodsSql = QStringLiteral("update jxc_goods set g_kc=round(coalesce(g_kc,0)+?,6)");
-    if (!k.unCounter.isEmpty())
-        goodsSql += QStringLiteral(",%1=coalesce(%1,0)+(%2)").arg(k.unCounter).arg(k.unCounterStep);
-    goodsSql += QStringLiteral(" where g_sn=?");
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
         const QString rowWh = r[2].toString();
         const double s = num(r[3]);
         const QString wh = k.warehouseOf == WarehouseOf::Head ? h.warehouse : rowWh;
-        ledger::moveStockExisting(goods, wh, k.unStockSign * s, k.unSold ? -s : 0);
-        if (k.unGoodsSign != 0 || !k.unCounter.isEmpty()) {
-            db::Params p;
-            p.positional = {k.unGoodsSign * s, goods};
-            c.execNative(goodsSql, p);
-        }
+        Move& m = moves[qMakePair(goods, wh)];
+        m.qty += k.unStockSign * s;
+        m.sold += k.unSold ? -s : 0;
+        GoodsMove& g = goodsMoves[goods];
+        g.qty += k.unGoodsSign * s;
+        ++g.rows;
+        g.lastPrice = num(r[4]);
         if (k.key == QLatin1String("LT") && !r[6].isNull())
             c.execNative(QStringLiteral("update jxc_bmlysp set ly_hhsl=round(coalesce(ly_hhsl,0)+:s,6) where id=:i"),
                          db::Params::of({{"s", s}, {"i", r[6].toLongLong()}}));
@@ -208,28 +217,71 @@ Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bo
         const auto key = qMakePair(goods, rowWh);
         if (!pairs.contains(key) || date < pairs[key])
             pairs[key] = date;
-        lastPrice[goods] = num(r[4]);
         ++step;
         if (uncheck_testing::afterStep)
             uncheck_testing::afterStep(step);
     }
     c.execNative(QStringLiteral("delete from jxc_goodslist where gl_djh=:n"), n);
+    const bool setsCost = ledger::stockCostAfterWalk(k.flag);
+    QMap<QPair<QString, QString>, double> costs;
     for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
-        ledger::recalcPair(it.key().first, it.key().second, it.value(), k.flag);
+        double last = 0;
+        ledger::recalcPair(it.key().first, it.key().second, it.value(), k.flag, 0, setsCost ? &last : nullptr);
+        if (setsCost)
+            costs.insert(it.key(), last);
         ++step;
         if (uncheck_testing::afterStep)
             uncheck_testing::afterStep(step);
     }
-    if (k.unAverage)
-        for (auto it = lastPrice.constBegin(); it != lastPrice.constEnd(); ++it)
-            ledger::refreshGoodsAverage(it.key(), it.value());
+    for (auto it = moves.constBegin(); it != moves.constEnd(); ++it) {
+        const auto cost = costs.constFind(it.key());
+        ledger::moveStockExisting(it.key().first, it.key().second, it.value().qty, it.value().sold,
+                                  cost == costs.constEnd() ? nullptr : &cost.value());
+    }
+    // a walked pair whose stock row moved under the head's warehouse
+    for (auto it = costs.constBegin(); it != costs.constEnd(); ++it)
+        if (!moves.contains(it.key()))
+            ledger::moveStockExisting(it.key().first, it.key().second, 0, 0, &it.value());
+    const bool goodsMove = k.unGoodsSign != 0 || !k.unCounter.isEmpty();
+    if (goodsMove || k.unAverage) {
+        QStringList sets;
+        if (goodsMove)
+            sets << QStringLiteral("g_kc=round(coalesce(g_kc,0)+?,6)");
+        if (!k.unCounter.isEmpty())
+            sets << QStringLiteral("%1=coalesce(%1,0)+(%2)*?").arg(k.unCounter).arg(k.unCounterStep);
+        if (k.unAverage)
+            sets << QStringLiteral("g_pjjj=?");
+        const QString goodsSql = QStringLiteral("update jxc_goods set ") + sets.join(',') + QStringLiteral(" where g_sn=?");
+        for (auto it = goodsMoves.constBegin(); it != goodsMoves.constEnd(); ++it) {
+            db::Params p;
+            if (goodsMove)
+                p.positional << it.value().qty;
+            if (!k.unCounter.isEmpty())
+                p.positional << it.value().rows;
+            // the average of the stock rows as they are now
+            if (k.unAverage)
+                p.positional << ledger::goodsAverageOr(it.key(), it.value().lastPrice);
+            p.positional << it.key();
+            c.execNative(goodsSql, p);
+        }
+    }
 
     c.execNative(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=:n")
                      .arg(k.headTable, k.headStatus, k.headCheckDate, k.headChecker),
                  n);
     if (k.balance) {
+        // each balance row taken out moves the later rows of its party's
+        // chain back by its amount
+        const db::Result own = c.queryNative(
+            QStringLiteral("select id,k_rq,k_ghskh,k_type,coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,0) "
+                           "from jxc_ysyfk where gl_djh=:n order by id"),
+            n);
         c.execNative(QStringLiteral("delete from jxc_ysyfk where gl_djh=:n"), n);
-        recalcBalances(h.party, k.partyTypeCode(), h.date);
+        for (const auto& r : own.rows)
+            posting::shiftLaterBalances(r[2].toString(), r[3].toString(), r[1].toString(), r[0].toLongLong(),
+                                        -num(r[4]));
+        if (own.rows.isEmpty())
+            recalcBalances(h.party, k.partyTypeCode(), h.date);
     }
     writeLog(k.unapproveLog + number);
     t.commit();

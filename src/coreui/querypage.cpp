@@ -259,8 +259,9 @@ void DocQueryPage::search()
     q.setSql(statement(view.sql));
     q.params() = params(view.sql, view.dayEnd);
     q.open();
+    // counted with the footer's totals, after the first screenful
     if (!view.countField.isEmpty())
-        queryGrids[v]->setFooterText(view.countField, QStringLiteral("记录数：%1").arg(q.recordCount()));
+        queryGrids[v]->setSummary(view.countField, Summary::Count, QStringLiteral("记录数：0"));
     showDetail(v);
 }
 

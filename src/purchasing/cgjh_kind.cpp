@@ -127,6 +127,10 @@ DocKind TF_Cgjh::describe()
         cols[1][i].footer = Col::Sum;
     for (int i : {5, 6})
         cols[2][i].footer = Col::Sum;
+    const QString receiptLinesOfGoods = QStringLiteral(
+        "(select sum(c.%1) from jxc_jhsp c,jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.g_sn=a.g_sn and "
+        "c.gl_djh=d.gl_djh and d.j_status=1 and d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn {bind:f} and d.j_jhrq>=:d1 and "
+        "d.j_jhrq<=:d2 and (e.ghs_sn like :s or e.ghs_name like :s or e.ghs_jm like :s))");
     DocKind::QueryView list{.caption = QStringLiteral("单据表"),
                             .sql = QStringLiteral(
                                 "select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
@@ -150,12 +154,11 @@ DocKind TF_Cgjh::describe()
                             .menuGrids = {0}};
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
-        .sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje "
-                              "from jxc_goods a,(select c.g_sn,sum(c.jh_sl) as sl,sum(c.jh_zje) as zje from jxc_jhsp c,"
-                              "jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.j_status=1 and "
-                              "d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn {bind:f} and d.j_jhrq>=:d1 and d.j_jhrq<=:d2 and "
-                              "(e.ghs_sn like :s or e.ghs_name like :s or e.ghs_jm like :s) group by c.g_sn) b "
-                              "where a.g_sn=b.g_sn order by a.g_sn"),
+        // each goods' lines summed through their index, goods in order: the
+        // first screenful needs the first goods only, not every line
+        .sql = QStringLiteral("select * from (select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,"
+                              "a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null order by g_sn")
+                   .arg(receiptLinesOfGoods.arg(QStringLiteral("jh_sl")), receiptLinesOfGoods.arg(QStringLiteral("jh_zje"))),
         .columns = cols[1],
         .list = &F_DataModule->Q_GoodsHZ,
         .dayEnd = true,

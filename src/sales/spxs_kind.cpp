@@ -167,14 +167,18 @@ DocKind TF_Spxs::describe()
         .detailLabel = QStringLiteral("{djh} {kh_name}"),
         .report = QStringLiteral("spxsdjb"),
         .menuGrids = {0}};
+    const QString saleLinesOfGoods = QStringLiteral(
+        "(select sum(d.%1) from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
+        "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and "
+        "f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s))");
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
-        .sql = QStringLiteral(
-            "select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz,b.sl,b.zje from jxc_goods a,"
-            "(select g_sn,sum(d.ls_sl) as sl,sum(d.ls_zje) as zje from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g "
-            "where f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and "
-            "f.ls_xsrq>=:d1 and f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s) "
-            "group by d.g_sn) b where a.g_sn=b.g_sn order by a.id"),
+        // each goods' lines summed through their index, goods in order: the
+        // first screenful needs the first goods only, not every line
+        .sql = QStringLiteral("select * from (select a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,"
+                              "a.g_sccs,a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null "
+                              "order by id")
+                   .arg(saleLinesOfGoods.arg(QStringLiteral("ls_sl")), saleLinesOfGoods.arg(QStringLiteral("ls_zje"))),
         .columns = sumCols,
         .list = &F_DataModule->Q_GXsHZ,
         .dayEnd = true,

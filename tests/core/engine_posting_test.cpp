@@ -85,6 +85,42 @@ TEST_F(Posting, ApproveUnapproveReapproveGivesTheSameRows)
     expectConsistent();
 }
 
+// A back-dated receipt holding one goods on two lines: its approval walks
+// the later rows of the pair once with both lines in, its un-approval
+// leaves every later figure as it stood before.
+TEST_F(Posting, BackDatedReceiptWithRepeatedGoodsPostsAndUnpostsTheLaterRowsExactly)
+{
+    purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    saleDoc("XS", "XS9", "2026-03-20", {{"G001", 3, 45}}, 45, 0, 10);
+    ASSERT_TRUE(approveSale("XS9"));
+    purchaseDoc("CJ", "CJ3", "2026-03-25", {{"G001", 5, 60}}, 60, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ3"));
+    const QString kcsp = QStringLiteral("select g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl from jxc_kcsp order by g_sn,ck_sn");
+    const QString before = snapshot();
+    const QStringList stockBefore = rows(kcsp);
+
+    purchaseDoc("CJ", "CJ2", "2026-03-05", {{"G001", 4, 48}, {"G002", 2, 30}, {"G001", 6, 90}}, 168, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
+    expectConsistent();
+    // 10 at 10, +4 at 12 -> 14 at 10.57 (147.98), +6 at 15 -> 20 at 11.90;
+    // the sale of 3 -> 17; +5 at 12 -> 22 at (202.30+60)/22 = 11.92
+    EXPECT_DOUBLE_EQ(num("select gl_kc from jxc_goodslist where gl_djh='XS9'"), 17);
+    EXPECT_DOUBLE_EQ(num("select gl_pjjj from jxc_goodslist where gl_djh='XS9'"), 11.9);
+    EXPECT_DOUBLE_EQ(num("select gl_kczje from jxc_goodslist where gl_djh='XS9'"), 202.3);
+    EXPECT_DOUBLE_EQ(num("select gl_kc from jxc_goodslist where gl_djh='CJ3'"), 22);
+    EXPECT_DOUBLE_EQ(num("select gl_pjjj from jxc_goodslist where gl_djh='CJ3'"), 11.92);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 11.92);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 22);
+
+    sysParams.cs_kc = "1";
+    unapprove(unapprovePurchaseReceipt, "CJ2");
+    EXPECT_EQ(unCheckResult, "ok");
+    expectConsistent();
+    EXPECT_EQ(snapshot().toStdString(), before.toStdString());
+    EXPECT_EQ(rows(kcsp), stockBefore);
+}
+
 TEST_F(Posting, PostingAndUnpostingEveryTradeKindRestoresTheBooks)
 {
     purchaseDoc("CJ", "CJ1", "2026-03-10", {{"G001", 10, 100}}, 100, 20);

@@ -1,7 +1,10 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/office/excel.h"
+#include "platform/report/preview.h"
+#include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
+#include "support/printedpages.h"
 #include "support/programfixture.h"
 
 #include <QHeaderView>
@@ -9,6 +12,7 @@
 #include <QTableView>
 #include <QTest>
 #include <memory>
+#include <sqlite3.h>
 
 // A result longer than a page: what the windows see must be the whole
 // result, read a page at a time.
@@ -235,6 +239,100 @@ TEST_F(PagingTest, ExportsAndReportsTakeEveryRowNotOnlyThePagesShown)
     EXPECT_EQ(sheet.rows[kRows][0].toString(), "G023");
     EXPECT_EQ(g.exportTable().rows.size(), kRows);
     EXPECT_EQ(ds->visibleRows().size(), kRows);
+}
+
+// Statements of a connection that read the whole result for a count.
+int countingStatements(unsigned, void* seen, void* stmt, void*)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql && QByteArray(sql).contains("count(*)"))
+        ++*static_cast<int*>(seen);
+    return 0;
+}
+
+TEST_F(PagingTest, FooterTotalsComeAfterTheFirstScreenfulFromASecondConnection)
+{
+    int counted = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, countingStatements, &counted);
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count, QStringLiteral("记录数：0"));
+    QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+    g.grab();   // the first paint shows the rows and sends for the totals
+    EXPECT_FALSE(ds->totalsKnown());
+    ASSERT_TRUE(ready.wait(5000));
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(kRows)));
+    EXPECT_EQ(g.footerText("g_sn"), QStringLiteral("记录数：%1").arg(kRows));
+    EXPECT_EQ(counted, 0) << "the window's connection never counted the whole result";
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+
+    // a result reopened while its totals are on their way takes only its own
+    ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G0%")});
+    ASSERT_FALSE(ds->totalsKnown());
+    ds->requestTotals();
+    ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G01%")});
+    QSignalSpy again(ds.get(), &db::Dataset::totalsReady);
+    ds->requestTotals();
+    ASSERT_TRUE(again.wait(5000));
+    QTest::qWait(100);
+    EXPECT_EQ(again.count(), 1);
+    EXPECT_EQ(ds->recordCount(), 10);
+    EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(19) - total(9));
+    EXPECT_EQ(ds->loadedRows().size(), kPage);
+}
+
+// A list report on short pages: column titles, a row per goods, the total
+// and the page numbers.
+report::Template listTemplate()
+{
+    report::Template t;
+    t.page.height = 60;
+    auto text = [](double left, double width, const QString& s, const QString& fmt = {}) {
+        report::ReportObject o;
+        o.left = left;
+        o.width = width;
+        o.text = s;
+        o.format = fmt;
+        return o;
+    };
+    using report::Band;
+    namespace band = report::band;
+    t.bands = {Band{band::Header, {}, 7, {}, 1, true, false, {text(0, 30, QStringLiteral("商品编号")), text(30, 30, QStringLiteral("库存"))}},
+               Band{band::MasterData, {}, 6, QStringLiteral("goods"), 1, true, false,
+                    {text(0, 30, QStringLiteral("[goods.\"g_sn\"]")), text(30, 30, QStringLiteral("[goods.\"g_kc\"]"), QStringLiteral("0.00"))}},
+               Band{band::Footer, {}, 6, {}, 1, true, false,
+                    {text(0, 30, QStringLiteral("合计")), text(30, 30, QStringLiteral("[SUM(<goods.\"g_kc\">)]"), QStringLiteral("0.00"))}},
+               Band{band::PageFooter, {}, 5, {}, 1, true, false, {text(0, 60, QStringLiteral("第[Page#]页 共[TotalPages#]页"))}}};
+    return t;
+}
+
+TEST_F(PagingTest, ALongListPrintsEveryRowAndItsTotalWithoutReadingItIn)
+{
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    QDir().mkpath(file("out"));
+    const QString pdf = file("out/goods.pdf");
+    QString error;
+    ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
+    EXPECT_EQ(ds->loadedRows().size(), kPage) << "the rows were streamed past the dataset";
+    const QString printedText = printed::pdfText(pdf);
+    for (int i = 1; i <= kRows; ++i)
+        EXPECT_TRUE(printedText.contains(QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')))) << i;
+    EXPECT_EQ(printedText.count(QStringLiteral("G0")), kRows) << "each row once";
+    EXPECT_TRUE(printedText.contains(QString::number(total(kRows), 'f', 2)));
+
+    // the preview lays out only the pages it shows, each as the whole report has it
+    const report::PreparedReport whole = r.prepare();
+    ASSERT_GT(whole.pages.size(), 3);
+    EXPECT_TRUE(printedText.contains(QStringLiteral("共%1页").arg(whole.pages.size())));
+    report::PreviewWindow preview(&r);
+    ASSERT_EQ(preview.pageCount(), whole.pages.size());
+    for (int i = 0; i < whole.pages.size(); ++i)
+        EXPECT_EQ(reporttest::textsOf(report::layOutPage(r.tmpl(), r.datasets(), r.variables(), preview.pageCount(), i)),
+                  reporttest::textsOf(whole.pages[i]))
+            << "page " << i;
+    EXPECT_FALSE(preview.pageImage(preview.pageCount() - 1).isNull());
 }
 
 TEST_F(PagingTest, ClosingFreesTheRows)

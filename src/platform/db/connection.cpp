@@ -144,7 +144,7 @@ int Connection::busyHandler(void* self, int)
     const qint64 now = nowMs();
     if (c->m_waitStartMs < 0) {
         c->m_waitStartMs = now;
-        if (g_busyHook)
+        if (g_busyHook && !c->m_quietWaits)
             g_busyHook(true);
     }
     const qint64 waited = now - c->m_waitStartMs;
@@ -175,7 +175,7 @@ void Connection::endWait()
     }
     if (m_waitStartMs >= 0) {
         m_waitStartMs = -1;
-        if (g_busyHook)
+        if (g_busyHook && !m_quietWaits)
             g_busyHook(false);
     }
 }

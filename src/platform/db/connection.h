@@ -87,6 +87,9 @@ public:
     // The file or its folder cannot be written: every write would fail.
     bool isReadOnly() const;
     void setBusyTimeout(int ms) { m_busyTimeoutMs = ms; }
+    // Waits without telling the window layer (a connection of a worker
+    // thread, whose waits show no cursor).
+    void setQuietWaits(bool on) { m_quietWaits = on; }
     int busyTimeout() const { return m_busyTimeoutMs; }
 
     // Whether a connection other than this closed one is open on the file
@@ -176,6 +179,7 @@ private:
     int m_busyTimeoutMs = 5000;
     qint64 m_waitStartMs = -1;     // when the current wait began, -1 when none
     bool m_holdsTurn = false;
+    bool m_quietWaits = false;
     QString m_lastError;
     int m_depth = 0;
     bool m_rollbackOnly = false;

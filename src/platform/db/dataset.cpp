@@ -1,7 +1,11 @@
 #include "platform/db/dataset.h"
 
+#include <QMutex>
 #include <QRegularExpression>
+#include <QThreadPool>
+#include <QTimer>
 #include <limits>
+#include <sqlite3.h>
 
 namespace db {
 
@@ -113,6 +117,7 @@ void Dataset::reset()
     m_read = 0;
     m_count = -1;
     m_sums.clear();
+    dropTotalsJob();
     ++m_generation;
 }
 
@@ -285,26 +290,142 @@ void Dataset::addTotalFields(const QStringList& fields)
             m_totalFields << f;
 }
 
-void Dataset::computeTotals() const
+QString Dataset::totalsSql(QStringList* keys) const
 {
     // the count and the wanted totals in one pass over the result
     QStringList cols{QStringLiteral("count(*)")};
-    QStringList keys;
     for (const QString& f : m_totalFields) {
         const int c = fieldIndex(f);
-        if (c < 0 || keys.contains(m_columns[c].name))
+        if (c < 0 || keys->contains(m_columns[c].name))
             continue;
-        keys << m_columns[c].name;
+        *keys << m_columns[c].name;
         cols << QStringLiteral("total(") + quotedColumn(f) + ')';
     }
-    const Result r = m_conn->queryNative(QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") +
-                                             wrappedSql() + ')',
-                                         pageParams(-1, 0));
-    const QVector<QVariant> row = r.rows.value(0);
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + wrappedSql() + ')';
+}
+
+void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) const
+{
     if (!m_filter)
         m_count = row.value(0).toLongLong();
     for (int i = 0; i < keys.size(); ++i)
         m_sums.insert(keys[i], row.value(i + 1).toDouble());
+}
+
+void Dataset::computeTotals() const
+{
+    QStringList keys;
+    const Result r = m_conn->queryNative(totalsSql(&keys), pageParams(-1, 0));
+    takeTotals(r.rows.value(0), keys);
+}
+
+bool Dataset::totalsKnown() const
+{
+    if (m_state == State::Inactive || !m_partial)
+        return true;
+    if (m_filter || m_count < 0)
+        return false;
+    for (const QString& f : m_totalFields) {
+        const int c = fieldIndex(f);
+        if (c >= 0 && !m_sums.contains(m_columns[c].name))
+            return false;
+    }
+    return true;
+}
+
+// A count or totals being worked out on another thread. The owner is
+// cleared (under the lock) when the dataset goes or reopens, so the result
+// is posted only to a dataset that still waits for it; the running
+// statement is interrupted then.
+struct TotalsJob {
+    QMutex lock;
+    Dataset* owner = nullptr;
+    sqlite3* handle = nullptr;
+};
+
+void Dataset::dropTotalsJob()
+{
+    if (!m_totalsJob)
+        return;
+    QMutexLocker l(&m_totalsJob->lock);
+    m_totalsJob->owner = nullptr;
+    if (m_totalsJob->handle)
+        sqlite3_interrupt(m_totalsJob->handle);
+    l.unlock();
+    m_totalsJob.reset();
+}
+
+Dataset::~Dataset() { dropTotalsJob(); }
+
+void Dataset::requestTotals()
+{
+    if (totalsKnown()) {
+        QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+        return;
+    }
+    if (m_totalsJob)
+        return;   // on its way
+    const quint64 generation = m_generation;
+    const QString path = m_conn->path();
+    // a code filter needs every row here; rows of an open transaction and a
+    // book in memory are seen by this connection alone
+    if (m_filter || m_conn->transactionDepth() > 0 || path.isEmpty() || path.startsWith(':') ||
+        path.startsWith(QLatin1String("file:"))) {
+        QTimer::singleShot(0, this, [this, generation] {
+            if (generation != m_generation || m_state == State::Inactive)
+                return;
+            recordCount();
+            for (const QString& f : std::as_const(m_totalFields))
+                sum(f);
+            emit totalsReady();
+        });
+        return;
+    }
+    auto job = std::make_shared<TotalsJob>();
+    job->owner = this;
+    m_totalsJob = job;
+    QStringList keys;
+    const QString sql = totalsSql(&keys);
+    const Params params = pageParams(-1, 0);
+    QThreadPool::globalInstance()->start([job, path, sql, params, keys, generation] {
+        QVector<QVariant> row;
+        bool ok = false;
+        try {
+            Connection c;
+            c.setQuietWaits(true);
+            c.open(path, false);
+            {
+                QMutexLocker l(&job->lock);
+                if (!job->owner)
+                    return;
+                job->handle = c.handle();
+            }
+            try {
+                row = c.queryNative(sql, params).rows.value(0);
+                ok = true;
+            } catch (const DbError&) {
+            }
+            QMutexLocker l(&job->lock);
+            job->handle = nullptr;
+        } catch (const DbError&) {
+        }
+        QMutexLocker l(&job->lock);
+        if (!job->owner)
+            return;
+        // posted while the owner cannot go; a dataset deleted before the
+        // event is handled takes the event with it
+        Dataset* owner = job->owner;
+        QMetaObject::invokeMethod(owner, [owner, job, row, keys, ok, generation] {
+            if (owner->m_totalsJob != job || generation != owner->m_generation)
+                return;
+            owner->m_totalsJob.reset();
+            if (ok)
+                owner->takeTotals(row, keys);
+            else
+                owner->computeTotals();   // the book could not be opened again: here, then
+            emit owner->totalsReady();
+        }, Qt::QueuedConnection);
+    });
 }
 
 QString Dataset::quotedColumn(const QString& field) const
@@ -651,6 +772,7 @@ void Dataset::post()
         m_rows[currentRawRow()] = m_editRow;
     }
     m_sums.clear();
+    dropTotalsJob();
     m_state = State::Browse;
     notify();
 }
@@ -681,6 +803,7 @@ void Dataset::deleteRecord()
     if (m_count > 0)
         --m_count;
     m_sums.clear();
+    dropTotalsJob();
     rebuildVisible();
     if (m_pos >= m_visible.size() && m_pos > 0)
         m_pos = m_visible.size() - 1;

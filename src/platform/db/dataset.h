@@ -5,10 +5,12 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 
 namespace db {
 
 class Dataset;
+struct TotalsJob;
 
 // One field of the current row, read as the original's fields read.
 class Field {
@@ -97,6 +99,17 @@ public:
     // Fields whose totals are wanted (a grid's footer sums): the count and
     // every such total of a paged result come from one pass of SQLite.
     void addTotalFields(const QStringList& fields);
+    // Whether recordCount() and the sums of the wanted fields answer
+    // without asking SQLite (a result read whole, or totals already had).
+    bool totalsKnown() const;
+    // Works the count and the wanted totals out off the window's thread, on
+    // a connection of its own to the book, and emits totalsReady() when
+    // they are in (at once when they are known already). The result that
+    // was reopened meanwhile drops them. Inside a transaction of this
+    // connection (rows the other connection cannot see yet) they are
+    // worked out here, after the events waiting now.
+    void requestTotals();
+    ~Dataset() override;
     // Fills the dataset from rows read elsewhere (a spreadsheet).
     void openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows);
 
@@ -107,7 +120,8 @@ public:
     void prior();
     bool eof() const;
     bool bof() const;
-    bool isEmpty() const { return recordCount() == 0; }
+    // a row already read answers without counting the result
+    bool isEmpty() const { return m_visible.isEmpty() && recordCount() == 0; }
     int recordCount() const;
     int recNo() const;                          // 1-based, 0 when empty
     void setRecNo(int n);
@@ -151,6 +165,7 @@ public:
 signals:
     void changed();         // rows, filter or current row changed
     void rowsFetched();     // more rows of the same result were read
+    void totalsReady();     // requestTotals(): the count and totals are known
 
 private:
     friend class Field;
@@ -189,7 +204,11 @@ private:
     mutable qint64 m_count = -1;
     QStringList m_totalFields;
     void computeTotals() const;
+    QString totalsSql(QStringList* keys) const;
+    void takeTotals(const QVector<QVariant>& row, const QStringList& keys) const;
+    void dropTotalsJob();
     mutable QHash<QString, double> m_sums;
+    std::shared_ptr<TotalsJob> m_totalsJob;
     quint64 m_generation = 0;
 };
 

@@ -54,7 +54,9 @@ public:
             unknown.insert(dataset + u'.' + name);
             return {};
         }
-        const int row = rowOf(dataset, d);
+        if (const auto it = m_streamed.find(dataset); it != m_streamed.end())
+            return it.value()->value(col);
+        const int row = rowOf(d);
         return row < 0 ? QVariant() : d->value(row, col);
     }
 
@@ -108,49 +110,56 @@ public:
         db::Dataset* d = m_ds.value(name);
         if (!d || !d->active())
             return;
-        const bool had = m_rows.contains(name);
-        const int saved = m_rows.value(name);
-        for (int r : d->visibleRows()) {
-            m_rows[name] = r;
+        // streamed, not read into the dataset: a total over a long result
+        // keeps no rows
+        const auto had = m_streamed.find(name);
+        const QVector<QVariant>* saved = had != m_streamed.end() ? had.value() : nullptr;
+        d->forEachRow([&](const QVector<QVariant>& row) {
+            m_streamed[name] = &row;
             f();
-        }
-        if (had)
-            m_rows[name] = saved;
+            return true;
+        });
+        if (saved)
+            m_streamed[name] = saved;
         else
-            m_rows.remove(name);
+            m_streamed.remove(name);
     }
 
     QString defaultDataset() const override { return defaultDs; }
 
-    void setRow(const QString& dataset, int row) { m_rows[dataset] = row; }
-    void clearRow(const QString& dataset) { m_rows.remove(dataset); }
+    // The data row in progress, as the dataset streams it.
+    void setRow(const QString& dataset, const QVector<QVariant>* row) { m_streamed[dataset] = row; }
+    void clearRow(const QString& dataset) { m_streamed.remove(dataset); }
     // The page's own bands read the dataset's current row, not the data row
     // in progress: a blank padding row must not blank the head of its page.
-    QHash<QString, int> takeRows() { return std::exchange(m_rows, {}); }
-    void restoreRows(QHash<QString, int> rows) { m_rows = std::move(rows); }
+    using Rows = QHash<QString, const QVector<QVariant>*>;
+    Rows takeRows() { return std::exchange(m_streamed, {}); }
+    void restoreRows(Rows rows) { m_streamed = std::move(rows); }
 
 private:
-    int rowOf(const QString& name, db::Dataset* d) const
+    static int rowOf(db::Dataset* d)
     {
-        auto it = m_rows.find(name);
-        if (it != m_rows.end())
-            return it.value();
         const int cur = d->currentRawRow();
         if (cur >= 0)
             return cur;
-        return d->visibleRows().isEmpty() ? -1 : d->visibleRows().first();
+        return d->loadedRows().isEmpty() ? -1 : d->loadedRows().first();
     }
 
     const Datasets& m_ds;
     const Variables& m_vars;
-    QHash<QString, int> m_rows;
+    Rows m_streamed;
     int m_depth = 0;
 };
 
 class Layout {
 public:
-    Layout(const Template& t, const Datasets& ds, Context& ctx, int totalPages)
-        : m_t(t), m_ds(ds), m_ctx(ctx)
+    // expandPage: the page whose texts are filled in (kAll, or kNone for a
+    // pass that only counts pages). sink, when given, takes each finished
+    // page, which is not kept; it returns false to stop.
+    static constexpr int kAll = -1, kNone = -2;
+    Layout(const Template& t, const Datasets& ds, Context& ctx, int totalPages, int expandPage = kAll,
+           const PageSink* sink = nullptr)
+        : m_t(t), m_ds(ds), m_ctx(ctx), m_expandPage(expandPage), m_sink(sink)
     {
         ctx.totalPages = totalPages;
         for (const Band& b : t.bands) {
@@ -167,7 +176,7 @@ public:
         m_out.page = m_t.page;
         startPage();
         const QVector<Band>& bands = m_t.bands;
-        for (int i = 0; i < bands.size(); ++i) {
+        for (int i = 0; i < bands.size() && !m_stop; ++i) {
             const Band& b = bands[i];
             if (b.type == band::Header) {
                 m_ctx.defaultDs = datasetAfter(i);
@@ -185,13 +194,16 @@ public:
                 m_header = nullptr;
             }
         }
-        if (m_summary) {
+        if (m_summary && !m_stop) {
             m_ctx.defaultDs = firstDataset();
             emitBand(*m_summary, true);
         }
-        finishPage();
+        if (!m_stop)
+            finishPage();
         return m_out;
     }
+
+    bool stopped() const { return m_stop; }
 
 private:
     QString datasetAfter(int i) const
@@ -225,8 +237,8 @@ private:
         const int cols = qMax(1, b.columns);
         const double colWidth = m_t.page.printableWidth() / cols;
         int line = 0;
-        for (int r : d->visibleRows()) {
-            m_ctx.setRow(b.dataset, r);
+        d->forEachRow([&](const QVector<QVariant>& row) {
+            m_ctx.setRow(b.dataset, &row);
             m_ctx.line = ++line;
             const int col = (line - 1) % cols;
             if (col == 0) {
@@ -240,7 +252,8 @@ private:
                 m_used = true;
             }
             place(b, m_t.page.marginLeft + col * colWidth, m_rowTop);
-        }
+            return !m_stop;
+        });
         m_ctx.clearRow(b.dataset);
         m_ctx.line = 0;
     }
@@ -265,6 +278,11 @@ private:
     void place(const Band& b, double x, double y)
     {
         PreparedPage& pg = m_out.pages.last();
+        const int page = m_out.pages.size() - 1;
+        // only where things go is wanted here (the page before the one
+        // wanted is filled in too: its last row may move onto it)
+        if (m_expandPage != kAll && page != m_expandPage && page + 1 != m_expandPage)
+            return;
         for (const ReportObject& o : b.objects) {
             ReportObject r = o;
             r.left = x + o.left;
@@ -323,14 +341,23 @@ private:
 
     void finishPage()
     {
-        if (!m_pageFooter)
-            return;
-        auto rows = m_ctx.takeRows();
-        const QString saved = m_ctx.defaultDs;
-        m_ctx.defaultDs = firstDataset();
-        place(*m_pageFooter, m_t.page.marginLeft, m_bottom);
-        m_ctx.defaultDs = saved;
-        m_ctx.restoreRows(std::move(rows));
+        if (m_pageFooter) {
+            auto rows = m_ctx.takeRows();
+            const QString saved = m_ctx.defaultDs;
+            m_ctx.defaultDs = firstDataset();
+            place(*m_pageFooter, m_t.page.marginLeft, m_bottom);
+            m_ctx.defaultDs = saved;
+            m_ctx.restoreRows(std::move(rows));
+        }
+        const int page = m_out.pages.size() - 1;
+        if (m_sink) {
+            // handed on and dropped: a long report holds one page at a time
+            if (!(*m_sink)(page, m_out.pages.last()))
+                m_stop = true;
+            m_out.pages.last() = PreparedPage{};
+        }
+        if (m_expandPage >= 0 && page >= m_expandPage)
+            m_stop = true;
     }
 
     void newPage()
@@ -342,6 +369,9 @@ private:
     const Template& m_t;
     const Datasets& m_ds;
     Context& m_ctx;
+    const int m_expandPage;
+    const PageSink* m_sink;
+    bool m_stop = false;
     PreparedReport m_out;
     const Band* m_title = nullptr;
     const Band* m_pageHeader = nullptr;
@@ -367,15 +397,46 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
 {
     if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
         throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
-    // The page count is known after one pass; fixed band heights make the
-    // second pass lay out the same pages.
-    Context first(datasets, variables);
-    const int total = Layout(t, datasets, first, 0).run().pages.size();
+    const int total = pageCount(t, datasets, variables);
     Context ctx(datasets, variables);
     PreparedReport r = Layout(t, datasets, ctx, total).run();
     r.unknownFields = QStringList(ctx.unknown.begin(), ctx.unknown.end());
     r.unknownFields.sort();
     return r;
+}
+
+int pageCount(const Template& t, const Datasets& datasets, const Variables& variables)
+{
+    if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
+        throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
+    // The page count is known after one pass that fills in nothing; fixed
+    // band heights make the next pass lay out the same pages.
+    Context ctx(datasets, variables);
+    const PageSink drop = [](int, PreparedPage&) { return true; };
+    return Layout(t, datasets, ctx, 0, Layout::kNone, &drop).run().pages.size();
+}
+
+int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
+                const PageSink& sink)
+{
+    Context ctx(datasets, variables);
+    Layout l(t, datasets, ctx, totalPages, Layout::kAll, &sink);
+    const int pages = l.run().pages.size();
+    return l.stopped() ? -1 : pages;
+}
+
+PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
+                        int page)
+{
+    Context ctx(datasets, variables);
+    PreparedPage out;
+    const PageSink keep = [&](int index, PreparedPage& p) {
+        if (index == page)
+            out = std::move(p);
+        return index < page;
+    };
+    Layout(t, datasets, ctx, totalPages, page, &keep).run();
+    return out;
 }
 
 namespace {
@@ -460,11 +521,16 @@ void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, dou
 {
     if (page < 0 || page >= r.pages.size())
         return;
+    renderPage(p, r.pages[page], dpiX, dpiY);
+}
+
+void renderPage(QPainter& p, const PreparedPage& pg, double dpiX, double dpiY)
+{
     p.save();
     p.setRenderHint(QPainter::Antialiasing, true);
     p.setRenderHint(QPainter::TextAntialiasing, true);
     p.scale(dpiX / 25.4 / kUnit, dpiY / 25.4 / kUnit);
-    for (const ReportObject& o : r.pages[page].items) {
+    for (const ReportObject& o : pg.items) {
         switch (o.kind) {
         case ObjectKind::Text:
             drawText(p, o);

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <functional>
 
 class QPainter;
 namespace db { class Dataset; }
@@ -51,8 +52,22 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
 // The text a variable shows.
 QString variableText(const Variables& variables, const Datasets& datasets, const QString& name);
 
+// Long reports are laid out a page at a time, the rows streamed from their
+// datasets, so that nothing grows with the result: a first pass counts the
+// pages (it fills in no text), then each page is laid out and handed to
+// the sink (index from 0), which returns false to stop.
+using PageSink = std::function<bool(int page, PreparedPage& laidOut)>;
+int pageCount(const Template& t, const Datasets& datasets, const Variables& variables);
+// Answers the pages laid out, -1 when the sink stopped.
+int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
+                const PageSink& sink);
+// One page alone (the pages before it are passed over without their texts).
+PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
+                        int page);
+
 // Paints one page; the painter's device has the given resolution.
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY);
+void renderPage(QPainter& p, const PreparedPage& page, double dpiX, double dpiY);
 
 // The text objects of the prepared report as a table: rows by position on
 // the page, columns by left edge (for the spreadsheet, HTML and RTF exports).

@@ -58,20 +58,64 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     connect(btnZoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_prepared = m_report->prepare();
+    m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables());
     rebuild();
+}
+
+const PreparedReport& PreviewWindow::prepared() const
+{
+    if (!m_whole) {
+        m_whole = std::make_unique<PreparedReport>(m_report->prepare());
+    }
+    return *m_whole;
+}
+
+QSize PreviewWindow::pageSize() const
+{
+    const double dpi = 96 * m_zoom;
+    const PageSetup& page = m_report->tmpl().page;
+    return {qRound(page.width / 25.4 * dpi), qRound(page.height / 25.4 * dpi)};
 }
 
 QImage PreviewWindow::pageImage(int page) const
 {
+    if (const QImage* cached = m_images.object(page))
+        return *cached;
     const double dpi = 96 * m_zoom;
-    QImage img(qRound(m_prepared.page.width / 25.4 * dpi), qRound(m_prepared.page.height / 25.4 * dpi),
-               QImage::Format_RGB32);
+    QImage img(pageSize(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    renderPage(p, m_prepared, page, dpi, dpi);
+    renderPage(p, layOutPage(m_report->tmpl(), m_report->datasets(), m_report->variables(), m_pageCount, page), dpi,
+               dpi);
+    p.end();
+    m_images.insert(page, new QImage(img));
     return img;
 }
+
+namespace {
+// A page of the preview: laid out and drawn when it comes into view, so a
+// preview of thousands of pages holds only the few images it shows.
+class PageView : public QWidget {
+public:
+    PageView(const PreviewWindow* w, int page) : m_w(w), m_page(page)
+    {
+        setFixedSize(w->pageSize() + QSize(2, 2));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.drawImage(1, 1, m_w->pageImage(m_page));
+        p.setPen(Qt::black);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+
+private:
+    const PreviewWindow* m_w;
+    int m_page;
+};
+}  // namespace
 
 void PreviewWindow::setZoom(double z)
 {
@@ -85,13 +129,10 @@ void PreviewWindow::rebuild()
         delete item->widget();
         delete item;
     }
-    for (int i = 0; i < m_prepared.pages.size(); ++i) {
-        auto* l = new QLabel;
-        l->setPixmap(QPixmap::fromImage(pageImage(i)));
-        l->setFrameShape(QFrame::Box);
-        m_pagesLayout->addWidget(l);
-    }
-    lPages->setText(QStringLiteral("共 %1 页").arg(m_prepared.pages.size()));
+    m_images.clear();
+    for (int i = 0; i < m_pageCount; ++i)
+        m_pagesLayout->addWidget(new PageView(this, i));
+    lPages->setText(QStringLiteral("共 %1 页").arg(m_pageCount));
 }
 
 void PreviewWindow::printClick()

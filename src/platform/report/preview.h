@@ -1,7 +1,10 @@
 #pragma once
 #include "platform/report/engine.h"
 
+#include <QCache>
 #include <QDialog>
+#include <QImage>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -18,10 +21,13 @@ class PreviewWindow : public QDialog {
 public:
     explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
 
-    int pageCount() const { return m_prepared.pages.size(); }
-    const PreparedReport& prepared() const { return m_prepared; }
+    int pageCount() const { return m_pageCount; }
+    // Every page laid out at once (worked out when first asked for; the
+    // preview itself lays out only the pages it shows).
+    const PreparedReport& prepared() const;
     double zoom() const { return m_zoom; }
     void setZoom(double z);
+    QSize pageSize() const;   // in pixels at the zoom
     QImage pageImage(int page) const;
 
     void printClick();
@@ -42,7 +48,9 @@ private:
     void rebuild();
 
     Report* m_report;
-    PreparedReport m_prepared;
+    int m_pageCount = 0;
+    mutable std::unique_ptr<PreparedReport> m_whole;
+    mutable QCache<int, QImage> m_images{8};   // the pages last shown
     double m_zoom = 1.0;
     QWidget* m_pagesHost;
     QVBoxLayout* m_pagesLayout;

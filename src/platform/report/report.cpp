@@ -7,7 +7,9 @@
 #include "platform/report/preview.h"
 #include "platform/ui/ui.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -19,9 +21,11 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <cstring>
+#include <memory>
 
 namespace report {
 
@@ -111,20 +115,62 @@ QPageLayout layoutOf(const PageSetup& page)
                        QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter);
 }
 
-bool paintAll(QPagedPaintDevice& dev, const PreparedReport& r, double dpi, QString* error)
+// Shown once a print takes a moment: how many pages are out, and a way to
+// stop. Pages are laid out and painted one at a time, so the window keeps
+// painting between them.
+class PrintProgress {
+public:
+    explicit PrintProgress(int total) : m_total(total) { m_clock.start(); }
+    // false once the operator stopped the print
+    bool step(int done)
+    {
+        if (!m_dialog && m_clock.elapsed() > 300 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在输出报表，请稍候……"),
+                                                         QStringLiteral("取消"), 0, m_total);
+            m_dialog->setWindowTitle(QStringLiteral("系统提示"));
+            m_dialog->setWindowModality(Qt::ApplicationModal);
+            m_dialog->setMinimumDuration(0);
+            m_dialog->setAutoClose(false);
+            m_dialog->setAutoReset(false);
+        }
+        if (!m_dialog)
+            return true;
+        m_dialog->setValue(done);
+        QCoreApplication::processEvents();
+        return !m_dialog->wasCanceled();
+    }
+
+private:
+    int m_total;
+    QElapsedTimer m_clock;
+    std::unique_ptr<QProgressDialog> m_dialog;
+};
+
+// Lays the report out and paints it page by page onto dev: one page is
+// held at a time however long the result.
+bool paintAll(QPagedPaintDevice& dev, const Template& t, const Datasets& ds, const Variables& vars, double dpi,
+              QString* error)
 {
+    const int total = pageCount(t, ds, vars);
     QPainter p;
     if (!p.begin(&dev)) {
         if (error)
             *error = QStringLiteral("无法输出报表");
         return false;
     }
-    for (int i = 0; i < r.pages.size(); ++i) {
-        if (i > 0)
+    PrintProgress progress(total);
+    const int done = layOutPages(t, ds, vars, total, [&](int page, PreparedPage& laidOut) {
+        if (page > 0)
             dev.newPage();
-        renderPage(p, r, i, dpi, dpi);
-    }
+        renderPage(p, laidOut, dpi, dpi);
+        return progress.step(page + 1);
+    });
     p.end();
+    if (done < 0) {
+        if (error)
+            *error = QStringLiteral("报表输出已取消");
+        return false;
+    }
     return true;
 }
 
@@ -231,21 +277,19 @@ bool writeText(const QString& path, const QByteArray& data, QString* error)
 
 bool Report::print(QPrinter* printer, QString* error) const
 {
-    const PreparedReport r = prepare();
-    printer->setPageLayout(layoutOf(r.page));
+    printer->setPageLayout(layoutOf(m_template.page));
     printer->setFullPage(true);
-    return paintAll(*printer, r, printer->resolution(), error);
+    return paintAll(*printer, m_template, m_datasets, m_variables, printer->resolution(), error);
 }
 
 bool Report::exportPdf(const QString& path, QString* error) const
 {
-    const PreparedReport r = prepare();
     QPdfWriter pdf(path);
     pdf.setResolution(300);
-    pdf.setPageLayout(layoutOf(r.page));
+    pdf.setPageLayout(layoutOf(m_template.page));
     pdf.setCreator(QStringLiteral("jxc"));
     pdf.setTitle(m_template.name);
-    if (!paintAll(pdf, r, 300, error))
+    if (!paintAll(pdf, m_template, m_datasets, m_variables, 300, error))
         return false;
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite) || f.size() == 0) {
@@ -262,25 +306,33 @@ bool Report::exportPdf(const QString& path, QString* error) const
 
 bool Report::exportJpeg(const QString& path, QStringList* written, QString* error, int dpi) const
 {
-    const PreparedReport r = prepare();
+    const PageSetup& page = m_template.page;
+    const int total = pageCount(m_template, m_datasets, m_variables);
     const QFileInfo fi(path);
     const QString base = fi.path() + u'/' + fi.completeBaseName();
-    for (int i = 0; i < r.pages.size(); ++i) {
-        QImage img(qRound(r.page.width / 25.4 * dpi), qRound(r.page.height / 25.4 * dpi), QImage::Format_RGB32);
+    PrintProgress progress(total);
+    QString failed;
+    const int done = layOutPages(m_template, m_datasets, m_variables, total, [&](int i, PreparedPage& laidOut) {
+        QImage img(qRound(page.width / 25.4 * dpi), qRound(page.height / 25.4 * dpi), QImage::Format_RGB32);
         img.setDotsPerMeterX(qRound(dpi / 0.0254));
         img.setDotsPerMeterY(qRound(dpi / 0.0254));
         img.fill(Qt::white);
         QPainter p(&img);
-        renderPage(p, r, i, dpi, dpi);
+        renderPage(p, laidOut, dpi, dpi);
         p.end();
-        const QString file = r.pages.size() == 1 ? path : QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1);
+        const QString file = total == 1 ? path : QStringLiteral("%1_%2.jpg").arg(base).arg(i + 1);
         if (!img.save(file, "JPG", 90)) {
-            if (error)
-                *error = QStringLiteral("无法写入文件：") + file;
+            failed = QStringLiteral("无法写入文件：") + file;
             return false;
         }
         if (written)
             *written << file;
+        return progress.step(i + 1);
+    });
+    if (done < 0) {
+        if (error)
+            *error = failed.isEmpty() ? QStringLiteral("报表输出已取消") : failed;
+        return false;
     }
     return true;
 }

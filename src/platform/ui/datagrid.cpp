@@ -473,11 +473,19 @@ void DataGrid::setDataset(db::Dataset* ds)
         disconnect(m_dsConn);
     if (m_fetchConn)
         disconnect(m_fetchConn);
+    if (m_totalsConn)
+        disconnect(m_totalsConn);
     m_ds = ds;
     m_filterActive = false;
     if (ds) {
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
         m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
+        m_totalsConn = connect(ds, &db::Dataset::totalsReady, this, [this] {
+            if (!m_footerAwaits)
+                return;
+            m_footerDirty = true;
+            m_footerBar->update();
+        });
     }
     wantFooterTotals();
     m_model->generation = ds ? ds->generation() : 0;
@@ -778,27 +786,36 @@ void DataGrid::wantFooterTotals() const
     m_ds->addTotalFields(sums);
 }
 
-void DataGrid::computeFooter() const
+void DataGrid::computeFooter(bool wait) const
 {
-    if (!m_footerDirty)
+    if (!m_footerDirty && !(wait && m_footerAwaits))
         return;
     m_footerDirty = false;
     m_footerTexts.clear();
     const bool active = m_ds && m_ds->active();
     if (active)
         wantFooterTotals();
+    // Totals over a whole result not read yet come after the first
+    // screenful: the rows show at once, the footer when they are known.
+    bool needsTotals = false;
+    for (const FooterCell& f : m_footer)
+        needsTotals = needsTotals || f.kind == Summary::Sum || f.kind == Summary::Count;
+    m_footerAwaits = active && needsTotals && !wait && !m_ds->totalsKnown();
+    if (m_footerAwaits)
+        m_ds->requestTotals();
+    const bool totals = active && !m_footerAwaits;
     for (int i = 0; i < m_columns.size(); ++i) {
         const FooterCell& f = m_footer[i];
         const QString fmt = f.format.isEmpty() ? m_columns[i].displayFormat : f.format;
         QString text;
         switch (f.kind) {
         case Summary::Sum:
-            if (active)
+            if (totals)
                 text = fmt.isEmpty() ? sqlnum::plain(m_ds->sum(m_columns[i].field))
                                      : formatFloat(fmt, m_ds->sum(m_columns[i].field));
             break;
         case Summary::Count:
-            if (active)
+            if (totals)
                 text = f.format.isEmpty() ? QString::number(m_ds->recordCount())
                                           : formatFloat(f.format, m_ds->recordCount());
             break;
@@ -810,7 +827,9 @@ void DataGrid::computeFooter() const
         }
         m_footerTexts << text;
     }
-    emit const_cast<DataGrid*>(this)->summariesUpdated();
+    // windows that add totals of their own do it once the totals are in
+    if (!m_footerAwaits)
+        emit const_cast<DataGrid*>(this)->summariesUpdated();
 }
 
 QString DataGrid::footerText(const QString& field) const
@@ -818,7 +837,7 @@ QString DataGrid::footerText(const QString& field) const
     const int i = columnIndex(field);
     if (i < 0)
         return {};
-    computeFooter();
+    computeFooter(true);
     return m_footerTexts.value(i);
 }
 

@@ -159,7 +159,9 @@ private:
     void syncCurrentFromDataset();
     void viewCurrentChanged(int row);
     void applyAutoWidth();
-    void computeFooter() const;
+    // wait: the count and sums of a paged result are asked here and now;
+    // else they are worked out elsewhere and the footer fills in later
+    void computeFooter(bool wait = false) const;
     void wantFooterTotals() const;
     QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
     bool isCheck(const GridColumn& c, const QString& declType) const;
@@ -174,6 +176,7 @@ private:
     QVector<FooterCell> m_footer;
     mutable QStringList m_footerTexts;
     mutable bool m_footerDirty = true;
+    mutable bool m_footerAwaits = false;   // computed without the totals still on their way
     QTableView* m_view = nullptr;
     Model* m_model = nullptr;
     Footer* m_footerBar = nullptr;
@@ -183,6 +186,7 @@ private:
     bool m_gridSorts = false;   // the sort indicator is the grid's own
     QMetaObject::Connection m_dsConn;
     QMetaObject::Connection m_fetchConn;
+    QMetaObject::Connection m_totalsConn;
     class QTimer* m_filterTimer = nullptr;
     std::function<void()> m_pendingFilter;
     std::function<QColor(const db::Dataset&, int)> m_rowColour;
