@@ -13,17 +13,12 @@
 
 namespace {
 
-class SalesPrints : public SalesFixture {
+class SalesPrints : public printed::PrintsOf<SalesFixture> {
 protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
-        // every shipped template beside the program
-        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
-        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
-            QFile::copy(shipped.filePath(t), file(QStringLiteral("report/") + t));
-        companyName = QStringLiteral("岚禾商贸有限公司");
-        printed::capture(ui, folder(), &previews);
+        startCapture();
     }
 
     // A document of the window from scanned barcodes (one of the goods per
@@ -57,23 +52,6 @@ protected:
         zdthDocNo.clear();
         return static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
     }
-    // The last preview: no field missing from its data.
-    const printed::Preview& last()
-    {
-        static const printed::Preview none;
-        EXPECT_FALSE(previews.isEmpty());
-        if (previews.isEmpty())
-            return none;
-        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
-            << previews.last().pages.unknownFields.join(',').toStdString();
-        return previews.last();
-    }
-    static void expectShows(const QStringList& page, const QStringList& shows)
-    {
-        for (const QString& s : shows)
-            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
-    }
-    QList<printed::Preview> previews;
 };
 
 TEST_F(SalesPrints, PendingListsPrintTheirHeads)

@@ -5,6 +5,7 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/report_support.h"
+#include "core/loginstate.h"
 #include "support/scriptedui.h"
 
 #include <QDir>
@@ -61,5 +62,39 @@ inline void capture(ScriptedUi* ui, const QString& folder, QList<Preview>* out)
         return 0;
     };
 }
+
+// The print tests over a window fixture: every shipped template beside the
+// program, the company named, each preview captured from startCapture on
+// (after the fixture's own dialogs), and the checks every print makes.
+template <class Fixture>
+class PrintsOf : public Fixture {
+protected:
+    void startCapture()
+    {
+        QDir().mkpath(this->file(QStringLiteral("report")));
+        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
+        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
+            QFile::copy(shipped.filePath(t), this->file(QStringLiteral("report/") + t));
+        companyName = QStringLiteral("岚禾商贸有限公司");
+        capture(this->ui, this->folder(), &previews);
+    }
+    // The last preview: no field missing from its data.
+    const Preview& last()
+    {
+        static const Preview none;
+        EXPECT_FALSE(previews.isEmpty());
+        if (previews.isEmpty())
+            return none;
+        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+            << previews.last().pages.unknownFields.join(',').toStdString();
+        return previews.last();
+    }
+    static void expectShows(const QStringList& page, const QStringList& shows)
+    {
+        for (const QString& s : shows)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
+    }
+    QList<Preview> previews;
+};
 
 }  // namespace printed
