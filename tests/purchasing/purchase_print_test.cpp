@@ -187,9 +187,7 @@ TEST_F(PurchasePrints, QueryViewsPrintWhatTheirGridsShow)
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[c.view]->click();
-        const int before = previews.size();
-        c.w->query->btn_Prin3->click();
-        ASSERT_EQ(previews.size(), before + 1);
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Prin3->click(); }));
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         EXPECT_TRUE(page.contains(QStringLiteral("岚禾商贸有限公司")));

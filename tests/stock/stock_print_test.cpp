@@ -84,9 +84,7 @@ TEST_F(StockPrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        const int before = previews.size();
-        c.w->btn_Prin->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->btn_Prin->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
         EXPECT_TRUE(p.text.contains(c.shows[0]));
@@ -120,9 +118,7 @@ TEST_F(StockPrints, QueryViewsPrintWhatTheirGridsShow)
         if (auto* b = qobject_cast<TF_Bsby*>(c.w))
             b->comType3->setCurrentIndex(c.lossKind);
         c.w->query->viewButtons[c.view]->click();
-        const int before = previews.size();
-        c.w->query->btn_Prin3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Prin3->click(); }));
         expectShows(last().page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
     }
 }
@@ -169,9 +165,7 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
         ASSERT_TRUE(view.list->locate(view.numberField, c.number));
-        const int before = previews.size();
-        c.w->query->btn_Chakan3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Chakan3->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
         if (!c.costs)

@@ -14,6 +14,7 @@
 #include "stock/register_stock.h"
 #include "stock/stockdoc.h"
 #include "support/accountfixture.h"
+#include "support/entrysave.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -62,17 +63,7 @@ protected:
         w->openGridViewData(w->jsn->text());
         w->updateBottomJe();
         w->tnote->setText(note);
-        const DocKindDef& k = w->def();
-        ui->answers.enqueue(Ui::Yes);
-        w->btnOKClick();
-        const QString number = getScalar("select gl_djh from " + k.headTable + " order by id desc limit 1");
-        if (approve) {
-            w->cxPage->setCurrentIndex(1);
-            ui->answers.enqueue(Ui::Yes);
-            w->btn_CheckClick();
-        }
-        EXPECT_EQ(num("select " + k.headStatus + " from " + k.headTable + " where gl_djh='" + number + "'"),
-                  approve ? 1 : 0);
+        const QString number = entrysave::saveEntry(w, ui, approve);
         w->FormActivate();
         return number;
     }

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace printed {
@@ -88,6 +89,17 @@ protected:
         EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
             << previews.last().pages.unknownFields.join(',').toStdString();
         return previews.last();
+    }
+    // Whether the print opened one preview (the newest, last()); a failure
+    // with what the window said when it opened none.
+    bool previewOf(const std::function<void()>& print)
+    {
+        const qsizetype before = previews.size();
+        print();
+        if (previews.size() == before + 1)
+            return true;
+        ADD_FAILURE() << "no preview: " << this->ui->lastText().toStdString();
+        return false;
     }
     static void expectShows(const QStringList& page, const QStringList& shows)
     {
