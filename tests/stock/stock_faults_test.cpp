@@ -12,6 +12,7 @@
 #include "stock/kcdb.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcpd.h"
+#include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
 #include "stock/modidate.h"
 #include "stock/qcjz.h"
@@ -447,4 +448,40 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
         exec("delete from jxc_tempspxf");
     }
     ui->onModal = nullptr;
+}
+
+// Several goods counted at once: each at its book quantity, the goods the
+// stocktake already holds refused with one message, the rest staged.
+TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHeldOnce)
+{
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'001')");
+    opened("G001", 4, 5);
+    opened("G002", 6, 20);
+    opened("G003", 2, 7);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    select(w->comCk, "主仓库");
+    docs::Line held;
+    held.goods = "G001";
+    held.qty = 3;
+    w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), held).number);
+    ui->clear();
+    ui->onModal = [&](QWidget* m) {
+        auto* add = qobject_cast<TF_Kcpd_Add*>(m);
+        if (!add)
+            return 0;
+        QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
+        for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
+            chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        add->btnSeleClick();
+        return 1;
+    };
+    w->btnAddOldClick();
+    ui->onModal = nullptr;
+    const db::Result staged = accountDb().query("select g_sn,ts_sl,ts_je from jxc_tempspxf order by id");
+    ASSERT_EQ(staged.rows.size(), 2);
+    EXPECT_EQ(staged.rows[0][0].toString(), "G002");
+    EXPECT_DOUBLE_EQ(staged.rows[0][1].toDouble(), 6);   // counted at the book
+    EXPECT_EQ(staged.rows[1][0].toString(), "G003");
+    EXPECT_DOUBLE_EQ(staged.rows[1][1].toDouble(), 2);
+    EXPECT_EQ(ui->texts().count(dockinds::byKey("PD").repeatedGoodsRefusal), 1);
 }
