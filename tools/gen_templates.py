@@ -242,7 +242,7 @@ def stocktake(name):
     cols = [SEQ] + GOODS + [col('帐面数量', 'kc_sl', 7, 'right', NUM, True), col('盘点数量', 'pd_sl', 7, 'right', NUM, True),
                             col('差异数量', 'cysl', 7, 'right', NUM, True), price('pd_dj', '核算单价'),
                             amount('pd_zje', '盈亏金额')]
-    head = [['盘点日期：[jhDate]', '备注：[Note]']]
+    head = [['盘点仓库：[ckName]', '盘点日期：[jhDate]', '备注：[Note]']]
     sign = ['盘点人签字：', '复核人签字：', '仓管员签字：', '审核：']
     return document(name, '库存盘点单', head, cols, [], sign)
 
@@ -561,9 +561,9 @@ for key, caption, party in FAMILIES:
     dsh_cols = OWN_LISTS[key]['dsh'] if 'dsh' in OWN_LISTS.get(key, {}) else \
         pending_list(party, PENDING[key][3], *PENDING[key][:3])
     TEMPLATES[dsh] = listing(dsh, caption + '待审核单据', dsh, dsh_cols, page=A4L, subtitle='')
-    # the losses and overflows list both kinds at once: their lists keep
-    # their own titles
-    title_expr = '[bTitle]' if key in ('cgjh', 'spxs') else None
+    # the loss and overflow lists are titled by the kind listed
+    title_expr = '[bTitle]' if key in ('cgjh', 'spxs', 'bsby') else None
+    kind_title = '[bTitle]' if key == 'bsby' else None
     djb_cols = OWN_LISTS[key]['djb'] if key in OWN_LISTS else \
         HEAD_LISTS[key](party) if key in HEAD_LISTS else doc_list(party=party)
     TEMPLATES[djb] = listing(djb, caption + '单据表', djb, djb_cols, page=A4L, title_expr=title_expr)
@@ -572,12 +572,12 @@ for key, caption, party in FAMILIES:
         TEMPLATES[hzb] = listing(hzb, caption + '汇总表', hzb,
                                  OWN_LISTS[key]['hzb'] if key in OWN_LISTS else
                                  goods_summary() if key in HEAD_LISTS else summary_list(),
-)
+                                 title_expr=kind_title)
     mxb = key + 'mxb' if key != 'kcpd' else 'kcpdmxb'
     mxb_cols = OWN_LISTS[key]['mxb'] if key in OWN_LISTS else \
         ledger_lines(party, *RETURN_QTY) if key in ('cgth', 'xsth') else \
         ledger_lines(party) if key in HEAD_LISTS else doc_list(party=party)
-    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L)
+    TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L, title_expr=kind_title)
 
 TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 'bmlyhzbbm',
                                  [SEQ, col('部门', 'de_name', 16), col('数量', 'gl_sl', 10, 'right', NUM, True),

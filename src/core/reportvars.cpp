@@ -187,8 +187,12 @@ void transfer(Setter& set, const DocKindDef& k, const QString& docNo)
 
 void stocktake(Setter& set, const DocKindDef& k, const QString& docNo)
 {
-    const Row h(QStringLiteral("select * from %1 where gl_djh=").arg(k.headTable) + quoted(docNo));
+    // the warehouse counted heads the form, as on the entry page's print
+    const Row h(QStringLiteral("select a.*,b.ck_name from %1 a left join jxc_ckxx b on a.%2=b.ck_sn where a.gl_djh=")
+                    .arg(k.headTable, k.headWarehouse) +
+                quoted(docNo));
     set.company();
+    set("ckName", h["ck_name"]);
     set("jhDate", col(h, k.headDate));
     set("Note", col(h, k.headNote));
 }

@@ -12,6 +12,7 @@
 #include "platform/db/sqlnumber.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -314,6 +316,13 @@ QString TF_BasketPicker::servedNumber() const
     return m_opt.frame()->jsn->text();
 }
 
+QString TF_BasketPicker::servedDate() const
+{
+    TF_DocFrame* w = m_opt.frame();
+    return servesPending() ? F_DataModule->Q_Shdj.fieldByName(w->def().headDate).asString().left(10)
+                           : w->docDate().left(10);
+}
+
 void TF_BasketPicker::editInLineDialog(const QString& mode, const QString& goods)
 {
     editMode = mode;
@@ -493,6 +502,86 @@ void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double
                                     "values (:g,:dj,:sl,:zje,1,:op,:ph)"),
                      db::Params::of({{"g", goods}, {"dj", price}, {"sl", qty}, {"zje", amount}, {"op", curAdminName},
                                      {"ph", remark}}));
+}
+
+const QString TF_BasketPicker::kShortQuestion = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+
+void TF_BasketPicker::pickSelected()
+{
+    beginPick();
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty())
+        return;
+    const QList<int> rows = selectedGoodsRows();
+    if (rows.size() >= 2) {
+        if (!defaultQuantityValid())
+            return;
+        for (int r : rows) {
+            q.setRecNo(r);
+            addWithDefaultQuantity(q);
+        }
+        openBasket();
+        return;
+    }
+    if (rows.size() == 1)
+        q.setRecNo(rows[0]);
+    pickOne(q.fieldByName(QStringLiteral("g_sn")).asString());
+}
+
+void TF_BasketPicker::addFocused()
+{
+    beginPick();
+    db::Dataset& q = *activeGoods();
+    if (!q.active() || q.isEmpty() || q.recNo() == 0 || !defaultQuantityValid())
+        return;
+    addWithDefaultQuantity(q);
+    openBasket();
+}
+
+bool TF_BasketPicker::defaultQuantityValid() const
+{
+    // pickers without the box add one of each
+    if (tsl && tsl->value() <= 0) {
+        showMessage(QStringLiteral("默认添加数量必须大于0！"));
+        return false;
+    }
+    return true;
+}
+
+bool TF_BasketPicker::askOnce(QString& answer, const QString& question)
+{
+    if (answer.isEmpty())
+        answer = Ui::get().ask(question) ? QStringLiteral("2") : QStringLiteral("1");
+    return answer == QLatin1String("2");
+}
+
+bool TF_BasketPicker::mayGoShort(const QString& refusal, const QString& question)
+{
+    if (settingOff(sysParams.cs_kc)) {
+        showMessage(refusal);
+        return false;
+    }
+    return Ui::get().ask(question);
+}
+
+bool TF_BasketPicker::mayGoShortOnce(QString& answer, const QString& refusal, const QString& question)
+{
+    if (answer.isEmpty())
+        answer = mayGoShort(refusal, question) ? QStringLiteral("2") : QStringLiteral("1");
+    return answer == QLatin1String("2");
+}
+
+void TF_BasketPicker::openGoodsList(const QString& sql)
+{
+    db::Dataset& q = *activeGoods();
+    q.setSql(sql);
+    q.params() = db::Params{};
+    for (const auto& [name, value] : {std::pair{QStringLiteral("ck"), addCkSn}, std::pair{QStringLiteral("g"), addGhsSn},
+                                      std::pair{QStringLiteral("k"), addGhsSn}})
+        if (sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(name))))
+            q.params().named.insert(name, value);
+    q.open();
+    goodsLoaded();
 }
 
 void TF_BasketPicker::btnDelClick()

@@ -105,6 +105,8 @@ public:
     bool servesPending() const;
     // The number of the served document.
     QString servedNumber() const;
+    // The date ("yyyy-MM-dd") of the served document.
+    QString servedDate() const;
     // The line dialog in the mode for one goods, then the basket again.
     void editInLineDialog(const QString& mode, const QString& goods);
     void hcjSx();
@@ -137,7 +139,36 @@ public:
     // Appends one staging row of the operator.
     void appendBasketRow(const QString& goods, double price, double qty, const QString& remark = {});
 
+    // The add button of the pickers that add many goods at once: with two
+    // or more goods rows selected each is added with the default quantity
+    // (above 0) and the basket shown again; otherwise the selected goods
+    // goes to pickOne (the line dialog, as a rule).
+    void pickSelected();
+    // The quick add (cs_tmzdsc): the focused goods with the default quantity.
+    void addFocused();
+    // A question asked once in one pick: answer carries the reply to the
+    // goods that follow ("1" no, "2" yes; empty asks).
+    static bool askOnce(QString& answer, const QString& question);
+    // Whether goods short of stock may be taken: the refusal is shown while
+    // negative stock is forbidden (cs_kc off), else the question asked;
+    // with an answer, once in one pick as askOnce.
+    static bool mayGoShort(const QString& refusal, const QString& question = kShortQuestion);
+    static bool mayGoShortOnce(QString& answer, const QString& refusal, const QString& question = kShortQuestion);
+    static const QString kShortQuestion;   // "库存数量小于销售数量，销售后将产生负库存，继续销售吗?"
+
 protected:
+    // Opens the active goods list with the statement: :ck the served
+    // warehouse, :g and :k the served party, bound where the statement
+    // names them.
+    void openGoodsList(const QString& sql);
+    // pickSelected and addFocused: the answers of one pick are forgotten,
+    // one goods row is added with the default quantity, one goods is picked.
+    virtual void beginPick() {}
+    virtual void addWithDefaultQuantity(db::Dataset& goodsRow) { Q_UNUSED(goodsRow) }
+    virtual void pickOne(const QString& goods) { Q_UNUSED(goods) }
+    // The default quantity is above 0 (refused with a message otherwise).
+    bool defaultQuantityValid() const;
+
     void keyPressEvent(QKeyEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;

@@ -133,6 +133,11 @@ public:
     // hold the number, the operator's lines move to a fresh one. Answers the
     // number to save under.
     QString numberForSave(const QString& number);
+    // Writes a line dialog's values to the line at the dataset's current
+    // row, of the draft or of the pending document d (whose editor becomes
+    // the line's owner with takeOver); a refusal is shown once the
+    // transaction has ended and the page is read again. True when written.
+    bool writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver);
     // Closing without saving drops the operator's lines of the number.
     virtual void dropEntryLines();
     // Leaving the date: a number of the new date, the operator's lines with it.
@@ -253,6 +258,9 @@ public:
         return {};
     }
     virtual QVariantMap queryFilterValues() const { return {}; }
+    // The title (bTitle, a report expression) of the view's printed list;
+    // empty: the template's own.
+    virtual QString queryListTitle(int view) const { return view == 0 ? m_kind.documentListTitle : QString(); }
 
     // --- printing (docprint.cpp)
     // The document report of the number: "1" the entry page's document, "2" a saved one.

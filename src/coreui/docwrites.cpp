@@ -51,6 +51,21 @@ void TF_DocFrame::dateCgExit()
     }
 }
 
+bool TF_DocFrame::writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver)
+{
+    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, takeOver);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (d.isDraft())
+            openGridViewData(jsn->text());
+        else
+            searchPending();
+        return false;
+    }
+    q.requery();
+    return true;
+}
+
 void TF_DocFrame::updateCheckShdjYfje()
 {
     db::Dataset& h = F_DataModule->Q_Shdj;

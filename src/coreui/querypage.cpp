@@ -62,7 +62,7 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     bh->addWidget(btn_Exit3);
     bh->addStretch();
     v->addLayout(bh);
-    auto* sh = new QHBoxLayout;
+    auto* sh = searchRow = new QHBoxLayout;
     sh->addWidget(new QLabel(QStringLiteral("查询时间：")));
     tdate1 = dateBox(QStringLiteral("tdate1"));
     tdate2 = dateBox(QStringLiteral("tdate2"));
@@ -316,13 +316,13 @@ void DocQueryPage::printList()
     db::Dataset* q = queryGrids.value(view) ? queryGrids[view]->dataset() : nullptr;
     if (!q)
         return;
-    const QString title = m_frame->kind().documentListTitle;
-    const bool titled = view == 0 && !title.isEmpty();
-    if (titled && (!q->active() || q->isEmpty()))
+    // the kinds' titled document lists print only with rows
+    if (view == 0 && !m_frame->kind().documentListTitle.isEmpty() && (!q->active() || q->isEmpty()))
         return;
     if (!openListReport(r, m_page.views.value(view).report, q))
         return;
-    if (titled)
+    const QString title = m_frame->queryListTitle(view);
+    if (!title.isEmpty())
         r.setVariable(QStringLiteral("bTitle"), title);
     r.setVariable(QStringLiteral("date1"), reportText(tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))));
     r.setVariable(QStringLiteral("date2"), reportText(tdate2->date().toString(QStringLiteral("yyyy-MM-dd"))));

@@ -30,6 +30,7 @@ public:
 
     QPushButton *btn_Chakan3, *btn_Exit3, *btn_Prin3, *btn_Export3, *btn_UnChk;
     QHBoxLayout* buttonRow;   // the kind's query buttons go before btn_Exit3
+    QHBoxLayout* searchRow;   // period, key box, search button and views
     QDateEdit *tdate1, *tdate2;
     QToolButton* btnMenu;
     QMenu* PopupMenu_Date;

@@ -54,7 +54,6 @@ void TF_Cgjh_Add::loadGoods()
 {
     const bool ck = chkCk->isChecked();
     const bool ghs = chkGhs->isChecked();
-    db::Dataset& q = *activeGoods();
     const QString cls = classCondition(QStringLiteral("a."));
     QString sql;
     if (ck && ghs)
@@ -74,15 +73,7 @@ void TF_Cgjh_Add::loadGoods()
                              "a.g_sn<>'00000000' and b.ck_sn=:ck%1 order by a.g_cgpl desc");
     else
         sql = QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_sn<>'00000000'%1 order by g_cgpl desc");
-    sql = sql.arg(ck || ghs ? cls : classCondition(QString()));
-    q.setSql(sql);
-    q.params() = db::Params::of({{"ck", addCkSn}, {"g", addGhsSn}});
-    if (!sql.contains(QLatin1String(":ck")))
-        q.params().named.remove(QStringLiteral("ck"));
-    if (!sql.contains(QLatin1String(":g")))
-        q.params().named.remove(QStringLiteral("g"));
-    q.open();
-    goodsLoaded();
+    openGoodsList(sql.arg(ck || ghs ? cls : classCondition(QString())));
 }
 
 void TF_Cgjh_Add::showGoodsCount()
@@ -101,60 +92,26 @@ bool TF_Cgjh_Add::isDuplicate(const QString& goods) const
 
 void TF_Cgjh_Add::AddGoods(const QString& goods)
 {
-    if (repeatAnswer != QLatin1String("2") && isDuplicate(goods)) {
-        if (repeatAnswer == QLatin1String("1"))
-            return;
-        if (!Ui::get().ask(QStringLiteral("该商品已添加，需要重复添加吗？"))) {
-            repeatAnswer = QStringLiteral("1");
-            return;
-        }
-        repeatAnswer = QStringLiteral("2");
-    }
+    if (isDuplicate(goods) && !askOnce(repeatAnswer, QStringLiteral("该商品已添加，需要重复添加吗？")))
+        return;
     appendBasketRow(goods, proposedPurchasePrice(goods), tsl->value());
 }
 
-void TF_Cgjh_Add::btnSeleClick()
+void TF_Cgjh_Add::btnSeleClick() { pickSelected(); }
+void TF_Cgjh_Add::AutoSelect() { addFocused(); }
+void TF_Cgjh_Add::beginPick() { repeatAnswer.clear(); }
+void TF_Cgjh_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
 {
-    repeatAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        if (tsl->value() <= 0) {
-            showMessage(QStringLiteral("默认添加数量必须大于0！"));
-            return;
-        }
-        for (int r : rows) {
-            q.setRecNo(r);
-            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
+    AddGoods(goodsRow.fieldByName(QStringLiteral("g_sn")).asString());
+}
+
+void TF_Cgjh_Add::pickOne(const QString& goods)
+{
     if (isDuplicate(goods) && !Ui::get().ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
         return;
     passFlag.clear();
     editInLineDialog(QStringLiteral("cgjh_add"), goods);
     passFlag.clear();
-}
-
-
-void TF_Cgjh_Add::AutoSelect()
-{
-    repeatAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    if (tsl->value() <= 0) {
-        showMessage(QStringLiteral("默认添加数量必须大于0！"));
-        return;
-    }
-    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString());
-    openBasket();
 }
 
 QString TF_Cgjh_Add::sortExpression(const QString& field) const

@@ -22,6 +22,11 @@ public:
     QString repeatAnswer;
     GoodsClassTree* DBTreeView;
 
+protected:
+    void beginPick() override;
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
+    void pickOne(const QString& goods) override;
+
 private:
     bool isDuplicate(const QString& goods) const;
 };

@@ -57,21 +57,7 @@ void TF_Cgjh_Sele::btnOKClick()
     line.qty = qty;
     line.amount = zje;
     line.remark = r;
-    // the line of the entry page's draft or of the pending document shown;
-    // a refusal is shown once the transaction has ended
-    auto update = [&](db::Dataset& q, const docs::Doc& d) {
-        const docs::Outcome o = docs::updateLine(k, d, q.fieldByName(QStringLiteral("id")).asInteger(), line, true);
-        if (!o.ok()) {
-            showMessage(o.refusal);
-            if (d.isDraft())
-                w->openGridViewData(w->jsn->text());
-            else
-                w->searchPending();
-            return false;
-        }
-        q.requery();
-        return true;
-    };
+    auto update = [&](db::Dataset& q, const docs::Doc& d) { return w->writeLine(q, d, line, true); };
     if (editMode == QLatin1String("cgjh_new")) {
         const QString n = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line).number;
         w->jsn->setText(n);

@@ -49,33 +49,26 @@ void TF_Cgth_Add::loadGoods()
 {
     const bool ct = !settingOff(sysParams.cs_ct);
     const bool kc = isTrue(sysParams.cs_kc);
-    db::Dataset& q = *activeGoods();
     const QString cls = classCondition(QStringLiteral("a."));
     QString sql;
     if (ct && kc)
         sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from (select m.* from jxc_goods m inner join "
                              "(select distinct g_sn from jxc_jhsp x,jxc_jhd y where x.gl_djh=y.gl_djh and y.j_status=1 and "
-                             "y.ghs_sn=:s) n on m.g_sn=n.g_sn) a left outer join (select g_sn,kc_sl from jxc_kcsp "
-                             "where ck_sn=:w) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%1 order by a.g_cgpl desc");
+                             "y.ghs_sn=:g) n on m.g_sn=n.g_sn) a left outer join (select g_sn,kc_sl from jxc_kcsp "
+                             "where ck_sn=:ck) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%1 order by a.g_cgpl desc");
     else if (ct)
         sql = QStringLiteral("select a.*,d.kc_sl from jxc_goods a,(select distinct g_sn from jxc_jhsp x,jxc_jhd y where "
-                             "x.gl_djh=y.gl_djh and y.j_status=1 and y.ck_sn=:w and y.ghs_sn=:s) b,jxc_kcsp d where "
-                             "a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and d.ck_sn=:w%1 and "
+                             "x.gl_djh=y.gl_djh and y.j_status=1 and y.ck_sn=:ck and y.ghs_sn=:g) b,jxc_kcsp d where "
+                             "a.g_sn=b.g_sn and a.g_sn=d.g_sn and a.g_jy=0 and a.g_sn<>'00000000' and d.ck_sn=:ck%1 and "
                              "d.kc_sl>0 order by a.g_cgpl desc");
     else if (kc)
         sql = QStringLiteral("select a.*,coalesce(b.kc_sl,0) as kc_sl from jxc_goods a left outer join (select g_sn,kc_sl "
-                             "from jxc_kcsp where ck_sn=:w) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%1 "
+                             "from jxc_kcsp where ck_sn=:ck) b on a.g_sn=b.g_sn where a.g_jy=0 and a.g_sn<>'00000000'%1 "
                              "order by a.g_cgpl desc");
     else
         sql = QStringLiteral("select distinct a.*,d.kc_sl from jxc_goods a,jxc_kcsp d where a.g_sn=d.g_sn and a.g_jy=0 and "
-                             "a.g_sn<>'00000000'%1 and d.ck_sn=:w and d.kc_sl>0 order by a.g_cgpl desc");
-    sql = sql.arg(cls);
-    q.setSql(sql);
-    q.params() = db::Params::of({{"w", addCkSn}, {"s", addGhsSn}});
-    if (!sql.contains(QLatin1String(":s")))
-        q.params().named.remove(QStringLiteral("s"));
-    q.open();
-    goodsLoaded();
+                             "a.g_sn<>'00000000'%1 and d.ck_sn=:ck and d.kc_sl>0 order by a.g_cgpl desc");
+    openGoodsList(sql.arg(cls));
 }
 
 void TF_Cgth_Add::showGoodsCount()
@@ -88,55 +81,22 @@ void TF_Cgth_Add::showGoodsCount()
 
 void TF_Cgth_Add::AddGoods(const QString& goods, double stock)
 {
-    if (stock < 1) {
-        if (shortageAnswer == QLatin1String("1"))
-            return;
-        if (shortageAnswer.isEmpty()) {
-            if (settingOff(sysParams.cs_kc)) {
-                showMessage(QStringLiteral("库存数量小于退货数量，不能退货！"));
-                shortageAnswer = QStringLiteral("1");
-                return;
-            }
-            if (!Ui::get().ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?"))) {
-                shortageAnswer = QStringLiteral("1");
-                return;
-            }
-        }
-        shortageAnswer = QStringLiteral("2");
-    }
+    if (stock < 1 && !mayGoShortOnce(shortageAnswer, QStringLiteral("库存数量小于退货数量，不能退货！"),
+                                 QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
+        return;
     appendBasketRow(goods, proposedPurchasePrice(goods), 1);
 }
 
-void TF_Cgth_Add::btnSeleClick()
+void TF_Cgth_Add::btnSeleClick() { pickSelected(); }
+void TF_Cgth_Add::AutoSelect() { addFocused(); }
+void TF_Cgth_Add::beginPick() { shortageAnswer.clear(); }
+
+void TF_Cgth_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
 {
-    shortageAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        for (int r : rows) {
-            q.setRecNo(r);
-            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("g_kc")).asFloat());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    editInLineDialog(QStringLiteral("cgth_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
+    AddGoods(goodsRow.fieldByName(QStringLiteral("g_sn")).asString(), goodsRow.fieldByName(QStringLiteral("g_kc")).asFloat());
 }
 
-void TF_Cgth_Add::AutoSelect()
-{
-    shortageAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("g_kc")).asFloat());
-    openBasket();
-}
-
+void TF_Cgth_Add::pickOne(const QString& goods) { editInLineDialog(QStringLiteral("cgth_add"), goods); }
 
 QString TF_Cgth_Add::sortExpression(const QString& field) const
 {

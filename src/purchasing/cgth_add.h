@@ -22,4 +22,9 @@ public:
 
     QString shortageAnswer;
     GoodsClassTree* DBTreeView;
+
+protected:
+    void beginPick() override;
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
+    void pickOne(const QString& goods) override;
 };

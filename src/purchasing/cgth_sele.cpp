@@ -6,6 +6,7 @@
 #include "core/oplog.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
+#include "coreui/basket.h"
 #include "coreui/formats.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -54,14 +55,10 @@ void TF_Cgth_Sele::btnOKClick()
     const double p = roundTo(tgpjjj->value(), amountDecimals);
     const double zje = lineAmount(p, qty);
     const QString r = sanitizeSql(tnote->text().trimmed());
-    if (qty > gkc->text().toDouble()) {
-        if (settingOff(sysParams.cs_kc)) {
-            showMessage(QStringLiteral("库存数量小于退货数量，不能退货！"));
-            return;
-        }
-        if (!Ui::get().ask(QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
-            return;
-    }
+    if (qty > gkc->text().toDouble() &&
+        !TF_BasketPicker::mayGoShort(QStringLiteral("库存数量小于退货数量，不能退货！"),
+                                     QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
+        return;
     TF_Cgth* w = Forms::get<TF_Cgth>();
     docs::Line line;
     line.goods = gsn->text();
@@ -69,23 +66,8 @@ void TF_Cgth_Sele::btnOKClick()
     line.qty = qty;
     line.amount = zje;
     line.remark = r;
-    // the line of the entry page's draft or of the pending document shown
-    // (whose editor becomes its owner); a refusal is shown once the
-    // transaction has ended
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
-        const docs::Outcome o = docs::updateLine(dockinds::byKey(QStringLiteral("CT")), d,
-                                                 q.fieldByName(QStringLiteral("id")).asInteger(), line, owner);
-        if (!o.ok()) {
-            showMessage(o.refusal);
-            if (d.isDraft())
-                w->openGridViewData(w->jsn->text());
-            else
-                w->searchPending();
-            return false;
-        }
-        q.requery();
-        return true;
-    };
+    // the pending document's editor becomes the line's owner
+    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) { return w->writeLine(q, d, line, owner); };
     if (editMode == QLatin1String("cgth")) {
         updateLine(F_DataModule->Q_Thsp, docs::Doc::draft(w->jsn->text()), false);
     } else if (editMode == QLatin1String("cgth_add")) {

@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/classpage.h"
 #include "platform/ui/datagrid.h"
@@ -20,10 +21,6 @@
 #include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
-}  // namespace
 
 TF_BasketPicker::Options TF_Spxs_Add::salesOptions(const QString& caption, std::function<TF_DocFrame*()> frame)
 {
@@ -68,7 +65,6 @@ void TF_Spxs_Add::FormActivate()
 
 void TF_Spxs_Add::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
     const QString cls = classCondition(QStringLiteral("a."));
     const bool customer = chkKh && chkKh->isChecked();
     const bool negativeAllowed = isTrue(sysParams.cs_kc);
@@ -93,12 +89,7 @@ void TF_Spxs_Add::loadGoods()
                              "order by a.g_xspl desc")
                   .arg(goods, join, cls);
     }
-    q.setSql(sql);
-    q.params() = db::Params::of({{"ck", addCkSn}, {"k", addGhsSn}});
-    if (!sql.contains(QLatin1String(":k")))
-        q.params().named.remove(QStringLiteral("k"));
-    q.open();
-    goodsLoaded();
+    openGoodsList(sql);
 }
 
 void TF_Spxs_Add::showGoodsCount()
@@ -126,34 +117,12 @@ bool TF_Spxs_Add::isDuplicate(const QString& goods, bool ownLinesOnly) const
 
 void TF_Spxs_Add::AddGoods(const QString& goods, double stock)
 {
-    if (m_repeat != QLatin1String("2") && isDuplicate(goods, false)) {
-        if (m_repeat == QLatin1String("1"))
-            return;
-        if (!Ui::get().ask(QStringLiteral("该商品已添加，需要重复添加吗？"))) {
-            m_repeat = QStringLiteral("1");
-            return;
-        }
-        m_repeat = QStringLiteral("2");
-    }
-    if (checksStock && stock < 1 && m_short != QLatin1String("2")) {
-        if (m_short == QLatin1String("1"))
-            return;
-        if (settingIsOff(sysParams.cs_kc)) {
-            showMessage(QStringLiteral("库存数量小于销售数量，不能销售！"));
-            m_short = QStringLiteral("1");
-            return;
-        }
-        if (!Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) {
-            m_short = QStringLiteral("1");
-            return;
-        }
-        m_short = QStringLiteral("2");
-    }
-    TF_DocFrame* w = m_opt.frame();
-    const QString date = servesPending() ? F_DataModule->Q_Shdj.fieldByName(w->def().headDate).asString().left(10)
-                                         : w->docDate().left(10);
+    if (isDuplicate(goods, false) && !askOnce(m_repeat, QStringLiteral("该商品已添加，需要重复添加吗？")))
+        return;
+    if (checksStock && stock < 1 && !mayGoShortOnce(m_short, QStringLiteral("库存数量小于销售数量，不能销售！")))
+        return;
     const double price = getSalePrice(addGhsSn, goods).toDouble();
-    const double cost = getCostPrice(goods, addCkSn, date);
+    const double cost = getCostPrice(goods, addCkSn, servedDate());
     const double qty = tsl->value();
     const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : 6;
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_cbj,ts_zcb,a_name,t_ph,"
@@ -162,47 +131,25 @@ void TF_Spxs_Add::AddGoods(const QString& goods, double stock)
                                      {"cbj", cost}, {"zcb", roundTo(cost * qty, n)}, {"op", curAdminName}}));
 }
 
-void TF_Spxs_Add::btnSeleClick()
+void TF_Spxs_Add::btnSeleClick() { pickSelected(); }
+void TF_Spxs_Add::AutoSelect() { addFocused(); }
+
+void TF_Spxs_Add::beginPick()
 {
     m_repeat.clear();
     m_short.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        if (tsl->value() <= 0) {
-            showMessage(QStringLiteral("默认添加数量必须大于0！"));
-            return;
-        }
-        for (int r : rows) {
-            q.setRecNo(r);
-            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
+}
+
+void TF_Spxs_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
+{
+    AddGoods(goodsRow.fieldByName(QStringLiteral("g_sn")).asString(), goodsRow.fieldByName(QStringLiteral("kc_sl")).asFloat());
+}
+
+void TF_Spxs_Add::pickOne(const QString& goods)
+{
     if (isDuplicate(goods, true) && !Ui::get().ask(QStringLiteral("该商品已添加，需要重复添加吗？")))
         return;
     editInLineDialog(m_opt.frame()->kind().entryKey + QStringLiteral("_add"), goods);
-}
-
-void TF_Spxs_Add::AutoSelect()
-{
-    m_repeat.clear();
-    m_short.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    if (tsl->value() <= 0) {
-        showMessage(QStringLiteral("默认添加数量必须大于0！"));
-        return;
-    }
-    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-    openBasket();
 }
 
 // --- gifts -------------------------------------------------------------------
@@ -224,14 +171,10 @@ TF_Spxs_Add2::TF_Spxs_Add2(QWidget* parent) : TF_Spxs_Add(giftOptions(), parent)
 
 void TF_Spxs_Add2::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
-    q.setSql(QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                            "a.g_iszp<>0 and b.ck_sn=:ck%1%2 order by a.g_xspl desc")
-                 .arg(classCondition(QStringLiteral("a.")),
-                      settingIsOff(sysParams.cs_kc) ? QStringLiteral(" and b.kc_sl>0 ") : QString()));
-    q.params() = db::Params::of({{"ck", addCkSn}});
-    q.open();
-    goodsLoaded();
+    openGoodsList(QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                                 "a.g_iszp<>0 and b.ck_sn=:ck%1%2 order by a.g_xspl desc")
+                      .arg(classCondition(QStringLiteral("a.")),
+                           settingOff(sysParams.cs_kc) ? QStringLiteral(" and b.kc_sl>0 ") : QString()));
 }
 
 void TF_Spxs_Add2::btnSeleClick()
@@ -245,7 +188,7 @@ void TF_Spxs_Add2::btnSeleClick()
         showMessage(QStringLiteral("该商品已加入，不能重复加入！"));
         return;
     }
-    if (q.fieldByName(QStringLiteral("kc_sl")).asFloat() <= 0 && settingIsOff(sysParams.cs_kc)) {
+    if (q.fieldByName(QStringLiteral("kc_sl")).asFloat() <= 0 && settingOff(sysParams.cs_kc)) {
         showMessage(QStringLiteral("库存为零不能销售！"));
         return;
     }
@@ -263,19 +206,10 @@ void TF_Spxs_Add2::AutoSelect()
     db::Dataset& q = *activeGoods();
     if (!q.active() || q.isEmpty() || q.recNo() == 0)
         return;
-    if (q.fieldByName(QStringLiteral("kc_sl")).asFloat() < 1) {
-        if (settingIsOff(sysParams.cs_kc)) {
-            showMessage(QStringLiteral("库存数量小于出库数量，不能出库！"));
-            return;
-        }
-        if (!Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?")))
-            return;
-    }
+    if (q.fieldByName(QStringLiteral("kc_sl")).asFloat() < 1 && !mayGoShort(QStringLiteral("库存数量小于出库数量，不能出库！")))
+        return;
     const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
-    TF_DocFrame* w = m_opt.frame();
-    const QString date = servesPending() ? F_DataModule->Q_Shdj.fieldByName(w->def().headDate).asString().left(10)
-                                         : w->docDate().left(10);
-    const double cost = getCostPrice(goods, addCkSn, date);
+    const double cost = getCostPrice(goods, addCkSn, servedDate());
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_cbj,ts_zcb,a_name,t_ph,"
                                     "t_zp) values (:g,0,1,0,1,:cbj,:cbj,:op,'','(赠品)')"),
                      db::Params::of({{"g", goods}, {"cbj", cost}, {"op", curAdminName}}));

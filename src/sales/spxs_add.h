@@ -34,6 +34,9 @@ public:
     bool checksStock = true;
 
 protected:
+    void beginPick() override;
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
+    void pickOne(const QString& goods) override;
     QString m_repeat, m_short;   // answers within one pick
     bool isDuplicate(const QString& goods, bool ownLinesOnly) const;
 };

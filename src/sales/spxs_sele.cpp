@@ -1,5 +1,7 @@
 #include "sales/spxs_sele.h"
 
+#include "coreui/basket.h"
+
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
@@ -23,8 +25,6 @@
 #include <QPushButton>
 
 namespace {
-bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
-
 int amountDigits() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
 }  // namespace
 
@@ -164,10 +164,7 @@ void TF_Spxs_Sele::btnOKClick()
         if (m_gift) {
             if (!Ui::get().ask(QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")))
                 return;
-        } else if (settingIsOff(sysParams.cs_kc)) {
-            showMessage(QStringLiteral("库存数量小于销售数量，不能出库！"));
-            return;
-        } else if (!Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"))) {
+        } else if (!TF_BasketPicker::mayGoShort(QStringLiteral("库存数量小于销售数量，不能出库！"))) {
             return;
         }
     }
@@ -227,16 +224,6 @@ void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
     const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
                                                      w->selectedPendingNumber())
                                 : docs::Doc::draft(w->jsn->text());
-    const docs::Outcome o = docs::updateLine(k, d, q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
-    if (!o.ok()) {
-        showMessage(o.refusal);
-        if (pending)
-            w->searchPending();
-        else
-            w->openGridViewData(w->jsn->text());
-        return;
-    }
-    q.requery();
-    if (pending)
+    if (w->writeLine(q, d, line, pending) && pending)
         w->updateCheckShdjYfje();
 }

@@ -3,16 +3,23 @@
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/reportvars.h"
 #include "core/textutil.h"
 #include "platform/os/clock.h"
 #include "coreui/unapprove.h"
 #include "platform/ui/datagrid.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
+
+#include "coreui/querypage.h"
+#include "platform/ui/forms.h"
 
 namespace {
 StockTexts lossTexts()
@@ -42,11 +49,118 @@ TF_Bsby::TF_Bsby(QWidget* parent) : TF_StockDoc(describe(), lossTexts(), parent)
 {
     setObjectName(QStringLiteral("F_Bsby"));
     connect(comType, &QComboBox::currentIndexChanged, this, [this] { comTypeChange(); });
-    // the entry page serves the kind of its type again when it shows
+    // the entry page serves the kind of its type again when it shows; the
+    // query page is left fresh for its next entering
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (i == 0)
             serveKind(entryKind());
+        if (i < 2)
+            resetQuery();
     });
+    auto* typeLabel = new QLabel(QStringLiteral("单据类型："));
+    comType3 = new QComboBox;
+    comType3->setObjectName(QStringLiteral("comType3"));
+    comType3->addItems({QStringLiteral("商品报损"), QStringLiteral("商品报溢")});
+    QHBoxLayout* row = query->searchRow;
+    const int at = row->indexOf(query->btnSearch3);
+    row->insertWidget(at, comType3);
+    row->insertWidget(at, typeLabel);
+    connect(comType3, &QComboBox::currentIndexChanged, this, [this] {
+        if (cxPage->currentIndex() >= 2)
+            searchQuery();
+    });
+    actions->onTrigger(actions->named(QStringLiteral("btn_Cx")), [this] { btn_CxClick(); });
+}
+
+const DocKindDef& TF_Bsby::queryKind() const { return comType3->currentIndex() == 1 ? overflow() : loss(); }
+
+void TF_Bsby::resetQuery()
+{
+    comType3->blockSignals(true);
+    comType3->setCurrentIndex(0);
+    comType3->blockSignals(false);
+    queryCk.clear();
+    queryUSn.clear();
+    queryPd = QStringLiteral("0");
+}
+
+void TF_Bsby::searchQuery()
+{
+    const bool found = comType3->currentIndex() == 1;
+    const QString word = found ? QStringLiteral("报溢") : QStringLiteral("报损");
+    const QMap<QString, QString> captions{{QStringLiteral("gl_djh"), word + QStringLiteral("单号")},
+                                          {QStringLiteral("rq"), word + QStringLiteral("日期")},
+                                          {QStringLiteral("sl"), word + QStringLiteral("数量")}};
+    QList<DataGrid*> grids = query->queryGrids;
+    // the document's own lines keep "数量"
+    grids << query->queryDetailGrids.mid(1);
+    for (DataGrid* g : grids)
+        for (auto it = captions.begin(); g && it != captions.end(); ++it)
+            g->setColumnCaption(it.key(), it.value());
+    TF_StockDoc::searchQuery();
+}
+
+QString TF_Bsby::queryFilter(const QString& alias) const
+{
+    QString s;
+    if (!queryCk.isEmpty())
+        s += QStringLiteral(" and %1.ck_sn=:qck").arg(alias);
+    if (!queryUSn.isEmpty())
+        s += QStringLiteral(" and %1.u_sn=:qusn").arg(alias);
+    return s;
+}
+
+QVariantMap TF_Bsby::queryFilterValues() const
+{
+    return {{QStringLiteral("qkind"), queryKind().key},
+            {QStringLiteral("qck"), queryCk},
+            {QStringLiteral("qusn"), queryUSn},
+            {QStringLiteral("qpd"), queryPd}};
+}
+
+QString TF_Bsby::queryListTitle(int view) const
+{
+    static const char* const lists[] = {"单据表", "汇总表", "明细表"};
+    return reportText(queryKind().text.left(4) + QString::fromUtf8(lists[qBound(0, view, 2)]));
+}
+
+void TF_Bsby::btn_CxClick()
+{
+    selectFlag.clear();
+    auto* d = Forms::get<TF_Bsby_Cx>();
+    d->setKind(comType3->currentIndex() == 1);
+    Forms::showByClassName(QStringLiteral("TF_Bsby_Cx"));
+    if (selectFlag != QLatin1String("1"))
+        return;
+    selectFlag.clear();
+    queryCk = TF_StockQueryDialog::chosenKey(d->comCk);
+    queryUSn = TF_StockQueryDialog::chosenKey(d->comUser);
+    queryPd = d->chkPd->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    searchQuery();
+}
+
+TF_Bsby_Cx::TF_Bsby_Cx(QWidget* parent) : TF_StockQueryDialog(QStringLiteral("库存报损查询"), parent)
+{
+    comCk = addCombo(QStringLiteral("报损仓库："), QStringLiteral("comCk"));
+    ckname = findChild<QLabel*>(QStringLiteral("comCkLabel"));
+    comUser = addCombo(QStringLiteral("经 办 人："), QStringLiteral("comUser"));
+    chkPd = new QCheckBox(QStringLiteral("只查询盘点报损商品"));
+    chkPd->setObjectName(QStringLiteral("chkPd"));
+    rows->addWidget(chkPd, rows->rowCount(), 1);
+}
+
+void TF_Bsby_Cx::setKind(bool overflow)
+{
+    const QString word = overflow ? QStringLiteral("报溢") : QStringLiteral("报损");
+    setWindowTitle(QStringLiteral("库存") + word + QStringLiteral("查询"));
+    ckname->setText(word + QStringLiteral("仓库："));
+    chkPd->setText(QStringLiteral("只查询盘点") + word + QStringLiteral("商品"));
+}
+
+void TF_Bsby_Cx::FormActivate()
+{
+    fillWarehouses(comCk);
+    fillHandlers(comUser);
 }
 
 const DocKindDef& TF_Bsby::entryKind() const { return comType->currentIndex() == 1 ? overflow() : loss(); }
@@ -66,6 +180,7 @@ void TF_Bsby::FormActivate()
     comType->setCurrentIndex(0);
     comType->blockSignals(false);
     serveKind(loss());
+    resetQuery();
     TF_StockDoc::FormActivate();
 }
 

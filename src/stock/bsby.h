@@ -1,10 +1,14 @@
 #pragma once
+#include "stock/querydialog.h"
 #include "stock/stockdoc.h"
+
+class QCheckBox;
+class QLabel;
 
 // The loss and overflow window (kinds BS and BY): one set of pages for
 // both; the entry page's type chooses the kind of the document entered,
-// the pending and query pages list both, each document served as the
-// kind its number names.
+// the pending page lists both, the query page the kind it is set to, each
+// document served as the kind its number names.
 class TF_Bsby : public TF_StockDoc {
     Q_OBJECT
 public:
@@ -26,10 +30,40 @@ public:
     // The kind of the entry page's type.
     const DocKindDef& entryKind() const;
 
+    // The query page lists one kind at a time, chosen in comType3 ("单据类型：").
+    QComboBox* comType3;
+    const DocKindDef& queryKind() const;
+    // The kind's words in the query grids' captions, then the query.
+    void searchQuery() override;
+    // The advanced query: warehouse, handler and the stocktake's own losses
+    // (empty keys: any), chosen in TF_Bsby_Cx; kept until the query page is
+    // entered again.
+    void btn_CxClick();
+    QString queryCk, queryUSn, queryPd = QStringLiteral("0");
+    QString queryFilter(const QString& alias) const override;
+    QVariantMap queryFilterValues() const override;
+    // "商品报损单据表" ... by the kind listed and the view.
+    QString queryListTitle(int view) const override;
+
 protected:
+    // A fresh query page: the loss kind, no advanced criteria.
+    void resetQuery();
     // the form without costs for an operator who may not see them
     QString documentTemplate() const override;
 };
 
 // Un-approval of a loss or an overflow, by the number's kind.
 void unapproveLossOrOverflow(const QString& number);
+
+// The advanced query of losses or overflows ("库存报损查询" / "库存报溢查询").
+class TF_Bsby_Cx : public TF_StockQueryDialog {
+    Q_OBJECT
+public:
+    explicit TF_Bsby_Cx(QWidget* parent = nullptr);
+    QLabel* ckname;
+    QComboBox *comCk, *comUser;
+    QCheckBox* chkPd;   // keeps its state from the last use
+    // The captions of the kind the query page lists.
+    void setKind(bool overflow);
+    Q_INVOKABLE void FormActivate();
+};

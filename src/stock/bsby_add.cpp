@@ -57,11 +57,10 @@ void TF_Bsby_Add::btnSeleClick()
     editInLineDialog(QStringLiteral("bsby_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
 }
 
-void TF_Bsby_Add::AutoSelect()
+void TF_Bsby_Add::AutoSelect() { addFocused(); }
+
+// the quick add stages one of the goods without a note
+void TF_Bsby_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
 {
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    stage(q.fieldByName(QStringLiteral("g_sn")).asString(), 1, QString());
-    openBasket();
+    stage(goodsRow.fieldByName(QStringLiteral("g_sn")).asString(), 1, QString());
 }

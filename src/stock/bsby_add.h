@@ -14,4 +14,6 @@ public:
     // A basket row of the goods: qty at the warehouse's cost, with the note.
     void stage(const QString& goods, double qty, const QString& note);
 
+protected:
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
 };

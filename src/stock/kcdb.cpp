@@ -7,6 +7,7 @@
 #include "core/proposals.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
+#include "coreui/basket.h"
 #include "coreui/combos.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QVBoxLayout>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 namespace {
@@ -39,7 +41,12 @@ StockTexts transferTexts()
 TF_Kcdb::TF_Kcdb(QWidget* parent) : TF_StockDoc(describe(), transferTexts(), parent)
 {
     setObjectName(QStringLiteral("F_Kcdb"));
-    actions->onTrigger(actions->named(QStringLiteral("btnInOut")), [this] { btnImportClick(); });
+    // the import and the export of the lines hang under one drop-down
+    btnInOut->setText(QStringLiteral("导入、导出"));
+    auto* inOut = new QMenu(btnInOut);
+    btnImport = inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] { btnImportClick(); });
+    btnExport = inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { btnExportClick(); });
+    btnInOut->setMenu(inOut);
     actions->onTrigger(actions->named(QStringLiteral("btn_Cx")), [this] { btn_CxClick(); });
     // a view of its own lists the period without the advanced query's filter
     for (QRadioButton* b : query->viewButtons)
@@ -66,17 +73,12 @@ double TF_Kcdb::quantityOnLines(const QString& number, const QString& goods, boo
         .toDouble();
 }
 
+const QString TF_Kcdb::kShortRefusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+
 bool TF_Kcdb::sourceMayGive(const QString& warehouse, const QString& goods, double total)
 {
-    if (total <= getStockQty(warehouse, goods).toDouble() + 1e-9)
-        return true;
-    if (settingOff(sysParams.cs_kc)) {
-        showMessage(QStringLiteral("库存数量小于销售数量，不能出库！"));
-        return false;
-    }
-    return Ui::get().ask(QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?"));
+    return total <= getStockQty(warehouse, goods).toDouble() + 1e-9 || TF_BasketPicker::mayGoShort(kShortRefusal);
 }
-
 
 double TF_Kcdb::proposedPrice(const QString& goods) const { return transferPrice(goods, warehouseKey(), docDate()); }
 
@@ -125,6 +127,13 @@ void TF_Kcdb::btnImportClick()
     setButtons();
 }
 
+void TF_Kcdb::btnExportClick()
+{
+    db::Dataset* lines = kind().entryLines;
+    if (lines->active() && !lines->isEmpty())
+        exportGrid(cxGridView);
+}
+
 void TF_Kcdb::FormActivate()
 {
     if (keepEntryOnActivate != QLatin1String("1")) {
@@ -167,72 +176,16 @@ void TF_Kcdb::btn_CxClick()
     searchQuery();
 }
 
-TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : QDialog(parent)
+TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : TF_StockQueryDialog(QStringLiteral("库存调拨高级查询"), parent)
 {
-    setWindowTitle(QStringLiteral("库存调拨高级查询"));
-    auto* v = new QVBoxLayout(this);
-    auto* g = new QGridLayout;
-    const char* captions[] = {"调出仓库：", "调入仓库：", "经 办 人："};
-    const char* names[] = {"comCk", "comCk2", "comUser"};
-    QComboBox** combos[] = {&comCk, &comCk2, &comUser};
-    for (int i = 0; i < 3; ++i) {
-        g->addWidget(new QLabel(QString::fromUtf8(captions[i])), i, 0);
-        *combos[i] = new QComboBox;
-        (*combos[i])->setObjectName(QString::fromLatin1(names[i]));
-        (*combos[i])->setMinimumWidth(160);
-        g->addWidget(*combos[i], i, 1);
-    }
-    v->addLayout(g);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnOk = namedButton(QStringLiteral("btnOk"), QStringLiteral("确定(F5)"), this);
-    btnExit = namedButton(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), this);
-    h->addWidget(btnOk);
-    h->addWidget(btnExit);
-    v->addLayout(h);
-    connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    comCk = addCombo(QStringLiteral("调出仓库："), QStringLiteral("comCk"));
+    comCk2 = addCombo(QStringLiteral("调入仓库："), QStringLiteral("comCk2"));
+    comUser = addCombo(QStringLiteral("经 办 人："), QStringLiteral("comUser"));
 }
 
 void TF_Kcdb_Cx::FormActivate()
 {
-    const bool bound = sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
-    for (QComboBox* c : {comCk, comCk2}) {
-        if (bound)
-            fillKeyedComboWhere(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                                QStringLiteral("id"), QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)),
-                                QString());
-        else
-            fillKeyedCombo(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"), QStringLiteral("所有仓库"));
-        c->setCurrentIndex(c->count() ? 0 : -1);
-    }
-    fillKeyedComboWhereFirst(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                             QStringLiteral("id"),
-                             QStringLiteral("where u_jy=0 and u_kc<>0 and u_name<>'' and u_name is not null"),
-                             QStringLiteral("所有经办人"));
-    comUser->setCurrentIndex(comUser->count() ? 0 : -1);
-}
-
-QString TF_Kcdb_Cx::chosenKey(QComboBox* c)
-{
-    if (c->currentIndex() < 0)
-        return {};
-    const QString key = getCxComboKey(c, c->currentIndex());
-    return key == QLatin1String("-1") ? QString() : key;
-}
-
-void TF_Kcdb_Cx::btnOkClick()
-{
-    selectFlag = QStringLiteral("1");
-    accept();
-}
-
-void TF_Kcdb_Cx::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnOkClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    fillWarehouses(comCk);
+    fillWarehouses(comCk2);
+    fillHandlers(comUser);
 }

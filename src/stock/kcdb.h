@@ -1,5 +1,8 @@
 #pragma once
+#include "stock/querydialog.h"
 #include "stock/stockdoc.h"
+
+class QAction;
 
 // The transfer window (kind DB): goods move from the source warehouse
 // (调出仓库) to the destination (调入仓库), which takes them at the line's
@@ -19,8 +22,12 @@ public:
     // Whether the source may give qty more of the goods beyond what the
     // document's lines hold: refused (cs_kc off) or asked (on).
     static bool sourceMayGive(const QString& warehouse, const QString& goods, double total);
+    static const QString kShortRefusal;   // "库存数量小于销售数量，不能出库！"
 
     void btnImportClick();
+    // The entry page's lines to a workbook, as the grid shows them.
+    void btnExportClick();
+    QAction *btnImport, *btnExport;
     Q_INVOKABLE void FormActivate() override;
     // The advanced query: source, destination and handler of the listed
     // transfers (empty: any), chosen in TF_Kcdb_Cx.
@@ -38,17 +45,10 @@ protected:
 };
 
 // The advanced query of transfers ("库存调拨高级查询").
-class TF_Kcdb_Cx : public QDialog {
+class TF_Kcdb_Cx : public TF_StockQueryDialog {
     Q_OBJECT
 public:
     explicit TF_Kcdb_Cx(QWidget* parent = nullptr);
     QComboBox *comCk, *comCk2, *comUser;
-    QPushButton *btnOk, *btnExit;
     Q_INVOKABLE void FormActivate();
-    void btnOkClick();
-    // The chosen key of a combo; empty for its "all" item.
-    static QString chosenKey(QComboBox* c);
-
-protected:
-    void keyPressEvent(QKeyEvent* e) override;
 };

@@ -49,36 +49,26 @@ void TF_Kcdb_Add::FormActivate()
     }
 }
 
-QString TF_Kcdb_Add::servedDate() const
-{
-    if (servesPending())
-        return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("db_dbrq")).asString().left(10);
-    return Forms::get<TF_Kcdb>()->docDate();
-}
-
-bool TF_Kcdb_Add::mayGive(const QString& goods, double qty, qint64 exceptBasketRow, bool remember)
+bool TF_Kcdb_Add::goesShort(const QString& goods, double qty, qint64 exceptBasketRow) const
 {
     const double basket =
         readValue(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=:op and g_sn=:g and id<>:x"),
                   db::Params::of({{"op", curAdminName}, {"g", goods}, {"x", exceptBasketRow}}))
             .toDouble();
     const double lines = TF_Kcdb::quantityOnLines(servedNumber(), goods, !servesPending());
-    const double total = basket + lines + qty;
-    if (total <= getStockQty(addCkSn, goods).toDouble() + 1e-9)
-        return true;
-    const bool go = TF_Kcdb::sourceMayGive(addCkSn, goods, total);
-    if (remember)
-        lowStockAnswer = go ? QStringLiteral("2") : QStringLiteral("1");
-    return go;
+    return basket + lines + qty > getStockQty(addCkSn, goods).toDouble() + 1e-9;
+}
+
+bool TF_Kcdb_Add::mayGive(const QString& goods, double qty, qint64 exceptBasketRow)
+{
+    return !goesShort(goods, qty, exceptBasketRow) || mayGoShort(TF_Kcdb::kShortRefusal);
 }
 
 void TF_Kcdb_Add::AddGoods(const QString& goods)
 {
     const double qty = tsl->value();
     // one question per add: the first answer holds for the short goods that follow
-    if (lowStockAnswer == QLatin1String("1"))
-        return;
-    if (lowStockAnswer != QLatin1String("2") && !mayGive(goods, qty, 0, true))
+    if (goesShort(goods, qty) && !mayGoShortOnce(lowStockAnswer, TF_Kcdb::kShortRefusal))
         return;
     const double price = TF_Kcdb::transferPrice(goods, addCkSn, servedDate());
     const double sale =
@@ -92,40 +82,13 @@ void TF_Kcdb_Add::AddGoods(const QString& goods)
                                      {"op", curAdminName}}));
 }
 
-void TF_Kcdb_Add::btnSeleClick()
+void TF_Kcdb_Add::btnSeleClick() { pickSelected(); }
+void TF_Kcdb_Add::AutoSelect() { addFocused(); }
+void TF_Kcdb_Add::beginPick() { lowStockAnswer.clear(); }
+
+void TF_Kcdb_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
 {
-    lowStockAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        if (tsl->value() <= 0) {
-            showMessage(QStringLiteral("默认添加数量必须大于0！"));
-            return;
-        }
-        for (int r : rows) {
-            q.setRecNo(r);
-            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    editInLineDialog(QStringLiteral("kcdb_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
+    AddGoods(goodsRow.fieldByName(QStringLiteral("g_sn")).asString());
 }
 
-void TF_Kcdb_Add::AutoSelect()
-{
-    lowStockAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    if (tsl->value() <= 0) {
-        showMessage(QStringLiteral("默认添加数量必须大于0！"));
-        return;
-    }
-    AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString());
-    openBasket();
-}
+void TF_Kcdb_Add::pickOne(const QString& goods) { editInLineDialog(QStringLiteral("kcdb_add"), goods); }

@@ -14,12 +14,15 @@ public:
     void AutoSelect() override;
     // Adds the goods with the default quantity to the basket.
     void AddGoods(const QString& goods);
-    // The date of the document served.
-    QString servedDate() const;
-    // Whether the source may give qty more of the goods beyond what the
-    // served document and the basket already take.
-    // remember keeps the answer for the rest of one add.
-    bool mayGive(const QString& goods, double qty, qint64 exceptBasketRow = 0, bool remember = false);
-
+    // Whether qty more of the goods, beyond what the served document and the
+    // basket (but the row excepted) already take, is more than the source holds.
+    bool goesShort(const QString& goods, double qty, qint64 exceptBasketRow = 0) const;
+    // goesShort refused (negative stock forbidden) or asked.
+    bool mayGive(const QString& goods, double qty, qint64 exceptBasketRow = 0);
     QString lowStockAnswer;
+
+protected:
+    void beginPick() override;
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
+    void pickOne(const QString& goods) override;
 };

@@ -159,8 +159,9 @@ DocKind TF_Kcdb::describe()
                          {QStringLiteral("btnRDele"), QStringLiteral("删除单据(&Z)"), DocCommand::DeletePending}};
     k.queryMenu = {{QStringLiteral("btnRChakan"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewApproved},
                    {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)"), DocCommand::Unapprove}};
-    // the import menu hangs under the entry right, as the stocktake's does
-    k.extraButtons = {{QStringLiteral("btnInOut"), QStringLiteral("从Excel导入库存调拨单")},
+    // the import and export menu hangs under the entry right, as the
+    // stocktake's import does
+    k.extraButtons = {{QStringLiteral("btnInOut"), QStringLiteral("导入、导出")},
                       {QStringLiteral("btn_Cx"), QStringLiteral("高级查询"), DocKind::Place::Query}};
     return k;
 }

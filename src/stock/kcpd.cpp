@@ -26,7 +26,6 @@ StockTexts stocktakeTexts()
                                   "单据”面板中，进行修改及审核操作！");
     return t;
 }
-const DocKindDef& stocktake() { return dockinds::byKey(QStringLiteral("PD")); }
 
 // The stock row of the goods in the warehouse: book quantity and cost (0 without one).
 QPair<double, double> stockRow(const QString& goods, const QString& warehouse)

@@ -62,38 +62,20 @@ void TF_Kcpd_Add::stage(const QString& goods, double qty)
                                      {"op", curAdminName}}));
 }
 
-void TF_Kcpd_Add::btnSeleClick()
+void TF_Kcpd_Add::btnSeleClick() { pickSelected(); }
+void TF_Kcpd_Add::AutoSelect() { addFocused(); }
+void TF_Kcpd_Add::beginPick() { refusalShown = false; }
+
+// several goods at once are staged at their book quantity
+void TF_Kcpd_Add::addWithDefaultQuantity(db::Dataset& goodsRow)
 {
-    refusalShown = false;
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        for (int r : rows) {
-            q.setRecNo(r);
-            const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
-            if (!held(g))
-                stage(g, q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
+    const QString g = goodsRow.fieldByName(QStringLiteral("g_sn")).asString();
     if (!held(g))
-        editInLineDialog(QStringLiteral("kcpd_add"), g);
+        stage(g, goodsRow.fieldByName(QStringLiteral("kc_sl")).asFloat());
 }
 
-void TF_Kcpd_Add::AutoSelect()
+void TF_Kcpd_Add::pickOne(const QString& goods)
 {
-    refusalShown = false;
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    const QString g = q.fieldByName(QStringLiteral("g_sn")).asString();
-    if (!held(g))
-        stage(g, q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-    openBasket();
+    if (!held(goods))
+        editInLineDialog(QStringLiteral("kcpd_add"), goods);
 }

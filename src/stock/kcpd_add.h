@@ -18,4 +18,9 @@ public:
     void stage(const QString& goods, double qty);
 
     bool refusalShown = false;
+
+protected:
+    void beginPick() override;
+    void addWithDefaultQuantity(db::Dataset& goodsRow) override;
+    void pickOne(const QString& goods) override;
 };

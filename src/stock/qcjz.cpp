@@ -73,6 +73,8 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     cxGridView->addColumn(QStringLiteral("库存数量"), QStringLiteral("kc_sl"), 70);
     cxGridView->addColumn(QStringLiteral("成本价"), QStringLiteral("kc_cbj"), 70);
     cxGridView->setDataset(&F_DataModule->Q_Kcsp);
+    // goods that have had business here: their opening can no longer change
+    cxGridView->setRowColor(QStringLiteral("ggsn"), QColor(0, 128, 0));
     cxGridView->view()->setSelectionMode(QAbstractItemView::ExtendedSelection);
     lv->addWidget(cxGridView, 1);
     lv->addWidget(new QLabel(QStringLiteral("文字为绿色的商品，表示已经发生过业务。")));
@@ -103,6 +105,8 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     cxGridGoods->addColumn(QStringLiteral("预设进价"), QStringLiteral("g_jj"), 70);
     cxGridGoods->addColumn(QStringLiteral("已建账"), QStringLiteral("built"), 50);
     cxGridGoods->setDataset(&F_DataModule->Q_Goods1);
+    // goods the warehouse already holds
+    cxGridGoods->setRowColor(QStringLiteral("gsn"), Qt::red);
     rv->addWidget(cxGridGoods, 1);
     auto* rb = new QHBoxLayout;
     btnAdd = namedButton(QStringLiteral("btnAdd"), QStringLiteral("增加到仓库(F2)"), this);
@@ -127,8 +131,7 @@ TF_Qcjz::TF_Qcjz(QWidget* parent) : QDialog(parent)
     connect(comCkxx, &QComboBox::currentIndexChanged, this, [this] {
         if (loading == QLatin1String("1"))
             return;
-        openGoods();
-        seleGoods();
+        reloadLists();
     });
     connect(btnSearch, &QPushButton::clicked, this, [this] { btnSearchClick(); });
     connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
@@ -159,8 +162,7 @@ void TF_Qcjz::FormActivate()
         Forms::showByClassName(QStringLiteral("TF_Ckgl"));
         return;
     }
-    openGoods();
-    seleGoods();
+    reloadLists();
     loading = QStringLiteral("0");
     setMoneyColumn(cxGridView, QStringLiteral("kc_cbj"));
     setQtyColumn(cxGridView, QStringLiteral("kc_sl"));
@@ -191,6 +193,12 @@ void TF_Qcjz::seleGoods()
     q.open();
     cxGridView->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
     cxGridView->setFooterText(QStringLiteral("g_name"), QString::number(q.recordCount()));
+}
+
+void TF_Qcjz::reloadLists()
+{
+    openGoods();
+    seleGoods();
 }
 
 void TF_Qcjz::btnAddClick()
@@ -286,23 +294,57 @@ void TF_Qcjz::keyPressEvent(QKeyEvent* e)
     }
 }
 
-// --- one goods
+// --- the dialogs
 
-TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : QDialog(parent)
+TF_QcjzDialog::TF_QcjzDialog(const QString& caption, QWidget* parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("库存商品期初建帐"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("说明：成本价格在计算毛利时会用到，建议您正确填写！")));
+    setWindowTitle(caption);
+    body = new QVBoxLayout(this);
+}
+
+QGridLayout* TF_QcjzDialog::quantityRows(CurrencyEdit*& tsl)
+{
+    body->addWidget(new QLabel(QStringLiteral("说明：成本价格在计算毛利时会用到，建议您正确填写！")));
     auto* g = new QGridLayout;
     g->addWidget(new QLabel(QStringLiteral("期初数量：")), 0, 0);
     tsl = numberEdit(QStringLiteral("tsl"));
     g->addWidget(tsl, 0, 1);
+    body->addLayout(g);
+    return g;
+}
+
+void TF_QcjzDialog::addButtons(QPushButton*& confirmButton, const QString& name, const QString& caption,
+                               QPushButton*& closeButton, const QString& closeName, const QString& closeCaption)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    confirmButton = namedButton(name, caption, this);
+    closeButton = namedButton(closeName, closeCaption, this);
+    h->addWidget(confirmButton);
+    h->addWidget(closeButton);
+    body->addLayout(h);
+    connect(confirmButton, &QPushButton::clicked, this, [this] { confirm(); });
+}
+
+void TF_QcjzDialog::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_F5) {
+        confirm();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+// --- one goods
+
+TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : TF_QcjzDialog(QStringLiteral("库存商品期初建帐"), parent)
+{
+    QGridLayout* g = quantityRows(tsl);
     g->addWidget(new QLabel(QStringLiteral("成本价：")), 1, 0);
     tcbj = numberEdit(QStringLiteral("tcbj"));
     tcbj->setStyleSheet(QStringLiteral("color: red;"));
     g->addWidget(tcbj, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("(元)")), 1, 2);
-    v->addLayout(g);
     auto* box = new QGroupBox(QStringLiteral("商品情况"));
     auto* bg = new QGridLayout(box);
     const char* captions[] = {"商品编号：", "商品名称：", "单        位：", "存入仓库："};
@@ -314,15 +356,9 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : QDialog(parent)
         (*labels[i])->setObjectName(QString::fromLatin1(names[i]));
         bg->addWidget(*labels[i], i, 1);
     }
-    v->addWidget(box);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = namedButton(QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), this);
-    btnCancel = namedButton(QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), this);
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { saveValue(); });
+    body->addWidget(box);
+    addButtons(btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel, QStringLiteral("btnCancel"),
+               QStringLiteral("取消(Esc)"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -344,32 +380,16 @@ bool TF_Qcjz_Add::saveValue()
         showMessage(refusal);   // the transaction has ended
         return false;
     }
-    w->openGoods();
-    w->seleGoods();
+    w->reloadLists();
     accept();
     return true;
 }
 
-void TF_Qcjz_Add::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        saveValue();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}
-
 // --- batch
 
-TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : QDialog(parent)
+TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : TF_QcjzDialog(QStringLiteral("批量建账"), parent)
 {
-    setWindowTitle(QStringLiteral("批量建账"));
-    auto* v = new QVBoxLayout(this);
-    v->addWidget(new QLabel(QStringLiteral("说明：成本价格在计算毛利时会用到，建议您正确填写！")));
-    auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("期初数量：")), 0, 0);
-    tsl = numberEdit(QStringLiteral("tsl"));
-    g->addWidget(tsl, 0, 1);
+    QGridLayout* g = quantityRows(tsl);
     g->addWidget(new QLabel(QStringLiteral("当前类别：")), 1, 0);
     lbName = new QLabel;
     lbName->setObjectName(QStringLiteral("lbName"));
@@ -383,17 +403,10 @@ TF_Qcjz_Pl::TF_Qcjz_Pl(QWidget* parent) : QDialog(parent)
     ckname = new QLabel;
     ckname->setObjectName(QStringLiteral("ckname"));
     g->addWidget(ckname, 3, 1);
-    v->addLayout(g);
-    v->addWidget(new QLabel(QStringLiteral("成本价=预设进价")));
-    v->addWidget(new QLabel(QStringLiteral("批量建账时间较长，请耐心等待！")));
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = namedButton(QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), this);
-    btnCancel = namedButton(QStringLiteral("btnCancel"), QStringLiteral("取消(Esc)"), this);
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    body->addWidget(new QLabel(QStringLiteral("成本价=预设进价")));
+    body->addWidget(new QLabel(QStringLiteral("批量建账时间较长，请耐心等待！")));
+    addButtons(btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel, QStringLiteral("btnCancel"),
+               QStringLiteral("取消(Esc)"));
     connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
@@ -414,28 +427,16 @@ void TF_Qcjz_Pl::btnOKClick()
     TF_Qcjz* w = openingWindow();
     const int opened = openWarehouseStockBatch(w->warehouseKey(), comFw->currentIndex() == 0 ? classSn : QString(),
                                                tsl->value());
-    if (opened > 0) {
-        w->openGoods();
-        w->seleGoods();
-    }
+    if (opened > 0)
+        w->reloadLists();
     accept();
-}
-
-void TF_Qcjz_Pl::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnOKClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
 }
 
 // --- deletion
 
-TF_Qcjz_Dele::TF_Qcjz_Dele(QWidget* parent) : QDialog(parent)
+TF_Qcjz_Dele::TF_Qcjz_Dele(QWidget* parent) : TF_QcjzDialog(QStringLiteral("批量删除期初建账商品"), parent)
 {
-    setWindowTitle(QStringLiteral("批量删除期初建账商品"));
-    auto* v = new QVBoxLayout(this);
+    QVBoxLayout* v = body;
     auto* box = new QGroupBox(QStringLiteral("确认信息"));
     auto* bv = new QVBoxLayout(box);
     auto* n = new QHBoxLayout;
@@ -455,14 +456,8 @@ TF_Qcjz_Dele::TF_Qcjz_Dele(QWidget* parent) : QDialog(parent)
     tnote->setReadOnly(true);
     rv->addWidget(tnote);
     v->addWidget(rbox);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnDele = namedButton(QStringLiteral("btnDele"), QStringLiteral("确认删除(F5)"), this);
-    btnExit = namedButton(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), this);
-    h->addWidget(btnDele);
-    h->addWidget(btnExit);
-    v->addLayout(h);
-    connect(btnDele, &QPushButton::clicked, this, [this] { btnDeleClick(); });
+    addButtons(btnDele, QStringLiteral("btnDele"), QStringLiteral("确认删除(F5)"), btnExit, QStringLiteral("btnExit"),
+               QStringLiteral("退出(Esc)"));
     connect(btnExit, &QPushButton::clicked, this, [this] {
         curGoodsSn.clear();
         close();
@@ -495,16 +490,7 @@ void TF_Qcjz_Dele::btnDeleClick()
         else
             tnote->append(QStringLiteral("商品编号：%1 商品名称：%2  已发生过业务，单据号：%3 不能删除！").arg(g.first, g.second, used));
     }
-    w->seleGoods();
-    w->openGoods();
+    w->reloadLists();
     showMessage(QStringLiteral("成功删除：%1  个商品信息。").arg(deleted));
 }
 
-void TF_Qcjz_Dele::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_F5) {
-        btnDeleClick();
-        return;
-    }
-    QDialog::keyPressEvent(e);
-}

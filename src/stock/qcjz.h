@@ -30,6 +30,8 @@ public:
     // The stock list of the chosen warehouse, and the goods to open.
     void seleGoods();
     void openGoods();
+    // Both lists again after a dialog wrote.
+    void reloadLists();
     // One goods into the warehouse (F2) / its quantity or cost (F3).
     void btnAddClick();
     void btnModiClick();
@@ -48,9 +50,26 @@ private:
     void showOneGoods(db::Dataset& q, const QString& flag, double cost, const double* qty);
 };
 
+// The dialogs of the opening stock window: their lines above a row of two
+// buttons, the first confirming (also F5), the second closing (also Esc).
+class TF_QcjzDialog : public QDialog {
+    Q_OBJECT
+protected:
+    TF_QcjzDialog(const QString& caption, QWidget* parent);
+    // The explanation of the cost and "期初数量：" (tsl) in the first row of
+    // the grid answered.
+    class QGridLayout* quantityRows(class CurrencyEdit*& tsl);
+    // The buttons, after the lines the dialog added.
+    void addButtons(QPushButton*& confirmButton, const QString& name, const QString& caption, QPushButton*& closeButton,
+                    const QString& closeName, const QString& closeCaption);
+    virtual void confirm() = 0;
+    void keyPressEvent(QKeyEvent* e) override;
+    class QVBoxLayout* body;
+};
+
 // One goods' opening quantity and cost ("库存商品期初建帐"); btnFlag "1"
 // opens it in the warehouse, else changes it.
-class TF_Qcjz_Add : public QDialog {
+class TF_Qcjz_Add : public TF_QcjzDialog {
     Q_OBJECT
 public:
     explicit TF_Qcjz_Add(QWidget* parent = nullptr);
@@ -63,12 +82,12 @@ public:
     bool saveValue();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void confirm() override { saveValue(); }
 };
 
 // Opens every goods of the class (or all goods) that the warehouse does
 // not hold yet, at one quantity and its preset purchase price ("批量建账").
-class TF_Qcjz_Pl : public QDialog {
+class TF_Qcjz_Pl : public TF_QcjzDialog {
     Q_OBJECT
 public:
     explicit TF_Qcjz_Pl(QWidget* parent = nullptr);
@@ -81,12 +100,12 @@ public:
     void btnOKClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void confirm() override { btnOKClick(); }
 };
 
 // Removes the opening stock of the goods selected in the stock list,
 // except goods that have had business ("批量删除期初建账商品").
-class TF_Qcjz_Dele : public QDialog {
+class TF_Qcjz_Dele : public TF_QcjzDialog {
     Q_OBJECT
 public:
     explicit TF_Qcjz_Dele(QWidget* parent = nullptr);
@@ -97,5 +116,5 @@ public:
     void btnDeleClick();
 
 protected:
-    void keyPressEvent(QKeyEvent* e) override;
+    void confirm() override { btnDeleClick(); }
 };

@@ -24,6 +24,7 @@ void registerStockForms()
     Forms::registerClass<TF_Kcpd_Add>(QStringLiteral("TF_Kcpd_Add"));
     Forms::registerClass<TF_Kcpd_Sele>(QStringLiteral("TF_Kcpd_Sele"));
     Forms::registerClass<TF_Bsby>(QStringLiteral("TF_Bsby"));
+    Forms::registerClass<TF_Bsby_Cx>(QStringLiteral("TF_Bsby_Cx"));
     Forms::registerClass<TF_Bsby_Add>(QStringLiteral("TF_Bsby_Add"));
     Forms::registerClass<TF_Bsby_Sele>(QStringLiteral("TF_Bsby_Sele"));
     Forms::registerClass<TF_ModiDate>(QStringLiteral("TF_ModiDate"));

@@ -300,17 +300,3 @@ void TF_StockDoc::tSptmKeyDown()
     updateBottomJe();
 }
 
-bool TF_StockDoc::writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver)
-{
-    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, takeOver);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (d.isDraft())
-            openGridViewData(jsn->text());
-        else
-            searchPending();
-        return false;
-    }
-    q.requery();
-    return true;
-}

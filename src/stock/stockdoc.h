@@ -51,11 +51,6 @@ public:
     // Barcode entry of the entry page: one more of the goods.
     void tSptmKeyDown();
 
-    // Writes a line dialog's values to the line at the dataset's current
-    // row, of the draft or of the pending document d; a refusal is shown
-    // once the transaction has ended and the page is read again. True when
-    // written.
-    bool writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver);
     // Whether saves approve at once: on unless cs_shdj is "0" or "False".
     static bool approvesOnSave();
     // The kind of a saved document by its number (the window's kind for

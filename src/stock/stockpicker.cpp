@@ -18,13 +18,9 @@ void TF_StockPicker::FormActivate()
 
 void TF_StockPicker::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
-    q.setSql(QStringLiteral("select a.*,b.kc_sl,b.ck_sn,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
-                            "a.g_jy=0 and a.g_sn<>'00000000'%1 and b.ck_sn=:w order by a.g_sn")
-                 .arg(classCondition(QStringLiteral("a."))));
-    q.params() = db::Params::of({{"w", addCkSn}});
-    q.open();
-    goodsLoaded();
+    openGoodsList(QStringLiteral("select a.*,b.kc_sl,b.ck_sn,b.kc_cbj from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and "
+                                 "a.g_jy=0 and a.g_sn<>'00000000'%1 and b.ck_sn=:ck order by a.g_sn")
+                      .arg(classCondition(QStringLiteral("a."))));
 }
 
 void TF_StockPicker::showGoodsCount()

@@ -147,7 +147,7 @@ TEST(ShippedDocumentTemplates, ReadOnlyTheVariablesTheirDocumentSets)
                                                "Note", "checker", "chkrq", "deName"};
     const QStringList department = production + QStringList{"comLxr"};
     const QStringList transfer = company + QStringList{"jhDate", "uName", "Note", "yf", "ckOut", "ckIn"};
-    const QStringList stocktake = company + QStringList{"jhDate", "Note"};
+    const QStringList stocktake = company + QStringList{"ckName", "jhDate", "Note"};
     const QStringList loss = company + QStringList{"ckName", "jhDate", "uName", "dNote", "aName", "title"};
     const struct {
         const char* file;

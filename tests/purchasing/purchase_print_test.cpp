@@ -13,19 +13,14 @@
 
 namespace {
 
-class PurchasePrints : public PurchaseFixture {
+class PurchasePrints : public printed::PrintsOf<PurchaseFixture> {
 protected:
     void SetUp() override
     {
         PurchaseFixture::SetUp();
-        // every shipped template beside the program
-        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
-        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
-            QFile::copy(shipped.filePath(t), file(QStringLiteral("report/") + t));
-        companyName = QStringLiteral("岚禾商贸有限公司");
         exec("insert into jxc_goods (g_sn,g_name,g_sptm,dw_name,g_jj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) values "
              "('G003','不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装','6903','盒',5,0,0,0,0,0,'001')");
-        printed::capture(ui, folder(), &previews);
+        startCapture();
     }
 
     // A receipt of the lines (goods, price, qty), saved with a note and
@@ -65,17 +60,6 @@ protected:
         ui->answers.enqueue(Ui::Yes);
         w->btn_CheckClick();
     }
-    // The last preview: none missing, something printed.
-    const printed::Preview& last()
-    {
-        static const printed::Preview none;
-        EXPECT_FALSE(previews.isEmpty());
-        if (previews.isEmpty())
-            return none;
-        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
-            << previews.last().pages.unknownFields.join(',').toStdString();
-        return previews.last();
-    }
     static QStringList all(const printed::Preview& p)
     {
         QStringList out;
@@ -85,7 +69,6 @@ protected:
     }
     TF_Cgjh* r = nullptr;
     TF_Cgth* t = nullptr;
-    QList<printed::Preview> previews;
 };
 
 TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
@@ -204,9 +187,7 @@ TEST_F(PurchasePrints, QueryViewsPrintWhatTheirGridsShow)
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[c.view]->click();
-        const int before = previews.size();
-        c.w->query->btn_Prin3->click();
-        ASSERT_EQ(previews.size(), before + 1);
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Prin3->click(); }));
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         EXPECT_TRUE(page.contains(QStringLiteral("岚禾商贸有限公司")));

@@ -4,6 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "sales/xsth.h"
 #include "salesfixture.h"
+#include "support/entrysave.h"
 #include "support/printedpages.h"
 
 #include <QLineEdit>
@@ -13,17 +14,12 @@
 
 namespace {
 
-class SalesPrints : public SalesFixture {
+class SalesPrints : public printed::PrintsOf<SalesFixture> {
 protected:
     void SetUp() override
     {
         SalesFixture::SetUp();
-        // every shipped template beside the program
-        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
-        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
-            QFile::copy(shipped.filePath(t), file(QStringLiteral("report/") + t));
-        companyName = QStringLiteral("岚禾商贸有限公司");
-        printed::capture(ui, folder(), &previews);
+        startCapture();
     }
 
     // A document of the window from scanned barcodes (one of the goods per
@@ -38,18 +34,7 @@ protected:
         }
         w->tnote->setText(note);
         w->updateBottomJe();
-        ui->answers.enqueue(Ui::Yes);
-        w->btnOKClick();
-        const DocKindDef& k = w->def();
-        const QString number = getScalar("select gl_djh from " + k.headTable + " order by id desc limit 1");
-        if (approve) {
-            w->cxPage->setCurrentIndex(1);
-            ui->answers.enqueue(Ui::Yes);
-            w->btn_CheckClick();
-        }
-        EXPECT_EQ(num("select " + k.headStatus + " from " + k.headTable + " where gl_djh='" + number + "'"),
-                  approve ? 1 : 0);
-        return number;
+        return entrysave::saveEntry(w, ui, approve);
     }
     TF_Spxs* sales() { return openSalesWindow(); }
     TF_Xsth* returns()
@@ -57,23 +42,6 @@ protected:
         zdthDocNo.clear();
         return static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
     }
-    // The last preview: no field missing from its data.
-    const printed::Preview& last()
-    {
-        static const printed::Preview none;
-        EXPECT_FALSE(previews.isEmpty());
-        if (previews.isEmpty())
-            return none;
-        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
-            << previews.last().pages.unknownFields.join(',').toStdString();
-        return previews.last();
-    }
-    static void expectShows(const QStringList& page, const QStringList& shows)
-    {
-        for (const QString& s : shows)
-            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
-    }
-    QList<printed::Preview> previews;
 };
 
 TEST_F(SalesPrints, PendingListsPrintTheirHeads)
@@ -89,9 +57,7 @@ TEST_F(SalesPrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        const int before = previews.size();
-        c.w->btn_Prin->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->btn_Prin->click(); }));
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         expectShows(page, {"岚禾商贸有限公司", c.number, "2026-03-15", "普通客户", c.note});
@@ -120,9 +86,7 @@ TEST_F(SalesPrints, QueryViewsPrintWhatTheirGridsShow)
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
         c.w->cxPage->setCurrentIndex(2);
         c.w->query->viewButtons[c.view]->click();
-        const int before = previews.size();
-        c.w->query->btn_Prin3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Prin3->click(); }));
         const QStringList page = last().page(0);
         expectShows(page, QStringList{"岚禾商贸有限公司"} + c.shows);
     }
@@ -156,9 +120,7 @@ TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
         ASSERT_TRUE(view.list->locate(view.numberField, c.number));
-        const int before = previews.size();
-        c.w->query->btn_Chakan3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Chakan3->click(); }));
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         expectShows(page, QStringList{"岚禾商贸有限公司", c.title, "单号：" + c.number, "日期：2026-03-15",

@@ -10,16 +10,21 @@
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "stock/kcdb.h"
+#include "stock/kcdb_add.h"
 #include "stock/kcpd.h"
+#include "stock/kcpd_add.h"
 #include "stock/kcpd_sele.h"
 #include "stock/modidate.h"
 #include "stock/qcjz.h"
 #include "stock/stockimport.h"
 
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
 
 namespace {
 class StockFaults : public StockFixture {
@@ -136,8 +141,26 @@ TEST_F(StockFaults, OpeningBatchOpensGoodsWithoutAPriceAtZero)
     w->btnRDispClick();
     EXPECT_EQ(w->cxGridView->model()->rowCount(), 2);   // 001 and 001001, not 100
 
-    // a goods with business keeps its opening; the other goes
+    // a goods with business is written green in the stock list; the goods
+    // the warehouse holds are red among the goods to open
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_sl,ck_sn) values ('cj','CJ1','2026-03-01','G001',1,'100001')");
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G004','钳子','把',3,0,0,0,'001')");
+    w->cxGridView->clearFilter();
+    w->reloadLists();
+    auto colourOf = [](DataGrid* g, const QString& goods) {
+        const int field = g->columnIndex("g_sn");
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            if (g->model()->index(r, field).data().toString() == goods)
+                return g->model()->index(r, field).data(Qt::ForegroundRole).value<QColor>();
+        ADD_FAILURE() << goods.toStdString() << " is not listed";
+        return QColor();
+    };
+    EXPECT_EQ(colourOf(w->cxGridView, "G001"), QColor(0, 128, 0));
+    EXPECT_FALSE(colourOf(w->cxGridView, "G002").isValid());
+    EXPECT_EQ(colourOf(w->cxGridGoods, "G002"), QColor(Qt::red));
+    EXPECT_FALSE(colourOf(w->cxGridGoods, "G004").isValid());
+    stockShot(w, "qcjz_colours");
+    // a goods with business keeps its opening; the other goes
     EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "CJ1");
     EXPECT_EQ(deleteWarehouseOpening("G002", "100001"), "");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='G002'"), 0);
@@ -371,4 +394,94 @@ TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
     EXPECT_EQ(num("select pd_status from jxc_kcpd"), 1);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100002'"), 2);
     expectStockIsLedger();
+}
+
+// Several goods added at once with the default quantity: only the goods the
+// source cannot give are refused or asked about, once for them all; the
+// goods it holds enough of go into the basket whatever the answer was.
+TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
+{
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'001')");
+    opened("G001", 1, 5);
+    opened("G002", 10, 20);
+    opened("G003", 2, 7);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    select(w->comCk, "主仓库");
+    select(w->comCk2, "分仓库");
+    const QString question = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+    const QString refusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+    const struct {
+        const char* kc;        // cs_kc: "1" negative stock asked about, "0" refused
+        Ui::Answer answer;     // to the one question
+        QStringList staged;
+        int asked, refused;
+    } cases[] = {
+        {"1", Ui::No, {"G002"}, 1, 0},
+        {"1", Ui::Yes, {"G001", "G002", "G003"}, 1, 0},
+        {"0", Ui::No, {"G002"}, 0, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kc) + (c.answer == Ui::Yes ? " yes" : " no"));
+        sysParams.cs_kc = QString::fromLatin1(c.kc);
+        ui->clear();
+        ui->answers.clear();
+        ui->onModal = [&](QWidget* m) {
+            auto* add = qobject_cast<TF_Kcdb_Add*>(m);
+            if (!add)
+                return 0;
+            add->tsl->setValue(3);
+            QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
+            for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
+                chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            if (c.asked)
+                ui->answers.enqueue(c.answer);
+            add->btnSeleClick();
+            return 1;
+        };
+        w->btnAddOldClick();
+        QStringList staged;
+        for (const auto& row : accountDb().query("select g_sn from jxc_tempspxf order by id").rows)
+            staged << row[0].toString();
+        EXPECT_EQ(staged, c.staged);
+        EXPECT_EQ(ui->texts().count(question), c.asked);
+        EXPECT_EQ(ui->texts().count(refusal), c.refused);
+        exec("delete from jxc_tempspxf");
+    }
+    ui->onModal = nullptr;
+}
+
+// Several goods counted at once: each at its book quantity, the goods the
+// stocktake already holds refused with one message, the rest staged.
+TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHeldOnce)
+{
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'001')");
+    opened("G001", 4, 5);
+    opened("G002", 6, 20);
+    opened("G003", 2, 7);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    select(w->comCk, "主仓库");
+    docs::Line held;
+    held.goods = "G001";
+    held.qty = 3;
+    w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), held).number);
+    ui->clear();
+    ui->onModal = [&](QWidget* m) {
+        auto* add = qobject_cast<TF_Kcpd_Add*>(m);
+        if (!add)
+            return 0;
+        QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
+        for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
+            chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        add->btnSeleClick();
+        return 1;
+    };
+    w->btnAddOldClick();
+    ui->onModal = nullptr;
+    const db::Result staged = accountDb().query("select g_sn,ts_sl,ts_je from jxc_tempspxf order by id");
+    ASSERT_EQ(staged.rows.size(), 2);
+    EXPECT_EQ(staged.rows[0][0].toString(), "G002");
+    EXPECT_DOUBLE_EQ(staged.rows[0][1].toDouble(), 6);   // counted at the book
+    EXPECT_EQ(staged.rows[1][0].toString(), "G003");
+    EXPECT_DOUBLE_EQ(staged.rows[1][1].toDouble(), 2);
+    EXPECT_EQ(ui->texts().count(dockinds::byKey("PD").repeatedGoodsRefusal), 1);
 }

@@ -15,53 +15,16 @@
 
 namespace {
 
-struct Entry {
-    const char* goods;
-    double price, qty, amount;
-    QVariantMap extra;
-};
-
-class StockPrints : public StockFixture {
+class StockPrints : public printed::PrintsOf<StockFixture> {
 protected:
     void SetUp() override
     {
         StockFixture::SetUp();
         opening("G001", "100001", 10, 5);
         opening("G002", "100001", 4, 20);
-        companyName = QStringLiteral("岚禾商贸有限公司");
-        printed::capture(ui, folder(), &previews);
+        startCapture();
     }
 
-    // A document of the window's kind from the lines, saved with a note,
-    // approved (with every other pending one) when asked; answers its number.
-    QString saved(TF_StockDoc* w, const QList<Entry>& lines, const QString& note, bool approve)
-    {
-        for (const Entry& e : lines) {
-            docs::Line l;
-            l.goods = QString::fromLatin1(e.goods);
-            l.price = e.price;
-            l.qty = e.qty;
-            l.amount = e.amount;
-            l.extra = e.extra;
-            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
-        }
-        w->openGridViewData(w->jsn->text());
-        w->updateBottomJe();
-        w->tnote->setText(note);
-        const DocKindDef& k = w->def();
-        ui->answers.enqueue(Ui::Yes);
-        w->btnOKClick();
-        const QString number = getScalar("select gl_djh from " + k.headTable + " order by id desc limit 1");
-        if (approve) {
-            w->cxPage->setCurrentIndex(1);
-            ui->answers.enqueue(Ui::Yes);
-            w->btn_CheckClick();
-        }
-        EXPECT_EQ(num("select " + k.headStatus + " from " + k.headTable + " where gl_djh='" + number + "'"),
-                  approve ? 1 : 0);
-        w->FormActivate();
-        return number;
-    }
     TF_Kcdb* transfers()
     {
         auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
@@ -103,23 +66,6 @@ protected:
     {
         return saved(lossOrOverflow(1), {{"G002", 20, 2, 40, {{"by_note", "盘盈"}}}}, "多发退回", approve);
     }
-    // The last preview: no field missing from its data.
-    const printed::Preview& last()
-    {
-        static const printed::Preview none;
-        EXPECT_FALSE(previews.isEmpty());
-        if (previews.isEmpty())
-            return none;
-        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
-            << previews.last().pages.unknownFields.join(',').toStdString();
-        return previews.last();
-    }
-    static void expectShows(const QStringList& page, const QStringList& shows)
-    {
-        for (const QString& s : shows)
-            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
-    }
-    QList<printed::Preview> previews;
 };
 
 TEST_F(StockPrints, PendingListsPrintTheirHeads)
@@ -138,9 +84,7 @@ TEST_F(StockPrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        const int before = previews.size();
-        c.w->btn_Prin->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->btn_Prin->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
         EXPECT_TRUE(p.text.contains(c.shows[0]));
@@ -154,22 +98,27 @@ TEST_F(StockPrints, QueryViewsPrintWhatTheirGridsShow)
         TF_DocFrame* w;
         int view;
         QStringList shows;
+        int lossKind = 0;   // the loss/overflow query's kind: 0 losses, 1 overflows
     } cases[] = {
         {transfers(), 0, {moved, "2026-03-15", "主仓库", "分仓库", "补货"}},
         {transfers(), 1, {"螺丝刀", "扳手", "4", "1", "5", "20.00", "40.00"}},
         {transfers(), 2, {moved, "2026-03-15", "主仓库", "分仓库", "螺丝刀", "扳手", "5.00", "4", "5", "40.00"}},
         {stocktakes(), 0, {counted, "2026-03-15", "主仓库", "9", "12", "3", "月末盘点"}},
         {stocktakes(), 1, {counted, "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "5.00", "40.00", "45.00"}},
-        {lossOrOverflow(0), 0, {lost, found, "2026-03-15", "主仓库", "仓库漏水", "多发退回"}},
-        {lossOrOverflow(0), 1, {lost, found, "螺丝刀", "扳手", "5.00", "20.00", "3", "2", "15.00", "40.00", "破损", "盘盈"}},
+        {lossOrOverflow(0), 0, {"商品报损单据表", lost, "2026-03-15", "主仓库", "仓库漏水"}},
+        {lossOrOverflow(0), 0, {"商品报溢单据表", found, "2026-03-15", "主仓库", "多发退回"}, 1},
+        {lossOrOverflow(0), 1, {"商品报损汇总表", "G001", "螺丝刀", "3"}},
+        {lossOrOverflow(0), 1, {"商品报溢汇总表", "G002", "扳手", "2"}, 1},
+        {lossOrOverflow(0), 2, {"商品报损明细表", lost, "螺丝刀", "5.00", "3", "15.00", "破损"}},
+        {lossOrOverflow(0), 2, {"商品报溢明细表", found, "扳手", "20.00", "2", "40.00", "盘盈"}, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
         c.w->cxPage->setCurrentIndex(2);
+        if (auto* b = qobject_cast<TF_Bsby*>(c.w))
+            b->comType3->setCurrentIndex(c.lossKind);
         c.w->query->viewButtons[c.view]->click();
-        const int before = previews.size();
-        c.w->query->btn_Prin3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Prin3->click(); }));
         expectShows(last().page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
     }
 }
@@ -184,6 +133,7 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         QStringList shows;
         const char* transferForm = nullptr;
         bool costs = true;   // the operator sees costs: the forms with them
+        int lossKind = 0;    // the loss/overflow query's kind
     } cases[] = {
         {transfers(), moved,
          {"库存调拨单", "调出仓库：主仓库", "调入仓库：分仓库", "日期：2026-03-15", "螺丝刀", "扳手", "4", "1", "5", "5.00",
@@ -193,12 +143,15 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
           "90.00", "备注：补货"},
          "kcdbd2.fr3"},
         {stocktakes(), counted,
-         {"库存盘点单", "盘点日期：2026-03-15", "备注：月末盘点", "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "9", "12",
+         {"库存盘点单", "盘点仓库：主仓库", "盘点日期：2026-03-15", "备注：月末盘点", "螺丝刀", "扳手", "6", "7", "1", "3", "5", "2", "9", "12",
           "5.00", "20.00", "40.00", "45.00"}},
         {lossOrOverflow(0), lost,
          {"商品报损单", "仓库：主仓库", "日期：2026-03-15", "螺丝刀", "3", "5.00", "15.00", "破损", "备注：仓库漏水"}},
         {lossOrOverflow(0), found,
-         {"商品报溢单", "仓库：主仓库", "日期：2026-03-15", "扳手", "2", "20.00", "40.00", "盘盈", "备注：多发退回"}},
+         {"商品报溢单", "仓库：主仓库", "日期：2026-03-15", "扳手", "2", "20.00", "40.00", "盘盈", "备注：多发退回"},
+         nullptr,
+         true,
+         1},
         {lossOrOverflow(0), lost, {"商品报损单", "仓库：主仓库", "螺丝刀", "3", "破损", "备注：仓库漏水"}, nullptr, false},
     };
     const QString kept = kcdbTemplate;
@@ -207,12 +160,12 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         kcdbTemplate = c.transferForm ? QString::fromLatin1(c.transferForm) : kept;
         showCostRight = c.costs;
         c.w->cxPage->setCurrentIndex(2);
+        if (auto* b = qobject_cast<TF_Bsby*>(c.w))
+            b->comType3->setCurrentIndex(c.lossKind);
         c.w->query->viewButtons[0]->click();
         const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
         ASSERT_TRUE(view.list->locate(view.numberField, c.number));
-        const int before = previews.size();
-        c.w->query->btn_Chakan3->click();
-        ASSERT_EQ(previews.size(), before + 1) << ui->lastText().toStdString();
+        ASSERT_TRUE(previewOf([&] { c.w->query->btn_Chakan3->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
         if (!c.costs)

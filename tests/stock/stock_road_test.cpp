@@ -285,9 +285,10 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 9);
     expectStockIsLedger();
 
+    // the query page lists one kind at a time, the losses first
     w->cxPage->setCurrentIndex(2);
     w->searchQuery();
-    ASSERT_EQ(F_DataModule->Q_BsbyList.recordCount(), 2);
+    ASSERT_EQ(F_DataModule->Q_Bsby1.recordCount(), 1);
     stockShot(w, "bsby_query");
     w->setPrinPara(loss, "2");
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
@@ -295,9 +296,10 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
     w->setPrinPara(overflow, "2");
     ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
     keepPrinted("bsby_print_overflow");
-    // both un-posted from the document list, each by its own kind
-    for (const QString& n : {overflow, loss}) {
-        F_DataModule->Q_BsbyList.locate("gl_djh", n);
+    // both un-posted from the document list of their kind
+    for (const auto& [type, n] : {std::pair{1, overflow}, std::pair{0, loss}}) {
+        w->comType3->setCurrentIndex(type);
+        ASSERT_TRUE(F_DataModule->Q_Bsby1.locate("gl_djh", n));
         ui->answers.enqueue(Ui::Yes);
         w->btn_UnChkClick();
     }
@@ -383,7 +385,7 @@ TEST_F(StockRoad, OpeningTransferStocktakeLossAndOverflowKeepTheStockTheLedgers)
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 7);
     b->cxPage->setCurrentIndex(2);
     b->searchQuery();
-    F_DataModule->Q_BsbyList.locate("gl_djh", getScalar("select gl_djh from jxc_bsd"));
+    F_DataModule->Q_Bsby1.locate("gl_djh", getScalar("select gl_djh from jxc_bsd"));
     ui->answers.enqueue(Ui::Yes);
     b->btn_UnChkClick();
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 6);

@@ -12,9 +12,14 @@
 #include "shell/params.h"
 #include "stock/qcjz.h"
 #include "stock/register_stock.h"
+#include "stock/stockdoc.h"
 #include "support/accountfixture.h"
+#include "support/entrysave.h"
 
 #include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTabWidget>
 #include <QDir>
 #include <QFile>
 
@@ -32,8 +37,37 @@ inline void stockShot(QWidget* w, const QString& name, bool dialog = false)
     w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 
+// A line of a stock document: goods, price, quantity, amount and the kind's
+// further columns.
+struct LineEntry {
+    const char* goods;
+    double price, qty, amount;
+    QVariantMap extra;
+};
+
 class StockFixture : public AccountFixture {
 protected:
+    // A document of the window's kind from the lines, saved with a note,
+    // approved (with every other pending one) when asked; answers its number.
+    QString saved(TF_StockDoc* w, const QList<LineEntry>& lines, const QString& note, bool approve)
+    {
+        for (const LineEntry& e : lines) {
+            docs::Line l;
+            l.goods = QString::fromLatin1(e.goods);
+            l.price = e.price;
+            l.qty = e.qty;
+            l.amount = e.amount;
+            l.extra = e.extra;
+            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
+        }
+        w->openGridViewData(w->jsn->text());
+        w->updateBottomJe();
+        w->tnote->setText(note);
+        const QString number = entrysave::saveEntry(w, ui, approve);
+        w->FormActivate();
+        return number;
+    }
+
     void SetUp() override
     {
         AccountFixture::SetUp();

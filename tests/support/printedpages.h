@@ -5,11 +5,13 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/report_support.h"
+#include "core/loginstate.h"
 #include "support/scriptedui.h"
 
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace printed {
@@ -61,5 +63,50 @@ inline void capture(ScriptedUi* ui, const QString& folder, QList<Preview>* out)
         return 0;
     };
 }
+
+// The print tests over a window fixture: every shipped template beside the
+// program, the company named, each preview captured from startCapture on
+// (after the fixture's own dialogs), and the checks every print makes.
+template <class Fixture>
+class PrintsOf : public Fixture {
+protected:
+    void startCapture()
+    {
+        QDir().mkpath(this->file(QStringLiteral("report")));
+        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
+        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
+            QFile::copy(shipped.filePath(t), this->file(QStringLiteral("report/") + t));
+        companyName = QStringLiteral("岚禾商贸有限公司");
+        capture(this->ui, this->folder(), &previews);
+    }
+    // The last preview: no field missing from its data.
+    const Preview& last()
+    {
+        static const Preview none;
+        EXPECT_FALSE(previews.isEmpty());
+        if (previews.isEmpty())
+            return none;
+        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+            << previews.last().pages.unknownFields.join(',').toStdString();
+        return previews.last();
+    }
+    // Whether the print opened one preview (the newest, last()); a failure
+    // with what the window said when it opened none.
+    bool previewOf(const std::function<void()>& print)
+    {
+        const qsizetype before = previews.size();
+        print();
+        if (previews.size() == before + 1)
+            return true;
+        ADD_FAILURE() << "no preview: " << this->ui->lastText().toStdString();
+        return false;
+    }
+    static void expectShows(const QStringList& page, const QStringList& shows)
+    {
+        for (const QString& s : shows)
+            EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
+    }
+    QList<Preview> previews;
+};
 
 }  // namespace printed

@@ -259,6 +259,10 @@ public:
             return check ? QVariant() : QVariant(m_g->formatCell(c, v, decl));
         case Qt::EditRole:
             return v;
+        case Qt::ForegroundRole: {
+            const QColor colour = m_g->rowColor(index.row());
+            return colour.isValid() ? QVariant(colour) : QVariant();
+        }
         case Qt::CheckStateRole:
             if (!check)
                 return {};
@@ -628,6 +632,33 @@ void DataGrid::setDisplayFormat(const QString& field, const QString& format)
     m_footerDirty = true;
     m_model->refreshAll();
     m_footerBar->update();
+}
+
+void DataGrid::setRowColor(const QString& field, const QColor& color)
+{
+    m_rowColorField = field;
+    m_rowColor = color;
+    m_model->refreshAll();
+}
+
+QColor DataGrid::rowColor(int row) const
+{
+    if (m_rowColorField.isEmpty() || !m_ds || !m_ds->active() || row < 0 || row >= m_ds->loadedRows().size())
+        return {};
+    const int f = m_ds->fieldIndex(m_rowColorField);
+    if (f < 0)
+        return {};
+    const QVariant v = m_ds->value(m_ds->loadedRows()[row], f);
+    return v.isNull() || v.toString().isEmpty() ? QColor() : m_rowColor;
+}
+
+void DataGrid::setColumnCaption(const QString& field, const QString& caption)
+{
+    const int i = columnIndex(field);
+    if (i < 0 || m_columns[i].caption == caption)
+        return;
+    m_columns[i].caption = caption;
+    emit m_model->headerDataChanged(Qt::Horizontal, i, i);
 }
 
 void DataGrid::setColumnDisplay(const QString& field, GridColumn::Display display)

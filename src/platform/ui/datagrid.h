@@ -69,12 +69,20 @@ public:
     int columnWidth(const QString& field) const;
     void setDisplayFormat(const QString& field, const QString& format);
     void setColumnDisplay(const QString& field, GridColumn::Display display);
+    // The header text of the column showing that field.
+    void setColumnCaption(const QString& field, const QString& caption);
     // Fields of the visible columns in their on-screen order.
     QStringList visibleFields() const;
     // Columns fill the width of the view in proportion to their designed
     // widths and cannot be dragged wider; off, widths are the operator's.
     void setAutoWidth(bool on);
     bool autoWidth() const { return m_autoWidth; }
+
+    // Rows whose field is set (neither NULL nor empty) are written in the
+    // colour; an empty field name writes every row plainly.
+    void setRowColor(const QString& field, const QColor& color);
+    // The colour the row's text is written in; invalid when plain.
+    QColor rowColor(int row) const;
 
     // Footer: a sum or count under a column, formatted with the summary
     // format (the column's display format when empty), or a fixed text.
@@ -167,6 +175,8 @@ private:
     bool isCheck(const GridColumn& c, const QString& declType) const;
 
     QPointer<db::Dataset> m_ds;
+    QString m_rowColorField;
+    QColor m_rowColor;
     QVector<GridColumn> m_columns;
     struct FooterCell {
         Summary kind = Summary::None;
