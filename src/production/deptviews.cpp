@@ -33,6 +33,77 @@ DocKind departmentKind(const QString& key, const QString& entryKey, const QStrin
     return k;
 }
 
+namespace {
+// The statement with the kind's tables and columns in place of {lines},
+// {heads}, {kindcol}, {kind}, {status}, {date}, {qty}, {amount}, {note},
+// {checker}, {checked}, {flag}.
+QString withRoles(const DocKindDef& k, QString sql)
+{
+    const QList<std::pair<const char*, QString>> roles{
+        {"{lines}", k.lineTable},    {"{heads}", k.headTable},       {"{kindcol}", k.headKindColumn},
+        {"{kind}", QString::number(k.headKindValue)},                {"{status}", k.headStatus},
+        {"{date}", k.headDate},      {"{qty}", k.lineQty},           {"{amount}", k.lineAmount},
+        {"{note}", k.headNote},      {"{checker}", k.headChecker},   {"{checked}", k.headCheckDate},
+        {"{flag}", k.flag}};
+    for (const auto& [token, value] : roles)
+        sql.replace(QLatin1String(token), value);
+    return sql;
+}
+}  // namespace
+
+DocKind::QueryView departmentSummary(const DocKindDef& k, const QString& sign, const QList<Col>& columns,
+                                     const QList<Col>& detailColumns, const QString& detailExtra, db::Dataset* list,
+                                     db::Dataset* detail, const QString& report)
+{
+    return DocKind::QueryView{
+        .caption = QStringLiteral("汇总表"),
+        .sql = withRoles(k, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,"
+                                           "b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum({sign}m.{qty}) as zsl,"
+                                           "sum({sign}m.{amount}) as zje from {lines} m,{heads} n,jxc_ckxx p where "
+                                           "m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and n.{status}=1 "
+                                           "{bind:p} and n.{date}>=:d1 and n.{date}<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c "
+                                           "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s or a.g_sn like :s "
+                                           "or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
+                                           "b.de_sn,a.g_sn")
+                                .replace(QStringLiteral("{sign}"), sign)),
+        .columns = columns,
+        .list = list,
+        .dayEnd = true,
+        // the lines summed: approved documents of the row's department, at
+        // their own amounts
+        .detailSql = withRoles(k, QStringLiteral("select a.*,b.{date},b.{note},e.de_name,b.{checker},b.{checked}{extra},"
+                                                 "c.ck_name,d.u_name from {lines} a,{heads} b,jxc_ckxx c,jxc_user d,jxc_dept e "
+                                                 "where a.gl_djh=b.gl_djh and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
+                                                 "b.u_sn=d.u_sn and b.{kindcol}={kind} and b.{status}=1 and a.g_sn=:g and "
+                                                 "b.de_sn=:row_de_sn {bind:c} and b.{date}>=:d1 and b.{date}<=:d2 order by a.id")
+                                      .replace(QStringLiteral("{extra}"), detailExtra)),
+        .detailColumns = detailColumns,
+        .detail = detail,
+        .detailDayEnd = true,
+        .detailFollows = true,
+        .detailLabel = QStringLiteral("{de_name}--{g_name}"),
+        .report = report,
+        .menuGrids = {1}};
+}
+
+DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& columns, const QString& extra,
+                                    db::Dataset* list, const QString& report)
+{
+    return DocKind::QueryView{
+        .caption = QStringLiteral("明细表"),
+        .sql = withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
+                                           "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
+                                           ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
+                                           "like :s) order by a.id desc")
+                                .replace(QStringLiteral("{extra}"), extra)),
+        .columns = columns,
+        .list = list,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .report = report,
+        .menuGrids = {0}};
+}
+
 QList<DocKind::QueryView> requisitionViews(bool returns)
 {
     const QString doing = returns ? QStringLiteral("退回") : QStringLiteral("领用");
@@ -97,46 +168,13 @@ QList<DocKind::QueryView> requisitionViews(bool returns)
                  << Col{QStringLiteral("审核日期"), QStringLiteral("ly_chkrq"), 80}
                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
     footers(summaryLines, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
-    DocKind::QueryView sums{
-        .caption = QStringLiteral("汇总表"),
-        .sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,b.zsl,b.zje "
-                              "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.ly_sl) as zsl,sum(m.ly_zje) as zje from "
-                              "jxc_bmlysp m,jxc_bmlyd n,jxc_ckxx p where m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and "
-                              "n.ly_flag=%1 and n.ly_status=1 {bind:p} and n.ly_rq>=:d1 and n.ly_rq<=:d2 group by "
-                              "m.g_sn,n.de_sn) b,jxc_dept c where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s "
-                              "or a.g_sn like :s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
-                              "b.de_sn,a.g_sn")
-                   .arg(flag),
-        .columns = summary,
-        .list = &F_DataModule->Q_BmlyHzb,
-        .dayEnd = true,
-        // the lines summed: approved documents of the row's department only
-        .detailSql = QStringLiteral("select a.*,b.ly_rq,b.ly_note,e.de_name,b.ly_checker,b.ly_chkrq,c.ck_name,d.u_name from "
-                                    "jxc_bmlysp a,jxc_bmlyd b,jxc_ckxx c,jxc_user d,jxc_dept e where a.gl_djh=b.gl_djh and "
-                                    "b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and b.u_sn=d.u_sn and b.ly_flag=%1 and "
-                                    "b.ly_status=1 and a.g_sn=:g and b.de_sn=:row_de_sn {bind:c} and b.ly_rq>=:d1 and "
-                                    "b.ly_rq<=:d2 order by a.id")
-                         .arg(flag),
-        .detailColumns = summaryLines,
-        .detail = &F_DataModule->Q_BmlyHzb2,
-        .detailDayEnd = true,
-        .detailFollows = true,
-        .detailLabel = QStringLiteral("{de_name}--{g_name}"),
-        .report = prefix + QStringLiteral("hzb"),
-        .menuGrids = {1}};
+    const DocKindDef& k = dockinds::byKey(returns ? QStringLiteral("LT") : QStringLiteral("LY"));
+    const DocKind::QueryView sums = departmentSummary(k, QString(), summary, summaryLines, QString(),
+                                                      &F_DataModule->Q_BmlyHzb, &F_DataModule->Q_BmlyHzb2,
+                                                      prefix + QStringLiteral("hzb"));
     const QList<Col> ledger =
         deptcols::ledger(doing + QStringLiteral("日期"), doing + QStringLiteral("部门"), QStringLiteral("仓库"));
-    DocKind::QueryView lines{
-        .caption = QStringLiteral("明细表"),
-        .sql = QStringLiteral("select a.* from jxc_goodslist a,jxc_ckxx b where a.gl_flag='%1' and a.ck_sn=b.ck_sn and "
-                              "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like :s or a.g_name like :s or "
-                              "a.g_jm like :s or a.gg_name like :s or a.ghs_name like :s) order by a.id desc")
-                   .arg(returns ? QStringLiteral("lt") : QStringLiteral("ly")),
-        .columns = ledger,
-        .list = &F_DataModule->Q_BmlyMxb,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .report = prefix + QStringLiteral("mxb"),
-        .menuGrids = {0}};
+    const DocKind::QueryView lines =
+        departmentLedger(k, ledger, QString(), &F_DataModule->Q_BmlyMxb, prefix + QStringLiteral("mxb"));
     return {list, sums, lines};
 }

@@ -126,48 +126,14 @@ DocKind TF_Scrk::describe(bool rework)
                             {QStringLiteral("审核日期"), QStringLiteral("sc_chkrq"), 80},
                             {QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark}};
     footers(summaryLines, {QStringLiteral("scsl"), QStringLiteral("sczje")});
-    DocKind::QueryView sums{
-        .caption = QStringLiteral("汇总表"),
-        .sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,b.zsl,b.zje "
-                              "from jxc_goods a,(select m.g_sn,n.de_sn,sum(m.sc_flag*m.sc_sl) as zsl,sum(m.sc_flag*m.sc_zje) "
-                              "as zje from jxc_scrksp m,jxc_scrkd n,jxc_ckxx p where m.gl_djh=n.gl_djh and n.sc_flag=%1 and "
-                              "n.sc_status=1 and n.ck_sn=p.ck_sn {bind:p} and n.sc_rq>=:d1 and n.sc_rq<=:d2 group by "
-                              "m.g_sn,n.de_sn) b,jxc_dept c where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s "
-                              "or a.g_sn like :s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
-                              "b.de_sn,a.g_sn")
-                   .arg(flag),
-        .columns = summary,
-        .list = &F_DataModule->Q_Scrk21,
-        .dayEnd = true,
-        // the lines summed: approved documents of the row's department, at
-        // their own amounts
-        .detailSql = QStringLiteral("select a.*,b.sc_rq,b.sc_note,e.de_name,b.sc_checker,b.sc_chkrq,a.sc_flag*a.sc_sl as scsl,"
-                                    "a.sc_flag*a.sc_zje as sczje,c.ck_name,d.u_name from jxc_scrksp a,jxc_scrkd b,jxc_ckxx c,"
-                                    "jxc_user d,jxc_dept e where a.gl_djh=b.gl_djh and b.sc_flag=%1 and b.sc_status=1 and "
-                                    "b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and b.u_sn=d.u_sn {bind:c} and a.g_sn=:g and "
-                                    "b.sc_rq>=:d1 and b.sc_rq<=:d2 and b.de_sn=:row_de_sn order by a.id")
-                         .arg(flag),
-        .detailColumns = summaryLines,
-        .detail = &F_DataModule->Q_Scrk22,
-        .detailDayEnd = true,
-        .detailFollows = true,
-        .detailLabel = QStringLiteral("{de_name}--{g_name}"),
-        .report = prefix + QStringLiteral("hzb"),
-        .menuGrids = {1}};
+    const DocKind::QueryView sums =
+        departmentSummary(*k.def, QStringLiteral("m.sc_flag*"), summary, summaryLines,
+                          QStringLiteral(",a.sc_flag*a.sc_sl as scsl,a.sc_flag*a.sc_zje as sczje"), &F_DataModule->Q_Scrk21,
+                          &F_DataModule->Q_Scrk22, prefix + QStringLiteral("hzb"));
     const QList<Col> ledger =
         deptcols::ledger(QStringLiteral("开单日期"), doing + QStringLiteral("部门"), QStringLiteral("仓库名称"));
-    DocKind::QueryView lines{
-        .caption = QStringLiteral("明细表"),
-        .sql = QStringLiteral("select a.*,'%1' as scnote from jxc_goodslist a,jxc_ckxx b where a.gl_flag='%2' and "
-                              "a.ck_sn=b.ck_sn {bind:b} and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.g_sn like :s or "
-                              "a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name like :s) order by a.id desc")
-                   .arg(type, rework ? QStringLiteral("st") : QStringLiteral("sc")),
-        .columns = ledger,
-        .list = &F_DataModule->Q_Scrk3,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .report = prefix + QStringLiteral("mxb"),
-        .menuGrids = {0}};
+    const DocKind::QueryView lines = departmentLedger(*k.def, ledger, QStringLiteral(",'%1' as scnote").arg(type),
+                                                      &F_DataModule->Q_Scrk3, prefix + QStringLiteral("mxb"));
     k.queryPages = {{rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询"),
                      QStringLiteral("部门/单号信息："),
                      {list, sums, lines}}};

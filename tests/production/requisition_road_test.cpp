@@ -652,6 +652,27 @@ TEST_F(RequisitionRoad, ReleasedRestCountsAsConsumed)
     th->btn_Zdrk4Click();
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 1);
     EXPECT_DOUBLE_EQ(num("select ly_sl from jxc_bmlysp where ly_flag=-1"), 2);
+
+    // the requisition un-approved on another workstation meanwhile: neither
+    // command writes, both say why
+    th->cxPage->setCurrentIndex(3);
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    exec("update jxc_bmlyd set ly_status=0 where gl_djh='" + ly + "'");
+    const QString said = "部门领用单" + ly + "已不是已审核的单据";
+    ui->clear();
+    th->btn_Zdrk4Click();
+    EXPECT_TRUE(ui->saw(said + "，不能退回！"));
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where ly_flag=-1"), 1);
+    exec("update jxc_bmlyd set ly_status=1 where gl_djh='" + ly + "'");
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    exec("update jxc_bmlyd set ly_status=0 where gl_djh='" + ly + "'");
+    ui->clear();
+    ui->answers.enqueue(Ui::Yes);
+    th->btn_QxckClick();
+    EXPECT_TRUE(ui->saw(said + "！"));
+    EXPECT_DOUBLE_EQ(num("select sum(ly_qxsl) from jxc_bmlysp where gl_djh='" + ly + "'"), 5);
 }
 
 // The requisition import: each row's verdict against the goods the
