@@ -193,6 +193,7 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
     EXPECT_EQ(F_DataModule->Q_Shdj.fieldByName("de_name").asString(), "生产部");
+    EXPECT_EQ(w->ghsname->text(), "生产部");   // beside the caption above the lines
     EXPECT_EQ(F_DataModule->Q_Shsp.recordCount(), 3);
     stockShot(w, "bmly_pending");
     ui->answers.enqueue(Ui::Yes);
