@@ -202,12 +202,12 @@ def sale(name, title, prefix, with_price, is_return=False):
     return document(name, title, head, cols, summary, sign, capitals='yf' if with_price else None)
 
 
-def production(name, title, with_price):
+def production(name, title, with_price, dept='生产部门'):
     cols = [SEQ] + GOODS + [qty('sc_sl')]
     if with_price:
         cols += [price('sc_dj', '单位成本'), amount('sc_zje', '成本金额')]
     cols += [REMARK]
-    head = [['生产部门：[deName]', '仓库：[ckName]', '日期：[jhDate]']]
+    head = [[dept + '：[deName]', '仓库：[ckName]', '日期：[jhDate]']]
     summary = [['备注：[Note]', '审核日期：[chkrq]']]
     sign = ['经手人：[uName]', '审核：[checker]', '仓管员签字：', '部门签字：']
     return document(name, title, head, cols, summary, sign)
@@ -435,8 +435,8 @@ TEMPLATES['xsth'] = sale('xsth', '顾客退货单', 'th', True, is_return=True)
 TEMPLATES['xsth4'] = sale('xsth4', '顾客退货单', 'th', False, is_return=True)
 TEMPLATES['scrkd'] = production('scrkd', '生产入库单', True)
 TEMPLATES['scrkd2'] = production('scrkd2', '生产入库单', False)
-TEMPLATES['sctkd'] = production('sctkd', '次品返工单', True)
-TEMPLATES['sctkd2'] = production('sctkd2', '次品返工单', False)
+TEMPLATES['sctkd'] = production('sctkd', '次品返工单', True, '返工部门')
+TEMPLATES['sctkd2'] = production('sctkd2', '次品返工单', False, '返工部门')
 TEMPLATES['bmlyd'] = department('bmlyd', '部门领用单', True)
 TEMPLATES['bmlyd2'] = department('bmlyd2', '部门领用单', False)
 TEMPLATES['bmthd'] = department('bmthd', '部门退回单', True)

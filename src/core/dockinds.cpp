@@ -104,6 +104,7 @@ const DocKindDef kLT{
     .headKindColumn = "ly_flag", .headKindValue = -1,
     .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
     .lineKindColumn = "ly_flag", .lineKindValue = -1, .lineRemark = "t_ph", .lineLink = "id2", .returnOf = "LY",
+    .lineReturnedNumber = "gl_djh2",
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
     .unStockCheck = UnapproveStockCheck::BeforeQuestion,
@@ -139,8 +140,8 @@ const DocKindDef kST{
     .ledgerSign = -1, .party = PartyType::Department,
     .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
     .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
-    .approveLog = "生产入库单%1通过审核，共%2种商品", .pendingLog = "增加次品返工商品%1，共%2种商品",
-    .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除生产退回单：", .printLog = "打印生产退回单"};
+    .approveLog = "次品返工单%1通过审核，共%2种商品", .pendingLog = "增加次品返工商品%1，共%2种商品",
+    .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除次品返工单：", .printLog = "打印次品返工单"};
 
 const DocKindDef kPD{
     .key = "PD", .flag = "pd", .text = "库存盘点单", .reportKind = "kcpd",

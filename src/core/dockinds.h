@@ -69,6 +69,7 @@ struct DocKindDef {
     QString repeatedGoodsRefusal;
     QString lineReturned, lineReleased;  // requisitions: "ly_hhsl" returned, "ly_qxsl" released
     QString returnOf;                  // "LY": the kind whose lines these return
+    QString lineReturnedNumber;        // "gl_djh2": the number of the document a return line returns against
     QString headQty, headBookQty;      // stocktakes: the lines' totals kept on the head
 
     // --- posting

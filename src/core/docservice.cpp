@@ -394,6 +394,12 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
         cols << k.lineKindColumn;
         values << QString::number(k.lineKindValue);
     }
+    // a return line keeps the line it returns (staged in ghs_sn) and that
+    // line's document (t_zp)
+    if (!k.returnOf.isEmpty()) {
+        cols << k.lineLink << k.lineReturnedNumber;
+        values << QStringLiteral("cast(ghs_sn as integer)") << QStringLiteral("t_zp");
+    }
     QString rows = QStringLiteral("from jxc_tempspxf where a_name=:op");
     if (how.importVerdicts)
         rows += values.contains(QLatin1String("ts_dzl")) ? QStringLiteral(" and (ghs_sn='0' or ghs_sn='1')")
@@ -445,6 +451,64 @@ Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QStr
                      .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), from.lineTable),
                  db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}}));
     t.commit();
+    return o;
+}
+
+Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& fromNumber,
+                            bool replaceDraft)
+{
+    const DocKindDef& r = dockinds::byKey(k.returnOf);
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    Outcome o = checkTarget(k, d);
+    if (!o.ok())
+        return o;
+    if (!any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
+                 .arg(r.headTable, r.headStatus, r.headKindColumn)
+                 .arg(r.headKindValue),
+             db::Params::of({{"r", fromNumber}})))
+        return refused(QStringLiteral("%1%2已不是已审核的单据，不能退回！").arg(r.text, fromNumber), true);
+    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    const db::Params n = db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}});
+    if (replaceDraft && d.isDraft())
+        c.execNative(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(k.lineTable),
+                     db::Params::of({{"n", o.number}, {"op", curAdminName}}));
+    // the rest of each line, less what returns not yet approved hold of it
+    // (this document's own lines included)
+    const QString rest = QStringLiteral("(r.%1-r.%2-coalesce((select sum(x.%3) from %4 x where x.%5=r.id and x.%6=%7 and "
+                                        "not exists (select 1 from %8 h where h.gl_djh=x.gl_djh and h.%9=1 and h.%10=%7)),0))")
+                             .arg(r.lineQty, r.lineReturned, k.lineQty, k.lineTable, k.lineLink, k.lineKindColumn)
+                             .arg(k.lineKindValue)
+                             .arg(k.headTable, k.headStatus, k.headKindColumn);
+    c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,%5,%6,%7,%8,%9,%10) select :n,%11,r.%3,"
+                                "round(%11*r.%3,6),r.g_sn,:op,%12,r.%6,0,0,r.gl_djh,r.id from %13 r where r.gl_djh=:r and "
+                                "r.%2>r.%7+r.%8 and %11>0 order by r.id")
+                     .arg(k.lineTable, k.lineQty, k.linePrice, k.lineAmount, k.lineKindColumn, k.lineRemark,
+                          r.lineReturned, r.lineReleased, k.lineReturnedNumber, k.lineLink, rest)
+                     .arg(k.lineKindValue)
+                     .arg(r.lineTable),
+                 n);
+    t.commit();
+    return o;
+}
+
+Outcome releaseOutstanding(const DocKindDef& k, const QString& number)
+{
+    db::Connection& c = conn();
+    db::Transaction t(c);
+    if (!any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
+                 .arg(k.headTable, k.headStatus, k.headKindColumn)
+                 .arg(k.headKindValue),
+             db::Params::of({{"r", number}})))
+        return refused(QStringLiteral("%1%2已不是已审核的单据！").arg(k.text, number), true);
+    const db::Params r = db::Params::of({{"r", number}});
+    c.execNative(QStringLiteral("update %1 set %2=%3-%4 where %3>%4+%2 and gl_djh=:r")
+                     .arg(k.lineTable, k.lineReleased, k.lineQty, k.lineReturned),
+                 r);
+    c.execNative(QStringLiteral("update %1 set %2=0 where %2<0 and gl_djh=:r").arg(k.lineTable, k.lineReleased), r);
+    t.commit();
+    Outcome o;
+    o.number = number;
     return o;
 }
 

@@ -127,6 +127,15 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
 // into the draft, with every line role both kinds have.
 Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QString& date, const DocKindDef& from,
                           const QString& fromNumber);
+// A return of the kind (returnOf) against every line of the approved
+// document fromNumber that is still outstanding: one line per such line
+// with what is left of it (less what returns not yet approved hold), at
+// its price. replaceDraft first drops the operator's draft lines.
+Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& fromNumber,
+                            bool replaceDraft);
+// Releases from return what is outstanding on the approved document's
+// lines (lineReleased): the department keeps it as consumed.
+Outcome releaseOutstanding(const DocKindDef& k, const QString& number);
 // Drops the operator's draft lines under the number (not a saved head's).
 void dropDraft(const DocKindDef& k, const QString& number);
 

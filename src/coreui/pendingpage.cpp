@@ -194,6 +194,9 @@ void TF_DocFrame::setShspList()
 {
     db::Dataset& h = F_DataModule->Q_Shdj;
     db::Dataset& q = F_DataModule->Q_Shsp;
+    // the selected head's party beside its caption above the lines
+    if (ghsname)
+        ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(m_kind.partySource.name).asString() : QString());
     if (!h.active() || h.isEmpty()) {
         q.close();
         return;

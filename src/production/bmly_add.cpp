@@ -4,7 +4,6 @@
 #include "core/loginstate.h"
 #include "core/proposals.h"
 #include "coreui/inputrules.h"
-#include "masterdata/classpage.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -28,17 +27,12 @@ TF_BasketPicker::Options options()
 }
 }  // namespace
 
-TF_Bmly_Add::TF_Bmly_Add(QWidget* parent) : TF_BasketPicker(options(), parent)
-{
-    DBTreeView = installClassTree(this);
-    doubleClickAutoSelects();
-}
+TF_Bmly_Add::TF_Bmly_Add(QWidget* parent) : TF_DeptPicker(options(), parent) {}
 
 void TF_Bmly_Add::FormActivate()
 {
     shortageAnswer.clear();
-    openClassTree(DBTreeView);
-    TF_BasketPicker::FormActivate();
+    TF_DeptPicker::FormActivate();
 }
 
 QString TF_Bmly_Add::servedDate() const
@@ -59,14 +53,6 @@ void TF_Bmly_Add::loadGoods()
     q.params() = db::Params::of({{"w", addCkSn}});
     q.open();
     goodsLoaded();
-}
-
-void TF_Bmly_Add::showGoodsCount()
-{
-    const db::Dataset* q = activeGoods();
-    DataGrid* g = activeGrid();
-    g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
 }
 
 QString TF_Bmly_Add::sortExpression(const QString& field) const
@@ -97,32 +83,7 @@ void TF_Bmly_Add::AddGoods(const QString& goods, double stock)
     appendBasketRow(goods, getCostPrice(goods, addCkSn, servedDate()), 1);
 }
 
-void TF_Bmly_Add::btnSeleClick()
+void TF_Bmly_Add::stageRow(db::Dataset& q)
 {
-    shortageAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        for (int r : rows) {
-            q.setRecNo(r);
-            AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    editInLineDialog(QStringLiteral("bmly_add"), q.fieldByName(QStringLiteral("g_sn")).asString());
-}
-
-void TF_Bmly_Add::AutoSelect()
-{
-    shortageAnswer.clear();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
     AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
-    openBasket();
 }

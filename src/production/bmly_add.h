@@ -1,19 +1,14 @@
 #pragma once
-#include "coreui/basket.h"
-
-class GoodsClassTree;
+#include "production/deptpicker.h"
 
 // The goods picker of requisitions ("领用商品添加"): the goods with a stock
 // row in the served warehouse, at their cost.
-class TF_Bmly_Add : public TF_BasketPicker {
+class TF_Bmly_Add : public TF_DeptPicker {
     Q_OBJECT
 public:
     explicit TF_Bmly_Add(QWidget* parent = nullptr);
     Q_INVOKABLE void FormActivate() override;
     void loadGoods() override;
-    void showGoodsCount() override;
-    void btnSeleClick() override;
-    void AutoSelect() override;
     QString sortExpression(const QString& field) const override;
     // Adds one goods with quantity 1 at its cost; stock is its row's kc_sl.
     void AddGoods(const QString& goods, double stock);
@@ -21,5 +16,9 @@ public:
     QString servedDate() const;
 
     QString shortageAnswer;
-    GoodsClassTree* DBTreeView;
+
+protected:
+    void stageRow(db::Dataset& q) override;
+    QString addMode() const override { return QStringLiteral("bmly_add"); }
+    void startPick() override { shortageAnswer.clear(); }
 };

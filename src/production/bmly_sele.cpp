@@ -21,12 +21,6 @@
 namespace {
 const DocKindDef& requisition() { return dockinds::byKey(QStringLiteral("LY")); }
 
-// The amount of a line at the cost: to the total's decimals when amounts are rounded.
-double amountAt(double price, double qty)
-{
-    const double a = lineAmount(price, qty);
-    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
-}
 }  // namespace
 
 TF_Bmly_Sele::TF_Bmly_Sele(QWidget* parent)
@@ -83,44 +77,17 @@ void TF_Bmly_Sele::btnOKClick()
             return;
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
-    const double zje = amountAt(p, qty);
+    const double zje = deptLineAmount(p, qty);
     const QString remark = sanitizeName(tnote->text().trimmed());
     TF_Bmly* w = Forms::get<TF_Bmly>();
-    docs::Line line;
-    line.goods = gsn->text();
-    line.price = p;
-    line.qty = qty;
-    line.amount = zje;
-    line.remark = remark;
-    // a refusal is shown once the service's transaction has ended
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
-        const docs::Outcome o =
-            docs::updateLine(requisition(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, owner);
-        if (!o.ok()) {
-            showMessage(o.refusal);
-            if (d.isDraft())
-                w->openGridViewData(w->jsn->text());
-            else
-                w->searchPending();
-            return false;
-        }
-        q.requery();
-        return true;
-    };
-    if (editMode == QLatin1String("bmly")) {
-        updateLine(F_DataModule->Q_Bmlysp, docs::Doc::draft(w->jsn->text()), false);
-    } else if (editMode == QLatin1String("bmly_add")) {
+    const docs::Line line{gsn->text(), p, qty, zje, remark, {}};
+    if (editMode == QLatin1String("bmly"))
+        w->writeLine(F_DataModule->Q_Bmlysp, false, line);
+    else if (editMode == QLatin1String("bmly_add"))
         Forms::get<TF_Bmly_Add>()->appendBasketRow(gsn->text(), p, qty, remark);
-    } else if (editMode == QLatin1String("bmly_modi")) {
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,t_ph=:ph where id=:id"),
-                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", remark},
-                                         {"id", F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("id")).asInteger()}}));
-    } else if (editMode == QLatin1String("bmly_modish")) {
-        if (updateLine(F_DataModule->Q_Shsp,
-                       docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                          w->selectedPendingNumber()),
-                       true))
-            w->updateCheckShdjYfje();
-    }
+    else if (editMode == QLatin1String("bmly_modi"))
+        writeStagedRow(p, qty, zje, remark);
+    else if (editMode == QLatin1String("bmly_modish"))
+        w->writeLine(F_DataModule->Q_Shsp, true, line);
     accept();
 }

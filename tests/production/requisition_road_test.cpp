@@ -1,23 +1,34 @@
-// The road of a department requisition through its window: lines by the
-// picker and a kit, saved pending, approved from the pending page (stock
-// out at the warehouse's moving-average cost), listed by the query views
-// and un-approved again; the stock rows stay the ledger's sums.
+// The road of the department documents through their windows: a
+// requisition with a kit approved (stock out at the warehouse's
+// moving-average cost), part of it returned (never more than is
+// outstanding), a production receipt and a rework at the goods' average
+// cost, all listed by the query pages; the stock rows stay the ledger's
+// sums.
 #include "stock/stockfixture.h"
 
 #include "core/codes.h"
+#include "platform/office/excel.h"
 #include "coreui/kitchooser.h"
 #include "platform/os/clock.h"
 #include "coreui/partyfinder.h"
 #include "platform/ui/datagrid.h"
 #include "production/bmly.h"
 #include "production/bmly_add.h"
+#include "production/bmly_import.h"
 #include "production/bmly_sele.h"
+#include "production/bmth.h"
+#include "production/bmth_dialogs.h"
+#include "production/modidately.h"
 #include "production/register_production.h"
+#include "production/scrk.h"
+#include "production/scrk_dialogs.h"
 #include "sales/register_sales.h"
 
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -34,23 +45,90 @@ protected:
         exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('K001','G001',1)");
         exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('K001','G002',2)");
     }
-    TF_Bmly* openRequisition()
+    TF_Bmly* openRequisition() { return openDeptWindow<TF_Bmly>("TF_Bmly"); }
+    // A department window on the main warehouse, the department chosen
+    // through the finder.
+    template <class W>
+    W* openDeptWindow(const char* cls)
     {
-        auto* w = openWindow<TF_Bmly>("TF_Bmly");
+        auto* w = openWindow<W>(cls);
         select(w->comCk, "主仓库");
-        // the department through the finder
         w->btnSeleGhsClick();
         EXPECT_TRUE(F_DataModule->Q_Dept2.locate("de_sn", "100002"));
         w->btnGhsOKClick();
         return w;
     }
-    // The stock rows against the ledger's sums, "ly" rows counting out.
+    // Four screwdrivers by the picker and a kit (one more screwdriver, two
+    // spanners) on the requisition, saved and approved at once.
+    QString approvedRequisition()
+    {
+        auto* w = openRequisition();
+        ui->onModal = [&](QWidget* m) -> int {
+            if (auto* add = qobject_cast<TF_Bmly_Add*>(m)) {
+                EXPECT_TRUE(F_DataModule->Q_GoodsTh.locate("g_sn", "G001"));
+                add->btnSeleClick();
+                add->btnOKClick();
+            } else if (auto* sele = qobject_cast<TF_Bmly_Sele*>(m)) {
+                sele->tsl->setValue(4);
+                sele->btnOKClick();
+            } else if (auto* kit = qobject_cast<TF_KitChooser*>(m)) {
+                kit->FormActivate();
+                EXPECT_TRUE(F_DataModule->Q_Goods3.locate("g_sn", "K001"));
+                kit->setPlxx();
+                kit->btnOKClick();
+            }
+            return 1;
+        };
+        w->btnAddOldClick();
+        w->btnAddNewClick();
+        ui->onModal = nullptr;
+        sysParams.cs_shdj = "1";
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        sysParams.cs_shdj = "0";
+        return getScalar("select gl_djh from jxc_bmlyd where ly_flag=1 and ly_status=1");
+    }
+    // Saves the window's entry page, approving it at once with approve.
+    void save(TF_DeptDoc* w, bool approve)
+    {
+        sysParams.cs_shdj = approve ? "1" : "0";
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+        sysParams.cs_shdj = "0";
+    }
+    // Each view of each query page of the window: the rows it lists.
+    static void expectListed(TF_DocFrame* w, const QList<QList<int>>& rows, const QString& shot)
+    {
+        for (int p = 0; p < rows.size(); ++p) {
+            w->cxPage->setCurrentIndex(2 + p);
+            for (int v = 0; v < rows[p].size(); ++v) {
+                w->selectView(v);
+                w->searchQuery();
+                const DocKind::QueryView& view = w->kind().queryPages[p].views[v];
+                EXPECT_EQ(view.list->recordCount(), rows[p][v]) << shot.toStdString() << " " << p << "/" << v;
+                stockShot(w, QStringLiteral("%1_query%2_%3").arg(shot).arg(p).arg(v));
+            }
+        }
+    }
+    // Prints the saved document to PDF and keeps it under the name.
+    void printDocument(TF_DocFrame* w, const QString& number, const QString& name)
+    {
+        ASSERT_TRUE(w->setPrinPara(number, "2")) << name.toStdString();
+        ASSERT_TRUE(docprint::printReport(w->frxReport1, false));
+        keepPrinted(name);
+    }
+    // The stock rows against the ledger's sums, "ly" and "lt" rows counting
+    // out (returns are negative), and the goods' totals against the rows.
     static void expectStockIsLedger()
     {
         const db::Result r = accountDb().query(
             "select k.g_sn,k.kc_sl,(select coalesce(sum(case when l.gl_flag in ('xs','xt','ly','lt') then -l.gl_sl else "
             "l.gl_sl end),0) from jxc_goodslist l where l.g_sn=k.g_sn and l.ck_sn=k.ck_sn) from jxc_kcsp k");
         for (const auto& row : r.rows)
+            EXPECT_NEAR(row[1].toDouble(), row[2].toDouble(), 1e-6) << row[0].toString().toStdString();
+        const db::Result g = accountDb().query(
+            "select g.g_sn,g.g_kc,(select coalesce(sum(kc_sl),0) from jxc_kcsp k where k.g_sn=g.g_sn) from jxc_goods g");
+        for (const auto& row : g.rows)
             EXPECT_NEAR(row[1].toDouble(), row[2].toDouble(), 1e-6) << row[0].toString().toStdString();
     }
     static double stock(const char* goods)
@@ -115,6 +193,7 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
     EXPECT_EQ(F_DataModule->Q_Shdj.fieldByName("de_name").asString(), "生产部");
+    EXPECT_EQ(w->ghsname->text(), "生产部");   // beside the caption above the lines
     EXPECT_EQ(F_DataModule->Q_Shsp.recordCount(), 3);
     stockShot(w, "bmly_pending");
     ui->answers.enqueue(Ui::Yes);
@@ -294,4 +373,345 @@ TEST_F(RequisitionRoad, BarcodeAddsOneAtCost)
     EXPECT_EQ(num("select count(*) from jxc_bmlysp"), 1);
     EXPECT_DOUBLE_EQ(num("select ly_dj from jxc_bmlysp"), 5);
     EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlysp"), 10);
+}
+
+// The whole road: the requisition with its kit approved at cost;
+// part of it returned through the picker, the line dialog bounded by what
+// is outstanding less what is staged; the rest returned whole from the
+// outstanding page, where approval refuses a return beyond what is left;
+// a production receipt and a rework at the goods' average cost; every
+// query page lists them and the stock rows stay the ledger's sums.
+TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    const QString ly = approvedRequisition();
+    ASSERT_FALSE(ly.isEmpty());
+    EXPECT_DOUBLE_EQ(stock("G001"), 5);
+    EXPECT_DOUBLE_EQ(stock("G002"), 4);
+    const QString spannerLine = getScalar("select id from jxc_bmlysp where g_sn='G002' and gl_djh='" + ly + "'");
+
+    // one spanner back through the picker: the dialog offers what is left
+    // and refuses more, counting what is already staged
+    auto* th = openDeptWindow<TF_Bmth>("TF_Bmth");
+    EXPECT_TRUE(th->jsn->text().startsWith("LT"));
+    int dialogs = 0;
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* add = qobject_cast<TF_Bmth_Add*>(m)) {
+            EXPECT_EQ(F_DataModule->Q_GoodsJh.recordCount(), 3);   // the requisition's outstanding lines
+            stockShot(add, "bmth_add", true);
+            for (int i = 0; i < 3; ++i) {
+                EXPECT_TRUE(F_DataModule->Q_GoodsJh.locate("g_sn", "G002"));
+                add->btnSeleClick();
+            }
+            add->btnOKClick();
+        } else if (auto* sele = qobject_cast<TF_Bmth_Sele*>(m)) {
+            const double offered[] = {2, 1, 0};
+            EXPECT_DOUBLE_EQ(sele->tsl->value(), offered[dialogs]) << dialogs;
+            if (dialogs == 0)
+                stockShot(sele, "bmth_sele", true);
+            sele->tsl->setValue(offered[dialogs] + 1);
+            ui->clear();
+            sele->btnOKClick();
+            EXPECT_TRUE(ui->saw("退回数量不能大于剩余数量！")) << dialogs;
+            if (dialogs < 2) {
+                sele->tsl->setValue(1);
+                sele->btnOKClick();
+            }
+            ++dialogs;
+        }
+        return 1;
+    };
+    th->btnAddOldClick();
+    ui->onModal = nullptr;
+    ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);
+    EXPECT_FALSE(th->comCk->isEnabled());
+    EXPECT_FALSE(th->btnSeleGhs->isEnabled());
+    stockShot(th, "bmth_entry");
+    // saved pending, with the lines' total negated on the head, then approved
+    save(th, false);
+    const QString lt1 = getScalar("select gl_djh from jxc_bmlyd where ly_flag=-1");
+    EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlyd where gl_djh='" + lt1 + "'"), -40);
+    EXPECT_EQ(getScalar("select distinct gl_djh2 from jxc_bmlysp where gl_djh='" + lt1 + "'"), ly);
+    th->cxPage->setCurrentIndex(1);
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", lt1));
+    stockShot(th, "bmth_pending");
+    ui->answers.enqueue(Ui::Yes);
+    th->btnRChkClick();
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh='" + lt1 + "'"), 1);
+    EXPECT_DOUBLE_EQ(stock("G002"), 6);
+    EXPECT_DOUBLE_EQ(num("select ly_hhsl from jxc_bmlysp where id=" + spannerLine), 2);
+    EXPECT_EQ(getScalar("select top 1 log_note from jxc_log order by id desc"), "部门退回单" + lt1 + "通过审核，共2种商品");
+
+    // the rest of the requisition from the outstanding page, kept pending
+    th->cxPage->setCurrentIndex(3);
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(F_DataModule->Q_Bmlycx1.fieldByName("dtsl").asFloat(), 5);
+    stockShot(th, "bmth_outstanding");
+    th->btn_Zdrk4Click();
+    EXPECT_EQ(th->cxPage->currentIndex(), 0);
+    ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);   // the screwdrivers: nothing left of the spanners
+    EXPECT_EQ(th->partyBox->text(), "生产部");
+    save(th, false);
+    const QString lt2 = getScalar("select max(gl_djh) from jxc_bmlyd where ly_flag=-1 and ly_status=0");
+    // meanwhile another workstation booked one more spanner back
+    const QString lt3 = "LT0000009999";
+    exec("insert into jxc_bmlyd (gl_djh,ck_sn,de_sn,u_sn,a_name,ly_flag,ly_rq,ly_note,ly_zje,ly_status,ly_checker,ly_chkrq) "
+         "select '" + lt3 + "',ck_sn,de_sn,u_sn,'other',-1,ly_rq,'',-20,0,'','' from jxc_bmlyd where gl_djh='" + lt2 + "'");
+    exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name,t_ph,gl_djh2,id2) values ('" + lt3 +
+         "','G002',1,20,20,-1,'other','','" + ly + "'," + spannerLine + ")");
+    th->cxPage->setCurrentIndex(1);
+    for (const QString& n : {lt2, lt3}) {
+        ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", n));
+        ui->answers.enqueue(Ui::Yes);
+        ui->clear();
+        th->btnRChkClick();
+    }
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh='" + lt2 + "'"), 1);
+    EXPECT_TRUE(ui->saw("单据" + lt3 + "中的商品“G002”退回数量大于部门领用单的未退回数量，不能审核！"));
+    EXPECT_EQ(num("select ly_status from jxc_bmlyd where gl_djh='" + lt3 + "'"), 0);
+    EXPECT_DOUBLE_EQ(stock("G001"), 10);
+    EXPECT_DOUBLE_EQ(stock("G002"), 6);
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where gl_djh='" + ly + "' and ly_hhsl<>ly_sl"), 0);
+    exec("delete from jxc_bmlysp where gl_djh='" + lt3 + "'");
+    exec("delete from jxc_bmlyd where gl_djh='" + lt3 + "'");
+
+    // ten screwdrivers made, at the goods' average cost
+    auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
+    EXPECT_TRUE(sc->jsn->text().startsWith("SC"));
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* add = qobject_cast<TF_Scrk_Add*>(m)) {
+            EXPECT_TRUE(F_DataModule->Q_GoodsJh.locate("g_sn", "G001"));
+            add->btnSeleClick();
+            stockShot(add, "scrk_add", true);
+            add->btnOKClick();
+        } else if (auto* sele = qobject_cast<TF_Scrk_Sele*>(m)) {
+            EXPECT_EQ(sele->windowTitle(), "生产入库商品设置");
+            EXPECT_DOUBLE_EQ(sele->tgpjjj->value(), 5);
+            sele->tsl->setValue(10);
+            stockShot(sele, "scrk_sele", true);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    sc->btnAddOldClick();
+    ui->onModal = nullptr;
+    ASSERT_EQ(F_DataModule->Q_Scrksp.recordCount(), 1);
+    EXPECT_EQ(sc->total->text(), amountText(50));
+    stockShot(sc, "scrk_entry");
+    save(sc, true);
+    const QString scNumber = getScalar("select gl_djh from jxc_scrkd where sc_flag=1");
+    EXPECT_EQ(num("select sc_status from jxc_scrkd where gl_djh='" + scNumber + "'"), 1);
+    EXPECT_DOUBLE_EQ(num("select sc_yfje from jxc_scrkd where gl_djh='" + scNumber + "'"), 50);
+    EXPECT_DOUBLE_EQ(stock("G001"), 20);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where ck_sn='100001' and g_sn='G001'"), 5);
+
+    // five of them sent back for rework: only goods a receipt brought in
+    // are offered; the stock falls at the same cost
+    auto* st = openDeptWindow<TF_Sctk>("TF_Sctk");
+    EXPECT_TRUE(st->jsn->text().startsWith("ST"));
+    EXPECT_EQ(st->RzPanel_Tm, nullptr);
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* add = qobject_cast<TF_Scrk_Add*>(m)) {
+            EXPECT_EQ(F_DataModule->Q_GoodsJh.recordCount(), 1);
+            EXPECT_TRUE(F_DataModule->Q_GoodsJh.locate("g_sn", "G001"));
+            add->btnSeleClick();
+            add->btnOKClick();
+        } else if (auto* sele = qobject_cast<TF_Scrk_Sele*>(m)) {
+            EXPECT_EQ(sele->windowTitle(), "生产退库商品设置");
+            sele->tsl->setValue(5);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    st->btnAddOldClick();
+    ui->onModal = nullptr;
+    ASSERT_EQ(F_DataModule->Q_Scrksp.recordCount(), 1);
+    stockShot(st, "sctk_entry");
+    save(st, true);
+    const QString stNumber = getScalar("select gl_djh from jxc_scrkd where sc_flag=-1");
+    EXPECT_EQ(num("select sc_status from jxc_scrkd where gl_djh='" + stNumber + "'"), 1);
+    EXPECT_DOUBLE_EQ(num("select sc_yfje from jxc_scrkd where gl_djh='" + stNumber + "'"), -25);
+    EXPECT_EQ(getScalar("select top 1 log_note from jxc_log order by id desc"), "次品返工单" + stNumber + "通过审核，共1种商品");
+    EXPECT_DOUBLE_EQ(stock("G001"), 15);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where ck_sn='100001' and g_sn='G001'"), 5);
+    EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='G001'"), 5);
+    EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_flag='st'"), -25);
+
+    // the query pages list all of it
+    expectListed(openRequisition(), {{1, 2, 3, 1}, {3}}, "bmly");
+    // the combined query shows what came back of each line
+    double returned = 0;
+    for (int r = 1; r <= F_DataModule->Q_Bmlycx2.recordCount(); ++r) {
+        F_DataModule->Q_Bmlycx2.setRecNo(r);
+        returned += F_DataModule->Q_Bmlycx2.fieldByName("ly_hhsl").asFloat();
+    }
+    EXPECT_DOUBLE_EQ(returned, 7);
+    expectListed(th, {{2, 2, 4}, {0}}, "bmth");
+    expectListed(sc, {{1, 1, 1}}, "scrk");
+    expectListed(st, {{1, 1, 1}}, "sctk");
+    st->selectView(0);
+    st->searchQuery();
+    EXPECT_DOUBLE_EQ(F_DataModule->Q_Scrk11.fieldByName("zsl").asFloat(), -5);
+    EXPECT_DOUBLE_EQ(F_DataModule->Q_Scrk11.fieldByName("zje").asFloat(), -25);
+    EXPECT_EQ(F_DataModule->Q_Scrk11.fieldByName("scnote").asString(), "退库单");
+
+    // the combined query's document view prints a return on the return's
+    // form, without prices for an operator without the cost right
+    auto* ly1 = openRequisition();
+    bmthTemplate = "bmthd2.fr3";
+    ASSERT_TRUE(ly1->setPrinPara(lt2, "2"));
+    EXPECT_TRUE(ly1->frxReport1.fileName().endsWith("bmthd2.fr3"));
+    bmthTemplate = "bmthd.fr3";
+    printDocument(th, lt2, "bmth_print");
+    printDocument(sc, scNumber, "scrk_print");
+    printDocument(st, stNumber, "sctk_print");
+    expectStockIsLedger();
+}
+
+// The head change of a pending production receipt: a new date gives it a
+// number of that date and its lines follow. Changing or deleting a
+// document another workstation approved meanwhile says so and changes
+// nothing.
+TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
+{
+    opening("G001", "100001", 10, 5);
+    auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
+    for (int i = 0; i < 2; ++i) {
+        sc->tSptm->setText("6901");
+        sc->tSptmKeyDown();
+    }
+    ASSERT_EQ(F_DataModule->Q_Scrksp.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(num("select sc_sl from jxc_scrksp"), 2);
+    save(sc, false);
+    const QString number = getScalar("select gl_djh from jxc_scrkd");
+    sc->cxPage->setCurrentIndex(1);
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", number));
+    const QDate yesterday = Clock::today().addDays(-1);
+    QString shown = number;
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* d = qobject_cast<TF_ModiDateLy*>(m)) {
+            EXPECT_EQ(d->gldjh->text(), shown);
+            d->dateCg->setDate(yesterday);
+            d->dateCgExit();
+            EXPECT_TRUE(d->gldjh->text().startsWith("SC" + yesterday.toString("yyMMdd")));
+            stockShot(d, "modidately", true);
+            d->btnSaveClick();
+        }
+        return 1;
+    };
+    sc->btn_DateClick();
+    const QString moved = getScalar("select gl_djh from jxc_scrkd");
+    shown = moved;
+    EXPECT_TRUE(moved.startsWith("SC" + yesterday.toString("yyMMdd")));
+    EXPECT_EQ(getScalar("select sc_rq from jxc_scrkd"), yesterday.toString("yyyy-MM-dd"));
+    EXPECT_EQ(num("select count(*) from jxc_scrksp where gl_djh='" + moved + "'"), 1);
+
+    // another workstation approves it; the page still lists it
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));
+    exec("update jxc_scrkd set sc_status=1");
+    const QString said = "单据" + moved + "已经审核（可能是其他工作站审核的），不能再修改！";
+    ui->clear();
+    sc->btn_DateClick();
+    EXPECT_TRUE(ui->saw(said));
+    EXPECT_EQ(getScalar("select sc_rq from jxc_scrkd"), yesterday.toString("yyyy-MM-dd"));
+    ui->onModal = nullptr;
+    exec("update jxc_scrkd set sc_status=0");
+    sc->searchPending();
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));
+    exec("update jxc_scrkd set sc_status=1");
+    ui->clear();
+    ui->answers.enqueue(Ui::Yes);
+    sc->btn_DeleClick();
+    EXPECT_TRUE(ui->saw(said));
+    EXPECT_EQ(num("select count(*) from jxc_scrkd"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_scrksp"), 1);
+}
+
+// 取消退回 keeps the rest of a requisition with the department as
+// consumed: it leaves the outstanding page and the combined query shows
+// it as consumed; the stock does not move.
+TEST_F(RequisitionRoad, ReleasedRestCountsAsConsumed)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    const QString ly = approvedRequisition();
+    auto* th = openWindow<TF_Bmth>("TF_Bmth");
+    th->cxPage->setCurrentIndex(3);
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    ui->answers.enqueue(Ui::Yes);
+    th->btn_QxckClick();
+    EXPECT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 0);
+    EXPECT_DOUBLE_EQ(num("select sum(ly_qxsl) from jxc_bmlysp where gl_djh='" + ly + "'"), 7);
+    EXPECT_DOUBLE_EQ(stock("G001"), 5);
+    // nothing is left to return whole
+    exec("update jxc_bmlysp set ly_qxsl=0 where gl_djh='" + ly + "' and g_sn='G002'");
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    th->btn_Zdrk4Click();
+    ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(num("select ly_sl from jxc_bmlysp where ly_flag=-1"), 2);
+
+    // the requisition un-approved on another workstation meanwhile: neither
+    // command writes, both say why
+    th->cxPage->setCurrentIndex(3);
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    exec("update jxc_bmlyd set ly_status=0 where gl_djh='" + ly + "'");
+    const QString said = "部门领用单" + ly + "已不是已审核的单据";
+    ui->clear();
+    th->btn_Zdrk4Click();
+    EXPECT_TRUE(ui->saw(said + "，不能退回！"));
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp where ly_flag=-1"), 1);
+    exec("update jxc_bmlyd set ly_status=1 where gl_djh='" + ly + "'");
+    th->searchQuery();
+    ASSERT_EQ(F_DataModule->Q_Bmlycx1.recordCount(), 1);
+    exec("update jxc_bmlyd set ly_status=0 where gl_djh='" + ly + "'");
+    ui->clear();
+    ui->answers.enqueue(Ui::Yes);
+    th->btn_QxckClick();
+    EXPECT_TRUE(ui->saw(said + "！"));
+    EXPECT_DOUBLE_EQ(num("select sum(ly_qxsl) from jxc_bmlysp where gl_djh='" + ly + "'"), 5);
+}
+
+// The requisition import: each row's verdict against the goods the
+// warehouse holds; the importable rows become lines at cost.
+TEST_F(RequisitionRoad, ImportedRowsBecomeLinesAtCost)
+{
+    opening("G001", "100001", 10, 5);
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','手套','副',0,0,0,'001')");
+    const QString path = file("ly.xlsx");
+    const struct {
+        QVector<QVariant> row;
+        int verdict;
+        const char* note;
+    } cases[] = {{{"G001", "螺丝刀", 2, "甲"}, 0, "可顺利导入"},
+                 {{"G001", "别的名字", 1, ""}, 1, "商品名称和编号不一致"},
+                 {{"G003", "手套", 1, ""}, 2, "商品不存在"},   // no stock row in the warehouse
+                 {{"G001", "螺丝刀", "", ""}, 2, "数量不能为空"},
+                 {{"G001", "螺丝刀", 0, ""}, 2, "数量不能为零或负数"}};
+    QVector<QVector<QVariant>> rows;
+    for (const auto& c : cases)
+        rows << c.row;
+    QString err;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"商品编号", "商品名称", "数量", "备注"}, rows, &err)) << err.toStdString();
+    auto* w = openRequisition();
+    auto* d = static_cast<TF_Bmly_Import*>(Forms::byClassName("TF_Bmly_Import"));
+    d->FormActivate();
+    ASSERT_TRUE(d->readFile(path));
+    const db::Result staged = accountDb().query("select ts_dzl,ts_note from jxc_tempspxf order by id");
+    ASSERT_EQ(staged.rows.size(), 5);
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(staged.rows[i][0].toInt(), cases[i].verdict) << i;
+        EXPECT_EQ(staged.rows[i][1].toString(), QString::fromUtf8(cases[i].note)) << i;
+    }
+    d->btnNext3Click();
+    stockShot(d, "bmly_import", true);
+    d->btnImportClick();
+    EXPECT_TRUE(ui->saw(SheetImportWizard::summary(5, 3)));
+    ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);
+    EXPECT_DOUBLE_EQ(num("select sum(ly_zje) from jxc_bmlysp"), 15);
+    EXPECT_EQ(w->total->text(), amountText(15));
 }

@@ -1,0 +1,44 @@
+#pragma once
+#include "coreui/dockind.h"
+
+// Columns the department documents' grids share.
+namespace deptcols {
+using Col = DocKind::Column;
+
+inline QList<Col> goods()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour}};
+}
+
+// "记录数：" and the count in the first two columns, sums in the fields named
+inline void footers(QList<Col>& cols, const QStringList& sums)
+{
+    cols[0].footerCaption = QStringLiteral("记录数：");
+    cols[1].footer = Col::Count;
+    for (Col& c : cols)
+        if (sums.contains(c.field))
+            c.footer = Col::Sum;
+}
+// The columns of a ledger view (明细表): the ledger rows of the documents.
+inline QList<Col> ledger(const QString& dateCaption, const QString& deptCaption, const QString& warehouseCaption)
+{
+    QList<Col> cols{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120}, {dateCaption, QStringLiteral("gl_kdrq"), 80}};
+    cols += goods();
+    cols << Col{QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money}
+         << Col{QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty}
+         << Col{QStringLiteral("总成本"), QStringLiteral("gl_zje"), 80, Col::Money}
+         << Col{deptCaption, QStringLiteral("ghs_name"), 120}
+         << Col{warehouseCaption, QStringLiteral("ck_name"), 80}
+         << Col{QStringLiteral("经办人"), QStringLiteral("u_name"), 60}
+         << Col{QStringLiteral("操作员"), QStringLiteral("a_name"), 60}
+         << Col{QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60}
+         << Col{QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80}
+         << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+    footers(cols, {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")});
+    return cols;
+}
+}  // namespace deptcols

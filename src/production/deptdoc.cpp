@@ -1,0 +1,257 @@
+#include "production/deptdoc.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/oplog.h"
+#include "core/docservice.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/proposals.h"
+#include "core/rounding.h"
+#include "coreui/formats.h"
+#include "coreui/inputrules.h"
+#include "platform/os/clock.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+double deptLineAmount(double price, double qty)
+{
+    const double a = lineAmount(price, qty);
+    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
+}
+
+void writeStagedRow(double price, double qty, double amount, const QString& remark)
+{
+    accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,t_ph=:ph where id=:id"),
+                     db::Params::of({{"dj", price}, {"sl", qty}, {"zje", amount}, {"ph", remark},
+                                     {"id", F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("id")).asInteger()}}));
+}
+
+bool TF_DeptDoc::writeLine(db::Dataset& q, bool pending, const docs::Line& line)
+{
+    const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
+                                                     selectedPendingNumber())
+                                : docs::Doc::draft(jsn->text());
+    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (pending)
+            searchPending();
+        else
+            openGridViewData(jsn->text());
+        return false;
+    }
+    q.requery();
+    if (pending)
+        updateCheckShdjYfje();
+    return true;
+}
+
+TF_DeptDoc::TF_DeptDoc(const DocKind& kind, const DeptTexts& texts, QWidget* parent)
+    : TF_DocFrame(kind, parent), m_texts(texts)
+{
+    if (tSptm)
+        connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+}
+
+QString TF_DeptDoc::servedDate() const
+{
+    if (goodsAddFrom == kind().pendingKey)
+        return F_DataModule->Q_Shdj.fieldByName(def().headDate).asString();
+    return docDate();
+}
+
+void TF_DeptDoc::tSptmKeyDown()
+{
+    QString code = tSptm->text().trimmed();
+    if (code.isEmpty())
+        return;
+    // what follows a full-width comma is not the code
+    code = code.section(QStringLiteral("，"), 0, 0);
+    tSptm->setText(code);
+    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
+                                           db::Params::of({{"c", code}}));
+    if (g.rows.isEmpty()) {
+        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+        return;
+    }
+    const QString goods = g.rows[0][0].toString();
+    if (!mayTakeOneMore(goods))
+        return;
+    const docs::Outcome o = docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, scannedPrice(goods));
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        return;
+    }
+    jsn->setText(o.number);
+    tSptm->clear();
+    openGridViewData(o.number);
+    kind().entryLines->last();
+    setButtons();
+}
+
+void TF_DeptDoc::FormActivate()
+{
+    if (keepsEntry())
+        return;
+    futureDateAnswer = QStringLiteral("0");
+    selectFlag.clear();
+    goodsAddFrom = kind().entryKey;
+    resetEntryParty();
+    tnote->clear();
+    cxPage->blockSignals(true);
+    cxPage->setCurrentIndex(0);
+    cxPage->blockSignals(false);
+    applyRights();
+    const QDate t = Clock::today();
+    dateCg->blockSignals(true);
+    dateCg->setDate(t);
+    dateCg->blockSignals(false);
+    jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
+    for (DocQueryPage* p : queryPages) {
+        p->tdate1->setDate(QDate(t.year(), t.month(), 1));
+        p->tdate2->setDate(t);
+    }
+    selectView(0);
+    setGhsList(QStringLiteral("0"));
+    fillHandlers();
+    fillWarehouses();
+    openGridViewData(jsn->text());
+    applyFormats();
+    // lines left under the drawn number show with their total at once
+    setButtons();
+    if (RzPanel_Tm) {
+        RzPanel_Tm->hide();
+        if (btnAddOld->isEnabled()) {
+            RzPanel_Tm->show();
+            RzPanel_Tm->raise();
+            tSptm->setFocus();
+        }
+    }
+    FormResize();
+}
+
+double TF_DeptDoc::entryTotal() const { return ownLinesTotal(jsn->text(), false); }
+
+void TF_DeptDoc::updateBottomJe()
+{
+    double p = entryTotal();
+    if (isTrue(sysParams.cs_zjews))
+        p = roundTo(p, totalDecimals());
+    if (total)
+        total->setText(amountText(p));
+}
+
+void TF_DeptDoc::setButtons()
+{
+    const bool has = kind().entryLines->active() && !kind().entryLines->isEmpty();
+    showLineButtons();
+    if (m_texts.warehouseFixedWithLines)
+        comCk->setEnabled(!has);
+    if (m_texts.departmentFixedWithLines && btnSeleGhs)
+        btnSeleGhs->setEnabled(!has);
+    updateBottomJe();
+}
+
+void TF_DeptDoc::btnAddOldClick()
+{
+    if (!btnAddOld->isEnabled())
+        return;
+    goodsAddFrom = kind().entryKey;
+    Forms::showByClassName(kind().addWindow);
+    openGridViewData(jsn->text());
+    setButtons();
+}
+
+void TF_DeptDoc::btnDelClick()
+{
+    db::Dataset& q = *kind().entryLines;
+    if (!q.active() || q.isEmpty())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的产品吗！")))
+        return;
+    // every line of the goods the operator entered under the number goes;
+    // other operators' lines under it are theirs
+    const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
+    QList<qint64> ids;
+    for (int r = 1; r <= q.recordCount(); ++r) {
+        q.setRecNo(r);
+        if (q.fieldByName(QStringLiteral("g_sn")).asString() == goods)
+            ids << q.fieldByName(QStringLiteral("id")).asInteger();
+    }
+    for (qint64 id : ids) {
+        const docs::Outcome o = docs::deleteLine(def(), docs::Doc::draft(jsn->text()), id);
+        if (!o.ok()) {
+            showMessage(o.refusal);   // the transaction has ended
+            break;
+        }
+    }
+    openGridViewData(jsn->text());
+    setButtons();
+}
+
+void TF_DeptDoc::btnOKClick()
+{
+    if (!btnOK->isEnabled())
+        return;
+    // in this order: lines, handler, warehouse, department
+    if (!kind().entryLines->active() || kind().entryLines->isEmpty()) {
+        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
+        return;
+    }
+    if (comUser->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择经办人！"));
+        return;
+    }
+    if (comCk->currentText().isEmpty()) {
+        showMessage(QStringLiteral("请选择仓库！"));
+        return;
+    }
+    if (partyBox->text().trimmed().isEmpty() || curDeSn.isEmpty()) {
+        showMessage(m_texts.noDepartment);
+        return;
+    }
+    const bool approveNow = !settingOff(sysParams.cs_shdj);
+    docs::Head h;
+    h.party = curDeSn;
+    if (m_texts.paidIsDue) {
+        double p = entryTotal();
+        if (isTrue(sysParams.cs_zjews))
+            p = roundTo(p, totalDecimals());
+        h.paid = p;
+        h.due = p;
+    }
+    saveEntry(h, approveNow ? m_texts.askApprove : m_texts.askPending, approveNow, false);
+}
+
+bool TF_DeptDoc::checkDj(const QString& number) { return approveSaved(number); }
+
+void TF_DeptDoc::btnRChkClick()
+{
+    const QString number = selectedPendingNumber();
+    if (number.isEmpty() || !btn_Check->isEnabled())
+        return;
+    if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
+        return;
+    const qint64 id = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    approvePending(id, number, {});
+    searchPending();
+}
+
+bool TF_DeptDoc::setPrinPara(const QString& number, const QString& flag)
+{
+    QMap<QString, QString> extra;
+    if (flag == QLatin1String("1"))
+        extra = {{QStringLiteral("jhDate"), docDate()},
+                 {QStringLiteral("deName"), partyBox->text().trimmed()},
+                 {QStringLiteral("chkrq"), QString()}};
+    return loadDocumentReport(number, flag, templateOf(number), extra);
+}

@@ -1,0 +1,180 @@
+#include "production/deptviews.h"
+
+#include "core/datamodule.h"
+#include "production/deptcolumns.h"
+
+namespace {
+using Col = DocKind::Column;
+using deptcols::footers;
+}  // namespace
+
+DocKind departmentKind(const QString& key, const QString& entryKey, const QString& pendingKey)
+{
+    DocKind k;
+    k.def = &dockinds::byKey(key);
+    k.entryKey = entryKey;
+    k.pendingKey = pendingKey;
+    k.dateWindow = QStringLiteral("TF_ModiDateLy");
+    k.owedExpression = QStringLiteral("0");
+    k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.") + k.def->headNote};
+    k.unapproveViewMessage = QStringLiteral("批量取消只能在单据表进行！\r\n\r\n（如需取消审核某个单据，请按右键！）");
+    k.partySource = partySourceOf(PartyType::Department);
+    k.partyAddButton = true;
+    k.totals = DocKind::Totals::SingleTotal;
+    k.pendingApproveCaption = QStringLiteral("审核数据");
+    k.pendingDateCaption = QStringLiteral("更改");
+    k.pendingPartyLabel = QStringLiteral("部门名称：");
+    k.pendingNote = QStringLiteral("说明：“待审核”的入库单只有变成“已审核”状态后，才会使库存量、帐务等信息发生变化。"
+                                   "“已审核”状态的单据不允许再修改，“待审核”的单据允许修改");
+    k.pendingHeadMenu = {{QStringLiteral("btnRChaKan"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewPending},
+                         {QStringLiteral("btnRChk"), QStringLiteral("单据审核(&Z)"), DocCommand::ApproveSelected}};
+    k.queryMenu = {{QStringLiteral("btnRChaKan2"), QStringLiteral("查看单据(&Y)"), DocCommand::ViewApproved},
+                   {QStringLiteral("btnRUnChk"), QStringLiteral("取消审核(&Z)"), DocCommand::Unapprove}};
+    return k;
+}
+
+namespace {
+// The statement with the kind's tables and columns in place of {lines},
+// {heads}, {kindcol}, {kind}, {status}, {date}, {qty}, {amount}, {note},
+// {checker}, {checked}, {flag}.
+QString withRoles(const DocKindDef& k, QString sql)
+{
+    const QList<std::pair<const char*, QString>> roles{
+        {"{lines}", k.lineTable},    {"{heads}", k.headTable},       {"{kindcol}", k.headKindColumn},
+        {"{kind}", QString::number(k.headKindValue)},                {"{status}", k.headStatus},
+        {"{date}", k.headDate},      {"{qty}", k.lineQty},           {"{amount}", k.lineAmount},
+        {"{note}", k.headNote},      {"{checker}", k.headChecker},   {"{checked}", k.headCheckDate},
+        {"{flag}", k.flag}};
+    for (const auto& [token, value] : roles)
+        sql.replace(QLatin1String(token), value);
+    return sql;
+}
+}  // namespace
+
+DocKind::QueryView departmentSummary(const DocKindDef& k, const QString& sign, const QList<Col>& columns,
+                                     const QList<Col>& detailColumns, const QString& detailExtra, db::Dataset* list,
+                                     db::Dataset* detail, const QString& report)
+{
+    return DocKind::QueryView{
+        .caption = QStringLiteral("汇总表"),
+        .sql = withRoles(k, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,"
+                                           "b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum({sign}m.{qty}) as zsl,"
+                                           "sum({sign}m.{amount}) as zje from {lines} m,{heads} n,jxc_ckxx p where "
+                                           "m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and n.{status}=1 "
+                                           "{bind:p} and n.{date}>=:d1 and n.{date}<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c "
+                                           "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s or a.g_sn like :s "
+                                           "or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
+                                           "b.de_sn,a.g_sn")
+                                .replace(QStringLiteral("{sign}"), sign)),
+        .columns = columns,
+        .list = list,
+        .dayEnd = true,
+        // the lines summed: approved documents of the row's department, at
+        // their own amounts
+        .detailSql = withRoles(k, QStringLiteral("select a.*,b.{date},b.{note},e.de_name,b.{checker},b.{checked}{extra},"
+                                                 "c.ck_name,d.u_name from {lines} a,{heads} b,jxc_ckxx c,jxc_user d,jxc_dept e "
+                                                 "where a.gl_djh=b.gl_djh and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
+                                                 "b.u_sn=d.u_sn and b.{kindcol}={kind} and b.{status}=1 and a.g_sn=:g and "
+                                                 "b.de_sn=:row_de_sn {bind:c} and b.{date}>=:d1 and b.{date}<=:d2 order by a.id")
+                                      .replace(QStringLiteral("{extra}"), detailExtra)),
+        .detailColumns = detailColumns,
+        .detail = detail,
+        .detailDayEnd = true,
+        .detailFollows = true,
+        .detailLabel = QStringLiteral("{de_name}--{g_name}"),
+        .report = report,
+        .menuGrids = {1}};
+}
+
+DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& columns, const QString& extra,
+                                    db::Dataset* list, const QString& report)
+{
+    return DocKind::QueryView{
+        .caption = QStringLiteral("明细表"),
+        .sql = withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
+                                           "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
+                                           ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
+                                           "like :s) order by a.id desc")
+                                .replace(QStringLiteral("{extra}"), extra)),
+        .columns = columns,
+        .list = list,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .report = report,
+        .menuGrids = {0}};
+}
+
+QList<DocKind::QueryView> requisitionViews(bool returns)
+{
+    const QString doing = returns ? QStringLiteral("退回") : QStringLiteral("领用");
+    const QString flag = returns ? QStringLiteral("-1") : QStringLiteral("1");
+    const QString prefix = returns ? QStringLiteral("bmth") : QStringLiteral("bmly");
+    QList<Col> heads{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                     {doing + QStringLiteral("日期"), QStringLiteral("ly_rq"), 80},
+                     {QStringLiteral("总成本"), QStringLiteral("zje"), 80, Col::Money},
+                     {doing + QStringLiteral("部门"), QStringLiteral("de_name"), 120},
+                     {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                     {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                     {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                     {QStringLiteral("备注"), QStringLiteral("ly_note"), 100},
+                     {QStringLiteral("审核人"), QStringLiteral("ly_checker"), 60},
+                     {QStringLiteral("审核日期"), QStringLiteral("ly_chkrq"), 80}};
+    footers(heads, {QStringLiteral("zje")});
+    QList<Col> docLines = QList<Col>{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120}} + deptcols::goods();
+    docLines << Col{QStringLiteral("单价"), QStringLiteral("ly_dj"), 70, Col::Money}
+             << Col{doing + QStringLiteral("数量"), QStringLiteral("ly_sl"), 60, Col::Qty}
+             << Col{QStringLiteral("总成本"), QStringLiteral("ly_zje"), 80, Col::Money};
+    if (returns)
+        docLines << Col{QStringLiteral("领用单号"), QStringLiteral("gl_djh2"), 110};
+    docLines << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+    footers(docLines, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
+    // a requisition's cost is its lines'; a return's head keeps its total negative
+    DocKind::QueryView list{
+        .caption = QStringLiteral("单据表"),
+        .sql = QStringLiteral("select a.*,c.de_name,%1 as zje,e.ck_name,f.u_name from jxc_bmlyd a,jxc_dept c,jxc_ckxx e,"
+                              "jxc_user f where a.de_sn=c.de_sn and a.ly_status=1 and a.ly_flag=%2 and a.ck_sn=e.ck_sn and "
+                              "a.u_sn=f.u_sn {bind:e} and a.ly_rq>=:d1 and a.ly_rq<=:d2 and (a.gl_djh like :s or "
+                              "c.de_name like :s) order by a.gl_djh desc")
+                   .arg(returns ? QStringLiteral("a.ly_zje")
+                                : QStringLiteral("(select total(m.ly_zje) from jxc_bmlysp m where m.gl_djh=a.gl_djh)"),
+                        flag),
+        .columns = heads,
+        .list = &F_DataModule->Q_BmlyDjb,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .detailSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_bmlysp a,jxc_goods b "
+                                    "where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id"),
+        .detailColumns = docLines,
+        .detail = &F_DataModule->Q_BmlyDjb2,
+        .detailCaption = QStringLiteral("单据的详细信息："),
+        .detailLabel = QStringLiteral("{gl_djh}  {de_name}"),
+        .report = prefix + QStringLiteral("djb"),
+        .menuGrids = {0}};
+    QList<Col> summary = QList<Col>{{doing + QStringLiteral("单位"), QStringLiteral("de_name"), 120}} + deptcols::goods();
+    summary << Col{QStringLiteral("总数量"), QStringLiteral("zsl"), 60, Col::Qty}
+            << Col{QStringLiteral("总成本"), QStringLiteral("zje"), 80, Col::Money};
+    footers(summary, {QStringLiteral("zsl"), QStringLiteral("zje")});
+    QList<Col> summaryLines{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                            {doing + QStringLiteral("日期"), QStringLiteral("ly_rq"), 80},
+                            {doing + QStringLiteral("部门"), QStringLiteral("de_name"), 120},
+                            {doing + QStringLiteral("数量"), QStringLiteral("ly_sl"), 60, Col::Qty}};
+    if (returns)
+        summaryLines << Col{QStringLiteral("单价"), QStringLiteral("ly_dj"), 70, Col::Money};
+    summaryLines << Col{QStringLiteral("总成本"), QStringLiteral("ly_zje"), 80, Col::Money}
+                 << Col{QStringLiteral("仓库"), QStringLiteral("ck_name"), 80}
+                 << Col{QStringLiteral("经办人"), QStringLiteral("u_name"), 60}
+                 << Col{QStringLiteral("操作员"), QStringLiteral("a_name"), 60}
+                 << Col{QStringLiteral("审核人"), QStringLiteral("ly_checker"), 60}
+                 << Col{QStringLiteral("审核日期"), QStringLiteral("ly_chkrq"), 80}
+                 << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+    footers(summaryLines, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
+    const DocKindDef& k = dockinds::byKey(returns ? QStringLiteral("LT") : QStringLiteral("LY"));
+    const DocKind::QueryView sums = departmentSummary(k, QString(), summary, summaryLines, QString(),
+                                                      &F_DataModule->Q_BmlyHzb, &F_DataModule->Q_BmlyHzb2,
+                                                      prefix + QStringLiteral("hzb"));
+    const QList<Col> ledger =
+        deptcols::ledger(doing + QStringLiteral("日期"), doing + QStringLiteral("部门"), QStringLiteral("仓库"));
+    const DocKind::QueryView lines =
+        departmentLedger(k, ledger, QString(), &F_DataModule->Q_BmlyMxb, prefix + QStringLiteral("mxb"));
+    return {list, sums, lines};
+}
