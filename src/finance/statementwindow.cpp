@@ -35,6 +35,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -248,6 +249,17 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
             setDjxxList();
     });
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Statement::btn_ChaKanClick);
+    // the detail grid's layout: first the hint, then the layout stored
+    QMenu* layoutMenu = gridMenu(cxGrid1, this, [this] {
+        btnRDybj->setText(layoutHintOk == QLatin1String("1") ? QStringLiteral("保存当前列表布局(&B)")
+                                                             : QStringLiteral("定义列表布局(&B)"));
+    });
+    btnRDybj = layoutMenu->addAction(QStringLiteral("定义列表布局(&B)"), this, [this] {
+        if (layoutHintOk != QLatin1String("1"))
+            showLayoutHint(cxGrid1);
+        else
+            saveGridLayout(m_side.layoutKey, cxGrid1);
+    });
 }
 
 void TF_Statement::FormActivate()

@@ -5,6 +5,7 @@
 #include <QString>
 
 class DataGrid;
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
@@ -59,6 +60,7 @@ public:
     QFrame *RzPanel_Mx, *RzPanel_Hz;
     DataGrid *cxGrid1, *cxGrid2, *cxGrid3;
     QLabel* ghsname;
+    QAction* btnRDybj;
     PartyPick* pick;
     PartyFinder* finder;
     TF_BalanceRecalc* recalc;

@@ -9,6 +9,7 @@
 #include "coreui/formats.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/keyedcombo.h"
 #include "support/clerkkeys.h"
 #include "support/printedpages.h"
 
@@ -295,6 +296,43 @@ TEST_F(FinanceRoad, StatementsMatchTheLedger)
     EXPECT_TRUE(ui->saw("并且不可恢复。现在是否重新计算？"));
     EXPECT_EQ(ui->lastText(), "重新计算完成！");
     expectChainsExact();
+}
+
+// The statement's filters: a handler drops the opening rows; hiding zero
+// balances keeps an opening row by the opening balance and period rows by
+// the balance at the period's end.
+TEST_F(FinanceRoad, StatementFilters)
+{
+    approved("YS", "100002", "2026-02-20", 100);
+    approved("SK", "100002", "2026-03-05", 100);
+    registers::Entry e{"100001", "2026-03-06", "100002", "", 30, 0};
+    const docs::Outcome o = registers::add(kind("YS"), e);
+    ASSERT_TRUE(registers::approve(kind("YS"), o.number).ok());
+
+    auto* w = open<TF_Statement>("TF_Yskgl");
+    db::Dataset& q = F_DataModule->Q_Ysk;
+    const auto rows = [&] {
+        QStringList seen;
+        for (q.first(); !q.eof(); q.next())
+            seen << q.fieldByName("k_ghskh").asString() + ":" + q.fieldByName("k_djtxt").asString();
+        return seen;
+    };
+    EXPECT_EQ(rows(), (QStringList{"100001:增加应收款", "100002:期初应收", "100002:收款"}));
+    w->chkZero->click();
+    EXPECT_EQ(rows(), (QStringList{"100001:增加应收款", "100002:期初应收"}));
+    w->chkZero->click();
+    ASSERT_TRUE(keyedcombo::selectKey(w->comUser, "100002"));
+    w->btnSearch1Click();
+    EXPECT_EQ(rows(), (QStringList{"100001:增加应收款"}));
+
+    w->rHzb->click();
+    db::Dataset& h = F_DataModule->Q_Yskhz;
+    EXPECT_EQ(h.recordCount(), 1);
+    keyedcombo::selectKey(w->comUser, "-1");
+    w->chkZero->click();
+    ASSERT_EQ(h.recordCount(), 1);
+    EXPECT_EQ(h.fieldByName("k_ghskh").asString(), "100001");
+    EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
 }
 
 }  // namespace
