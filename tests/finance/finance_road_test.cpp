@@ -12,6 +12,7 @@
 #include "platform/ui/keyedcombo.h"
 #include "support/clerkkeys.h"
 #include "support/printedpages.h"
+#include "support/workstation.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -333,6 +334,62 @@ TEST_F(FinanceRoad, StatementFilters)
     ASSERT_EQ(h.recordCount(), 1);
     EXPECT_EQ(h.fieldByName("k_ghskh").asString(), "100001");
     EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
+}
+
+// The party is found by typing its name and taken with F5; a document is
+// changed in its dialog, and a change after another workstation approved it
+// meanwhile is refused and the list shows the approval.
+TEST_F(FinanceRoad, PartyByKeysAndModifyAgainstAnotherWorkstation)
+{
+    auto* ys = open<TF_Register>("TF_Yskdj");
+    clerk::showActive(ys);
+    ys->tKhName1->setFocus();
+    clerk::type("HDSM");
+    EXPECT_FALSE(ys->finder->isHidden());
+    QTest::qWait(DataGrid::kTypingPauseMs * 3);   // the finder filters once typing pauses
+    clerk::press(Qt::Key_F5);
+    EXPECT_TRUE(ys->finder->isHidden());
+    EXPECT_EQ(ys->tKhName1->text(), "华东商贸");
+    EXPECT_EQ(curKhSn, "100002");
+    ys->hide();
+
+    enter(ys, "70");
+    const QString n = newest("YS");
+    ASSERT_TRUE(onRow(n));
+    ui->onModal = [&](QWidget* m) -> int {
+        auto* e = qobject_cast<TF_RegisterEntry*>(m);
+        if (!e)
+            return 0;
+        EXPECT_EQ(e->windowTitle(), "修改应收款");
+        EXPECT_EQ(e->number->text(), n);
+        EXPECT_DOUBLE_EQ(e->tgsj->value(), 70);
+        e->tgsj->setValue(75);
+        e->tnote->setText("改");
+        e->btnOKClick();
+        return e->result();
+    };
+    ys->btnModiClick();
+    EXPECT_DOUBLE_EQ(num("select k_yfje from jxc_ysyfk_dj where gl_djh='" + n + "'"), 75);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj"), 1);
+
+    Workstation other("bob");
+    ASSERT_TRUE(onRow(n));
+    ui->onModal = [&](QWidget* m) -> int {
+        auto* e = qobject_cast<TF_RegisterEntry*>(m);
+        if (!e)
+            return 0;
+        EXPECT_TRUE(other.run([&] { return registers::approve(kind("YS"), n); }).ok());
+        e->tgsj->setValue(90);
+        e->btnOKClick();
+        return e->result();
+    };
+    ui->clear();
+    ys->btnModiClick();
+    EXPECT_TRUE(ui->saw("该单据已审核，不能修改！"));
+    EXPECT_DOUBLE_EQ(num("select k_yfje from jxc_ysyfk_dj where gl_djh='" + n + "'"), 75);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 75);
+    ASSERT_TRUE(onRow(n));
+    EXPECT_TRUE(ys->currentApproved());
 }
 
 }  // namespace
