@@ -363,9 +363,12 @@ def ledger_lines(party, qty='gl_sl', amount='gl_zje'):
 # jxc_ysyfk_dj with the handler's and the party's names; money: what was
 # owed (k_yfje) or what was paid (k_sfje).
 def register_list(party, party_field, money):
+    # receipts and payments show their write-off beside the amount
+    off = [col('抹零', 'k_mlje', 8, 'right', MONEY, True)] if money == 'k_sfje' else []
     return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
-            col('金额', money, 10, 'right', MONEY, True), col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8),
-            col('操作员', 'a_name', 8), col('备注', 'k_note', 16, fit=True)]
+            col('金额', money, 10, 'right', MONEY, True)] + off + [
+            col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
+            col('备注', 'k_note', 16, fit=True)]
 
 
 def balance_list(party):

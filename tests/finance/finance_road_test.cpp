@@ -180,6 +180,7 @@ TEST_F(FinanceRoad, RegistersReceiptsPaymentsAndStatements)
     EXPECT_TRUE(pages[0].text.contains("57.00"));
     EXPECT_TRUE(pages[1].pages.unknownFields.isEmpty()) << pages[1].pages.unknownFields.join(',').toStdString();
     EXPECT_TRUE(pages[1].text.contains(newest("FK")));
+    EXPECT_TRUE(pages[1].text.contains("3.00"));   // the write-off beside the amount
     expectChainsExact();
 }
 
