@@ -363,9 +363,12 @@ def ledger_lines(party, qty='gl_sl', amount='gl_zje'):
 # jxc_ysyfk_dj with the handler's and the party's names; money: what was
 # owed (k_yfje) or what was paid (k_sfje).
 def register_list(party, party_field, money):
+    # receipts and payments show their write-off beside the amount
+    off = [col('抹零', 'k_mlje', 8, 'right', MONEY, True)] if money == 'k_sfje' else []
     return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
-            col('金额', money, 10, 'right', MONEY, True), col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8),
-            col('操作员', 'a_name', 8), col('备注', 'k_note', 16, fit=True)]
+            col('金额', money, 10, 'right', MONEY, True)] + off + [
+            col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
+            col('备注', 'k_note', 16, fit=True)]
 
 
 def balance_list(party):
@@ -381,6 +384,23 @@ def ledger_list(party, party_field):
             col('摘要', 'k_djtxt', 12), col('增加', 'k_yfje', 10, 'right', MONEY, True),
             col('减少', 'k_sfje', 10, 'right', MONEY, True), col('优惠', 'k_yhje', 9, 'right', MONEY, True),
             col('余额', 'k_ljje', 10, 'right', MONEY), col('备注', 'k_note', 14, fit=True)]
+
+
+# The receivable/payable statements: per party the opening row and the
+# ledger rows of the period (detail), or opening, movements and closing
+# balance (summary); word is 应收 or 应付.
+def statement_lines(party, party_field, word, done):
+    return [col(party + '编号', 'k_ghskh', 9), col(party + '名称', party_field, 16, fit=True),
+            col('单据号', 'gl_djh', 13), col('日期', 'k_rq', 10, 'center'), col('单据类型', 'k_djtxt', 11, fit=True),
+            col('期初' + word, 'k_qcje', 10, 'right', MONEY, True), col('本期' + word, 'k_yfje', 10, 'right', MONEY, True),
+            col('本期' + done, 'k_sfje', 10, 'right', MONEY, True), col('期末' + word, 'k_ljje', 10, 'right', MONEY),
+            col('经办人', 'u_name', 7), col('备注', 'k_note', 13, fit=True)]
+
+
+def statement_sums(party, party_field, word, done):
+    return [SEQ, col(party + '编号', 'k_ghskh', 10), col(party + '名称', party_field, 20, fit=True),
+            col('期初' + word, 'qcje', 10, 'right', MONEY, True), col('本期' + word, 'yfje', 10, 'right', MONEY, True),
+            col('本期' + done, 'sfje', 10, 'right', MONEY, True), col('期末' + word, 'wfje', 10, 'right', MONEY, True)]
 
 
 # The stock query: per goods its stock (kcsl), average cost (cbjj) and
@@ -612,10 +632,12 @@ TEMPLATES['yskdjb'] = listing('yskdjb', '应收款登记表', 'yskdj', register_
 TEMPLATES['yfkdjb'] = listing('yfkdjb', '应付款登记表', 'yfkdj', register_list('供货商', 'ghs_name', 'k_yfje'))
 TEMPLATES['ysksk'] = listing('ysksk', '收款登记表', 'ysksk', register_list('客户', 'kh_name', 'k_sfje'))
 TEMPLATES['fkdjb'] = listing('fkdjb', '付款登记表', 'yfkfk', register_list('供货商', 'ghs_name', 'k_sfje'))
-TEMPLATES['yskhzb'] = listing('yskhzb', '应收款汇总表', 'yskglhzb', balance_list('客户'))
-TEMPLATES['yfkhzb'] = listing('yfkhzb', '应付款汇总表', 'yfkglhzb', balance_list('供货商'))
-TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', ledger_list('客户', 'kh_name'), page=A4L)
-TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', ledger_list('供货商', 'ghs_name'), page=A4L)
+TEMPLATES['yskhzb'] = listing('yskhzb', '应收款汇总表', 'yskglhzb', statement_sums('客户', 'kh_name', '应收', '已收'))
+TEMPLATES['yfkhzb'] = listing('yfkhzb', '应付款汇总表', 'yfkglhzb', statement_sums('供货商', 'ghs_name', '应付', '已付'))
+TEMPLATES['yskmxb'] = listing('yskmxb', '应收款明细表', 'yskmxb', statement_lines('客户', 'kh_name', '应收', '已收'),
+                               page=A4L)
+TEMPLATES['yfkmxb'] = listing('yfkmxb', '应付款明细表', 'yfkmxb', statement_lines('供货商', 'ghs_name', '应付', '已付'),
+                               page=A4L)
 TEMPLATES['kccx'] = listing('kccx', '库存查询表', 'kccx', stock_list(), subtitle='仓库：[ckName]')
 TEMPLATES['kcbjb'] = listing('kcbjb', '库存报警表', 'kcbjb', warn_list(), subtitle='仓库：[ckName]')
 # the reminders window's stock alarm: goods below their lowest stock, the

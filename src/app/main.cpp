@@ -7,6 +7,7 @@
 #include "sales/register_sales.h"
 #include "production/register_production.h"
 #include "reports/register_reports.h"
+#include "finance/register_finance.h"
 #include "stock/register_stock.h"
 #include "shell/mainform.h"
 #include "shell/register_shell.h"
@@ -40,6 +41,7 @@ int main(int argc, char** argv)
         registerStockForms();
         registerProductionForms();
         registerReportsForms();
+        registerFinanceForms();
 
         TF_MainForm mainForm;
         bool loggedIn = false;

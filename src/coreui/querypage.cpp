@@ -1,5 +1,7 @@
 #include "coreui/querypage.h"
 
+#include "coreui/periodmenu.h"
+
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "core/textutil.h"
@@ -71,15 +73,7 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     sh->addWidget(tdate2);
     btnMenu = new QToolButton;
     btnMenu->setObjectName(QStringLiteral("btnMenu"));
-    btnMenu->setText(QStringLiteral("▼"));
-    btnMenu->setPopupMode(QToolButton::InstantPopup);
-    PopupMenu_Date = new QMenu(btnMenu);
-    for (const char* item : {"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)", "上月(&Z)",
-                             "所有时间(&A)"}) {
-        const QString caption = QString::fromUtf8(item);
-        PopupMenu_Date->addAction(caption, this, [this, caption] { setPeriod(caption); });
-    }
-    btnMenu->setMenu(PopupMenu_Date);
+    PopupMenu_Date = periodMenu(btnMenu, [this](const QString& item) { setPeriod(item); });
     sh->addWidget(btnMenu);
     auto* keyCaption = new QLabel(page.keyLabel);
     sh->addWidget(keyCaption);

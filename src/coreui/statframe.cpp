@@ -65,34 +65,6 @@ const char* const kAllHandlers = "所有经办人";
 
 }  // namespace
 
-std::pair<QDate, QDate> periodOf(const QString& item, const QDate& t)
-{
-    const QDate firstThis(t.year(), t.month(), 1);
-    const QDate firstPrev = firstThis.addMonths(-1);
-    if (item.startsWith(QStringLiteral("昨天")))
-        return {t.addDays(-1), t.addDays(-1)};
-    if (item.startsWith(QStringLiteral("前天")))
-        return {t.addDays(-2), t.addDays(-2)};
-    if (item.startsWith(QStringLiteral("最近七天")))
-        return {t.addDays(-7), t};
-    if (item.startsWith(QStringLiteral("最近一月")))
-        return {firstPrev, t};
-    if (item.startsWith(QStringLiteral("本月")))
-        return {firstThis, t};
-    if (item.startsWith(QStringLiteral("上月")))
-        return {firstPrev, firstThis.addDays(-1)};
-    if (item.startsWith(QStringLiteral("所有时间")))
-        return {QDate(2000, 1, 1), QDate(9999, 12, 31)};
-    return {t, t};
-}
-
-QStringList periodItems()
-{
-    return {QStringLiteral("今天(&T)"), QStringLiteral("昨天(&U)"), QStringLiteral("前天(&V)"), QString(),
-            QStringLiteral("最近七天(&W)"), QStringLiteral("最近一月(&X)"), QString(), QStringLiteral("本月(&Y)"),
-            QStringLiteral("上月(&Z)"), QStringLiteral("所有时间(&A)")};
-}
-
 bool StatFilter::restricted()
 {
     return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");

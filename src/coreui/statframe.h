@@ -32,6 +32,7 @@
 // activated (after the frame's activation), afterQuery, printVariables.
 // Windows of several pages put one StatPanel on each tab.
 #include "coreui/gridtools.h"
+#include "coreui/periodmenu.h"
 #include "platform/report/report.h"
 
 #include <QDate>
@@ -57,10 +58,6 @@ class QTreeWidget;
 class DataGrid;
 namespace db { class Dataset; }
 
-// The dates of a period menu item ("今天(&T)" ... "所有时间(&A)") on the day given.
-std::pair<QDate, QDate> periodOf(const QString& item, const QDate& today);
-// The period menu items, in order; an empty text marks a separator.
-QStringList periodItems();
 
 // What the operator chose, as a statement reads it. Texts are cleaned with
 // sanitizeSql; the frame binds them by name where the statement names them:

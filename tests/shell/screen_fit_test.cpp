@@ -7,6 +7,7 @@
 #include "reports/register_reports.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
+#include "finance/register_finance.h"
 #include "stock/register_stock.h"
 #include "shell/register_admin.h"
 #include "shell/register_shell.h"
@@ -50,6 +51,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerStockForms();
     registerProductionForms();
     registerReportsForms();
+    registerFinanceForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component

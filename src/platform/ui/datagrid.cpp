@@ -259,10 +259,6 @@ public:
             return check ? QVariant() : QVariant(m_g->formatCell(c, v, decl));
         case Qt::EditRole:
             return v;
-        case Qt::ForegroundRole: {
-            const QColor colour = m_g->rowColor(index.row());
-            return colour.isValid() ? QVariant(colour) : QVariant();
-        }
         case Qt::CheckStateRole:
             if (!check)
                 return {};
@@ -636,20 +632,15 @@ void DataGrid::setDisplayFormat(const QString& field, const QString& format)
 
 void DataGrid::setRowColor(const QString& field, const QColor& color)
 {
-    m_rowColorField = field;
-    m_rowColor = color;
+    if (field.isEmpty())
+        m_rowColour = nullptr;
+    else
+        m_rowColour = [field, color](const db::Dataset& ds, int row) {
+            const int f = ds.fieldIndex(field);
+            const QVariant v = f < 0 ? QVariant() : ds.value(row, f);
+            return v.isNull() || v.toString().isEmpty() ? QColor() : color;
+        };
     m_model->refreshAll();
-}
-
-QColor DataGrid::rowColor(int row) const
-{
-    if (m_rowColorField.isEmpty() || !m_ds || !m_ds->active() || row < 0 || row >= m_ds->loadedRows().size())
-        return {};
-    const int f = m_ds->fieldIndex(m_rowColorField);
-    if (f < 0)
-        return {};
-    const QVariant v = m_ds->value(m_ds->loadedRows()[row], f);
-    return v.isNull() || v.toString().isEmpty() ? QColor() : m_rowColor;
 }
 
 void DataGrid::setColumnCaption(const QString& field, const QString& caption)

@@ -81,8 +81,6 @@ public:
     // Rows whose field is set (neither NULL nor empty) are written in the
     // colour; an empty field name writes every row plainly.
     void setRowColor(const QString& field, const QColor& color);
-    // The colour the row's text is written in; invalid when plain.
-    QColor rowColor(int row) const;
 
     // Footer: a sum or count under a column, formatted with the summary
     // format (the column's display format when empty), or a fixed text.
@@ -175,8 +173,6 @@ private:
     bool isCheck(const GridColumn& c, const QString& declType) const;
 
     QPointer<db::Dataset> m_ds;
-    QString m_rowColorField;
-    QColor m_rowColor;
     QVector<GridColumn> m_columns;
     struct FooterCell {
         Summary kind = Summary::None;

@@ -1,0 +1,380 @@
+#include "core/registers.h"
+
+#include "core/codes.h"
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/lookups.h"
+#include "core/oplog.h"
+#include "core/stockledger.h"
+#include "core/ysyfk.h"
+#include "platform/db/sqlnumber.h"
+
+#include <QDate>
+#include <QList>
+#include <stdexcept>
+
+namespace registers {
+
+namespace {
+
+Kind customerKind(const QString& key)
+{
+    Kind k;
+    k.key = key;
+    k.type = QStringLiteral("kh");
+    k.partyTable = QStringLiteral("jxc_khxx");
+    k.partyCode = QStringLiteral("kh_sn");
+    k.partyName = QStringLiteral("kh_name");
+    k.partyWord = QStringLiteral("客户");
+    k.offKey = QStringLiteral("YS");
+    k.offText = QStringLiteral("增加应收款(抹零)");
+    k.offPayText = QStringLiteral("应收款");
+    k.offNote = QStringLiteral("收款单抹零登记：");
+    k.stockFlag = QStringLiteral("xs");
+    k.offProfit = true;
+    return k;
+}
+
+Kind supplierKind(const QString& key)
+{
+    Kind k;
+    k.key = key;
+    k.type = QStringLiteral("ghs");
+    k.partyTable = QStringLiteral("jxc_ghsxx");
+    k.partyCode = QStringLiteral("ghs_sn");
+    k.partyName = QStringLiteral("ghs_name");
+    k.partyWord = QStringLiteral("供货商");
+    k.offKey = QStringLiteral("YF");
+    k.offText = QStringLiteral("增加应付款(抹零)");
+    k.offPayText = QStringLiteral("应付款");
+    k.offNote = QStringLiteral("付款单抹零登记：");
+    k.stockFlag = QStringLiteral("cj");
+    return k;
+}
+
+QList<Kind> buildKinds()
+{
+    Kind ys = customerKind(QStringLiteral("YS"));
+    ys.text = QStringLiteral("增加应收款");
+    ys.payText = QStringLiteral("应收款");
+    ys.amountWord = ys.confirmWord = ys.deleteWord = QStringLiteral("应收款");
+    ys.addLog = QStringLiteral("增加应收款，客户：%1，金额：%2");
+    ys.modifyLog = QStringLiteral("修改应收款，客户：%1，金额：%2");
+    ys.approveLog = QStringLiteral("审核应收款，客户：%1，金额：%2");
+    ys.unapproveLog = QStringLiteral("取消审核应收款，客户：%1，金额：%2");
+
+    Kind sk = customerKind(QStringLiteral("SK"));
+    sk.text = QStringLiteral("收款");
+    sk.receipt = true;
+    sk.flag = -1;
+    sk.amountWord = sk.confirmWord = QStringLiteral("收款");
+    sk.deleteWord = QStringLiteral("应收款");
+    sk.addLog = QStringLiteral("增加收款，客户：%1，金额：%2");
+    sk.modifyLog = QStringLiteral("修改收款，客户：%1，金额：%2");
+    sk.approveLog = QStringLiteral("审核收款，客户：%1，金额：%2");
+    sk.unapproveLog = QStringLiteral("取消审核收款，单据号：%3，客户：%1，金额：%2");
+
+    Kind yf = supplierKind(QStringLiteral("YF"));
+    yf.text = QStringLiteral("增加应付款");
+    yf.payText = QStringLiteral("应付款");
+    yf.amountWord = yf.confirmWord = yf.deleteWord = QStringLiteral("应付款");
+    yf.addLog = QStringLiteral("增加未审核应付款，供货商：%1，金额：%2");
+    yf.modifyLog = QStringLiteral("修改未审核应付款，供货商：%1，金额：%2");
+    yf.approveLog = QStringLiteral("审核应付款，供货商：%1，金额：%2");
+    yf.unapproveLog = QStringLiteral("取消审核应付款，供货商：%1，金额：%2");
+
+    Kind fk = supplierKind(QStringLiteral("FK"));
+    fk.text = QStringLiteral("付款");
+    fk.receipt = true;
+    fk.flag = -1;
+    fk.amountWord = fk.confirmWord = fk.deleteWord = QStringLiteral("付款");
+    fk.addLog = QStringLiteral("增加付款，供货商：%1，金额：%2");
+    fk.modifyLog = QStringLiteral("修改付款，供货商：%1，金额：%2");
+    fk.approveLog = QStringLiteral("审核应付款，供货商：%1，金额：%2");
+    fk.unapproveLog = QStringLiteral("取消审核付款，供货商：%1，金额：%2");
+    return {ys, sk, yf, fk};
+}
+
+// The document as stored, read inside the caller's transaction.
+struct Stored {
+    bool found = false;
+    qint64 id = 0;
+    QString party, date;
+    bool approved = false;
+    double amount = 0, writeOff = 0;
+};
+
+Stored readStored(const Kind& k, const QString& number)
+{
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select id,k_ghskh,k_rq,coalesce(k_check,0)<>0,%1,coalesce(k_mlje,0) from jxc_ysyfk_dj "
+                       "where gl_djh=:n and k_djlx=:k order by id limit 1")
+            .arg(k.amountColumn()),
+        db::Params::of({{"n", number}, {"k", k.key}}));
+    Stored s;
+    if (r.rows.isEmpty())
+        return s;
+    const auto& row = r.rows[0];
+    s.found = true;
+    s.id = row[0].toLongLong();
+    s.party = row[1].toString();
+    s.date = row[2].toString();
+    s.approved = row[3].toInt() != 0;
+    s.amount = row[4].toDouble();
+    s.writeOff = row[5].toDouble();
+    return s;
+}
+
+QString partyName(const Kind& k, const QString& code)
+{
+    const db::Result r =
+        accountDb().queryNative(QStringLiteral("select %1 from %2 where %3=:c limit 1").arg(k.partyName, k.partyTable, k.partyCode),
+                                db::Params::of({{"c", code}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+bool partyExists(const Kind& k, const QString& code)
+{
+    return !accountDb()
+                .queryNative(QStringLiteral("select 1 from %1 where %2=:c limit 1").arg(k.partyTable, k.partyCode),
+                             db::Params::of({{"c", code}}))
+                .rows.isEmpty();
+}
+
+docs::Outcome refused(const QString& text, bool stale = false)
+{
+    docs::Outcome o;
+    o.refusal = text;
+    o.stale = stale;
+    return o;
+}
+
+QString goneText(const QString& number)
+{
+    return QStringLiteral("单据%1已不存在（可能已被其他工作站删除）！").arg(number);
+}
+
+// What a document needs before it is written; empty when it may be.
+QString entryRefusal(const Kind& k, const Entry& e)
+{
+    if (e.amount == 0)
+        return k.zeroRefusal();
+    if (e.handler.trimmed().isEmpty())
+        return QStringLiteral("经办人不能为空！");
+    if (e.party.isEmpty() || !partyExists(k, e.party))
+        return QStringLiteral("请选择%1！").arg(k.partyWord);
+    if (!QDate::fromString(e.date.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
+        return QStringLiteral("“%1”不是有效的日期！").arg(e.date);
+    return {};
+}
+
+}  // namespace
+
+const Kind& kind(const QString& key)
+{
+    static const QList<Kind> kinds = buildKinds();
+    for (const Kind& k : kinds)
+        if (k.key == key.toUpper())
+            return k;
+    throw std::out_of_range("no register kind " + key.toStdString());
+}
+
+docs::Outcome add(const Kind& k, const Entry& e)
+{
+    if (const QString why = entryRefusal(k, e); !why.isEmpty())
+        return refused(why);
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const QString date = e.date.left(10);
+    const QString number = getNewDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.key, date);
+    c.execNative(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,"
+                                "k_sfje,k_mlje,k_qcje,k_yhje,k_ljje,k_flag,k_note,k_check,k_checker,k_chkrq,u_sn,a_name) "
+                                "values (:n,:d,:p,:t,:k,:kt,:fs,:yf,:sf,:ml,0,0,0,:f,:note,0,'','',:u,:a)"),
+                 db::Params::of({{"n", number},
+                                 {"d", date},
+                                 {"p", e.party},
+                                 {"t", k.type},
+                                 {"k", k.key},
+                                 {"kt", k.text},
+                                 {"fs", k.payText},
+                                 {"yf", k.receipt ? 0.0 : e.amount},
+                                 {"sf", k.receipt ? e.amount : 0.0},
+                                 {"ml", k.receipt ? e.writeOff : 0.0},
+                                 {"f", k.flag},
+                                 {"note", e.note.trimmed()},
+                                 {"u", e.handler},
+                                 {"a", curAdminName}}));
+    writeLog(k.addLog.arg(partyName(k, e.party), sqlnum::plain(e.amount)));
+    t.commit();
+    docs::Outcome o;
+    o.number = number;
+    return o;
+}
+
+docs::Outcome modify(const Kind& k, const QString& number, const Entry& e)
+{
+    Entry checked = e;
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const Stored s = readStored(k, number);
+    if (!s.found)
+        return refused(goneText(number), true);
+    if (s.approved)
+        return refused(QStringLiteral("该单据已审核，不能修改！"), true);
+    checked.party = s.party;   // the party stays
+    if (const QString why = entryRefusal(k, checked); !why.isEmpty())
+        return refused(why);
+    c.execNative(QStringLiteral("update jxc_ysyfk_dj set a_name=:a,u_sn=:u,%1=:amount,k_mlje=:ml,k_note=:note,k_rq=:d "
+                                "where id=:id")
+                     .arg(k.amountColumn()),
+                 db::Params::of({{"a", curAdminName},
+                                 {"u", e.handler},
+                                 {"amount", e.amount},
+                                 {"ml", k.receipt ? e.writeOff : 0.0},
+                                 {"note", e.note.trimmed()},
+                                 {"d", e.date.left(10)},
+                                 {"id", s.id}}));
+    writeLog(k.modifyLog.arg(partyName(k, s.party), sqlnum::plain(e.amount)));
+    t.commit();
+    docs::Outcome o;
+    o.number = number;
+    o.id = s.id;
+    return o;
+}
+
+docs::Outcome remove(const Kind& k, const QString& number)
+{
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const Stored s = readStored(k, number);
+    if (!s.found)
+        return refused(goneText(number), true);
+    if (s.approved)
+        return refused(QStringLiteral("该单据已审核，不能删除！"), true);
+    c.execNative(QStringLiteral("delete from jxc_ysyfk_dj where id=:id"), db::Params::of({{"id", s.id}}));
+    t.commit();
+    return {};
+}
+
+namespace {
+// The ledger rows a posting of the number wrote: the document's own row, a
+// write-off row and its discount row in the stock ledger.
+void dropPosting(const Kind& k, const QString& number)
+{
+    db::Connection& c = accountDb();
+    const db::Params n = db::Params::of({{"n", number}});
+    c.execNative(QStringLiteral("delete from jxc_ysyfk where gl_djh=:n or gl_djh2=:n"), n);
+    if (k.receipt)
+        c.execNative(QStringLiteral("delete from jxc_goodslist where gl_djh2=:n and g_sn='00000000'"), n);
+}
+}  // namespace
+
+docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask)
+{
+    if (ask && !ask(QStringLiteral("您确定要审核该%1信息吗！").arg(k.confirmWord))) {
+        docs::Outcome o;
+        o.declined = true;
+        return o;
+    }
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const Stored s = readStored(k, number);
+    if (!s.found)
+        return refused(goneText(number), true);
+    if (s.approved)
+        return refused(QStringLiteral("单据%1已经审核（可能已被其他工作站审核），不能再次审核！").arg(number), true);
+    // Rows of an earlier approval that never completed would count twice.
+    dropPosting(k, number);
+    const double before = getBalanceBefore(s.party, k.type, QStringLiteral("0"), s.date).toDouble();
+    const double provisional = k.receipt ? before - s.amount : before + s.amount;
+    c.execNative(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                                "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,gl_djh2) select k_ghskh,a_name,u_sn,"
+                                "k_fkfs,k_sfje,k_yhje,k_qcje,:lj,k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,'' "
+                                "from jxc_ysyfk_dj where id=:id"),
+                 db::Params::of({{"lj", ledger::round6(provisional)}, {"id", s.id}}));
+    if (k.receipt && s.writeOff != 0) {
+        const QString off = getNewDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.offKey, s.date);
+        c.execNative(QStringLiteral("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,"
+                                    "k_yfje,k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh,gl_djh2) select k_ghskh,"
+                                    "a_name,u_sn,:fs,0,0,k_qcje,:lj,-k_mlje,k_type,:k,:kt,:note,1,k_rq,:off,gl_djh "
+                                    "from jxc_ysyfk_dj where id=:id"),
+                     db::Params::of({{"fs", k.offPayText},
+                                     {"lj", ledger::round6(provisional)},
+                                     {"k", k.offKey},
+                                     {"kt", k.offText},
+                                     {"note", k.offNote + number},
+                                     {"off", off},
+                                     {"id", s.id}}));
+        // The party and handler are joined loosely: a write-off of a party
+        // or handler since removed still reaches the stock ledger.
+        c.execNative(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gl_dj,"
+                                    "gl_sl,gl_zje,gl_lr,a_name,ghs_sn,ghs_name,gg_name,color_name,gl_sysl,gl_fdmc,"
+                                    "gl_dqkc,gl_note,gl_kc,gl_pjjj,gl_kczje,gl_checker,gl_chkrq,gl_sqsl,gl_sqje,t_ph,"
+                                    "ck_sn,ck_name,u_name,gl_djh2) select :flag,a.gl_djh,a.k_rq,'00000000','优惠商品',"
+                                    "'YHSP','',0,0,a.k_yfje,%1,a.a_name,a.k_ghskh,coalesce(b.%2,''),'','',0,'',0,"
+                                    "a.k_note,0,0,0,a.a_name,:today,0,0,'',:ck,:ckname,coalesce(c.u_name,''),a.gl_djh2 "
+                                    "from jxc_ysyfk a left join %3 b on b.%4=a.k_ghskh left join jxc_user c on "
+                                    "c.u_sn=a.u_sn where a.gl_djh=:off")
+                         .arg(k.offProfit ? QStringLiteral("a.k_yfje") : QStringLiteral("0"), k.partyName,
+                              k.partyTable, k.partyCode),
+                     db::Params::of({{"flag", k.stockFlag},
+                                     {"today", ledger::today()},
+                                     {"ck", getDefaultWarehouseSn()},
+                                     {"ckname", getDefaultWarehouseName()},
+                                     {"off", off}}));
+    }
+    recalcBalances(s.party, k.type, s.date);
+    c.execNative(QStringLiteral("update jxc_ysyfk_dj set k_check=1,k_checker=:a,k_chkrq=:today where id=:id"),
+                 db::Params::of({{"a", curAdminName}, {"today", ledger::today()}, {"id", s.id}}));
+    writeLog(k.approveLog.arg(partyName(k, s.party), sqlnum::plain(s.amount)));
+    t.commit();
+    docs::Outcome o;
+    o.number = number;
+    o.id = s.id;
+    return o;
+}
+
+docs::Outcome unapprove(const Kind& k, const QString& number, const docs::Ask& ask)
+{
+    if (ask && !ask(QStringLiteral("您确定要取消审核该%1信息吗！").arg(k.confirmWord))) {
+        docs::Outcome o;
+        o.declined = true;
+        return o;
+    }
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const Stored s = readStored(k, number);
+    if (!s.found)
+        return refused(goneText(number), true);
+    if (!s.approved)
+        return refused(QStringLiteral("单据%1未审核（可能已被其他工作站取消审核），不能取消审核！").arg(number), true);
+    dropPosting(k, number);
+    recalcBalances(s.party, k.type, s.date);
+    c.execNative(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where id=:id"),
+                 db::Params::of({{"id", s.id}}));
+    writeLog(QString(k.unapproveLog).replace(QStringLiteral("%3"), number).arg(partyName(k, s.party), sqlnum::plain(s.amount)));
+    t.commit();
+    docs::Outcome o;
+    o.number = number;
+    o.id = s.id;
+    return o;
+}
+
+void recalcParties(const QString& type, const QStringList& codes, const QString& date)
+{
+    const Kind& k = kind(type == QLatin1String("ghs") ? QStringLiteral("YF") : QStringLiteral("YS"));
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    QStringList parties = codes;
+    if (parties.isEmpty()) {
+        const db::Result r =
+            c.queryNative(QStringLiteral("select %1 from %2 order by id").arg(k.partyCode, k.partyTable));
+        for (const auto& row : r.rows)
+            parties << row[0].toString();
+    }
+    for (const QString& party : parties)
+        recalcBalances(party, k.type, date);
+    t.commit();
+}
+
+}  // namespace registers

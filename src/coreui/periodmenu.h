@@ -1,0 +1,17 @@
+#pragma once
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <functional>
+
+class QMenu;
+class QToolButton;
+
+// The period menu of the query pages and lists: "今天(&T)" ... "所有时间(&A)".
+// The dates of a period menu item on the day given.
+std::pair<QDate, QDate> periodOf(const QString& item, const QDate& today);
+// The period menu items, in order; an empty text marks a separator.
+QStringList periodItems();
+// The drop-down button with the menu; chosen runs with the item's caption.
+QMenu* periodMenu(QToolButton* button, const std::function<void(const QString& item)>& chosen);

@@ -1,0 +1,118 @@
+#include "finance/partypick.h"
+
+#include "coreui/inputrules.h"
+#include "coreui/periodmenu.h"
+#include "platform/os/clock.h"
+
+#include <QDateEdit>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QToolButton>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPushButton>
+
+QDateEdit* listDateBox(const QString& name)
+{
+    auto* d = new QDateEdit;
+    d->setObjectName(name);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    d->setCalendarPopup(true);
+    d->setMaximumDate(QDate(9999, 12, 31));
+    return d;
+}
+
+QString sqlText(const QString& text)
+{
+    return QStringLiteral("'") + QString(text).replace('\'', QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+ListFilterRow::ListFilterRow(QHBoxLayout* row, const QString& noun, QWidget* owner,
+                             const std::function<void()>& search)
+{
+    row->addWidget(new QLabel(QStringLiteral("查询日期：")));
+    from = listDateBox(QStringLiteral("tdate11"));
+    to = listDateBox(QStringLiteral("tdate12"));
+    row->addWidget(from);
+    row->addWidget(new QLabel(QStringLiteral("至")));
+    row->addWidget(to);
+    menuButton = new QToolButton;
+    menuButton->setObjectName(QStringLiteral("btnMenu1"));
+    QDateEdit *a = from, *b = to;
+    menu = periodMenu(menuButton, [a, b, search](const QString& item) {
+        const auto [first, last] = periodOf(item, Clock::today());
+        a->setDate(first);
+        b->setDate(last);
+        search();
+    });
+    row->addWidget(menuButton);
+    row->addWidget(new QLabel(noun + QStringLiteral("名称：")));
+    party = new QLineEdit;
+    party->setObjectName(QStringLiteral("tKhName1"));
+    refuseSearchChars(party);
+    row->addWidget(party);
+    picker = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), owner);
+    picker->setMaximumWidth(28);
+    row->addWidget(picker);
+    row->addWidget(new QLabel(QStringLiteral("单据号/备注：")));
+    key = new QLineEdit;
+    key->setObjectName(QStringLiteral("tkey"));
+    refuseSearchChars(key);
+    row->addWidget(key);
+}
+
+void setThisMonth(QDateEdit* from, QDateEdit* to)
+{
+    const QDate t = Clock::today();
+    from->setDate(QDate(t.year(), t.month(), 1));
+    to->setDate(t);
+}
+
+PartyPick::PartyPick(const PartySource& source, QWidget* window, QLineEdit* box, QPushButton* button,
+                     std::function<void()> search)
+    : QObject(window), finder(new PartyFinder(source, false, window)), m_source(source), m_box(box),
+      m_search(std::move(search))
+{
+    connect(box, &QLineEdit::textEdited, this, [this] { keyUp(); });
+    connect(button, &QPushButton::clicked, this, [this] { open(); });
+    connect(finder->okButton, &QPushButton::clicked, this, [this] { confirm(); });
+}
+
+void PartyPick::keyUp()
+{
+    finder->showPanel(true);
+    finder->filter(m_box->text().trimmed());
+}
+
+void PartyPick::open()
+{
+    finder->filter(QString());
+    finder->showPanel(true);
+}
+
+void PartyPick::confirm()
+{
+    QString name, code;
+    if (!finder->selected(name, code))
+        return;
+    m_box->setText(name);
+    *m_source.current = code;
+    finder->showPanel(false);
+    m_search();
+}
+
+bool PartyPick::key(QKeyEvent* e)
+{
+    if (finder->isHidden())
+        return false;
+    if (e->key() == Qt::Key_F5)
+        confirm();
+    else if (e->key() == Qt::Key_Escape)
+        finder->showPanel(false);
+    else
+        return false;
+    return true;
+}
+
+bool PartyPick::chosen() const { return !m_box->text().trimmed().isEmpty(); }

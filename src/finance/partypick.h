@@ -1,0 +1,56 @@
+#pragma once
+#include "coreui/partyfinder.h"
+
+#include <QObject>
+#include <functional>
+
+class QDateEdit;
+class QHBoxLayout;
+class QKeyEvent;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QToolButton;
+
+// A date box of the lists' periods ("yyyy-MM-dd", calendar, up to 9999).
+QDateEdit* listDateBox(const QString& name);
+// A text as an SQL literal, quotes doubled.
+QString sqlText(const QString& text);
+
+// The filter row of the finance lists: "查询日期：" from "至" to with the
+// period menu, "<noun>名称：" with the party box and its picker button,
+// "单据号/备注：" with its box; a period item sets the dates and searches.
+struct ListFilterRow {
+    QDateEdit *from, *to;
+    QToolButton* menuButton;
+    QMenu* menu;
+    QLineEdit *party, *key;
+    QPushButton* picker;
+    ListFilterRow(QHBoxLayout* row, const QString& noun, QWidget* owner, const std::function<void()>& search);
+};
+// The first day of this month to today.
+void setThisMonth(QDateEdit* from, QDateEdit* to);
+
+// The party box of a list window: typing in it opens the finder filtered
+// on the text, the button opens it unfiltered, confirming puts the name in
+// the box and the code in the login state's chosen party and searches. The
+// filter is that code while the box is not empty.
+class PartyPick : public QObject {
+public:
+    PartyPick(const PartySource& source, QWidget* window, QLineEdit* box, QPushButton* button,
+              std::function<void()> search);
+    PartyFinder* finder;
+
+    void keyUp();
+    void open();
+    void confirm();
+    // F5 and Esc while the finder shows; true when the key was taken.
+    bool key(QKeyEvent* e);
+    bool chosen() const;
+    QString code() const { return *m_source.current; }
+
+private:
+    PartySource m_source;
+    QLineEdit* m_box;
+    std::function<void()> m_search;
+};

@@ -1,0 +1,266 @@
+// The register routines of core: postings into the balance ledger with the
+// write-offs of receipts and payments, each write one transaction that
+// reads the document again, and the balance chains kept exact.
+#include "finance/financefixture.h"
+
+#include "support/workstation.h"
+
+namespace {
+
+using Registers = FinanceFixture;
+
+// A receivable of 100 and a receipt of 95 with a write-off of 5 leave the
+// customer at 0; a payment with a write-off of 3 does the same on the
+// supplier side; un-approving takes back every row it wrote.
+TEST_F(Registers, ReceiptWithWriteOffSettlesAndUnapprovalRestores)
+{
+    const QString ys = approved("YS", "100002", "2026-03-10", 100);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 100);
+    const QString sk = approved("SK", "100002", "2026-03-12", 95, 5);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 0);
+    EXPECT_DOUBLE_EQ(partyBalance("100002", "kh"), 0);
+    // the receipt row and its write-off row, linked by the receipt number
+    EXPECT_DOUBLE_EQ(num("select k_sfje from jxc_ysyfk where gl_djh='" + sk + "'"), 95);
+    const db::Result off = accountDb().queryNative(
+        "select gl_djh,k_yfje,k_djtxt,k_djlx,k_note,k_fkfs from jxc_ysyfk where gl_djh2='" + sk + "'");
+    ASSERT_EQ(off.rows.size(), 1);
+    EXPECT_TRUE(off.rows[0][0].toString().startsWith("YS260312"));
+    EXPECT_DOUBLE_EQ(off.rows[0][1].toDouble(), -5);
+    EXPECT_EQ(off.rows[0][2].toString(), "增加应收款(抹零)");
+    EXPECT_EQ(off.rows[0][4].toString(), "收款单抹零登记：" + sk);
+    EXPECT_EQ(off.rows[0][5].toString(), "应收款");
+    // the discount row of the stock ledger in the default warehouse
+    const db::Result goods = accountDb().queryNative(
+        "select gl_flag,g_sn,gl_zje,gl_lr,ck_sn,ghs_name,gl_djh from jxc_goodslist where gl_djh2='" + sk + "'");
+    ASSERT_EQ(goods.rows.size(), 1);
+    EXPECT_EQ(goods.rows[0][0].toString(), "xs");
+    EXPECT_EQ(goods.rows[0][1].toString(), "00000000");
+    EXPECT_DOUBLE_EQ(goods.rows[0][2].toDouble(), -5);
+    EXPECT_DOUBLE_EQ(goods.rows[0][3].toDouble(), -5);
+    EXPECT_EQ(goods.rows[0][4].toString(), "100001");
+    EXPECT_EQ(goods.rows[0][5].toString(), "华东商贸");
+    EXPECT_EQ(goods.rows[0][6].toString(), off.rows[0][0].toString());
+    EXPECT_TRUE(getScalar("select log_note from jxc_log order by id desc").contains("审核收款，客户：华东商贸，金额：95"));
+    expectChainsExact();
+
+    // a payment of a payable: write-off row YF and a purchase discount row without profit
+    approved("YF", "100002", "2026-03-10", 50);
+    const QString fk = approved("FK", "100002", "2026-03-11", 47, 3);
+    EXPECT_DOUBLE_EQ(balance("100002", "ghs"), 0);
+    EXPECT_DOUBLE_EQ(num("select k_yfje from jxc_ysyfk where k_djlx='YF' and gl_djh2='" + fk + "'"), -3);
+    EXPECT_EQ(getScalar("select gl_flag from jxc_goodslist where gl_djh2='" + fk + "'"), "cj");
+    EXPECT_DOUBLE_EQ(num("select gl_lr from jxc_goodslist where gl_djh2='" + fk + "'"), 0);
+    expectChainsExact();
+
+    // un-approval removes exactly what approval wrote
+    ASSERT_TRUE(registers::unapprove(kind("SK"), sk).ok());
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + sk + "' or gl_djh2='" + sk + "'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh2='" + sk + "'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh2='" + fk + "'"), 1);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 100);
+    EXPECT_EQ(getScalar("select k_checker from jxc_ysyfk_dj where gl_djh='" + sk + "'"), "");
+    ASSERT_TRUE(registers::unapprove(kind("YS"), ys).ok());
+    EXPECT_DOUBLE_EQ(partyBalance("100002", "kh"), 0);
+    expectChainsExact();
+}
+
+// Write-offs in either direction and none: a negative write-off raises the
+// balance; a write-off of 0 writes no write-off or discount row.
+TEST_F(Registers, WriteOffsOfEitherSign)
+{
+    struct Case {
+        double writeOff;
+        int offRows;
+        double balanceAfter;
+    };
+    const Case cases[] = {{0, 0, 10}, {-2, 1, 12}, {4, 1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.writeOff);
+        exec("delete from jxc_ysyfk");
+        exec("delete from jxc_ysyfk_dj");
+        exec("delete from jxc_goodslist");
+        approved("YS", "100002", "2026-03-01", 100);
+        const QString sk = approved("SK", "100002", "2026-03-02", 90, c.writeOff);
+        EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh2='" + sk + "'"), c.offRows);
+        EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh2='" + sk + "'"), c.offRows);
+        if (c.offRows) {
+            EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_djh2='" + sk + "'"), -c.writeOff);
+        }
+        EXPECT_DOUBLE_EQ(balance("100002", "kh"), c.balanceAfter);
+        expectChainsExact();
+    }
+}
+
+// The write-off's number is the next YS number of the date over ledger and
+// documents: a registration saved afterwards gets a higher one, and
+// un-approving either never touches the other's row.
+TEST_F(Registers, WriteOffNumbersAreDrawnOverLedgerAndDocuments)
+{
+    const QString ys1 = approved("YS", "100002", "2026-03-05", 100);
+    const QString sk = approved("SK", "100002", "2026-03-05", 90, 10);
+    const QString off = getScalar("select gl_djh from jxc_ysyfk where gl_djh2='" + sk + "'");
+    EXPECT_GT(off, ys1);
+    const QString ys2 = approved("YS", "100002", "2026-03-05", 30);
+    EXPECT_GT(ys2, off);
+    ASSERT_TRUE(registers::unapprove(kind("YS"), ys2).ok());
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + off + "'"), 1);
+    ASSERT_TRUE(registers::unapprove(kind("SK"), sk).ok());
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + ys1 + "'"), 1);
+    expectChainsExact();
+}
+
+// What a document needs before it is written, and what an approved one
+// refuses; nothing is written by a refusal.
+TEST_F(Registers, RefusalsWriteNothing)
+{
+    struct Case {
+        const char* kind;
+        registers::Entry entry;
+        const char* refusal;
+    };
+    const Case cases[] = {
+        {"YS", {"100002", "2026-03-10", "100001", "", 0, 0}, "应收款不能为0！"},
+        {"FK", {"100002", "2026-03-10", "100001", "", 0, 3}, "付款不能为0！"},
+        {"SK", {"100002", "2026-03-10", "", "", 5, 0}, "经办人不能为空！"},
+        {"YF", {"", "2026-03-10", "100001", "", 5, 0}, "请选择供货商！"},
+        {"YS", {"999999", "2026-03-10", "100001", "", 5, 0}, "请选择客户！"},
+    };
+    for (const Case& c : cases) {
+        const docs::Outcome o = registers::add(kind(c.kind), c.entry);
+        EXPECT_EQ(o.refusal, QString::fromUtf8(c.refusal));
+    }
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj"), 0);
+
+    const QString n = approved("YS", "100002", "2026-03-10", 100);
+    registers::Entry change{"100002", "2026-03-10", "100001", "", 80, 0};
+    EXPECT_EQ(registers::modify(kind("YS"), n, change).refusal, "该单据已审核，不能修改！");
+    EXPECT_EQ(registers::remove(kind("YS"), n).refusal, "该单据已审核，不能删除！");
+    EXPECT_DOUBLE_EQ(num("select k_yfje from jxc_ysyfk_dj where gl_djh='" + n + "'"), 100);
+    // a negative amount is a document like any other
+    approved("YS", "100002", "2026-03-11", -30);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 70);
+}
+
+// Approval is one transaction: a failure after the ledger row was written
+// leaves neither the row nor a changed balance, and a later approval posts
+// once. Rows of an earlier approval that never completed are not counted twice.
+TEST_F(Registers, ApprovalIsAllOrNothing)
+{
+    approved("YS", "100002", "2026-03-01", 100);
+    const QString sk = entered("SK", "100002", "2026-03-05", 40, 2);
+    accountDb().execNative("create trigger refuse_check before update of k_check on jxc_ysyfk_dj "
+                           "begin select raise(abort,'磁盘已满'); end");
+    EXPECT_THROW(registers::approve(kind("SK"), sk), std::exception);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + sk + "' or gl_djh2='" + sk + "'"), 0);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist"), 0);
+    EXPECT_DOUBLE_EQ(partyBalance("100002", "kh"), 100);
+    accountDb().execNative("drop trigger refuse_check");
+
+    // rows an interrupted approval of an older release left behind
+    exec("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_sfje,k_yfje,k_qcje,k_ljje) values ('" + sk +
+         "','2026-03-05','kh','100002','SK',40,0,0,60)");
+    ASSERT_TRUE(registers::approve(kind("SK"), sk).ok());
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + sk + "'"), 1);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 58);
+    // approving again posts nothing more
+    const docs::Outcome again = registers::approve(kind("SK"), sk);
+    EXPECT_TRUE(again.stale);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + sk + "'"), 1);
+    // so is un-approval: a failure leaves the posting and the approval
+    accountDb().execNative("create trigger refuse_uncheck before update of k_check on jxc_ysyfk_dj "
+                           "begin select raise(abort,'磁盘已满'); end");
+    EXPECT_THROW(registers::unapprove(kind("SK"), sk), std::exception);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh2='" + sk + "'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist where gl_djh2='" + sk + "'"), 1);
+    accountDb().execNative("drop trigger refuse_uncheck");
+    expectChainsExact();
+}
+
+// A back-dated approval re-chains the party's later rows only: earlier rows
+// and other parties keep what they hold.
+TEST_F(Registers, BackDatedApprovalRechainsOnlyLaterRows)
+{
+    approved("YS", "100002", "2026-03-01", 100);
+    approved("YS", "100002", "2026-03-10", 20);
+    approved("SK", "100002", "2026-03-12", 50);
+    approved("YS", "100001", "2026-03-03", 7);
+    // an earlier row and another party's row, deliberately off
+    exec("update jxc_ysyfk set k_ljje=101 where k_ghskh='100002' and k_rq='2026-03-01'");
+    exec("update jxc_ysyfk set k_ljje=8 where k_ghskh='100001'");
+    approved("SK", "100002", "2026-03-05", 30, 1);
+    EXPECT_DOUBLE_EQ(num("select k_ljje from jxc_ysyfk where k_ghskh='100002' and k_rq='2026-03-01'"), 101);
+    EXPECT_DOUBLE_EQ(num("select k_ljje from jxc_ysyfk where k_ghskh='100001'"), 8);
+    const db::Result later = accountDb().queryNative(
+        "select k_ljje from jxc_ysyfk where k_type='kh' and k_ghskh='100002' and k_rq>'2026-03-01' order by k_rq,id");
+    QList<double> got;
+    for (const auto& r : later.rows)
+        got << r[0].toDouble();
+    EXPECT_EQ(got, (QList<double>{71, 70, 90, 40}));
+    EXPECT_DOUBLE_EQ(partyBalance("100002", "kh"), 40);
+}
+
+// Two workstations on one book: while one operator reads the approval
+// question, the other approves the same document, or a back-dated one of
+// the same party. The first is refused in the one case and chains exactly
+// after the other's row in the other.
+TEST_F(Registers, WorkstationsApprovingAtOnce)
+{
+    approved("YS", "100002", "2026-03-01", 100);
+    const QString sk = entered("SK", "100002", "2026-03-10", 30);
+    const QString early = entered("SK", "100002", "2026-03-05", 20, 5);
+    Workstation other("bob");
+
+    docs::Outcome meanwhile;
+    const docs::Outcome first = registers::approve(kind("SK"), sk, [&](const QString& q) {
+        EXPECT_EQ(q, "您确定要审核该收款信息吗！");
+        meanwhile = other.run([&] { return registers::approve(kind("SK"), sk); });
+        return true;
+    });
+    EXPECT_TRUE(meanwhile.ok());
+    EXPECT_FALSE(first.ok());
+    EXPECT_TRUE(first.stale);
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk where gl_djh='" + sk + "'"), 1);
+    EXPECT_EQ(getScalar("select k_checker from jxc_ysyfk_dj where gl_djh='" + sk + "'"), "bob");
+
+    // the back-dated receipt approved by the other while this one un-approves
+    const docs::Outcome undo = registers::unapprove(kind("SK"), sk, [&](const QString&) {
+        meanwhile = other.run([&] { return registers::approve(kind("SK"), early); });
+        return true;
+    });
+    EXPECT_TRUE(meanwhile.ok());
+    EXPECT_TRUE(undo.ok()) << undo.refusal.toStdString();
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 75);
+    expectChainsExact();
+
+    // the other un-approves what this one is about to un-approve
+    const docs::Outcome late = registers::unapprove(kind("SK"), early, [&](const QString&) {
+        meanwhile = other.run([&] { return registers::unapprove(kind("SK"), early); });
+        return true;
+    });
+    EXPECT_TRUE(meanwhile.ok());
+    EXPECT_TRUE(late.stale);
+    EXPECT_DOUBLE_EQ(balance("100002", "kh"), 100);
+    EXPECT_EQ(count("select count(*) from jxc_goodslist"), 0);
+    expectChainsExact();
+}
+
+// The recalculation rebuilds the chains from the date for one party or the
+// whole side; rows before the date stay as they are.
+TEST_F(Registers, RecalculationRebuildsFromTheDate)
+{
+    approved("YS", "100002", "2026-02-01", 100);
+    approved("SK", "100002", "2026-03-02", 40);
+    approved("YS", "100001", "2026-03-03", 9);
+    exec("update jxc_ysyfk set k_ljje=k_ljje+13");
+    exec("update jxc_khxx set kh_lwje=0");
+    registers::recalcParties("kh", {"100002"}, "2026-03-01");
+    EXPECT_DOUBLE_EQ(num("select k_ljje from jxc_ysyfk where k_ghskh='100002' and k_rq='2026-02-01'"), 113);
+    EXPECT_DOUBLE_EQ(num("select k_ljje from jxc_ysyfk where k_ghskh='100002' and k_rq='2026-03-02'"), 73);
+    EXPECT_DOUBLE_EQ(partyBalance("100002", "kh"), 73);
+    EXPECT_DOUBLE_EQ(partyBalance("100001", "kh"), 0);
+    registers::recalcParties("kh", {}, "2000-01-01");
+    expectChainsExact();
+    EXPECT_DOUBLE_EQ(partyBalance("100001", "kh"), 9);
+}
+
+}  // namespace
