@@ -207,6 +207,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
             return;
         if (!m_historyShown) {
             m_historyShown = true;
+            history->tKey->clear();
             history->activate();
         } else {
             history->tKey->clear();
@@ -226,6 +227,7 @@ void TF_Kccx::FormActivate()
 {
     m_historyShown = false;
     cxPage->setCurrentIndex(0);
+    current->tKey->clear();
     current->activate();
     btnKchd->setEnabled(curRoleSn == QLatin1String("100001"));
     btn_Xgjj->setEnabled(hasRight(QStringLiteral("kcgl"), 13) && Forms::isRegistered(QStringLiteral("TF_Kccx_Jj")));
