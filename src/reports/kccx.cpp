@@ -322,7 +322,11 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget* parent) : QDialog(parent)
     btnKchd = namedButton(QStringLiteral("btnKchd"), QStringLiteral("库存同步"), this);
     panel->buttonRow->insertWidget(0, btnKchd);
     panel->buttonRow->insertWidget(0, btn_Cxjs);
-    connect(btn_Cxjs, &QPushButton::clicked, this, [] { Forms::showByClassName(QStringLiteral("TF_Kccx_Js")); });
+    // the list shows what the recalculation left
+    connect(btn_Cxjs, &QPushButton::clicked, this, [this] {
+        Forms::showByClassName(QStringLiteral("TF_Kccx_Js"));
+        panel->search();
+    });
     connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
     resize(1000, 600);
 }
