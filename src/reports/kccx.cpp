@@ -190,6 +190,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     cxPage->setObjectName(QStringLiteral("cxPage"));
     current = new StatPanel(currentDesc());
     history = new StatPanel(historyDesc());
+    history->grid()->setObjectName(QStringLiteral("cxGrid2"));
     cxPage->addTab(current, QStringLiteral("库存变动情况"));
     cxPage->addTab(history, QStringLiteral("历史库存查询"));
     v->addWidget(cxPage);
