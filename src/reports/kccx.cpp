@@ -190,6 +190,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     cxPage->setObjectName(QStringLiteral("cxPage"));
     current = new StatPanel(currentDesc());
     history = new StatPanel(historyDesc());
+    history->grid()->setObjectName(QStringLiteral("cxGrid2"));
     cxPage->addTab(current, QStringLiteral("库存变动情况"));
     cxPage->addTab(history, QStringLiteral("历史库存查询"));
     v->addWidget(cxPage);
@@ -207,6 +208,7 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
             return;
         if (!m_historyShown) {
             m_historyShown = true;
+            history->tKey->clear();
             history->activate();
         } else {
             history->tKey->clear();
@@ -226,6 +228,7 @@ void TF_Kccx::FormActivate()
 {
     m_historyShown = false;
     cxPage->setCurrentIndex(0);
+    current->tKey->clear();
     current->activate();
     btnKchd->setEnabled(curRoleSn == QLatin1String("100001"));
     btn_Xgjj->setEnabled(hasRight(QStringLiteral("kcgl"), 13) && Forms::isRegistered(QStringLiteral("TF_Kccx_Jj")));
@@ -320,7 +323,11 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget* parent) : QDialog(parent)
     btnKchd = namedButton(QStringLiteral("btnKchd"), QStringLiteral("库存同步"), this);
     panel->buttonRow->insertWidget(0, btnKchd);
     panel->buttonRow->insertWidget(0, btn_Cxjs);
-    connect(btn_Cxjs, &QPushButton::clicked, this, [] { Forms::showByClassName(QStringLiteral("TF_Kccx_Js")); });
+    // the list shows what the recalculation left
+    connect(btn_Cxjs, &QPushButton::clicked, this, [this] {
+        Forms::showByClassName(QStringLiteral("TF_Kccx_Js"));
+        panel->search();
+    });
     connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
     resize(1000, 600);
 }

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -202,6 +203,55 @@ TEST_F(ReceiptStats, ViewsTheDocumentOfTheRow)
     p->search();
     p->viewDocument();
     EXPECT_EQ(previews.size(), 1);
+}
+
+// A window of a document view and a summary view: the summary hides the
+// amount and the margin as the document view does, on screen and in its
+// export, and neither prints without the right.
+TEST_F(ReceiptStats, SummaryViewHidesMoneyAsTheDocumentViewDoes)
+{
+    StatDesc d;
+    d.caption = QStringLiteral("汇总");
+    d.money = StatDesc::CostRight;
+    StatView lines;
+    lines.caption = QStringLiteral("单据");
+    lines.list = &F_DataModule->Q_Rktj;
+    lines.report = QStringLiteral("rktjb");
+    lines.sql = [](const StatFilter&) {
+        return QStringLiteral("select * from jxc_goodslist where gl_djh<>'' and gl_kdrq>=:d1 and gl_kdrq<=:d2 "
+                              "order by gl_kdrq desc,id");
+    };
+    lines.columns = {{"单据号", "gl_djh", 120}, {"总金额", "gl_zje", 80, DocColumn::Money, DocColumn::Sum}};
+    StatView summary;
+    summary.caption = QStringLiteral("汇总");
+    summary.list = &F_DataModule->Q_Jxchz;
+    summary.report = QStringLiteral("rktjb");
+    summary.sql = [](const StatFilter&) {
+        return QStringLiteral("select g_sn,sum(gl_sl) as gl_sl,sum(gl_zje) as gl_zje,sum(gl_zje-gl_sl*gl_pjjj) as "
+                              "gl_lr from jxc_goodslist where gl_djh<>'' and gl_kdrq>=:d1 and gl_kdrq<=:d2 group by "
+                              "g_sn order by g_sn");
+    };
+    summary.columns = {{"商品编号", "g_sn", 90},
+                       {"数量", "gl_sl", 70, DocColumn::Qty, DocColumn::Sum},
+                       {"总金额", "gl_zje", 80, DocColumn::Money, DocColumn::Sum},
+                       {"毛利", "gl_lr", 80, DocColumn::Money, DocColumn::Sum}};
+    d.views = {lines, summary};
+    showCostRight = false;
+    TF_StatWindow w(d);
+    w.FormActivate();
+    StatPanel* p = w.panel;
+    ASSERT_EQ(p->viewButtons.size(), 2);
+    p->viewButtons[1]->click();
+    EXPECT_EQ(p->currentView(), 1);
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"00000000", "G001", "G002"}));
+    for (int view = 0; view < 2; ++view)
+        EXPECT_FALSE(p->grids[view]->columnVisible("gl_zje")) << view;
+    EXPECT_FALSE(p->grids[1]->columnVisible("gl_lr"));
+    const office::Sheet s = exported(p, "summary_nocost");
+    EXPECT_GE(s.column("数量"), 0);
+    EXPECT_EQ(s.column("总金额"), -1);
+    EXPECT_EQ(s.column("毛利"), -1);
+    EXPECT_FALSE(p->btn_Prin->isEnabled());
 }
 
 }  // namespace
