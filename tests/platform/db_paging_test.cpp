@@ -332,7 +332,13 @@ TEST_F(PagingTest, ALongListPrintsEveryRowAndItsTotalWithoutReadingItIn)
         EXPECT_EQ(reporttest::textsOf(report::layOutPage(r.tmpl(), r.datasets(), r.variables(), preview.pageCount(), i)),
                   reporttest::textsOf(whole.pages[i]))
             << "page " << i;
-    EXPECT_FALSE(preview.pageImage(preview.pageCount() - 1).isNull());
+    const QImage last = preview.pageImage(preview.pageCount() - 1);
+    EXPECT_FALSE(last.isNull());
+    // kept for a look by eye where JXC_SHOTS names a folder
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        last.save(shots + QStringLiteral("/long_list_last_page.png"));
+    }
 }
 
 TEST_F(PagingTest, ClosingFreesTheRows)
