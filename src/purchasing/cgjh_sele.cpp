@@ -51,12 +51,7 @@ void TF_Cgjh_Sele::btnOKClick()
     const QString r = sanitizeSql(tnote->text().trimmed());
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
     const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));
-    docs::Line line;
-    line.goods = curGoodsSn;
-    line.price = p;
-    line.qty = qty;
-    line.amount = zje;
-    line.remark = r;
+    const docs::Line line{curGoodsSn, p, qty, zje, r};
     auto update = [&](db::Dataset& q, const docs::Doc& d) { return w->writeLine(q, d, line, true); };
     if (editMode == QLatin1String("cgjh_new")) {
         const QString n = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line).number;

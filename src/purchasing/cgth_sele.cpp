@@ -60,12 +60,7 @@ void TF_Cgth_Sele::btnOKClick()
                                      QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
         return;
     TF_Cgth* w = Forms::get<TF_Cgth>();
-    docs::Line line;
-    line.goods = gsn->text();
-    line.price = p;
-    line.qty = qty;
-    line.amount = zje;
-    line.remark = r;
+    const docs::Line line{gsn->text(), p, qty, zje, r};
     // the pending document's editor becomes the line's owner
     auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) { return w->writeLine(q, d, line, owner); };
     if (editMode == QLatin1String("cgth")) {

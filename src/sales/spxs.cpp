@@ -27,13 +27,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-namespace {
-const DocKindDef& sale() { return dockinds::byKey(QStringLiteral("XS")); }
-
-bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
-
-}  // namespace
-
 TF_Spxs::TF_Spxs(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Spxs")); }
 
 TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, parent)
@@ -275,7 +268,7 @@ void TF_Spxs::btnOKClick()
     const int settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
     if (!prepaymentAllows(party, settlement, tyfje->value() - tsfje->value()))
         return;
-    const bool approveNow = !settingIsOff(sysParams.cs_shdj);
+    const bool approveNow = !settingOff(sysParams.cs_shdj);
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“%1”中取消审核！")
                          .arg(m_kind.queryPages[0].caption)

@@ -208,12 +208,7 @@ void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
                              p);
         return;
     }
-    docs::Line line;
-    line.goods = curGoodsSn;
-    line.price = price;
-    line.qty = qty;
-    line.amount = amount;
-    line.remark = remark;
+    docs::Line line{curGoodsSn, price, qty, amount, remark};
     for (const auto& [role, value] : std::initializer_list<std::pair<QString DocKindDef::*, QVariant>>{
              {&DocKindDef::lineRate, rate}, {&DocKindDef::lineCost, cost}, {&DocKindDef::lineTotalCost, totalCost},
              {&DocKindDef::lineGift, gift}})

@@ -1,5 +1,7 @@
 #include "sales/xsth.h"
 
+#include "coreui/inputrules.h"
+
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/docservice.h"
@@ -18,10 +20,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-
-namespace {
-bool settingIsOff(const QString& v) { return v == QLatin1String("0") || v == QLatin1String("False"); }
-}  // namespace
 
 TF_Xsth::TF_Xsth(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Xsth")); }
 
@@ -141,7 +139,7 @@ void TF_Xsth::btnOKClick()
         showMessage(m_kind.partySource.missingMessage());
         return;
     }
-    const bool approveNow = !settingIsOff(sysParams.cs_shdj);
+    const bool approveNow = !settingOff(sysParams.cs_shdj);
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的单据，可以在“待审核\r\n\r\n单据”面板中，进行修改及审核操作！");

@@ -139,9 +139,9 @@ DocKind TF_Bsby::describe()
         "select a.%d as rq,a.gl_djh,a.a_name,e.g_sn,e.%q as sl,e.%m as dnote,d.g_name,d.gg_name,d.color_name,"
         "b.ck_name,c.u_name,a.%c as checker,a.%k as chkrq,e.%p as dj,e.%a as zje,a.id,e.id as lid from %h a,%l e,"
         "jxc_goods d,jxc_ckxx b,jxc_user c where a.gl_djh=e.gl_djh and e.g_sn=d.g_sn and ") + approved;
-    QString summed = QStringLiteral(
-        "select x.g_sn,sum(x.%q) as sl from %l x,%h y,jxc_ckxx z,jxc_user w where x.gl_djh=y.gl_djh and "
-        "y.ck_sn=z.ck_sn and y.u_sn=w.u_sn and y.%s=1 and '%K'=:qkind {bind:z} and y.%d>=:d1 and y.%d<=:d2"
+    const QString summed = QStringLiteral(
+        "select x.g_sn,sum(x.%q) as sl from %l x,%h y,jxc_ckxx z where x.gl_djh=y.gl_djh and "
+        "y.ck_sn=z.ck_sn and y.%s=1 and '%K'=:qkind {bind:z} and y.%d>=:d1 and y.%d<=:d2"
         "{filter:y}%P group by x.g_sn");
     DocKind::QueryView list{
         .caption = QStringLiteral("单据表"),

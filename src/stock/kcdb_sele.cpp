@@ -101,12 +101,7 @@ void TF_Kcdb_Sele::btnOKClick()
     } else if (!TF_Kcdb::sourceMayGive(seleCkSn, goods, others + qty)) {
         return;
     }
-    docs::Line line;
-    line.goods = goods;
-    line.price = p;
-    line.qty = qty;
-    line.amount = zje;
-    line.extra = {{QStringLiteral("db_sj"), sale}};
+    const docs::Line line{goods, p, qty, zje, {}, {{QStringLiteral("db_sj"), sale}}};
     auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
         w->writeLine(q, d, line, owner);
     };

@@ -42,6 +42,23 @@ protected:
     {
         EXPECT_TRUE(openWarehouseStock(goods, "100001", qty, cost).isEmpty());
     }
+    // A third goods (G003 锤子) and the three opened in the default warehouse
+    // at the quantities.
+    static void threeOpened(double g1, double g2, double g3)
+    {
+        exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values "
+             "('G003','锤子','把',7,0,0,0,'001')");
+        opened("G001", g1, 5);
+        opened("G002", g2, 20);
+        opened("G003", g3, 7);
+    }
+    // Every goods of the picker's list selected, as a shift-click would.
+    static void selectAllGoods(TF_BasketPicker* add)
+    {
+        QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
+        for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
+            chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
     static QStringList notes()
     {
         QStringList n;
@@ -401,10 +418,7 @@ TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
 // goods it holds enough of go into the basket whatever the answer was.
 TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
 {
-    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'001')");
-    opened("G001", 1, 5);
-    opened("G002", 10, 20);
-    opened("G003", 2, 7);
+    threeOpened(1, 10, 2);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
     select(w->comCk, "主仓库");
     select(w->comCk2, "分仓库");
@@ -430,9 +444,7 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
             if (!add)
                 return 0;
             add->tsl->setValue(3);
-            QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
-            for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
-                chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selectAllGoods(add);
             if (c.asked)
                 ui->answers.enqueue(c.answer);
             add->btnSeleClick();
@@ -454,10 +466,7 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
 // stocktake already holds refused with one message, the rest staged.
 TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHeldOnce)
 {
-    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_kc,g_pjjj,g_jy,gc_sn) values ('G003','锤子','把',7,0,0,0,'001')");
-    opened("G001", 4, 5);
-    opened("G002", 6, 20);
-    opened("G003", 2, 7);
+    threeOpened(4, 6, 2);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
     select(w->comCk, "主仓库");
     docs::Line held;
@@ -469,9 +478,7 @@ TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHel
         auto* add = qobject_cast<TF_Kcpd_Add*>(m);
         if (!add)
             return 0;
-        QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
-        for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
-            chosen->select(add->cxGridView->model()->index(r, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        selectAllGoods(add);
         add->btnSeleClick();
         return 1;
     };

@@ -28,9 +28,10 @@ protected:
         select(w->comCk, warehouse);
         return saved(w, {{goods, 5, qty, 5 * qty, {}}}, note, true);
     }
-    // The advanced query through its dialog: the warehouse ("" keeps the
-    // "all" item) and the check box, confirmed by F5.
-    void advanced(TF_Bsby* w, const QString& warehouse, bool stocktakeOnly, bool overflowWords)
+    // The advanced query through its dialog: the warehouse and the handler
+    // ("" keeps the "all" item) and the check box, confirmed by F5.
+    void advanced(TF_Bsby* w, const QString& warehouse, bool stocktakeOnly, bool overflowWords,
+                  const QString& handler = {})
     {
         ui->onModal = [&](QWidget* m) {
             auto* d = qobject_cast<TF_Bsby_Cx*>(m);
@@ -41,6 +42,8 @@ protected:
             EXPECT_EQ(d->comCk->itemText(0), "所有仓库");
             if (!warehouse.isEmpty())
                 select(d->comCk, warehouse);
+            if (!handler.isEmpty())
+                select(d->comUser, handler);
             d->chkPd->setChecked(stocktakeOnly);
             stockShot(d, "bsby_cx", true);
             QTest::keyClick(d, Qt::Key_F5);
@@ -109,6 +112,12 @@ TEST_F(StockQueries, LossAndOverflowQueryListsTheChosenKindUnderTheAdvancedCrite
     page->selectView(0);
     w->searchQuery();
     EXPECT_EQ(column(heads, "gl_djh"), QStringList({away}));
+
+    // one handler: the documents he handled
+    exec("insert into jxc_user (u_sn,u_name,u_cg,u_xs,u_kc,u_jy) values ('100009','仓管乙',0,0,1,0)");
+    exec("update jxc_bsd set u_sn='100009' where gl_djh='" + counted + "'");
+    advanced(w, "", false, false, "仓管乙");
+    EXPECT_EQ(column(heads, "gl_djh"), QStringList({counted}));
 
     // the overflow's summary has no stocktake clause; its dialog says so
     w->comType3->setCurrentIndex(1);
