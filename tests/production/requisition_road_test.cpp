@@ -700,6 +700,10 @@ TEST_F(RequisitionRoad, ImportedRowsBecomeLinesAtCost)
     auto* w = openRequisition();
     auto* d = static_cast<TF_Bmly_Import*>(Forms::byClassName("TF_Bmly_Import"));
     d->FormActivate();
+    // the template the wizard offers reads, and holds no rows
+    ASSERT_TRUE(d->readFile(qEnvironmentVariable("JXC_SOURCE_DIR") + "/模板文件/部门领用单模板.xlsx"));
+    d->btnImportClick();
+    EXPECT_TRUE(ui->saw("模板中没有数据，不能进行导入操作！"));
     ASSERT_TRUE(d->readFile(path));
     const db::Result staged = accountDb().query("select ts_dzl,ts_note from jxc_tempspxf order by id");
     ASSERT_EQ(staged.rows.size(), 5);
