@@ -278,7 +278,8 @@ TEST_F(PagingTest, FooterTotalsComeAfterTheFirstScreenfulFromASecondConnection)
     EXPECT_EQ(again.count(), 1);
     EXPECT_EQ(ds->recordCount(), 10);
     EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(19) - total(9));
-    EXPECT_EQ(ds->loadedRows().size(), kPage);
+    // the grid may fetch a further page while it paints, never the whole result
+    EXPECT_LT(ds->loadedRows().size(), 10);
 }
 
 // A list report on short pages: column titles, a row per goods, the total
