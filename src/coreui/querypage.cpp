@@ -1,5 +1,7 @@
 #include "coreui/querypage.h"
 
+#include "coreui/period.h"
+
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "core/textutil.h"
@@ -73,11 +75,7 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     btnMenu->setText(QStringLiteral("▼"));
     btnMenu->setPopupMode(QToolButton::InstantPopup);
     PopupMenu_Date = new QMenu(btnMenu);
-    for (const char* item : {"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)", "上月(&Z)",
-                             "所有时间(&A)"}) {
-        const QString caption = QString::fromUtf8(item);
-        PopupMenu_Date->addAction(caption, this, [this, caption] { setPeriod(caption); });
-    }
+    period::fillMenu(PopupMenu_Date, this, [this](const QString& caption) { setPeriod(caption); });
     btnMenu->setMenu(PopupMenu_Date);
     sh->addWidget(btnMenu);
     auto* keyCaption = new QLabel(page.keyLabel);
@@ -338,27 +336,7 @@ void DocQueryPage::applyFormats()
 
 void DocQueryPage::setPeriod(const QString& item)
 {
-    const QDate t = Clock::today();
-    QDate a = t, b = t;
-    const QDate firstThis(t.year(), t.month(), 1);
-    const QDate firstPrev = firstThis.addMonths(-1);
-    if (item.startsWith(QStringLiteral("昨天")))
-        a = b = t.addDays(-1);
-    else if (item.startsWith(QStringLiteral("前天")))
-        a = b = t.addDays(-2);
-    else if (item.startsWith(QStringLiteral("最近七天")))
-        a = t.addDays(-7);
-    else if (item.startsWith(QStringLiteral("最近一月")))
-        a = firstPrev;
-    else if (item.startsWith(QStringLiteral("本月")))
-        a = firstThis;
-    else if (item.startsWith(QStringLiteral("上月"))) {
-        a = firstPrev;
-        b = firstThis.addDays(-1);
-    } else if (item.startsWith(QStringLiteral("所有时间"))) {
-        a = QDate(2000, 1, 1);
-        b = QDate(9999, 12, 31);
-    }
+    const auto [a, b] = period::of(item);
     tdate1->setMaximumDate(QDate(9999, 12, 31));
     tdate2->setMaximumDate(QDate(9999, 12, 31));
     tdate1->setDate(a);

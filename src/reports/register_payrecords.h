@@ -1,0 +1,4 @@
+#pragma once
+
+// The scan-to-pay record query of the statistics windows.
+void registerPayRecordForms();
