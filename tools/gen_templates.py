@@ -389,7 +389,7 @@ def stock_list():
     return [SEQ, col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True),
             col('规格型号', 'gg_name', 9, fit=True), col('单位', 'dw_name', 5, 'center'),
             col('当前库存', 'kcsl', 8, 'right', NUM, True), col('成本均价', 'cbjj', 8, 'right', MONEY),
-            col('库存金额', 'kczje', 10, 'right', MONEY, True)]
+            col('库存总值', 'kczje', 10, 'right', MONEY, True)]
 
 
 def warn_list():
@@ -583,10 +583,13 @@ TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 
                                  [SEQ, col('部门', 'de_name', 16), col('数量', 'gl_sl', 10, 'right', NUM, True),
                                   col('金额', 'gl_zje', 12, 'right', MONEY, True)])
 TEMPLATES['bmlyzhb'] = listing('bmlyzhb', '部门领用综合表', 'bmlyzhb', doc_list(party='部门'), page=A4L)
-for name, title in [('rktjb', '入库统计表'), ('cktjb', '出库统计表'), ('thtjb', '退货统计表'), ('tktjb', '退库统计表')]:
-    TEMPLATES[name] = listing(name, title, name, doc_list(), page=A4L)
-TEMPLATES['shdzd'] = listing('shdzd', '收货对账单', 'shdzd', doc_list(party='供货商'), page=A4L)
-TEMPLATES['fhdzd'] = listing('fhdzd', '发货对账单', 'fhdzd', doc_list(party='客户'), page=A4L, title_expr='[title]')
+# The statistics and statements: the window's caption as title, its date
+# caption over the ledger date.
+for name, title, date_caption in [('rktjb', '入库统计表', '入库日期'), ('cktjb', '出库统计表', '出库日期'),
+                                  ('thtjb', '退货统计表', '退货日期'), ('tktjb', '退库统计表', '退库日期')]:
+    TEMPLATES[name] = listing(name, title, name, doc_list(date_caption), page=A4L)
+TEMPLATES['shdzd'] = listing('shdzd', '收货对帐单', 'shdzd', doc_list('开单日期'), page=A4L)
+TEMPLATES['fhdzd'] = listing('fhdzd', '发货对帐单', 'fhdzd', doc_list('出库日期'), page=A4L, title_expr='[title]')
 TEMPLATES['fhcbdjb'] = listing('fhcbdjb', '发货成本统计', 'fhcbdjb', profit_list(), page=A4L, title_expr='[title]')
 TEMPLATES['fhcbhzb'] = listing('fhcbhzb', '发货成本汇总表', 'fhcbhzb', summary_list())
 TEMPLATES['xsmldjb'] = listing('xsmldjb', '销售毛利单据表', 'xsmldjb', profit_list(), page=A4L)

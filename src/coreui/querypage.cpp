@@ -1,12 +1,11 @@
 #include "coreui/querypage.h"
 
-#include "coreui/period.h"
-
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "core/textutil.h"
 #include "coreui/docframe.h"
 #include "coreui/listprint.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -75,7 +74,11 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     btnMenu->setText(QStringLiteral("▼"));
     btnMenu->setPopupMode(QToolButton::InstantPopup);
     PopupMenu_Date = new QMenu(btnMenu);
-    period::fillMenu(PopupMenu_Date, this, [this](const QString& caption) { setPeriod(caption); });
+    for (const char* item : {"今天(&T)", "昨天(&U)", "前天(&V)", "最近七天(&W)", "最近一月(&X)", "本月(&Y)", "上月(&Z)",
+                             "所有时间(&A)"}) {
+        const QString caption = QString::fromUtf8(item);
+        PopupMenu_Date->addAction(caption, this, [this, caption] { setPeriod(caption); });
+    }
     btnMenu->setMenu(PopupMenu_Date);
     sh->addWidget(btnMenu);
     auto* keyCaption = new QLabel(page.keyLabel);
@@ -336,7 +339,7 @@ void DocQueryPage::applyFormats()
 
 void DocQueryPage::setPeriod(const QString& item)
 {
-    const auto [a, b] = period::of(item);
+    const auto [a, b] = periodOf(item, Clock::today());
     tdate1->setMaximumDate(QDate(9999, 12, 31));
     tdate2->setMaximumDate(QDate(9999, 12, 31));
     tdate1->setDate(a);

@@ -1,36 +1,36 @@
 #pragma once
-#include <QDialog>
+#include "coreui/statframe.h"
 
-class DataGrid;
+#include <memory>
+
 class QComboBox;
-class QDateEdit;
-class QLineEdit;
-class QMenu;
 class QPushButton;
-class QToolButton;
 
-// "微信支付宝业务查询": the scan-to-pay records (jxc_wxfk) of a period,
-// narrowed by a text in the document number or operator name and by the
-// payment type; a record can be deleted, the list exported and printed.
-class TF_Wxcx : public QDialog {
+// "微信支付宝业务查询": the scan-to-pay records (jxc_wxfk) of a period on
+// the list frame, narrowed by a text in the document number or operator
+// name and by the payment type; a record can be deleted (through core),
+// the list exported and printed.
+class TF_Wxcx : public TF_StatWindow {
     Q_OBJECT
 public:
     explicit TF_Wxcx(QWidget* parent = nullptr);
+    // What the window adds to the frame, made while the frame is built.
+    struct Parts {
+        QComboBox* type = nullptr;
+        QPushButton* remove = nullptr;
+    };
+    static StatDesc describe(const std::shared_ptr<Parts>& parts);
 
-    QDateEdit *tdate11, *tdate12;
-    QToolButton* btnMenu1;
-    QMenu* PopupMenu_Date;
-    QLineEdit* tKey1;
-    QComboBox* comZffs;   // 全部, 微信支付, 支付宝支付
-    QPushButton *btnSearch1, *btn_Dele, *btn_Export0, *btn_Prin, *btn_Exit;
-    DataGrid* cxGrid1View;
+    QComboBox* comZffs = nullptr;   // 全部, 微信支付, 支付宝支付
+    QPushButton* btn_Dele = nullptr;
 
-    Q_INVOKABLE void FormActivate();
+    Q_INVOKABLE void FormActivate() override;
     void btnSearch1Click();
     void btn_DeleClick();
     void btn_Export0Click();
     void btn_PrinClick();
-    void btn_ExitClick() { close(); }
-    void setPeriod(const QString& item);   // an item of the period menu
-    void FormClose();
+
+private:
+    TF_Wxcx(const std::shared_ptr<Parts>& parts, QWidget* parent);
+    std::shared_ptr<Parts> m_parts;
 };

@@ -5,7 +5,7 @@
 #include "core/payrecords.h"
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
-#include "reports/register_payrecords.h"
+#include "reports/register_reports.h"
 #include "reports/wxcx.h"
 #include "sales/wxfk.h"
 #include "payfixture.h"
@@ -30,7 +30,7 @@ protected:
     void SetUp() override
     {
         PayFixture::SetUp();
-        registerPayRecordForms();
+        registerReportsForms();
         QFile::copy(qEnvironmentVariable("JXC_SOURCE_DIR") + "/report/wxcx.fr3", file("report/wxcx.fr3"));
         sysParams.cs_wxzf = "1";
     }
@@ -312,9 +312,9 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
              QString::fromUtf8(row));
 
     auto* q = Forms::get<TF_Wxcx>();
-    q->tKey1->setText("XS");
+    q->panel->tKey->setText("XS");
     Forms::showModal(q);   // the main window's way: activation, then the window
-    db::Dataset& list = *q->cxGrid1View->dataset();
+    db::Dataset& list = *q->panel->result();
     auto numbers = [&] {
         QStringList out;
         for (list.first(); !list.eof(); list.next())
@@ -322,12 +322,12 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
         return out;
     };
     // this month, every type, newest first; the text is kept from before
-    EXPECT_EQ(q->tdate11->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(q->panel->tdate1->date(), QDate(2026, 3, 1));
     EXPECT_EQ(numbers(), (QStringList{"XS260315Z", "XS260301A", number}));
     list.locate("gl_djh", number);
     EXPECT_DOUBLE_EQ(list.fieldByName("xsje").asFloat(), 14.29);
     EXPECT_EQ(list.fieldByName("trade_type").asString(), "pay.weixin.micropay");
-    q->resize(1000, 420);
+    q->resize(1200, 420);
     clerk::shot(q, "wxcx_records");
 
     const struct {
@@ -347,12 +347,12 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + "/" + std::to_string(c.type));
         q->FormActivate();
-        q->tKey1->setText(QString::fromUtf8(c.key));
+        q->panel->tKey->setText(QString::fromUtf8(c.key));
         q->comZffs->setCurrentIndex(c.type);
         if (c.period)
-            q->setPeriod(QString::fromUtf8(c.period));
+            q->panel->setPeriod(QString::fromUtf8(c.period));
         else {
-            q->tKey1->setFocus();
+            q->panel->tKey->setFocus();
             clerk::press(Qt::Key_F2);
         }
         QStringList listed = numbers();
@@ -363,7 +363,7 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     }
 
     // printed: every record of the query with the amounts in yuan and their total
-    q->tKey1->clear();
+    q->panel->tKey->clear();
     q->FormActivate();
     QList<printed::Preview> previews;
     printed::capture(ui, folder(), &previews);
@@ -393,7 +393,7 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     EXPECT_EQ(numbers(), (QStringList{"XS260301A", number}));
 
     // an empty list: delete, export and print do nothing
-    q->tKey1->setText("nothing");
+    q->panel->tKey->setText("nothing");
     q->btnSearch1Click();
     ui->clear();
     q->btn_DeleClick();

@@ -4,6 +4,7 @@
 #include "masterdata/register_masterdata_parties.h"
 #include "platform/report/report.h"
 #include "purchasing/register_purchasing.h"
+#include "reports/register_reports.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
 #include "stock/register_stock.h"
@@ -48,6 +49,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerSalesForms();
     registerStockForms();
     registerProductionForms();
+    registerReportsForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component
