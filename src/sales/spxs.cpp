@@ -149,8 +149,9 @@ bool TF_Spxs::refusedAsPaid()
 
 void TF_Spxs::btnWxskClick()
 {
+    // the entry page's sale only, and only where the button is offered
     const QPushButton* b = extraButton(QStringLiteral("btnWxsk"));
-    if (!b || b->isHidden() || !b->isEnabled())
+    if (!b || b->isHidden() || !b->isEnabled() || cxPage->currentIndex() != 0)
         return;
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty()) {
         showMessage(QStringLiteral("单据中没有业务发生，不能收款！"));
