@@ -680,6 +680,28 @@ TEMPLATES['ygxxb'] = listing('ygxxb', '员工信息表', 'ygxxb',
                               col('联系地址', 'u_address', 20), col('备注', 'u_note', 16)], subtitle='')
 
 
+# The scan-to-pay records as the record window lists them (its query, the
+# amount in yuan as xsje), headed by the date and time of printing.
+def pay_records(name):
+    ds = 'frxDBDataset1'
+    W = A4L[0] - 2 * A4L[2]
+    cols = [col('单据号', 'gl_djh', 14), col('发生金额', 'xsje', 9, 'right', MONEY, True),
+            col('授权码', 'auth_code', 16, fit=True), col('交易类型', 'trade_type', 12, fit=True),
+            col('机器订单号', 'transaction_id', 20, fit=True), col('发生时间', 'wx_time', 14, 'center'),
+            col('操作员', 'a_name', 8)]
+    rt = [text(0, 0, W, 7, '[comName]', size=11, align='center', font=SERIF),
+          text(0, 7, W, 9, '微信支付宝付款信息表', size=15, bold=True, align='center', font=SERIF)]
+    ph = [text(0, 0, W, 6, '打印日期：[Date] [Time]', size=8.5)]
+    header, data, footer = grid(ds, cols, W, row_h=6, head_h=7, size=8.5)
+    footer = [b.replace('合    计', '金额合计：') for b in footer]
+    pf = [text(0, 0, W, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='center')]
+    return report(name, A4L, [band('ReportTitle', 17, rt), band('PageHeader', 7, ph)] + header + data + footer +
+                  [band('PageFooter', 5, pf)])
+
+
+TEMPLATES['wxcx'] = pay_records('wxcx')
+
+
 def labels(name, with_price):
     """Price tags three across an A4 sheet; barcode labels four across
     (47.5 mm each inside 10 mm margins) with the Code 39 barcode of tm_code."""

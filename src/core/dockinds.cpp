@@ -49,7 +49,7 @@ const DocKindDef kXS{
     .headTable = "jxc_lsxsd", .headDate = "ls_xsrq", .headStatus = "ls_status", .headChecker = "ls_checker",
     .headCheckDate = "ls_chkrq", .headNote = "ls_note", .headParty = "kh_sn", .headDue = "ls_yfje",
     .headPaid = "ls_sfje", .headDiscount = "ls_yhje", .headSettlement = "ls_jsfs", .headExternalNumber = "gl_djh2",
-    .headReturned = "ls_th",
+    .headReturned = "ls_th", .paymentsHoldNumbers = true,
     .lineTable = "jxc_lsxssp", .linePrice = "ls_dj", .lineQty = "ls_sl", .lineAmount = "ls_zje", .lineRemark = "t_ph",
     .lineSerial = "g_xlh", .lineCost = "ls_cbj", .lineTotalCost = "ls_zcb", .lineRate = "ls_dzl",
     .lineNetAmount = "ls_zhje", .lineGift = "t_zp",

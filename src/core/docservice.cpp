@@ -5,6 +5,7 @@
 #include "core/doctotals.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/payrecords.h"
 #include "core/posting.h"
 #include "core/rounding.h"
 #include "core/stockcheck.h"
@@ -212,12 +213,48 @@ QString freshNumber(const DocKindDef& k, const QString& date)
 {
     const QString a = getNewDocNoForDate(k.headTable, QStringLiteral("gl_djh"), k.key, date);
     const QString b = getNewDocNoForDate(k.lineTable, QStringLiteral("gl_djh"), k.key, date);
-    return a > b ? a : b;
+    QString n = a > b ? a : b;
+    if (k.paymentsHoldNumbers) {
+        // a number a payment was taken under is not drawn again
+        const QString held = payrecords::highestNumber(n.left(8));
+        if (!held.isEmpty()) {
+            const QString next = n.left(8) + QString::number(held.mid(8).toInt() + 1);
+            if (next > n)
+                n = next;
+        }
+    }
+    return n;
+}
+
+QString paymentHolder(const DocKindDef& k, const QString& number)
+{
+    if (!k.paymentsHoldNumbers || headHolds(k, number))
+        return {};
+    return payrecords::holder(number);
 }
 
 bool numberIsOwn(const DocKindDef& k, const QString& number)
 {
-    return !headHolds(k, number) && !isUsedByOthers(k.lineTable, QStringLiteral("gl_djh"), number);
+    if (headHolds(k, number))
+        return false;
+    // the money was taken under this number: its sale keeps it, whoever else drafted under it
+    const QString payer = paymentHolder(k, number);
+    if (!payer.isEmpty())
+        return payer == curAdminName;
+    return !isUsedByOthers(k.lineTable, QStringLiteral("gl_djh"), number);
+}
+
+QString paidDraft(const DocKindDef& k)
+{
+    if (!k.paymentsHoldNumbers)
+        return {};
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select w.gl_djh from jxc_wxfk w where w.a_name=:op and exists (select 1 from %1 l where "
+                       "l.gl_djh=w.gl_djh and l.a_name=:op) and not exists (select 1 from %2 h where "
+                       "h.gl_djh=w.gl_djh) order by w.id desc limit 1")
+            .arg(k.lineTable, k.headTable),
+        db::Params::of({{"op", curAdminName}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
 int moveDraftLines(const DocKindDef& k, const QString& from, const QString& to)
@@ -630,6 +667,10 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
                            .arg(draftNumber),
                        true);
     QString number = draftNumber;
+    if (k.paymentsHoldNumbers && headHolds(k, number) && payrecords::holder(number) == curAdminName)
+        return refused(QStringLiteral("本单已按单号%1收款，而该单号已被其他单据占用，不能换号保存！\r\n\r\n"
+                                      "请在“微信支付宝业务查询”中核对该笔收款。")
+                           .arg(number));
     if (!numberIsOwn(k, number)) {
         number = freshNumber(k, h.date);
         moveDraftLines(k, draftNumber, number);
@@ -796,7 +837,9 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
     }
     const QString oldNumber = h.number;
     QString number = ch.number.isEmpty() ? oldNumber : ch.number;
-    if (ch.date != h.date.left(10)) {
+    // a sale paid under its number keeps it: the payment names that number
+    const bool paidUnder = k.paymentsHoldNumbers && !payrecords::holder(oldNumber).isEmpty();
+    if (ch.date != h.date.left(10) && !paidUnder) {
         // the number must carry the new date and be nobody else's
         const bool usedByHead = any(QStringLiteral("select id from %1 where gl_djh=:n and id<>:id limit 1")
             .arg(k.headTable),

@@ -73,9 +73,16 @@ double draftTotal(const DocKindDef& k, const QString& number, bool skipDiscountL
 int draftGoodsCount(const DocKindDef& k, const QString& number);
 // A number for the date that neither heads nor lines of the kind use.
 QString freshNumber(const DocKindDef& k, const QString& date);
-// Whether the number is the operator's own: no head holds it and no other
-// operator's lines carry it.
+// Whether the number is the operator's own: no head holds it, and a
+// payment of the operator's was taken under it or else no other operator's
+// payment or lines carry it.
 bool numberIsOwn(const DocKindDef& k, const QString& number);
+// The operator whose scan-to-pay record holds the number (kinds with
+// paymentsHoldNumbers, while no head holds it); empty when none does.
+QString paymentHolder(const DocKindDef& k, const QString& number);
+// The number of the operator's latest unsaved draft that a payment was
+// taken for; empty when there is none.
+QString paidDraft(const DocKindDef& k);
 // The number when it is the operator's own; else a fresh one for the date,
 // the operator's draft lines moved to it.
 QString ensureOwnNumber(const DocKindDef& k, const QString& number, const QString& date);

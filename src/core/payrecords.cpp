@@ -44,4 +44,34 @@ bool record(const Payment& payment, payprotocol::Outcome outcome, const payproto
     return true;
 }
 
+QString holder(const QString& number)
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select top 1 a_name from jxc_wxfk where gl_djh=:n order by id desc"),
+        db::Params::of({{"n", number}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+QString highestNumber(const QString& dayPrefix)
+{
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select max(gl_djh) from jxc_wxfk where gl_djh like :p and length(gl_djh)=:n and "
+                       "substr(gl_djh,:f) not glob '*[^0-9]*'"),
+        db::Params::of({{"p", dayPrefix + QLatin1Char('%')}, {"n", dayPrefix.size() + 5}, {"f", dayPrefix.size() + 1}}));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
+}
+
+double lastAmount(const QString& number)
+{
+    const db::Result r = accountDb().query(
+        QStringLiteral("select top 1 total_fee from jxc_wxfk where gl_djh=:n order by id desc"),
+        db::Params::of({{"n", number}}));
+    return r.rows.isEmpty() ? 0 : r.rows[0][0].toDouble() / 100;
+}
+
+bool remove(qint64 id)
+{
+    return accountDb().exec(QStringLiteral("delete from jxc_wxfk where id=:id"), db::Params::of({{"id", id}})) > 0;
+}
+
 }  // namespace payrecords

@@ -23,4 +23,16 @@ struct Payment {
 // records nothing and gives false.
 bool record(const Payment& payment, payprotocol::Outcome outcome, const payprotocol::Reply& reply);
 
+// The operator whose payment record names the number (the latest when
+// several do); empty when none does.
+QString holder(const QString& number);
+// The highest number of the day's numbers ("XS260315") that records name,
+// counting only numbers of that form (the prefix and five digits); empty
+// when none does.
+QString highestNumber(const QString& dayPrefix);
+// The amount in yuan of the latest record under the number; 0 when none.
+double lastAmount(const QString& number);
+// Deletes one record by its id; false when it was gone already.
+bool remove(qint64 id);
+
 }  // namespace payrecords

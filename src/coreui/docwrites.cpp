@@ -42,6 +42,8 @@ void TF_DocFrame::dateCgExit()
         const QString fresh = freshNumber(docDate());
         if (old.mid(2, 6) == fresh.mid(2, 6) && docs::numberIsOwn(def(), old))
             return;   // same day and still free: keep the number
+        if (docs::paymentHolder(def(), old) == curAdminName)
+            return;   // money was taken under this number: the sale keeps it
         moveOwnLines(old, fresh);
         jsn->setText(fresh);
         openGridViewData(fresh);

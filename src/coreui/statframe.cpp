@@ -523,6 +523,8 @@ bool StatPanel::moneyAllowed() const
     case StatDesc::Both:
     case StatDesc::ByKind:
         return showCostRight && showPriceRight;
+    case StatDesc::Anyone:
+        return true;
     }
     return false;
 }

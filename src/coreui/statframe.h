@@ -146,8 +146,8 @@ struct StatDesc {
     QString periodLabel = QStringLiteral("查询时间：");
     // Money and Price columns, and the list print: ByKind by each column's
     // kind (print with both rights); CostRight with showCostRight; Both with
-    // showCostRight and showPriceRight.
-    enum Money { ByKind, CostRight, Both } money = CostRight;
+    // showCostRight and showPriceRight; Anyone: no right needed.
+    enum Money { ByKind, CostRight, Both, Anyone } money = CostRight;
     QList<StatView> views;
     QList<StatSwitch> switches;
     QList<StatKind> kinds;

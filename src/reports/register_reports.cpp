@@ -5,6 +5,7 @@
 #include "reports/djcx.h"
 #include "reports/kccx.h"
 #include "reports/ledgerlists.h"
+#include "reports/wxcx.h"
 
 void registerReportsForms()
 {
@@ -26,4 +27,5 @@ void registerReportsForms()
     Forms::registerClass<TF_kccx_Hd>(QStringLiteral("TF_kccx_Hd"));
     Forms::registerClass<TF_Kccx_Tb>(QStringLiteral("TF_Kccx_Tb"));
     Forms::registerClass<TF_Djcx>(QStringLiteral("TF_Djcx"));
+    Forms::registerClass<TF_Wxcx>(QStringLiteral("TF_Wxcx"));
 }

@@ -10,6 +10,7 @@
 #include "sales/spxs_import.h"
 #include "sales/spxs_price.h"
 #include "sales/spxs_sele.h"
+#include "sales/wxfk.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
 
@@ -26,6 +27,7 @@ void registerSalesForms()
     Forms::registerClass<TF_Spxs_Check>(QStringLiteral("TF_Spxs_Check"));
     Forms::registerClass<TF_Price>(QStringLiteral("TF_Price"));
     Forms::registerClass<TF_KitChooser>(QStringLiteral("TF_Spxs_Clsele"));
+    Forms::registerClass<TF_Wxfk>(QStringLiteral("TF_Wxfk"));
     Forms::registerClass<TF_Xsth>(QStringLiteral("TF_Xsth"));
     Forms::registerClass<TF_Xsth_Add>(QStringLiteral("TF_Xsth_Add"));
     Forms::registerClass<TF_Xsth_Sele>(QStringLiteral("TF_Xsth_Sele"));

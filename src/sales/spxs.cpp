@@ -4,7 +4,9 @@
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
+#include "core/numberinput.h"
 #include "core/oplog.h"
+#include "core/payrecords.h"
 #include "core/proposals.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
@@ -19,6 +21,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "sales/wxfk.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -39,8 +42,7 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     actions->onTrigger(actions->named(QStringLiteral("btnZpAdd2")), [this] { btnZpAdd2Click(); });
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy")), [this] { printListedDocuments(true); });
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
-    // scan-to-pay has its own window, not built yet
-    actions->named(QStringLiteral("btnWxsk"))->setEnabled(false);
+    actions->onTrigger(actions->named(QStringLiteral("btnWxsk")), [this] { btnWxskClick(); });
     connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
@@ -92,7 +94,9 @@ void TF_Spxs::FormActivate()
     dateCg->blockSignals(false);
     freshOpen.clear();
 
-    jsn->setText(freshNumber(dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))));
+    // a sale paid for but left unsaved comes back first
+    const QString paid = docs::paidDraft(def());
+    jsn->setText(paid.isEmpty() ? freshNumber(dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))) : paid);
     openGridViewData(jsn->text());
     fillSettlementCombo(comJsfs, QStringLiteral("xs"));
     comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
@@ -110,8 +114,83 @@ void TF_Spxs::FormActivate()
     tyfje->setVisible(showPriceRight);
     tsfje->setVisible(showPriceRight);
     showLineButtons();
+    m_paidNumber.clear();
+    takePaidState();
     updateBottomJe();
     FormResize();
+}
+
+bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber == jsn->text(); }
+
+void TF_Spxs::takePaidState()
+{
+    const QString number = jsn->text();
+    if (docs::paymentHolder(def(), number) != curAdminName)
+        return;
+    if (m_paidNumber != number)
+        m_paidAmount = payrecords::lastAmount(number);
+    m_paidNumber = number;
+}
+
+bool TF_Spxs::refusedAsPaid()
+{
+    if (!paidDraft())
+        return false;
+    showMessage(QStringLiteral("本单已经按单号%1收款，不能再改动商品！\r\n\r\n请保存单据。").arg(m_paidNumber));
+    return true;
+}
+
+void TF_Spxs::btnWxskClick()
+{
+    // the entry page's sale only, and only where the button is offered
+    const QPushButton* b = extraButton(QStringLiteral("btnWxsk"));
+    if (!b || b->isHidden() || !b->isEnabled() || cxPage->currentIndex() != 0)
+        return;
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty()) {
+        showMessage(QStringLiteral("单据中没有业务发生，不能收款！"));
+        return;
+    }
+    // the payment names the sale's number: it must be this draft's alone
+    const QString number = paidDraft() ? jsn->text() : ensureOwnNumber();
+    payDocNo = number;
+    payAmount = sqlnum::plain(tsfje->value());
+    modiDateFlag = m_kind.entryKey;
+    Forms::showModal(Forms::get<TF_Wxfk>());
+    tsfje->setValue(numberinput::read(payAmount).value_or(tsfje->value()));
+    payDocNo.clear();
+    payAmount.clear();
+    modiDateFlag.clear();
+    takePaidState();
+    if (paidDraft())
+        m_paidAmount = tsfje->value();
+}
+
+void TF_Spxs::dropEntryLines()
+{
+    if (paidDraft()) {
+        // the payment names this number: its goods wait here for the save
+        showMessage(QStringLiteral("本单已经按单号%1收款，商品已保留，下次打开销售窗口时请保存该单！").arg(m_paidNumber));
+        return;
+    }
+    TF_DocFrame::dropEntryLines();
+}
+
+void TF_Spxs::btnDelClick()
+{
+    if (!refusedAsPaid())
+        deleteEntryLine();
+}
+
+void TF_Spxs::btnModiClick()
+{
+    if (!refusedAsPaid())
+        TF_DocFrame::btnModiClick();
+}
+
+void TF_Spxs::btnAddNewClick()
+{
+    if (!refusedAsPaid())
+        issueKit();
 }
 
 void TF_Spxs::updateBottomJe()
@@ -121,7 +200,9 @@ void TF_Spxs::updateBottomJe()
     if (isTrue(sysParams.cs_zjews))
         due = roundTo(due, totalDecimals());
     tyfje->setValue(due);
-    if (sysParams.cs_xsje == QLatin1String("0"))
+    if (paidDraft())
+        tsfje->setValue(m_paidAmount);   // what the customer paid through the gateway
+    else if (sysParams.cs_xsje == QLatin1String("0"))
         tsfje->setValue(due);
     const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
     // prices, costs and stock checks of the lines refer to that warehouse
@@ -130,7 +211,7 @@ void TF_Spxs::updateBottomJe()
 
 void TF_Spxs::btnAddOldClick()
 {
-    if (!btnAddOld->isEnabled())
+    if (!btnAddOld->isEnabled() || refusedAsPaid())
         return;
     goodsAddFrom = m_kind.entryKey;
     Forms::showByClassName(m_kind.addWindow);
@@ -141,7 +222,7 @@ void TF_Spxs::btnAddOldClick()
 
 void TF_Spxs::btnZpAddClick()
 {
-    if (!btnAddOld->isEnabled() || m_kind.giftAddWindow.isEmpty())
+    if (!btnAddOld->isEnabled() || m_kind.giftAddWindow.isEmpty() || refusedAsPaid())
         return;
     goodsAddFrom = m_kind.entryKey;
     Forms::showByClassName(m_kind.giftAddWindow);
@@ -162,6 +243,8 @@ void TF_Spxs::btnZpAdd2Click()
 
 void TF_Spxs::btnInOutClick()
 {
+    if (refusedAsPaid())
+        return;
     Forms::showByClassName(QStringLiteral("TF_Spxs_Import"));
     openGridViewData(jsn->text());
     showLineButtons();
@@ -218,6 +301,10 @@ void TF_Spxs::setChange(const QString& value, const QString& field, const QStrin
 
 void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text)
 {
+    if (!pending && refusedAsPaid()) {
+        openGridViewData(jsn->text());
+        return;
+    }
     setChange(text, field, pending ? m_kind.pendingKey : m_kind.entryKey);
 }
 
@@ -226,6 +313,10 @@ void TF_Spxs::tSptmKeyDown()
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty())
         return;
+    if (refusedAsPaid()) {
+        tSptm->clear();
+        return;
+    }
     const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
                                            db::Params::of({{"c", code}}));
     if (g.rows.isEmpty()) {

@@ -17,11 +17,20 @@ public:
     void updateBottomJe() override;
     void btnOKClick() override;
     void btnAddOldClick() override;
-    void btnDelClick() override { deleteEntryLine(); }
+    void btnDelClick() override;
+    void btnModiClick() override;
     // the gift picker of the entry page
     void btnZpAddClick();
     void btnInOutClick();
-    void btnAddNewClick() { issueKit(); }
+    void btnAddNewClick();
+    // Scan-to-pay: the received amount collected through the payment window
+    // under the sale's number. Once money was taken (or left for a query)
+    // under the number, the sale keeps that number, its goods stay as they
+    // were paid for, and leaving without saving keeps them for the next
+    // opening of the window.
+    void btnWxskClick();
+    bool paidDraft() const;
+    void dropEntryLines() override;
     // A price, quantity or discount rate typed into a line ("spxs" entry,
     // "spxssh" pending); the rate is held to the minimum discount.
     void setChange(const QString& value, const QString& field, const QString& page);
@@ -58,4 +67,11 @@ public:
 
 protected:
     TF_Spxs(const DocKind& kind, QWidget* parent);
+
+private:
+    // Refuses (with the message) a change of the goods of a paid draft.
+    bool refusedAsPaid();
+    void takePaidState();
+    QString m_paidNumber;
+    double m_paidAmount = 0;
 };

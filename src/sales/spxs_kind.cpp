@@ -226,7 +226,7 @@ DocKind TF_Spxs::describe()
                       {QStringLiteral("btnAddNew"), QStringLiteral("材料套料出库(F3)"), DocKind::Place::EntryAfterAdd,
                        Qt::Key_F3},
                       {QStringLiteral("btnInOut"), QStringLiteral("单据导入")},
-                      {QStringLiteral("btnWxsk"), QStringLiteral("微信收款(F6)")},
+                      {QStringLiteral("btnWxsk"), QStringLiteral("微信收款(F6)"), DocKind::Place::Entry, Qt::Key_F6},
                       {QStringLiteral("btnZpAdd2"), QStringLiteral("添加赠品"), DocKind::Place::PendingLines, 0, 0,
                        k.def->addPendingRight},
                       {QStringLiteral("btn_Lxdy"), QStringLiteral("连续打印"), DocKind::Place::Pending},

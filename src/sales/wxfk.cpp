@@ -9,6 +9,8 @@
 #include "platform/ui/ui.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QSettings>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -19,8 +21,27 @@
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
-QString TF_Wxfk::endpoint;
 https::Options TF_Wxfk::transport;
+
+QString TF_Wxfk::endpointFor(const QString& host)
+{
+    QString h = host.trimmed();
+    if (h.startsWith(QLatin1String("https://"), Qt::CaseInsensitive))
+        h = h.mid(8);
+    while (h.endsWith(QLatin1Char('/')))
+        h.chop(1);
+    return h.isEmpty() ? QString() : QStringLiteral("https://") + h + QStringLiteral("/pay/gateway");
+}
+
+TF_Wxfk::Gateway TF_Wxfk::gatewaySetting()
+{
+    QSettings ini(ProgramFolder::file(QStringLiteral("paygateway.ini")), QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("Gateway"));
+    QString ca = ini.value(QStringLiteral("CaFile")).toString().trimmed();
+    if (!ca.isEmpty() && QFileInfo(ca).isRelative())
+        ca = ProgramFolder::file(ca);
+    return {endpointFor(ini.value(QStringLiteral("Host")).toString()), ca};
+}
 
 TF_Wxfk::TF_Wxfk(QWidget* parent) : QDialog(parent)
 {
@@ -78,6 +99,12 @@ void TF_Wxfk::FormActivate()
     btnFkcx->setVisible(false);
     tsqm->clear();
     tddh->setText(payDocNo);
+    // a sale's payment is recorded under the sale's number, never a typed one
+    m_fixedNo = !payDocNo.isEmpty();
+    tddh->setReadOnly(m_fixedNo);
+    const Gateway g = gatewaySetting();
+    endpoint = g.endpoint;
+    m_caFile = g.caFile;
     tzje->setText(payAmount);
     m_paidDocNo.clear();
     m_paidAmount.clear();
@@ -133,7 +160,10 @@ void TF_Wxfk::send(payprotocol::Kind kind, const payprotocol::Request& request)
         return;
     }
     setBusy(true);
-    m_job.start(endpoint, request.body, "text/xml; charset=UTF-8", transport);
+    https::Options options = transport;
+    if (!m_caFile.isEmpty())
+        options.caFile = m_caFile;
+    m_job.start(endpoint, request.body, "text/xml; charset=UTF-8", options);
 }
 
 void TF_Wxfk::received(const https::Result& result)
@@ -193,7 +223,7 @@ void TF_Wxfk::btnCancelClick()
 void TF_Wxfk::setBusy(bool on)
 {
     for (QLineEdit* e : {tsqm, tddh, tzje})
-        e->setReadOnly(on);
+        e->setReadOnly(on || (e == tddh && m_fixedNo));
     btnFk->setEnabled(!on);
     btnFkcx->setEnabled(!on);
     busyLabel->setVisible(on);

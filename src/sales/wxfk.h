@@ -17,10 +17,18 @@ class TF_Wxfk : public QDialog {
 public:
     explicit TF_Wxfk(QWidget* parent = nullptr);
 
-    // The gateway ("https://<host>/pay/gateway") and its time-outs: settings
-    // of the installation; tests point them at their own gateway.
-    static QString endpoint;
+    // The gateway's address is the installation's: "paygateway.ini" beside
+    // the program names its host (and the certificate authority of a
+    // private gateway); the endpoint is "https://<host>/pay/gateway".
+    struct Gateway {
+        QString endpoint;   // empty: no host set
+        QString caFile;
+    };
+    static Gateway gatewaySetting();
+    static QString endpointFor(const QString& host);
+    // The time-outs of a request.
     static https::Options transport;
+    QString endpoint;   // read on activation
 
     QLineEdit *tsqm, *tddh, *tzje;
     QPlainTextEdit* rfk;
@@ -59,4 +67,6 @@ private:
     QString m_sentAmount;
     QString m_paidDocNo;
     QString m_paidAmount;
+    QString m_caFile;
+    bool m_fixedNo = false;   // the sale's own number: not to be typed over
 };

@@ -80,8 +80,8 @@ TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
             names << QString::fromLatin1(e.file);
     // printed by windows outside the designer's list
     names << QStringLiteral("txm.fr3") << QStringLiteral("sjtxkc.fr3") << QStringLiteral("bmbfd.fr3")
-          << QStringLiteral("bmbfd2.fr3");
-    EXPECT_EQ(names.size(), 106);
+          << QStringLiteral("bmbfd2.fr3") << QStringLiteral("wxcx.fr3");
+    EXPECT_EQ(names.size(), 107);
     EXPECT_EQ(dir.entryList({QStringLiteral("*.fr3")}).size(), names.size());
 
     const QString look = qEnvironmentVariable("JXC_REPORT_LOOK_DIR");

@@ -3,7 +3,7 @@
 #include "sales/wxfk.h"
 #include "support/accountfixture.h"
 #include "support/clerkkeys.h"
-#include "support/paygateway.h"
+#include "payfixture.h"
 
 #include <QDir>
 #include <QLabel>
@@ -15,35 +15,18 @@
 
 namespace {
 
-const QString kKey = QStringLiteral("k9Secret");
-
-class WxfkTest : public AccountFixture {
+class WxfkTest : public PayFixture<AccountFixture> {
 protected:
-    static void SetUpTestSuite() { gateway = new PayGateway(kKey, 3.0); }
-    static void TearDownTestSuite()
-    {
-        delete gateway;
-        gateway = nullptr;
-    }
     void SetUp() override
     {
-        AccountFixture::SetUp();
-        ASSERT_GT(gateway->port(), 0) << "the local gateway did not start";
-        sysParams.cs_mchid = QStringLiteral("7551000001");
-        sysParams.cs_key = kKey;
-        companyJc = QStringLiteral("某公司");
-        localIp = QStringLiteral("127.0.0.1");
+        PayFixture::SetUp();
         modiDateFlag = QStringLiteral("spxs");
-        TF_Wxfk::endpoint = gateway->url();
-        TF_Wxfk::transport = {5000, 5000, PayGateway::certificate()};
         window = std::make_unique<TF_Wxfk>();
     }
     void TearDown() override
     {
         window.reset();
-        TF_Wxfk::endpoint.clear();
-        TF_Wxfk::transport = {};
-        AccountFixture::TearDown();
+        PayFixture::TearDown();
     }
     // Opens the window for sale no at amount handed, types code and the
     // amount to collect, pays and waits for the end of the request.
@@ -71,7 +54,6 @@ protected:
             out << r[0].toString() + u'|' + r[1].toString() + u'|' + r[2].toString();
         return out;
     }
-    static inline PayGateway* gateway = nullptr;
     std::unique_ptr<TF_Wxfk> window;
 };
 
@@ -168,6 +150,31 @@ TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
     EXPECT_TRUE(rows().isEmpty());
     window->btnCancelClick();
     EXPECT_EQ(payAmount, "5");
+}
+
+TEST_F(WxfkTest, GatewayIsTheInstallationsSetting)
+{
+    const struct {
+        const char *host, *endpoint;
+    } cases[] = {{"pay.example.com", "https://pay.example.com/pay/gateway"},
+                 {" https://pay.example.com/ ", "https://pay.example.com/pay/gateway"},
+                 {"127.0.0.1:8443", "https://127.0.0.1:8443/pay/gateway"},
+                 {"", ""}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TF_Wxfk::endpointFor(c.host), QString::fromUtf8(c.endpoint)) << c.host;
+
+    // the sale's number is not typed over
+    pay("XS6", "ok", "1");
+    EXPECT_TRUE(window->tddh->isReadOnly());
+    EXPECT_EQ(window->endpoint, gateway->url());
+
+    // no host set: nothing is sent
+    accountDb().exec("delete from jxc_wxfk");
+    QFile::remove(file("paygateway.ini"));
+    pay("XS5", "ok", "1");
+    EXPECT_EQ(ui->lastText(), QStringLiteral("未设置支付网关地址，不能收款！"));
+    EXPECT_TRUE(rows().isEmpty());
+    EXPECT_FALSE(window->busy());
 }
 
 }  // namespace

@@ -36,6 +36,13 @@ public:
     static QString certificate() { return sourceRoot() + QStringLiteral("/tests/data/tls/gateway.crt"); }
     int port() const { return m_port; }
     QString url() const { return QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(m_port); }
+    // Points the program folder's gateway setting at this gateway.
+    void install(const QString& programFolder) const
+    {
+        QFile ini(programFolder + QStringLiteral("/paygateway.ini"));
+        if (ini.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            ini.write(QStringLiteral("[Gateway]\nHost=127.0.0.1:%1\nCaFile=%2\n").arg(m_port).arg(certificate()).toUtf8());
+    }
     // Request n (from 1) as received, and its content type.
     QByteArray request(int n) const { return read(QString::number(n) + QStringLiteral(".xml")); }
     QByteArray contentType(int n) const { return read(QString::number(n) + QStringLiteral(".type")); }

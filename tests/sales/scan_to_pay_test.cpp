@@ -1,0 +1,404 @@
+// Collecting a sale through the local payment gateway from the sales
+// window: the F6 hand-over, the sale saved under the number the payment
+// was recorded with, and that number held against closing, date changes
+// and other workstations.
+#include "core/payrecords.h"
+#include "coreui/formats.h"
+#include "platform/ui/datagrid.h"
+#include "reports/register_reports.h"
+#include "reports/wxcx.h"
+#include "sales/wxfk.h"
+#include "payfixture.h"
+#include "salesfixture.h"
+#include "support/clerkkeys.h"
+#include "support/printedpages.h"
+#include "support/workstation.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDateTimeEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class ScanToPay : public PayFixture<SalesFixture> {
+protected:
+    void SetUp() override
+    {
+        PayFixture::SetUp();
+        registerReportsForms();
+        QFile::copy(qEnvironmentVariable("JXC_SOURCE_DIR") + "/report/wxcx.fr3", file("report/wxcx.fr3"));
+        sysParams.cs_wxzf = "1";
+    }
+    void TearDown() override
+    {
+        ui->onModal = nullptr;
+        PayFixture::TearDown();
+    }
+    // The payment window as the clerk uses it: the code scanned, "付款(F5)",
+    // the reply awaited, then "退出(Esc)".
+    void payThroughWindow(const QString& code, bool queryToo = false)
+    {
+        ui->onModal = [=](QWidget* m) {
+            auto* pay = qobject_cast<TF_Wxfk*>(m);
+            if (!pay)
+                return 1;
+            EXPECT_TRUE(pay->tddh->isReadOnly());
+            pay->tsqm->setText(code);
+            for (auto act : {&TF_Wxfk::btnFkClick, &TF_Wxfk::btnFkcxClick}) {
+                if (act == &TF_Wxfk::btnFkcxClick && !queryToo)
+                    break;
+                QSignalSpy spy(pay, &TF_Wxfk::replied);
+                (pay->*act)();
+                if (pay->busy())
+                    EXPECT_TRUE(spy.wait(15000));
+            }
+            clerk::shot(pay, "wxfk_" + code);
+            pay->btnCancelClick();
+            return 1;
+        };
+    }
+    // A sale of one G001 at 15 (barcode 6901) in the sales window.
+    TF_Spxs* saleOfOne()
+    {
+        TF_Spxs* w = openSalesWindow();
+        w->tSptm->setText("6901");
+        w->tSptmKeyDown();
+        w->tsfje->setValue(15);
+        return w;
+    }
+    static void pressF6(TF_Spxs* w) { QTest::keyClick(w, Qt::Key_F6); }
+    static QString paidNumber() { return getScalar("select gl_djh from jxc_wxfk order by id desc"); }
+    static QString savedNumberOf(const QString& op)
+    {
+        return getScalar("select gl_djh from jxc_lsxsd where a_name='" + op + "'");
+    }
+    void save(TF_Spxs* w)
+    {
+        ui->answers.enqueue(Ui::Yes);
+        w->btnOKClick();
+    }
+};
+
+TEST_F(ScanToPay, OfferedOnlyWhenTheMerchantIsSet)
+{
+    const struct {
+        const char *on, *mch, *key;
+        bool shown;
+    } cases[] = {{"1", "7551000001", "k", true},
+                 {"0", "7551000001", "k", false},
+                 {"1", "", "k", false},
+                 {"1", "7551000001", "", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.on) + "/" + c.mch + "/" + c.key);
+        sysParams.cs_wxzf = c.on;
+        sysParams.cs_mchid = c.mch;
+        sysParams.cs_key = c.key;
+        TF_Spxs* w = openSalesWindow();
+        EXPECT_EQ(!w->extraButton("btnWxsk")->isHidden(), c.shown);
+        ui->modalShown.clear();
+        w->tSptm->setText("6901");
+        w->tSptmKeyDown();
+        pressF6(w);
+        EXPECT_EQ(ui->modalShown.contains("TF_Wxfk"), c.shown);
+        ui->answers.enqueue(Ui::No);
+        static_cast<QDialog*>(w)->reject();
+    }
+    // nothing to collect for
+    sysParams.cs_key = kKey;
+    TF_Spxs* w = openSalesWindow();
+    pressF6(w);
+    EXPECT_EQ(ui->lastText(), "单据中没有业务发生，不能收款！");
+    EXPECT_FALSE(ui->modalShown.contains("TF_Wxfk"));
+}
+
+TEST_F(ScanToPay, PaidSaleIsSavedUnderThePaymentsNumber)
+{
+    TF_Spxs* w = saleOfOne();
+    const QString number = w->jsn->text();
+    w->tsfje->setValue(14.29);
+    payThroughWindow("ok");
+    pressF6(w);
+    EXPECT_TRUE(ui->saw("支付成功"));
+    EXPECT_EQ(paidNumber(), number);
+    EXPECT_EQ(num("select total_fee from jxc_wxfk"), 1429);
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 14.29);
+    EXPECT_TRUE(w->paidDraft());
+    salesShot(w, "spxs_paid");
+
+    // the goods stay as they were paid for, and the received amount with them
+    ui->clear();
+    w->tSptm->setText("6902");
+    w->tSptmKeyDown();
+    w->btnDelClick();
+    EXPECT_EQ(ui->messages.size(), 2);
+    EXPECT_TRUE(ui->lastText().startsWith("本单已经按单号" + number + "收款，不能再改动商品！"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
+    w->updateBottomJe();
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 14.29);
+
+    save(w);
+    EXPECT_EQ(savedNumberOf(curAdminName), number);
+    EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd"), 14.29);
+    // the next sale is a new one, free to change
+    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_FALSE(w->paidDraft());
+
+    // a later date change of the pending sale keeps the paid number
+    const qint64 id = getScalar("select id from jxc_lsxsd").toLongLong();
+    docs::HeadChange change;
+    change.date = "2026-03-10";
+    change.party = change.warehouse = "100001";
+    change.handler = getScalar("select u_sn from jxc_lsxsd");
+    const docs::ChangeOutcome c = docs::changePending(dockinds::byKey("XS"), docs::Doc::pending(id, number), change,
+                                                     [](const QString&) { return true; });
+    ASSERT_TRUE(c.ok()) << c.refusal.toStdString();
+    EXPECT_EQ(getScalar("select gl_djh from jxc_lsxsd"), number);
+    EXPECT_EQ(getScalar("select ls_xsrq from jxc_lsxsd"), "2026-03-10");
+}
+
+TEST_F(ScanToPay, UnconfirmedPaymentsLeaveTheSaleFree)
+{
+    for (const char* code : {"forged", "refuse", "bad"}) {
+        SCOPED_TRACE(code);
+        ui->clear();
+        TF_Spxs* w = saleOfOne();
+        payThroughWindow(code);
+        pressF6(w);
+        EXPECT_FALSE(ui->saw("支付成功"));
+        EXPECT_EQ(num("select count(*) from jxc_wxfk"), 0);
+        EXPECT_DOUBLE_EQ(w->tsfje->value(), 15);
+        EXPECT_FALSE(w->paidDraft());
+        // leaving without saving drops the lines as ever
+        ui->answers.enqueue(Ui::No);
+        static_cast<QDialog*>(w)->reject();
+        EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 0);
+    }
+}
+
+TEST_F(ScanToPay, PaymentLeftForAQueryHoldsTheNumberAndIsSettledByIt)
+{
+    TF_Spxs* w = saleOfOne();
+    const QString number = w->jsn->text();
+    payThroughWindow("query", true);
+    pressF6(w);
+    EXPECT_TRUE(ui->saw("需要用户输入支付密码"));
+    EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：1500 分");
+    EXPECT_EQ(paidNumber(), number);
+    EXPECT_TRUE(w->paidDraft());
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 15);
+    save(w);
+    EXPECT_EQ(savedNumberOf(curAdminName), number);
+}
+
+TEST_F(ScanToPay, LeavingAPaidSaleUnsavedKeepsItForTheNextOpening)
+{
+    TF_Spxs* w = saleOfOne();
+    const QString number = w->jsn->text();
+    w->tsfje->setValue(12);
+    payThroughWindow("ok");
+    pressF6(w);
+    ASSERT_EQ(paidNumber(), number);
+
+    // another day in the picker: the number stays with the paid goods
+    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->dateCgExit();
+    EXPECT_EQ(w->jsn->text(), number);
+
+    // closed without saving: the goods are not dropped
+    ui->answers.enqueue(Ui::No);
+    static_cast<QDialog*>(w)->reject();
+    EXPECT_TRUE(ui->lastText().startsWith("本单已经按单号" + number + "收款，商品已保留"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + number + "'"), 1);
+
+    // the next opening comes back to it, with the amount paid
+    w = openSalesWindow();
+    EXPECT_EQ(w->jsn->text(), number);
+    EXPECT_TRUE(w->paidDraft());
+    EXPECT_DOUBLE_EQ(w->tsfje->value(), 12);
+    save(w);
+    EXPECT_EQ(savedNumberOf(curAdminName), number);
+    // and then the window starts afresh
+    w = openSalesWindow();
+    EXPECT_NE(w->jsn->text(), number);
+}
+
+TEST_F(ScanToPay, AnotherWorkstationCannotTakeThePaidNumber)
+{
+    const DocKindDef& k = dockinds::byKey("XS");
+    auto draftOfB = [&](const QString& n) {
+        exec("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,ls_zhje,ls_cbj,ls_zcb,t_zp,a_name) values ('" + n +
+             "','G002',30,1,30,1,30,20,20,'','B')");
+    };
+    auto saveB = [&](Workstation& b, const QString& n) {
+        return b.run([&] {
+            docs::Head h;
+            h.party = h.handler = h.warehouse = "100001";
+            h.date = "2026-03-15";
+            h.settlement = 1;
+            h.extra = {{"ls_th", 0}};
+            return docs::savePending(k, n, h);
+        });
+    };
+    Workstation b("B");
+
+    // B drafted under the number first: A is moved off it before paying
+    TF_Spxs* w = openSalesWindow();
+    const QString drawn = w->jsn->text();
+    draftOfB(drawn);
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ASSERT_NE(w->jsn->text(), drawn);   // the barcode line went to A's own number
+    const QString mine = w->jsn->text();
+    draftOfB(mine);                     // and B draws that one too, before A pays
+    w->tsfje->setValue(15);
+    payThroughWindow("ok");
+    pressF6(w);
+    const QString paid = paidNumber();
+    EXPECT_EQ(paid, w->jsn->text());
+    EXPECT_NE(paid, mine);
+
+    // B's lines land on the paid number too: A's save keeps it, B's is renumbered
+    draftOfB(paid);
+    save(w);
+    EXPECT_EQ(savedNumberOf(curAdminName), paid);
+    EXPECT_EQ(getScalar("select kh_sn from jxc_lsxsd where gl_djh='" + paid + "'"), "100001");
+    EXPECT_DOUBLE_EQ(num("select sum(ls_zje) from jxc_lsxssp where gl_djh='" + paid + "' and a_name='" + curAdminName + "'"),
+                     15);
+    const docs::Outcome o = saveB(b, paid);
+    ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    EXPECT_NE(o.number, paid);
+}
+
+TEST_F(ScanToPay, APaidNumberTakenByAnotherHeadIsNotSavedUnderANewOne)
+{
+    TF_Spxs* w = saleOfOne();
+    payThroughWindow("ok");
+    pressF6(w);
+    const QString paid = paidNumber();
+    ASSERT_EQ(paid, w->jsn->text());
+    // a head of another workstation under the number (an older program's save)
+    exec("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_status,ls_jsfs) values ('" + paid +
+         "','100001','100001','2026-03-15',30,30,'100001','B',0,1)");
+    ui->clear();
+    save(w);
+    EXPECT_TRUE(ui->lastText().startsWith("本单已按单号" + paid + "收款，而该单号已被其他单据占用"));
+    EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where a_name='" + curAdminName + "' and gl_djh='" + paid + "'"), 1);
+}
+
+TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
+{
+    TF_Spxs* w = saleOfOne();
+    w->tsfje->setValue(14.29);
+    payThroughWindow("ok");
+    pressF6(w);
+    save(w);
+    const QString number = savedNumberOf(curAdminName);
+    ASSERT_FALSE(number.isEmpty());
+    ui->onModal = nullptr;
+
+    // records of other days, operators and wallets beside it
+    for (const char* row : {"('XS260301A','pay.alipay.micropay','张三','2026-03-01 08:00:00',500)",
+                            "('XS260315Z','','李四','2026-03-15 23:59:59',100)",
+                            "('XS260228B','pay.weixin.native','admin','2026-02-28 10:00:00',200)"})
+        exec(QStringLiteral("insert into jxc_wxfk (gl_djh,trade_type,a_name,wx_time,total_fee) values ") +
+             QString::fromUtf8(row));
+
+    auto* q = Forms::get<TF_Wxcx>();
+    q->panel->tKey->setText("XS");
+    Forms::showModal(q);   // the main window's way: activation, then the window
+    db::Dataset& list = *q->panel->result();
+    auto numbers = [&] {
+        QStringList out;
+        for (list.first(); !list.eof(); list.next())
+            out << list.fieldByName("gl_djh").asString();
+        return out;
+    };
+    // this month, every type, newest first; the text is kept from before
+    EXPECT_EQ(q->panel->tdate1->date(), QDate(2026, 3, 1));
+    EXPECT_EQ(numbers(), (QStringList{"XS260315Z", "XS260301A", number}));
+    list.locate("gl_djh", number);
+    EXPECT_DOUBLE_EQ(list.fieldByName("xsje").asFloat(), 14.29);
+    EXPECT_EQ(list.fieldByName("trade_type").asString(), "pay.weixin.micropay");
+    q->resize(1200, 420);
+    clerk::shot(q, "wxcx_records");
+
+    const struct {
+        const char* key;
+        int type;
+        const char* period;
+        QStringList listed;
+    } cases[] = {
+        {"", 1, nullptr, {"XS260315Z", number}},
+        {"", 2, nullptr, {"XS260301A"}},
+        {"张三", 0, nullptr, {"XS260301A"}},
+        {"260315Z", 0, nullptr, {"XS260315Z"}},
+        {"", 0, "上月(&Z)", {"XS260228B"}},
+        {"admin", 0, "所有时间(&A)", {number, "XS260228B"}},
+    };
+    clerk::showActive(q);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "/" + std::to_string(c.type));
+        q->FormActivate();
+        q->panel->tKey->setText(QString::fromUtf8(c.key));
+        q->comZffs->setCurrentIndex(c.type);
+        if (c.period)
+            q->panel->setPeriod(QString::fromUtf8(c.period));
+        else {
+            q->panel->tKey->setFocus();
+            clerk::press(Qt::Key_F2);
+        }
+        QStringList listed = numbers();
+        std::sort(listed.begin(), listed.end());
+        QStringList expected = c.listed;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(listed, expected);
+    }
+
+    // printed: every record of the query with the amounts in yuan and their total
+    q->panel->tKey->clear();
+    q->FormActivate();
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    q->btn_PrinClick();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList page = previews[0].page(0);
+    for (const QString& t : {QStringLiteral("微信支付宝付款信息表"), number, QStringLiteral("14.29"),
+                             QStringLiteral("金额合计："), QStringLiteral("20.29")})
+        EXPECT_TRUE(page.contains(t)) << t.toStdString() << " not in " << page.join('|').toStdString();
+    ui->onModal = nullptr;
+
+    // exported as a workbook
+    ui->fileNames.enqueue(file("records.xlsx"));
+    q->btn_Export0Click();
+    EXPECT_TRUE(QFile::exists(file("records.xlsx")));
+
+    // deleted after the question, through core; No keeps it
+    list.locate("gl_djh", "XS260315Z");
+    ui->answers.enqueue(Ui::No);
+    q->btn_DeleClick();
+    EXPECT_EQ(num("select count(*) from jxc_wxfk"), 4);
+    list.locate("gl_djh", "XS260315Z");
+    ui->answers.enqueue(Ui::Yes);
+    q->btn_DeleClick();
+    EXPECT_TRUE(ui->saw("您确定要删除该信息吗！"));
+    EXPECT_EQ(num("select count(*) from jxc_wxfk where gl_djh='XS260315Z'"), 0);
+    EXPECT_EQ(numbers(), (QStringList{"XS260301A", number}));
+
+    // an empty list: delete, export and print do nothing
+    q->panel->tKey->setText("nothing");
+    q->btnSearch1Click();
+    ui->clear();
+    q->btn_DeleClick();
+    q->btn_Export0Click();
+    q->btn_PrinClick();
+    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_EQ(num("select count(*) from jxc_wxfk"), 3);
+}
+
+}  // namespace
