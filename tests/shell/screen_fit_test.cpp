@@ -6,6 +6,7 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
+#include "reports/register_ledger.h"
 #include "stock/register_stock.h"
 #include "shell/register_admin.h"
 #include "shell/register_shell.h"
@@ -48,6 +49,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerSalesForms();
     registerStockForms();
     registerProductionForms();
+    registerLedgerReportForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component
