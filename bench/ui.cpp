@@ -25,6 +25,8 @@
 #include "reports/movementsummary.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/register_purchasing.h"
+#include "reports/kccx.h"
+#include "reports/register_reports.h"
 #include "sales/register_sales.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
@@ -33,6 +35,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -94,6 +98,54 @@ void step(const char* name, const std::function<void()>& work, const std::functi
     std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", name, ms, raw, raw > 0 ? ms / raw : 0.0,
                 rssMb("VmRSS:"));
     std::fflush(stdout);
+}
+
+// The stock queries and the statistics windows on the list frame: each
+// answers its first screenful (and its footer totals) for one month, the
+// stock query for today and the historical stock for a day.
+void reportWindowSteps()
+{
+    registerReportsForms();
+    const auto month = [](StatPanel* p) {
+        p->tdate1->setDate(QDate(2025, 6, 1));
+        p->tdate2->setDate(QDate(2025, 6, 30));
+        p->search();
+    };
+    for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"}) {
+        auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
+        const QByteArray name = QByteArray(cls).mid(3).toLower();
+        step((name + "_open").constData(), [&] {
+            w->FormActivate();
+            w->show();
+        }, [&] { return sqliteMs(w->panel->result(), true); });
+        step((name + "_month").constData(), [&] { month(w->panel); },
+             [&] { return sqliteMs(w->panel->result(), true); });
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
+        step((name + "_close").constData(), [&] { w->close(); }, nullptr);
+    }
+    auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
+    step("stock_query_open", [&] {
+        k->FormActivate();
+        k->show();
+    }, [&] { return sqliteMs(k->current->result(), true); });
+    step("stock_query_one_warehouse", [&] { k->current->comCk->setCurrentIndex(1); },
+         [&] { return sqliteMs(k->current->result(), true); });
+    step("stock_history_today", [&] { k->cxPage->setCurrentIndex(1); },
+         [&] { return sqliteMs(k->history->result(), true); });
+    step("stock_history_day", [&] {
+        k->history->tdate1->setDate(QDate(2025, 6, 30));
+        k->history->search();
+    }, [&] { return sqliteMs(k->history->result(), true); });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
+    auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
+    step("stock_check", [&] {
+        hd->FormActivate();
+        hd->show();
+    }, [&] { return sqliteMs(hd->panel->result(), true); });
+    hd->close();
+    step("stock_query_close", [&] { k->close(); }, nullptr);
 }
 
 
@@ -284,6 +336,7 @@ int main(int argc, char** argv)
     }, [&] { return sqliteMs(salesView(1), true); });
     step("sales_window_close", [&] { s->close(); }, nullptr);
 
+    reportWindowSteps();
     movementSummarySteps();
 
     const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());

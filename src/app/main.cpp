@@ -6,6 +6,7 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
+#include "reports/register_reports.h"
 #include "reports/register_ledger.h"
 #include "stock/register_stock.h"
 #include "shell/mainform.h"
@@ -39,6 +40,7 @@ int main(int argc, char** argv)
         registerSalesForms();
         registerStockForms();
         registerProductionForms();
+        registerReportsForms();
         registerLedgerReportForms();
 
         TF_MainForm mainForm;

@@ -5,6 +5,7 @@
 #include "core/textutil.h"
 #include "coreui/docframe.h"
 #include "coreui/listprint.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -338,27 +339,7 @@ void DocQueryPage::applyFormats()
 
 void DocQueryPage::setPeriod(const QString& item)
 {
-    const QDate t = Clock::today();
-    QDate a = t, b = t;
-    const QDate firstThis(t.year(), t.month(), 1);
-    const QDate firstPrev = firstThis.addMonths(-1);
-    if (item.startsWith(QStringLiteral("昨天")))
-        a = b = t.addDays(-1);
-    else if (item.startsWith(QStringLiteral("前天")))
-        a = b = t.addDays(-2);
-    else if (item.startsWith(QStringLiteral("最近七天")))
-        a = t.addDays(-7);
-    else if (item.startsWith(QStringLiteral("最近一月")))
-        a = firstPrev;
-    else if (item.startsWith(QStringLiteral("本月")))
-        a = firstThis;
-    else if (item.startsWith(QStringLiteral("上月"))) {
-        a = firstPrev;
-        b = firstThis.addDays(-1);
-    } else if (item.startsWith(QStringLiteral("所有时间"))) {
-        a = QDate(2000, 1, 1);
-        b = QDate(9999, 12, 31);
-    }
+    const auto [a, b] = periodOf(item, Clock::today());
     tdate1->setMaximumDate(QDate(9999, 12, 31));
     tdate2->setMaximumDate(QDate(9999, 12, 31));
     tdate1->setDate(a);

@@ -1,5 +1,6 @@
 #include "reports/ledgermaint.h"
 
+#include "core/datamodule.h"
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
@@ -7,6 +8,7 @@
 #include "coreui/formats.h"
 #include "coreui/sheetimport.h"
 #include "platform/os/clock.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
@@ -197,6 +199,26 @@ void TF_Kccx_Jj::setGoods(const QString& goods, const QString& name, const QStri
 
 void TF_Kccx_Jj::FormActivate()
 {
+    // opened from the stock query: its goods row and its warehouse choice
+    if (!detailGoodsSn.isEmpty()) {
+        QString warehouse = QStringLiteral("-1"), warehouseName = QStringLiteral("所有仓库");
+        if (Forms::isRegistered(QStringLiteral("TF_Kccx")))
+            if (auto* ck = Forms::byClassName(QStringLiteral("TF_Kccx"))->findChild<QComboBox*>(QStringLiteral("comCk")))
+                if (ck->currentIndex() >= 0) {
+                    warehouse = keyedcombo::currentKey(ck);
+                    warehouseName = ck->currentText();
+                }
+        const db::Params p = db::Params::of({{QStringLiteral("g"), detailGoodsSn}, {QStringLiteral("w"), warehouse}});
+        const db::Result g = accountDb().query(QStringLiteral("select g_name,g_pjjj from jxc_goods where g_sn=:g"), p);
+        double average = g.rows.isEmpty() ? 0 : g.rows[0].value(1).toDouble();
+        if (warehouse != QLatin1String("-1")) {
+            const db::Result k =
+                accountDb().query(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=:g and ck_sn=:w"), p);
+            average = k.rows.isEmpty() ? 0 : k.rows[0].value(0).toDouble();
+        }
+        setGoods(detailGoodsSn, g.rows.isEmpty() ? QString() : g.rows[0].value(0).toString(), warehouse,
+                 warehouseName, average);
+    }
     txjj->setDecimalPlaces(amountDecimals);
     txjj->setFocus();
     txjj->selectAll();

@@ -118,9 +118,10 @@ QString listSql(const Filter& f)
         "select a.g_sn,sum(a.hz_kc) as gl_kc,sum(a.hz_kczje) as gl_kczje,sum(a.hz_rksl) as rksl,sum(a.hz_rkzje) as rkzje,"
         "sum(a.hz_cksl) as cksl,sum(a.hz_ckzje) as ckzje,sum(a.hz_glkc) as glkc,sum(a.hz_glkczje) as glkczje,"
         "c.gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jxchz a,jxc_goods b,jxc_goodsclass c "
-        "where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.a_name=:op");
+        "where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.a_name='") +
+                sanitizeSql(curAdminName) + QStringLiteral("'");
     if (!f.key.trimmed().isEmpty())
-        s += QStringLiteral(" and (b.g_sn like :k or b.g_jm like :k or b.g_name like :k or b.gg_name like :k)");
+        s += QStringLiteral(" and (b.g_sn like :key or b.g_jm like :key or b.g_name like :key or b.gg_name like :key)");
     if (!f.classCode.isEmpty())
         s += QStringLiteral(" and b.gc_sn like :cls");
     return s + QStringLiteral(" group by a.g_sn,c.gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name order by a.g_sn");
@@ -128,9 +129,9 @@ QString listSql(const Filter& f)
 
 QVariantMap listValues(const Filter& f)
 {
-    QVariantMap v{{QStringLiteral("op"), curAdminName}};
+    QVariantMap v;
     if (!f.key.trimmed().isEmpty())
-        v.insert(QStringLiteral("k"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
+        v.insert(QStringLiteral("key"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
     if (!f.classCode.isEmpty())
         v.insert(QStringLiteral("cls"), f.classCode + QStringLiteral("%"));
     return v;

@@ -32,12 +32,14 @@ QString giftRule(int rule, const QString& amount, const QString& column, const Q
                "where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb=%3 and "
                "x.t_zp='(赠品)'%4 and u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn) %5 on a.u_sn=%5.u_sn")
         .arg(amount, column, QString::number(rule),
-             warehousesBound() ? QStringLiteral(" and w.ck_asn like :bound") : QString(), alias);
+             warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
+                               : QString(),
+             alias);
 }
 
 }  // namespace
 
-QString performanceSql(bool oneSalesman)
+QString performanceSql(bool oneSalesman, const QString& condition)
 {
     QString s = QStringLiteral(
         "select *,xssfje+thsfje+skje-yskje as sfje,yfje-thje as hjje,"
@@ -67,12 +69,12 @@ QString performanceSql(bool oneSalesman)
     s += QStringLiteral(") DERIVEDTBL where u_name<>''");
     if (oneSalesman)
         s += QStringLiteral(" and u_sn=:u");
-    return s + QStringLiteral(" order by u_sn");
+    return s + condition + QStringLiteral(" order by u_sn");
 }
 
-QString customerSql()
+QString customerSql(const QString& salesman)
 {
-    return QStringLiteral(
+    QString s = QStringLiteral(
         "select *,yfje-thje as hjje,sfje3-thsfje+skje-yskje as sfje,(yfje+thje+yskje)-(sfje3+thsfje)-skje as wfje from ("
         "select a.kh_name,coalesce(b.yfje2,0) as yfje,coalesce(-1*c.thje2,0) as thje,coalesce(-1*c.thsfje2,0) as thsfje,"
         "coalesce(b.sfje2,0) as sfje3,coalesce(d.skje2,0) as skje,coalesce(e.yskje2,0) as yskje,"
@@ -85,6 +87,7 @@ QString customerSql()
         "sum(k_sfje) as skje2 from jxc_ysyfk where k_djlx='SK' and k_rq>=:d1 and k_rq<=:d2 and u_sn=:u group by "
         "k_ghskh) d on d.kh_sn=a.kh_sn left outer join (select k_ghskh as kh_sn,sum(k_yfje) as yskje2 from jxc_ysyfk "
         "where k_djlx='YS' and k_rq>=:d1 and k_rq<=:d2 and u_sn=:u group by k_ghskh) e on e.kh_sn=a.kh_sn) DERIVEDTBL");
+    return s.replace(QStringLiteral(":u"), salesman);
 }
 
 QVariantMap values(const QString& from, const QString& to, const QString& salesman)
@@ -92,8 +95,6 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
     QVariantMap v{{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to + QStringLiteral(" 23:59:59")}};
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
-    if (warehousesBound())
-        v.insert(QStringLiteral("bound"), QStringLiteral("%") + sanitizeSql(curAdminSn) + QStringLiteral("%"));
     return v;
 }
 

@@ -4,6 +4,7 @@
 #include "masterdata/register_masterdata_parties.h"
 #include "platform/report/report.h"
 #include "purchasing/register_purchasing.h"
+#include "reports/register_reports.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
 #include "reports/register_ledger.h"
@@ -49,6 +50,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerSalesForms();
     registerStockForms();
     registerProductionForms();
+    registerReportsForms();
     registerLedgerReportForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);

@@ -270,6 +270,13 @@ public:
             if (isNumber(v) && c.display != GridColumn::Display::Text)
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
+        case Qt::ForegroundRole:
+            if (m_g->m_rowColour) {
+                const QColor colour = m_g->m_rowColour(*ds, ds->loadedRows()[index.row()]);
+                if (colour.isValid())
+                    return colour;
+            }
+            return {};
         default:
             return {};
         }

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/dataset.h"
 
+#include <QColor>
 #include <QFrame>
 #include <QPointer>
 #include <QStringList>
@@ -126,6 +127,10 @@ public:
     bool exportToExcel(const QString& path, QString* error = nullptr,
                        const QString& sheetName = QStringLiteral("Sheet1")) const;
 
+    // The text colour of a row (raw row of the dataset); an invalid colour
+    // leaves the row as it is.
+    void setRowColour(std::function<QColor(const db::Dataset&, int row)> colour) { m_rowColour = std::move(colour); }
+
     QTableView* view() const { return m_view; }
     QAbstractItemModel* model() const;
 
@@ -180,4 +185,5 @@ private:
     QMetaObject::Connection m_fetchConn;
     class QTimer* m_filterTimer = nullptr;
     std::function<void()> m_pendingFilter;
+    std::function<QColor(const db::Dataset&, int)> m_rowColour;
 };

@@ -1,0 +1,36 @@
+#pragma once
+#include <QList>
+#include <QString>
+
+// The stock check and the stock synchronisation: where the stock row of a
+// goods in a warehouse (jxc_kcsp.kc_sl) and the balance of its last ledger
+// row (latest gl_kdrq, then highest id) disagree, and the two ways to make
+// them agree.
+namespace stocksync {
+
+// A select of the id of the last ledger row of the goods and warehouse the
+// two expressions name (columns of the outer statement).
+QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr);
+
+struct Pair {
+    QString goods;
+    QString warehouse;
+};
+
+enum class Direction {
+    LedgerToStock,   // 用结存数量替换当前库存数量: kc_sl := the last balance
+    StockToLedger,   // 用当前库存数量替换结存数量: a "qc" row carries the difference
+};
+
+// Brings each pair in line in one transaction. Every difference is read
+// again inside it, so a pair already in line (another workstation's run, a
+// second click) is left alone; duplicate stock rows of a pair are merged
+// first. Answers the number of pairs changed.
+int synchronise(const QList<Pair>& pairs, Direction direction);
+
+// Merges duplicate stock rows of a goods in a warehouse into the first row
+// (lowest id), their quantities and sold quantities summed (warehouse empty:
+// every warehouse). Joins the caller's transaction. Answers the rows removed.
+int mergeDuplicateStockRows(const QString& warehouse = {});
+
+}  // namespace stocksync

@@ -1,0 +1,399 @@
+#include "reports/kccx.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/oplog.h"
+#include "core/reportvars.h"
+#include "core/rights.h"
+#include "core/stocksync.h"
+#include "coreui/inputrules.h"
+#include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QVBoxLayout>
+
+namespace {
+
+using C = DocColumn;
+
+C col(const char* caption, const char* field, int width, C::Kind kind = C::Text, C::Footer footer = C::NoFooter)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(field), width, kind, footer};
+}
+
+// The key columns of the goods the stock lists search.
+QString goodsKey(bool barcode)
+{
+    return QStringLiteral(" and (a.g_sn like :key or a.g_jm like :key or a.g_name like :key or a.gg_name like :key "
+                          "or a.color_name like :key%1) ")
+        .arg(barcode ? QStringLiteral(" or a.g_sptm like :key") : QString());
+}
+
+QString roundIn(const QString& expr, int decimals)
+{
+    return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(decimals);
+}
+
+// The shelf and colour columns of both stock lists by their switches.
+void shelfAndColour(StatPanel& p)
+{
+    p.grid()->setColumnVisible(QStringLiteral("hj_name"), isTrue(sysParams.cs_huojia));
+    p.grid()->setColumnVisible(QStringLiteral("color_name"), isTrue(sysParams.cs_ys));
+}
+
+int totalDecimals() { return isTrue(sysParams.cs_zjews) ? sysParams.cs_jews.toInt() : amountDecimals; }
+
+}  // namespace
+
+// ---------------------------------------------------------- 当前库存查询
+
+StatDesc TF_Kccx::currentDesc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("库存变动情况");
+    d.period = StatDesc::NoPeriod;
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品编号名称或规格：");
+    d.warehouse = true;
+    d.warehouseRequery = true;
+    d.money = StatDesc::ByKind;
+    d.switches = {{QStringLiteral("chk0"), QStringLiteral("不显示库存为零的商品")},
+                  {QStringLiteral("chkJy"), QStringLiteral("显示禁用商品")}};
+    StatView v;
+    v.list = &F_DataModule->Q_Kccx1;
+    v.report = QStringLiteral("kccx");
+    v.numberField.clear();
+    v.layoutKey = QStringLiteral("kccx");
+    v.sql = [](const StatFilter& f) {
+        const int m = amountDecimals;
+        QString goods = QStringLiteral(" and a.g_sn<>'00000000' and a.gc_sn like :cls") + goodsKey(true);
+        if (!f.on(QStringLiteral("chkJy")))
+            goods += QStringLiteral(" and a.g_jy=0 ");
+        if (f.on(QStringLiteral("chk0")))
+            goods += QStringLiteral(" and kcsl<>0 ");
+        if (!f.warehouse.isEmpty())
+            return QStringLiteral("select a.*,c.gc_name,b.kc_sl as kcsl,b.kc_xssl as xssl,") +
+                   roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral(" as cbjj,") +
+                   roundIn(roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral("*b.kc_sl"), totalDecimals()) +
+                   QStringLiteral(" as kczje,a.g_sj*b.kc_sl as xszje from jxc_goods a,jxc_goodsclass c,jxc_kcsp b "
+                                  "where a.gc_sn=c.gc_sn and a.g_sn=b.g_sn and b.ck_sn=:ck ") +
+                   goods.replace(QStringLiteral("kcsl<>0"), QStringLiteral("b.kc_sl<>0")) +
+                   QStringLiteral(" order by a.g_sn");
+        // all warehouses: the stock rows of the warehouses there are (and
+        // the operator may see) summed per goods
+        return QStringLiteral("select *,") + roundIn(QStringLiteral("cbjj*kcsl"), totalDecimals()) +
+               QStringLiteral(" as kczje from (select a.*,c.gc_name,k.kcsl,k.xssl,a.g_sj*k.kcsl as xszje,"
+                              "case when k.kcsl<>0 then abs(") +
+               roundIn(QStringLiteral("k.zje/k.kcsl"), m) +
+               QStringLiteral(") else a.g_pjjj end as cbjj from jxc_goods a,jxc_goodsclass c,(select s.g_sn,sum(s.kc_sl) "
+                              "as kcsl,sum(s.kc_xssl) as xssl,sum(s.kc_sl*s.kc_cbj) as zje from jxc_kcsp s,jxc_ckxx w "
+                              "where s.ck_sn=w.ck_sn ") +
+               StatFilter::restriction(QStringLiteral("w")) +
+               QStringLiteral(" group by s.g_sn) k where a.gc_sn=c.gc_sn and a.g_sn=k.g_sn ") + goods +
+               QStringLiteral(") DERIVEDTBL order by g_sn");
+    };
+    v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, C::Text, C::NoFooter, QStringLiteral("合计：")},
+                 col("商品名称", "g_name", 130, C::Text, C::Count),
+                 col("商品类别", "gc_name", 80),
+                 col("当前库存", "kcsl", 70, C::Qty, C::Sum),
+                 col("销售总数", "xssl", 70, C::Qty, C::Sum),
+                 col("上次进价", "g_scjj", 70, C::Money),
+                 col("成本均价", "cbjj", 70, C::Money),
+                 col("预设售价", "g_sj", 70, C::Price),
+                 col("售价总值", "xszje", 80, C::Price, C::Sum),
+                 col("库存总值", "kczje", 80, C::Money, C::Sum),
+                 col("单位", "dw_name", 50),
+                 col("规格型号", "gg_name", 80),
+                 col("颜色", "color_name", 60, C::Colour),
+                 col("所在货架", "hj_name", 70),
+                 col("禁用", "g_jy", 40),
+                 col("生产厂商", "g_sccs", 80),
+                 col("备注", "g_bz", 100)};
+    d.views = {v};
+    d.extend = [](StatPanel& p) {
+        p.grid()->view()->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
+        // below the goods' minimum stock: red
+        p.grid()->setRowColour([](const db::Dataset& ds, int row) {
+            const int k = ds.fieldIndex(QStringLiteral("kcsl")), z = ds.fieldIndex(QStringLiteral("g_zdkc"));
+            if (k >= 0 && z >= 0 && ds.value(row, k).toDouble() < ds.value(row, z).toDouble())
+                return QColor(Qt::red);
+            return QColor();
+        });
+        QObject::connect(p.tKey, &QLineEdit::returnPressed, &p, [&p] { p.search(); });
+    };
+    d.activated = shelfAndColour;
+    d.printVariables = [](StatPanel& p, report::Report& r) {
+        r.setVariable(QStringLiteral("ckName"), reportText(p.comCk->currentText()));
+    };
+    return d;
+}
+
+StatDesc TF_Kccx::historyDesc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("历史库存查询");
+    d.period = StatDesc::Day;
+    d.periodLabel = QStringLiteral("截止时间：");
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品名称或编号：");
+    d.warehouse = true;
+    d.warehouseAll = false;
+    d.warehouseRequery = true;
+    d.printButton = false;
+    d.money = StatDesc::CostRight;
+    StatView v;
+    v.list = &F_DataModule->Q_Kccx2;
+    v.numberField.clear();
+    v.countField = QStringLiteral("g_sn");
+    // the balance of the last ledger row of each goods in the warehouse up
+    // to the end of the day
+    v.sql = [](const StatFilter& f) {
+        QString s = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
+                                   "l.gl_pjjj,l.gl_kc,l.gl_kczje,a.g_pjjj,b.kc_sl,l.ck_name from jxc_goods a,"
+                                   "jxc_goodsclass c,jxc_kcsp b,jxc_goodslist l where a.gc_sn=c.gc_sn and "
+                                   "a.g_sn=b.g_sn and b.ck_sn=:ck and a.g_jy=0 and a.g_sn<>'00000000' and "
+                                   "l.id=(select top 1 x.id from jxc_goodslist x where x.g_sn=a.g_sn and "
+                                   "x.ck_sn=b.ck_sn and x.gl_kdrq<=:d2 order by x.gl_kdrq desc,x.id desc) ");
+        if (!f.classCode.isEmpty())
+            s += QStringLiteral(" and a.gc_sn like :cls ");
+        if (!f.key.isEmpty())
+            s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key or a.gg_name "
+                                "like :key or a.color_name like :key or l.ck_name like :key) ");
+        return s + QStringLiteral("order by a.g_sn");
+    };
+    v.columns = {col("商品编号", "g_sn", 90),        col("商品名称", "g_name", 130),
+                 col("商品类别", "gc_name", 80),     col("单位", "dw_name", 50),
+                 col("规格型号", "gg_name", 80),     col("颜色", "color_name", 60, C::Colour),
+                 col("所在货架", "hj_name", 70),     col("商品均价", "gl_pjjj", 70, C::Money),
+                 col("库存数量", "gl_kc", 70, C::Qty, C::Sum), col("库存总值", "gl_kczje", 80, C::Money, C::Sum)};
+    d.views = {v};
+    d.activated = shelfAndColour;
+    return d;
+}
+
+TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("当前库存查询"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    cxPage = new QTabWidget;
+    cxPage->setObjectName(QStringLiteral("cxPage"));
+    current = new StatPanel(currentDesc());
+    history = new StatPanel(historyDesc());
+    cxPage->addTab(current, QStringLiteral("库存变动情况"));
+    cxPage->addTab(history, QStringLiteral("历史库存查询"));
+    v->addWidget(cxPage);
+    btn_Ckmx = namedButton(QStringLiteral("btn_Ckmx"), QStringLiteral("查看明细"), this);
+    btnKchd = namedButton(QStringLiteral("btnKchd"), QStringLiteral("库存核对"), this);
+    btn_Xgjj = namedButton(QStringLiteral("btn_Xgjj"), QStringLiteral("修改均价"), this);
+    for (int i = 2; i >= 0; --i)
+        current->buttonRow->insertWidget(0, QList<QPushButton*>{btn_Ckmx, btnKchd, btn_Xgjj}[i]);
+    connect(btn_Ckmx, &QPushButton::clicked, this, [this] { btn_CkmxClick(); });
+    connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
+    connect(btn_Xgjj, &QPushButton::clicked, this, [this] { btn_XgjjClick(); });
+    connect(current->grid()->view(), &QTableView::doubleClicked, this, [this] { btn_CkmxClick(); });
+    connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
+        if (i != 1)
+            return;
+        if (!m_historyShown) {
+            m_historyShown = true;
+            history->activate();
+        } else {
+            history->tKey->clear();
+            history->search();
+        }
+    });
+    resize(1150, 640);
+    windowkeys::enterMovesFocus(this);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_F2), [this] {
+        if (cxPage->currentIndex() == 0)
+            current->search();
+    });
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
+}
+
+void TF_Kccx::FormActivate()
+{
+    m_historyShown = false;
+    cxPage->setCurrentIndex(0);
+    current->activate();
+    btnKchd->setEnabled(curRoleSn == QLatin1String("100001"));
+    btn_Xgjj->setEnabled(hasRight(QStringLiteral("kcgl"), 13) && Forms::isRegistered(QStringLiteral("TF_Kccx_Jj")));
+    btn_Ckmx->setEnabled(hasRight(QStringLiteral("tjgl"), 1) && Forms::isRegistered(QStringLiteral("TF_Jxcmx")));
+}
+
+void TF_Kccx::btn_CkmxClick()
+{
+    db::Dataset* q = current->result();
+    if (!btn_Ckmx->isEnabled() || !q || !q->active() || q->isEmpty())
+        return;
+    detailGoodsSn = q->fieldByName(QStringLiteral("g_sn")).asString();
+    QWidget* w = Forms::byClassName(QStringLiteral("TF_Jxcmx"));
+    w->setWindowTitle(QStringLiteral("商品库存明细表(") + q->fieldByName(QStringLiteral("g_name")).asString() +
+                      QStringLiteral(")"));
+    Forms::showModal(w);
+    detailGoodsSn.clear();
+}
+
+void TF_Kccx::btnKchdClick()
+{
+    if (btnKchd->isEnabled())
+        Forms::showModal(Forms::get<TF_kccx_Hd>());
+}
+
+void TF_Kccx::btn_XgjjClick()
+{
+    db::Dataset* q = current->result();
+    if (!btn_Xgjj->isEnabled() || !q || !q->active() || q->isEmpty())
+        return;
+    detailGoodsSn = q->fieldByName(QStringLiteral("g_sn")).asString();
+    Forms::showByClassName(QStringLiteral("TF_Kccx_Jj"));
+    detailGoodsSn.clear();
+    const QString goods = q->fieldByName(QStringLiteral("g_sn")).asString();
+    q->requery();
+    q->locate(QStringLiteral("g_sn"), goods);
+}
+
+// --------------------------------------------------------------- 库存核对
+
+StatDesc TF_kccx_Hd::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("库存核对");
+    d.period = StatDesc::NoPeriod;
+    d.keyLabel = QStringLiteral("请输入商品名称或编号或规格颜色或仓库名称：");
+    d.warehouse = true;
+    d.warehouseLabel = QStringLiteral("当前仓库：");
+    d.printButton = false;
+    d.money = StatDesc::ByKind;
+    StatView v;
+    v.list = &F_DataModule->Q_GhsDjFk;
+    v.numberField.clear();
+    v.countField = QStringLiteral("g_sn");
+    // duplicate stock rows of a pair count together, as the synchronisation merges them
+    v.sql = [](const StatFilter& f) {
+        QString s = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_pjjj,k.ck_sn,"
+                                   "l.ck_name,k.kc_sl,l.gl_kc,l.gl_kczje from jxc_goods a,(select g_sn,ck_sn,"
+                                   "sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,jxc_goodslist l where "
+                                   "a.g_sn=k.g_sn and l.id=") +
+                    stocksync::lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+                    QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001 ");
+        if (f.noWarehouse)
+            s += QStringLiteral(" and 1=0 ");
+        else if (!f.warehouse.isEmpty())
+            s += QStringLiteral(" and k.ck_sn=:ck ");
+        if (!f.key.isEmpty())
+            s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key or a.gg_name "
+                                "like :key or a.color_name like :key or l.ck_name like :key) ");
+        return s + QStringLiteral("order by a.g_sn");
+    };
+    v.columns = {col("商品编号", "g_sn", 90),    col("商品名称", "g_name", 140), col("单位", "dw_name", 50),
+                 col("规格型号", "gg_name", 80), col("颜色", "color_name", 60),  col("所在仓库", "ck_name", 80),
+                 col("当前库存", "kc_sl", 80, C::Qty, C::Sum), col("结存数量", "gl_kc", 80, C::Qty, C::Sum)};
+    d.views = {v};
+    return d;
+}
+
+TF_kccx_Hd::TF_kccx_Hd(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("库存核对"));
+    auto* v = new QVBoxLayout(this);
+    v->setContentsMargins(4, 4, 4, 4);
+    auto* note = new QLabel(QStringLiteral("说明：下表中列出的是库存数量与进销存统计表中的结存数量不符的信息。"
+                                           "出现库存数量不符的信息时，可以通过重新计算功能，重新计算进销存统计表的结存数量。\n"
+                                           "重新计算后库存数量仍然不符时，可以使用库存同步功能进行库存调整。"));
+    note->setWordWrap(true);
+    v->addWidget(note);
+    panel = new StatPanel(desc());
+    v->addWidget(panel, 1);
+    btn_Cxjs = namedButton(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"), this);
+    btnKchd = namedButton(QStringLiteral("btnKchd"), QStringLiteral("库存同步"), this);
+    panel->buttonRow->insertWidget(0, btnKchd);
+    panel->buttonRow->insertWidget(0, btn_Cxjs);
+    connect(btn_Cxjs, &QPushButton::clicked, this, [] { Forms::showByClassName(QStringLiteral("TF_Kccx_Js")); });
+    connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
+    resize(1000, 600);
+}
+
+void TF_kccx_Hd::FormActivate()
+{
+    panel->tKey->clear();
+    panel->activate();
+    btn_Cxjs->setEnabled(Forms::isRegistered(QStringLiteral("TF_Kccx_Js")));
+}
+
+void TF_kccx_Hd::btnKchdClick()
+{
+    db::Dataset* q = panel->result();
+    if (q && q->active() && !q->isEmpty())
+        Forms::showModal(Forms::get<TF_Kccx_Tb>());
+}
+
+// --------------------------------------------------------------- 库存同步
+
+TF_Kccx_Tb::TF_Kccx_Tb(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("库存同步"));
+    auto* v = new QVBoxLayout(this);
+    auto* h = new QHBoxLayout;
+    h->addWidget(new QLabel(QStringLiteral("选择数据同步方式：")));
+    comKctb = new QComboBox;
+    comKctb->setObjectName(QStringLiteral("comKctb"));
+    comKctb->addItems({QStringLiteral("用结存数量替换当前库存数量"), QStringLiteral("用当前库存数量替换结存数量")});
+    h->addWidget(comKctb, 1);
+    v->addLayout(h);
+    auto* g = new QGroupBox(QStringLiteral("库存数据同步说明"));
+    auto* gl = new QVBoxLayout(g);
+    auto* t = new QLabel(QStringLiteral(
+        "1、用结存数量替换当前库存数量：当进销存统计表中的结存数量正确、而商品的当前库存数量有误时使用。\n"
+        "2、用当前库存数量替换结存数量：当商品的当前库存数量正确、而结存数量有误时使用，"
+        "系统将以今天的日期增加一笔库存调整记录。\n"
+        "库存同步将修改数据，并且不可恢复，同步前请先备份数据。"));
+    t->setWordWrap(true);
+    gl->addWidget(t);
+    v->addWidget(g);
+    auto* bh = new QHBoxLayout;
+    bh->addStretch();
+    btnSave = namedButton(QStringLiteral("btnSave"), QStringLiteral("确定(F5)"), this);
+    btnExit = namedButton(QStringLiteral("btnExit"), QStringLiteral("退出(Esc)"), this);
+    bh->addWidget(btnSave);
+    bh->addWidget(btnExit);
+    v->addLayout(bh);
+    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
+    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    resize(460, 260);
+}
+
+void TF_Kccx_Tb::FormActivate() { comKctb->setCurrentIndex(0); }
+
+void TF_Kccx_Tb::btnSaveClick()
+{
+    if (!Ui::get().ask(QStringLiteral("库存数据同步将修改商品的库存，\r\n\r\n并且不可恢复。现在是否同步？"))) {
+        reject();
+        return;
+    }
+    TF_kccx_Hd* check = Forms::get<TF_kccx_Hd>();
+    db::Dataset* q = check->panel->result();
+    QList<stocksync::Pair> pairs;
+    if (q && q->active()) {
+        const int g = q->fieldIndex(QStringLiteral("g_sn")), w = q->fieldIndex(QStringLiteral("ck_sn"));
+        for (int r = 0; r < q->rawRowCount(); ++r)
+            pairs.append({q->value(r, g).toString(), q->value(r, w).toString()});
+    }
+    stocksync::synchronise(pairs, comKctb->currentIndex() == 0 ? stocksync::Direction::LedgerToStock
+                                                               : stocksync::Direction::StockToLedger);
+    // the list shows what is left, so a second run has nothing to add
+    check->panel->search();
+    showMessage(QStringLiteral("同步完成！"));
+    accept();
+}

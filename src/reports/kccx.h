@@ -1,0 +1,56 @@
+#pragma once
+#include "coreui/statframe.h"
+
+#include <QDialog>
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+// The stock query ("当前库存查询"): the current stock of every goods from
+// the stock rows, over all warehouses or one, on the first tab; the stock
+// of a warehouse at the end of a day from the ledger's balances on the
+// second.
+class TF_Kccx : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx(QWidget* parent = nullptr);
+    static StatDesc currentDesc();
+    static StatDesc historyDesc();
+    QTabWidget* cxPage;
+    StatPanel* current;   // 库存变动情况
+    StatPanel* history;   // 历史库存查询
+    QPushButton *btn_Ckmx, *btnKchd, *btn_Xgjj;
+    Q_INVOKABLE void FormActivate();
+    void btn_CkmxClick();
+    void btnKchdClick();
+    void btn_XgjjClick();
+
+private:
+    bool m_historyShown = false;
+};
+
+// The stock check ("库存核对"): goods and warehouses whose stock row
+// differs from the balance of their last ledger row.
+class TF_kccx_Hd : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_kccx_Hd(QWidget* parent = nullptr);
+    static StatDesc desc();
+    StatPanel* panel;
+    QPushButton *btn_Cxjs, *btnKchd;
+    Q_INVOKABLE void FormActivate();
+    void btnKchdClick();
+};
+
+// The stock synchronisation ("库存同步") of the pairs the check lists.
+class TF_Kccx_Tb : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Tb(QWidget* parent = nullptr);
+    QComboBox* comKctb;
+    QPushButton *btnSave, *btnExit;
+    Q_INVOKABLE void FormActivate();
+    void btnSaveClick();
+};

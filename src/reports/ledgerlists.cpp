@@ -1,0 +1,309 @@
+#include "reports/ledgerlists.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/reportvars.h"
+
+namespace {
+
+using C = DocColumn;
+
+C text(const char* caption, const char* field, int width = 80)
+{
+    return {QString::fromUtf8(caption), QString::fromLatin1(field), width};
+}
+
+// The ledger line columns every list of this family opens with: document,
+// date (its caption the window's), party, goods, price, quantity, amount.
+QList<C> headColumns(const char* dateCaption)
+{
+    return {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+            {QString::fromUtf8(dateCaption), QStringLiteral("gl_kdrq"), 90, C::Text, C::Count},
+            text("相关单位", "ghs_name", 130),
+            text("商品编号", "g_sn", 90),
+            text("商品名称", "g_name", 130)};
+}
+
+QList<C> valueColumns()
+{
+    return {{QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, C::Money},
+            {QStringLiteral("数量"), QStringLiteral("gl_sl"), 70, C::Qty, C::Sum},
+            {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 90, C::Money, C::Sum}};
+}
+
+C colour() { return {QStringLiteral("颜色"), QStringLiteral("color_name"), 60, C::Colour}; }
+C remark() { return {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}; }
+
+// The party part of the receipt and return lists: a department picks its
+// own kind, a supplier or customer the other, none both.
+QString partyPart(const StatFilter& f, const char* partyFlag, const char* deptFlag)
+{
+    const QString p = QString::fromLatin1(partyFlag), d = QString::fromLatin1(deptFlag);
+    if (!f.hasParty())
+        return QStringLiteral(" and (a.gl_flag='%1' or a.gl_flag='%2') ").arg(p, d);
+    return QStringLiteral(" and a.gl_flag='%1' and a.ghs_sn=:party ").arg(f.department() ? d : p);
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ 入库统计表
+
+StatDesc TF_Rktj::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("入库统计表");
+    d.party = StatDesc::Supplier;
+    d.partyLabel = QStringLiteral("供货商/部门：");
+    d.classPicker = true;
+    d.money = StatDesc::CostRight;
+    StatView v;
+    v.list = &F_DataModule->Q_Rktj;
+    v.report = QStringLiteral("rktjb");
+    v.sql = [](const StatFilter& f) {
+        return QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
+                              "jxc_goods d where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and c.gc_sn=d.gc_sn and "
+                              "a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and c.gc_sn like :cls and "
+                              "(a.g_sn like :key or a.g_name like :key or a.gg_name like :key or a.g_jm like :key "
+                              "or gl_note like :key or t_ph like :key) ") +
+               StatFilter::restriction(QStringLiteral("b")) + partyPart(f, "cj", "sc") +
+               QStringLiteral("order by a.gl_kdrq desc,a.id");
+    };
+    v.columns = headColumns("入库日期") + valueColumns();
+    v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
+              << text("商品类别", "gc_name", 80) << text("仓库名称", "ck_name", 80) << remark()
+              << text("单据备注", "gl_note", 100) << text("商品备注", "g_bz", 100);
+    d.views = {v};
+    d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
+               {QStringLiteral("采购入库单(&Y)"), QStringLiteral("cj")},
+               {QStringLiteral("生产入库单(&Z)"), QStringLiteral("sc")}};
+    d.documents = {{QStringLiteral("CJ"), QStringLiteral("CJ"), &cgjhTemplate, {}, QStringLiteral("cgjh"),
+                    QStringLiteral("cgjh")},
+                   {QStringLiteral("SC"), QStringLiteral("SC"), &scrkTemplate, {}, QStringLiteral("SC"), {}}};
+    return d;
+}
+
+TF_Rktj::TF_Rktj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
+
+// ------------------------------------------------------------ 出库统计表
+
+namespace {
+// One member of the issue statistics: sales with their customer's address
+// and region, requisitions without.
+QString issueMember(const StatFilter& f, bool sales)
+{
+    QString s = QStringLiteral("select a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,"
+                               "a.dw_name,a.gg_name,a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,"
+                               "d.g_sccs,");
+    s += sales ? QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
+                                "jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and "
+                                "c.gc_sn=d.gc_sn and a.gl_djh<>'' and gl_flag='xs' and a.ghs_sn=e.kh_sn ")
+               : QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
+                                "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and "
+                                "c.gc_sn=d.gc_sn and a.gl_djh<>'' and gl_flag='ly' ");
+    s += QStringLiteral("and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 ") + StatFilter::restriction(QStringLiteral("b")) +
+         QStringLiteral(" and c.gc_sn like :cls and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key "
+                        "or gl_note like :key or t_ph like :key or a.gg_name like :key) ");
+    if (!f.handler.isEmpty())
+        s += QStringLiteral(" and a.u_name like :user ");
+    if (f.hasParty())
+        s += QStringLiteral(" and a.ghs_sn=:party ");
+    return s;
+}
+}  // namespace
+
+StatDesc TF_Cktj::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("出库统计表");
+    d.party = StatDesc::Customer;
+    d.partyLabel = QStringLiteral("客户/部门：");
+    d.classPicker = true;
+    d.handler = true;
+    d.money = StatDesc::Both;
+    StatView v;
+    v.list = &F_DataModule->Q_Rktj;
+    v.report = QStringLiteral("cktjb");
+    v.sql = [](const StatFilter& f) {
+        QStringList members;
+        if (!f.hasParty() || !f.department())
+            members << issueMember(f, true);
+        if (!f.hasParty() || f.department())
+            members << issueMember(f, false);
+        return QStringLiteral("select * from (") + members.join(QStringLiteral(" union ")) +
+               QStringLiteral(") DERIVEDTBL order by gl_kdrq desc,id");
+    };
+    v.columns = headColumns("出库日期") + valueColumns();
+    v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
+              << text("商品类别", "gc_name", 80) << text("经办人", "u_name", 60) << text("仓库名称", "ck_name", 80)
+              << text("产品产地", "g_sccs", 80) << text("客户地址", "kh_address", 100)
+              << text("所属地区", "z_name", 60) << remark() << text("单据备注", "gl_note", 100);
+    d.views = {v};
+    d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
+               {QStringLiteral("销售出库单(&Y)"), QStringLiteral("xs")},
+               {QStringLiteral("部门领用单(&Z)"), QStringLiteral("ly")}};
+    d.documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),
+                    QStringLiteral("spxs")},
+                   {QStringLiteral("LY"), QStringLiteral("LY"), &bmlyTemplate, {}, QStringLiteral("LY"), {}}};
+    return d;
+}
+
+TF_Cktj::TF_Cktj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
+
+// ------------------------------------------------------- 退货/退库统计表
+
+namespace {
+StatDesc returnStats(const char* caption, const char* dateCaption, StatDesc::Party party, const char* partyFlag,
+                     const char* deptFlag)
+{
+    StatDesc d;
+    d.caption = QString::fromUtf8(caption);
+    d.party = party;
+    d.partyLabel = party == StatDesc::Supplier ? QStringLiteral("供货商/部门：") : QStringLiteral("客户/部门：");
+    d.keyLabel = QStringLiteral("商品名称或编码：");
+    d.money = party == StatDesc::Supplier ? StatDesc::CostRight : StatDesc::Both;
+    StatView v;
+    v.list = &F_DataModule->Q_Rktj;
+    const QString p = QString::fromLatin1(partyFlag), dp = QString::fromLatin1(deptFlag);
+    v.sql = [p, dp](const StatFilter& f) {
+        return QStringLiteral("select a.* from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh<>'' "
+                              "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.g_sn like :key or a.g_name like :key "
+                              "or a.g_jm like :key or a.gg_name like :key) ") +
+               StatFilter::restriction(QStringLiteral("b")) +
+               partyPart(f, p.toLatin1().constData(), dp.toLatin1().constData()) +
+               QStringLiteral("order by a.gl_kdrq desc,a.id");
+    };
+    v.columns = headColumns(dateCaption) + valueColumns();
+    v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
+              << text("仓库名称", "ck_name", 80) << remark() << text("单据备注", "gl_note", 100);
+    d.views = {v};
+    return d;
+}
+}  // namespace
+
+StatDesc TF_Rkthtj::desc()
+{
+    StatDesc d = returnStats("退货统计表", "退货日期", StatDesc::Supplier, "ct", "st");
+    d.views[0].report = QStringLiteral("thtjb");
+    d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
+               {QStringLiteral("采购退单(&Y)"), QStringLiteral("ct")},
+               {QStringLiteral("次品返工单(&Z)"), QStringLiteral("st")}};
+    d.documents = {{QStringLiteral("CT"), QStringLiteral("CT"), &cgthTemplate, {}, QStringLiteral("cgth"), {}},
+                   {QStringLiteral("ST"), QStringLiteral("SC"), &sctkTemplate, {}, QStringLiteral("SC"), {}}};
+    return d;
+}
+
+TF_Rkthtj::TF_Rkthtj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
+
+StatDesc TF_Cktktj::desc()
+{
+    StatDesc d = returnStats("退库统计表", "退库日期", StatDesc::Customer, "xt", "lt");
+    d.views[0].report = QStringLiteral("tktjb");
+    d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
+               {QStringLiteral("顾客退货单(&Y)"), QStringLiteral("xt")},
+               {QStringLiteral("部门退回单(&Z)"), QStringLiteral("lt")}};
+    d.documents = {{QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}},
+                   {QStringLiteral("LT"), QStringLiteral("LY"), &bmthTemplate, {}, QStringLiteral("LY"), {}}};
+    return d;
+}
+
+TF_Cktktj::TF_Cktktj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
+
+// ------------------------------------------------------------- 对帐单
+
+namespace {
+// A statement: both directions with the parties of one side.
+StatDesc statement(bool receiving)
+{
+    StatDesc d;
+    d.caption = receiving ? QStringLiteral("收货对帐单") : QStringLiteral("发货对帐单");
+    d.party = receiving ? StatDesc::Supplier : StatDesc::Customer;
+    d.partyLabel = receiving ? QStringLiteral("供货商/部门：") : QStringLiteral("客户/部门：");
+    d.classPicker = true;
+    d.classInitial.clear();
+    d.keyLabel = QStringLiteral("商品名称或编码：");
+    d.warehouse = true;
+    d.money = receiving ? StatDesc::CostRight : StatDesc::Both;
+    d.kindLike = true;
+    StatView v;
+    v.list = &F_DataModule->Q_Rktj;
+    v.report = receiving ? QStringLiteral("shdzd") : QStringLiteral("fhdzd");
+    // party kinds and department kinds
+    const QStringList pk = receiving ? QStringList{"cj", "ct"} : QStringList{"xs", "xt"};
+    const QStringList dk = receiving ? QStringList{"sc", "st"} : QStringList{"ly", "lt"};
+    v.sql = [pk, dk](const StatFilter& f) {
+        QString s = QStringLiteral("select a.*,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
+                                   "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.gl_djh<>'' and a.g_sn=c.g_sn and "
+                                   "c.gc_sn=d.gc_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 ");
+        if (!f.classCode.isEmpty())
+            s += QStringLiteral(" and c.gc_sn like :cls ");
+        s += StatFilter::restriction(QStringLiteral("b"));
+        if (f.noWarehouse)
+            s += QStringLiteral(" and 1=0 ");
+        else if (!f.warehouse.isEmpty())
+            s += QStringLiteral(" and a.ck_sn=:ck ");
+        s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) ");
+        const auto kinds = [](const QStringList& k) {
+            QStringList or_;
+            for (const QString& f : k)
+                or_ << QStringLiteral("a.gl_flag='%1'").arg(f);
+            return QStringLiteral("(") + or_.join(QStringLiteral(" or ")) + QStringLiteral(")");
+        };
+        if (!f.hasParty())
+            s += QStringLiteral(" and ") + kinds(pk + dk) + QStringLiteral(" ");
+        else
+            s += QStringLiteral(" and ") + kinds(f.department() ? dk : pk) + QStringLiteral(" and a.ghs_sn=:party ");
+        return s + QStringLiteral("order by a.gl_kdrq desc,a.id");
+    };
+    v.columns = headColumns(receiving ? "开单日期" : "出库日期");
+    const QList<C> goods{text("单位", "dw_name", 50), text("规格型号", "gg_name", 80)};
+    v.columns << text(receiving ? "商品类别" : "类别名称", "gc_name", 80);
+    if (receiving)
+        v.columns << goods << valueColumns();
+    else
+        v.columns << valueColumns() << goods;
+    v.columns << colour() << text("仓库名称", "ck_name", 80) << remark();
+    if (!receiving)
+        v.columns << text("单据备注", "gl_note", 100);
+    d.views = {v};
+    return d;
+}
+}  // namespace
+
+StatDesc TF_Shdzd::desc()
+{
+    StatDesc d = statement(true);
+    d.kinds = {{QStringLiteral("所有单据(&V)"), {}},
+               {QStringLiteral("采购入库单(&W)"), QStringLiteral("cj")},
+               {QStringLiteral("采购退货单(&X)"), QStringLiteral("ct")},
+               {QStringLiteral("生产入库单(&Y)"), QStringLiteral("sc")},
+               {QStringLiteral("次品返工单(&Z)"), QStringLiteral("st")}};
+    d.documents = {{QStringLiteral("CJ"), QStringLiteral("CJ"), &cgjhTemplate, {}, QStringLiteral("cgjh"),
+                    QStringLiteral("cgjh")},
+                   {QStringLiteral("SC"), QStringLiteral("SC"), nullptr, QStringLiteral("scrkd.fr3"), QStringLiteral("SC"), {}},
+                   {QStringLiteral("CT"), QStringLiteral("CT"), &cgthTemplate, {}, QStringLiteral("cgth"), {}},
+                   {QStringLiteral("ST"), QStringLiteral("SC"), nullptr, QStringLiteral("sctkd.fr3"), QStringLiteral("SC"), {}}};
+    return d;
+}
+
+TF_Shdzd::TF_Shdzd(QWidget* parent) : TF_StatWindow(desc(), parent) {}
+
+StatDesc TF_Fhdzd::desc()
+{
+    StatDesc d = statement(false);
+    d.kinds = {{QStringLiteral("所有单据(&V)"), {}},
+               {QStringLiteral("销售出库单(&W)"), QStringLiteral("xs")},
+               {QStringLiteral("顾客退货单(&X)"), QStringLiteral("xt")},
+               {QStringLiteral("部门领用单(&Y)"), QStringLiteral("ly")},
+               {QStringLiteral("部门退回单(&Z)"), QStringLiteral("lt")}};
+    d.documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),
+                    QStringLiteral("spxs")},
+                   {QStringLiteral("LY"), QStringLiteral("LY"), nullptr, QStringLiteral("bmlyd.fr3"), QStringLiteral("LY"), {}},
+                   {QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}},
+                   {QStringLiteral("LT"), QStringLiteral("LY"), nullptr, QStringLiteral("bmthd.fr3"), QStringLiteral("LY"), {}}};
+    d.printVariables = [](StatPanel&, report::Report& r) {
+        r.setVariable(QStringLiteral("title"), reportText(QStringLiteral("发货对帐单")));
+    };
+    return d;
+}
+
+TF_Fhdzd::TF_Fhdzd(QWidget* parent) : TF_StatWindow(desc(), parent) {}

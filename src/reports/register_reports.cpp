@@ -1,0 +1,29 @@
+#include "reports/register_reports.h"
+
+#include "masterdata/goodsclasstree.h"
+#include "platform/ui/forms.h"
+#include "reports/djcx.h"
+#include "reports/kccx.h"
+#include "reports/ledgerlists.h"
+
+void registerReportsForms()
+{
+    // the list frame's class picker is the goods windows' class tree
+    setClassTreeMaker({[](db::Dataset* classes) {
+                           auto* t = new GoodsClassTree;
+                           t->setDataset(classes);
+                           return static_cast<QTreeWidget*>(t);
+                       },
+                       [](QTreeWidget* t) { static_cast<GoodsClassTree*>(t)->rebuild(); },
+                       [](QTreeWidget* t, int n) { static_cast<GoodsClassTree*>(t)->selectIndex(n); }});
+    Forms::registerClass<TF_Rktj>(QStringLiteral("TF_Rktj"));
+    Forms::registerClass<TF_Cktj>(QStringLiteral("TF_Cktj"));
+    Forms::registerClass<TF_Rkthtj>(QStringLiteral("TF_Rkthtj"));
+    Forms::registerClass<TF_Cktktj>(QStringLiteral("TF_Cktktj"));
+    Forms::registerClass<TF_Shdzd>(QStringLiteral("TF_Shdzd"));
+    Forms::registerClass<TF_Fhdzd>(QStringLiteral("TF_Fhdzd"));
+    Forms::registerClass<TF_Kccx>(QStringLiteral("TF_Kccx"));
+    Forms::registerClass<TF_kccx_Hd>(QStringLiteral("TF_kccx_Hd"));
+    Forms::registerClass<TF_Kccx_Tb>(QStringLiteral("TF_Kccx_Tb"));
+    Forms::registerClass<TF_Djcx>(QStringLiteral("TF_Djcx"));
+}

@@ -1,0 +1,88 @@
+// The document query: approved documents of every kind, their lines and
+// their preview.
+#include "platform/os/clock.h"
+#include "reports/djcx.h"
+#include "reportsfixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+
+namespace {
+
+class DocumentQuery : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+        exec("insert into jxc_user (u_sn,u_name,u_jy) values ('200001','小王',0)");
+        exec("insert into jxc_jhd (gl_djh,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_status,j_note,a_name) values "
+             "('CJ260302-0001','2026-03-02','100002','100002','200001',80,80,1,'首批','admin')");
+        exec("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ260302-0001','G002',4,20,80)");
+        exec("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ260302-0001','G001',1,5,5)");
+        exec("insert into jxc_lsxsd (gl_djh,ls_xsrq,kh_sn,ck_sn,u_sn,ls_yfje,ls_sfje,ls_status,ls_note,a_name) values "
+             "('XS260303-0001','2026-03-03','100002','100001','200001',30,30,0,'','admin')");
+        exec("insert into jxc_bmlyd (gl_djh,ly_rq,de_sn,ck_sn,u_sn,ly_status,ly_note,a_name) values "
+             "('LY260304-0001','2026-03-04','100003','100002','200001',1,'车间','admin')");
+        exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje) values ('LY260304-0001','G001',2,5,10)");
+    }
+    void TearDown() override
+    {
+        Clock::setReal();
+        ReportsFixture::TearDown();
+    }
+};
+
+TEST_F(DocumentQuery, ListsApprovedDocumentsWithTheirLines)
+{
+    auto* w = open<TF_Djcx>("TF_Djcx");
+    StatPanel* p = w->panel;
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"CJ260302-0001", "LY260304-0001"}));   // the sale is pending
+    EXPECT_EQ(column(p->grid(), "ghskh"), QStringList({"东升五金", "设备部"}));
+    EXPECT_EQ(p->grid()->footerText("djh"), "单据合计：");
+    EXPECT_EQ(p->grid()->footerText("rq"), "2");
+    EXPECT_EQ(w->xxnr->text(), "单据CJ260302-0001的详细内容：");
+    EXPECT_EQ(column(w->cxGrid2, "g_name"), QStringList({"扳手", "螺丝刀"}));
+    reportShot(w, "djcx");
+    ASSERT_TRUE(p->result()->locate("djh", "LY260304-0001"));
+    EXPECT_EQ(column(w->cxGrid2, "sl"), QStringList({"2"}));
+    // approval brings the sale in; the key searches number and remark
+    exec("update jxc_lsxsd set ls_status=1");
+    p->search();
+    EXPECT_EQ(column(p->grid(), "djh").size(), 3);
+    p->tKey->setText("车间");
+    p->search();
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"LY260304-0001"}));
+    p->tKey->setText("XS2603");
+    p->search();
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XS260303-0001"}));
+    // a restricted operator: purchases and sales of his warehouses, departments' of all
+    p->tKey->clear();
+    sysParams.cs_cgyh = "1";
+    curRoleSn = "100002";
+    curAdminSn = "100002";
+    p->search();
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"CJ260302-0001", "LY260304-0001"}));
+}
+
+TEST_F(DocumentQuery, ViewsTheDocumentWithTheTemplateTheRightsAllow)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Djcx>("TF_Djcx");
+    EXPECT_TRUE(w->panel->grid()->columnVisible("yfje"));
+    ASSERT_TRUE(w->panel->result()->locate("djh", "LY260304-0001"));
+    w->panel->viewDocument();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].text.contains("LY260304-0001"));
+    EXPECT_TRUE(previews[0].text.contains("螺丝刀"));
+    showCostRight = false;
+    w = open<TF_Djcx>("TF_Djcx");
+    EXPECT_FALSE(w->panel->grid()->columnVisible("yfje"));
+    ASSERT_TRUE(w->panel->result()->locate("djh", "LY260304-0001"));
+    w->panel->viewDocument();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews[1].text.contains("LY260304-0001"));
+}
+
+}  // namespace

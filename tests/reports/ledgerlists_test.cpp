@@ -1,0 +1,161 @@
+// The issue and return statistics and the reconciliation statements on the
+// list frame: what each lists, with which party, and what each prints.
+#include "platform/os/clock.h"
+#include "reports/ledgerlists.h"
+#include "reportsfixture.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+
+class LedgerLists : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+        exec("insert into jxc_user (u_sn,u_name,u_jy) values ('200001','王',0)");
+        ledger("cj", "CJ260301-0001", "2026-03-01", "G001", "100001", "100002", 5, 10, 10);
+        ledger("ct", "CT260302-0001", "2026-03-02", "G001", "100001", "100002", 5, -2, 8);
+        ledger("sc", "SC260303-0001", "2026-03-03", "G002", "100002", "100002", 6, 3, 3);
+        ledger("st", "ST260304-0001", "2026-03-04", "G002", "100002", "100002", 6, -1, 2);
+        ledger("xs", "XS260305-0001", "2026-03-05", "G001", "100001", "100002", 15, 2, 6);
+        ledger("xs", "XS260306-0001", "2026-03-06", "G001", "100001", "100001", 15, 1, 5);
+        ledger("xt", "XT260307-0001", "2026-03-07", "G001", "100001", "100002", 15, -1, 6);
+        ledger("ly", "LY260308-0001", "2026-03-08", "G002", "100002", "100003", 6, 1, 1);
+        ledger("lt", "LT260309-0001", "2026-03-09", "G002", "100002", "100003", 6, -1, 2);
+        exec("update jxc_goodslist set u_name='张'");
+        exec("update jxc_goodslist set u_name='王' where gl_djh='XS260305-0001'");
+    }
+    void TearDown() override
+    {
+        Clock::setReal();
+        ReportsFixture::TearDown();
+    }
+    static QStringList numbers(StatPanel* p) { return column(p->grid(), "gl_djh"); }
+};
+
+TEST_F(LedgerLists, IssueStatisticsJoinSalesAndRequisitions)
+{
+    auto* w = open<TF_Cktj>("TF_Cktj");
+    StatPanel* p = w->panel;
+    EXPECT_EQ(numbers(p), QStringList({"LY260308-0001", "XS260306-0001", "XS260305-0001"}));
+    EXPECT_EQ(p->comUser->currentText(), "所有经办人");
+    reportShot(w, "cktj");
+    // a sale carries its customer's address and region, a requisition none
+    ASSERT_TRUE(p->result()->locate("gl_djh", "XS260305-0001"));
+    EXPECT_EQ(p->result()->fieldByName("kh_address").asString(), "长江路8号");
+    // a customer gives its sales only, a department its requisitions only
+    ASSERT_TRUE(p->pickParty("100002"));
+    EXPECT_EQ(numbers(p), QStringList({"XS260305-0001"}));
+    ASSERT_TRUE(p->pickParty("d100003"));
+    EXPECT_EQ(numbers(p), QStringList({"LY260308-0001"}));
+    p->tGhsName->clear();
+    // the handler
+    p->comUser->setCurrentIndex(p->comUser->findText("王"));
+    p->search();
+    EXPECT_EQ(numbers(p), QStringList({"XS260305-0001"}));
+    // a sale whose customer was deleted is no longer listed
+    exec("delete from jxc_khxx where kh_sn='100001'");
+    p->comUser->setCurrentIndex(p->comUser->findText("所有经办人"));
+    p->search();
+    EXPECT_EQ(numbers(p), QStringList({"LY260308-0001", "XS260305-0001"}));
+    // issues need both rights for money and print
+    showPriceRight = false;
+    open<TF_Cktj>("TF_Cktj");
+    EXPECT_FALSE(p->grid()->columnVisible("gl_zje"));
+    EXPECT_FALSE(p->btn_Prin->isEnabled());
+}
+
+TEST_F(LedgerLists, ReturnStatisticsListReturnsOfEachSide)
+{
+    auto* r = open<TF_Rkthtj>("TF_Rkthtj");
+    EXPECT_EQ(numbers(r->panel), QStringList({"ST260304-0001", "CT260302-0001"}));
+    EXPECT_EQ(r->panel->tsplb, nullptr);
+    ASSERT_TRUE(r->panel->pickParty("d100002"));
+    EXPECT_EQ(numbers(r->panel), QStringList({"ST260304-0001"}));
+    reportShot(r, "rkthtj");
+    auto* c = open<TF_Cktktj>("TF_Cktktj");
+    EXPECT_EQ(numbers(c->panel), QStringList({"LT260309-0001", "XT260307-0001"}));
+    c->panel->filterKind(1);
+    EXPECT_EQ(shown(c->panel->grid(), "gl_djh"), QStringList({"XT260307-0001"}));
+    reportShot(c, "cktktj");
+}
+
+TEST_F(LedgerLists, StatementsListBothDirectionsOfAParty)
+{
+    auto* s = open<TF_Shdzd>("TF_Shdzd");
+    StatPanel* p = s->panel;
+    EXPECT_EQ(p->tsplb->text(), "");
+    EXPECT_EQ(p->comCk->currentText(), "所有仓库");
+    EXPECT_EQ(numbers(p), QStringList({"ST260304-0001", "SC260303-0001", "CT260302-0001", "CJ260301-0001"}));
+    ASSERT_TRUE(p->pickParty("100002"));
+    EXPECT_EQ(numbers(p), QStringList({"CT260302-0001", "CJ260301-0001"}));
+    EXPECT_DOUBLE_EQ(p->result()->sum("gl_sl"), 8);
+    p->tGhsName->clear();
+    p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
+    p->search();
+    EXPECT_EQ(numbers(p), QStringList({"ST260304-0001", "SC260303-0001"}));
+    p->filterKind(4);   // 次品返工单: flags containing "st"
+    EXPECT_EQ(shown(p->grid(), "gl_djh"), QStringList({"ST260304-0001"}));
+    reportShot(s, "shdzd");
+
+    // a restricted operator starts on his first warehouse; one allowed in none sees nothing
+    sysParams.cs_cgyh = "1";
+    curRoleSn = "100002";
+    curAdminSn = "100002";
+    open<TF_Shdzd>("TF_Shdzd");
+    EXPECT_EQ(p->comCk->currentText(), "分仓库");
+    EXPECT_EQ(numbers(p).size(), 2);
+    curAdminSn = "100077";
+    open<TF_Shdzd>("TF_Shdzd");
+    EXPECT_EQ(p->comCk->count(), 0);
+    EXPECT_TRUE(p->result()->isEmpty());
+}
+
+TEST_F(LedgerLists, ShippingStatementPrintsItsTitle)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* f = open<TF_Fhdzd>("TF_Fhdzd");
+    EXPECT_EQ(numbers(f->panel),
+              QStringList({"LT260309-0001", "LY260308-0001", "XT260307-0001", "XS260306-0001", "XS260305-0001"}));
+    reportShot(f, "fhdzd");
+    f->panel->printList();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].text.contains("发货对帐单"));
+    EXPECT_TRUE(previews[0].text.contains("XT260307-0001"));
+    const office::Sheet s = exported(f->panel, "fhdzd");
+    EXPECT_EQ(s.dataRowCount(), 5);
+    EXPECT_GE(s.column("单据备注"), 0);
+}
+
+// Every list of the family prints its own report over its own rows, every
+// field its template reads answered.
+TEST_F(LedgerLists, EachListPrintsItsReport)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    const struct {
+        const char* cls;
+        const char* title;
+        const char* number;
+    } lists[] = {{"TF_Rktj", "入库统计表", "SC260303-0001"},   {"TF_Cktj", "出库统计表", "LY260308-0001"},
+                 {"TF_Rkthtj", "退货统计表", "CT260302-0001"}, {"TF_Cktktj", "退库统计表", "XT260307-0001"},
+                 {"TF_Shdzd", "收货对帐单", "CJ260301-0001"},  {"TF_Fhdzd", "发货对帐单", "XS260305-0001"}};
+    for (const auto& l : lists) {
+        SCOPED_TRACE(l.cls);
+        auto* w = open<TF_StatWindow>(l.cls);
+        const int before = previews.size();
+        w->panel->printList();
+        ASSERT_EQ(previews.size(), before + 1);
+        EXPECT_TRUE(previews.last().text.contains(QString::fromUtf8(l.title)));
+        EXPECT_TRUE(previews.last().text.contains(l.number));
+        EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty()) << previews.last().pages.unknownFields.join(",").toStdString();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,259 @@
+// The stock query (current and historical), the stock check and the stock
+// synchronisation.
+#include "core/stocksync.h"
+#include "platform/os/clock.h"
+#include "reports/kccx.h"
+#include "reportsfixture.h"
+#include "support/workstation.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+class StockQuery : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 20), QTime(10, 0)));
+        sysParams.cs_ys = "1";
+        // G001: 10 in 主仓库 at 5, 4 in 分仓库 at 8; G002: +3 and -3 at 主仓库 (total 0)
+        stock("G001", "100001", 10, 5, 2);
+        stock("G001", "100002", 4, 8, 0);
+        stock("G002", "100001", 3, 20, 0);
+        stock("G002", "100002", -3, 30, 0);
+        exec("update jxc_goods set g_pjjj=21 where g_sn='G002'");
+        ledger("cj", "CJ260301-0001", "2026-03-01", "G001", "100001", "100002", 5, 12, 12);
+        ledger("xs", "XS260310-0001", "2026-03-10", "G001", "100001", "100002", 15, 2, 10);
+        ledger("cj", "CJ260305-0001", "2026-03-05", "G001", "100002", "100002", 8, 4, 4);
+        ledger("cj", "CJ260305-0002", "2026-03-05", "G002", "100001", "100002", 20, 3, 3);
+        ledger("cj", "CJ260306-0001", "2026-03-06", "G002", "100002", "100002", 30, 2, 2);
+    }
+    void TearDown() override
+    {
+        Clock::setReal();
+        ReportsFixture::TearDown();
+    }
+    static void stock(const char* goods, const char* warehouse, double qty, double cost, double sold)
+    {
+        exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('%1','%2',%3,%4,%5)")
+                 .arg(QLatin1String(goods), QLatin1String(warehouse))
+                 .arg(qty)
+                 .arg(cost)
+                 .arg(sold));
+    }
+    static QString field(db::Dataset* d, const char* goods, const char* f)
+    {
+        return d->locate("g_sn", goods) ? d->fieldByName(f).asString() : QStringLiteral("(none)");
+    }
+};
+
+TEST_F(StockQuery, CurrentStockOverAllWarehousesAndOne)
+{
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    StatPanel* p = w->current;
+    db::Dataset* q = p->result();
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"G001", "G002"}));   // never the discount goods
+    EXPECT_EQ(field(q, "G001", "kcsl"), "14");
+    EXPECT_EQ(field(q, "G001", "cbjj"), "5.86");    // (50 + 32) / 14
+    EXPECT_EQ(field(q, "G001", "kczje"), "82.04");
+    EXPECT_EQ(field(q, "G001", "xszje"), "210");
+    // a total of 0: the goods' average, no value
+    EXPECT_EQ(field(q, "G002", "cbjj"), "21");
+    EXPECT_EQ(field(q, "G002", "kczje"), "0");
+    EXPECT_EQ(p->grid()->footerText("g_sn"), "合计：");
+    EXPECT_EQ(p->grid()->footerText("g_name"), "2");
+    // stock 4 below a minimum of 5 is red, the rest not
+    p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
+    ASSERT_TRUE(q->locate("g_sn", "G001"));
+    EXPECT_EQ(field(q, "G001", "kcsl"), "4");
+    EXPECT_EQ(field(q, "G001", "cbjj"), "8");
+    EXPECT_EQ(p->grid()->model()->index(0, 0).data(Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
+    reportShot(w, "kccx_one");
+    // no zero stock; disabled goods only when asked
+    p->comCk->setCurrentIndex(0);
+    EXPECT_FALSE(p->grid()->model()->index(1, 0).data(Qt::ForegroundRole).isValid());   // 0 against 0
+    p->switchBoxes["chk0"]->setChecked(true);
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"G001"}));
+    p->switchBoxes["chk0"]->setChecked(false);
+    exec("update jxc_goods set g_jy=1 where g_sn='G002'");
+    p->search();
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"G001"}));
+    p->switchBoxes["chkJy"]->setChecked(true);
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"G001", "G002"}));
+    reportShot(w, "kccx");
+}
+
+TEST_F(StockQuery, RestrictedOperatorSumsHisWarehousesOnly)
+{
+    sysParams.cs_cgyh = "1";
+    curRoleSn = "100002";
+    curAdminSn = "100002";
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    EXPECT_EQ(w->current->comCk->count(), 1);
+    w->current->comCk->setCurrentIndex(-1);   // as "all warehouses" would read
+    w->current->search();
+    EXPECT_EQ(field(w->current->result(), "G001", "kcsl"), "4");
+}
+
+// Without the cost right the cost columns stay out of the grid and the
+// export; the print needs both rights.
+TEST_F(StockQuery, CostColumnsFollowTheRights)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    w->current->printList();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].text.contains("所有仓库"));
+    EXPECT_TRUE(previews[0].text.contains("螺丝刀"));
+    EXPECT_TRUE(previews[0].pages.unknownFields.isEmpty());
+    office::Sheet all = exported(w->current, "kccx");
+    EXPECT_GE(all.column("库存总值"), 0);
+    EXPECT_EQ(all.dataRowCount(), 2);
+
+    showCostRight = false;
+    open<TF_Kccx>("TF_Kccx");
+    for (const char* f : {"cbjj", "kczje", "g_scjj"})
+        EXPECT_FALSE(w->current->grid()->columnVisible(f)) << f;
+    EXPECT_TRUE(w->current->grid()->columnVisible("xszje"));
+    office::Sheet bare = exported(w->current, "kccx_nocost");
+    EXPECT_EQ(bare.column("库存总值"), -1);
+    EXPECT_EQ(bare.column("成本均价"), -1);
+    EXPECT_GE(bare.column("售价总值"), 0);
+    EXPECT_FALSE(w->current->btn_Prin->isEnabled());
+    w->current->printList();
+    EXPECT_EQ(previews.size(), 1);
+    // the history's cost columns too
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_FALSE(w->history->grid()->columnVisible("gl_kczje"));
+}
+
+TEST_F(StockQuery, HistoricalStockAtTheEndOfADay)
+{
+    ledger("cj", "CJ260310-0002", "2026-03-10", "G001", "100001", "100002", 5, 1, 11);   // same date, higher id
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    w->cxPage->setCurrentIndex(1);
+    StatPanel* h = w->history;
+    EXPECT_EQ(h->comCk->currentText(), "主仓库");
+    EXPECT_EQ(h->tdate1->date(), QDate(2026, 3, 20));
+    db::Dataset* q = h->result();
+    EXPECT_EQ(field(q, "G001", "gl_kc"), "11");
+    EXPECT_EQ(field(q, "G002", "gl_kc"), "3");
+    h->tdate1->setDate(QDate(2026, 3, 4));
+    h->search();
+    EXPECT_EQ(field(q, "G001", "gl_kc"), "12");
+    EXPECT_EQ(field(q, "G002", "gl_kc"), "(none)");   // its first row comes later
+    h->tdate1->setDate(QDate(2026, 2, 28));
+    h->search();
+    EXPECT_TRUE(q->isEmpty());
+    h->tdate1->setDate(QDate(2026, 3, 20));
+    h->comCk->setCurrentIndex(h->comCk->findText("分仓库"));
+    EXPECT_EQ(field(q, "G002", "gl_kc"), "2");
+    EXPECT_EQ(h->grid()->footerText("g_sn"), "记录数：2");
+    reportShot(w, "kccx_history");
+    const office::Sheet s = exported(h, "kccx_history");
+    EXPECT_EQ(s.dataRowCount(), 2);
+}
+
+class StockCheck : public StockQuery {
+protected:
+    TF_kccx_Hd* check() { return open<TF_kccx_Hd>("TF_kccx_Hd"); }
+    // Runs the synchronisation dialog in a direction (0 or 1), answering Yes.
+    void synchronise(int direction)
+    {
+        auto* t = static_cast<TF_Kccx_Tb*>(Forms::byClassName("TF_Kccx_Tb"));
+        Forms::activate(t);
+        t->comKctb->setCurrentIndex(direction);
+        ui->answers.enqueue(Ui::Yes);
+        t->btnSaveClick();
+        EXPECT_EQ(ui->lastText(), "同步完成！");
+    }
+    // Every pair with ledger rows: the stock row holds what the ledger's rows sum to.
+    static void expectStockIsLedger()
+    {
+        const db::Result r = accountDb().query(
+            "select k.g_sn,k.ck_sn,k.kc_sl,(select sum(iif(l.gl_flag='xs' or l.gl_flag='xt' or l.gl_flag='ly' or "
+            "l.gl_flag='lt',-l.gl_sl,l.gl_sl)) from jxc_goodslist l where l.g_sn=k.g_sn and l.ck_sn=k.ck_sn) "
+            "from jxc_kcsp k where exists (select 1 from jxc_goodslist l where l.g_sn=k.g_sn and l.ck_sn=k.ck_sn)");
+        for (const auto& row : r.rows)
+            EXPECT_NEAR(row[2].toDouble(), row[3].toDouble(), 1e-6) << row[0].toString().toStdString() << " "
+                                                                    << row[1].toString().toStdString();
+    }
+};
+
+TEST_F(StockCheck, PlantedDifferenceIsListedAndTheLedgerBalanceReplacesTheStock)
+{
+    // G002 in 分仓库 holds -3 against a balance of 2; G001 in 主仓库 10 against 10
+    TF_kccx_Hd* w = check();
+    StatPanel* p = w->panel;
+    EXPECT_EQ(column(p->grid(), "g_sn"), QStringList({"G002"}));
+    EXPECT_EQ(column(p->grid(), "kc_sl"), QStringList({"-3"}));
+    EXPECT_EQ(p->grid()->footerText("g_sn"), "记录数：1");
+    reportShot(w, "kccx_hd");
+    synchronise(0);
+    EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100002'"), 2);
+    EXPECT_EQ(num("select g_kc from jxc_goods where g_sn='G002'"), 5);
+    EXPECT_TRUE(p->result()->isEmpty());   // refreshed
+    expectStockIsLedger();
+}
+
+TEST_F(StockCheck, StockReplacesTheBalanceOnceWithAnAdjustmentRow)
+{
+    exec("update jxc_kcsp set kc_sl=14 where g_sn='G001' and ck_sn='100001'");
+    exec("update jxc_kcsp set kc_sl=2 where g_sn='G002' and ck_sn='100002'");
+    TF_kccx_Hd* w = check();
+    EXPECT_EQ(column(w->panel->grid(), "g_sn"), QStringList({"G001"}));
+    synchronise(1);
+    const db::Result r = accountDb().query(
+        "select gl_flag,gl_kdrq,gl_sl,gl_sqsl,gl_kc,ghs_name,gl_note,gl_dj from jxc_goodslist where ghs_name='同步'");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_EQ(r.rows[0][0].toString(), "qc");
+    EXPECT_EQ(r.rows[0][1].toString(), "2026-03-20");
+    EXPECT_EQ(r.rows[0][2].toDouble(), 4);
+    EXPECT_EQ(r.rows[0][3].toDouble(), 10);
+    EXPECT_EQ(r.rows[0][4].toDouble(), 14);
+    EXPECT_EQ(r.rows[0][6].toString(), "库存同步");
+    EXPECT_TRUE(w->panel->result()->isEmpty());
+    expectStockIsLedger();
+    // a second run over the list it was given adds nothing
+    EXPECT_EQ(stocksync::synchronise({{"G001", "100001"}}, stocksync::Direction::StockToLedger), 0);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where ghs_name='同步'"), 1);
+}
+
+TEST_F(StockCheck, DuplicateStockRowsAreMergedWithTheirQuantities)
+{
+    stock("G001", "100002", 1, 8, 0);   // a second row for G001 in 分仓库: 4 + 1 against a balance of 4
+    TF_kccx_Hd* w = check();
+    EXPECT_EQ(column(w->panel->grid(), "g_sn"), QStringList({"G001", "G002"}));
+    EXPECT_EQ(stocksync::synchronise({{"G001", "100002"}}, stocksync::Direction::StockToLedger), 1);
+    EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 1);
+    EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 5);
+    EXPECT_EQ(num("select gl_sl from jxc_goodslist where ghs_name='同步'"), 1);
+    // merging alone keeps every quantity
+    stock("G002", "100001", 2, 20, 1);
+    EXPECT_EQ(stocksync::mergeDuplicateStockRows(), 1);
+    EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 5);
+    EXPECT_EQ(num("select kc_xssl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 1);
+}
+
+// Another workstation mended the pair meanwhile: the run re-reads it and
+// leaves it alone.
+TEST_F(StockCheck, APairMendedElsewhereIsLeftAlone)
+{
+    TF_kccx_Hd* w = check();
+    ASSERT_EQ(w->panel->result()->recordCount(), 1);
+    {
+        Workstation other("other");
+        other.conn.exec("update jxc_kcsp set kc_sl=2 where g_sn='G002' and ck_sn='100002'");
+    }
+    synchronise(1);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where ghs_name='同步'"), 0);
+}
+
+}  // namespace
