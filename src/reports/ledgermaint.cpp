@@ -21,6 +21,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 void fillMaintenanceWarehouses(QComboBox* combo)
@@ -202,12 +203,16 @@ void TF_Kccx_Jj::FormActivate()
     // opened from the stock query: its goods row and its warehouse choice
     if (!detailGoodsSn.isEmpty()) {
         QString warehouse = QStringLiteral("-1"), warehouseName = QStringLiteral("所有仓库");
-        if (Forms::isRegistered(QStringLiteral("TF_Kccx")))
-            if (auto* ck = Forms::byClassName(QStringLiteral("TF_Kccx"))->findChild<QComboBox*>(QStringLiteral("comCk")))
-                if (ck->currentIndex() >= 0) {
-                    warehouse = keyedcombo::currentKey(ck);
-                    warehouseName = ck->currentText();
-                }
+        // the warehouse combo of the stock query's page on show
+        QWidget* from = Forms::isRegistered(QStringLiteral("TF_Kccx")) ? Forms::byClassName(QStringLiteral("TF_Kccx"))
+                                                                        : nullptr;
+        if (auto* pages = from ? from->findChild<QTabWidget*>() : nullptr)
+            from = pages->currentWidget();
+        if (auto* ck = from ? from->findChild<QComboBox*>(QStringLiteral("comCk")) : nullptr)
+            if (ck->currentIndex() >= 0) {
+                warehouse = keyedcombo::currentKey(ck);
+                warehouseName = ck->currentText();
+            }
         const db::Params p = db::Params::of({{QStringLiteral("g"), detailGoodsSn}, {QStringLiteral("w"), warehouse}});
         const db::Result g = accountDb().query(QStringLiteral("select g_name,g_pjjj from jxc_goods where g_sn=:g"), p);
         double average = g.rows.isEmpty() ? 0 : g.rows[0].value(1).toDouble();
