@@ -15,6 +15,7 @@
 // postings (the timings themselves then include the tracing).
 
 #include "core/datamodule.h"
+#include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "core/posting.h"
 #include "core/schema.h"
@@ -311,6 +312,50 @@ void completeBook(const Options& o)
         "k_ghskh=kh_sn order by k_rq desc,id desc limit 1),0)");
     run("commit");
     run("analyze");
+}
+
+// ---------------------------------------------------------------------------
+// The stock tool's recalculation of the whole ledger next to a raw walk of
+// the same rows (one ordered pass, running figures carried, every row
+// rewritten by id). The rows are spoilt before the tool runs, so it writes
+// every one as the raw walk does.
+
+void ledgerRecalculation()
+{
+    std::vector<double> eng, raw;
+    for (int rep = 0; rep < 2; ++rep) {
+        raw.push_back(ms(timed([] {
+            run("begin immediate");
+            Stmt sel("select id,gl_flag,gl_sl,gl_dj,g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id");
+            Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+            QByteArray pg, pc;
+            double q = 0, a = 0, c = 0;
+            while (sel.step()) {
+                const QByteArray g = sel.t(4), ck = sel.t(5);
+                if (g != pg || ck != pc) {
+                    q = a = c = 0;
+                    pg = g;
+                    pc = ck;
+                }
+                const double s = sel.d(2), sq = q, sa = a;
+                if (sel.t(1) == "xs") {
+                    q -= s;
+                } else {
+                    q += s;
+                    if (q)
+                        c = std::fabs((s * sel.d(3) + a) / q);
+                }
+                c = std::round(c * 100) / 100;
+                a = std::round(q * c * 100) / 100;
+                upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
+            }
+            sel.reset();
+            run("commit");
+        })));
+        run("update jxc_goodslist set gl_kc=-1");
+        eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
+    }
+    report("whole-ledger recalculation (stock tool)", median(eng), median(raw), "(goal: within 1.5x)");
 }
 
 // ---------------------------------------------------------------------------
@@ -777,6 +822,7 @@ int main(int argc, char** argv)
     }
 
     wholeLedger();
+    ledgerRecalculation();
     postings(o);
     longBalanceChain(o);
 

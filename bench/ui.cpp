@@ -25,6 +25,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "purchasing/cgjh.h"
+#include "reports/movementsummary.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/register_purchasing.h"
 #include "reports/kccx.h"
@@ -49,6 +50,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -191,6 +193,45 @@ void reportWindowSteps()
     step("stock_query_close", [&] { k->close(); }, nullptr);
 }
 
+
+// The movement summary of one month (the operator's work rows refilled and
+// the list's first screenful with its totals) next to SQLite running the
+// same statements itself.
+void movementSummarySteps()
+{
+    movementsummary::Filter f;
+    f.from = QStringLiteral("2025-06-01");
+    f.to = QStringLiteral("2025-06-30");
+    db::Dataset list(&accountDb());
+    step("movement_summary_month", [&] {
+        movementsummary::fill(f);
+        list.setSql(movementsummary::listSql(f));
+        list.params().named = movementsummary::listValues(f);
+        list.open();
+        list.sum(QStringLiteral("glkczje"));
+    }, [&] {
+        // the same statements straight to SQLite, then the list's first
+        // screenful and count
+        sqlite3* h = accountDb().handle();
+        QElapsedTimer t;
+        t.start();
+        sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
+        for (const movementsummary::Statement& st : movementsummary::fillStatements(f)) {
+            sqlite3_stmt* q = nullptr;
+            sqlite3_prepare_v2(h, st.sql.toUtf8().constData(), -1, &q, nullptr);
+            for (auto it = st.params.named.begin(); it != st.params.named.end(); ++it) {
+                const int i = sqlite3_bind_parameter_index(q, (":" + it.key()).toUtf8().constData());
+                if (i > 0)
+                    sqlite3_bind_text(q, i, it.value().toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
+            }
+            while (sqlite3_step(q) == SQLITE_ROW) {
+            }
+            sqlite3_finalize(q);
+        }
+        sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+        return t.nsecsElapsed() / 1e6 + sqliteMs(&list, true);
+    });
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -341,6 +382,7 @@ int main(int argc, char** argv)
     step("sales_window_close", [&] { s->close(); }, nullptr);
 
     reportWindowSteps();
+    movementSummarySteps();
 
     const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
     step("online_backup", [&] {

@@ -429,17 +429,17 @@ def jxc_list():
 
 
 def salesman_list():
-    return [SEQ, col('业务员', 'u_name', 10), col('销售数量', 'xs_sl', 9, 'right', NUM, True),
-            col('销售金额', 'xs_je', 10, 'right', MONEY, True), col('销售成本', 'xs_cb', 10, 'right', MONEY, True),
-            col('毛利', 'xs_ml', 10, 'right', MONEY, True), col('提成比例', 'tc_bl', 8, 'right', NUM),
-            col('提成金额', 'tc_je', 10, 'right', MONEY, True)]
+    return [SEQ, col('业务员', 'u_name', 10), col('销售金额', 'yfje', 10, 'right', MONEY, True),
+            col('退货金额', 'thje', 10, 'right', MONEY, True), col('合计金额', 'hjje', 10, 'right', MONEY, True),
+            col('已回收金额', 'sfje', 10, 'right', MONEY, True), col('未回收金额', 'wfje', 10, 'right', MONEY, True),
+            col('提成比例', 'u_tc', 8, 'right', NUM), col('提成金额', 'tcje', 10, 'right', MONEY, True)]
 
 
 def profit_list():
     return [col('单据号', 'gl_djh', 13), col('日期', 'gl_kdrq', 10, 'center'), col('相关单位', 'ghs_name', 14),
             col('商品名称', 'g_name', 16), col('数量', 'gl_sl', 7, 'right', NUM, True),
             col('销售金额', 'gl_zje', 9, 'right', MONEY, True), col('成本金额', 'gl_zcb', 9, 'right', MONEY, True),
-            col('毛利', 'gl_ml', 9, 'right', MONEY, True)]
+            col('毛利', 'gl_lr', 9, 'right', MONEY, True)]
 
 
 TEMPLATES = {}
@@ -610,10 +610,22 @@ for name, title, date_caption in [('rktjb', '入库统计表', '入库日期'), 
     TEMPLATES[name] = listing(name, title, name, doc_list(date_caption), page=A4L)
 TEMPLATES['shdzd'] = listing('shdzd', '收货对帐单', 'shdzd', doc_list('开单日期'), page=A4L)
 TEMPLATES['fhdzd'] = listing('fhdzd', '发货对帐单', 'fhdzd', doc_list('出库日期'), page=A4L, title_expr='[title]')
+def margin_summary():
+    return [SEQ, col('客户名称', 'kh_name', 14), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 16),
+            col('销售数量', 'zsl', 8, 'right', NUM, True), col('销售额', 'zje', 10, 'right', MONEY, True),
+            col('销售成本', 'glzcb', 10, 'right', MONEY, True), col('毛利', 'zlr', 10, 'right', MONEY, True)]
+
+
+def shipped_summary():
+    return [SEQ, col('相关单位', 'ghs_name', 14), col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18),
+            col('单位', 'dw_name', 6, 'center'), col('数量', 'zsl', 8, 'right', NUM, True),
+            col('成本', 'zje', 10, 'right', MONEY, True)]
+
+
 TEMPLATES['fhcbdjb'] = listing('fhcbdjb', '发货成本统计', 'fhcbdjb', profit_list(), page=A4L, title_expr='[title]')
-TEMPLATES['fhcbhzb'] = listing('fhcbhzb', '发货成本汇总表', 'fhcbhzb', summary_list())
+TEMPLATES['fhcbhzb'] = listing('fhcbhzb', '发货成本汇总表', 'fhcbhzb', shipped_summary())
 TEMPLATES['xsmldjb'] = listing('xsmldjb', '销售毛利单据表', 'xsmldjb', profit_list(), page=A4L)
-TEMPLATES['xsmlhzb'] = listing('xsmlhzb', '销售毛利汇总表', 'xsmlhzb', summary_list())
+TEMPLATES['xsmlhzb'] = listing('xsmlhzb', '销售毛利汇总表', 'xsmlhzb', margin_summary())
 TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'ywyxsdjb', doc_list(party='客户'), page=A4L, title_expr='[title]')
 TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb', summary_list(), title_expr='[title]')
 TEMPLATES['ywyxsmxb'] = listing('ywyxsmxb', '业务员销售明细表', 'ywyxsmxb', doc_list(party='客户'), page=A4L, title_expr='[title]')

@@ -8,6 +8,7 @@
 #include "production/register_production.h"
 #include "reports/register_reports.h"
 #include "finance/register_finance.h"
+#include "reports/register_ledger.h"
 #include "stock/register_stock.h"
 #include "shell/mainform.h"
 #include "shell/register_shell.h"
@@ -42,6 +43,7 @@ int main(int argc, char** argv)
         registerProductionForms();
         registerReportsForms();
         registerFinanceForms();
+        registerLedgerReportForms();
 
         TF_MainForm mainForm;
         bool loggedIn = false;

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/preparedstmt.h"
 #include "core/rounding.h"
 #include "platform/os/clock.h"
 #include "platform/db/sqlnumber.h"
@@ -40,52 +41,7 @@ bool updatesStockCost(const QString& f)
 
 namespace {
 
-// A prepared statement of the account connection's cache: the walk and the
-// stock moves run once per document line, so their statements are parsed
-// once per connection, not once per line.
-class Stmt {
-public:
-    explicit Stmt(const char* sql)
-        : m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(accountDb().takeStatement(m_sql))
-    {
-    }
-    ~Stmt() { accountDb().giveBackStatement(m_sql, m_s); }
-    Stmt(const Stmt&) = delete;
-    Stmt& operator=(const Stmt&) = delete;
-
-    void bind(int i, const QString& v)
-    {
-        const QByteArray u = v.toUtf8();
-        sqlite3_bind_text(m_s, i, u.constData(), u.size(), SQLITE_TRANSIENT);
-    }
-    void bind(int i, double v) { sqlite3_bind_double(m_s, i, v); }
-    void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
-    bool step()
-    {
-        const int rc = sqlite3_step(m_s);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
-        return false;
-    }
-    void reset()
-    {
-        sqlite3_reset(m_s);
-        sqlite3_clear_bindings(m_s);
-    }
-    double num(int col) const { return sqlite3_column_double(m_s, col); }   // NULL and text -> 0
-    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
-    QString text(int col) const
-    {
-        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
-        return p ? QString::fromUtf8(p) : QString();
-    }
-
-private:
-    QByteArray m_sql;   // the literal, not copied
-    sqlite3_stmt* m_s = nullptr;
-};
+using Stmt = PreparedStmt;
 
 struct WalkRow {
     qint64 id;
@@ -100,6 +56,22 @@ struct WalkRow {
 }  // namespace
 
 bool stockCostAfterWalk(const QString& flag) { return !isTrue(sysParams.cs_cs009) && updatesStockCost(flag); }
+Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date)
+{
+    Balance b;
+    Stmt base("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
+              "order by gl_kdrq desc,id desc limit 1");
+    base.bind(1, goods);
+    base.bind(2, warehouse);
+    base.bind(3, date);
+    if (base.step())
+        return {base.num(0), base.num(1), base.num(2)};
+    Stmt g("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
+    g.bind(1, goods);
+    if (g.step())
+        b.cost = g.num(0);
+    return b;
+}
 
 int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, const QString& flag,
                qint64 excludeId, double* finalCost)
@@ -108,26 +80,8 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     const int ad = amountDecimals;
     const int nd = totalDecimals();
 
-    // Base: the newest row before the date, else nothing in stock at the
-    // goods' own average.
-    double Q = 0, C = 0, A = 0;
-    {
-        Stmt base("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
-                     "order by gl_kdrq desc,id desc limit 1");
-        base.bind(1, goods);
-        base.bind(2, warehouse);
-        base.bind(3, fromDate);
-        if (base.step()) {
-            Q = base.num(0);
-            C = base.num(1);
-            A = base.num(2);
-        } else {
-            Stmt g("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
-            g.bind(1, goods);
-            if (g.step())
-                C = g.num(0);
-        }
-    }
+    const Balance base = balanceBefore(goods, warehouse, fromDate);
+    double Q = base.qty, C = base.cost, A = base.value;
 
     QVector<WalkRow> rows;
     {

@@ -18,6 +18,14 @@ bool updatesStockCost(const QString& flag);
 // The discount pseudo-goods: ledger rows, but no stock movement.
 inline const char* discountGoods() { return "00000000"; }
 
+// The balance a walk from the date starts from: the newest row of the goods
+// in the warehouse before the date, else nothing in stock at the goods' own
+// average.
+struct Balance {
+    double qty = 0, cost = 0, value = 0;
+};
+Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date);
+
 // Walks the ledger of one goods in one warehouse from the date on (rows of
 // that date posted before are walked again from the base), rewriting the
 // running columns; excludeId (> 0) is left out of the walk. When flag is one

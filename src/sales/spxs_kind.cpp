@@ -1,6 +1,7 @@
 #include "sales/spxs.h"
 
 #include "core/datamodule.h"
+#include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 
 namespace {
@@ -118,18 +119,7 @@ DocKind TF_Spxs::describe()
                           {QStringLiteral("审核日期"), QStringLiteral("ls_chkrq"), 80}};
     count(docCols, QStringLiteral("单据合计："));
     sums(docCols, {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("wfje"), QStringLiteral("yhje")});
-    QList<Col> sumCols = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                          {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                          {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                          {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty},
-                          {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Price},
-                          {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 70, Col::Qty},
-                          {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                          {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                          {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 100},
-                          {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}};
-    count(sumCols, QStringLiteral("品种合计："));
-    sums(sumCols, {QStringLiteral("sl"), QStringLiteral("zje")});
+    const ListStatement summaryStatement = liststatements::salesSummary();
     QList<Col> ledger = {{QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 120},
                          {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                          {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
@@ -167,19 +157,10 @@ DocKind TF_Spxs::describe()
         .detailLabel = QStringLiteral("{djh} {kh_name}"),
         .report = QStringLiteral("spxsdjb"),
         .menuGrids = {0}};
-    const QString saleLinesOfGoods = QStringLiteral(
-        "(select sum(d.%1) from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
-        "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and "
-        "f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s))");
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
-        // each goods' lines summed through their index, goods in order: the
-        // first screenful needs the first goods only, not every line
-        .sql = QStringLiteral("select * from (select a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,"
-                              "a.g_sccs,a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null "
-                              "order by id")
-                   .arg(saleLinesOfGoods.arg(QStringLiteral("ls_sl")), saleLinesOfGoods.arg(QStringLiteral("ls_zje"))),
-        .columns = sumCols,
+        .sql = summaryStatement.sql,
+        .columns = summaryStatement.columns,
         .list = &F_DataModule->Q_GXsHZ,
         .dayEnd = true,
         .detailSql = QStringLiteral(

@@ -8,6 +8,7 @@
 #include "sales/register_sales.h"
 #include "production/register_production.h"
 #include "finance/register_finance.h"
+#include "reports/register_ledger.h"
 #include "stock/register_stock.h"
 #include "shell/register_admin.h"
 #include "shell/register_shell.h"
@@ -52,6 +53,7 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
     registerProductionForms();
     registerReportsForms();
     registerFinanceForms();
+    registerLedgerReportForms();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component

@@ -1,0 +1,52 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The stock maintenance tools that rewrite stored costs and balances. Each
+// run is one transaction on the account book and touches only the chosen
+// warehouse ("-1" = every warehouse) and the rows dated on or after its
+// start date: a failure or a cancel leaves the book as it was.
+//
+// The running balances follow the tool's own kind rules, not those of
+// recalcStockFrom (stockledger.h), which the postings use.
+namespace ledgertools {
+
+// Told the pairs (goods, warehouse) done and their number; answering false
+// stops the run and takes back everything it wrote.
+using Progress = std::function<bool(int done, int total)>;
+
+struct RunResult {
+    bool cancelled = false;
+    int pairs = 0;    // goods and warehouse pairs walked
+    int rows = 0;     // ledger rows walked
+};
+
+// How a ledger kind moves the stock in the recalculation: +gl_sl, -gl_sl or
+// not at all, whether the row enters the moving average and whether a row
+// leaving the stock at zero takes its own price.
+struct KindRule {
+    int sign = 0;            // +1, -1, 0
+    bool average = false;
+    bool zeroRule = false;
+};
+KindRule recalcRule(const QString& flag, double qty);
+
+// Recalculates, from the date on, the running quantity, average cost, value
+// and previous balance of every ledger row of each stock row (jxc_kcsp) of
+// the warehouse, sets the stock row's kc_cbj, the goods' average g_pjjj,
+// their totals g_kc and the stock rows' sold quantities kc_xssl. Duplicate
+// stock rows of a goods in a warehouse become one, their quantities added.
+RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress = {});
+
+// Sets the average cost of a goods in one warehouse or in all ("-1"): the
+// stock rows' kc_cbj, the balance of the last ledger row there and the
+// goods' average. Answers the refusal, empty when done.
+QString setAverageCost(const QString& goods, const QString& warehouse, double cost);
+
+// Re-prices the outbound and return rows from the date on at the cost valid
+// at each row (sales and customer returns: their cost and profit); with
+// rewriteDocuments the source document lines take the same price.
+RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, bool rewriteDocuments,
+                          const Progress& progress = {});
+
+}  // namespace ledgertools

@@ -1,0 +1,55 @@
+#pragma once
+#include "core/datamodule.h"
+#include "platform/db/connection.h"
+
+#include <QByteArray>
+#include <QString>
+#include <sqlite3.h>
+
+// A prepared statement of the account connection's cache: routines that run
+// once per ledger row parse their statements once per connection, not once
+// per row. Binds by position from 1.
+class PreparedStmt {
+public:
+    explicit PreparedStmt(const char* sql)
+        : m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(accountDb().takeStatement(m_sql))
+    {
+    }
+    ~PreparedStmt() { accountDb().giveBackStatement(m_sql, m_s); }
+    PreparedStmt(const PreparedStmt&) = delete;
+    PreparedStmt& operator=(const PreparedStmt&) = delete;
+
+    void bind(int i, const QString& v)
+    {
+        const QByteArray u = v.toUtf8();
+        sqlite3_bind_text(m_s, i, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
+    void bind(int i, double v) { sqlite3_bind_double(m_s, i, v); }
+    void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
+        return false;
+    }
+    void reset()
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+    double num(int col) const { return sqlite3_column_double(m_s, col); }   // NULL and text -> 0
+    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+    QString text(int col) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
+        return p ? QString::fromUtf8(p) : QString();
+    }
+
+private:
+    QByteArray m_sql;   // the literal, not copied
+    sqlite3_stmt* m_s = nullptr;
+};

@@ -1,0 +1,152 @@
+#include "coreui/liststatements.h"
+
+#include "core/loginstate.h"
+#include "core/rounding.h"
+
+#include <QRegularExpression>
+
+namespace liststatements {
+
+namespace {
+using Col = DocColumn;
+
+void footer(QList<Col>& cols, const QString& caption, const QStringList& sums)
+{
+    cols[0].footerCaption = caption;
+    cols[1].footer = Col::Count;
+    for (Col& c : cols)
+        if (sums.contains(c.field))
+            c.footer = Col::Sum;
+}
+
+// The ledger columns of the receipt and issue statistics, the date captioned
+// for the side.
+QList<Col> ledgerColumns(const QString& dateCaption, const QList<Col>& tail)
+{
+    QList<Col> cols = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                       {dateCaption, QStringLiteral("gl_kdrq"), 120},
+                       {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 140},
+                       {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                       {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, Col::Money},
+                       {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, Col::Qty},
+                       {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, Col::Money},
+                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                       {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 80}};
+    cols += tail;
+    footer(cols, QStringLiteral("记录数："), {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")});
+    return cols;
+}
+}  // namespace
+
+ListStatement salesSummary()
+{
+    QList<Col> cols = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                       {QStringLiteral("数量"), QStringLiteral("sl"), 60, Col::Qty},
+                       {QStringLiteral("总金额"), QStringLiteral("zje"), 80, Col::Price},
+                       {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 70, Col::Qty},
+                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                       {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 100},
+                       {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}};
+    footer(cols, QStringLiteral("品种合计："), {QStringLiteral("sl"), QStringLiteral("zje")});
+    // each goods' lines summed through their index, goods in order: the
+    // first screenful needs the first goods only, not every line
+    const QString linesOfGoods = QStringLiteral(
+        "(select sum(d.%1) from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
+        "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and "
+        "f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s))");
+    return {QStringLiteral("select * from (select a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,"
+                           "a.g_sccs,a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null "
+                           "order by id")
+                .arg(linesOfGoods.arg(QStringLiteral("ls_sl")), linesOfGoods.arg(QStringLiteral("ls_zje"))),
+            cols};
+}
+
+ListStatement issueStatistics()
+{
+    const QString cols = QStringLiteral(
+        "a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,a.dw_name,a.gg_name,"
+        "a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,d.g_sccs,");
+    return {QStringLiteral("select * from (select ") + cols +
+                QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
+                               "jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and "
+                               "d.gc_sn=c.gc_sn and a.ghs_sn=e.kh_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
+                               "a.gl_kdrq<=:d2 and a.gl_flag='xs' "
+                               "union all select ") +
+                cols +
+                QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
+                               "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and "
+                               "d.gc_sn=c.gc_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "
+                               "a.gl_flag='ly') DERIVEDTBL "
+                               "order by gl_kdrq desc,id"),
+            ledgerColumns(QStringLiteral("出库日期"),
+                          {{QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                           {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                           {QStringLiteral("客户地址"), QStringLiteral("kh_address"), 120},
+                           {QStringLiteral("所属地区"), QStringLiteral("z_name"), 80},
+                           {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark},
+                           {QStringLiteral("单据备注"), QStringLiteral("gl_note"), 100}})};
+}
+
+ListStatement receiptStatistics()
+{
+    return {QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d "
+                           "where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and "
+                           "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='cj' or a.gl_flag='sc') "
+                           "order by a.gl_kdrq desc,a.id"),
+            ledgerColumns(QStringLiteral("入库日期"),
+                          {{QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                           {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark},
+                           {QStringLiteral("单据备注"), QStringLiteral("gl_note"), 100},
+                           {QStringLiteral("商品备注"), QStringLiteral("g_bz"), 100}})};
+}
+
+ListStatement stockList()
+{
+    QList<Col> cols = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
+                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                       {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 80},
+                       {QStringLiteral("库存数量"), QStringLiteral("kcsl"), 70, Col::Qty},
+                       {QStringLiteral("成本均价"), QStringLiteral("cbjj"), 70, Col::Money},
+                       {QStringLiteral("库存金额"), QStringLiteral("kczje"), 80, Col::Money},
+                       {QStringLiteral("零售价"), QStringLiteral("g_sj"), 70, Col::Price},
+                       {QStringLiteral("零售金额"), QStringLiteral("xszje"), 80, Col::Price},
+                       {QStringLiteral("销售数量"), QStringLiteral("xssl"), 70, Col::Qty}};
+    footer(cols, QStringLiteral("记录数："), {QStringLiteral("kcsl"), QStringLiteral("kczje"), QStringLiteral("xszje"),
+                                            QStringLiteral("xssl")});
+    const int n = amountDecimals;
+    const QString cbjj = QStringLiteral("iif(b.kcsl<>0,abs(") + sqlRound(QStringLiteral("b.zje/b.kcsl"), n) +
+                         QStringLiteral("),a.g_pjjj)");
+    return {QStringLiteral("select * from (select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sj,c.gc_name,"
+                           "b.kcsl,b.xssl,") +
+                cbjj + QStringLiteral(" as cbjj,") + sqlRound(cbjj + QStringLiteral("*b.kcsl"), n) +
+                QStringLiteral(" as kczje,a.g_sj*b.kcsl as xszje from jxc_goods a,jxc_goodsclass c,(select g_sn,"
+                               "sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje from jxc_kcsp group "
+                               "by g_sn) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and a.g_sn<>'00000000') DERIVEDTBL "
+                               "order by g_sn"),
+            cols};
+}
+
+QString unbound(const QString& sql)
+{
+    static const QRegularExpression bind(QStringLiteral("\\{bind:\\w+\\}"));
+    QString s = sql;
+    return s.remove(bind);
+}
+
+QVariantMap dayValues(const QDate& day)
+{
+    const QString d = day.toString(QStringLiteral("yyyy-MM-dd"));
+    return {{QStringLiteral("d1"), d}, {QStringLiteral("d2"), d + QStringLiteral(" 23:59:59")},
+            {QStringLiteral("s"), QStringLiteral("%")}};
+}
+
+}  // namespace liststatements

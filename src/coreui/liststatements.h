@@ -1,0 +1,36 @@
+#pragma once
+#include "coreui/gridtools.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// List statements that a window shows and the daily e-mail exports: one
+// text and one set of columns for both, so the mailed workbook holds what
+// the window lists. Statements use ":d1"/":d2" for the period ("yyyy-MM-dd",
+// the second to 23:59:59), ":s" for the party pattern and "{bind:<alias>}"
+// where a restricted operator's warehouses are bound.
+struct ListStatement {
+    QString sql;
+    QList<DocColumn> columns;
+};
+
+namespace liststatements {
+
+// Per goods sold on approved sales of the period: quantity, amount and the
+// goods' current stock (the sales window's summary view).
+ListStatement salesSummary();
+// Posted sales and requisition rows of the period (出库统计表).
+ListStatement issueStatistics();
+// Posted purchase and production receipt rows of the period (入库统计表).
+ListStatement receiptStatistics();
+// Every goods' stock over all warehouses with its cost and value (商品库存).
+ListStatement stockList();
+
+// The statement for every warehouse: the warehouse bindings left out.
+QString unbound(const QString& sql);
+// The values of one day for every party: d1, d2 to the day's end and s "%".
+QVariantMap dayValues(const QDate& day);
+
+}  // namespace liststatements

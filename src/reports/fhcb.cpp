@@ -1,0 +1,103 @@
+#include "reports/fhcb.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+
+namespace {
+using C = DocColumn;
+
+// The kinds of the chosen party: a department's requisitions and returns,
+// a customer's sales and returns, or all four.
+QString partyAndKinds(const StatFilter& f)
+{
+    if (!f.hasParty())
+        return QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='ly' or a.gl_flag='xt' or a.gl_flag='lt')");
+    return (f.department() ? QStringLiteral(" and (a.gl_flag='ly' or a.gl_flag='lt')")
+                           : QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt')")) +
+           QStringLiteral(" and a.ghs_sn=:party");
+}
+}  // namespace
+
+StatDesc TF_Fhcb::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("发货成本统计");
+    d.party = StatDesc::Customer;
+    d.partyLabel = QStringLiteral("客户/部门：");
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品名称或编码：");
+    d.money = StatDesc::ByKind;
+
+    StatView docs;
+    docs.caption = QStringLiteral("单据表");
+    docs.list = &F_DataModule->Q_Rktj;
+    docs.report = QStringLiteral("fhcbdjb");
+    docs.sql = [](const StatFilter& f) {
+        return QStringLiteral("select a.*,a.gl_zcb as zje,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
+                              "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.g_sn=c.g_sn and c.gc_sn=d.gc_sn and "
+                              "a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn='") + f.classCode + QStringLiteral("'")) +
+               StatFilter::restriction(QStringLiteral("b")) +
+               QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key)") + partyAndKinds(f) +
+               QStringLiteral(" order by a.id desc");
+    };
+    docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+                    {QStringLiteral("出库日期"), QStringLiteral("gl_kdrq"), 90, C::Text, C::Count},
+                    {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120},
+                    {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                    {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+                    {QStringLiteral("类别名称"), QStringLiteral("gc_name"), 70},
+                    {QStringLiteral("单价"), QStringLiteral("gl_dj"), 70, C::Price},
+                    {QStringLiteral("成本价"), QStringLiteral("gl_cbj"), 70, C::Money},
+                    {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, C::Qty, C::Sum},
+                    {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 80, C::Price, C::Sum},
+                    {QStringLiteral("总成本"), QStringLiteral("zje"), 80, C::Money, C::Sum},
+                    {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                    {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                    {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
+                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                    {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}};
+
+    StatView sum;
+    sum.caption = QStringLiteral("汇总表");
+    sum.list = &F_DataModule->Q_Fhtj;
+    sum.report = QStringLiteral("fhcbhzb");
+    sum.numberField.clear();
+    sum.sql = [](const StatFilter& f) {
+        return QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,c.gc_name,b.* from jxc_goods a,"
+                              "jxc_goodsclass c,(select a.g_sn,a.ghs_name,sum(a.gl_sl) as zsl,sum(a.gl_zcb) as zje "
+                              "from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
+                              "a.gl_kdrq<=:d2") +
+               StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f) +
+               QStringLiteral(" group by a.g_sn,a.ghs_name) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn") +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn='") + f.classCode + QStringLiteral("'")) +
+               QStringLiteral(" order by a.g_sn");
+    };
+    sum.columns = {{QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+                   {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80, C::Text, C::Count},
+                   {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+                   {QStringLiteral("类别名称"), QStringLiteral("gc_name"), 70},
+                   {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                   {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                   {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
+                   {QStringLiteral("数量"), QStringLiteral("zsl"), 60, C::Qty, C::Sum},
+                   {QStringLiteral("成本"), QStringLiteral("zje"), 80, C::Money, C::Sum}};
+    d.views = {docs, sum};
+    d.kinds = {{QStringLiteral("所有单据(&V)"), {}},
+               {QStringLiteral("销售出库单(&W)"), QStringLiteral("xs")},
+               {QStringLiteral("顾客退货单(&X)"), QStringLiteral("xt")},
+               {QStringLiteral("部门领用单(&Y)"), QStringLiteral("ly")},
+               {QStringLiteral("部门退回单(&Z)"), QStringLiteral("lt")}};
+    d.kindLike = true;
+    d.documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),
+                    QStringLiteral("spxs")},
+                   {QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}},
+                   {QStringLiteral("LY"), QStringLiteral("LY"), nullptr, QStringLiteral("bmlyd.fr3"), QStringLiteral("LY"), {}},
+                   {QStringLiteral("LT"), QStringLiteral("LY"), nullptr, QStringLiteral("bmthd.fr3"), QStringLiteral("LY"), {}}};
+    d.printVariables = [](StatPanel&, report::Report& r) {
+        r.setVariable(QStringLiteral("title"), QStringLiteral("'发货成本统计'"));
+    };
+    return d;
+}
+
+TF_Fhcb::TF_Fhcb(QWidget* parent) : TF_StatWindow(desc(), parent) {}

@@ -1,0 +1,61 @@
+#include "reports/jxchz.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "reports/movementsummary.h"
+
+#include <QCheckBox>
+
+StatDesc TF_Jxchz::desc()
+{
+    using Col = DocColumn;
+    StatDesc d;
+    d.caption = QStringLiteral("进销存汇总表");
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品相关信息：");
+    d.warehouse = true;
+    d.money = StatDesc::ByKind;
+    d.switches = {{QStringLiteral("chkBq"), QStringLiteral("统计本期"), true},
+                  {QStringLiteral("chkCbj"), QStringLiteral("按成本价统计"), false}};
+    StatView v;
+    v.list = &F_DataModule->Q_Jxchz;
+    v.report = QStringLiteral("jxchzb");
+    v.numberField.clear();
+    // the operator's work rows are refilled for every query
+    v.sql = [](const StatFilter& f) {
+        movementsummary::Filter m;
+        m.from = f.date1;
+        m.to = f.date2;
+        m.warehouse = f.warehouse.isEmpty() ? QStringLiteral("-1") : f.warehouse;
+        m.key = f.key;
+        m.classCode = f.classCode;
+        m.periodOnly = f.on(QStringLiteral("chkBq"));
+        m.atCost = f.on(QStringLiteral("chkCbj"));
+        if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
+            return QStringLiteral("select * from jxc_jxchz where 1=0");
+        movementsummary::fill(m);
+        return movementsummary::listSql(m);
+    };
+    v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, Col::Text, Col::NoFooter, QStringLiteral("记录数：")},
+                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, Col::Text, Col::Count},
+                 {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                 {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
+                 {QStringLiteral("类别名称"), QStringLiteral("gc_name"), 80},
+                 {QStringLiteral("上期数量"), QStringLiteral("gl_kc"), 70, Col::Qty, Col::Sum},
+                 {QStringLiteral("上期金额"), QStringLiteral("gl_kczje"), 80, Col::Money, Col::Sum},
+                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), 70, Col::Qty, Col::Sum},
+                 {QStringLiteral("入库金额"), QStringLiteral("rkzje"), 80, Col::Money, Col::Sum},
+                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), 70, Col::Qty, Col::Sum},
+                 {QStringLiteral("出库金额"), QStringLiteral("ckzje"), 80, Col::Price, Col::Sum},
+                 {QStringLiteral("期末数量"), QStringLiteral("glkc"), 70, Col::Qty, Col::Sum},
+                 {QStringLiteral("期末金额"), QStringLiteral("glkczje"), 80, Col::Money, Col::Sum}};
+    d.views = {v};
+    d.activated = [](StatPanel& p) {
+        if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkCbj")))
+            c->setVisible(showCostRight);
+    };
+    return d;
+}
+
+TF_Jxchz::TF_Jxchz(QWidget* parent) : TF_StatWindow(desc(), parent) {}

@@ -1,0 +1,207 @@
+#include "reports/jxcmx.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "core/textutil.h"
+#include "coreui/inputrules.h"
+#include "coreui/unapprove.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/forms.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace {
+using C = DocColumn;
+
+// The goods key: equal to one of the goods fields (精确查询) or contained.
+QString keyCondition(const StatFilter& f, const QString& alias)
+{
+    if (f.key.isEmpty())
+        return {};
+    if (f.on(QStringLiteral("chkJq")))
+        return QStringLiteral(" and (%1.g_sn='%2' or %1.g_jm='%2' or %1.g_name='%2' or %1.gg_name='%2')")
+            .arg(alias, f.key);
+    return QStringLiteral(" and (%1.g_sn like :key or %1.g_jm like :key or %1.g_name like :key or %1.gg_name like :key)")
+        .arg(alias);
+}
+
+QString warehouseCondition(const StatFilter& f)
+{
+    return f.warehouse.isEmpty() ? StatFilter::restriction(QStringLiteral("b")) : QStringLiteral(" and a.ck_sn=:ck");
+}
+
+const char* kLedger =
+    "a.id,a.gl_flag,a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.ck_sn,a.ck_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_cbj,a.gl_zcb,"
+    "a.gl_kc,a.gl_pjjj,a.gl_kczje,a.gl_sqsl,a.gl_sqje,a.gl_checker,a.gl_chkrq,a.a_name,a.ghs_name,a.t_ph";
+
+// The movement rows: each listed kind with its document text and its in or
+// out band in positive quantities.
+QString movementSql(const StatFilter& f)
+{
+    const bool cost = f.on(QStringLiteral("chkCbj"));
+    const QString in = QStringLiteral(
+        "(a.gl_flag='qc' or a.gl_flag='cj' or a.gl_flag='pd' or (a.gl_flag='db' and a.gl_sl>0) or a.gl_flag='by' or "
+        "a.gl_flag='sc' or a.gl_flag='jg')");
+    const QString inBack = QStringLiteral("(a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) or a.gl_flag='lt')");
+    const QString outBack = QStringLiteral(
+        "(a.gl_flag='ct' or (a.gl_flag='db' and a.gl_sl<0) or a.gl_flag='bs' or a.gl_flag='st' or a.gl_flag='bf' or "
+        "a.gl_flag='pl')");
+    const QString out = QStringLiteral("((a.gl_flag='xs' and a.gl_sl>=0) or a.gl_flag='ly')");
+    const QString sale = QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
+    // sales and customer returns at their cost when asked
+    const QString price = cost ? QStringLiteral("iif(%1,a.gl_cbj,a.gl_dj)").arg(sale) : QStringLiteral("a.gl_dj");
+    const QString amountBack = cost ? QStringLiteral("iif(%1,abs(a.gl_zcb),-a.gl_zje)").arg(sale)
+                                    : QStringLiteral("-a.gl_zje");
+    const QString amount = cost ? QStringLiteral("iif(%1,a.gl_zcb,a.gl_zje)").arg(sale) : QStringLiteral("a.gl_zje");
+    QString s = QStringLiteral("select c.*,m.gc_name,g.dw_name,g.gg_name,g.color_name from (select ") +
+                QLatin1String(kLedger) +
+                QStringLiteral(",case when a.gl_flag='qc' then '期初数' when a.gl_flag='cj' then '采购入库单' "
+                               "when a.gl_flag='ct' then '采购退货单' when a.gl_flag='xs' and a.gl_sl>=0 then '商品销售单' "
+                               "when a.gl_flag='xt' or a.gl_flag='xs' then '顾客退货单' when a.gl_flag='pd' then '库存盘点单' "
+                               "when a.gl_flag='db' and a.gl_sl>0 then '库存调拨入库' when a.gl_flag='db' then '库存调拨出库' "
+                               "when a.gl_flag='bs' then '商品报损' when a.gl_flag='by' then '商品报溢' "
+                               "when a.gl_flag='sc' then '生产入库单' when a.gl_flag='st' then '次品返工单' "
+                               "when a.gl_flag='ly' then '部门领用单' when a.gl_flag='lt' then '部门退回单' "
+                               "when a.gl_flag='jg' then '加工入库' when a.gl_flag='bf' then '产品报废' else '配料出库' end "
+                               "as dnote,");
+    s += QStringLiteral("case when %1 then a.gl_dj when %2 then %3 else 0 end as rkdj,"
+                        "case when %1 then a.gl_sl when %2 then -a.gl_sl else 0 end as rksl,"
+                        "case when %1 then a.gl_zje when %2 then %4 else 0 end as rkje,")
+             .arg(in, inBack, price, amountBack);
+    s += QStringLiteral("case when %1 then a.gl_dj when %2 then %3 else 0 end as ckdj,"
+                        "case when %1 then -a.gl_sl when %2 then a.gl_sl else 0 end as cksl,"
+                        "case when %1 then -a.gl_zje when %2 then %4 else 0 end as ckje ")
+             .arg(outBack, out, price, amount);
+    s += QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
+                        "and a.g_name is not null and ((a.gl_flag='qc' and a.gl_sl<>0) or a.gl_flag in ('cj','ct','xs',"
+                        "'xt','pd','db','bs','by','sc','st','ly','lt','jg','bf','pl'))") +
+         warehouseCondition(f) +
+         QStringLiteral(") c,jxc_goods g,jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") +
+         keyCondition(f, QStringLiteral("g")) +
+         (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
+         QStringLiteral(" order by c.ck_name,c.g_sn,c.gl_kdrq,c.id");
+    return s;
+}
+
+// The opening rows, whatever their date.
+QString openingSql(const StatFilter& f)
+{
+    return QStringLiteral("select ") + QLatin1String(kLedger) +
+           QStringLiteral(",'期初数' as dnote,a.gl_dj as rkdj,a.gl_sl as rksl,a.gl_zje as rkje,0 as ckdj,0 as cksl,"
+                          "0 as ckje,m.gc_name,g.dw_name,g.gg_name,g.color_name from jxc_goodslist a,jxc_ckxx b,"
+                          "jxc_goods g,jxc_goodsclass m where a.ck_sn=b.ck_sn and a.g_sn=g.g_sn and g.gc_sn=m.gc_sn "
+                          "and a.gl_flag='qc'") +
+           warehouseCondition(f) +
+           (f.on(QStringLiteral("chkZero")) ? QStringLiteral(" and a.gl_sl<>0") : QString()) +
+           (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
+           keyCondition(f, QStringLiteral("a")) + QStringLiteral(" order by a.g_sn,a.gl_kdrq,a.id");
+}
+}  // namespace
+
+StatDesc TF_Jxcmx::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("进销存明细表");
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品相关信息：");
+    d.warehouse = true;
+    d.money = StatDesc::ByKind;
+    d.switches = {{QStringLiteral("chkJq"), QStringLiteral("精确查询"), false, false},
+                  {QStringLiteral("chkQcjz"), QStringLiteral("查看期初建账信息"), false},
+                  {QStringLiteral("chkZero"), QStringLiteral("数量为0不显示"), false},
+                  {QStringLiteral("chkCbj"), QStringLiteral("按成本价统计"), false}};
+    StatView v;
+    v.list = &F_DataModule->Q_Jxcmx;
+    v.report = QStringLiteral("jxcmxb");
+    v.sql = [](const StatFilter& f) { return f.on(QStringLiteral("chkQcjz")) ? openingSql(f) : movementSql(f); };
+    v.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::Count, QStringLiteral("记录数：")},
+                 {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 90},
+                 {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 100},
+                 {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                 {QStringLiteral("商品名称"), QStringLiteral("g_name"), 110},
+                 {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 70},
+                 {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                 {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
+                 {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
+                 {QStringLiteral("单据类型"), QStringLiteral("dnote"), 80},
+                 {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 70},
+                 {QStringLiteral("上期数量"), QStringLiteral("gl_sqsl"), 60, C::Qty},
+                 {QStringLiteral("上期金额"), QStringLiteral("gl_sqje"), 70, C::Money},
+                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), 60, C::Qty, C::Sum},
+                 {QStringLiteral("入库单价"), QStringLiteral("rkdj"), 60, C::Money},
+                 {QStringLiteral("入库金额"), QStringLiteral("rkje"), 70, C::Money, C::Sum},
+                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), 60, C::Qty, C::Sum},
+                 {QStringLiteral("出库单价"), QStringLiteral("ckdj"), 60, C::Price},
+                 {QStringLiteral("出库金额"), QStringLiteral("ckje"), 70, C::Price, C::Sum},
+                 {QStringLiteral("结存数量"), QStringLiteral("gl_kc"), 60, C::Qty},
+                 {QStringLiteral("结存单价"), QStringLiteral("gl_pjjj"), 60, C::Money},
+                 {QStringLiteral("结存金额"), QStringLiteral("gl_kczje"), 70, C::Money},
+                 {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                 {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
+                 {QStringLiteral("审核日期"), QStringLiteral("gl_chkrq"), 80},
+                 {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}};
+    d.views = {v};
+    d.activated = [](StatPanel& p) {
+        if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkCbj")))
+            c->setVisible(showCostRight);
+        if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkZero")))
+            c->setVisible(p.switchBoxes.value(QStringLiteral("chkQcjz"))->isChecked());
+    };
+    d.afterQuery = [](StatPanel& p) {
+        if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkZero")))
+            c->setVisible(p.switchBoxes.value(QStringLiteral("chkQcjz"))->isChecked());
+    };
+    return d;
+}
+
+TF_Jxcmx::TF_Jxcmx(QWidget* parent) : TF_StatWindow(desc(), parent)
+{
+    btn_UnChk = namedButton(QStringLiteral("btn_UnChk"), QStringLiteral("取消审核"), this);
+    btn_Jgtb = namedButton(QStringLiteral("btn_Jgtb"), QStringLiteral("价格核对"), this);
+    panel->buttonRow->insertWidget(0, btn_Jgtb);
+    panel->buttonRow->insertWidget(0, btn_UnChk);
+    connect(btn_UnChk, &QPushButton::clicked, this, &TF_Jxcmx::btn_UnChkClick);
+    connect(btn_Jgtb, &QPushButton::clicked, this, &TF_Jxcmx::btn_JgtbClick);
+}
+
+void TF_Jxcmx::FormActivate()
+{
+    // opened from the stock query for one goods: its code, matched exactly
+    const QString goods = detailGoodsSn;
+    detailGoodsSn.clear();
+    if (goods.isEmpty())
+        setWindowTitle(QStringLiteral("进销存明细表"));
+    TF_StatWindow::FormActivate();
+    if (!goods.isEmpty()) {
+        panel->tKey->setText(goods);
+        panel->switchBoxes.value(QStringLiteral("chkJq"))->setChecked(true);
+        panel->search();
+    }
+}
+
+void TF_Jxcmx::btn_UnChkClick()
+{
+    db::Dataset* q = panel->result();
+    if (!q || !q->active() || q->isEmpty())
+        return;
+    const QString number = q->fieldByName(QStringLiteral("gl_djh")).asString();
+    const QString prefix = number.left(2).toUpper();
+    static const QStringList kinds = {"CJ", "CT", "SC", "ST", "XS", "XT", "LY", "LT", "PD", "DB", "BS", "BY"};
+    if (!kinds.contains(prefix))
+        return;
+    unCheckResult.clear();
+    if (unapproveShowing(prefix, number))
+        panel->search();
+}
+
+void TF_Jxcmx::btn_JgtbClick()
+{
+    db::Dataset* q = panel->result();
+    if (!q || !q->active() || q->isEmpty() || !Forms::isRegistered(QStringLiteral("TF_Jxctj_Tb")))
+        return;
+    Forms::showByClassName(QStringLiteral("TF_Jxctj_Tb"));
+    panel->search();
+}

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/db/connection.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+// The stock movement summary (进销存汇总表): per goods the opening balance,
+// receipts, issues and closing balance of a period, gathered into the
+// operator's rows of the work table jxc_jxchz.
+namespace movementsummary {
+
+struct Filter {
+    QString from, to;            // "yyyy-MM-dd"
+    QString warehouse = QStringLiteral("-1");   // "-1" every warehouse the operator may see
+    QString key;                 // goods code, short code, name or model (规格型号) contains it
+    QString classCode;           // class prefix (the list only); empty every class
+    bool periodOnly = true;      // 统计本期: only goods that moved in the period
+    bool atCost = false;         // 按成本价统计: sales and customer returns at their cost
+};
+
+// Refills the operator's work rows. The balances are the ledger's own
+// running figures: for every warehouse of a listed goods the last row before
+// the period opens it and the last row up to its end closes it, so closing
+// = opening + receipts − issues for every goods.
+void fill(const Filter& f);
+// The statements fill runs, in order (SQLite's own dialect).
+struct Statement {
+    QString sql;
+    db::Params params;
+};
+QList<Statement> fillStatements(const Filter& f);
+
+// The list over the operator's work rows: g_sn, gl_kc, gl_kczje (opening),
+// rksl, rkzje, cksl, ckzje, glkc, glkczje (closing) and the goods columns.
+QString listSql(const Filter& f);
+// The values listSql binds.
+QVariantMap listValues(const Filter& f);
+
+}  // namespace movementsummary

@@ -1,0 +1,110 @@
+#include "reports/xsmltj.h"
+
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+
+namespace {
+using C = DocColumn;
+
+// The optional conditions of both views on the ledger rows (alias x) and
+// their warehouse (alias w).
+QString rowConditions(const StatFilter& f, const QString& x, const QString& w)
+{
+    QString s = QStringLiteral(" and (%1.g_sn like :key or %1.g_name like :key or %1.g_jm like :key or "
+                               "%1.ck_name like :key)").arg(x);
+    s += StatFilter::restriction(w);
+    if (f.hasParty())
+        s += QStringLiteral(" and %1.ghs_sn=:party").arg(x);
+    if (!f.warehouse.isEmpty())
+        s += QStringLiteral(" and %1.ck_sn=:ck").arg(x);
+    return s;
+}
+}  // namespace
+
+StatDesc TF_Xsmltj::desc()
+{
+    StatDesc d;
+    d.caption = QStringLiteral("销售毛利统计表");
+    d.party = StatDesc::Customer;
+    d.partyLabel = QStringLiteral("客户/部门：");
+    d.classPicker = true;
+    d.keyLabel = QStringLiteral("商品或客户地址：");
+    d.warehouse = true;
+    d.money = StatDesc::ByKind;
+
+    StatView docs;
+    docs.caption = QStringLiteral("单据表");
+    docs.list = &F_DataModule->Q_Rktj;
+    docs.report = QStringLiteral("xsmldjb");
+    docs.sql = [](const StatFilter& f) {
+        return QStringLiteral("select a.*,a.gl_zcb as glcbj,a.gl_lr as xslr,c.gc_name,"
+                              "iif(a.gl_zje<>0,a.gl_lr*100.00/a.gl_zje,0) as lrl from jxc_goodslist a,jxc_goods b,"
+                              "jxc_goodsclass c,jxc_ckxx d where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh<>'' "
+                              "and a.ck_sn=d.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "
+                              "(a.gl_flag='xs' or a.gl_flag='xt')") +
+               rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn like :cls")) +
+               QStringLiteral(" order by a.id desc");
+    };
+    docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+                    {QStringLiteral("客户名称"), QStringLiteral("ghs_name"), 120, C::Text, C::Count},
+                    {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
+                    {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+                    {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 70},
+                    {QStringLiteral("数量"), QStringLiteral("gl_sl"), 60, C::Qty, C::Sum},
+                    {QStringLiteral("成本价"), QStringLiteral("gl_cbj"), 70, C::Money},
+                    {QStringLiteral("成本额"), QStringLiteral("glcbj"), 80, C::Money, C::Sum},
+                    {QStringLiteral("销售价"), QStringLiteral("gl_dj"), 70, C::Price},
+                    {QStringLiteral("销售额"), QStringLiteral("gl_zje"), 80, C::Price, C::Sum},
+                    {QStringLiteral("毛利"), QStringLiteral("xslr"), 80, C::Money, C::Sum},
+                    {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60},
+                    {QStringLiteral("销售日期"), QStringLiteral("gl_kdrq"), 90},
+                    {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                    {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                    {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
+                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                    {QStringLiteral("客户地址"), QStringLiteral("gl_fdmc"), 100},
+                    {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}};
+
+    StatView sum;
+    sum.caption = QStringLiteral("汇总表");
+    sum.list = &F_DataModule->Q_Mltj;
+    sum.report = QStringLiteral("xsmlhzb");
+    sum.numberField.clear();
+    sum.sql = [](const StatFilter& f) {
+        return QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,d.*,"
+                              "iif(d.zje<>0,d.zlr*100.00/d.zje,0) as lrl from jxc_goods a,jxc_goodsclass b,jxc_khxx c,"
+                              "(select x.g_sn,x.ghs_sn,sum(x.gl_zcb) as glzcb,sum(x.gl_sl) as zsl,sum(x.gl_zje) as zje,"
+                              "sum(x.gl_lr) as zlr from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and "
+                              "(x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2") +
+               rowConditions(f, QStringLiteral("x"), QStringLiteral("y")) +
+               QStringLiteral(" group by x.g_sn,x.ghs_sn) d where a.gc_sn=b.gc_sn and a.g_sn=d.g_sn and "
+                              "c.kh_sn=d.ghs_sn") +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and b.gc_sn like :cls")) +
+               QStringLiteral(" order by a.g_sn desc");
+    };
+    sum.columns = {{QStringLiteral("客户名称"), QStringLiteral("kh_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
+                   {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80, C::Text, C::Count},
+                   {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},
+                   {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 70},
+                   {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
+                   {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                   {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
+                   {QStringLiteral("销售成本"), QStringLiteral("glzcb"), 80, C::Money, C::Sum},
+                   {QStringLiteral("销售数量"), QStringLiteral("zsl"), 70, C::Qty, C::Sum},
+                   {QStringLiteral("销售额"), QStringLiteral("zje"), 80, C::Price, C::Sum},
+                   {QStringLiteral("毛利"), QStringLiteral("zlr"), 80, C::Money, C::Sum},
+                   {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60},
+                   {QStringLiteral("客户地址"), QStringLiteral("kh_address"), 100}};
+    d.views = {docs, sum};
+    d.kinds = {{QStringLiteral("所有单据(&X)"), {}},
+               {QStringLiteral("销售出库单(&Y)"), QStringLiteral("xs")},
+               {QStringLiteral("顾客退货单(&Z)"), QStringLiteral("xt")}};
+    d.kindLike = true;
+    d.documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),
+                    QStringLiteral("spxs")},
+                   {QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}}};
+    return d;
+}
+
+TF_Xsmltj::TF_Xsmltj(QWidget* parent) : TF_StatWindow(desc(), parent) {}

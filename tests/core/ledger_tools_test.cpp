@@ -1,0 +1,323 @@
+// The stock maintenance tools: recalculation of the running balances from a
+// date, the average-cost edit and the outbound re-pricing.
+#include "core/datamodule.h"
+#include "core/ledgertools.h"
+#include "core/loginstate.h"
+#include "core/rounding.h"
+#include "support/accountfixture.h"
+#include "support/workstation.h"
+
+#include <QStringList>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+class LedgerTools : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        amountDecimals = 2;
+        qtyDecimals = 2;
+        exec("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号仓库')");
+        for (const char* g : {"A1", "B1"})
+            exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_cbj) values ('%1','商品%1',0,5,5)")
+                     .arg(QLatin1String(g)));
+    }
+    static void exec(const QString& sql) { accountDb().exec(sql); }
+    static QString scalar(const QString& sql) { return getScalar(sql); }
+    static double num(const QString& sql) { return getScalar(sql).toDouble(); }
+
+    // A ledger row as a posting would leave it; the running columns are
+    // whatever an older run left (here: nonsense) unless given.
+    static qint64 row(const char* flag, const char* date, const char* goods, const char* wh, double qty, double price,
+                      const char* number = "", double kc = -99, double pjjj = -99, double kczje = -99)
+    {
+        accountDb().exec("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_djh,gl_kc,gl_pjjj,"
+                         "gl_kczje,gl_sqsl,gl_sqje,ghs_name) values (:f,:d,:g,:w,:s,:p,:z,:n,:kc,:pj,:kz,-99,-99,'')",
+                         db::Params::of({{"f", flag}, {"d", date}, {"g", goods}, {"w", wh}, {"s", qty}, {"p", price},
+                                         {"z", qty * price}, {"n", number}, {"kc", kc}, {"pj", pjjj}, {"kz", kczje}}));
+        return accountDb().lastInsertId();
+    }
+    static void stock(const char* goods, const char* wh, double qty, double cost = 0, double sold = 0)
+    {
+        accountDb().exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (:g,:w,:q,:c,:x)",
+                         db::Params::of({{"g", goods}, {"w", wh}, {"q", qty}, {"c", cost}, {"x", sold}}));
+    }
+    // The first row's values as the grids show them, joined by "/".
+    static QString cells(const QString& sql)
+    {
+        const auto rows = accountDb().query(sql).rows;
+        QStringList out;
+        if (!rows.isEmpty())
+            for (const QVariant& v : rows.first())
+                out << db::valueText(v);
+        return out.join('/');
+    }
+    static QString running(qint64 id)
+    {
+        return cells(QStringLiteral("select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where id=%1").arg(id));
+    }
+    // Every column of the tables the tools may write, for "nothing changed".
+    static QString snapshot()
+    {
+        QStringList out;
+        for (const char* t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"}) {
+            for (const auto& r : accountDb().query(QStringLiteral("select * from %1 order by id").arg(t)).rows) {
+                QStringList cells;
+                for (const QVariant& v : r)
+                    cells << db::valueText(v);
+                out << cells.join('|');
+            }
+        }
+        return out.join('\n');
+    }
+};
+
+TEST_F(LedgerTools, RecalculationFollowsTheWorkedExample)
+{
+    row("qc", "2026-01-05", "A1", "100001", 10, 10, "", 10, 10, 100);
+    const qint64 cj = row("cj", "2026-02-01", "A1", "100001", 10, 12);
+    const qint64 xs = row("xs", "2026-02-02", "A1", "100001", 5, 30);
+    const qint64 ct = row("ct", "2026-02-03", "A1", "100001", -5, 12);
+    stock("A1", "100001", 10, 1);
+    const auto r = ledgertools::recalcLedger("2026-02-01", "-1");
+    EXPECT_FALSE(r.cancelled);
+    EXPECT_EQ(r.rows, 3);
+    EXPECT_EQ(running(cj), "20/11/220");
+    EXPECT_EQ(cells(QStringLiteral("select gl_sqsl,gl_sqje from jxc_goodslist where id=%1").arg(cj)), "10/100");
+    EXPECT_EQ(running(xs), "15/11/165");
+    EXPECT_EQ(running(ct), "10/11.25/112.5");
+    EXPECT_EQ(scalar("select kc_cbj from jxc_kcsp where g_sn='A1'"), "11.25");
+    EXPECT_EQ(cells("select g_pjjj,g_kc from jxc_goods where g_sn='A1'"), "11.25/10");
+    // a second run from the same date writes the same figures
+    ledgertools::recalcLedger("2026-02-01", "-1");
+    EXPECT_EQ(running(ct), "10/11.25/112.5");
+}
+
+// One movement after a stored balance: where quantity, average and value end.
+TEST_F(LedgerTools, RecalculationKindRules)
+{
+    struct Case {
+        const char* what;
+        double baseQty, baseCost;
+        const char* flag;
+        double qty, price;
+        const char* expected;   // gl_kc/gl_pjjj/gl_kczje of the row
+    } cases[] = {
+        {"receipt from -5 to 0 takes its price", -5, 10, "cj", 5, 12, "0/12/0"},
+        {"sale to exactly 0 keeps the average", 5, 10, "xs", 5, 30, "0/10/0"},
+        {"opening row to 0 keeps the average", 5, 10, "qc", -5, 12, "0/10/0"},
+        {"loss changes the quantity, not the average", 5, 10, "bs", -2, 99, "3/10/30"},
+        {"overflow changes the quantity, not the average", 5, 10, "by", 5, 20, "10/10/100"},
+        {"transfer in averages at its price", 5, 10, "db", 5, 20, "10/15/150"},
+        {"transfer out only lowers the quantity", 5, 10, "db", -2, 20, "3/10/30"},
+        {"customer return adds back", 5, 10, "xt", -2, 30, "7/10/70"},
+        {"stocktake gain averages", 5, 10, "pd", 5, 12, "10/11/110"},
+        {"unknown kind moves nothing", 5, 10, "zz", 5, 12, "5/10/50"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        exec("delete from jxc_kcsp");
+        row("qc", "2026-01-05", "A1", "100001", c.baseQty, c.baseCost, "", c.baseQty, c.baseCost, c.baseQty * c.baseCost);
+        const qint64 id = row(c.flag, "2026-02-01", "A1", "100001", c.qty, c.price);
+        stock("A1", "100001", 0);
+        ledgertools::recalcLedger("2026-02-01", "-1");
+        EXPECT_EQ(running(id), c.expected);
+    }
+    // no row before the date: nothing in stock at the goods' own average
+    exec("delete from jxc_goodslist");
+    const qint64 id = row("xs", "2026-02-01", "A1", "100001", 2, 30);
+    ledgertools::recalcLedger("2026-02-01", "-1");
+    EXPECT_EQ(running(id), "-2/5/-10");
+}
+
+// After a run the ledger agrees with an independent walk of each goods and
+// warehouse: every row's quantity is the one before moved by the row, its
+// previous balance is the row before's, and its value is quantity × average.
+TEST_F(LedgerTools, RecalculatedLedgerAgreesWithAnIndependentWalk)
+{
+    const char* kinds[] = {"cj", "xs", "ct", "xt", "db", "bs", "by", "pd", "ly", "lt", "sc", "st", "qc"};
+    int n = 0;
+    for (const char* g : {"A1", "B1"})
+        for (const char* w : {"100001", "100002"}) {
+            stock(g, w, 0);
+            for (int i = 0; i < 40; ++i) {
+                const char* k = kinds[(i * 7 + n) % 13];
+                const double sign = (QString(k) == "ct" || QString(k) == "xt" || QString(k) == "lt" ||
+                                     QString(k) == "st" || QString(k) == "bs" || (QString(k) == "db" && i % 2))
+                                        ? -1
+                                        : 1;
+                const QByteArray date = QStringLiteral("2026-01-%1").arg(1 + i % 28, 2, 10, QChar('0')).toUtf8();
+                row(k, date.constData(), g, w, sign * (1 + (i * 3 + n) % 9) + 0.25 * (i % 3), 3 + (i + n) % 11);
+            }
+            ++n;
+        }
+    ledgertools::recalcLedger("2026-01-01", "-1");
+    for (const char* g : {"A1", "B1"})
+        for (const char* w : {"100001", "100002"}) {
+            SCOPED_TRACE(std::string(g) + "/" + w);
+            double q = 0, v = 0;
+            const auto rows = accountDb().query(
+                QStringLiteral("select gl_flag,gl_sl,gl_kc,gl_pjjj,gl_kczje,gl_sqsl,gl_sqje from jxc_goodslist "
+                               "where g_sn='%1' and ck_sn='%2' order by gl_kdrq,id").arg(g, w)).rows;
+            ASSERT_EQ(rows.size(), 40);
+            for (const auto& r : rows) {
+                const QString f = r[0].toString();
+                const double s = r[1].toDouble();
+                const bool minus = QStringList{"xs", "xt", "ly", "lt"}.contains(f);
+                EXPECT_DOUBLE_EQ(r[5].toDouble(), q);
+                EXPECT_DOUBLE_EQ(r[6].toDouble(), v);
+                q = std::round((minus ? q - s : q + s) * 1e6) / 1e6;
+                EXPECT_NEAR(r[2].toDouble(), q, 1e-9) << f.toStdString();
+                EXPECT_GE(r[3].toDouble(), 0);
+                EXPECT_NEAR(r[4].toDouble(), q == 0 ? 0 : roundTo(r[3].toDouble() * q, 2), 1e-9);
+                v = r[4].toDouble();
+            }
+            EXPECT_EQ(scalar(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn='%1' and ck_sn='%2'").arg(g, w)),
+                      db::valueText(rows.last()[3]));
+        }
+}
+
+// A run for one warehouse from a date writes nothing of another warehouse
+// nor anything dated before; duplicate stock rows become one without losing
+// their quantities.
+TEST_F(LedgerTools, RecalculationTouchesOnlyTheChosenWarehouseAndDates)
+{
+    const qint64 before = row("cj", "2026-01-10", "A1", "100001", 5, 10, "", 1, 1, 1);
+    const qint64 oldCarry = row("qc", "2026-01-20", "A1", "100002", 3, 7, "", 3, 7, 21);
+    exec(QStringLiteral("update jxc_goodslist set ghs_name='期初结转' where id=%1").arg(oldCarry));
+    const qint64 carryAfter = row("qc", "2026-02-05", "A1", "100001", 2, 7);
+    exec(QStringLiteral("update jxc_goodslist set ghs_name='库存同步' where id=%1").arg(carryAfter));
+    const qint64 carryOther = row("qc", "2026-02-05", "A1", "100002", 2, 7);
+    exec(QStringLiteral("update jxc_goodslist set ghs_name='库存同步' where id=%1").arg(carryOther));
+    row("cj", "2026-02-10", "A1", "100001", 5, 12);
+    row("xs", "2026-02-11", "A1", "100001", 1, 30);
+    row("xs", "2026-02-11", "A1", "100002", 1, 30);
+    stock("A1", "100001", 6, 1, 0);
+    stock("A1", "100001", 3, 1, 0);      // a second stock row of the same pair
+    stock("A1", "100002", 4, 2, 7);
+    stock("A1", "100002", 1, 2, 0);      // another warehouse's duplicate stays
+    exec("update jxc_goods set g_kc=123 where g_sn='B1'");
+    const QString otherRows =
+        cells("select count(*),sum(gl_kc),sum(gl_pjjj) from jxc_goodslist where ck_sn='100002'");
+
+    ledgertools::recalcLedger("2026-02-01", "100001");
+
+    EXPECT_EQ(running(before), "1/1/1");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where id=%1").arg(oldCarry)), "1");
+    EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where id=%1").arg(carryAfter)), "0");
+    EXPECT_EQ(cells("select count(*),sum(gl_kc),sum(gl_pjjj) from jxc_goodslist where ck_sn='100002'"),
+              otherRows);
+    EXPECT_EQ(cells("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where ck_sn='100001'"), "1/9/1");
+    EXPECT_EQ(cells("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where ck_sn='100002'"), "2/5/7");
+    EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='A1'"), "14");
+    EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='B1'"), "123");
+}
+
+// A cancelled run and a failing run leave the book as it was.
+TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
+{
+    row("cj", "2026-02-10", "A1", "100001", 5, 12);
+    row("cj", "2026-02-10", "B1", "100001", 5, 12);
+    stock("A1", "100001", 5);
+    stock("A1", "100001", 1);
+    stock("B1", "100001", 5);
+    const QString before = snapshot();
+    int calls = 0;
+    const auto r = ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int total) {
+        EXPECT_EQ(total, 2);
+        return ++calls < 2 || done == 0;
+    });
+    EXPECT_TRUE(r.cancelled);
+    EXPECT_EQ(snapshot(), before);
+    const auto p = ledgertools::repriceOutbound("2026-02-01", "-1", true, [](int, int) { return false; });
+    EXPECT_TRUE(p.cancelled);
+    EXPECT_EQ(snapshot(), before);
+}
+
+// While a run holds the book another workstation's posting waits for it and
+// then sees the run's figures whole.
+TEST_F(LedgerTools, AnotherWorkstationSeesTheRunWholeOrNotAtAll)
+{
+    row("cj", "2026-02-10", "A1", "100001", 5, 12);
+    stock("A1", "100001", 5);
+    Workstation other(QStringLiteral("李四"));
+    QString seen;
+    ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int) {
+        if (done == 1)
+            other.run([&] { seen = getScalar("select gl_kc from jxc_goodslist"); });
+        return true;
+    });
+    EXPECT_EQ(seen, "-99");   // the reader saw the book before the run
+    other.run([&] { seen = getScalar("select gl_kc from jxc_goodslist"); });
+    EXPECT_EQ(seen, "5");
+}
+
+TEST_F(LedgerTools, AverageCostEdit)
+{
+    stock("A1", "100001", 4, 10);
+    stock("A1", "100002", 6, 10);
+    row("cj", "2026-02-01", "A1", "100001", 4, 10, "", 4, 10, 40);
+    const qint64 last1 = row("cj", "2026-02-03", "A1", "100001", 0, 10, "", 4, 10, 40);
+    const qint64 last2 = row("cj", "2026-02-02", "A1", "100002", 6, 10, "", 6, 10, 60);
+
+    EXPECT_EQ(ledgertools::setAverageCost("A1", "100001", -1), "商品均价不能为负数！");
+    EXPECT_EQ(scalar("select kc_cbj from jxc_kcsp where ck_sn='100001'"), "10");
+
+    EXPECT_EQ(ledgertools::setAverageCost("A1", "100001", 15), "");
+    EXPECT_EQ(scalar("select kc_cbj from jxc_kcsp where ck_sn='100001'"), "15");
+    EXPECT_EQ(running(last1), "4/15/60");
+    EXPECT_EQ(running(last2), "6/10/60");
+    EXPECT_EQ(cells("select g_pjjj,g_cbj from jxc_goods where g_sn='A1'"), "12/12");
+
+    // all warehouses
+    EXPECT_EQ(ledgertools::setAverageCost("A1", "-1", 8), "");
+    EXPECT_EQ(cells("select min(kc_cbj),max(kc_cbj) from jxc_kcsp"), "8/8");
+    EXPECT_EQ(running(last1), "4/8/32");
+    EXPECT_EQ(running(last2), "6/8/48");
+    EXPECT_EQ(cells("select g_pjjj,g_cbj from jxc_goods where g_sn='A1'"), "8/8");
+
+    // a goods without stock keeps its averages; 0 is accepted
+    exec("update jxc_kcsp set kc_sl=0");
+    EXPECT_EQ(ledgertools::setAverageCost("A1", "100001", 0), "");
+    EXPECT_EQ(cells("select g_pjjj,g_cbj from jxc_goods where g_sn='A1'"), "8/8");
+}
+
+TEST_F(LedgerTools, OutboundRepricing)
+{
+    stock("A1", "100001", 10, 10);
+    stock("A1", "100002", 10, 10);
+    row("cj", "2026-01-05", "A1", "100001", 10, 10, "CJ1", 10, 10, 100);
+    row("cj", "2026-01-05", "A1", "100002", 10, 10, "CJ2", 10, 10, 100);
+    // a sale entered at a wrong cost
+    const qint64 sale = row("xs", "2026-02-01", "A1", "100001", 2, 30, "XS1", 8, 10, 80);
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=7,gl_zcb=14,gl_lr=46 where id=%1").arg(sale));
+    exec("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_cbj,ls_zcb) values ('XS1','A1',2,7,14)");
+    // a requisition at a wrong price, with its lines and head
+    const qint64 req = row("ly", "2026-02-02", "A1", "100001", 3, 4, "LY1", 5, 10, 50);
+    exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje) values ('LY1','A1',3,4,12)");
+    exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje) values ('LY1','B1',1,6,6)");
+    exec("insert into jxc_bmlyd (gl_djh,ly_zje) values ('LY1',18)");
+    // a sale at the right cost whose average was never filled
+    const qint64 filled = row("xs", "2026-02-03", "A1", "100001", 1, 30, "XS2", 4, 0, 0);
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=10 where id=%1").arg(filled));
+    // another warehouse's sale stays as it is
+    const qint64 other = row("xs", "2026-02-01", "A1", "100002", 2, 30, "XS3", 8, 10, 80);
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=7 where id=%1").arg(other));
+
+    const auto r = ledgertools::repriceOutbound("2026-02-01", "100001", true);
+    EXPECT_EQ(r.rows, 3);
+    EXPECT_EQ(cells(QStringLiteral("select gl_cbj,gl_zcb,gl_lr from jxc_goodslist where id=%1").arg(sale)),
+              "10/20/40");
+    EXPECT_EQ(cells("select ls_cbj,ls_zcb from jxc_lsxssp where gl_djh='XS1'"), "10/20");
+    EXPECT_EQ(cells(QStringLiteral("select gl_dj,gl_zje from jxc_goodslist where id=%1").arg(req)), "10/30");
+    EXPECT_EQ(cells("select ly_dj,ly_zje from jxc_bmlysp where gl_djh='LY1' and g_sn='A1'"), "10/30");
+    EXPECT_EQ(scalar("select ly_zje from jxc_bmlyd where gl_djh='LY1'"), "36");
+    EXPECT_EQ(running(filled), "4/10/40");
+    EXPECT_EQ(scalar(QStringLiteral("select gl_cbj from jxc_goodslist where id=%1").arg(other)), "7");
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// The movement detail on the list frame: the kind of each row, its in or
+// out band, the opening rows and the goods handed over by the stock query.
+#include "reports/jxcmx.h"
+#include "reports/register_ledger.h"
+#include "reportsfixture.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+namespace {
+
+class MovementDetail : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        registerLedgerReportForms();
+        ledger("qc", "", "2026-02-01", "G001", "100001", "", 4, 10, 10);
+        ledger("cj", "CJ260301-0001", "2026-03-01", "G001", "100001", "100002", 4, 5, 15);
+        ledger("xs", "XS260305-0001", "2026-03-05", "G001", "100001", "100002", 9, 3, 12);
+        ledger("xs", "XS260306-0001", "2026-03-06", "G001", "100001", "100002", 9, -2, 14);
+        ledger("pd", "PD260307-0001", "2026-03-07", "G001", "100001", "", 4, -3, 11);
+        ledger("db", "DB260308-0001", "2026-03-08", "G002", "100002", "", 20, -1, 0);
+    }
+};
+
+TEST_F(MovementDetail, EachKindInItsBand)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    StatPanel* p = w->panel;
+    DataGrid* g = p->grid();
+    EXPECT_EQ(column(g, "dnote"),
+              (QStringList{"采购入库单", "商品销售单", "顾客退货单", "库存盘点单", "库存调拨出库"}));
+    EXPECT_EQ(column(g, "rksl"), (QStringList{"5", "0", "2", "-3", "0"}));
+    EXPECT_EQ(column(g, "cksl"), (QStringList{"0", "3", "0", "0", "1"}));
+    reportShot(w, "jxcmx");
+    p->printList();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews.last().text.contains("XS260305-0001"));
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty())
+        QFile::copy(previews.last().pdf, shots + "/jxcmx.pdf");
+    EXPECT_EQ(exported(p, "jxcmx").dataRowCount(), 5);
+
+    // the opening rows, whatever their date
+    p->switchBoxes.value("chkQcjz")->click();
+    p->search();
+    EXPECT_EQ(column(p->grid(), "dnote"), (QStringList{"期初数"}));
+    // un-approving an opening row does nothing
+    ui->clear();
+    w->btn_UnChkClick();
+    EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+TEST_F(MovementDetail, OpenedForOneGoodsMatchesItExactly)
+{
+    detailGoodsSn = "G002";
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    EXPECT_TRUE(detailGoodsSn.isEmpty());
+    EXPECT_EQ(w->panel->tKey->text(), "G002");
+    EXPECT_TRUE(w->panel->switchBoxes.value("chkJq")->isChecked());
+    EXPECT_EQ(column(w->panel->grid(), "g_sn"), (QStringList{"G002"}));
+}
+
+}  // namespace

@@ -1,0 +1,198 @@
+// The movement summary's work rows and the salesman statistic, over small
+// books that show each rule.
+#include "core/datamodule.h"
+#include "core/ledgertools.h"
+#include "core/loginstate.h"
+#include "platform/db/dataset.h"
+#include "reports/movementsummary.h"
+#include "reports/salesmanstats.h"
+#include "support/accountfixture.h"
+
+#include <QStringList>
+
+namespace {
+
+class LedgerStats : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        amountDecimals = 2;
+        qtyDecimals = 2;
+        execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('100002','二号仓库','')");
+        for (const char* g : {"A1", "B1"})
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_pjjj) values ('%1','商品%1','1000',0)")
+                        .arg(QLatin1String(g)));
+    }
+    static void row(const char* flag, const char* date, const char* goods, const char* wh, double qty, double price,
+                    double cost = 0)
+    {
+        accountDb().exec("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_zcb,gl_djh) "
+                         "values (:f,:d,:g,:w,:s,:p,:z,:c,'N')",
+                         db::Params::of({{"f", flag}, {"d", date}, {"g", goods}, {"w", wh}, {"s", qty}, {"p", price},
+                                         {"z", qty * price}, {"c", qty * cost}}));
+    }
+    // The summary of March as the list shows it: per goods
+    // "opening qty/value in qty/value out qty/value closing qty/value".
+    static QMap<QString, QString> summary(movementsummary::Filter f = {})
+    {
+        // the running balances as the recalculation leaves them
+        for (const auto& r : accountDb().query("select distinct g_sn,ck_sn from jxc_goodslist").rows)
+            if (getScalar(QStringLiteral("select count(*) from jxc_kcsp where g_sn='%1' and ck_sn='%2'")
+                              .arg(r[0].toString(), r[1].toString())) == "0")
+                accountDb().exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('%1','%2',0,0)")
+                                     .arg(r[0].toString(), r[1].toString()));
+        ledgertools::recalcLedger("2000-01-01", "-1");
+        if (f.from.isEmpty()) {
+            f.from = "2026-03-01";
+            f.to = "2026-03-31";
+        }
+        movementsummary::fill(f);
+        db::Dataset q(&accountDb());
+        q.setSql(movementsummary::listSql(f));
+        q.params().named = movementsummary::listValues(f);
+        q.open();
+        QMap<QString, QString> out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList v;
+            for (const char* c : {"gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"})
+                v << q.fieldByName(c).asString();
+            out.insert(q.fieldByName("g_sn").asString(), v.join(' '));
+        }
+        return out;
+    }
+};
+
+TEST_F(LedgerStats, SummaryCountsEachKindAsReceiptOrIssue)
+{
+    row("qc", "2026-02-01", "A1", "100001", 10, 10);
+    row("db", "2026-03-02", "A1", "100001", -4, 10);   // transfer out of one warehouse ...
+    row("db", "2026-03-02", "A1", "100002", 4, 10);    // ... into the other
+    row("pd", "2026-03-03", "A1", "100001", -3, 10);   // stocktake loss: a negative receipt
+    row("xs", "2026-03-04", "A1", "100001", -2, 30, 10);   // a returned sale line: a receipt
+    row("xs", "2026-03-05", "A1", "100001", 1, 30, 10);
+    const auto s = summary();
+    // opening 10; in 4 - 3 + 2 = 3; out 4 + 1 = 5; closing 8 over both warehouses
+    EXPECT_EQ(s.value("A1"), "10 100 3 70 5 70 8 80");
+    movementsummary::Filter cost;
+    cost.atCost = true;
+    EXPECT_EQ(summary(cost).value("A1"), "10 100 3 30 5 50 8 80");
+}
+
+TEST_F(LedgerStats, SummaryCountsDiscountsAsAmountsOnly)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,gc_sn) values ('00000000','优惠','1000')");
+    row("cj", "2026-03-02", "00000000", "100001", 1, -10);
+    row("xs", "2026-03-03", "00000000", "100001", 1, -4);
+    EXPECT_EQ(summary().value("00000000"), "0 0 0 -10 0 -4 0 0");
+}
+
+// Closing = opening + receipts − issues for every goods, also when one of
+// its warehouses had no movement in the period.
+TEST_F(LedgerStats, SummaryClosingIncludesWarehousesWithoutMovement)
+{
+    row("qc", "2026-02-01", "A1", "100001", 10, 10);
+    row("qc", "2026-02-01", "A1", "100002", 6, 10);
+    row("xs", "2026-03-05", "A1", "100001", 1, 30, 10);
+    row("qc", "2026-02-01", "B1", "100001", 5, 2);   // no movement in March
+    auto s = summary();
+    EXPECT_EQ(s.value("A1"), "16 160 0 0 1 30 15 150");
+    EXPECT_FALSE(s.contains("B1"));
+    movementsummary::Filter all;
+    all.periodOnly = false;
+    s = summary(all);
+    EXPECT_EQ(s.value("B1"), "5 10 0 0 0 0 5 10");
+    // one warehouse
+    movementsummary::Filter one;
+    one.warehouse = "100002";
+    one.periodOnly = false;
+    EXPECT_EQ(summary(one).value("A1"), "6 60 0 0 0 0 6 60");
+}
+
+class SalesmanStats : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        execSql("insert into jxc_user (u_sn,u_name,u_tc) values ('U1','张三',5)");
+        execSql("insert into jxc_user (u_sn,u_name,u_tc) values ('U2','张三',5)");   // the same name
+        execSql("insert into jxc_goods (g_sn,g_name,g_tclb,g_tc) values ('R1','按件提成',1,2)");
+        // approved sale of 1000, 800 paid; 10 units of R1 worth 300 and a
+        // gift of 2 units
+        sale("XS1", 1, 1000, 800);
+        execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,ls_zcb,t_zp) values ('XS1','R1',10,300,100,'')");
+        execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,ls_zcb,t_zp) values ('XS1','R1',2,0,0,'(赠品)')");
+        ledger("xs", "XS1", 10, 300);
+        ledger("xs", "XS1", 2, 0);
+        // a receipt of 100 he handled
+        execSql("insert into jxc_ysyfk (k_djlx,k_rq,u_sn,k_ghskh,k_sfje,k_yfje) values ('SK','2026-03-06','U1','100001',100,0)");
+    }
+    static void sale(const char* number, int status, double due, double paid)
+    {
+        execSql(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,"
+                               "ls_hkje) values ('%1','100001','100001','U1','2026-03-05',%2,%3,%4,0,0)")
+                    .arg(number).arg(status).arg(due).arg(paid));
+    }
+    static void ledger(const char* flag, const char* number, double qty, double amount)
+    {
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,u_name) "
+                               "values ('%1','%2','2026-03-05','R1','100001',%3,%4,0,'张三')")
+                    .arg(flag, number).arg(qty).arg(amount));
+    }
+    // salesman → "销售 退货 合计 已回收 未回收 提成"
+    static QMap<QString, QString> performance()
+    {
+        db::Dataset q(&accountDb());
+        q.setSql(salesmanstats::performanceSql(false));
+        q.params().named = salesmanstats::values("2026-03-01", "2026-03-31");
+        q.open();
+        QMap<QString, QString> out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList v;
+            for (const char* c : {"yfje", "thje", "hjje", "sfje", "wfje", "tcje"})
+                v << q.fieldByName(c).asString();
+            out.insert(q.fieldByName("u_sn").asString(), v.join(' '));
+        }
+        return out;
+    }
+    static QString customer(const char* salesman)
+    {
+        db::Dataset q(&accountDb());
+        q.setSql(salesmanstats::customerSql());
+        q.params().named = salesmanstats::values("2026-03-01", "2026-03-31", salesman);
+        q.open();
+        q.first();
+        return q.fieldByName("hjje").asString() + ' ' + q.fieldByName("sfje").asString() + ' ' +
+               q.fieldByName("wfje").asString();
+    }
+};
+
+TEST_F(SalesmanStats, CommissionOfTheWorkedExample)
+{
+    // (800 + 100 − 300) × 5 % + 10 × 2 + 2 × 2 − 2 × 2 = 50; the goods rule
+    // belongs to the sale's salesman only, not to his namesake
+    const auto p = performance();
+    EXPECT_EQ(p.value("U1"), "1000 0 1000 900 100 50");
+    EXPECT_EQ(p.value("U2"), "0 0 0 0 0 0");
+    EXPECT_EQ(customer("U1"), "1000 900 100");
+}
+
+TEST_F(SalesmanStats, UnapprovedGiftIsNotDeducted)
+{
+    sale("XS2", 0, 0, 0);
+    execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,ls_zcb,t_zp) values ('XS2','R1',3,0,0,'(赠品)')");
+    EXPECT_EQ(performance().value("U1"), "1000 0 1000 900 100 50");
+}
+
+// A return refunded in full lowers the sales and the collected money alike:
+// what is outstanding does not change.
+TEST_F(SalesmanStats, FullyRefundedReturnLeavesOutstandingUnchanged)
+{
+    execSql("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) values "
+            "('XT1','100001','100001','U1','2026-03-07',1,-100,-100)");
+    const auto p = performance();
+    EXPECT_EQ(p.value("U1").section(' ', 0, 4), "1000 100 900 800 100");
+    EXPECT_EQ(customer("U1"), "900 800 100");
+}
+
+}  // namespace

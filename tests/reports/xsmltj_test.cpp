@@ -1,0 +1,65 @@
+// The gross margin statistics on the list frame: lines and the summary per
+// goods and customer, printed and exported.
+#include "platform/ui/keyedcombo.h"
+#include "reports/register_ledger.h"
+#include "reports/xsmltj.h"
+#include "reportsfixture.h"
+
+namespace {
+
+class GrossMargin : public ReportsFixture {
+protected:
+    void SetUp() override
+    {
+        ReportsFixture::SetUp();
+        registerLedgerReportForms();
+        ledger("xs", "XS260305-0001", "2026-03-05", "G001", "100001", "100002", 15, 4);
+        ledger("xt", "XT260306-0001", "2026-03-06", "G001", "100001", "100002", 15, -1);
+        ledger("xs", "XS260307-0001", "2026-03-07", "G002", "100002", "100002", 30, 2);
+        ledger("cj", "CJ260301-0001", "2026-03-01", "G001", "100001", "100002", 5, 10);
+        exec("update jxc_goodslist set gl_cbj=5,gl_zcb=gl_sl*5,gl_lr=gl_zje-gl_sl*5 where g_sn='G001' and "
+             "gl_flag in ('xs','xt')");
+        exec("update jxc_goodslist set gl_cbj=20,gl_zcb=40,gl_lr=20 where g_sn='G002' and gl_flag='xs'");
+    }
+};
+
+TEST_F(GrossMargin, LinesAndSummaryNetOfReturns)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Xsmltj>("TF_Xsmltj");
+    StatPanel* p = w->panel;
+    DataGrid* g = p->grid();
+    EXPECT_EQ(column(g, "gl_djh"), (QStringList{"XS260307-0001", "XT260306-0001", "XS260305-0001"}));
+    EXPECT_EQ(column(g, "xslr"), (QStringList{"20", "-10", "40"}));
+    EXPECT_NEAR(column(g, "lrl").value(1).toDouble(), 100.0 * 10 / 15, 1e-9);
+    reportShot(w, "xsmltj_lines");
+    p->printList();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews.last().text.contains("XT260306-0001"));
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+
+    p->selectView(1);
+    p->search();
+    g = p->grid();
+    EXPECT_EQ(column(g, "g_sn"), (QStringList{"G002", "G001"}));
+    EXPECT_EQ(column(g, "zsl"), (QStringList{"2", "3"}));
+    EXPECT_EQ(column(g, "zlr"), (QStringList{"20", "30"}));
+    reportShot(w, "xsmltj_summary");
+    p->printList();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty())
+        QFile::copy(previews.last().pdf, shots + "/xsmlhzb.pdf");
+    const office::Sheet s = exported(p, "xsmltj");
+    ASSERT_EQ(s.dataRowCount(), 2);
+
+    // one warehouse
+    keyedcombo::selectKey(p->comCk, "100002");
+    p->search();
+    EXPECT_EQ(column(p->grid(), "g_sn"), (QStringList{"G002"}));
+}
+
+}  // namespace
