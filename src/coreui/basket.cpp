@@ -431,7 +431,7 @@ void TF_BasketPicker::openBasket()
     q.setSql(basketSql());
     q.params() = db::Params::of({{"op", curAdminName}});
     q.open();
-    cxGrid1View->setFooterText(QStringLiteral("g_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+    cxGrid1View->setSummary(QStringLiteral("g_name"), Summary::Count, QStringLiteral("记录数：0"));
 }
 
 QString TF_BasketPicker::basketSql()

@@ -18,10 +18,9 @@ void TF_DeptPicker::FormActivate()
 
 void TF_DeptPicker::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+    g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 QString TF_DeptPicker::rowKey(db::Dataset& q) const { return q.fieldByName(QStringLiteral("g_sn")).asString(); }

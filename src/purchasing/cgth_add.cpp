@@ -73,10 +73,9 @@ void TF_Cgth_Add::loadGoods()
 
 void TF_Cgth_Add::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计数量"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+    g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 void TF_Cgth_Add::AddGoods(const QString& goods, double stock)
