@@ -25,32 +25,12 @@ void TF_DeptPicker::showGoodsCount()
 
 QString TF_DeptPicker::rowKey(db::Dataset& q) const { return q.fieldByName(QStringLiteral("g_sn")).asString(); }
 
-void TF_DeptPicker::btnSeleClick()
-{
-    startPick();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        for (int r : rows) {
-            q.setRecNo(r);
-            stageRow(q);
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    editInLineDialog(addMode(), rowKey(q));
-}
+void TF_DeptPicker::btnSeleClick() { pickSelected(); }
 
-void TF_DeptPicker::AutoSelect()
+void TF_DeptPicker::AutoSelect() { addFocused(); }
+
+void TF_DeptPicker::pickOne(const QString& goods)
 {
-    startPick();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    stageRow(q);
-    openBasket();
+    Q_UNUSED(goods)
+    editInLineDialog(addMode(), rowKey(*activeGoods()));
 }
