@@ -23,6 +23,7 @@
 #include "production/scrk.h"
 #include "production/scrk_dialogs.h"
 #include "sales/register_sales.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -644,13 +645,19 @@ TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
     EXPECT_DOUBLE_EQ(num("select sc_sl from jxc_scrksp"), 2);
     save(sc, false);
     const QString number = getScalar("select gl_djh from jxc_scrkd");
+    exec("update jxc_scrkd set sc_note='待返工'");
     sc->cxPage->setCurrentIndex(1);
+    sc->searchPending();
     ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", number));
     const QDate yesterday = Clock::today().addDays(-1);
     QString shown = number;
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* d = qobject_cast<TF_ModiDateLy*>(m)) {
             EXPECT_EQ(d->gldjh->text(), shown);
+            // the head's note is shown and goes back trimmed
+            EXPECT_EQ(d->tnote->text(), "待返工");
+            d->tnote->selectAll();
+            typeText(d->tnote, " 二车间 ");
             d->dateCg->setDate(yesterday);
             d->dateCgExit();
             EXPECT_TRUE(d->gldjh->text().startsWith("SC" + yesterday.toString("yyMMdd")));
@@ -665,6 +672,22 @@ TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
     EXPECT_TRUE(moved.startsWith("SC" + yesterday.toString("yyMMdd")));
     EXPECT_EQ(getScalar("select sc_rq from jxc_scrkd"), yesterday.toString("yyyy-MM-dd"));
     EXPECT_EQ(num("select count(*) from jxc_scrksp where gl_djh='" + moved + "'"), 1);
+    EXPECT_EQ(getScalar("select sc_note from jxc_scrkd"), "二车间");
+
+    // the note alone changes: the number stays
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* d = qobject_cast<TF_ModiDateLy*>(m)) {
+            d->tnote->selectAll();
+            typeText(d->tnote, "已清点");
+            EXPECT_EQ(d->gldjh->text(), moved);
+            d->btnSaveClick();
+        }
+        return 1;
+    };
+    sc->btn_DateClick();
+    EXPECT_EQ(getScalar("select gl_djh from jxc_scrkd"), moved);
+    EXPECT_EQ(getScalar("select sc_note from jxc_scrkd"), "已清点");
 
     // another workstation approves it; the page still lists it
     ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));
