@@ -130,17 +130,7 @@ void TF_ModiDateParty::FormActivate()
 
 void TF_ModiDateParty::dateCgChange()
 {
-    if (pickerState != QLatin1String("0"))
-        return;
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (d <= today())
-        return;
-    if (futureDateMeant(d)) {
-        pickerState = QStringLiteral("2");
-    } else {
-        pickerState = QStringLiteral("1");
-        dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
-    }
+    askFutureDateOnce(dateCg, pickerState, oldDate);
 }
 
 void TF_ModiDateParty::dateCgCloseUp()
