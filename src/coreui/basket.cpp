@@ -352,9 +352,7 @@ void TF_BasketPicker::btnOKClick()
     // draft under a number of the operator's own
     docs::BasketCopy how;
     how.skipHeldGoods = kind.basketSkipsHeldGoods;
-    const docs::Doc served =
-        pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(), servedNumber())
-                : docs::Doc::draft(w->jsn->text());
+    const docs::Doc served = w->servedDoc(pending);
     const docs::Outcome o = docs::addBasketLines(k, served, w->docDate(), how);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended

@@ -103,12 +103,8 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
 {
     if (!Ui::get().ask(question))
         return false;
-    // saving is enabled again however the save ends (a refusal, an error of the book)
     btnOK->setEnabled(false);
-    struct SaveButtonBack {
-        QPushButton* button;
-        ~SaveButtonBack() { button->setEnabled(true); }
-    } back{btnOK};
+    const SaveButtonBack back{btnOK};
     if (tsfje && isTrue(sysParams.cs_zjews))
         tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
     h.warehouse = comCk ? warehouseKey() : h.warehouse;
@@ -120,16 +116,9 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
     if (tsfje)
         h.paid = tsfje->value();
     h.logPending = !approveNow;
-    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);   // the transaction has ended
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
+    const QString number = savePendingHead(h);
+    if (number.isEmpty())
         return false;
-    }
-    const QString number = saved.number;
     jsn->setText(number);
     if (approveNow) {
         const QString refused = approvalRefusal(number, docDate().left(10));
@@ -149,6 +138,19 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
     return true;
 }
 
+QString TF_DocFrame::savePendingHead(const docs::Head& h)
+{
+    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
+    if (saved.ok())
+        return saved.number;
+    showMessage(saved.refusal);   // the transaction has ended
+    if (saved.stale) {
+        keepEntryOnActivate = QStringLiteral("0");
+        FormActivate();
+    }
+    return {};
+}
+
 void TF_DocFrame::deleteEntryLine()
 {
     db::Dataset& q = *m_kind.entryLines;
@@ -157,7 +159,7 @@ void TF_DocFrame::deleteEntryLine()
     if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     const docs::Outcome o =
-        docs::deleteLine(def(), docs::Doc::draft(jsn->text()), q.fieldByName(QStringLiteral("id")).asInteger());
+        docs::deleteLine(def(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok())
         showMessage(o.refusal);
     openGridViewData(jsn->text());
@@ -276,7 +278,7 @@ void TF_DocFrame::issueKit()
         if (!Ui::get().ask(QStringLiteral("至少一个配料：%1，库存数量小于出库数量，出库后将产生负库存，继续出库吗?").arg(c)))
             return;
     }
-    const docs::Outcome o = docs::addKitLines(def(), docs::Doc::draft(jsn->text()), docDate(), kit, q, ck);
+    const docs::Outcome o = docs::addKitLines(def(), servedDoc(false), docDate(), kit, q, ck);
     if (!o.ok()) {
         showMessage(o.refusal);
         return;

@@ -118,6 +118,12 @@ public:
     void dateCgCloseUp();
     // the barcode panel of the entry menu
     void btnRTmClick();
+    // The goods a scanned code names (its own number or its bar code);
+    // empty, and said so, when none does.
+    QString goodsOfBarcode(const QString& code);
+    // One more of a scanned goods was added under the number: the number
+    // shown, the barcode box cleared, the new line current.
+    void showScannedLine(const QString& number);
     // Edits the selected entry line in the line dialog.
     virtual void btnModiClick();
 
@@ -166,6 +172,16 @@ public:
     // then checkDj), the saved document printed with printAfter, then the
     // next document. False when nothing was saved.
     bool saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter);
+    // The save button enabled again however a save ends (a refusal, an
+    // error of the book).
+    struct SaveButtonBack {
+        QWidget* button;
+        ~SaveButtonBack() { button->setEnabled(true); }
+    };
+    // Saves the entry under its number as a pending head: the number saved,
+    // or empty once the refusal was said (the entry started again when the
+    // book changed under it).
+    QString savePendingHead(const docs::Head& h);
     // Deletes the selected entry line after the question.
     void deleteEntryLine();
     // Approves the saved document under the number as saved, or the pending
@@ -224,6 +240,9 @@ public:
 
     // --- pending page (pendingpage.cpp; the heads in Q_Shdj, lines in Q_Shsp)
     QString selectedPendingNumber() const;
+    // The document a line change serves: with pending the selected pending
+    // document (its head and number), else the operator's draft.
+    docs::Doc servedDoc(bool pending) const;
     virtual void searchPending();
     virtual void setShspList();
     void btnAddClick();

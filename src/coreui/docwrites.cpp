@@ -93,10 +93,7 @@ void TF_DocFrame::btnDeleClick()
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
-    const QString number = selectedPendingNumber();
-    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
-    const docs::Outcome o = docs::deleteLine(def(), docs::Doc::pending(headId, number),
-                                             q.fieldByName(QStringLiteral("id")).asInteger());
+    const docs::Outcome o = docs::deleteLine(def(), servedDoc(true), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         searchPending();

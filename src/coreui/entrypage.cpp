@@ -427,27 +427,32 @@ void TF_DocFrame::fillWarehouses()
     }
 }
 
-void TF_DocFrame::dateCgChange()
-{
-    if (futureDateAnswer == QLatin1String("1") || futureDateAnswer == QLatin1String("2"))
-        return;
-    const QString d = docDate();
-    const QString t = today();
-    if (d <= t)
-        return;
-    if (futureDateMeant(d)) {
-        futureDateAnswer = QStringLiteral("2");
-    } else {
-        futureDateAnswer = QStringLiteral("1");
-        dateCg->setDate(Clock::today());
-    }
-}
+// a refused future date falls back to today, not to the date before
+void TF_DocFrame::dateCgChange() { askFutureDateOnce(dateCg, futureDateAnswer, today()); }
 
 void TF_DocFrame::dateCgCloseUp()
 {
     if (futureDateAnswer == QLatin1String("1"))
         dateCg->setDate(Clock::today());
     futureDateAnswer = QStringLiteral("0");
+}
+
+QString TF_DocFrame::goodsOfBarcode(const QString& code)
+{
+    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
+                                           db::Params::of({{"c", code}}));
+    if (!g.rows.isEmpty())
+        return g.rows[0][0].toString();
+    showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    return {};
+}
+
+void TF_DocFrame::showScannedLine(const QString& number)
+{
+    jsn->setText(number);
+    tSptm->clear();
+    openGridViewData(number);
+    m_kind.entryLines->last();
 }
 
 void TF_DocFrame::btnRTmClick()

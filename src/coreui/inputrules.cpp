@@ -63,7 +63,7 @@ bool futureDateMeant(const QString& date)
            Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, t));
 }
 
-void askFutureDateOnce(QDateEdit* date, QString& state, const QString& oldDate)
+void askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate)
 {
     if (state != QLatin1String("0"))
         return;

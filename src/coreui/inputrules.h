@@ -3,6 +3,7 @@
 #include <QString>
 
 class QDateEdit;
+class QDateTimeEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -28,7 +29,7 @@ bool isTypedNumber(const QString& text);
 bool futureDateMeant(const QString& date);
 // A date dialog's picker asks about a future date once per change: state
 // "0" asks, "2" keeps the answer yes, "1" has put the old date back.
-void askFutureDateOnce(QDateEdit* date, QString& state, const QString& oldDate);
+void askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate);
 
 // A caption in column col and an empty value label beside it.
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);

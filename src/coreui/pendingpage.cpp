@@ -150,6 +150,14 @@ QString TF_DocFrame::selectedPendingNumber() const
     return const_cast<db::Dataset&>(q).fieldByName(QStringLiteral("gl_djh")).asString();
 }
 
+docs::Doc TF_DocFrame::servedDoc(bool pending) const
+{
+    if (!pending)
+        return docs::Doc::draft(jsn->text());
+    auto& q = const_cast<db::Dataset&>(F_DataModule->Q_Shdj);
+    return docs::Doc::pending(q.fieldByName(QStringLiteral("id")).asInteger(), selectedPendingNumber());
+}
+
 void TF_DocFrame::searchPending()
 {
     QStringList keyed;

@@ -161,7 +161,7 @@ void SheetImportWizard::importInto(TF_DocFrame* w)
     // under a number of the operator's own; the staged rows go
     docs::BasketCopy how;
     how.importVerdicts = true;
-    const docs::Outcome o = docs::addBasketLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(), how);
+    const docs::Outcome o = docs::addBasketLines(w->def(), w->servedDoc(false), w->docDate(), how);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         return;

@@ -72,7 +72,7 @@ void TF_Bmth::btn_Zdrk4Click()
     const QString requisition = outstandingPage()->selectedNumber();
     if (requisition.isEmpty())
         return;
-    const docs::Outcome o = docs::addOutstandingLines(def(), docs::Doc::draft(jsn->text()), docDate(), requisition, true);
+    const docs::Outcome o = docs::addOutstandingLines(def(), servedDoc(false), docDate(), requisition, true);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         outstandingPage()->search();

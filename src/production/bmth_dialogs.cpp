@@ -117,7 +117,7 @@ void TF_Bmth_Add::btnZdthClick()
         return;
     TF_Bmth* w = Forms::get<TF_Bmth>();
     // always into the entry page's return, keeping its lines
-    const docs::Outcome o = docs::addOutstandingLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(),
+    const docs::Outcome o = docs::addOutstandingLines(w->def(), w->servedDoc(false), w->docDate(),
                                                       q.fieldByName(QStringLiteral("gl_djh")).asString(), false);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended

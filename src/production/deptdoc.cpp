@@ -37,9 +37,7 @@ void writeStagedRow(double price, double qty, double amount, const QString& rema
 
 bool TF_DeptDoc::writeLine(db::Dataset& q, bool pending, const docs::Line& line)
 {
-    const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                                     selectedPendingNumber())
-                                : docs::Doc::draft(jsn->text());
+    const docs::Doc d = servedDoc(pending);
     if (!TF_DocFrame::writeLine(q, d, line, pending))
         return false;
     if (pending)
@@ -69,24 +67,15 @@ void TF_DeptDoc::tSptmKeyDown()
     // what follows a full-width comma is not the code
     code = code.section(QStringLiteral("，"), 0, 0);
     tSptm->setText(code);
-    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
-                                           db::Params::of({{"c", code}}));
-    if (g.rows.isEmpty()) {
-        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
-        return;
-    }
-    const QString goods = g.rows[0][0].toString();
-    if (!mayTakeOneMore(goods))
+    const QString goods = goodsOfBarcode(code);
+    if (goods.isEmpty() || !mayTakeOneMore(goods))
         return;
     const docs::Outcome o = docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, scannedPrice(goods));
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         return;
     }
-    jsn->setText(o.number);
-    tSptm->clear();
-    openGridViewData(o.number);
-    kind().entryLines->last();
+    showScannedLine(o.number);
     setButtons();
 }
 
@@ -180,7 +169,7 @@ void TF_DeptDoc::btnDelClick()
             ids << q.fieldByName(QStringLiteral("id")).asInteger();
     }
     for (qint64 id : ids) {
-        const docs::Outcome o = docs::deleteLine(def(), docs::Doc::draft(jsn->text()), id);
+        const docs::Outcome o = docs::deleteLine(def(), servedDoc(false), id);
         if (!o.ok()) {
             showMessage(o.refusal);   // the transaction has ended
             break;

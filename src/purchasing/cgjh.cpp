@@ -119,7 +119,7 @@ void TF_Cgjh::btnDelClick()
     if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     const docs::Outcome o =
-        docs::deleteLine(receipt(), docs::Doc::draft(jsn->text()), q.fieldByName(QStringLiteral("id")).asInteger());
+        docs::deleteLine(receipt(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok())
         showMessage(o.refusal);   // the transaction has ended
     openGridViewData(jsn->text());
@@ -148,9 +148,7 @@ void TF_Cgjh::setChange(const QString& page, const QString& field, const QString
         v = 0;
     if (!price && v <= 0)
         v = 1;
-    const docs::Doc doc = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                                       selectedPendingNumber())
-                                  : docs::Doc::draft(jsn->text());
+    const docs::Doc doc = servedDoc(pending);
     const docs::Outcome o =
         docs::setLineValue(receipt(), doc, id, price ? docs::LineField::Price : docs::LineField::Qty, v);
     if (!o.ok()) {
@@ -190,20 +188,13 @@ void TF_Cgjh::tSptmKeyDown()
     const QString code = tSptm->text().trimmed();
     if (code.isEmpty())
         return;
-    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
-                                           db::Params::of({{"c", code}}));
-    if (g.rows.isEmpty()) {
-        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    const QString goods = goodsOfBarcode(code);
+    if (goods.isEmpty()) {
         tSptm->clear();
         return;
     }
-    const QString goods = g.rows[0][0].toString();
-    const QString number =
-        docs::addOneOfGoods(receipt(), jsn->text(), docDate(), goods, TF_BasketPicker::proposedPurchasePrice(goods)).number;
-    jsn->setText(number);
-    tSptm->clear();
-    openGridViewData(number);
-    F_DataModule->Q_Jhsp.last();
+    showScannedLine(
+        docs::addOneOfGoods(receipt(), jsn->text(), docDate(), goods, TF_BasketPicker::proposedPurchasePrice(goods)).number);
     showLineButtons();
     updateBottomJe();
 }
@@ -225,11 +216,7 @@ void TF_Cgjh::btnOKClick()
 
 bool TF_Cgjh::checkDj(const QString& number)
 {
-    const docs::Outcome o = docs::approve(receipt(), docs::Doc{number, 0}, {},
-                                          [](const QString& q) { return Ui::get().ask(q); });
-    if (!o.refusal.isEmpty())
-        showMessage(o.refusal);   // the transaction has ended
-    return o.ok();
+    return approveSaved(number);
 }
 
 bool TF_Cgjh::approveWith(qint64 headId, const QString& number, double paid, int settlement, const QString& note)
@@ -239,11 +226,7 @@ bool TF_Cgjh::approveWith(qint64 headId, const QString& number, double paid, int
     a.paid = paid;
     a.settlement = settlement;
     a.note = note;
-    const docs::Outcome o = docs::approve(receipt(), docs::Doc::pending(headId, number), a,
-                                          [](const QString& q) { return Ui::get().ask(q); });
-    if (!o.refusal.isEmpty())
-        showMessage(o.refusal);   // the transaction has ended: what was typed is not kept
-    return o.ok();
+    return approvePending(headId, number, a);
 }
 
 // --- pending page -----------------------------------------------------------

@@ -58,7 +58,7 @@ void TF_Cgjh_Sele::btnOKClick()
         w->jsn->setText(n);
         w->openGridViewData(n);
     } else if (editMode == QLatin1String("cgjh")) {
-        update(F_DataModule->Q_Jhsp, docs::Doc::draft(w->jsn->text()));
+        update(F_DataModule->Q_Jhsp, w->servedDoc(false));
     } else if (editMode == QLatin1String("cgjh_add")) {
         Forms::get<TF_Cgjh>();
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
@@ -70,8 +70,7 @@ void TF_Cgjh_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgjh_modish")) {
-        if (update(F_DataModule->Q_Shsp, docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                                           w->selectedPendingNumber())))
+        if (update(F_DataModule->Q_Shsp, w->servedDoc(true)))
             w->updateCheckShdjYfje();
     }
     F_DataModule->Q_JhLs.close();

@@ -151,7 +151,7 @@ void TF_Cgth::btnDelClick()
 {
     db::Dataset& q = F_DataModule->Q_Thsp;
     if (q.active() && !q.isEmpty() && Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) {
-        const docs::Outcome o = docs::deleteLine(purchaseReturn(), docs::Doc::draft(jsn->text()),
+        const docs::Outcome o = docs::deleteLine(purchaseReturn(), servedDoc(false),
                                                  q.fieldByName(QStringLiteral("id")).asInteger());
         if (!o.ok())
             showMessage(o.refusal);   // the transaction has ended
@@ -195,11 +195,7 @@ void TF_Cgth::btnOKClick()
 
 bool TF_Cgth::checkDj(const QString& number)
 {
-    const docs::Outcome o = docs::approve(purchaseReturn(), docs::Doc{number, 0}, {},
-                                          [](const QString& q) { return Ui::get().ask(q); });
-    if (!o.refusal.isEmpty())
-        showMessage(o.refusal);   // the transaction has ended
-    return o.ok();
+    return approveSaved(number);
 }
 
 bool TF_Cgth::approveWith(qint64 headId, const QString& number, double received, const QString& note)
@@ -208,11 +204,7 @@ bool TF_Cgth::approveWith(qint64 headId, const QString& number, double received,
     a.withAmounts = true;
     a.paid = received;
     a.note = sanitizeName(note.trimmed()).left(100);
-    const docs::Outcome o = docs::approve(purchaseReturn(), docs::Doc::pending(headId, number), a,
-                                          [](const QString& q) { return Ui::get().ask(q); });
-    if (!o.refusal.isEmpty())
-        showMessage(o.refusal);   // the transaction has ended: what was typed is not kept
-    return o.ok();
+    return approvePending(headId, number, a);
 }
 
 bool TF_Cgth::setPrinPara(const QString& number, const QString& flag)

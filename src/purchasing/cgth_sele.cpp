@@ -59,7 +59,7 @@ void TF_Cgth_Sele::btnOKClick()
     // the pending document's editor becomes the line's owner
     auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) { return w->writeLine(q, d, line, owner); };
     if (editMode == QLatin1String("cgth")) {
-        updateLine(F_DataModule->Q_Thsp, docs::Doc::draft(w->jsn->text()), false);
+        updateLine(F_DataModule->Q_Thsp, w->servedDoc(false), false);
     } else if (editMode == QLatin1String("cgth_add")) {
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values "
                                         "(:g,:dj,:sl,:zje,1,:op,'',:ph)"),
@@ -72,8 +72,7 @@ void TF_Cgth_Sele::btnOKClick()
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgth_modish")) {
         if (updateLine(F_DataModule->Q_Shsp,
-                       docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                          w->selectedPendingNumber()),
+                       w->servedDoc(true),
                        true))
             w->updateCheckShdjYfje();
     }

@@ -278,9 +278,7 @@ void TF_Spxs::setChange(const QString& value, const QString& field, const QStrin
     } else {
         return;
     }
-    const docs::Doc doc = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                                       selectedPendingNumber())
-                                  : docs::Doc::draft(jsn->text());
+    const docs::Doc doc = servedDoc(pending);
     const docs::Outcome o = docs::setLineValue(def(), doc, id, f, v);
     if (!o.ok()) {
         showMessage(o.refusal);
@@ -317,14 +315,11 @@ void TF_Spxs::tSptmKeyDown()
         tSptm->clear();
         return;
     }
-    const db::Result g = accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c"),
-                                           db::Params::of({{"c", code}}));
-    if (g.rows.isEmpty()) {
-        showMessage(QStringLiteral("没有找到与该条码匹配的商品，请检查！"));
+    const QString goods = goodsOfBarcode(code);
+    if (goods.isEmpty()) {
         tSptm->clear();
         return;
     }
-    const QString goods = g.rows[0][0].toString();
     const double price = getSalePrice(*m_kind.partySource.current, goods).toDouble();
     double cost = getCostPrice(goods, warehouseKey(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     double totalCost = cost;
@@ -336,11 +331,7 @@ void TF_Spxs::tSptmKeyDown()
              {&DocKindDef::lineCost, cost}, {&DocKindDef::lineTotalCost, totalCost}})
         if (!(def().*role).isEmpty())
             extra.insert(def().*role, value);
-    const QString number = docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, price, extra).number;
-    jsn->setText(number);
-    tSptm->clear();
-    openGridViewData(number);
-    m_kind.entryLines->last();
+    showScannedLine(docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, price, extra).number);
     showLineButtons();
     updateBottomJe();
 }

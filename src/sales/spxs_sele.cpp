@@ -216,9 +216,7 @@ void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
             line.extra.insert(k.*role, value);
     const bool pending = editMode == entry + QStringLiteral("_modish");
     db::Dataset& q = pending ? F_DataModule->Q_Shsp : *w->kind().entryLines;
-    const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                                     w->selectedPendingNumber())
-                                : docs::Doc::draft(w->jsn->text());
+    const docs::Doc d = w->servedDoc(pending);
     if (w->writeLine(q, d, line, pending) && pending)
         w->updateCheckShdjYfje();
 }

@@ -73,7 +73,7 @@ void TF_Bsby_Sele::btnOKClick()
         w->writeLine(q, d, line, owner);
     };
     if (editMode == QLatin1String("bsby")) {
-        updateLine(F_DataModule->Q_Bsby, docs::Doc::draft(w->jsn->text()), false);
+        updateLine(F_DataModule->Q_Bsby, w->servedDoc(false), false);
     } else if (editMode == QLatin1String("bsby_add")) {
         Forms::get<TF_Bsby_Add>()->stage(gsn->text(), qty, note);
     } else if (editMode == QLatin1String("bsby_modi")) {
@@ -84,8 +84,7 @@ void TF_Bsby_Sele::btnOKClick()
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("bsby_modish")) {
         updateLine(F_DataModule->Q_Shsp,
-                   docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                      w->selectedPendingNumber()),
+                   w->servedDoc(true),
                    true);
     }
     accept();

@@ -106,7 +106,7 @@ void TF_Kcdb_Sele::btnOKClick()
         w->writeLine(q, d, line, owner);
     };
     if (editMode == QLatin1String("kcdb")) {
-        updateLine(F_DataModule->Q_Dbsp, docs::Doc::draft(w->jsn->text()), false);
+        updateLine(F_DataModule->Q_Dbsp, w->servedDoc(false), false);
     } else if (editMode == QLatin1String("kcdb_add")) {
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_lsj,ts_dzl,a_name) values "
                                         "(:g,:dj,:sl,:zje,:sj,1,:op)"),
@@ -117,8 +117,7 @@ void TF_Kcdb_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"sj", sale}, {"id", basketRow}}));
     } else if (editMode == QLatin1String("kcdb_modish")) {
         updateLine(F_DataModule->Q_Shsp,
-                   docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                      w->selectedPendingNumber()),
+                   w->servedDoc(true),
                    true);
     }
     accept();

@@ -73,7 +73,7 @@ void TF_Kcpd_Sele::btnOKClick()
         w->writeLine(q, d, line, owner);
     };
     if (editMode == QLatin1String("kcpd")) {
-        updateLine(F_DataModule->Q_Kcpdsp, docs::Doc::draft(w->jsn->text()), false);
+        updateLine(F_DataModule->Q_Kcpdsp, w->servedDoc(false), false);
     } else if (editMode == QLatin1String("kcpd_add")) {
         Forms::get<TF_Kcpd_Add>()->stage(gsn->text(), qty);
     } else if (editMode == QLatin1String("kcpd_modi")) {
@@ -85,8 +85,7 @@ void TF_Kcpd_Sele::btnOKClick()
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("kcpd_modish")) {
         updateLine(F_DataModule->Q_Shsp,
-                   docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
-                                      w->selectedPendingNumber()),
+                   w->servedDoc(true),
                    true);
     }
     accept();

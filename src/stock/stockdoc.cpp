@@ -20,11 +20,6 @@
 #include <QTabWidget>
 
 namespace {
-// Saving is enabled again however the save ends.
-struct SaveButtonBack {
-    QPushButton* button;
-    ~SaveButtonBack() { button->setEnabled(true); }
-};
 docs::Ask askUi()
 {
     return [](const QString& q) { return Ui::get().ask(q); };
@@ -122,7 +117,7 @@ void TF_StockDoc::btnDelClick()
     if (!q.active() || q.isEmpty() || !Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     const docs::Outcome o =
-        docs::deleteLine(def(), docs::Doc::draft(jsn->text()), q.fieldByName(QStringLiteral("id")).asInteger());
+        docs::deleteLine(def(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok())
         showMessage(o.refusal);   // the transaction has ended
     openGridViewData(jsn->text());
@@ -167,21 +162,15 @@ void TF_StockDoc::btnOKClick()
     h.note = sanitizeName(tnote->text().trimmed());
     h.logPending = !direct;
     headExtras(h);
-    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
-    if (!saved.ok()) {
-        showMessage(saved.refusal);   // the transaction has ended
-        if (saved.stale) {
-            keepEntryOnActivate = QStringLiteral("0");
-            FormActivate();
-        }
+    const QString number = savePendingHead(h);
+    if (number.isEmpty())
         return;
-    }
     if (direct) {
-        const QString refused = approvalRefusal(saved.number, h.date);
+        const QString refused = approvalRefusal(number, h.date);
         if (!refused.isEmpty())
             showMessage(refused);
         else
-            checkDj(saved.number);
+            checkDj(number);
     }
     keepEntryOnActivate = QStringLiteral("0");
     FormActivate();

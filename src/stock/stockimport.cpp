@@ -125,7 +125,7 @@ void TF_StockImport::btnImportClick()
     TF_DocFrame* w = frame();
     docs::BasketCopy how;
     how.importVerdicts = true;
-    const docs::Outcome o = docs::addBasketLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(), how);
+    const docs::Outcome o = docs::addBasketLines(w->def(), w->servedDoc(false), w->docDate(), how);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended; the rows stay staged
         return;
