@@ -7,56 +7,23 @@
 
 namespace {
 using Col = DocKind::Column;
-using Field = DocKind::Field;
 using deptcols::footers;
-QList<Col> goodsColumns() { return deptcols::goods(); }
 }  // namespace
 
 DocKind TF_Bmly::describe()
 {
-    DocKind k = departmentKind(QStringLiteral("LY"), QStringLiteral("bmly"), QStringLiteral("bmlysh"));
-    k.caption = QStringLiteral("部门领用");
+    DocKind k = requisitionKind(false);
     k.pageCaptions = {QStringLiteral("部门领用"), QStringLiteral("待审核领用单")};
-    k.addWindow = QStringLiteral("TF_Bmly_Add");
-    k.lineWindow = QStringLiteral("TF_Bmly_Sele");
-    k.documentReport = QStringLiteral("bmlyd");
-    k.pendingReport = QStringLiteral("bmlydsh");
-    k.entryLines = &F_DataModule->Q_Bmlysp;
     k.unapprove = &unapproveRequisition;
-    k.headFields = {{Field::Party, QStringLiteral("领用部门：")},
-                    {Field::Date, QStringLiteral("领用日期：")},
-                    {Field::Warehouse, QStringLiteral("出货仓库：")}};
-    k.handlerFilter = QStringLiteral("where u_jy=0");
-    k.handlerOpenFrom = QStringLiteral("bmly");
     k.payableLabel = QStringLiteral("总金额：");
     k.barcodePanel = true;
     k.kitWindow = QStringLiteral("TF_Spxs_Clsele");
     k.kitNote = QStringLiteral("  配料领用出库。");
-    k.addOldCaption = QStringLiteral("领用商品添加(F2)");
-
-    k.lineColumns = goodsColumns();
-    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("ly_dj"), 70, Col::Money}
-                  << Col{QStringLiteral("数量"), QStringLiteral("ly_sl"), 60, Col::Qty}
-                  << Col{QStringLiteral("总金额"), QStringLiteral("ly_zje"), 80, Col::Money}
-                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
-    footers(k.lineColumns, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
-    k.pendingLineColumns = k.lineColumns;
-    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("开单日期"), QStringLiteral("ly_rq"), 80},
-                            {QStringLiteral("总金额"), QStringLiteral("ly_zje"), 80, Col::Money},
-                            {QStringLiteral("部门名称"), QStringLiteral("de_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
-                            {QStringLiteral("备注"), QStringLiteral("ly_note"), 100}};
-    footers(k.pendingHeadColumns, {QStringLiteral("ly_zje")});
 
     QList<Col> depts{{QStringLiteral("领用单位"), QStringLiteral("de_name"), 160},
                      {QStringLiteral("总数量"), QStringLiteral("zsl"), 80, Col::Qty},
                      {QStringLiteral("总成本"), QStringLiteral("zje"), 90, Col::Money}};
-    depts[0].footerCaption = QStringLiteral("记录数：");
-    depts[1].footer = Col::Sum;
-    depts[2].footer = Col::Sum;
+    footers(depts, {QStringLiteral("zsl"), QStringLiteral("zje")});
     DocKind::QueryView byDept{
         .caption = QStringLiteral("部门表"),
         .sql = QStringLiteral("select c.de_name,b.de_sn,b.zsl,b.zje from (select n.de_sn,sum(m.ly_sl) as zsl,sum(m.ly_zje) "
@@ -108,10 +75,7 @@ DocKind TF_Bmly::describe()
     k.queryPages = {{QStringLiteral("部门领用查询"), QStringLiteral("部门/单号信息："), requisitionViews(false) << byDept},
                     {QStringLiteral("综合查询"), QStringLiteral("单据号/商品信息/备注："), {all}}};
 
-    k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("增加商品(&W)"), DocCommand::AddGoods},
-                   {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&X)"), DocCommand::ModifyLine},
-                   {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine},
-                   {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)"), DocCommand::Barcode}};
+    k.entryMenu = departmentEntryMenu();
     k.extraButtons = {{QStringLiteral("btnAddNew"), QStringLiteral("材料套料领用(F3)"), DocKind::Place::EntryAfterAdd,
                        Qt::Key_F3},
                       {QStringLiteral("btnImport"), QStringLiteral("导入商品"), DocKind::Place::EntryAfterAdd}};

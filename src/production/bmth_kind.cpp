@@ -7,46 +7,15 @@
 
 namespace {
 using Col = DocKind::Column;
-using Field = DocKind::Field;
 using deptcols::footers;
 }  // namespace
 
 DocKind TF_Bmth::describe()
 {
-    DocKind k = departmentKind(QStringLiteral("LT"), QStringLiteral("bmth"), QStringLiteral("bmthsh"));
-    k.caption = QStringLiteral("部门退回");
+    DocKind k = requisitionKind(true);
     k.pageCaptions = {QStringLiteral("部门退回单"), QStringLiteral("待审核退回单")};
-    k.addWindow = QStringLiteral("TF_Bmth_Add");
-    k.lineWindow = QStringLiteral("TF_Bmth_Sele");
-    k.documentReport = QStringLiteral("bmthd");
-    k.pendingReport = QStringLiteral("bmthdsh");
-    k.entryLines = &F_DataModule->Q_Bmlysp;
     k.unapprove = &unapproveDeptReturn;
-    k.headFields = {{Field::Party, QStringLiteral("退回部门：")},
-                    {Field::Date, QStringLiteral("退回日期：")},
-                    {Field::Warehouse, QStringLiteral("退回仓库：")}};
-    k.handlerFilter = QStringLiteral("where u_jy=0");
-    k.handlerOpenFrom = QStringLiteral("bmth");
     k.payableLabel = QStringLiteral("总成本：");
-    k.addOldCaption = QStringLiteral("退回商品添加(F2)");
-
-    k.lineColumns = deptcols::goods();
-    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("ly_dj"), 70, Col::Money}
-                  << Col{QStringLiteral("退回数量"), QStringLiteral("ly_sl"), 60, Col::Qty}
-                  << Col{QStringLiteral("总成本"), QStringLiteral("ly_zje"), 80, Col::Money}
-                  << Col{QStringLiteral("领用单号"), QStringLiteral("gl_djh2"), 110}
-                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
-    footers(k.lineColumns, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
-    k.pendingLineColumns = k.lineColumns;
-    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {QStringLiteral("开单日期"), QStringLiteral("ly_rq"), 80},
-                            {QStringLiteral("总金额"), QStringLiteral("ly_zje"), 80, Col::Money},
-                            {QStringLiteral("部门名称"), QStringLiteral("de_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
-                            {QStringLiteral("备注"), QStringLiteral("ly_note"), 100}};
-    footers(k.pendingHeadColumns, {QStringLiteral("ly_zje")});
 
     // the approved requisitions with goods still to come back
     QList<Col> open{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},

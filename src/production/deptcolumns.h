@@ -23,6 +23,22 @@ inline void footers(QList<Col>& cols, const QStringList& sums)
         if (sums.contains(c.field))
             c.footer = Col::Sum;
 }
+// The heads of the pending page: number, date, total (the kind's due
+// column), department, warehouse, handler, operator, note.
+inline QList<Col> pendingHeads(const DocKindDef& k, const QString& dateCaption, const QString& amountCaption,
+                               const QString& deptCaption)
+{
+    QList<Col> cols{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
+                    {dateCaption, k.headDate, 80},
+                    {amountCaption, k.headDue, 80, Col::Money},
+                    {deptCaption, QStringLiteral("de_name"), 120},
+                    {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
+                    {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
+                    {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
+                    {QStringLiteral("备注"), k.headNote, 100}};
+    footers(cols, {k.headDue});
+    return cols;
+}
 // The columns of a ledger view (明细表): the ledger rows of the documents.
 inline QList<Col> ledger(const QString& dateCaption, const QString& deptCaption, const QString& warehouseCaption)
 {

@@ -33,6 +33,48 @@ DocKind departmentKind(const QString& key, const QString& entryKey, const QStrin
     return k;
 }
 
+QList<DocKind::MenuItem> departmentEntryMenu()
+{
+    return {{QStringLiteral("btnRAdd"), QStringLiteral("增加商品(&W)"), DocCommand::AddGoods},
+            {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&X)"), DocCommand::ModifyLine},
+            {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine},
+            {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)"), DocCommand::Barcode}};
+}
+
+DocKind requisitionKind(bool returns)
+{
+    const QString doing = returns ? QStringLiteral("退回") : QStringLiteral("领用");
+    const QString entry = returns ? QStringLiteral("bmth") : QStringLiteral("bmly");
+    const QString window = returns ? QStringLiteral("TF_Bmth") : QStringLiteral("TF_Bmly");
+    DocKind k = departmentKind(returns ? QStringLiteral("LT") : QStringLiteral("LY"), entry, entry + QStringLiteral("sh"));
+    k.caption = QStringLiteral("部门") + doing;
+    k.addWindow = window + QStringLiteral("_Add");
+    k.lineWindow = window + QStringLiteral("_Sele");
+    k.documentReport = entry + QStringLiteral("d");
+    k.pendingReport = entry + QStringLiteral("dsh");
+    k.entryLines = &F_DataModule->Q_Bmlysp;
+    k.headFields = {{DocKind::Field::Party, doing + QStringLiteral("部门：")},
+                    {DocKind::Field::Date, doing + QStringLiteral("日期：")},
+                    {DocKind::Field::Warehouse, returns ? QStringLiteral("退回仓库：") : QStringLiteral("出货仓库：")}};
+    k.handlerFilter = QStringLiteral("where u_jy=0");
+    k.handlerOpenFrom = entry;
+    k.addOldCaption = doing + QStringLiteral("商品添加(F2)");
+
+    // a return's lines name the requisition they came back from
+    k.lineColumns = deptcols::goods();
+    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("ly_dj"), 70, Col::Money}
+                  << Col{returns ? QStringLiteral("退回数量") : QStringLiteral("数量"), QStringLiteral("ly_sl"), 60, Col::Qty}
+                  << Col{returns ? QStringLiteral("总成本") : QStringLiteral("总金额"), QStringLiteral("ly_zje"), 80, Col::Money};
+    if (returns)
+        k.lineColumns << Col{QStringLiteral("领用单号"), QStringLiteral("gl_djh2"), 110};
+    k.lineColumns << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+    footers(k.lineColumns, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
+    k.pendingLineColumns = k.lineColumns;
+    k.pendingHeadColumns =
+        deptcols::pendingHeads(*k.def, QStringLiteral("开单日期"), QStringLiteral("总金额"), QStringLiteral("部门名称"));
+    return k;
+}
+
 namespace {
 // The statement with the kind's tables and columns in place of {lines},
 // {heads}, {kindcol}, {kind}, {status}, {date}, {qty}, {amount}, {note},
@@ -86,6 +128,27 @@ DocKind::QueryView departmentSummary(const DocKindDef& k, const QString& sign, c
         .menuGrids = {1}};
 }
 
+DocKind::QueryView departmentDocuments(const DocKindDef& k, const QString& sql, const QList<Col>& columns,
+                                       const QList<Col>& lineColumns, db::Dataset* list, db::Dataset* detail,
+                                       const QString& report)
+{
+    return DocKind::QueryView{
+        .caption = QStringLiteral("单据表"),
+        .sql = sql,
+        .columns = columns,
+        .list = list,
+        .dayEnd = true,
+        .numberField = QStringLiteral("gl_djh"),
+        .detailSql = withRoles(k, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from {lines} a,"
+                                                 "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id")),
+        .detailColumns = lineColumns,
+        .detail = detail,
+        .detailCaption = QStringLiteral("单据的详细信息："),
+        .detailLabel = QStringLiteral("{gl_djh}  {de_name}"),
+        .report = report,
+        .menuGrids = {0}};
+}
+
 DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& columns, const QString& extra,
                                     db::Dataset* list, const QString& report)
 {
@@ -129,27 +192,17 @@ QList<DocKind::QueryView> requisitionViews(bool returns)
     docLines << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
     footers(docLines, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
     // a requisition's cost is its lines'; a return's head keeps its total negative
-    DocKind::QueryView list{
-        .caption = QStringLiteral("单据表"),
-        .sql = QStringLiteral("select a.*,c.de_name,%1 as zje,e.ck_name,f.u_name from jxc_bmlyd a,jxc_dept c,jxc_ckxx e,"
-                              "jxc_user f where a.de_sn=c.de_sn and a.ly_status=1 and a.ly_flag=%2 and a.ck_sn=e.ck_sn and "
-                              "a.u_sn=f.u_sn {bind:e} and a.ly_rq>=:d1 and a.ly_rq<=:d2 and (a.gl_djh like :s or "
-                              "c.de_name like :s) order by a.gl_djh desc")
-                   .arg(returns ? QStringLiteral("a.ly_zje")
-                                : QStringLiteral("(select total(m.ly_zje) from jxc_bmlysp m where m.gl_djh=a.gl_djh)"),
-                        flag),
-        .columns = heads,
-        .list = &F_DataModule->Q_BmlyDjb,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .detailSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_bmlysp a,jxc_goods b "
-                                    "where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id"),
-        .detailColumns = docLines,
-        .detail = &F_DataModule->Q_BmlyDjb2,
-        .detailCaption = QStringLiteral("单据的详细信息："),
-        .detailLabel = QStringLiteral("{gl_djh}  {de_name}"),
-        .report = prefix + QStringLiteral("djb"),
-        .menuGrids = {0}};
+    const DocKindDef& k = dockinds::byKey(returns ? QStringLiteral("LT") : QStringLiteral("LY"));
+    const DocKind::QueryView list = departmentDocuments(
+        k,
+        QStringLiteral("select a.*,c.de_name,%1 as zje,e.ck_name,f.u_name from jxc_bmlyd a,jxc_dept c,jxc_ckxx e,"
+                       "jxc_user f where a.de_sn=c.de_sn and a.ly_status=1 and a.ly_flag=%2 and a.ck_sn=e.ck_sn and "
+                       "a.u_sn=f.u_sn {bind:e} and a.ly_rq>=:d1 and a.ly_rq<=:d2 and (a.gl_djh like :s or "
+                       "c.de_name like :s) order by a.gl_djh desc")
+            .arg(returns ? QStringLiteral("a.ly_zje")
+                         : QStringLiteral("(select total(m.ly_zje) from jxc_bmlysp m where m.gl_djh=a.gl_djh)"),
+                 flag),
+        heads, docLines, &F_DataModule->Q_BmlyDjb, &F_DataModule->Q_BmlyDjb2, prefix + QStringLiteral("djb"));
     QList<Col> summary = QList<Col>{{doing + QStringLiteral("单位"), QStringLiteral("de_name"), 120}} + deptcols::goods();
     summary << Col{QStringLiteral("总数量"), QStringLiteral("zsl"), 60, Col::Qty}
             << Col{QStringLiteral("总成本"), QStringLiteral("zje"), 80, Col::Money};
@@ -168,7 +221,6 @@ QList<DocKind::QueryView> requisitionViews(bool returns)
                  << Col{QStringLiteral("审核日期"), QStringLiteral("ly_chkrq"), 80}
                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
     footers(summaryLines, {QStringLiteral("ly_sl"), QStringLiteral("ly_zje")});
-    const DocKindDef& k = dockinds::byKey(returns ? QStringLiteral("LT") : QStringLiteral("LY"));
     const DocKind::QueryView sums = departmentSummary(k, QString(), summary, summaryLines, QString(),
                                                       &F_DataModule->Q_BmlyHzb, &F_DataModule->Q_BmlyHzb2,
                                                       prefix + QStringLiteral("hzb"));

@@ -8,6 +8,21 @@ DocKind departmentKind(const QString& key, const QString& entryKey, const QStrin
 
 namespace db { class Dataset; }
 
+// The entry page's menu of the kinds with a barcode panel: goods added,
+// changed, deleted, the panel shown.
+QList<DocKind::MenuItem> departmentEntryMenu();
+
+// What a requisition and a department return describe alike (one table,
+// told apart by ly_flag): keys, windows, reports, head fields, line and
+// pending columns; the kind adds its own captions, hooks and query pages.
+DocKind requisitionKind(bool returns);
+
+// 单据表 of a department kind: the heads by the statement given, the
+// lines of the selected one below.
+DocKind::QueryView departmentDocuments(const DocKindDef& k, const QString& sql, const QList<DocKind::Column>& columns,
+                                       const QList<DocKind::Column>& lineColumns, db::Dataset* list,
+                                       db::Dataset* detail, const QString& report);
+
 // 汇总表 of a department kind: quantity and amount per department and
 // goods of its approved documents (signed: "m.sc_flag*" or empty), with
 // the lines summed below the selected row (detailExtra: further values of

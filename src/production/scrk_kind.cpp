@@ -36,27 +36,20 @@ DocKind TF_Scrk::describe(bool rework)
     k.addOldCaption = QStringLiteral("产品添加(F2)");
     k.pendingHeadMenu[1].caption = QStringLiteral("审核单据(&Z)");
 
-    k.lineColumns = deptcols::goods();
-    k.lineColumns << Col{QStringLiteral("单价"), QStringLiteral("sc_dj"), 70, Col::Money}
-                  << Col{QStringLiteral("数量"), QStringLiteral("sc_sl"), 60, Col::Qty}
-                  << Col{QStringLiteral("总成本"), QStringLiteral("sc_zje"), 80, Col::Money}
-                  << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
-    footers(k.lineColumns, {QStringLiteral("sc_sl"), QStringLiteral("sc_zje")});
-    k.pendingLineColumns = deptcols::goods();
-    k.pendingLineColumns << Col{QStringLiteral("单价"), QStringLiteral("sc_dj"), 70, Col::Money}
-                         << Col{doing + QStringLiteral("数量"), QStringLiteral("sc_sl"), 60, Col::Qty}
-                         << Col{QStringLiteral("总成本"), QStringLiteral("sc_zje"), 80, Col::Money}
-                         << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
-    footers(k.pendingLineColumns, {QStringLiteral("sc_sl"), QStringLiteral("sc_zje")});
-    k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
-                            {doing + QStringLiteral("日期"), QStringLiteral("sc_rq"), 80},
-                            {QStringLiteral("生产成本"), QStringLiteral("sc_yfje"), 80, Col::Money},
-                            {doing + QStringLiteral("部门"), QStringLiteral("de_name"), 120},
-                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
-                            {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
-                            {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
-                            {QStringLiteral("备注"), QStringLiteral("sc_note"), 100}};
-    footers(k.pendingHeadColumns, {QStringLiteral("sc_yfje")});
+    // the pending page names the quantity by what the kind does
+    const auto lineColumns = [](const QString& qtyCaption) {
+        QList<Col> cols = deptcols::goods();
+        cols << Col{QStringLiteral("单价"), QStringLiteral("sc_dj"), 70, Col::Money}
+             << Col{qtyCaption, QStringLiteral("sc_sl"), 60, Col::Qty}
+             << Col{QStringLiteral("总成本"), QStringLiteral("sc_zje"), 80, Col::Money}
+             << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
+        footers(cols, {QStringLiteral("sc_sl"), QStringLiteral("sc_zje")});
+        return cols;
+    };
+    k.lineColumns = lineColumns(QStringLiteral("数量"));
+    k.pendingLineColumns = lineColumns(doing + QStringLiteral("数量"));
+    k.pendingHeadColumns = deptcols::pendingHeads(*k.def, doing + QStringLiteral("日期"), QStringLiteral("生产成本"),
+                                                  doing + QStringLiteral("部门"));
 
     // query views: approved documents of the kind; quantities and amounts
     // from the lines (signed by the kind), :s the department or key text
@@ -83,35 +76,19 @@ DocKind TF_Scrk::describe(bool rework)
              << Col{doing + QStringLiteral("成本"), QStringLiteral("sc_zje"), 80, Col::Money}
              << Col{QStringLiteral("备注"), QStringLiteral("t_ph"), 100, Col::Remark};
     footers(docLines, {QStringLiteral("sc_sl"), QStringLiteral("sc_zje")});
-    DocKind::QueryView list{
-        .caption = QStringLiteral("单据表"),
-        .sql = QStringLiteral("select a.*,c.de_name,e.zsl,e.zje,'%1' as scnote,b.ck_name,d.u_name from jxc_scrkd a,jxc_dept c,"
-                              "jxc_ckxx b,jxc_user d,(select gl_djh,total(sc_flag*sc_sl) as zsl,total(sc_flag*sc_zje) as zje "
-                              "from jxc_scrksp group by gl_djh) e where a.de_sn=c.de_sn and a.sc_status=1 and "
-                              "a.gl_djh=e.gl_djh and a.sc_flag=%2 and a.ck_sn=b.ck_sn and a.u_sn=d.u_sn {bind:b} and "
-                              "a.sc_rq>=:d1 and a.sc_rq<=:d2 and (a.gl_djh like :s or c.de_name like :s) order by "
-                              "a.gl_djh desc")
-                   .arg(type, flag),
-        .columns = heads,
-        .list = &F_DataModule->Q_Scrk11,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .detailSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_scrksp a,jxc_goods b "
-                                    "where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id"),
-        .detailColumns = docLines,
-        .detail = &F_DataModule->Q_Scrk12,
-        .detailCaption = QStringLiteral("单据的详细信息："),
-        .detailLabel = QStringLiteral("{gl_djh}  {de_name}"),
-        .report = prefix + QStringLiteral("djb"),
-        .menuGrids = {0}};
-    QList<Col> summary{{QStringLiteral("生产部门"), QStringLiteral("de_name"), 120},
-                       {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
-                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                       {doing + QStringLiteral("数量"), QStringLiteral("zsl"), 60, Col::Qty},
-                       {QStringLiteral("总成本"), QStringLiteral("zje"), 80, Col::Money}};
+    const DocKind::QueryView list = departmentDocuments(
+        *k.def,
+        QStringLiteral("select a.*,c.de_name,e.zsl,e.zje,'%1' as scnote,b.ck_name,d.u_name from jxc_scrkd a,jxc_dept c,"
+                       "jxc_ckxx b,jxc_user d,(select gl_djh,total(sc_flag*sc_sl) as zsl,total(sc_flag*sc_zje) as zje "
+                       "from jxc_scrksp group by gl_djh) e where a.de_sn=c.de_sn and a.sc_status=1 and "
+                       "a.gl_djh=e.gl_djh and a.sc_flag=%2 and a.ck_sn=b.ck_sn and a.u_sn=d.u_sn {bind:b} and "
+                       "a.sc_rq>=:d1 and a.sc_rq<=:d2 and (a.gl_djh like :s or c.de_name like :s) order by "
+                       "a.gl_djh desc")
+            .arg(type, flag),
+        heads, docLines, &F_DataModule->Q_Scrk11, &F_DataModule->Q_Scrk12, prefix + QStringLiteral("djb"));
+    QList<Col> summary = QList<Col>{{QStringLiteral("生产部门"), QStringLiteral("de_name"), 120}} + deptcols::goods();
+    summary << Col{doing + QStringLiteral("数量"), QStringLiteral("zsl"), 60, Col::Qty}
+            << Col{QStringLiteral("总成本"), QStringLiteral("zje"), 80, Col::Money};
     footers(summary, {QStringLiteral("zsl"), QStringLiteral("zje")});
     QList<Col> summaryLines{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                             {doing + QStringLiteral("日期"), QStringLiteral("sc_rq"), 80},
@@ -139,9 +116,6 @@ DocKind TF_Scrk::describe(bool rework)
                      {list, sums, lines}}};
 
     if (!rework)
-        k.entryMenu = {{QStringLiteral("btnRAdd"), QStringLiteral("增加商品(&W)"), DocCommand::AddGoods},
-                       {QStringLiteral("btnRModi"), QStringLiteral("修改商品(&X)"), DocCommand::ModifyLine},
-                       {QStringLiteral("btnRDel"), QStringLiteral("删除商品(&Y)"), DocCommand::DeleteLine},
-                       {QStringLiteral("btnRTm"), QStringLiteral("显示条码输入面板(&Z)"), DocCommand::Barcode}};
+        k.entryMenu = departmentEntryMenu();
     return k;
 }
