@@ -8,12 +8,6 @@
 
 namespace {
 
-QString quoted(const QString& text)
-{
-    QString s = text;
-    return '\'' + s.replace('\'', QLatin1String("''")) + '\'';
-}
-
 QString nextFromMax(const QString& max, const QString& table)
 {
     if (max.isEmpty())
@@ -54,12 +48,12 @@ QString getNewDocNoForDate(const QString& table, const QString& column, const QS
         throw db::DbError(QStringLiteral("“%1”不是有效的日期！").arg(date));
     const QString base = prefix + d.toString(QStringLiteral("yyMMdd"));
     QString found = getScalar("select max(" + column + ") as sn from " + table + " where " + column +
-                              " like " + quoted(base + '%'));
+                              " like " + sqlText(base + '%'));
     static const QStringList shared = {QStringLiteral("YF"), QStringLiteral("FK"), QStringLiteral("YS"),
                                        QStringLiteral("SK")};
     if (shared.contains(prefix)) {
         const QString other =
-            getScalar("select max(gl_djh) as sn from jxc_ysyfk_dj where gl_djh like " + quoted(base + '%'));
+            getScalar("select max(gl_djh) as sn from jxc_ysyfk_dj where gl_djh like " + sqlText(base + '%'));
         if (!other.isEmpty() && found < other)
             found = other;
     }
@@ -79,12 +73,12 @@ QString getNewDocNoForDate(const QString& table, const QString& column, const QS
 
 bool isUsedByOthers(const QString& table, const QString& column, const QString& value)
 {
-    const QString q = "select " + column + " as sn from " + table + " where " + column + "=" + quoted(value);
+    const QString q = "select " + column + " as sn from " + table + " where " + column + "=" + sqlText(value);
     if (accountDb().query(q).rows.isEmpty())
         return false;
-    if (accountDb().query(q + " and a_name=" + quoted(curAdminName)).rows.isEmpty())
+    if (accountDb().query(q + " and a_name=" + sqlText(curAdminName)).rows.isEmpty())
         return true;
-    return !accountDb().query(q + " and a_name<>" + quoted(curAdminName)).rows.isEmpty();
+    return !accountDb().query(q + " and a_name<>" + sqlText(curAdminName)).rows.isEmpty();
 }
 
 namespace {
@@ -112,7 +106,7 @@ QString getNewGoodsCode(const QString& classKey)
 {
     const QString k = classKey;
     const QString first = firstGoodsCode(k);
-    const QString like = quoted(k + '%');
+    const QString like = sqlText(k + '%');
     const QString eightMax = "select max(g_sn) from jxc_goods where len(g_sn)=8 and isnumeric(g_sn) and g_sn like " + like;
     const QString last =
         getScalar("select top 1 g_sn from jxc_goods where isnumeric(g_sn) and g_sn like " + like + " order by id desc");
@@ -164,7 +158,7 @@ QString getNewClassCode(const QString& nodeKey)
     bool pok = false;
     const qint64 pkey = parent.toLongLong(&pok);
     const QString p = pok ? getScalar("select gc_sn from jxc_goodsclass where gc_key=" + QString::number(pkey)) : QString();
-    const QString m = getScalar("select max(gc_sn) as gcsn from jxc_goodsclass where gc_sn like " + quoted(p + '%') +
+    const QString m = getScalar("select max(gc_sn) as gcsn from jxc_goodsclass where gc_sn like " + sqlText(p + '%') +
                                 " and len(gc_sn)=" + QString::number(p.size()) + "+3");
     if (m.isEmpty()) {
         if (p.size() + 3 > 16)

@@ -234,12 +234,7 @@ void lossOrOverflow(Setter& set, const DocKindDef& k, const QString& docNo)
 
 }  // namespace
 
-QString reportText(const QString& value)
-{
-    QString v = value;
-    v.replace(u'\'', QStringLiteral("''"));
-    return QStringLiteral("'") + v + QStringLiteral("'");
-}
+QString reportText(const QString& value) { return sqlText(value); }
 
 void setReportVariables(ReportVariables& vars, const QString& docNo, const QString& kind)
 {

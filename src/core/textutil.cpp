@@ -45,6 +45,10 @@ QString clean(const QString& text, bool names)
 QString sanitizeSql(const QString& text) { return clean(text, false); }
 QString sanitizeName(const QString& text) { return clean(text, true); }
 
+QString quotesDoubled(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
+
+QString sqlText(const QString& text) { return QLatin1Char('\'') + quotesDoubled(text) + QLatin1Char('\''); }
+
 QString pinyinTableEntry(int index, bool initialsOnly)
 {
     if (index < 0 || index >= pinyintable::entryCount)

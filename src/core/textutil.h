@@ -13,6 +13,11 @@ QString sanitizeSql(const QString& text);
 // passwords, so a stored password and a typed one are cleaned alike.
 QString sanitizeName(const QString& text);
 
+// The text's single quotes doubled, for a value between the quotes of a
+// statement; sqlText puts it between quotes too.
+QString quotesDoubled(QString text);
+QString sqlText(const QString& text);
+
 // The upper-case pinyin initials of a name ("默认类别" -> "MRLB"); other
 // characters are kept as they are.
 QString makeShortCode(const QString& text);

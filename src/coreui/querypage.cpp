@@ -32,14 +32,6 @@ bool usesParam(const QString& sql, const QString& name)
 {
     return sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(name)));
 }
-QDateEdit* dateBox(const QString& name)
-{
-    auto* d = new QDateEdit;
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    return d;
-}
 QString viewName(const char* stem, int i)
 {
     static const char* const suffix[] = {"Djb", "Hzb", "Mxb"};

@@ -45,6 +45,8 @@ ClassTreeMaker& treeMaker()
     return m;
 }
 
+}  // namespace
+
 QDateEdit* dateBox(const QString& name)
 {
     auto* d = new QDateEdit;
@@ -55,6 +57,8 @@ QDateEdit* dateBox(const QString& name)
     d->setMaximumDate(QDate(9999, 12, 31));
     return d;
 }
+
+namespace {
 
 bool names(const QString& sql, const QString& param)
 {

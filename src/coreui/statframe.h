@@ -58,6 +58,8 @@ class QTreeWidget;
 class DataGrid;
 namespace db { class Dataset; }
 
+// A date box of the lists and query pages ("yyyy-MM-dd", calendar).
+QDateEdit* dateBox(const QString& name);
 
 // What the operator chose, as a statement reads it. Texts are cleaned with
 // sanitizeSql; the frame binds them by name where the statement names them:

@@ -1,7 +1,10 @@
 #include "finance/partypick.h"
 
+#include "core/datamodule.h"
+#include "core/textutil.h"
 #include "coreui/inputrules.h"
 #include "coreui/periodmenu.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 
 #include <QDateEdit>
@@ -9,31 +12,17 @@
 #include <QLabel>
 #include <QMenu>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-
-QDateEdit* listDateBox(const QString& name)
-{
-    auto* d = new QDateEdit;
-    d->setObjectName(name);
-    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    d->setCalendarPopup(true);
-    d->setMaximumDate(QDate(9999, 12, 31));
-    return d;
-}
-
-QString sqlText(const QString& text)
-{
-    return QStringLiteral("'") + QString(text).replace('\'', QStringLiteral("''")) + QLatin1Char('\'');
-}
 
 ListFilterRow::ListFilterRow(QHBoxLayout* row, const QString& noun, QWidget* owner,
                              const std::function<void()>& search)
 {
     row->addWidget(new QLabel(QStringLiteral("查询日期：")));
-    from = listDateBox(QStringLiteral("tdate11"));
-    to = listDateBox(QStringLiteral("tdate12"));
+    from = dateBox(QStringLiteral("tdate11"));
+    to = dateBox(QStringLiteral("tdate12"));
     row->addWidget(from);
     row->addWidget(new QLabel(QStringLiteral("至")));
     row->addWidget(to);
@@ -67,6 +56,23 @@ void setThisMonth(QDateEdit* from, QDateEdit* to)
     const QDate t = Clock::today();
     from->setDate(QDate(t.year(), t.month(), 1));
     to->setDate(t);
+}
+
+void addButtonRow(QVBoxLayout* layout, QWidget* owner, std::initializer_list<ListButton> buttons)
+{
+    auto* bar = new QHBoxLayout;
+    for (const ListButton& b : buttons) {
+        *b.into = namedButton(QLatin1String(b.name), b.caption, owner);
+        QObject::connect(*b.into, &QPushButton::clicked, owner, b.run);
+        bar->addWidget(*b.into);
+    }
+    bar->addStretch();
+    layout->addLayout(bar);
+}
+
+QString partyNameOf(const PartySource& p, const QString& code)
+{
+    return getScalar(QStringLiteral("select %1 from %2 where %3=%4").arg(p.name, p.table, p.code, sqlText(code)));
 }
 
 PartyPick::PartyPick(const PartySource& source, QWidget* window, QLineEdit* box, QPushButton* button,
@@ -104,15 +110,28 @@ void PartyPick::confirm()
 
 bool PartyPick::key(QKeyEvent* e)
 {
-    if (finder->isHidden())
-        return false;
-    if (e->key() == Qt::Key_F5)
+    if (finder->isHidden()) {
+        if (e->key() != Qt::Key_F2)
+            return false;
+        m_search();
+    } else if (e->key() == Qt::Key_F5) {
         confirm();
-    else if (e->key() == Qt::Key_Escape)
+    } else if (e->key() == Qt::Key_Escape) {
         finder->showPanel(false);
-    else
+    } else if (e->key() == Qt::Key_F2) {
+        m_search();
+    } else {
         return false;
+    }
     return true;
+}
+
+void PartyPick::reset()
+{
+    *m_source.current = QString();
+    finder->showPanel(false);
+    m_box->clear();
+    finder->openList(QStringLiteral("0"));
 }
 
 bool PartyPick::chosen() const { return !m_box->text().trimmed().isEmpty(); }

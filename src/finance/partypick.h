@@ -11,11 +11,7 @@ class QLineEdit;
 class QMenu;
 class QPushButton;
 class QToolButton;
-
-// A date box of the lists' periods ("yyyy-MM-dd", calendar, up to 9999).
-QDateEdit* listDateBox(const QString& name);
-// A text as an SQL literal, quotes doubled.
-QString sqlText(const QString& text);
+class QVBoxLayout;
 
 // The filter row of the finance lists: "查询日期：" from "至" to with the
 // period menu, "<noun>名称：" with the party box and its picker button,
@@ -31,6 +27,20 @@ struct ListFilterRow {
 // The first day of this month to today.
 void setThisMonth(QDateEdit* from, QDateEdit* to);
 
+// A button of a finance window's button row: where it is kept, its object
+// name and caption, what it runs.
+struct ListButton {
+    QPushButton** into;
+    const char* name;
+    QString caption;
+    std::function<void()> run;
+};
+// The row of buttons, left-aligned, added to the window's layout.
+void addButtonRow(QVBoxLayout* layout, QWidget* owner, std::initializer_list<ListButton> buttons);
+
+// The name of the party under the code ("" when there is none).
+QString partyNameOf(const PartySource& p, const QString& code);
+
 // The party box of a list window: typing in it opens the finder filtered
 // on the text, the button opens it unfiltered, confirming puts the name in
 // the box and the code in the login state's chosen party and searches. The
@@ -44,8 +54,12 @@ public:
     void keyUp();
     void open();
     void confirm();
-    // F5 and Esc while the finder shows; true when the key was taken.
+    // F5 and Esc while the finder shows, F2 searching; true when the key
+    // was taken.
     bool key(QKeyEvent* e);
+    // No party chosen: the code and the box cleared, the finder hidden
+    // with its list open.
+    void reset();
     bool chosen() const;
     QString code() const { return *m_source.current; }
 

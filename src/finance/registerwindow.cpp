@@ -14,6 +14,7 @@
 #include "coreui/inputrules.h"
 #include "coreui/listprint.h"
 #include "coreui/periodmenu.h"
+#include "coreui/statframe.h"
 #include "finance/partypick.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
@@ -43,11 +44,6 @@
 
 namespace {
 const QString kDay = QStringLiteral("yyyy-MM-dd");
-
-QString partyNameOf(const PartySource& p, const QString& code)
-{
-    return getScalar(QStringLiteral("select %1 from %2 where %3=%4").arg(p.name, p.table, p.code, sqlText(code)));
-}
 }  // namespace
 
 // --- the add/modify dialog ---------------------------------------------------
@@ -75,7 +71,7 @@ TF_RegisterEntry::TF_RegisterEntry(TF_Register* window) : QDialog(window), m_win
     number->setObjectName(QStringLiteral("gldjh"));
     g->addWidget(number, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
-    dateCg = listDateBox(QStringLiteral("dateCg"));
+    dateCg = dateBox(QStringLiteral("dateCg"));
     g->addWidget(dateCg, 1, 1);
     g->addWidget(new QLabel(d.amountLabel), 2, 0);
     tgsj = new CurrencyEdit;
@@ -236,19 +232,15 @@ TF_Register::TF_Register(const RegisterWindowKind& kind, QWidget* parent)
     setWindowTitle(kind.caption);
     setObjectName(kind.windowName);
     auto* v = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btnAdd = namedButton(QStringLiteral("btnAdd"), QStringLiteral("增加"), this);
-    btnModi = namedButton(QStringLiteral("btnModi"), QStringLiteral("修改"), this);
-    btnDel = namedButton(QStringLiteral("btnDel"), QStringLiteral("删除"), this);
-    btnCheckAll = namedButton(QStringLiteral("btnCheckAll"), QStringLiteral("审核全部"), this);
-    btnView = namedButton(QStringLiteral("btnView"), QStringLiteral("查看单据"), this);
-    btnExport = namedButton(QStringLiteral("btnExport"), QStringLiteral("导出"), this);
-    btnPrin = namedButton(QStringLiteral("btnPrin"), QStringLiteral("打印"), this);
-    btnExit = namedButton(QStringLiteral("btnExit"), QStringLiteral("退出"), this);
-    for (QPushButton* b : {btnAdd, btnModi, btnDel, btnCheckAll, btnView, btnExport, btnPrin, btnExit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    addButtonRow(v, this,
+                 {{&btnAdd, "btnAdd", QStringLiteral("增加"), [this] { btnAddClick(); }},
+                  {&btnModi, "btnModi", QStringLiteral("修改"), [this] { btnModiClick(); }},
+                  {&btnDel, "btnDel", QStringLiteral("删除"), [this] { btnDelClick(); }},
+                  {&btnCheckAll, "btnCheckAll", QStringLiteral("审核全部"), [this] { btnCheckAllClick(); }},
+                  {&btnView, "btnView", QStringLiteral("查看单据"), [this] { btnViewClick(); }},
+                  {&btnExport, "btnExport", QStringLiteral("导出"), [this] { btnExportClick(); }},
+                  {&btnPrin, "btnPrin", QStringLiteral("打印"), [this] { btnPrinClick(); }},
+                  {&btnExit, "btnExit", QStringLiteral("退出"), [this] { close(); }}});
 
     auto* filters = new QHBoxLayout;
     const ListFilterRow r(filters, m_party.noun, this, [this] { btnSearch1Click(); });
@@ -283,27 +275,16 @@ TF_Register::TF_Register(const RegisterWindowKind& kind, QWidget* parent)
     entry = new TF_RegisterEntry(this);
     resize(1000, 600);
 
-    connect(btnAdd, &QPushButton::clicked, this, &TF_Register::btnAddClick);
-    connect(btnModi, &QPushButton::clicked, this, &TF_Register::btnModiClick);
-    connect(btnDel, &QPushButton::clicked, this, &TF_Register::btnDelClick);
-    connect(btnCheckAll, &QPushButton::clicked, this, &TF_Register::btnCheckAllClick);
-    connect(btnView, &QPushButton::clicked, this, &TF_Register::btnViewClick);
-    connect(btnExport, &QPushButton::clicked, this, &TF_Register::btnExportClick);
-    connect(btnPrin, &QPushButton::clicked, this, &TF_Register::btnPrinClick);
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::close);
     connect(btnSearch1, &QPushButton::clicked, this, &TF_Register::btnSearch1Click);
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Register::btnModiClick);
 }
 
 void TF_Register::FormActivate()
 {
-    *m_party.current = QString();
-    finder->showPanel(false);
+    pick->reset();
     setThisMonth(tdate11, tdate12);
-    tKhName1->clear();
     if (!m_kind.keepsKeyOnOpening)
         tkey->clear();
-    finder->openList(QStringLiteral("0"));
     btnSearch1Click();
     btnCheckAll->setEnabled(hasRight(QStringLiteral("wlzk"), m_kind.approveRight));
     for (const DocColumn& c : m_kind.columns)
@@ -530,11 +511,6 @@ void TF_Register::btnExportClick() { gridexport::exportGrid(*cxGrid1); }
 
 void TF_Register::keyPressEvent(QKeyEvent* e)
 {
-    if (pick->key(e))
-        return;
-    if (e->key() == Qt::Key_F2) {
-        btnSearch1Click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!pick->key(e))
+        QDialog::keyPressEvent(e);
 }

@@ -130,16 +130,12 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
     setWindowTitle(side.caption);
     const QString noun = m_party.noun;
     auto* v = new QVBoxLayout(this);
-    auto* bar = new QHBoxLayout;
-    btn_ChaKan = namedButton(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), this);
-    btn_Cxjs = namedButton(QStringLiteral("btn_Cxjs"), QStringLiteral("重新计算"), this);
-    btn_Export = namedButton(QStringLiteral("btn_Export"), QStringLiteral("导出"), this);
-    btn_Prin = namedButton(QStringLiteral("btn_Prin"), QStringLiteral("打印"), this);
-    btn_Exit = namedButton(QStringLiteral("btn_Exit"), QStringLiteral("退出"), this);
-    for (QPushButton* b : {btn_ChaKan, btn_Cxjs, btn_Export, btn_Prin, btn_Exit})
-        bar->addWidget(b);
-    bar->addStretch();
-    v->addLayout(bar);
+    addButtonRow(v, this,
+                 {{&btn_ChaKan, "btn_ChaKan", QStringLiteral("查看单据"), [this] { btn_ChaKanClick(); }},
+                  {&btn_Cxjs, "btn_Cxjs", QStringLiteral("重新计算"), [this] { btn_CxjsClick(); }},
+                  {&btn_Export, "btn_Export", QStringLiteral("导出"), [this] { btn_ExportClick(); }},
+                  {&btn_Prin, "btn_Prin", QStringLiteral("打印"), [this] { btn_PrinClick(); }},
+                  {&btn_Exit, "btn_Exit", QStringLiteral("退出"), [this] { close(); }}});
 
     auto* f1 = new QHBoxLayout;
     const ListFilterRow r(f1, m_party.noun, this, [this] { btnSearch1Click(); });
@@ -253,11 +249,6 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
     recalc = new TF_BalanceRecalc(this);
     resize(1100, 640);
 
-    connect(btn_ChaKan, &QPushButton::clicked, this, &TF_Statement::btn_ChaKanClick);
-    connect(btn_Cxjs, &QPushButton::clicked, this, &TF_Statement::btn_CxjsClick);
-    connect(btn_Export, &QPushButton::clicked, this, &TF_Statement::btn_ExportClick);
-    connect(btn_Prin, &QPushButton::clicked, this, &TF_Statement::btn_PrinClick);
-    connect(btn_Exit, &QPushButton::clicked, this, &QDialog::close);
     connect(btnSearch1, &QPushButton::clicked, this, &TF_Statement::btnSearch1Click);
     connect(rMxb, &QRadioButton::clicked, this, [this] { showDetailView(true); });
     connect(rHzb, &QRadioButton::clicked, this, [this] { showDetailView(false); });
@@ -283,15 +274,12 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
 
 void TF_Statement::FormActivate()
 {
-    *m_party.current = QString();
-    finder->showPanel(false);
+    pick->reset();
     fillKeyedComboWhereFirst(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                              QStringLiteral("id"), QStringLiteral("where u_jy=0"), QStringLiteral("所有经办人"));
     comUser->setCurrentIndex(0);
     setThisMonth(tdate11, tdate12);
-    tKhName1->clear();
     tkey->clear();
-    finder->openList(QStringLiteral("0"));
     loadGridLayout(m_side.layoutKey, cxGrid1);
     chkZero->setChecked(false);
     chkAll->setChecked(false);
@@ -520,13 +508,8 @@ void TF_Statement::btnPartyOKClick() { pick->confirm(); }
 
 void TF_Statement::keyPressEvent(QKeyEvent* e)
 {
-    if (pick->key(e))
-        return;
-    if (e->key() == Qt::Key_F2) {
-        btnSearch1Click();
-        return;
-    }
-    QDialog::keyPressEvent(e);
+    if (!pick->key(e))
+        QDialog::keyPressEvent(e);
 }
 
 // --- balance recalculation -------------------------------------------------
@@ -580,9 +563,7 @@ bool TF_BalanceRecalc::btnSaveClick()
         // A typed name stands for a party only once it was chosen from the
         // list: the code chosen last must be that party.
         const QString code = *p.current;
-        const QString chosen =
-            code.isEmpty() ? QString()
-                           : getScalar(QStringLiteral("select %1 from %2 where %3=%4").arg(p.name, p.table, p.code, sqlText(code)));
+        const QString chosen = code.isEmpty() ? QString() : partyNameOf(p, code);
         if (code.isEmpty() || chosen.trimmed() != name) {
             Ui::get().notice(QStringLiteral("请从%1列表中选择%1，再重新计算！").arg(p.noun));
             return false;

@@ -27,9 +27,7 @@ QString warehouseBindingCondition()
 {
     if (sysParams.cs_cgyh != QLatin1String("1") || curRoleSn == QLatin1String("100001"))
         return {};
-    QString code = curAdminSn;
-    return QStringLiteral("ck_asn like '%") + code.replace(QLatin1Char('\''), QStringLiteral("''"))
-           + QStringLiteral("%'");
+    return QStringLiteral("ck_asn like '%") + quotesDoubled(curAdminSn) + QStringLiteral("%'");
 }
 
 namespace {

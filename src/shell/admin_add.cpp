@@ -70,7 +70,7 @@ bool operatorAcceptable(const QString& typedName, const QString& pwd, const QStr
         return false;
     }
     QString sql = QStringLiteral("select a_name from jxc_admin where a_name='%1'")
-                      .arg(adminutil::quoted(sanitizeName(typedName.trimmed())));
+                      .arg(quotesDoubled(sanitizeName(typedName.trimmed())));
     if (!otherThan.isEmpty())
         sql += QStringLiteral(" and id<>") + otherThan;
     if (!getScalar(sql).isEmpty()) {

@@ -8,8 +8,6 @@
 
 namespace adminutil {
 
-QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
-
 QHBoxLayout* okExitButtons(QDialog* dialog, const QString& okText, const QString& exitText,
                            std::function<void()> ok, std::function<void()> exit, std::function<void()> esc)
 {

@@ -10,9 +10,6 @@ class QWidget;
 // What the administration windows share.
 namespace adminutil {
 
-// Text safe between single quotes of a statement.
-QString quoted(QString text);
-
 // The row of a dialog's two buttons, right-aligned: okText ("确定(F5)") and
 // exitText ("退出(Esc)"). The first button and F5 run ok; the second
 // button runs exit, or rejects the dialog when exit is not given; Esc runs

@@ -180,7 +180,7 @@ void TF_Kcbj::fillWarehouses()
     else
         fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                             QStringLiteral("id"),
-                            QStringLiteral("where ck_asn like '%") + adminutil::quoted(curAdminSn) + QStringLiteral("%'"),
+                            QStringLiteral("where ck_asn like '%") + quotesDoubled(curAdminSn) + QStringLiteral("%'"),
                             QString());
     if (comCk->count() > 0)
         comCk->setCurrentIndex(0);
@@ -217,7 +217,7 @@ void TF_Kcbj::FormClose()
 
 void TF_Kcbj::btnQueryKcClick()
 {
-    const QString k = adminutil::quoted(sanitizeSql(tkey->text().trimmed()));
+    const QString k = quotesDoubled(sanitizeSql(tkey->text().trimmed()));
     if (comCk->count() == 0)
         return;
     const QString w = getCxComboKey(comCk, comCk->currentIndex());
@@ -232,7 +232,7 @@ void TF_Kcbj::btnQueryKcClick()
                              "jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.kc_sl<a.g_zdkc and a.g_sn<>'00000000' "
                              "and b.ck_sn='%2' and (a.g_sn like '%%1%' or a.g_name like '%%1%' or a.g_jm like "
                              "'%%1%') order by b.kc_sl")
-                  .arg(k, adminutil::quoted(w));
+                  .arg(k, quotesDoubled(w));
     openQuery(F_DataModule->Q_Kcbj, sql);
 }
 
@@ -248,7 +248,7 @@ void TF_Kcbj::btnQueryKhClick()
         "k_ghskh) group by k_ghskh)");
     // the customer picked, not any whose text resembles the typed name
     if (!who.isEmpty())
-        sql += QStringLiteral(" and a.k_ghskh='%1' ").arg(adminutil::quoted(curKhSn));
+        sql += QStringLiteral(" and a.k_ghskh='%1' ").arg(quotesDoubled(curKhSn));
     sql += QStringLiteral(" order by a.k_ghskh,a.k_rq,a.id");
     openQuery(F_DataModule->Q_Sjtx1, sql);
     qktx->setText(QString::number(F_DataModule->Q_Sjtx1.recordCount()) + QStringLiteral(" 条"));

@@ -55,8 +55,6 @@ QString localIpAddress()
 
 namespace {
 
-// A name from the list, safe between single quotes.
-QString quoted(QString text) { return text.replace(QLatin1Char('\''), QStringLiteral("''")); }
 
 class Banner : public QWidget {
 public:
@@ -221,7 +219,7 @@ void TF_Login::setPwd()
     if (comAdmin->currentIndex() < 0)
         return;
     const QString pwd = getScalar(QStringLiteral("select a_pwd from jxc_admin where a_name='")
-                                  + quoted(comAdmin->currentText()) + QStringLiteral("'"));
+                                  + quotesDoubled(comAdmin->currentText()) + QStringLiteral("'"));
     if (pwd.isEmpty())
         lMsg->setText(QStringLiteral("初始密码为空"));
 }

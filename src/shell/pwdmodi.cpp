@@ -58,15 +58,15 @@ void TF_PwdModi::btnOKClick()
         showMessage(QStringLiteral("两次密码输入不一致，不能修改密码！"));
         return;
     }
-    const QString who = adminutil::quoted(curAdminName);
+    const QString who = quotesDoubled(curAdminName);
     if (getScalar(QStringLiteral("select a_sn from jxc_admin where a_name='%1' and a_pwd='%2'")
-                      .arg(who, adminutil::quoted(sanitizeName(tOldPwd->text().trimmed()))))
+                      .arg(who, quotesDoubled(sanitizeName(tOldPwd->text().trimmed()))))
             .isEmpty()) {
         showMessage(QStringLiteral("当前密码错误，不能修改密码！"));
         return;
     }
     execSql(QStringLiteral("update jxc_admin set a_pwd='%1' where a_name='%2'")
-                .arg(adminutil::quoted(sanitizeName(tnewpwd->text().trimmed())), who));
+                .arg(quotesDoubled(sanitizeName(tnewpwd->text().trimmed())), who));
     showMessage(QStringLiteral("密码修改成功！"));
     accept();
 }

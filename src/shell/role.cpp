@@ -5,6 +5,7 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
+#include "core/textutil.h"
 #include "shell/adminutil.h"
 #include "platform/ui/windowkeys.h"
 #include "shell/role_add.h"
@@ -84,7 +85,7 @@ void TF_Role::btnDelClick()
     if (!q.active() || q.isEmpty())
         return;
     const QString sn = q.fieldByName(QStringLiteral("r_sn")).asString();
-    if (!getScalar(QStringLiteral("select r_sn from jxc_admin where r_sn='%1'").arg(adminutil::quoted(sn))).isEmpty()) {
+    if (!getScalar(QStringLiteral("select r_sn from jxc_admin where r_sn='%1'").arg(quotesDoubled(sn))).isEmpty()) {
         showMessage(QStringLiteral("该角色已在使用，不能删除！"));
         return;
     }

@@ -121,7 +121,7 @@ void TF_Role_Add::btnOKClick()
     const QStringList strings = rightsStrings();
     db::Dataset& q = F_DataModule->Q_Role;
     const bool modi = editMode == QLatin1String("modi");
-    QString test = QStringLiteral("select r_name from jxc_role where r_name='%1'").arg(adminutil::quoted(name));
+    QString test = QStringLiteral("select r_name from jxc_role where r_name='%1'").arg(quotesDoubled(name));
     if (modi)
         test += QStringLiteral(" and id<>") + q.fieldByName(QStringLiteral("id")).asString();
     if (!getScalar(test).isEmpty()) {

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/textutil.h"
 #include "shell/adminutil.h"
 #include "platform/ui/windowkeys.h"
 
@@ -77,7 +78,7 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent), comSkin(new QComboBox(this)
 
 QString TF_Skin::operatorSkin()
 {
-    const QString who = adminutil::quoted(curAdminName);
+    const QString who = quotesDoubled(curAdminName);
     QString name = getScalar(QStringLiteral("select skin_name from jxc_skin where a_name='%1'").arg(who));
     if (name.isEmpty()) {
         name = QStringLiteral("iMaginary");
@@ -122,6 +123,6 @@ void TF_Skin::ChangeSkin(const QString& name)
 void TF_Skin::btnOKClick()
 {
     execSql(QStringLiteral("update jxc_skin set skin_name='%1' where a_name='%2'")
-                .arg(adminutil::quoted(comSkin->currentText()), adminutil::quoted(curAdminName)));
+                .arg(quotesDoubled(comSkin->currentText()), quotesDoubled(curAdminName)));
     accept();
 }

@@ -64,7 +64,7 @@ void TF_Xtsd::FormActivate()
 void TF_Xtsd::btnOKClick()
 {
     if (!getScalar(QStringLiteral("select a_name from jxc_admin where a_name='%1' and a_pwd='%2'")
-                       .arg(adminutil::quoted(curAdminName), adminutil::quoted(sanitizeName(tpwd->text().trimmed()))))
+                       .arg(quotesDoubled(curAdminName), quotesDoubled(sanitizeName(tpwd->text().trimmed()))))
              .isEmpty()) {
         m_unlocked = true;
         accept();

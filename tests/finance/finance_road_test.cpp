@@ -21,7 +21,9 @@
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 
@@ -87,6 +89,42 @@ protected:
                              .arg(QLatin1String(kind)));
     }
     int previews = 0;
+
+    // The keys and buttons the register and statement windows share: the
+    // picker button shows the finder and Esc hides it without closing the
+    // window, F2 searches again, a button of the row runs its own action,
+    // opening again forgets the chosen party, the exit button closes.
+    template <class W>
+    void keysAndButtons(W* w, QPushButton* action, const char* dialog, QPushButton* exit, db::Dataset& list)
+    {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->show();
+        w->btnGhsSele->click();
+        EXPECT_FALSE(w->finder->isHidden());
+        QTest::keyClick(w, Qt::Key_Escape);
+        EXPECT_TRUE(w->finder->isHidden());
+        EXPECT_TRUE(w->isVisible());
+        choose(w, "100002");
+        EXPECT_EQ(*w->partySource().current, "100002");
+        const int before = list.recordCount();
+        approved("YS", "100002", Clock::today().toString("yyyy-MM-dd"), 7);
+        QTest::keyClick(w, Qt::Key_F2);
+        EXPECT_EQ(list.recordCount(), before + 1);
+        QString shown;
+        ui->onModal = [&shown](QWidget* m) {
+            shown = QLatin1String(m->metaObject()->className());
+            return 0;
+        };
+        action->click();
+        ui->onModal = [this](QWidget* m) { return previewSeen(m); };
+        EXPECT_EQ(shown, QLatin1String(dialog));
+        Forms::activate(w);
+        EXPECT_TRUE(w->tKhName1->text().isEmpty());
+        EXPECT_TRUE(w->partySource().current->isEmpty());
+        EXPECT_TRUE(w->finder->isHidden());
+        exit->click();
+        EXPECT_FALSE(w->isVisible());
+    }
 };
 
 TEST_F(FinanceRoad, RegistersReceiptsPaymentsAndStatements)
@@ -436,6 +474,14 @@ TEST_F(FinanceRoad, PartyByKeysAndModifyAgainstAnotherWorkstation)
     EXPECT_DOUBLE_EQ(balance("100002", "kh"), 75);
     ASSERT_TRUE(onRow(n));
     EXPECT_TRUE(ys->currentApproved());
+}
+
+TEST_F(FinanceRoad, WindowKeysButtonsAndReopening)
+{
+    auto* reg = open<TF_Register>("TF_Yskdj");
+    keysAndButtons(reg, reg->btnAdd, "TF_RegisterEntry", reg->btnExit, F_DataModule->Q_Yskdj);
+    auto* st = open<TF_Statement>("TF_Yskgl");
+    keysAndButtons(st, st->btn_Cxjs, "TF_BalanceRecalc", st->btn_Exit, F_DataModule->Q_Ysk);
 }
 
 }  // namespace
