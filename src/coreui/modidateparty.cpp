@@ -7,6 +7,7 @@
 #include "coreui/combos.h"
 #include "coreui/docframe.h"
 #include "coreui/inputrules.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -26,6 +27,37 @@ QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); 
 void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findText(text)); }
 }  // namespace
 
+namespace headdate {
+
+QString load(QDateEdit* box, const TF_DocFrame& w)
+{
+    const QSignalBlocker quiet(box);
+    box->setDate(QDate::fromString(
+        F_DataModule->Q_Shdj.fieldByName(w.def().headDate).asString().left(10), QStringLiteral("yyyy-MM-dd")));
+    return box->date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString numberFor(const TF_DocFrame* w, const QDateEdit* box, const QString& oldDate, const QString& oldNumber)
+{
+    const QString d = box->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return !w || d == oldDate ? oldNumber : docs::freshNumber(w->def(), d);
+}
+
+bool apply(QDialog* dialog, TF_DocFrame& w, const QString& oldNumber, const docs::HeadChange& change, QLabel* number)
+{
+    const docs::ChangeOutcome o =
+        w.changePendingHead(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(), oldNumber, change);
+    if (o.declined || !o.ok()) {
+        if (o.declined || o.stale)
+            dialog->close();
+        return false;
+    }
+    number->setText(o.number);
+    return true;
+}
+
+}  // namespace headdate
+
 TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(parent), m_setup(s)
 {
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -36,10 +68,7 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     gldjh->setObjectName(QStringLiteral("gldjh"));
     g->addWidget(gldjh, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
-    dateCg = new QDateEdit;
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = dateBox(QStringLiteral("dateCg"));
     g->addWidget(dateCg, 1, 1);
     comCk2 = new QComboBox;
     comCk2->setObjectName(QStringLiteral("comCk2"));
@@ -101,10 +130,7 @@ void TF_ModiDateParty::FormActivate()
         return;
     db::Dataset& h = F_DataModule->Q_Shdj;
     gldjh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
-    dateCg->blockSignals(true);
-    dateCg->setDate(
-        QDate::fromString(h.fieldByName(w->def().headDate).asString().left(10), QStringLiteral("yyyy-MM-dd")));
-    dateCg->blockSignals(false);
+    headdate::load(dateCg, *w);
     oldNumber = gldjh->text();
     if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
         fillKeyedComboWhere(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
@@ -145,13 +171,7 @@ void TF_ModiDateParty::dateCgExit()
     if (pickerState == QLatin1String("1"))
         dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
     pickerState = QStringLiteral("0");
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    TF_DocFrame* w = window();
-    if (!w || d == oldDate) {
-        gldjh->setText(oldNumber);
-        return;
-    }
-    gldjh->setText(docs::freshNumber(w->def(), d));
+    gldjh->setText(headdate::numberFor(window(), dateCg, oldDate, oldNumber));
 }
 
 bool TF_ModiDateParty::btnSaveClick()
@@ -182,14 +202,8 @@ bool TF_ModiDateParty::btnSaveClick()
     change.entryNumber = w->jsn->text();
     change.entryDate = from->entryToday ? today() : w->docDate();
     // the new warehouse must hold the goods (asked before anything is written)
-    const docs::ChangeOutcome o =
-        w->changePendingHead(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber, change);
-    if (o.declined || !o.ok()) {
-        if (o.declined || o.stale)
-            close();
+    if (!headdate::apply(this, *w, oldNumber, change, gldjh))
         return false;
-    }
-    gldjh->setText(o.number);
     close();
     return true;
 }

@@ -8,6 +8,22 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class TF_DocFrame;
+namespace docs { struct HeadChange; }
+
+// What the date dialogs of pending heads share (this one and the stock
+// documents' date-only dialog).
+namespace headdate {
+// The selected pending head's date put in the box without a change
+// signalled; answers it as "yyyy-MM-dd".
+QString load(QDateEdit* box, const TF_DocFrame& w);
+// The number a date gives: the head's own for its own date, else a fresh
+// one of the kind.
+QString numberFor(const TF_DocFrame* w, const QDateEdit* box, const QString& oldDate, const QString& oldNumber);
+// Moves the selected pending head by the change and shows its number. On
+// a refusal the dialog closes when the question was declined or the head
+// changed elsewhere, else stays open to be mended.
+bool apply(QDialog* dialog, TF_DocFrame& w, const QString& oldNumber, const docs::HeadChange& change, QLabel* number);
+}  // namespace headdate
 
 // Changes the date, party, warehouse and handler (and, for some kinds, the
 // note) of the pending head

@@ -4,6 +4,8 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "coreui/inputrules.h"
+#include "coreui/modidateparty.h"
+#include "coreui/statframe.h"
 #include "coreui/docframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
@@ -27,10 +29,7 @@ TF_ModiDate::TF_ModiDate(QWidget* parent) : QDialog(parent)
     gldjh->setObjectName(QStringLiteral("gldjh"));
     g->addWidget(gldjh, 0, 1);
     g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
-    dateCg = new QDateEdit;
-    dateCg->setObjectName(QStringLiteral("dateCg"));
-    dateCg->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateCg->setCalendarPopup(true);
+    dateCg = dateBox(QStringLiteral("dateCg"));
     g->addWidget(dateCg, 1, 1);
     v->addLayout(g);
     auto* h = new QHBoxLayout;
@@ -68,10 +67,7 @@ void TF_ModiDate::FormActivate()
     db::Dataset& h = F_DataModule->Q_Shdj;
     oldNumber = h.fieldByName(QStringLiteral("gl_djh")).asString();
     gldjh->setText(oldNumber);
-    dateCg->blockSignals(true);
-    dateCg->setDate(QDate::fromString(h.fieldByName(w->def().headDate).asString().left(10), QStringLiteral("yyyy-MM-dd")));
-    dateCg->blockSignals(false);
-    oldDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    oldDate = headdate::load(dateCg, *w);
 }
 
 void TF_ModiDate::dateCgChange()
@@ -82,13 +78,7 @@ void TF_ModiDate::dateCgChange()
 void TF_ModiDate::dateCgExit()
 {
     pickerState = QStringLiteral("0");
-    TF_DocFrame* w = windowOf(modiDateFlag);
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!w || d == oldDate) {
-        gldjh->setText(oldNumber);
-        return;
-    }
-    gldjh->setText(docs::freshNumber(w->def(), d));
+    gldjh->setText(headdate::numberFor(windowOf(modiDateFlag), dateCg, oldDate, oldNumber));
 }
 
 bool TF_ModiDate::btnOKClick()
@@ -108,14 +98,8 @@ bool TF_ModiDate::btnOKClick()
     change.handler = h.fieldByName(QStringLiteral("u_sn")).asString();
     change.entryNumber = w->jsn->text();
     change.entryDate = w->docDate();
-    const docs::ChangeOutcome o =
-        w->changePendingHead(h.fieldByName(QStringLiteral("id")).asInteger(), oldNumber, change);
-    if (o.declined || !o.ok()) {
-        if (o.declined || o.stale)
-            close();
+    if (!headdate::apply(this, *w, oldNumber, change, gldjh))
         return false;
-    }
-    gldjh->setText(o.number);
     accept();
     return true;
 }
