@@ -9,8 +9,9 @@
 namespace stocksync {
 
 // A select of the id of the last ledger row of the goods and warehouse the
-// two expressions name (columns of the outer statement).
-QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr);
+// two expressions name (columns of the outer statement); with upTo (an
+// expression or parameter) the last row dated up to it.
+QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const QString& upTo = {});
 
 struct Pair {
     QString goods;

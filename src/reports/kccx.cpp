@@ -39,6 +39,14 @@ QString goodsKey(bool barcode)
         .arg(barcode ? QStringLiteral(" or a.g_sptm like :key") : QString());
 }
 
+// The key columns of the goods and warehouse the ledger-balance lists
+// search (l: the ledger row).
+QString balanceKey()
+{
+    return QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key or a.gg_name like :key "
+                          "or a.color_name like :key or l.ck_name like :key) ");
+}
+
 QString roundIn(const QString& expr, int decimals)
 {
     return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(decimals);
@@ -51,6 +59,21 @@ void shelfAndColour(StatPanel& p)
     p.grid()->setColumnVisible(QStringLiteral("color_name"), isTrue(sysParams.cs_ys));
 }
 
+// What both pages of the stock query set alike: the goods class and key,
+// a warehouse that searches again when chosen, shelf and colour by their
+// switches.
+StatDesc stockPage(const QString& caption, const QString& keyLabel)
+{
+    StatDesc d;
+    d.caption = caption;
+    d.classPicker = true;
+    d.keyLabel = keyLabel;
+    d.warehouse = true;
+    d.warehouseRequery = true;
+    d.activated = shelfAndColour;
+    return d;
+}
+
 int totalDecimals() { return isTrue(sysParams.cs_zjews) ? sysParams.cs_jews.toInt() : amountDecimals; }
 
 }  // namespace
@@ -59,13 +82,8 @@ int totalDecimals() { return isTrue(sysParams.cs_zjews) ? sysParams.cs_jews.toIn
 
 StatDesc TF_Kccx::currentDesc()
 {
-    StatDesc d;
-    d.caption = QStringLiteral("库存变动情况");
+    StatDesc d = stockPage(QStringLiteral("库存变动情况"), QStringLiteral("商品编号名称或规格："));
     d.period = StatDesc::NoPeriod;
-    d.classPicker = true;
-    d.keyLabel = QStringLiteral("商品编号名称或规格：");
-    d.warehouse = true;
-    d.warehouseRequery = true;
     d.money = StatDesc::ByKind;
     d.switches = {{QStringLiteral("chk0"), QStringLiteral("不显示库存为零的商品")},
                   {QStringLiteral("chkJy"), QStringLiteral("显示禁用商品")}};
@@ -131,7 +149,6 @@ StatDesc TF_Kccx::currentDesc()
         });
         QObject::connect(p.tKey, &QLineEdit::returnPressed, &p, [&p] { p.search(); });
     };
-    d.activated = shelfAndColour;
     d.printVariables = [](StatPanel& p, report::Report& r) {
         r.setVariable(QStringLiteral("ckName"), reportText(p.comCk->currentText()));
     };
@@ -140,15 +157,10 @@ StatDesc TF_Kccx::currentDesc()
 
 StatDesc TF_Kccx::historyDesc()
 {
-    StatDesc d;
-    d.caption = QStringLiteral("历史库存查询");
+    StatDesc d = stockPage(QStringLiteral("历史库存查询"), QStringLiteral("商品名称或编号："));
     d.period = StatDesc::Day;
     d.periodLabel = QStringLiteral("截止时间：");
-    d.classPicker = true;
-    d.keyLabel = QStringLiteral("商品名称或编号：");
-    d.warehouse = true;
     d.warehouseAll = false;
-    d.warehouseRequery = true;
     d.printButton = false;
     d.money = StatDesc::CostRight;
     StatView v;
@@ -161,14 +173,13 @@ StatDesc TF_Kccx::historyDesc()
         QString s = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
                                    "l.gl_pjjj,l.gl_kc,l.gl_kczje,a.g_pjjj,b.kc_sl,l.ck_name from jxc_goods a,"
                                    "jxc_goodsclass c,jxc_kcsp b,jxc_goodslist l where a.gc_sn=c.gc_sn and "
-                                   "a.g_sn=b.g_sn and b.ck_sn=:ck and a.g_jy=0 and a.g_sn<>'00000000' and "
-                                   "l.id=(select top 1 x.id from jxc_goodslist x where x.g_sn=a.g_sn and "
-                                   "x.ck_sn=b.ck_sn and x.gl_kdrq<=:d2 order by x.gl_kdrq desc,x.id desc) ");
+                                   "a.g_sn=b.g_sn and b.ck_sn=:ck and a.g_jy=0 and a.g_sn<>'00000000' and l.id=") +
+                    stocksync::lastRowId(QStringLiteral("a.g_sn"), QStringLiteral("b.ck_sn"), QStringLiteral(":d2")) +
+                    QStringLiteral(" ");
         if (!f.classCode.isEmpty())
             s += QStringLiteral(" and a.gc_sn like :cls ");
         if (!f.key.isEmpty())
-            s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key or a.gg_name "
-                                "like :key or a.color_name like :key or l.ck_name like :key) ");
+            s += balanceKey();
         return s + QStringLiteral("order by a.g_sn");
     };
     v.columns = {col("商品编号", "g_sn", 90),        col("商品名称", "g_name", 130),
@@ -177,7 +188,6 @@ StatDesc TF_Kccx::historyDesc()
                  col("所在货架", "hj_name", 70),     col("商品均价", "gl_pjjj", 70, C::Money),
                  col("库存数量", "gl_kc", 70, C::Qty, C::Sum), col("库存总值", "gl_kczje", 80, C::Money, C::Sum)};
     d.views = {v};
-    d.activated = shelfAndColour;
     return d;
 }
 
@@ -296,8 +306,7 @@ StatDesc TF_kccx_Hd::desc()
         else if (!f.warehouse.isEmpty())
             s += QStringLiteral(" and k.ck_sn=:ck ");
         if (!f.key.isEmpty())
-            s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key or a.gg_name "
-                                "like :key or a.color_name like :key or l.ck_name like :key) ");
+            s += balanceKey();
         return s + QStringLiteral("order by a.g_sn");
     };
     v.columns = {col("商品编号", "g_sn", 90),    col("商品名称", "g_name", 140), col("单位", "dw_name", 50),
