@@ -70,10 +70,13 @@ Kind owedKind(Kind k, const QString& text, const QString& word)
     return k;
 }
 
-// A receipt or payment: lowers the balance, may carry a write-off.
+// A receipt or payment: lowers the balance, may carry a write-off. Its
+// k_fkfs is left empty on purpose (k_djtxt tells the kind); only its
+// write-off row names the side ("应收款" / "应付款").
 Kind paidKind(Kind k, const QString& word, const QString& deleteWord)
 {
     k.text = k.amountWord = k.confirmWord = word;
+    k.payText.clear();
     k.deleteWord = deleteWord;
     k.receipt = true;
     k.flag = -1;
