@@ -243,6 +243,11 @@ public:
     // The document a line change serves: with pending the selected pending
     // document (its head and number), else the operator's draft.
     docs::Doc servedDoc(bool pending) const;
+    // Writes one value of the line under the id in the grid's lines (the
+    // draft's, or with pending the selected pending document's) and shows
+    // them again at that line; a refusal is said once the transaction has
+    // ended, and the page read again.
+    void writeLineValue(db::Dataset& q, bool pending, qint64 id, docs::LineField field, double value);
     virtual void searchPending();
     virtual void setShspList();
     void btnAddClick();

@@ -86,6 +86,26 @@ void TF_DocFrame::updateCheckShdjYfje()
     h.locate(QStringLiteral("id"), id);
 }
 
+void TF_DocFrame::writeLineValue(db::Dataset& q, bool pending, qint64 id, docs::LineField field, double value)
+{
+    const docs::Outcome o = docs::setLineValue(def(), servedDoc(pending), id, field, value);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        if (pending)
+            searchPending();
+        else
+            openGridViewData(jsn->text());
+        return;
+    }
+    q.requery();
+    if (pending)
+        updateCheckShdjYfje();   // reopens the head, and with it its lines
+    else
+        updateBottomJe();
+    if (q.active())
+        q.locate(QStringLiteral("id"), id);
+}
+
 void TF_DocFrame::btnDeleClick()
 {
     db::Dataset& q = F_DataModule->Q_Shsp;

@@ -148,24 +148,7 @@ void TF_Cgjh::setChange(const QString& page, const QString& field, const QString
         v = 0;
     if (!price && v <= 0)
         v = 1;
-    const docs::Doc doc = servedDoc(pending);
-    const docs::Outcome o =
-        docs::setLineValue(receipt(), doc, id, price ? docs::LineField::Price : docs::LineField::Qty, v);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (pending)
-            searchPending();
-        else
-            openGridViewData(jsn->text());
-        return;
-    }
-    q.requery();
-    if (pending)
-        updateCheckShdjYfje();   // reopens the head, and with it its lines
-    else
-        updateBottomJe();
-    if (q.active())
-        q.locate(QStringLiteral("id"), id);
+    writeLineValue(q, pending, id, price ? docs::LineField::Price : docs::LineField::Qty, v);
 }
 
 void TF_Cgjh::lineEdited(bool pending, const QString& field, const QString& text)

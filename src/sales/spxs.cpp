@@ -278,23 +278,7 @@ void TF_Spxs::setChange(const QString& value, const QString& field, const QStrin
     } else {
         return;
     }
-    const docs::Doc doc = servedDoc(pending);
-    const docs::Outcome o = docs::setLineValue(def(), doc, id, f, v);
-    if (!o.ok()) {
-        showMessage(o.refusal);
-        if (pending)
-            searchPending();
-        else
-            openGridViewData(jsn->text());
-        return;
-    }
-    q.requery();
-    if (pending)
-        updateCheckShdjYfje();
-    else
-        updateBottomJe();
-    if (q.active())
-        q.locate(QStringLiteral("id"), id);
+    writeLineValue(q, pending, id, f, v);
 }
 
 void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text)
