@@ -29,6 +29,34 @@ void selectText(QComboBox* c, const QString& text) { c->setCurrentIndex(c->findT
 
 namespace headdate {
 
+void addNumberAndDate(QGridLayout* grid, QLabel*& number, QDateEdit*& date)
+{
+    grid->addWidget(new QLabel(QStringLiteral("单号：")), 0, 0);
+    number = new QLabel;
+    number->setObjectName(QStringLiteral("gldjh"));
+    grid->addWidget(number, 0, 1);
+    grid->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
+    date = dateBox(QStringLiteral("dateCg"));
+    grid->addWidget(date, 1, 1);
+}
+
+void addSaveExit(QDialog* dialog, QVBoxLayout* layout, QPushButton*& save, const QString& saveName,
+                 const QString& saveCaption, QPushButton*& exit, const QString& exitName,
+                 const std::function<void()>& run)
+{
+    auto* h = new QHBoxLayout;
+    h->addStretch();
+    save = new QPushButton(saveCaption);
+    save->setObjectName(saveName);
+    exit = new QPushButton(QStringLiteral("退出(Esc)"));
+    exit->setObjectName(exitName);
+    h->addWidget(save);
+    h->addWidget(exit);
+    layout->addLayout(h);
+    QObject::connect(save, &QPushButton::clicked, dialog, run);
+    QObject::connect(exit, &QPushButton::clicked, dialog, &QDialog::reject);
+}
+
 QString load(QDateEdit* box, const TF_DocFrame& w)
 {
     const QSignalBlocker quiet(box);
@@ -63,13 +91,7 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     setWindowTitle(QStringLiteral("修改开单日期"));
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("单号：")), 0, 0);
-    gldjh = new QLabel;
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    g->addWidget(gldjh, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
-    dateCg = dateBox(QStringLiteral("dateCg"));
-    g->addWidget(dateCg, 1, 1);
+    headdate::addNumberAndDate(g, gldjh, dateCg);
     comCk2 = new QComboBox;
     comCk2->setObjectName(QStringLiteral("comCk2"));
     comParty = new QComboBox;
@@ -91,17 +113,8 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     g->setColumnStretch(1, 1);
     v->addLayout(g);
     v->addStretch();
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnSave = new QPushButton(QStringLiteral("保存(F5)"));
-    btnSave->setObjectName(QStringLiteral("btnSave"));
-    btnExit = new QPushButton(QStringLiteral("退出(Esc)"));
-    btnExit->setObjectName(QStringLiteral("btnExit"));
-    h->addWidget(btnSave);
-    h->addWidget(btnExit);
-    v->addLayout(h);
-    connect(btnSave, &QPushButton::clicked, this, [this] { btnSaveClick(); });
-    connect(btnExit, &QPushButton::clicked, this, &QDialog::reject);
+    headdate::addSaveExit(this, v, btnSave, QStringLiteral("btnSave"), QStringLiteral("保存(F5)"), btnExit,
+                          QStringLiteral("btnExit"), [this] { btnSaveClick(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });
     connect(dateCg, &QDateEdit::editingFinished, this, [this] { dateCgExit(); });
 }

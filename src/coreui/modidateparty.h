@@ -1,9 +1,12 @@
 #pragma once
 #include <QDialog>
 #include <QList>
+#include <functional>
 
 class QComboBox;
 class QDateEdit;
+class QGridLayout;
+class QVBoxLayout;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -13,6 +16,13 @@ namespace docs { struct HeadChange; }
 // What the date dialogs of pending heads share (this one and the stock
 // documents' date-only dialog).
 namespace headdate {
+// The rows "单号：" (gldjh) and "开单日期：" (dateCg) at the top of the grid.
+void addNumberAndDate(QGridLayout* grid, QLabel*& number, QDateEdit*& date);
+// The save and exit buttons, right-aligned under the form: save runs the
+// routine, exit rejects the dialog.
+void addSaveExit(QDialog* dialog, QVBoxLayout* layout, QPushButton*& save, const QString& saveName,
+                 const QString& saveCaption, QPushButton*& exit, const QString& exitName,
+                 const std::function<void()>& run);
 // The selected pending head's date put in the box without a change
 // signalled; answers it as "yyyy-MM-dd".
 QString load(QDateEdit* box, const TF_DocFrame& w);

@@ -5,7 +5,6 @@
 #include "core/loginstate.h"
 #include "coreui/inputrules.h"
 #include "coreui/modidateparty.h"
-#include "coreui/statframe.h"
 #include "coreui/docframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
@@ -24,25 +23,10 @@ TF_ModiDate::TF_ModiDate(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("修改开单日期"));
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    g->addWidget(new QLabel(QStringLiteral("单号：")), 0, 0);
-    gldjh = new QLabel;
-    gldjh->setObjectName(QStringLiteral("gldjh"));
-    g->addWidget(gldjh, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("开单日期：")), 1, 0);
-    dateCg = dateBox(QStringLiteral("dateCg"));
-    g->addWidget(dateCg, 1, 1);
+    headdate::addNumberAndDate(g, gldjh, dateCg);
     v->addLayout(g);
-    auto* h = new QHBoxLayout;
-    h->addStretch();
-    btnOK = new QPushButton(QStringLiteral("确定(F5)"));
-    btnOK->setObjectName(QStringLiteral("btnOK"));
-    btnCancel = new QPushButton(QStringLiteral("退出(Esc)"));
-    btnCancel->setObjectName(QStringLiteral("btnCancel"));
-    h->addWidget(btnOK);
-    h->addWidget(btnCancel);
-    v->addLayout(h);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    headdate::addSaveExit(this, v, btnOK, QStringLiteral("btnOK"), QStringLiteral("确定(F5)"), btnCancel,
+                          QStringLiteral("btnCancel"), [this] { btnOKClick(); });
     connect(dateCg, &QDateEdit::dateChanged, this, [this] { dateCgChange(); });
     connect(dateCg, &QDateEdit::editingFinished, this, [this] { dateCgExit(); });
 }
