@@ -356,6 +356,25 @@ void ledgerRecalculation()
         eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
     }
     report("whole-ledger recalculation (stock tool)", median(eng), median(raw), "(goal: within 1.5x)");
+
+    // How long the window's progress dialog would wait for news: the
+    // longest gap between two reports of the run, and from the last to the
+    // end (an untimed run of its own, the rows spoilt again).
+    run("update jxc_goodslist set gl_kc=-1");
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0;
+    int reports = 0;
+    clock.start();
+    ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1"), [&](int, int) {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++reports;
+        return true;
+    });
+    std::printf("  its progress: %d reports, longest gap %.1f ms, after the last %.1f ms\n", reports, ms(longest),
+                ms(clock.nsecsElapsed() - last));
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------
