@@ -433,7 +433,26 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             if (oneWarehouse)
                 scan.bind(2, warehouse.toUtf8());
             Stmt carried("select ghs_name in ('期初结转','库存同步') from jxc_goodslist where id=?1");
-            Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+            // a pair's changed rows are written when the pair is done
+            struct Changed {
+                qint64 id;
+                double P, Q0, V0, Q, V;
+            };
+            std::vector<Changed> changed;
+            auto flush = [&] {
+                Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+                for (const Changed& c : changed) {
+                    upd.bind(1, c.P);
+                    upd.bind(2, c.Q0);
+                    upd.bind(3, c.V0);
+                    upd.bind(4, c.Q);
+                    upd.bind(5, c.V);
+                    upd.bind(6, c.id);
+                    upd.step();
+                    upd.reset();
+                }
+                changed.clear();
+            };
             QByteArray goods, wh;
             bool nullKey = true, sold = false;
             int current = -1, rows = 0;
@@ -460,6 +479,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 const bool isNull = !g || !w;   // matches no stock row
                 const bool otherGoods = isNull != nullKey || (!isNull && !sameFolded(g, gn, goods));
                 if (otherGoods || (!isNull && !sameFolded(w, wn, wh))) {
+                    flush();
                     if (current >= 0)
                         finishPair(current, walk->P, rows, sold, soldQty);
                     if (otherGoods && !nullKey)
@@ -484,15 +504,11 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 }
                 if (!walk->step(scan))
                     continue;
-                upd.bind(1, walk->P);
-                upd.bind(2, walk->Q0);
-                upd.bind(3, walk->V0);
-                upd.bind(4, walk->Q);
-                upd.bind(5, walk->V);
-                upd.bind(6, scan.int64(0));
-                upd.step();
-                upd.reset();
+                changed.push_back({scan.int64(0), walk->P, walk->Q0, walk->V0, walk->Q, walk->V});
+                if (changed.size() >= 4096)
+                    flush();
             }
+            flush();
             if (current >= 0)
                 finishPair(current, walk->P, rows, sold, soldQty);
             if (!nullKey)
