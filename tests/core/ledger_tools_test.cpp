@@ -259,7 +259,7 @@ TEST_F(LedgerTools, WholeLedgerAndDatedRunsAgreeAndARepeatWritesNothing)
         exec(QStringLiteral("create temp trigger written_%1 after update on main.%1 begin insert into written "
                             "values ('%1'); end").arg(QLatin1String(t)));
     ledgertools::recalcLedger("2026-01-01", "-1");
-    EXPECT_EQ(scalar("select group_concat(t) from written"), "");
+    EXPECT_EQ(scalar("select group_concat(t) from written").toStdString(), "");
     EXPECT_EQ(snapshot().toStdString(), whole.toStdString());
 }
 
