@@ -356,6 +356,32 @@ void ledgerRecalculation()
         eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
     }
     report("whole-ledger recalculation (stock tool)", median(eng), median(raw), "(goal: within 1.5x)");
+
+    // How long the window's progress dialog would wait for news: the
+    // longest gap between two reports of the run, between two whole
+    // percents (the dialog repaints on those), and from the last report to
+    // the end (an untimed run of its own, the rows spoilt again).
+    run("update jxc_goodslist set gl_kc=-1");
+    QElapsedTimer clock;
+    qint64 last = 0, longest = 0, lastPercent = 0, longestPercent = 0;
+    int reports = 0, percent = -1;
+    clock.start();
+    ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1"), [&](int done, int total) {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+        ++reports;
+        const int p = int(qint64(done) * 100 / std::max(total, 1));
+        if (p != percent) {
+            longestPercent = std::max(longestPercent, now - lastPercent);
+            lastPercent = now;
+            percent = p;
+        }
+        return true;
+    });
+    std::printf("  its progress: %d reports, longest gap %.1f ms (between percents %.1f ms), after the last %.1f ms\n",
+                reports, ms(longest), ms(longestPercent), ms(clock.nsecsElapsed() - last));
+    std::fflush(stdout);
 }
 
 // ---------------------------------------------------------------------------

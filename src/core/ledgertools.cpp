@@ -8,9 +8,14 @@
 #include "core/rounding.h"
 #include "core/stockledger.h"
 
+#include <QHash>
+#include <QPair>
 #include <QSet>
 #include <QVector>
 #include <cmath>
+#include <cstring>
+#include <optional>
+#include <sqlite3.h>
 
 namespace ledgertools {
 
@@ -64,30 +69,141 @@ void foldDuplicateStockRows(const QString& warehouse)
     }
 }
 
-// Walks one goods in one warehouse from the date on; answers the rows walked
-// and leaves the last average in lastCost.
-int walkPair(const Pair& p, const QString& from, double* lastCost)
+// The tool's kinds by their lower-case code; any other code moves nothing.
+enum class Kind : char { Averaged, Opening, WhenIn, Plain, Out };
+struct KindCode {
+    char code[3];
+    Kind kind;
+};
+constexpr KindCode kKinds[] = {
+    {"cj", Kind::Averaged}, {"ct", Kind::Averaged}, {"sc", Kind::Averaged}, {"st", Kind::Averaged},
+    {"pd", Kind::Averaged}, {"jg", Kind::Averaged}, {"kb", Kind::Averaged}, {"ws", Kind::Averaged},
+    {"qc", Kind::Opening},  {"db", Kind::WhenIn},   {"bh", Kind::WhenIn},   {"cf", Kind::WhenIn},
+    {"bs", Kind::Plain},    {"by", Kind::Plain},    {"pl", Kind::Plain},    {"bf", Kind::Plain},
+    {"wp", Kind::Plain},    {"wt", Kind::Plain},    {"hh", Kind::Plain},    {"xs", Kind::Out},
+    {"xt", Kind::Out},      {"ly", Kind::Out},      {"lt", Kind::Out},      {"dh", Kind::Out},
+    {"jh", Kind::Out},
+};
+
+KindRule ruleOfLower(const char* f, qsizetype n, double qty)
 {
-    const int qd = qtyDecimals;
-    const int ad = amountDecimals;
-    const int nd = totalDecimals();
+    if (n != 2)
+        return {};
+    for (const KindCode& k : kKinds) {
+        if (k.code[0] != f[0] || k.code[1] != f[1])
+            continue;
+        switch (k.kind) {
+        case Kind::Averaged: return {1, true, true};
+        case Kind::Opening: return {1, true, false};
+        case Kind::WhenIn: return {1, qty > 0, qty > 0};
+        case Kind::Plain: return {1, false, false};
+        case Kind::Out: return {-1, false, false};
+        }
+    }
+    return {};
+}
 
-    const ledger::Balance base = ledger::balanceBefore(p.goods, p.warehouse, from);
-    double Q = base.qty, V = base.value, P = base.cost;
+// The rule of a code as stored: the walk reads a million of them, so ASCII
+// codes are lowered in place and only others go through QString.
+KindRule ruleOfStored(const unsigned char* f, int n, double qty)
+{
+    char lower[2];
+    for (int i = 0; i < n; ++i) {
+        if (f[i] >= 0x80)
+            return recalcRule(QString::fromUtf8(reinterpret_cast<const char*>(f), n), qty);
+        if (i < 2)
+            lower[i] = char(f[i] >= 'A' && f[i] <= 'Z' ? f[i] + ('a' - 'A') : f[i]);
+    }
+    return ruleOfLower(lower, n, qty);
+}
 
-    Stmt walk("select id,lower(gl_flag),gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,"
-              "(gl_sqsl is null or gl_sqje is null or gl_pjjj is null or gl_kc is null or gl_kczje is null) "
-              "from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 order by gl_kdrq,id");
-    walk.bind(1, p.goods);
-    walk.bind(2, p.warehouse);
-    walk.bind(3, from);
-    Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
-    int n = 0;
-    while (walk.step()) {
-        ++n;
-        const double s = walk.num(2), price = walk.num(3);
-        const KindRule rule = recalcRule(walk.text(1), s);
-        const double Q0 = Q, V0 = V;
+// A cached statement read in place: the one pass over the ledger reads its
+// texts without copying them.
+class Scan {
+public:
+    explicit Scan(const QByteArray& sql) : m_sql(sql), m_s(accountDb().takeStatement(m_sql)) {}
+    ~Scan() { accountDb().giveBackStatement(m_sql, m_s); }
+    Scan(const Scan&) = delete;
+    Scan& operator=(const Scan&) = delete;
+    void bind(int i, const QByteArray& v) { sqlite3_bind_text(m_s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
+        return false;
+    }
+    double num(int c) const { return sqlite3_column_double(m_s, c); }
+    qint64 int64(int c) const { return sqlite3_column_int64(m_s, c); }
+    bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
+    const unsigned char* text(int c) const { return sqlite3_column_text(m_s, c); }   // after text(): bytes()
+    int bytes(int c) const { return sqlite3_column_bytes(m_s, c); }
+
+private:
+    QByteArray m_sql;
+    sqlite3_stmt* m_s = nullptr;
+};
+
+// Goods and warehouse codes compare as the book's text columns do: ASCII
+// letters without case.
+QByteArray folded(const char* p, qsizetype n)
+{
+    QByteArray out(p, n);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return out;
+}
+
+bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)
+{
+    if (n != keyLength)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i];
+        if (c != static_cast<unsigned char>(key[i]))
+            return false;
+    }
+    return true;
+}
+
+bool sameFolded(const unsigned char* p, int n, const QByteArray& key)
+{
+    return sameFolded(p, n, key.constData(), key.size());
+}
+
+// A stock row of the run. Its ledger rows are those whose goods and
+// warehouse equal its own (a stock row without a warehouse walks those with
+// an empty one).
+struct StockRow {
+    qint64 id = 0;
+    QString goods, warehouse;
+    QByteArray goodsKey, warehouseKey;
+    bool hasCost = false;   // kc_cbj holds a number: a run that finds it right leaves it
+    double cost = 0;
+    bool keepsSold = false;  // kc_xssl is kept (not empty) and can take the sales' total
+    int sameKey = -1;       // the next stock row of the same goods and warehouse
+    bool walked = false;
+    bool sold = false;      // the walk met sales rows, their quantities added in soldQty
+    double soldQty = 0;
+};
+using Key = QPair<QByteArray, QByteArray>;
+
+// The running figures of one goods in one warehouse from the date on.
+class PairWalk {
+public:
+    explicit PairWalk(const ledger::Balance& base) : Q(base.qty), V(base.value), P(base.cost) {}
+    // One ledger row in order; answers whether its stored figures differ
+    // from the walked ones (then they are in P, Q0, V0, Q, V).
+    bool step(const Scan& row)
+    {
+        const double s = row.num(4), price = row.num(5);
+        const unsigned char* flag = row.text(3);
+        const KindRule rule = ruleOfStored(flag, row.bytes(3), s);
+        Q0 = Q;
+        V0 = V;
         double B = 0;
         if (rule.sign > 0) {
             double W = V, S = s, A = s * price;
@@ -102,7 +218,7 @@ int walkPair(const Pair& p, const QString& from, double* lastCost)
             B += S;
             W += A;
             if (rule.average && Q != 0 && B != 0) {
-                Q = roundTo(Q, qd);
+                Q = roundTo(Q, qtyDecimals);
                 if (Q != 0)
                     P = std::fabs(W / B);
             }
@@ -111,113 +227,324 @@ int walkPair(const Pair& p, const QString& from, double* lastCost)
         }
         if (rule.zeroRule && Q == 0 && B != 0)
             P = price;
-        P = roundTo(P, ad);
-        V = Q == 0 ? 0 : roundTo(P * Q, nd);
-        if (walk.int64(9) == 0 && walk.num(6) == P && walk.num(4) == Q0 && walk.num(5) == V0 && walk.num(7) == Q &&
-            walk.num(8) == V)
-            continue;
-        upd.bind(1, P);
-        upd.bind(2, Q0);
-        upd.bind(3, V0);
-        upd.bind(4, Q);
-        upd.bind(5, V);
-        upd.bind(6, walk.int64(0));
-        upd.step();
-        upd.reset();
+        P = roundTo(P, amountDecimals);
+        V = Q == 0 ? 0 : roundTo(P * Q, totals);
+        for (int c = 6; c <= 10; ++c)
+            if (row.isNull(c))
+                return true;
+        return row.num(8) != P || row.num(6) != Q0 || row.num(7) != V0 || row.num(9) != Q || row.num(10) != V;
     }
-    *lastCost = P;
-    return n;
+
+    double Q = 0, V = 0, P = 0, Q0 = 0, V0 = 0;
+
+private:
+    const int totals = totalDecimals();
+};
+
+// The balance a goods and warehouse start from. When the book has no row
+// before the date at all (a run over the whole ledger) every pair starts
+// empty at its goods' own average, and the pairs of a goods follow each
+// other: no look-up per pair.
+class Bases {
+public:
+    explicit Bases(const QString& from) : m_from(from)
+    {
+        Stmt s("select 1 from jxc_goodslist where gl_kdrq<?1 limit 1");
+        s.bind(1, from);
+        m_noneBefore = !s.step();
+    }
+    // The walk meets every row of each goods and warehouse.
+    bool wholeLedger() const
+    {
+        if (!m_noneBefore)
+            return false;
+        Stmt s("select 1 from jxc_goodslist where gl_kdrq is null limit 1");
+        return !s.step();
+    }
+    ledger::Balance of(const StockRow& s)
+    {
+        if (!m_noneBefore)
+            return ledger::balanceBefore(s.goods, s.warehouse, m_from);
+        if (m_goods != s.goodsKey || !m_known) {
+            Stmt g("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
+            g.bind(1, s.goods);
+            m_cost = g.step() ? g.num(0) : 0;
+            m_goods = s.goodsKey;
+            m_known = true;
+        }
+        return {0, m_cost, 0};
+    }
+
+private:
+    QString m_from;
+    bool m_noneBefore = false, m_known = false;
+    QByteArray m_goods;
+    double m_cost = 0;
+};
+
+// The pass over the ledger in the order of the walk. The start date and the
+// warehouse are conditions only where they leave rows out: each is one more
+// comparison for every row of the book.
+QByteArray scanSql(bool dated, bool oneWarehouse)
+{
+    QByteArray sql = "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from jxc_goodslist";
+    // +: not by the date index, the order is the goods and warehouse index's
+    if (dated)
+        sql += " where +gl_kdrq>=?1";
+    if (oneWarehouse)
+        sql += dated ? " and ck_sn=?2" : " where ck_sn=?2";
+    return sql + " order by g_sn,ck_sn,gl_kdrq,id";
 }
 
-void refreshGoodsAverages(const QSet<QString>& goods)
+// Whether SQLite's total() adds in plain double arithmetic, as it does up to
+// 3.42 (later versions compensate the rounding): the walk then adds the sold
+// quantities itself and writes SQLite's own figure.
+bool totalIsPlainSum()
 {
-    for (const QString& g : goods) {
-        const QString avg = ledger::goodsAverage(g);
-        if (avg == QLatin1String("-1"))
-            continue;
-        Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2");
-        upd.bind(1, avg.toDouble());
-        upd.bind(2, g);
-        upd.step();
-    }
+    static const bool plain = [] {
+        Stmt s("select total(column1) from (values (0.1),(0.2),(0.3))");
+        volatile double a = 0.1, b = 0.2, c = 0.3;
+        return s.step() && s.num(0) == (0.0 + a + b) + c;
+    }();
+    return plain;
+}
+
+// The goods' average from its stock rows; one whose average stands is not
+// written.
+void refreshGoodsAverage(const QString& goods)
+{
+    const QString avg = ledger::goodsAverage(goods);
+    if (avg == QLatin1String("-1"))
+        return;
+    Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2 and g_pjjj is not ?1");
+    upd.bind(1, avg.toDouble());
+    upd.bind(2, goods);
+    upd.step();
 }
 
 }  // namespace
 
 KindRule recalcRule(const QString& flag, double qty)
 {
-    static const QSet<QString> averaged = {"cj", "ct", "sc", "st", "pd", "jg", "kb", "ws"};
-    static const QSet<QString> whenIn = {"db", "bh", "cf"};
-    static const QSet<QString> plain = {"bs", "by", "pl", "bf", "wp", "wt", "hh"};
-    static const QSet<QString> out = {"xs", "xt", "ly", "lt", "dh", "jh"};
-    const QString f = flag.toLower();
-    if (averaged.contains(f))
-        return {1, true, true};
-    if (f == QLatin1String("qc"))
-        return {1, true, false};
-    if (whenIn.contains(f))
-        return {1, qty > 0, qty > 0};
-    if (plain.contains(f))
-        return {1, false, false};
-    if (out.contains(f))
-        return {-1, false, false};
-    return {};
+    const QByteArray f = flag.toLower().toUtf8();
+    return ruleOfLower(f.constData(), f.size(), qty);
 }
 
+// One ordered pass over the ledger of the warehouse from the date, running
+// figures carried per goods and warehouse, instead of a query per stock row.
+// A goods is finished (stock rows without rows from the date, its average)
+// as the pass leaves it, so the progress keeps moving to the end; rows and
+// figures that stand are not written again.
 RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress)
 {
     RunResult r;
     db::Transaction t(accountDb());
     try {
-        // Carry-over and synchronisation rows of older versions, only those
-        // the run rewrites anyway: rows before the date are never touched.
-        {
-            Stmt del("delete from jxc_goodslist where (ghs_name='期初结转' or ghs_name='库存同步') and gl_flag='qc' "
-                     "and gl_kdrq>=?1 and (?2='-1' or ck_sn=?2)");
-            del.bind(1, fromDate);
-            del.bind(2, warehouse);
-            del.step();
-        }
         foldDuplicateStockRows(warehouse);
 
-        QVector<Pair> pairs;
+        // in the order of the pass: the stock rows of a goods follow each
+        // other
+        std::vector<StockRow> stock;
+        QHash<Key, int> byKey;
+        QHash<QByteArray, int> goodsFirst;
         {
-            Stmt s("select id,g_sn,ck_sn from jxc_kcsp where g_sn<>'00000000' and (?1='-1' or ck_sn=?1) "
-                   "order by ck_sn,g_sn");
+            // a stock row without a warehouse has no sales (they match
+            // none), one of the same goods with an empty warehouse does
+            Stmt s("select id,g_sn,ck_sn,kc_cbj,typeof(kc_cbj) in ('integer','real'),"
+                   "kc_xssl is not null and kc_xssl<>'' and ck_sn is not null from jxc_kcsp where "
+                   "g_sn<>'00000000' and (?1='-1' or ck_sn=?1) order by g_sn,ck_sn");
             s.bind(1, warehouse);
-            while (s.step())
-                pairs.append({s.int64(0), s.text(1), s.text(2)});
+            while (s.step()) {
+                StockRow row{s.int64(0), s.text(1), s.text(2), {}, {}, s.int64(4) != 0, s.num(3), s.int64(5) != 0};
+                const QByteArray g = row.goods.toUtf8(), w = row.warehouse.toUtf8();
+                row.goodsKey = folded(g.constData(), g.size());
+                row.warehouseKey = folded(w.constData(), w.size());
+                const Key key{row.goodsKey, row.warehouseKey};
+                const auto it = byKey.constFind(key);
+                if (it == byKey.cend()) {
+                    byKey.insert(key, int(stock.size()));
+                } else {
+                    int last = *it;
+                    while (stock[last].sameKey >= 0)
+                        last = stock[last].sameKey;
+                    stock[last].sameKey = int(stock.size());
+                }
+                if (!goodsFirst.contains(row.goodsKey))
+                    goodsFirst.insert(row.goodsKey, int(stock.size()));
+                stock.push_back(std::move(row));
+            }
         }
-        QSet<QString> goods;
-        tell(progress, 0, pairs.size());
-        for (const Pair& p : pairs) {
-            double cost = 0;
-            r.rows += walkPair(p, fromDate, &cost);
-            Stmt upd("update jxc_kcsp set kc_cbj=?1 where id=?2");
-            upd.bind(1, cost);
-            upd.bind(2, p.stockId);
-            upd.step();
-            goods.insert(p.goods);
-            tell(progress, ++r.pairs, pairs.size());
+        const int total = int(stock.size());
+        tell(progress, 0, total);
+
+        Bases bases(fromDate);
+        // The sold quantities come from the walk when it meets every row of
+        // each pair, added in the order total() adds them; else from a
+        // second look at the ledger after it.
+        const bool wholeLedger = bases.wholeLedger();
+        const bool soldByWalk = wholeLedger && totalIsPlainSum();
+
+        Stmt setCost("update jxc_kcsp set kc_cbj=?1 where id=?2");
+        Stmt setSold("update jxc_kcsp set kc_xssl=round(?1,6) where id=?2 and kc_xssl is not round(?1,6)");
+        // the walk's last average (and sales) to the stock rows of the goods
+        // and warehouse
+        auto finishPair = [&](int first, double cost, int rows, bool sold, double soldQty) {
+            for (int i = first; i >= 0; i = stock[i].sameKey) {
+                StockRow& s = stock[i];
+                s.walked = true;
+                r.rows += rows;
+                if (!(s.hasCost && s.cost == cost)) {
+                    setCost.bind(1, cost);
+                    setCost.bind(2, s.id);
+                    setCost.step();
+                    setCost.reset();
+                }
+                if (soldByWalk && sold && s.keepsSold) {
+                    setSold.bind(1, soldQty);
+                    setSold.bind(2, s.id);
+                    setSold.step();
+                    setSold.reset();
+                }
+                tell(progress, ++r.pairs, total);
+            }
+        };
+        // stock rows of the goods without rows from the date keep the
+        // balance before it; then the goods' average
+        QSet<int> goodsDone;
+        auto finishGoods = [&](const QByteArray& key) {
+            const int first = goodsFirst.value(key, -1);
+            if (first < 0 || goodsDone.contains(first))
+                return;
+            goodsDone.insert(first);
+            int i = first;
+            for (; i < int(stock.size()) && stock[i].goodsKey == key; ++i)
+                if (!stock[i].walked)
+                    finishPair(i, bases.of(stock[i]).cost, 0, false, 0);
+            refreshGoodsAverage(stock[first].goods);
+        };
+
+        QVector<qint64> carryOver;
+        {
+            // the date and the warehouse only where they leave rows out
+            const bool dated = !wholeLedger, oneWarehouse = warehouse != QLatin1String("-1");
+            Scan scan(scanSql(dated, oneWarehouse));
+            if (dated)
+                scan.bind(1, fromDate.toUtf8());
+            if (oneWarehouse)
+                scan.bind(2, warehouse.toUtf8());
+            Stmt carried("select ghs_name in ('期初结转','库存同步') from jxc_goodslist where id=?1");
+            // a pair's changed rows are written when the pair is done
+            struct Changed {
+                qint64 id;
+                double P, Q0, V0, Q, V;
+            };
+            std::vector<Changed> changed;
+            auto flush = [&] {
+                Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+                for (const Changed& c : changed) {
+                    upd.bind(1, c.P);
+                    upd.bind(2, c.Q0);
+                    upd.bind(3, c.V0);
+                    upd.bind(4, c.Q);
+                    upd.bind(5, c.V);
+                    upd.bind(6, c.id);
+                    upd.step();
+                    upd.reset();
+                }
+                changed.clear();
+            };
+            QByteArray goods, wh;
+            bool nullKey = true, sold = false;
+            int current = -1, rows = 0;
+            double soldQty = 0;
+            std::optional<PairWalk> walk;
+            while (scan.step()) {
+                // the carry-over and synchronisation rows of older versions
+                // are not walked: they go
+                const unsigned char* flag = scan.text(3);
+                const int flagLength = scan.bytes(3);
+                if (sameFolded(flag, flagLength, "qc", 2)) {
+                    carried.bind(1, scan.int64(0));
+                    const bool carry = carried.step() && carried.int64(0) != 0;
+                    carried.reset();
+                    if (carry) {
+                        carryOver.append(scan.int64(0));
+                        continue;
+                    }
+                }
+                const unsigned char* g = scan.text(1);
+                const int gn = scan.bytes(1);
+                const unsigned char* w = scan.text(2);
+                const int wn = scan.bytes(2);
+                const bool isNull = !g || !w;   // matches no stock row
+                const bool otherGoods = isNull != nullKey || (!isNull && !sameFolded(g, gn, goods));
+                if (otherGoods || (!isNull && !sameFolded(w, wn, wh))) {
+                    flush();
+                    if (current >= 0)
+                        finishPair(current, walk->P, rows, sold, soldQty);
+                    if (otherGoods && !nullKey)
+                        finishGoods(goods);
+                    nullKey = isNull;
+                    goods = isNull ? QByteArray() : folded(reinterpret_cast<const char*>(g), gn);
+                    wh = isNull ? QByteArray() : folded(reinterpret_cast<const char*>(w), wn);
+                    current = isNull ? -1 : byKey.value(Key{goods, wh}, -1);
+                    rows = 0;
+                    sold = false;
+                    soldQty = 0;
+                    walk.reset();
+                    if (current >= 0)
+                        walk.emplace(bases.of(stock[current]));
+                }
+                if (current < 0)
+                    continue;
+                ++rows;
+                if (sameFolded(flag, flagLength, "xs", 2) || sameFolded(flag, flagLength, "xt", 2)) {
+                    sold = true;
+                    soldQty += scan.num(4);
+                }
+                if (!walk->step(scan))
+                    continue;
+                changed.push_back({scan.int64(0), walk->P, walk->Q0, walk->V0, walk->Q, walk->V});
+                if (changed.size() >= 4096)
+                    flush();
+            }
+            flush();
+            if (current >= 0)
+                finishPair(current, walk->P, rows, sold, soldQty);
+            if (!nullKey)
+                finishGoods(goods);
         }
-        refreshGoodsAverages(goods);
+        // goods the pass did not meet
+        for (const StockRow& s : stock)
+            finishGoods(s.goodsKey);
+        {
+            Stmt del("delete from jxc_goodslist where id=?1");
+            for (qint64 id : carryOver) {
+                del.bind(1, id);
+                del.step();
+                del.reset();
+            }
+        }
 
         // the goods totals of the goods kept in the warehouse (all goods
         // when every warehouse was recalculated)
         {
             Stmt tot("update jxc_goods set g_kc=(select round(total(k.kc_sl),6) from jxc_kcsp k where "
-                     "k.g_sn=jxc_goods.g_sn) where ?1='-1' or g_sn in (select g_sn from jxc_kcsp where ck_sn=?1)");
+                     "k.g_sn=jxc_goods.g_sn) where (?1='-1' or g_sn in (select g_sn from jxc_kcsp where ck_sn=?1)) "
+                     "and g_kc is not (select round(total(k.kc_sl),6) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)");
             tot.bind(1, warehouse);
             tot.step();
         }
-        // sold quantities of the warehouse's stock rows that have sales rows
+        // sold quantities the walk did not give: of the warehouse's stock
+        // rows that have sales rows
         {
             Stmt sold("update jxc_kcsp set kc_xssl=(select round(total(l.gl_sl),6) from jxc_goodslist l where "
                       "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt')) "
-                      "where (?1='-1' or ck_sn=?1) and kc_xssl is not null and kc_xssl<>'' and exists (select 1 "
-                      "from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and "
-                      "l.gl_flag in ('xs','xt'))");
+                      "where (?1='-1' or ck_sn=?1) and (?2=0 or g_sn='00000000') and kc_xssl is not null and "
+                      "kc_xssl<>'' and exists (select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
+                      "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt'))");
             sold.bind(1, warehouse);
+            sold.bind(2, qint64(soldByWalk ? 1 : 0));
             sold.step();
         }
         t.commit();

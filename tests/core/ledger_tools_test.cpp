@@ -181,6 +181,88 @@ TEST_F(LedgerTools, RecalculatedLedgerAgreesWithAnIndependentWalk)
         }
 }
 
+// The book compares goods, warehouse and kind codes without case: a stock
+// row walks the rows of its goods however they are written, a carry-over row
+// in capitals goes, sales in capitals count as sold. The same from a date
+// with a stored balance before it.
+TEST_F(LedgerTools, RecalculationMatchesCodesWithoutCase)
+{
+    struct Case {
+        const char* what;
+        const char* from;
+    } cases[] = {
+        {"the whole ledger", "2026-01-01"},
+        {"from a date after a stored balance", "2026-02-02"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        exec("delete from jxc_kcsp");
+        exec("update jxc_goods set g_pjjj=5,g_kc=0");
+        stock("a1", "100001", 8, 1, 0);
+        const qint64 r1 = row("CJ", "2026-02-01", "A1", "100001", 10, 10, "", 10, 10, 100);
+        const qint64 r2 = row("xs", "2026-02-02", "a1", "100001", 4, 30);
+        const qint64 carry = row("QC", "2026-02-02", "A1", "100001", 3, 7);
+        exec(QStringLiteral("update jxc_goodslist set ghs_name='库存同步' where id=%1").arg(carry));
+        const qint64 r3 = row("Cj", "2026-02-03", "a1", "100001", 2, 16);
+        const qint64 r4 = row("XT", "2026-02-04", "A1", "100001", -1, 30);
+        row("cj", "2026-02-04", "A1", "100002", 5, 99);   // another warehouse
+
+        ledgertools::recalcLedger(c.from, "-1");
+
+        EXPECT_EQ(running(r1), "10/10/100");
+        EXPECT_EQ(running(r2), "6/10/60");
+        EXPECT_EQ(running(r3), "8/11.5/92");
+        EXPECT_EQ(running(r4), "9/11.5/103.5");
+        EXPECT_EQ(scalar(QStringLiteral("select count(*) from jxc_goodslist where id=%1").arg(carry)), "0");
+        EXPECT_EQ(cells("select kc_cbj,kc_xssl from jxc_kcsp where g_sn='a1'"), "11.5/3");
+        EXPECT_EQ(cells("select g_pjjj,g_kc from jxc_goods where g_sn='A1'"), "11.5/8");
+    }
+}
+
+// A run over the whole ledger and one from a date after it give the same
+// book (the first adds the sold quantities as it walks, the second asks the
+// ledger for them); a second run over the whole ledger writes no row.
+TEST_F(LedgerTools, WholeLedgerAndDatedRunsAgreeAndARepeatWritesNothing)
+{
+    const char* kinds[] = {"cj", "xs", "XS", "ct", "xt", "db", "pd", "ly", "bs", "qc"};
+    int n = 0;
+    for (const char* g : {"A1", "B1"})
+        for (const char* w : {"100001", "100002"}) {
+            stock(g, w, 1, 0, 0);
+            // a first receipt: the walk does not depend on the goods' average
+            row("cj", "2026-02-28", g, w, 5, 3);
+            for (int i = 0; i < 30; ++i) {
+                const char* k = kinds[(i * 3 + n) % 10];
+                const double sign = QString(k).toLower() == "ct" || (QString(k) == "db" && i % 2) ? -1 : 1;
+                const QByteArray date = QStringLiteral("2026-03-%1").arg(1 + i % 28, 2, 10, QChar('0')).toUtf8();
+                // goods codes written either way, quantities with decimals
+                row(k, date.constData(), i % 4 ? g : QString(g).toLower().toUtf8().constData(), w,
+                    sign * (0.1 * (1 + (i * 7 + n) % 13)), 2 + (i + n) % 9);
+            }
+            ++n;
+        }
+    stock("B1", "100002", 2, 0, 0);   // a duplicate: folded into one
+    exec("update jxc_kcsp set kc_xssl=null where g_sn='A1' and ck_sn='100002'");   // left without sales
+
+    ledgertools::recalcLedger("2026-01-01", "-1");
+    const QString whole = snapshot();
+
+    exec("update jxc_goodslist set gl_kc=-1,gl_pjjj=-1,gl_kczje=-1,gl_sqsl=-1,gl_sqje=-1 where gl_kdrq>='2026-03-15'");
+    exec("update jxc_kcsp set kc_cbj=-1,kc_xssl=case when kc_xssl is null then null else -1 end");
+    exec("update jxc_goods set g_pjjj=-1,g_kc=-1 where g_sn<>'00000000'");
+    ledgertools::recalcLedger("2026-03-15", "-1");
+    EXPECT_EQ(snapshot().toStdString(), whole.toStdString());
+
+    exec("create temp table written (t text)");
+    for (const char* t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
+        exec(QStringLiteral("create temp trigger written_%1 after update on main.%1 begin insert into written "
+                            "values ('%1'); end").arg(QLatin1String(t)));
+    ledgertools::recalcLedger("2026-01-01", "-1");
+    EXPECT_EQ(scalar("select group_concat(t) from written").toStdString(), "");
+    EXPECT_EQ(snapshot().toStdString(), whole.toStdString());
+}
+
 // A run for one warehouse from a date writes nothing of another warehouse
 // nor anything dated before; duplicate stock rows become one without losing
 // their quantities.
