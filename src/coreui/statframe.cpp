@@ -61,7 +61,6 @@ bool names(const QString& sql, const QString& param)
     return sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(param)));
 }
 
-const char* const kAllHandlers = "所有经办人";
 
 }  // namespace
 
@@ -406,8 +405,10 @@ StatFilter StatPanel::filter() const
             f.warehouseName = comCk->currentText();
         }
     }
-    if (comUser && comUser->currentIndex() >= 0 && comUser->currentText() != QString::fromUtf8(kAllHandlers))
+    if (comUser && comUser->currentIndex() >= 0 && comUser->currentText() != m_desc.handlerAll) {
         f.handler = sanitizeSql(comUser->currentText());
+        f.handlerCode = getCxComboKey(comUser, comUser->currentIndex());
+    }
     for (auto it = switchBoxes.begin(); it != switchBoxes.end(); ++it)
         f.switches.insert(it.key(), it.value()->isChecked());
     return f;
@@ -431,10 +432,17 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("cls"), f.classCode + QStringLiteral("%")},
             {QStringLiteral("ck"), f.warehouse},
             {QStringLiteral("user"), QStringLiteral("%") + f.handler + QStringLiteral("%")},
+            {QStringLiteral("u"), f.handlerCode},
             {QStringLiteral("op"), curAdminName}};
         for (auto it = values.begin(); it != values.end(); ++it)
             if (names(sql, it.key()))
                 p.named.insert(it.key(), it.value());
+        if (m_desc.values) {
+            const QVariantMap more = m_desc.values();
+            for (auto it = more.begin(); it != more.end(); ++it)
+                if (names(sql, it.key()))
+                    p.named.insert(it.key(), it.value());
+        }
         into->setSql(sql);
         into->params() = p;
     }
@@ -470,7 +478,7 @@ void StatPanel::fillCombos()
     }
     if (comUser) {
         fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                            QStringLiteral("id"), QStringLiteral("where u_jy=0"), QString::fromUtf8(kAllHandlers));
+                            QStringLiteral("id"), QStringLiteral("where u_jy=0"), m_desc.handlerAll);
         comUser->setCurrentIndex(comUser->count() - 1);
     }
 }

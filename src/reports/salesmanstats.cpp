@@ -98,4 +98,113 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
     return v;
 }
 
+namespace {
+
+// The documents of the salesman, sales and returns, by the head's code.
+QString ofSalesman(const QString& number)
+{
+    return QStringLiteral(" and ") + number +
+           QStringLiteral(" in (select gl_djh from jxc_lsxsd where u_sn=:u union all "
+                          "select gl_djh from jxc_xsthd where u_sn=:u)");
+}
+
+// Sums of one kind of document, grouped per document; only approved
+// documents have ledger rows, the head's status keeps a half-undone one out.
+QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text)
+{
+    return QStringLiteral(
+               "select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,"
+               "max(b.%2_yfje) as yfje,max(b.%2_sfje) as sfje,sum(a.gl_lr) as lr,"
+               "iif(max(b.%2_yfje)<>0,round(sum(a.gl_lr)*100/max(b.%2_yfje),2),0) as lrl,'%4' as fktype,"
+               "max(a.u_name) as uname,max(b.u_sn) as usn,max(b.%2_note) as dnote,max(a.a_name) as aname,"
+               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where a.gl_djh=b.gl_djh and "
+               "b.ck_sn=c.ck_sn and a.gl_flag='%3' and b.%2_status=1 and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
+               "group by a.gl_djh")
+        .arg(head, p, flag, text);
+}
+
+QString periodRows(const QString& alias)
+{
+    return QStringLiteral(" and (%1.gl_flag='xs' or %1.gl_flag='xt') and %1.gl_kdrq>=:d1 and %1.gl_kdrq<=:d2")
+        .arg(alias);
+}
+
+}  // namespace
+
+QString documentsSql(const DetailFilter& f)
+{
+    QString s = QStringLiteral("select * from (") +
+                documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"),
+                            QStringLiteral("销售付款")) +
+                QStringLiteral(" union all ") +
+                documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
+                            QStringLiteral("退货支出")) +
+                QStringLiteral(") DERIVEDTBL where 1=1");
+    if (f.salesman)
+        s += QStringLiteral(" and usn=:u");
+    if (f.customer)
+        s += QStringLiteral(" and khsn=:kh");
+    if (f.warehouse)
+        s += QStringLiteral(" and ckname=:ckname");
+    if (f.kind == QStringLiteral("销售单"))
+        s += QStringLiteral(" and djh like 'XS%'");
+    else if (f.kind == QStringLiteral("退货单"))
+        s += QStringLiteral(" and djh like 'XT%'");
+    else if (f.kind == QStringLiteral("付款单"))
+        s += QStringLiteral(" and djh like 'KF%'");
+    return s + QStringLiteral(" order by rq desc,djh desc");
+}
+
+QString documentLinesSql(const QString& number)
+{
+    const QString p = number.startsWith(QLatin1String("XT"), Qt::CaseInsensitive) ? QStringLiteral("th")
+                                                                                  : QStringLiteral("ls");
+    return QStringLiteral(
+               "select a.g_sn,a.%1_sl as sl,a.%1_dj as dj,a.%1_zje as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,"
+               "a.%1_cbj as cbj,a.%1_zcb as zcb from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:djh "
+               "order by a.id")
+        .arg(p, p == QLatin1String("th") ? QStringLiteral("jxc_xsthsp") : QStringLiteral("jxc_lsxssp"));
+}
+
+QString goodsSql(const DetailFilter& f)
+{
+    return QStringLiteral(
+               "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr "
+               "from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr "
+               "from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
+           periodRows(QStringLiteral("x")) + (f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString()) +
+           QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
+}
+
+QString goodsLinesSql(const DetailFilter& f)
+{
+    return QStringLiteral(
+               "select a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,a.color_name,"
+               "a.ghs_name,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.g_sn=:g") +
+           periodRows(QStringLiteral("a")) + (f.salesman ? ofSalesman(QStringLiteral("a.gl_djh")) : QString()) +
+           QStringLiteral(" order by a.gl_djh");
+}
+
+QString linesSql(const DetailFilter& f)
+{
+    QString s = QStringLiteral(
+                    "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,"
+                    "a.color_name,a.ghs_name,iif(a.gl_zje<>0,round(a.gl_lr*100/a.gl_zje,2),0) as lrl,a.gl_cbj,"
+                    "a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn") +
+                periodRows(QStringLiteral("a"));
+    if (f.salesman)
+        s += ofSalesman(QStringLiteral("a.gl_djh"));
+    if (f.customer)
+        s += QStringLiteral(" and a.ghs_sn=:kh");
+    if (f.warehouse)
+        s += QStringLiteral(" and a.ck_name=:ckname");
+    if (f.kind == QStringLiteral("销售单"))
+        s += QStringLiteral(" and a.gl_flag='xs'");
+    else if (f.kind == QStringLiteral("退货单"))
+        s += QStringLiteral(" and a.gl_flag='xt'");
+    if (f.key)
+        s += QStringLiteral(" and (a.g_sn like :key or a.g_jm like :key or a.g_name like :key)");
+    return s + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
+}
+
 }  // namespace salesmanstats
