@@ -112,7 +112,7 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
         ASSERT_TRUE(d);
         auto* kind = d->findChild<QComboBox*>("comDj");
         kind->setCurrentIndex(kind->findText("退货单"));
-        clerk::press(Qt::Key_F5);
+        clerk::click(d->findChild<QPushButton*>("btnOk"));
     });
     w->btn_Search1->click();
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1"}));
