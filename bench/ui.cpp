@@ -290,17 +290,17 @@ int main(int argc, char** argv)
     }, nullptr);
 
     TF_Cgjh_Add* p = nullptr;
-    step("picker_open", [&] {
+    queryStep("picker_open", [&] {
         goodsAddFrom = "cgjh";
         p = static_cast<TF_Cgjh_Add*>(Forms::byClassName("TF_Cgjh_Add"));
         p->FormActivate();
         p->show();
-    }, [&] { return sqliteMs(p->activeGoods(), true); });
+    }, [&] { return p->activeGoods(); });
 
     if (p->chkGhs) {
         p->addGhsSn = QStringLiteral("100002");
-        step("picker_supplier_goods", [&] { p->chkGhs->click(); }, [&] { return sqliteMs(p->activeGoods(), true); });
-        step("picker_supplier_goods_off", [&] { p->chkGhs->click(); }, [&] { return sqliteMs(p->activeGoods(), true); });
+        queryStep("picker_supplier_goods", [&] { p->chkGhs->click(); }, [&] { return p->activeGoods(); });
+        queryStep("picker_supplier_goods_off", [&] { p->chkGhs->click(); }, [&] { return p->activeGoods(); });
     }
 
     // a key typed into the picker: the search comes after the typing pause,
@@ -362,12 +362,12 @@ int main(int argc, char** argv)
         s->show();
     }, nullptr);
     TF_Spxs_Add* sp = nullptr;
-    step("sales_picker_open", [&] {
+    queryStep("sales_picker_open", [&] {
         goodsAddFrom = "spxs";
         sp = static_cast<TF_Spxs_Add*>(Forms::byClassName("TF_Spxs_Add"));
         sp->FormActivate();
         sp->show();
-    }, [&] { return sqliteMs(sp->activeGoods(), true); });
+    }, [&] { return sp->activeGoods(); });
     step("sales_picker_close", [&] { sp->close(); }, nullptr);
     auto salesView = [&](int view) { return s->currentQueryPage()->queryGrids.value(view)->dataset(); };
     queryStep("sales_query_all_time_lines", [&] {

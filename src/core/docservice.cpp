@@ -862,7 +862,12 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
         p.positional << ch.party;
     }
     sets << k.headWarehouse + QStringLiteral("=?") << QStringLiteral("u_sn=?") << k.headDate + QStringLiteral("=?");
-    p.positional << ch.warehouse << ch.handler << ch.date << d.headId;
+    p.positional << ch.warehouse << ch.handler << ch.date;
+    if (ch.note && !k.headNote.isEmpty()) {
+        sets << k.headNote + QStringLiteral("=?");
+        p.positional << *ch.note;
+    }
+    p.positional << d.headId;
     c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.headTable, sets.join(QLatin1Char(','))), p);
     if (number != oldNumber) {
         if (shared)

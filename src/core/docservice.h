@@ -195,6 +195,7 @@ Outcome deletePending(const DocKindDef& k, const Doc& d);
 // is given a fresh number in the same transaction.
 struct HeadChange {
     QString date, number, party, warehouse, handler;
+    std::optional<QString> note;      // written only when given
     QString entryNumber, entryDate;   // the entry page's draft
 };
 struct ChangeOutcome : Outcome {

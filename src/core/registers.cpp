@@ -52,46 +52,48 @@ Kind supplierKind(const QString& key)
     return k;
 }
 
+// The log lines name the party and the amount after their action.
+void setLogs(Kind& k, const QString& add, const QString& modify, const QString& approve, const QString& unapprove)
+{
+    const QString tail = QStringLiteral("，%1：%2").arg(k.partyWord, QStringLiteral("%1，金额：%2"));
+    k.addLog = add + tail;
+    k.modifyLog = modify + tail;
+    k.approveLog = approve + tail;
+    k.unapproveLog = unapprove + tail;
+}
+
+// A register that raises the balance by the amount owed.
+Kind owedKind(Kind k, const QString& text, const QString& word)
+{
+    k.text = text;
+    k.payText = k.amountWord = k.confirmWord = k.deleteWord = word;
+    return k;
+}
+
+// A receipt or payment: lowers the balance, may carry a write-off.
+Kind paidKind(Kind k, const QString& word, const QString& deleteWord)
+{
+    k.text = k.amountWord = k.confirmWord = word;
+    k.deleteWord = deleteWord;
+    k.receipt = true;
+    k.flag = -1;
+    return k;
+}
+
 QList<Kind> buildKinds()
 {
-    Kind ys = customerKind(QStringLiteral("YS"));
-    ys.text = QStringLiteral("增加应收款");
-    ys.payText = QStringLiteral("应收款");
-    ys.amountWord = ys.confirmWord = ys.deleteWord = QStringLiteral("应收款");
-    ys.addLog = QStringLiteral("增加应收款，客户：%1，金额：%2");
-    ys.modifyLog = QStringLiteral("修改应收款，客户：%1，金额：%2");
-    ys.approveLog = QStringLiteral("审核应收款，客户：%1，金额：%2");
-    ys.unapproveLog = QStringLiteral("取消审核应收款，客户：%1，金额：%2");
-
-    Kind sk = customerKind(QStringLiteral("SK"));
-    sk.text = QStringLiteral("收款");
-    sk.receipt = true;
-    sk.flag = -1;
-    sk.amountWord = sk.confirmWord = QStringLiteral("收款");
-    sk.deleteWord = QStringLiteral("应收款");
-    sk.addLog = QStringLiteral("增加收款，客户：%1，金额：%2");
-    sk.modifyLog = QStringLiteral("修改收款，客户：%1，金额：%2");
-    sk.approveLog = QStringLiteral("审核收款，客户：%1，金额：%2");
-    sk.unapproveLog = QStringLiteral("取消审核收款，单据号：%3，客户：%1，金额：%2");
-
-    Kind yf = supplierKind(QStringLiteral("YF"));
-    yf.text = QStringLiteral("增加应付款");
-    yf.payText = QStringLiteral("应付款");
-    yf.amountWord = yf.confirmWord = yf.deleteWord = QStringLiteral("应付款");
-    yf.addLog = QStringLiteral("增加未审核应付款，供货商：%1，金额：%2");
-    yf.modifyLog = QStringLiteral("修改未审核应付款，供货商：%1，金额：%2");
-    yf.approveLog = QStringLiteral("审核应付款，供货商：%1，金额：%2");
-    yf.unapproveLog = QStringLiteral("取消审核应付款，供货商：%1，金额：%2");
-
-    Kind fk = supplierKind(QStringLiteral("FK"));
-    fk.text = QStringLiteral("付款");
-    fk.receipt = true;
-    fk.flag = -1;
-    fk.amountWord = fk.confirmWord = fk.deleteWord = QStringLiteral("付款");
-    fk.addLog = QStringLiteral("增加付款，供货商：%1，金额：%2");
-    fk.modifyLog = QStringLiteral("修改付款，供货商：%1，金额：%2");
-    fk.approveLog = QStringLiteral("审核应付款，供货商：%1，金额：%2");
-    fk.unapproveLog = QStringLiteral("取消审核付款，供货商：%1，金额：%2");
+    Kind ys = owedKind(customerKind(QStringLiteral("YS")), QStringLiteral("增加应收款"), QStringLiteral("应收款"));
+    setLogs(ys, QStringLiteral("增加应收款"), QStringLiteral("修改应收款"), QStringLiteral("审核应收款"),
+            QStringLiteral("取消审核应收款"));
+    Kind sk = paidKind(customerKind(QStringLiteral("SK")), QStringLiteral("收款"), QStringLiteral("应收款"));
+    setLogs(sk, QStringLiteral("增加收款"), QStringLiteral("修改收款"), QStringLiteral("审核收款"),
+            QStringLiteral("取消审核收款，单据号：%3"));
+    Kind yf = owedKind(supplierKind(QStringLiteral("YF")), QStringLiteral("增加应付款"), QStringLiteral("应付款"));
+    setLogs(yf, QStringLiteral("增加未审核应付款"), QStringLiteral("修改未审核应付款"), QStringLiteral("审核应付款"),
+            QStringLiteral("取消审核应付款"));
+    Kind fk = paidKind(supplierKind(QStringLiteral("FK")), QStringLiteral("付款"), QStringLiteral("付款"));
+    setLogs(fk, QStringLiteral("增加付款"), QStringLiteral("修改付款"), QStringLiteral("审核应付款"),
+            QStringLiteral("取消审核付款"));
     return {ys, sk, yf, fk};
 }
 
@@ -146,6 +148,21 @@ docs::Outcome refused(const QString& text, bool stale = false)
     docs::Outcome o;
     o.refusal = text;
     o.stale = stale;
+    return o;
+}
+
+docs::Outcome declined()
+{
+    docs::Outcome o;
+    o.declined = true;
+    return o;
+}
+
+docs::Outcome written(const QString& number, qint64 id)
+{
+    docs::Outcome o;
+    o.number = number;
+    o.id = id;
     return o;
 }
 
@@ -236,10 +253,7 @@ docs::Outcome modify(const Kind& k, const QString& number, const Entry& e)
                                  {"id", s.id}}));
     writeLog(k.modifyLog.arg(partyName(k, s.party), sqlnum::plain(e.amount)));
     t.commit();
-    docs::Outcome o;
-    o.number = number;
-    o.id = s.id;
-    return o;
+    return written(number, s.id);
 }
 
 docs::Outcome remove(const Kind& k, const QString& number)
@@ -271,11 +285,8 @@ void dropPosting(const Kind& k, const QString& number)
 
 docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask)
 {
-    if (ask && !ask(QStringLiteral("您确定要审核该%1信息吗！").arg(k.confirmWord))) {
-        docs::Outcome o;
-        o.declined = true;
-        return o;
-    }
+    if (ask && !ask(QStringLiteral("您确定要审核该%1信息吗！").arg(k.confirmWord)))
+        return declined();
     db::Connection& c = accountDb();
     db::Transaction t(c);
     const Stored s = readStored(k, number);
@@ -328,19 +339,13 @@ docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask
                  db::Params::of({{"a", curAdminName}, {"today", ledger::today()}, {"id", s.id}}));
     writeLog(k.approveLog.arg(partyName(k, s.party), sqlnum::plain(s.amount)));
     t.commit();
-    docs::Outcome o;
-    o.number = number;
-    o.id = s.id;
-    return o;
+    return written(number, s.id);
 }
 
 docs::Outcome unapprove(const Kind& k, const QString& number, const docs::Ask& ask)
 {
-    if (ask && !ask(QStringLiteral("您确定要取消审核该%1信息吗！").arg(k.confirmWord))) {
-        docs::Outcome o;
-        o.declined = true;
-        return o;
-    }
+    if (ask && !ask(QStringLiteral("您确定要取消审核该%1信息吗！").arg(k.confirmWord)))
+        return declined();
     db::Connection& c = accountDb();
     db::Transaction t(c);
     const Stored s = readStored(k, number);
@@ -354,10 +359,7 @@ docs::Outcome unapprove(const Kind& k, const QString& number, const docs::Ask& a
                  db::Params::of({{"id", s.id}}));
     writeLog(QString(k.unapproveLog).replace(QStringLiteral("%3"), number).arg(partyName(k, s.party), sqlnum::plain(s.amount)));
     t.commit();
-    docs::Outcome o;
-    o.number = number;
-    o.id = s.id;
-    return o;
+    return written(number, s.id);
 }
 
 void recalcParties(const QString& type, const QStringList& codes, const QString& date)

@@ -431,7 +431,7 @@ void TF_BasketPicker::openBasket()
     q.setSql(basketSql());
     q.params() = db::Params::of({{"op", curAdminName}});
     q.open();
-    cxGrid1View->setFooterText(QStringLiteral("g_name"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+    cxGrid1View->setSummary(QStringLiteral("g_name"), Summary::Count, QStringLiteral("记录数：0"));
 }
 
 QString TF_BasketPicker::basketSql()
@@ -505,6 +505,25 @@ void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double
 }
 
 const QString TF_BasketPicker::kShortQuestion = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
+
+TF_BasketPicker::Options TF_BasketPicker::Options::oneByOne(const QString& caption, const QString& seleHint,
+                                                             db::Dataset* goodsList, db::Dataset* classGoodsList,
+                                                             const QString& kindKey,
+                                                             std::function<TF_DocFrame*()> frame)
+{
+    Options o;
+    o.caption = caption;
+    o.defaultQuantity = false;
+    o.filterBoxes = false;
+    o.newGoodsButton = false;
+    o.goodsList = goodsList;
+    o.classGoodsList = classGoodsList;
+    o.basketEditable = false;
+    o.seleHint = seleHint;
+    o.columns = PickerColumns::of(dockinds::byKey(kindKey));
+    o.frame = std::move(frame);
+    return o;
+}
 
 void TF_BasketPicker::pickSelected()
 {

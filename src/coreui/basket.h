@@ -52,6 +52,13 @@ public:
         // the document window served; its kind names the line table, the
         // line dialog and the keys of the entry and pending pages
         std::function<TF_DocFrame*()> frame;
+
+        // The pickers whose goods go through the line dialog one by one:
+        // no default quantity, filter boxes or new-goods button, and the
+        // basket changed in the dialog only.
+        static Options oneByOne(const QString& caption, const QString& seleHint, db::Dataset* goodsList,
+                                db::Dataset* classGoodsList, const QString& kindKey,
+                                std::function<TF_DocFrame*()> frame);
     };
     TF_BasketPicker(const Options& o, QWidget* parent = nullptr);
 

@@ -4,6 +4,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/ui.h"
 
+#include <QDateEdit>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,4 +61,19 @@ bool futureDateMeant(const QString& date)
     const QString t = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     return date <= t ||
            Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, t));
+}
+
+void askFutureDateOnce(QDateEdit* date, QString& state, const QString& oldDate)
+{
+    if (state != QLatin1String("0"))
+        return;
+    const QString d = date->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (d <= Clock::today().toString(QStringLiteral("yyyy-MM-dd")))
+        return;
+    if (futureDateMeant(d)) {
+        state = QStringLiteral("2");
+    } else {
+        state = QStringLiteral("1");
+        date->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+    }
 }

@@ -2,6 +2,7 @@
 #include <QChar>
 #include <QString>
 
+class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
@@ -25,6 +26,9 @@ bool isTypedNumber(const QString& text);
 // A date picked after today: asks whether it is meant (true when it is).
 // Dates up to today are never asked about.
 bool futureDateMeant(const QString& date);
+// A date dialog's picker asks about a future date once per change: state
+// "0" asks, "2" keeps the answer yes, "1" has put the old date back.
+void askFutureDateOnce(QDateEdit* date, QString& state, const QString& oldDate);
 
 // A caption in column col and an empty value label beside it.
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);

@@ -96,7 +96,7 @@ void TF_KitChooser::FormActivate()
     q.setSql(QStringLiteral("select *,g_kc as kc_sl from jxc_goods where g_jy=0 and g_tssp<>0  order by g_xspl desc"));
     q.params() = {};
     q.open();
-    kitGrid->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q.recordCount()));
+    kitGrid->setSummary(QStringLiteral("g_sn"), Summary::Count, QStringLiteral("记录数：0"));
     F_DataModule->Q_Plxx.close();
     if (!q.isEmpty()) {
         q.first();
@@ -118,7 +118,7 @@ void TF_KitChooser::setPlxx()
                             "where a.pl_gsn=b.g_sn and a.g_sn=:g order by a.id"));
     p.params() = db::Params::of({{"g", g}});
     p.open();
-    partGrid->setFooterText(QStringLiteral("pl_gsn"), QStringLiteral("记录数：%1").arg(p.recordCount()));
+    partGrid->setSummary(QStringLiteral("pl_gsn"), Summary::Count, QStringLiteral("记录数：0"));
 }
 
 void TF_KitChooser::tkeyChange()

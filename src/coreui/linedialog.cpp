@@ -138,6 +138,14 @@ double TF_LineDialog::amount() const
     return lineAmount(tgpjjj->value(), tsl->value());
 }
 
+void TF_LineDialog::fillFrom(db::Dataset& q, const QString& price, const QString& qty, const QString& remark)
+{
+    tgpjjj->setValue(q.fieldByName(price).asFloat());
+    tsl->setValue(q.fieldByName(qty).asFloat());
+    if (!remark.isEmpty())
+        tnote->setText(q.fieldByName(remark).asString());
+}
+
 void TF_LineDialog::recomputeAmount()
 {
     if (tzje)

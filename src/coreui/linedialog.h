@@ -58,6 +58,10 @@ public:
     void showServedGoods(TF_DocFrame* frame);
     double amount() const;
     void recomputeAmount();
+    // The price, quantity and remark (none for an empty name) of the line
+    // or staged row the dialog edits, the dataset at its row.
+    void fillFrom(db::Dataset& q, const QString& price, const QString& qty,
+                  const QString& remark = QStringLiteral("t_ph"));
 
     Q_INVOKABLE virtual void FormActivate() = 0;
     virtual void btnOKClick() = 0;

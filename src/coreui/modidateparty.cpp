@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -52,6 +53,12 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     g->addWidget(comParty, partyRow, 1);
     g->addWidget(new QLabel(QStringLiteral("经办人：")), 4, 0);
     g->addWidget(comUser, 4, 1);
+    if (s.withNote) {
+        g->addWidget(new QLabel(QStringLiteral("备注：")), 5, 0);
+        tnote = new QLineEdit;
+        tnote->setObjectName(QStringLiteral("tnote"));
+        g->addWidget(tnote, 5, 1);
+    }
     g->setColumnStretch(1, 1);
     v->addLayout(g);
     v->addStretch();
@@ -116,22 +123,14 @@ void TF_ModiDateParty::FormActivate()
     fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                         QStringLiteral("id"), m_setup.handlerWhere, QString());
     selectText(comUser, h.fieldByName(QStringLiteral("u_name")).asString());
+    if (tnote)
+        tnote->setText(h.fieldByName(w->def().headNote).asString());
     oldDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 void TF_ModiDateParty::dateCgChange()
 {
-    if (pickerState != QLatin1String("0"))
-        return;
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (d <= today())
-        return;
-    if (futureDateMeant(d)) {
-        pickerState = QStringLiteral("2");
-    } else {
-        pickerState = QStringLiteral("1");
-        dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
-    }
+    askFutureDateOnce(dateCg, pickerState, oldDate);
 }
 
 void TF_ModiDateParty::dateCgCloseUp()
@@ -178,6 +177,8 @@ bool TF_ModiDateParty::btnSaveClick()
     change.party = getCxComboKey(comParty, comParty->currentIndex());
     change.warehouse = getCxComboKey(comCk2, comCk2->currentIndex());
     change.handler = getCxComboKey(comUser, comUser->currentIndex());
+    if (tnote)
+        change.note = sanitizeSql(tnote->text().trimmed());
     change.entryNumber = w->jsn->text();
     change.entryDate = from->entryToday ? today() : w->docDate();
     // the new warehouse must hold the goods (asked before anything is written)

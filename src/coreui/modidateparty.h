@@ -5,10 +5,12 @@
 class QComboBox;
 class QDateEdit;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 class TF_DocFrame;
 
-// Changes the date, party, warehouse and handler of the pending head
+// Changes the date, party, warehouse and handler (and, for some kinds, the
+// note) of the pending head
 // selected on its window's pending page ("修改开单日期"). A new date gives
 // the document a number of that date. The trade windows' date dialogs are
 // this one with their callers and captions.
@@ -29,11 +31,14 @@ public:
         bool partyFirst = false;
         // closing the calendar after a refused future date: today (else the head's date)
         bool closeUpToToday = false;
+        // the head's note is shown and written back (备注)
+        bool withNote = false;
     };
     TF_ModiDateParty(const Setup& s, QWidget* parent = nullptr);
     QLabel* gldjh;
     QDateEdit* dateCg;
     QComboBox *comCk2, *comParty, *comUser;
+    QLineEdit* tnote = nullptr;   // only with Setup::withNote
     QPushButton *btnSave, *btnExit;
 
     QString oldNumber, oldDate;

@@ -1,6 +1,9 @@
 #include "coreui/sheetimport.h"
 
 #include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/schema.h"
+#include "coreui/docframe.h"
 #include "core/loginstate.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
@@ -110,6 +113,7 @@ SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* paren
 
 void SheetImportWizard::FormActivate()
 {
+    rowsRead = rowsRefused = 0;
     m_pages->setCurrentIndex(0);
     btnNext3->setEnabled(false);
 }
@@ -127,6 +131,50 @@ void SheetImportWizard::btnNext3Click()
 {
     m_pages->setCurrentIndex(1);
     openStaged();
+}
+
+void SheetImportWizard::stageSheet(const office::Sheet& sheet, const std::function<bool(int row)>& stageRow)
+{
+    int read = 0, refused = 0;
+    {
+        db::Transaction t(accountDb());
+        clearMyTempLines();
+        for (int r = 1; r < sheet.rowCount(); ++r) {
+            ++read;
+            if (stageRow(r))
+                ++refused;
+        }
+        t.commit();
+    }
+    rowsRead = read;
+    rowsRefused = refused;
+    btnNext3->setEnabled(true);
+}
+
+void SheetImportWizard::importInto(TF_DocFrame* w)
+{
+    if (rowsRead == 0) {
+        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
+        return;
+    }
+    // the rows that may be imported become lines of the entry page's draft,
+    // under a number of the operator's own; the staged rows go
+    docs::BasketCopy how;
+    how.importVerdicts = true;
+    const docs::Outcome o = docs::addBasketLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(), how);
+    if (!o.ok()) {
+        showMessage(o.refusal);   // the transaction has ended
+        return;
+    }
+    w->jsn->setText(o.number);
+    // repeated goods are imported as further lines, so the closing message
+    // reports the counts only and does not claim they were left out
+    showMessage(summary(rowsRead, rowsRefused));
+    w->openGridViewData(o.number);
+    w->setButtons();
+    F_DataModule->Q_JhImport.close();
+    accept();
+    rowsRead = rowsRefused = 0;
 }
 
 QString SheetImportWizard::summary(int read, int refused)

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 class DataGrid;
 class QKeyEvent;
@@ -10,6 +11,7 @@ class QLabel;
 class QProgressDialog;
 class QPushButton;
 class QStackedWidget;
+class TF_DocFrame;
 
 // The refusal of a file that cannot be read as a workbook.
 QString unreadableWorkbookText();
@@ -42,6 +44,34 @@ private:
     int m_shown = -1;
 };
 
+// The verdict of one staged goods row (0 imported, 1 imported with a
+// warning, 2 refused) and the note that tells why.
+struct StagedVerdict {
+    int verdict = 0;
+    QString note = QStringLiteral("可顺利导入");
+    // The sheet names the goods otherwise than the book: a warning, which
+    // a refusal found after it replaces.
+    void nameDiffers()
+    {
+        verdict = 1;
+        note = QStringLiteral("商品名称和编号不一致");
+    }
+    void refuse(const QString& why)
+    {
+        verdict = 2;
+        note = why;
+    }
+    // The quantity cell: left empty, or not above 0, refuses the row.
+    void checkQuantity(const QString& text, double qty)
+    {
+        if (text.isEmpty())
+            refuse(QStringLiteral("数量不能为空"));
+        else if (qty <= 0)
+            refuse(QStringLiteral("数量不能为零或负数"));
+    }
+    bool refused() const { return verdict == 2; }
+};
+
 // What tells one sheet import from another on its two pages.
 struct SheetImportText {
     QString caption;        // window caption
@@ -64,8 +94,7 @@ public:
     QLabel* urlExcel;
     QPushButton *btnOpen, *btnNext3, *btnExit3, *btnPrev4, *btnImport, *btnExit4;
 
-    // Back to the first page with nothing read (windows that count rows
-    // reset their counts and call this).
+    // Back to the first page with nothing read.
     Q_INVOKABLE virtual void FormActivate();
     void urlExcelClick();
     void btnOpenClick();
@@ -77,12 +106,25 @@ public:
     // The message after an import: rows read, imported and refused.
     static QString summary(int read, int refused);
 
+    // Rows read from the last workbook and those refused.
+    int rowsRead = 0, rowsRefused = 0;
+
 protected:
     // Reads the workbook into the staging rows; false after a message when
     // nothing could be staged.
     virtual bool stageFile(const QString& path) = 0;
     // The statement (with its parameters) of the second page's rows.
     virtual void openStaged() = 0;
+
+    // Stages the rows under the sheet's title row in one transaction, the
+    // operator's earlier work rows cleared: stageRow stages a row and
+    // answers whether it was refused. Counts the rows and opens the way to
+    // the second page.
+    void stageSheet(const office::Sheet& sheet, const std::function<bool(int row)>& stageRow);
+    // Copies the staged rows that may be imported into the draft of the
+    // window's entry page and closes with the counts; after a refusal the
+    // wizard stays as it is.
+    void importInto(TF_DocFrame* w);
 
     QStackedWidget* wizardPages() const { return m_pages; }
     DataGrid* stagedGrid() const { return m_grid; }

@@ -350,6 +350,19 @@ bool TF_Register::currentApproved() const
     return !currentNumber().isEmpty() && q.fieldByName(QStringLiteral("k_check")).asBoolean();
 }
 
+namespace {
+bool askOperator(const QString& question) { return Ui::get().ask(question); }
+}  // namespace
+
+QString TF_Register::pendingNumber(const QString& refusal) const
+{
+    const QString number = currentNumber();
+    if (number.isEmpty() || !currentApproved())
+        return number;
+    Ui::get().notice(refusal);
+    return {};
+}
+
 bool TF_Register::settle(const docs::Outcome& o)
 {
     if (o.declined)
@@ -383,13 +396,9 @@ void TF_Register::btnAddClick()
 
 void TF_Register::btnModiClick()
 {
-    const QString number = currentNumber();
+    const QString number = pendingNumber(QStringLiteral("该单据已审核，不能修改！"));
     if (number.isEmpty())
         return;
-    if (currentApproved()) {
-        Ui::get().notice(QStringLiteral("该单据已审核，不能修改！"));
-        return;
-    }
     editMode = QStringLiteral("modi");
     entry->prepareModify(number);
     Forms::showModal(entry);
@@ -400,13 +409,9 @@ void TF_Register::btnModiClick()
 
 void TF_Register::btnDelClick()
 {
-    const QString number = currentNumber();
+    const QString number = pendingNumber(QStringLiteral("该单据已审核，不能删除！"));
     if (number.isEmpty())
         return;
-    if (currentApproved()) {
-        Ui::get().notice(QStringLiteral("该单据已审核，不能删除！"));
-        return;
-    }
     if (!Ui::get().ask(QStringLiteral("您确定要删除该%1信息吗！").arg(kind().deleteWord)))
         return;
     settle(registers::remove(kind(), number));
@@ -414,10 +419,7 @@ void TF_Register::btnDelClick()
 
 bool TF_Register::checkDJ(const QString& number, bool ask)
 {
-    docs::Ask question;
-    if (ask)
-        question = [](const QString& q) { return Ui::get().ask(q); };
-    return settle(registers::approve(kind(), number, question));
+    return settle(registers::approve(kind(), number, ask ? askOperator : docs::Ask()));
 }
 
 void TF_Register::unCheck()
@@ -425,7 +427,7 @@ void TF_Register::unCheck()
     const QString number = currentNumber();
     if (number.isEmpty())
         return;
-    settle(registers::unapprove(kind(), number, [](const QString& q) { return Ui::get().ask(q); }));
+    settle(registers::unapprove(kind(), number, askOperator));
 }
 
 void TF_Register::preparePopup()

@@ -121,6 +121,9 @@ public:
     // The number of the list's current row; empty on an empty list.
     QString currentNumber() const;
     bool currentApproved() const;
+    // The current row's number while it may still be changed; empty, with
+    // the refusal shown, when it is approved.
+    QString pendingNumber(const QString& refusal) const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

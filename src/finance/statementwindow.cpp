@@ -106,6 +106,16 @@ QString lastRowBefore(const QString& type, const QString& partyColumn, const QSt
                           "order by x.k_rq desc,x.id desc limit 1)")
         .arg(type, partyColumn, bound);
 }
+
+// A closing balance is drawn in red unless it is zero (to the ledger's six
+// decimals, so that a sum's rounding noise stays plain).
+std::function<QColor(const db::Dataset&, int)> redWhenNotZero(const QString& field)
+{
+    return [field](const db::Dataset& ds, int row) {
+        const int f = ds.fieldIndex(field);
+        return f >= 0 && qRound64(ds.value(row, f).toDouble() * 1e6) != 0 ? QColor(Qt::red) : QColor();
+    };
+}
 }  // namespace
 
 const StatementSide& StatementSide::of(PartyType party)
@@ -181,6 +191,7 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
                          {QStringLiteral("经办人"), QStringLiteral("u_name"), 70},
                          {QStringLiteral("备注"), QStringLiteral("k_note"), 160}});
     cxGrid1->setDataset(&F_DataModule->Q_Ysk);
+    cxGrid1->setRowColour(redWhenNotZero(QStringLiteral("k_ljje")), QStringLiteral("k_ljje"));
     mx->addWidget(cxGrid1, 3);
     auto* lines = new QFrame;
     lines->setObjectName(QStringLiteral("RzPanel_Bott1"));
@@ -195,16 +206,23 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
     lv->addLayout(lh);
     cxGrid3 = new DataGrid;
     cxGrid3->setObjectName(QStringLiteral("cxGrid3"));
-    addColumns(cxGrid3, {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90},
-                         {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
-                         {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                         {QStringLiteral("颜色"), QStringLiteral("color_name"), 60},
-                         {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
-                         {QStringLiteral("打折率"), QStringLiteral("gl_dzl"), 60},
-                         {QStringLiteral("数量"), QStringLiteral("gl_sl"), 70},
-                         {QStringLiteral("单价"), QStringLiteral("gl_dj"), 80},
-                         {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 90},
-                         {QStringLiteral("操作员"), QStringLiteral("a_name"), 70}});
+    const DocColumn model{QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+        colour{QStringLiteral("颜色"), QStringLiteral("color_name"), 60};
+    QList<DocColumn> lineCols{{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90},
+                              {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
+                              {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
+                              {QStringLiteral("打折率"), QStringLiteral("gl_dzl"), 60},
+                              {QStringLiteral("数量"), QStringLiteral("gl_sl"), 70},
+                              {QStringLiteral("单价"), QStringLiteral("gl_dj"), 80},
+                              {QStringLiteral("总金额"), QStringLiteral("gl_zje"), 90},
+                              {QStringLiteral("操作员"), QStringLiteral("a_name"), 70}};
+    // the purchase side lists model (规格型号) and colour after the amounts
+    const int at = side.party == PartyType::Supplier ? 7 : 2;
+    lineCols.insert(at, model);
+    lineCols.insert(at + 1, colour);
+    addColumns(cxGrid3, lineCols);
+    if (side.party == PartyType::Supplier)
+        cxGrid3->setDisplayFormat(QStringLiteral("gl_dzl"), QStringLiteral("0.0000;-0.0000"));
     cxGrid3->setDataset(&F_DataModule->Q_Jhsp2);
     lv->addWidget(cxGrid3);
     mx->addWidget(lines, 2);
@@ -223,6 +241,7 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
                          {QStringLiteral("本期") + side.doneWord, QStringLiteral("sfje"), 100},
                          {QStringLiteral("期末") + w, QStringLiteral("wfje"), 100}});
     cxGrid2->setDataset(&F_DataModule->Q_Yskhz);
+    cxGrid2->setRowColour(redWhenNotZero(QStringLiteral("wfje")), QStringLiteral("wfje"));
     hz->addWidget(cxGrid2);
     v->addWidget(RzPanel_Hz, 1);
     auto* note = new QLabel(side.note);
@@ -413,30 +432,33 @@ void TF_Statement::showDetailView(bool detail)
     btnSearch1Click();
 }
 
+QString TF_Statement::tradeDocument() const
+{
+    db::Dataset& q = F_DataModule->Q_Ysk;
+    const QString number = q.active() && !q.isEmpty() ? q.fieldByName(QStringLiteral("gl_djh")).asString() : QString();
+    const QString prefix = number.left(2).toUpper();
+    return prefix == m_side.prefixes[0] || prefix == m_side.prefixes[1] ? number : QString();
+}
+
 void TF_Statement::setDjxxList()
 {
     ghsname->clear();
-    db::Dataset& q = F_DataModule->Q_Ysk;
     db::Dataset& lines = F_DataModule->Q_Jhsp2;
-    const QString number = q.active() && !q.isEmpty() ? q.fieldByName(QStringLiteral("gl_djh")).asString() : QString();
-    const QString prefix = number.left(2).toUpper();
-    if (number.isEmpty() || (prefix != m_side.prefixes[0] && prefix != m_side.prefixes[1])) {
+    const QString number = tradeDocument();
+    if (number.isEmpty()) {
         lines.close();
         return;
     }
-    ghsname->setText(number + QStringLiteral("  ") + q.fieldByName(m_party.name).asString());
+    ghsname->setText(number + QStringLiteral("  ") + F_DataModule->Q_Ysk.fieldByName(m_party.name).asString());
     openQuery(lines, QStringLiteral("select * from jxc_goodslist where gl_djh=%1 order by id ").arg(sqlText(number)));
 }
 
 void TF_Statement::btn_ChaKanClick()
 {
-    db::Dataset& q = F_DataModule->Q_Ysk;
-    if (!rMxb->isChecked() || !q.active() || q.isEmpty())
+    const QString number = rMxb->isChecked() ? tradeDocument() : QString();
+    if (number.isEmpty())
         return;
-    const QString number = q.fieldByName(QStringLiteral("gl_djh")).asString();
     const QString prefix = number.left(2).toUpper();
-    if (number.isEmpty() || (prefix != m_side.prefixes[0] && prefix != m_side.prefixes[1]))
-        return;
     static const QMap<QString, QString> reportKinds{{QStringLiteral("XS"), QStringLiteral("spxs")},
                                                     {QStringLiteral("XT"), QStringLiteral("xsth")},
                                                     {QStringLiteral("CJ"), QStringLiteral("cgjh")},

@@ -89,6 +89,9 @@ private:
     };
     Filters filters() const;
     bool partyChosen() const;
+    // The current detail row's number when it is one of the side's trade
+    // documents (those with lines and a preview); else empty.
+    QString tradeDocument() const;
     StatementSide m_side;
     PartySource m_party;
 };

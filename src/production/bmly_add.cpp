@@ -12,18 +12,10 @@
 namespace {
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("领用商品添加");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GoodsTh;
-    o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的领用单据上!\n快捷键 F8");
-    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("LY")));
-    o.frame = [] { return Forms::get<TF_Bmly>(); };
-    return o;
+    return TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("领用商品添加"),
+        QStringLiteral("把左侧选中的的商品添加到当前的领用单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GoodsTh, &F_DataModule->Q_Goods2, QStringLiteral("LY"), [] { return Forms::get<TF_Bmly>(); });
 }
 }  // namespace
 
@@ -44,15 +36,11 @@ QString TF_Bmly_Add::servedDate() const
 
 void TF_Bmly_Add::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
     // goods without stock are offered only where negative stock is allowed
-    q.setSql(QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                            "a.g_sn<>'00000000'%1 and b.ck_sn=:w%2 order by a.g_cgpl desc")
-                 .arg(classCondition(QStringLiteral("a.")),
-                      settingOff(sysParams.cs_kc) ? QStringLiteral(" and b.kc_sl>0") : QString()));
-    q.params() = db::Params::of({{"w", addCkSn}});
-    q.open();
-    goodsLoaded();
+    openGoodsList(QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
+                                 "a.g_sn<>'00000000'%1 and b.ck_sn=:ck%2 order by a.g_cgpl desc")
+                      .arg(classCondition(QStringLiteral("a.")),
+                           settingOff(sysParams.cs_kc) ? QStringLiteral(" and b.kc_sl>0") : QString()));
 }
 
 QString TF_Bmly_Add::sortExpression(const QString& field) const
@@ -64,26 +52,13 @@ QString TF_Bmly_Add::sortExpression(const QString& field) const
 
 void TF_Bmly_Add::AddGoods(const QString& goods, double stock)
 {
-    if (stock < 1) {
-        if (shortageAnswer == QLatin1String("1"))
-            return;
-        if (shortageAnswer.isEmpty()) {
-            if (settingOff(sysParams.cs_kc)) {
-                showMessage(QStringLiteral("领用数量不能大于库存数量，重新输入！"));
-                shortageAnswer = QStringLiteral("1");
-                return;
-            }
-            if (!Ui::get().ask(QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?"))) {
-                shortageAnswer = QStringLiteral("1");
-                return;
-            }
-        }
-        shortageAnswer = QStringLiteral("2");
-    }
+    if (stock < 1 && !mayGoShortOnce(shortageAnswer, QStringLiteral("领用数量不能大于库存数量，重新输入！"),
+                                     QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")))
+        return;
     appendBasketRow(goods, getCostPrice(goods, addCkSn, servedDate()), 1);
 }
 
-void TF_Bmly_Add::stageRow(db::Dataset& q)
+void TF_Bmly_Add::addWithDefaultQuantity(db::Dataset& q)
 {
     AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString(), q.fieldByName(QStringLiteral("kc_sl")).asFloat());
 }

@@ -18,7 +18,7 @@ public:
     QString shortageAnswer;
 
 protected:
-    void stageRow(db::Dataset& q) override;
+    void addWithDefaultQuantity(db::Dataset& q) override;
     QString addMode() const override { return QStringLiteral("bmly_add"); }
-    void startPick() override { shortageAnswer.clear(); }
+    void beginPick() override { shortageAnswer.clear(); }
 };

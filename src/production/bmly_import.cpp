@@ -29,12 +29,6 @@ TF_Bmly_Import::TF_Bmly_Import(QWidget* parent)
     addStagedLineColumns(cxGridView);
 }
 
-void TF_Bmly_Import::FormActivate()
-{
-    rowsRead = rowsRefused = 0;
-    SheetImportWizard::FormActivate();
-}
-
 bool TF_Bmly_Import::readFile(const QString& path)
 {
     static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
@@ -50,87 +44,45 @@ bool TF_Bmly_Import::readFile(const QString& path)
     const QString warehouse = w->warehouseKey();
     const QString date = w->docDate().left(10);
     auto text = [&](int r, int c) { return sheet.text(r, c).trimmed(); };
-    int read = 0, refused = 0;
-    {
-        db::Transaction t(accountDb());
-        clearMyTempLines();
-        for (int r = 1; r < sheet.rowCount(); ++r) {
-            ++read;
-            const QString sn = text(r, 0);
-            const QString name = text(r, 1);
-            const QString slText = sheet.numberText(r, 2);
-            // a cell that is no number refuses its row, naming the cell
-            QString refusal;
-            double sl = 0;
-            if (!slText.isEmpty()) {
-                const std::optional<double> v = numberinput::read(slText, numberinput::Sign::Any, &refusal);
-                if (v)
-                    sl = *v;
-                else
-                    refusal = numberinput::cellRefusal(r + 1, titles[2], refusal);
-            }
-            // the goods as the warehouse holds them
-            const db::Result g = accountDb().query(
-                QStringLiteral("select a.g_name from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_sn=:g and b.ck_sn=:w"),
-                db::Params::of({{"g", sn}, {"w", warehouse}}));
-            int verdict = 0;
-            QString note = QStringLiteral("可顺利导入");
-            if (!g.rows.isEmpty() && g.rows[0][0].toString() != name) {
-                verdict = 1;
-                note = QStringLiteral("商品名称和编号不一致");
-            }
-            auto refuse = [&](const QString& why) {
-                verdict = 2;
-                note = why;
-            };
-            if (slText.isEmpty())
-                refuse(QStringLiteral("数量不能为空"));
-            else if (!refusal.isEmpty())
-                refuse(refusal);
-            else if (sl <= 0)
-                refuse(QStringLiteral("数量不能为零或负数"));
-            if (g.rows.isEmpty())
-                refuse(QStringLiteral("商品不存在"));
-            if (verdict == 2)
-                ++refused;
-            const double cost = verdict == 2 ? 0 : getCostPrice(sn, warehouse, date);
-            double zje = lineAmount(cost, sl);
-            if (isTrue(sysParams.cs_zjews))
-                zje = roundTo(zje, totalDecimals());
-            // the verdict rides in ts_dzl, which the requisition's lines do not take
-            accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,"
-                                            "t_ph) values (:sn,:dj,:sl,:zje,:v,:note,:vt,:op,:ph)"),
-                             db::Params::of({{"sn", sn}, {"dj", cost}, {"sl", sl}, {"zje", zje}, {"v", verdict},
-                                             {"note", note}, {"vt", QString::number(verdict)}, {"op", curAdminName},
-                                             {"ph", text(r, 3)}}));
+    stageSheet(sheet, [&](int r) {
+        const QString sn = text(r, 0);
+        const QString name = text(r, 1);
+        const QString slText = sheet.numberText(r, 2);
+        // a cell that is no number refuses its row, naming the cell
+        QString refusal;
+        double sl = 0;
+        if (!slText.isEmpty()) {
+            const std::optional<double> v = numberinput::read(slText, numberinput::Sign::Any, &refusal);
+            if (v)
+                sl = *v;
+            else
+                refusal = numberinput::cellRefusal(r + 1, titles[2], refusal);
         }
-        t.commit();
-    }
-    rowsRead = read;
-    rowsRefused = refused;
-    btnNext3->setEnabled(true);
+        // the goods as the warehouse holds them
+        const db::Result g = accountDb().query(
+            QStringLiteral("select a.g_name from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_sn=:g and b.ck_sn=:w"),
+            db::Params::of({{"g", sn}, {"w", warehouse}}));
+        StagedVerdict v;
+        if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
+            v.nameDiffers();
+        v.checkQuantity(slText, sl);
+        if (!refusal.isEmpty())
+            v.refuse(refusal);
+        if (g.rows.isEmpty())
+            v.refuse(QStringLiteral("商品不存在"));
+        const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);
+        double zje = lineAmount(cost, sl);
+        if (isTrue(sysParams.cs_zjews))
+            zje = roundTo(zje, totalDecimals());
+        // the verdict rides in ts_dzl, which the requisition's lines do not take
+        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,"
+                                        "t_ph) values (:sn,:dj,:sl,:zje,:v,:note,:vt,:op,:ph)"),
+                         db::Params::of({{"sn", sn}, {"dj", cost}, {"sl", sl}, {"zje", zje}, {"v", v.verdict},
+                                         {"note", v.note}, {"vt", QString::number(v.verdict)}, {"op", curAdminName},
+                                         {"ph", text(r, 3)}}));
+        return v.refused();
+    });
     return true;
 }
 
-void TF_Bmly_Import::btnImportClick()
-{
-    if (rowsRead == 0) {
-        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    auto* w = Forms::get<TF_Bmly>();
-    docs::BasketCopy how;
-    how.importVerdicts = true;
-    const docs::Outcome o = docs::addBasketLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(), how);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        return;
-    }
-    w->jsn->setText(o.number);
-    showMessage(summary(rowsRead, rowsRefused));
-    w->openGridViewData(o.number);
-    w->setButtons();
-    F_DataModule->Q_JhImport.close();
-    accept();
-    rowsRead = rowsRefused = 0;
-}
+void TF_Bmly_Import::btnImportClick() { importInto(Forms::get<TF_Bmly>()); }

@@ -10,9 +10,7 @@ class TF_Bmly_Import : public SheetImportWizard {
 public:
     explicit TF_Bmly_Import(QWidget* parent = nullptr);
     DataGrid* cxGridView;
-    int rowsRead = 0, rowsRefused = 0;
 
-    void FormActivate() override;
     // Reads and stages the workbook; false when nothing could be staged.
     bool readFile(const QString& path);
     void btnImportClick() override;

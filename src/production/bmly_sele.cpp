@@ -46,17 +46,12 @@ void TF_Bmly_Sele::FormActivate()
     tsl->setValue(1);
     tgpjjj->setValue(getCostPrice(curGoodsSn, seleCkSn, date));
     tnote->clear();
-    auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
-        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
-        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
-        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
-    };
     if (editMode == QLatin1String("bmly"))
-        fill(F_DataModule->Q_Bmlysp, "ly_dj", "ly_sl");
+        fillFrom(F_DataModule->Q_Bmlysp, QStringLiteral("ly_dj"), QStringLiteral("ly_sl"));
     else if (editMode == QLatin1String("bmly_modi"))
-        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl");
+        fillFrom(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"));
     else if (editMode == QLatin1String("bmly_modish"))
-        fill(F_DataModule->Q_Shsp, "ly_dj", "ly_sl");
+        fillFrom(F_DataModule->Q_Shsp, QStringLiteral("ly_dj"), QStringLiteral("ly_sl"));
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
 }
@@ -68,14 +63,10 @@ void TF_Bmly_Sele::btnOKClick()
         showMessage(QStringLiteral("数量必须大于0，重新输入！"));
         return;
     }
-    if (qty > gkc->text().toDouble()) {
-        if (settingOff(sysParams.cs_kc)) {
-            showMessage(QStringLiteral("领用数量不能大于库存数量，重新输入！"));
-            return;
-        }
-        if (!Ui::get().ask(QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")))
-            return;
-    }
+    if (qty > gkc->text().toDouble() &&
+        !TF_BasketPicker::mayGoShort(QStringLiteral("领用数量不能大于库存数量，重新输入！"),
+                                     QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")))
+        return;
     const double p = roundTo(tgpjjj->value(), amountDecimals);
     const double zje = deptLineAmount(p, qty);
     const QString remark = sanitizeName(tnote->text().trimmed());

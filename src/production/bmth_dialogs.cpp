@@ -23,16 +23,10 @@ using Col = DocColumn;
 
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("退回商品添加");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GoodsJh;
-    o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的退回单据上!\n快捷键 F8");
-    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("LY")));
+    TF_BasketPicker::Options o = TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("退回商品添加"),
+        QStringLiteral("把左侧选中的的商品添加到当前的退回单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("LY"), [] { return Forms::get<TF_Bmth>(); });
     o.columns.goods = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},
                        {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
@@ -42,7 +36,6 @@ TF_BasketPicker::Options options()
                        {QStringLiteral("退回数"), QStringLiteral("ly_hhsl"), 60, Col::Qty},
                        {QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110},
                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour}};
-    o.frame = [] { return Forms::get<TF_Bmth>(); };
     return o;
 }
 
@@ -71,15 +64,14 @@ TF_Bmth_Add::TF_Bmth_Add(QWidget* parent) : TF_DeptPicker(options(), parent)
 
 void TF_Bmth_Add::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
-    q.setSql(QStringLiteral("select a.g_name,a.g_jm,a.gg_name,a.dw_name,a.g_sptm,a.color_name,d.u_name,b.* from jxc_goods a,"
-                            "jxc_bmlysp b,jxc_bmlyd c,jxc_user d where a.g_jy=0 and a.g_sn<>'00000000' and a.g_sn=b.g_sn and "
-                            "b.gl_djh=c.gl_djh and c.u_sn=d.u_sn and c.ly_status=1 and b.ly_sl>b.ly_hhsl+b.ly_qxsl and "
-                            "c.ly_flag=1 and c.ck_sn=:w and c.de_sn=:d%1 order by b.gl_djh,b.g_sn")
-                 .arg(classCondition(QStringLiteral("a."))));
-    q.params() = db::Params::of({{"w", addCkSn}, {"d", addGhsSn}});
-    q.open();
-    goodsLoaded();
+    // the department's approved requisitions from the warehouse, their
+    // lines with something left to return
+    openGoodsList(QStringLiteral("select a.g_name,a.g_jm,a.gg_name,a.dw_name,a.g_sptm,a.color_name,d.u_name,b.* from "
+                                 "jxc_goods a,jxc_bmlysp b,jxc_bmlyd c,jxc_user d where a.g_jy=0 and a.g_sn<>'00000000' and "
+                                 "a.g_sn=b.g_sn and b.gl_djh=c.gl_djh and c.u_sn=d.u_sn and c.ly_status=1 and "
+                                 "b.ly_sl>b.ly_hhsl+b.ly_qxsl and c.ly_flag=1 and c.ck_sn=:ck and c.de_sn=:g%1 order by "
+                                 "b.gl_djh,b.g_sn")
+                      .arg(classCondition(QStringLiteral("a."))));
 }
 
 QString TF_Bmth_Add::sortExpression(const QString& field) const
@@ -101,7 +93,7 @@ void TF_Bmth_Add::stage(qint64 line, const QString& goods, const QString& requis
                                      {"r", requisition}}));
 }
 
-void TF_Bmth_Add::stageRow(db::Dataset& q)
+void TF_Bmth_Add::addWithDefaultQuantity(db::Dataset& q)
 {
     const qint64 line = q.fieldByName(QStringLiteral("id")).asInteger();
     const double rest = returnableQty(line);
@@ -199,15 +191,10 @@ void TF_Bmth_Sele::FormActivate()
     tgpjjj->setValue(row.value(4).toDouble());
     tsl->setValue(std::max(returnable, 0.0));
     tnote->clear();
-    auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
-        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
-        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
-        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
-    };
     if (source)
-        fill(*source, "ly_dj", "ly_sl");
+        fillFrom(*source, QStringLiteral("ly_dj"), QStringLiteral("ly_sl"));
     else if (stagedId)
-        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl");
+        fillFrom(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"));
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
 }

@@ -19,7 +19,7 @@ public:
     QString sortExpression(const QString& field) const override;
     // Stages the requisition line of the goods list's current row with
     // what is left of it; nothing when nothing is.
-    void stageRow(db::Dataset& q) override;
+    void addWithDefaultQuantity(db::Dataset& q) override;
     // Stages one requisition line.
     void stage(qint64 line, const QString& goods, const QString& requisition, double price, double qty,
                const QString& remark);

@@ -40,16 +40,8 @@ bool TF_DeptDoc::writeLine(db::Dataset& q, bool pending, const docs::Line& line)
     const docs::Doc d = pending ? docs::Doc::pending(F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger(),
                                                      selectedPendingNumber())
                                 : docs::Doc::draft(jsn->text());
-    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (pending)
-            searchPending();
-        else
-            openGridViewData(jsn->text());
+    if (!TF_DocFrame::writeLine(q, d, line, pending))
         return false;
-    }
-    q.requery();
     if (pending)
         updateCheckShdjYfje();
     return true;

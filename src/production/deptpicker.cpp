@@ -18,40 +18,19 @@ void TF_DeptPicker::FormActivate()
 
 void TF_DeptPicker::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+    g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 QString TF_DeptPicker::rowKey(db::Dataset& q) const { return q.fieldByName(QStringLiteral("g_sn")).asString(); }
 
-void TF_DeptPicker::btnSeleClick()
-{
-    startPick();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty())
-        return;
-    const QList<int> rows = selectedGoodsRows();
-    if (rows.size() >= 2) {
-        for (int r : rows) {
-            q.setRecNo(r);
-            stageRow(q);
-        }
-        openBasket();
-        return;
-    }
-    if (rows.size() == 1)
-        q.setRecNo(rows[0]);
-    editInLineDialog(addMode(), rowKey(q));
-}
+void TF_DeptPicker::btnSeleClick() { pickSelected(); }
 
-void TF_DeptPicker::AutoSelect()
+void TF_DeptPicker::AutoSelect() { addFocused(); }
+
+void TF_DeptPicker::pickOne(const QString& goods)
 {
-    startPick();
-    db::Dataset& q = *activeGoods();
-    if (!q.active() || q.isEmpty() || q.recNo() == 0)
-        return;
-    stageRow(q);
-    openBasket();
+    Q_UNUSED(goods)
+    editInLineDialog(addMode(), rowKey(*activeGoods()));
 }

@@ -19,11 +19,10 @@ public:
     GoodsClassTree* DBTreeView;
 
 protected:
-    // Stages the goods list's current row at once.
-    virtual void stageRow(db::Dataset& q) = 0;
+    // A kind stages a row at once in addWithDefaultQuantity.
     // The line dialog's mode and the key it is handed (curGoodsSn) for the row.
     virtual QString addMode() const = 0;
     virtual QString rowKey(db::Dataset& q) const;
-    // Before a pick: what one pick remembers is forgotten.
-    virtual void startPick() {}
+    // The line dialog for the row the pick stands on, under the kind's key.
+    void pickOne(const QString& goods) override;
 };

@@ -18,6 +18,7 @@ TF_ModiDateParty::Setup departmentSetup()
     s.partyKey = QStringLiteral("de_sn");
     s.handlerWhere = QStringLiteral("where u_jy=0 and  (u_xs<>0 or u_cg<>0)");
     s.closeUpToToday = true;
+    s.withNote = true;
     return s;
 }
 }  // namespace

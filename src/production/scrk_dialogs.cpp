@@ -34,19 +34,12 @@ TF_Scrk* servedProductionWindow()
 namespace {
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("添加商品");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GoodsJh;
-    o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8");
     // lines at cost, as requisitions have them
-    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("LY")));
-    o.frame = [] { return static_cast<TF_DocFrame*>(servedProductionWindow()); };
-    return o;
+    return TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("添加商品"),
+        QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("LY"),
+        [] { return static_cast<TF_DocFrame*>(servedProductionWindow()); });
 }
 
 double averageCost(const QString& goods)
@@ -61,22 +54,16 @@ TF_Scrk_Add::TF_Scrk_Add(QWidget* parent) : TF_DeptPicker(options(), parent) {}
 
 void TF_Scrk_Add::loadGoods()
 {
-    db::Dataset& q = *activeGoods();
-    if (servedProductionWindow()->isRework()) {
-        q.setSql(QStringLiteral("select distinct a.*,d.kc_cbj,d.kc_sl from jxc_goods a,jxc_scrksp b,jxc_scrkd c,jxc_kcsp d "
-                                "where a.g_sn=b.g_sn and a.g_sn=d.g_sn and b.gl_djh=c.gl_djh and a.g_jy=0 and "
-                                "a.g_sn<>'00000000' and c.ck_sn=d.ck_sn and c.sc_status=1 and c.sc_flag=1 and "
-                                "d.ck_sn=:w%1 order by a.g_sn")
-                     .arg(classCondition(QStringLiteral("a."))));
-        q.params() = db::Params::of({{"w", addCkSn}});
-    } else {
-        q.setSql(QStringLiteral("select a.*,a.g_kc as kc_sl,a.g_pjjj as kc_cbj from jxc_goods a where a.g_jy=0 and "
-                                "a.g_sn<>'00000000'%1 order by a.g_cgpl desc")
-                     .arg(classCondition(QStringLiteral("a."))));
-        q.params() = {};
-    }
-    q.open();
-    goodsLoaded();
+    if (servedProductionWindow()->isRework())
+        openGoodsList(QStringLiteral("select distinct a.*,d.kc_cbj,d.kc_sl from jxc_goods a,jxc_scrksp b,jxc_scrkd c,"
+                                     "jxc_kcsp d where a.g_sn=b.g_sn and a.g_sn=d.g_sn and b.gl_djh=c.gl_djh and a.g_jy=0 "
+                                     "and a.g_sn<>'00000000' and c.ck_sn=d.ck_sn and c.sc_status=1 and c.sc_flag=1 and "
+                                     "d.ck_sn=:ck%1 order by a.g_sn")
+                          .arg(classCondition(QStringLiteral("a."))));
+    else
+        openGoodsList(QStringLiteral("select a.*,a.g_kc as kc_sl,a.g_pjjj as kc_cbj from jxc_goods a where a.g_jy=0 and "
+                                     "a.g_sn<>'00000000'%1 order by a.g_cgpl desc")
+                          .arg(classCondition(QStringLiteral("a."))));
 }
 
 QString TF_Scrk_Add::sortExpression(const QString& field) const
@@ -110,18 +97,13 @@ void TF_Scrk_Sele::FormActivate()
     tsl->setValue(1);
     tgpjjj->setValue(averageCost(curGoodsSn));
     tnote->clear();
-    auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
-        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
-        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
-        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
-    };
     const QString& entry = w->kind().entryKey;
     if (editMode == entry)
-        fill(F_DataModule->Q_Scrksp, "sc_dj", "sc_sl");
+        fillFrom(F_DataModule->Q_Scrksp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"));
     else if (editMode == entry + QStringLiteral("_modi"))
-        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl");
+        fillFrom(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"));
     else if (editMode == entry + QStringLiteral("_modish"))
-        fill(F_DataModule->Q_Shsp, "sc_dj", "sc_sl");
+        fillFrom(F_DataModule->Q_Shsp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"));
     recomputeAmount();
     tsl->setFocus();
     seleLoading = QStringLiteral("0");

@@ -22,7 +22,7 @@ public:
     void AddGoods(const QString& goods);
 
 protected:
-    void stageRow(db::Dataset& q) override { AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString()); }
+    void addWithDefaultQuantity(db::Dataset& q) override { AddGoods(q.fieldByName(QStringLiteral("g_sn")).asString()); }
     QString addMode() const override { return QStringLiteral("scrk_add"); }
 };
 

@@ -55,15 +55,19 @@ void TF_Cgjh_Add::loadGoods()
     const bool ck = chkCk->isChecked();
     const bool ghs = chkGhs->isChecked();
     const QString cls = classCondition(QStringLiteral("a."));
+    // The supplier's goods are gathered once from its receipts: asked goods by
+    // goods, a large book reads the supplier's lines again for each one. The
+    // unary + keeps the goods walked in their order, so the first screenful
+    // needs no sort of all the supplier's goods.
     QString sql;
     if (ck && ghs)
         sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_jy=0 and "
-                             "a.g_sn<>'00000000' and b.ck_sn=:ck and exists (select 1 from jxc_jhsp c,jxc_jhd d where "
-                             "c.g_sn=a.g_sn and c.gl_djh=d.gl_djh and d.ck_sn=b.ck_sn and d.j_status=1 and d.ghs_sn=:g)%1 "
+                             "a.g_sn<>'00000000' and b.ck_sn=:ck and +a.g_sn in (select c.g_sn from jxc_jhd d,jxc_jhsp c "
+                             "where c.gl_djh=d.gl_djh and d.ck_sn=:ck and d.j_status=1 and d.ghs_sn=:g)%1 "
                              "order by a.g_cgpl desc");
     else if (ghs)
         sql = QStringLiteral("select a.*,a.g_kc as kc_sl from jxc_goods a where a.g_jy=0 and a.g_sn<>'00000000' and "
-                             "exists (select 1 from jxc_jhsp c,jxc_jhd d where c.g_sn=a.g_sn and c.gl_djh=d.gl_djh and "
+                             "+a.g_sn in (select c.g_sn from jxc_jhd d,jxc_jhsp c where c.gl_djh=d.gl_djh and "
                              "d.j_status=1 and d.ghs_sn=:g)%1 order by a.g_cgpl desc");
     else if (ck && sysParams.cs_cgyh == QLatin1String("1"))
         sql = QStringLiteral("select a.*,b.kc_sl from jxc_goods a left outer join (select g_sn,kc_sl from jxc_kcsp where "
@@ -78,8 +82,7 @@ void TF_Cgjh_Add::loadGoods()
 
 void TF_Cgjh_Add::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
-    activeGrid()->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数：%1").arg(q->active() ? q->recordCount() : 0));
+    activeGrid()->setSummary(QStringLiteral("g_sn"), Summary::Count, QStringLiteral("记录数：0"));
 }
 
 bool TF_Cgjh_Add::isDuplicate(const QString& goods) const

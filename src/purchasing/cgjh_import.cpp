@@ -34,12 +34,6 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent)
     addStagedLineColumns(cxGridView);
 }
 
-void TF_Cgjh_Import::FormActivate()
-{
-    rowsRead = rowsImported = rowsRefused = 0;
-    SheetImportWizard::FormActivate();
-}
-
 bool TF_Cgjh_Import::readFile(const QString& path)
 {
     // The template's five columns, found by their titles (so the detail
@@ -62,64 +56,40 @@ bool TF_Cgjh_Import::readFile(const QString& path)
     // codes, names and notes as the sheet shows them; price and quantity as values
     auto text = [&](int r, int i) { return sheet.text(r, col[i]).trimmed(); };
     auto number = [&](int r, int i) { return sheet.numberText(r, col[i]); };
-    int read = 0, refused = 0;
-    {
-        db::Transaction t(accountDb());
-        clearMyTempLines();
-        for (int r = 1; r < sheet.rowCount(); ++r) {
-            ++read;
-            const QString sn = text(r, 0);
-            const QString name = text(r, 1);
-            const QString djText = number(r, 2).isEmpty() ? QStringLiteral("0") : number(r, 2);
-            const QString slText = number(r, 3);
-            // A cell that is no number the book can hold, or a negative
-            // price, refuses its row, naming the cell; the other rows stay.
-            QString refusal;
-            auto numberOf = [&](int i, const QString& text, numberinput::Sign sign) {
-                QString why;
-                const std::optional<double> v = numberinput::read(text, sign, &why);
-                if (!v && refusal.isEmpty())
-                    refusal = numberinput::cellRefusal(r + 1, titles[i], why);
-                return v.value_or(0.0);
-            };
-            const double dj = numberOf(2, djText, numberinput::Sign::NotNegative);
-            const double sl = slText.isEmpty() ? 0 : numberOf(3, slText, numberinput::Sign::Any);
-            int verdict = 0;
-            QString note = QStringLiteral("可顺利导入");
-            const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
-                                                   db::Params::of({{"g", sn}}));
-            if (!g.rows.isEmpty() && g.rows[0][0].toString() != name) {
-                verdict = 1;
-                note = QStringLiteral("商品名称和编号不一致");
-            }
-            if (g.rows.isEmpty()) {
-                verdict = 2;
-                note = QStringLiteral("商品不存在");
-            }
-            if (slText.isEmpty()) {
-                verdict = 2;
-                note = QStringLiteral("数量不能为空");
-            } else if (sl <= 0) {
-                verdict = 2;
-                note = QStringLiteral("数量不能为零或负数");
-            }
-            if (!refusal.isEmpty()) {
-                verdict = 2;
-                note = refusal;
-            }
-            if (verdict == 2)
-                ++refused;
-            const double zje = lineAmount(dj, sl);
-            accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
-                                            "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
-                             db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", verdict},
-                                             {"note", note}, {"aname", curAdminName}, {"ph", text(r, 4)}}));
-        }
-        t.commit();
-    }
-    rowsRead = read;
-    rowsRefused = refused;
-    btnNext3->setEnabled(true);
+    stageSheet(sheet, [&](int r) {
+        const QString sn = text(r, 0);
+        const QString name = text(r, 1);
+        const QString djText = number(r, 2).isEmpty() ? QStringLiteral("0") : number(r, 2);
+        const QString slText = number(r, 3);
+        // A cell that is no number the book can hold, or a negative
+        // price, refuses its row, naming the cell; the other rows stay.
+        QString refusal;
+        auto numberOf = [&](int i, const QString& text, numberinput::Sign sign) {
+            QString why;
+            const std::optional<double> v = numberinput::read(text, sign, &why);
+            if (!v && refusal.isEmpty())
+                refusal = numberinput::cellRefusal(r + 1, titles[i], why);
+            return v.value_or(0.0);
+        };
+        const double dj = numberOf(2, djText, numberinput::Sign::NotNegative);
+        const double sl = slText.isEmpty() ? 0 : numberOf(3, slText, numberinput::Sign::Any);
+        StagedVerdict v;
+        const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
+                                               db::Params::of({{"g", sn}}));
+        if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
+            v.nameDiffers();
+        if (g.rows.isEmpty())
+            v.refuse(QStringLiteral("商品不存在"));
+        v.checkQuantity(slText, sl);
+        if (!refusal.isEmpty())
+            v.refuse(refusal);
+        const double zje = lineAmount(dj, sl);
+        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
+                                        "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
+                         db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", v.verdict},
+                                         {"note", v.note}, {"aname", curAdminName}, {"ph", text(r, 4)}}));
+        return v.refused();
+    });
     return true;
 }
 
@@ -128,27 +98,4 @@ void TF_Cgjh_Import::openStaged()
     openStagedLines();
 }
 
-void TF_Cgjh_Import::btnImportClick()
-{
-    if (rowsRead == 0) {
-        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    TF_Cgjh* w = Forms::get<TF_Cgjh>();
-    // the rows that may be imported become lines of the draft, under a
-    // number of the operator's own; the staged rows go
-    docs::BasketCopy how;
-    how.importVerdicts = true;
-    const QString number =
-        docs::addBasketLines(dockinds::byKey(QStringLiteral("CJ")), docs::Doc::draft(w->jsn->text()), w->docDate(), how)
-            .number;
-    w->jsn->setText(number);
-    rowsImported = rowsRead - rowsRefused;
-    // repeated goods are imported as further lines, so the closing message
-    // reports the counts only and does not claim they were left out
-    showMessage(summary(rowsRead, rowsRefused));
-    w->openGridViewData(number);
-    F_DataModule->Q_JhImport.close();
-    accept();
-    rowsRead = rowsImported = rowsRefused = 0;
-}
+void TF_Cgjh_Import::btnImportClick() { importInto(Forms::get<TF_Cgjh>()); }

@@ -10,9 +10,7 @@ public:
     explicit TF_Cgjh_Import(QWidget* parent = nullptr);
     QStackedWidget* steps;
     DataGrid* cxGridView;
-    int rowsRead = 0, rowsImported = 0, rowsRefused = 0;
 
-    void FormActivate() override;
     // Reads and stages the workbook; false when nothing could be staged.
     bool readFile(const QString& path);
     void btnImportClick() override;

@@ -18,17 +18,10 @@
 namespace {
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("增加商品(采购退货)");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GoodsTh;
-    o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8");
-    o.frame = [] { return Forms::get<TF_Cgth>(); };
-    return o;
+    return TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("增加商品(采购退货)"),
+        QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GoodsTh, &F_DataModule->Q_Goods2, QStringLiteral("CJ"), [] { return Forms::get<TF_Cgth>(); });
 }
 }  // namespace
 
@@ -73,10 +66,9 @@ void TF_Cgth_Add::loadGoods()
 
 void TF_Cgth_Add::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计数量"));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+    g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 void TF_Cgth_Add::AddGoods(const QString& goods, double stock)

@@ -30,17 +30,12 @@ void TF_Cgth_Sele::FormActivate()
     gscjj->hide();   // no last price on a return
     lscjj->hide();
     tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
-    auto fill = [&](db::Dataset& q, const char* dj, const char* sl) {
-        tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
-        tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
-        tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
-    };
     if (editMode == QLatin1String("cgth"))
-        fill(F_DataModule->Q_Thsp, "th_dj", "th_sl");
+        fillFrom(F_DataModule->Q_Thsp, QStringLiteral("th_dj"), QStringLiteral("th_sl"));
     else if (editMode == QLatin1String("cgth_modi"))
-        fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl");
+        fillFrom(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"));
     else if (editMode == QLatin1String("cgth_modish"))
-        fill(F_DataModule->Q_Shsp, "th_dj", "th_sl");
+        fillFrom(F_DataModule->Q_Shsp, QStringLiteral("th_dj"), QStringLiteral("th_sl"));
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
 }

@@ -94,8 +94,7 @@ void TF_Spxs_Add::loadGoods()
 
 void TF_Spxs_Add::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
-    activeGrid()->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品数：%1").arg(q->active() ? q->recordCount() : 0));
+    activeGrid()->setSummary(QStringLiteral("g_sn"), Summary::Count, QStringLiteral("商品数：0"));
 }
 
 QString TF_Spxs_Add::sortExpression(const QString& field) const

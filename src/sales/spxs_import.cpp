@@ -29,12 +29,6 @@ TF_Spxs_Import::TF_Spxs_Import(QWidget* parent)
     addStagedLineColumns(cxGridView, 200);
 }
 
-void TF_Spxs_Import::FormActivate()
-{
-    rowsRead = rowsImported = rowsRefused = 0;
-    SheetImportWizard::FormActivate();
-}
-
 bool TF_Spxs_Import::readFile(const QString& path)
 {
     static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
@@ -51,71 +45,50 @@ bool TF_Spxs_Import::readFile(const QString& path)
     const QString date = w->docDate().left(10);
     const double floor = sysParams.cs_zdzk.toDouble();
     auto text = [&](int r, int c) { return sheet.text(r, c).trimmed(); };
-    int read = 0, refused = 0;
-    {
-        db::Transaction t(accountDb());
-        clearMyTempLines();
-        for (int r = 1; r < sheet.rowCount(); ++r) {
-            ++read;
-            const QString sn = text(r, 0);
-            const QString name = text(r, 1);
-            const QString djText = sheet.numberText(r, 2).isEmpty() ? QStringLiteral("0") : sheet.numberText(r, 2);
-            const QString rateText = sheet.numberText(r, 3).isEmpty() ? QStringLiteral("1") : sheet.numberText(r, 3);
-            const QString slText = sheet.numberText(r, 4);
-            // A cell that is no number refuses its row, naming the cell.
-            QString refusal;
-            auto numberOf = [&](int c, const QString& t) {
-                QString why;
-                const std::optional<double> v = numberinput::read(t, numberinput::Sign::Any, &why);
-                if (!v && refusal.isEmpty())
-                    refusal = numberinput::cellRefusal(r + 1, titles[c], why);
-                return v.value_or(0.0);
-            };
-            const double dj = numberOf(2, djText);
-            const double rate = numberOf(3, rateText);
-            const double sl = slText.isEmpty() ? 0 : numberOf(4, slText);
-            int verdict = 0;
-            QString note = QStringLiteral("可顺利导入");
-            const db::Result g = accountDb().query(
-                QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"), db::Params::of({{"g", sn}}));
-            if (!g.rows.isEmpty() && g.rows[0][0].toString() != name) {
-                verdict = 1;
-                note = QStringLiteral("商品名称和编号不一致");
-            }
-            auto refuse = [&](const QString& why) {
-                verdict = 2;
-                note = why;
-            };
-            if (g.rows.isEmpty())
-                refuse(QStringLiteral("商品不存在"));
-            if (slText.isEmpty())
-                refuse(QStringLiteral("数量不能为空"));
-            else if (sl <= 0)
-                refuse(QStringLiteral("数量不能为零或负数"));
-            if (dj < 0)
-                refuse(QStringLiteral("单价不能为负数"));
-            // the line dialogs' bounds on the rate hold for imported lines too
-            if (rate <= 0)
-                refuse(QStringLiteral("打折率错误"));
-            else if (rate < floor)
-                refuse(QStringLiteral("打折率不能低于最低折扣：%1").arg(sysParams.cs_zdzk));
-            if (!refusal.isEmpty())
-                refuse(refusal);
-            if (verdict == 2)
-                ++refused;
-            const double cost = verdict == 2 ? 0 : getCostPrice(sn, warehouse, date);
-            accountDb().exec(
-                QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_cbj,"
-                               "ts_zcb,t_zp,t_ph) values (:sn,:dj,:sl,:zje,:dzl,:note,:v,:aname,:cbj,:zcb,'',:ph)"),
-                db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", lineAmount(dj * rate, sl)}, {"dzl", rate},
-                                {"note", note}, {"v", QString::number(verdict)}, {"aname", curAdminName},
-                                {"cbj", cost}, {"zcb", lineAmount(cost, sl)}, {"ph", text(r, 5)}}));
-        }
-        t.commit();
-    }
-    rowsRead = read;
-    rowsRefused = refused;
-    btnNext3->setEnabled(true);
+    stageSheet(sheet, [&](int r) {
+        const QString sn = text(r, 0);
+        const QString name = text(r, 1);
+        const QString djText = sheet.numberText(r, 2).isEmpty() ? QStringLiteral("0") : sheet.numberText(r, 2);
+        const QString rateText = sheet.numberText(r, 3).isEmpty() ? QStringLiteral("1") : sheet.numberText(r, 3);
+        const QString slText = sheet.numberText(r, 4);
+        // A cell that is no number refuses its row, naming the cell.
+        QString refusal;
+        auto numberOf = [&](int c, const QString& t) {
+            QString why;
+            const std::optional<double> v = numberinput::read(t, numberinput::Sign::Any, &why);
+            if (!v && refusal.isEmpty())
+                refusal = numberinput::cellRefusal(r + 1, titles[c], why);
+            return v.value_or(0.0);
+        };
+        const double dj = numberOf(2, djText);
+        const double rate = numberOf(3, rateText);
+        const double sl = slText.isEmpty() ? 0 : numberOf(4, slText);
+        StagedVerdict v;
+        const db::Result g = accountDb().query(
+            QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"), db::Params::of({{"g", sn}}));
+        if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
+            v.nameDiffers();
+        if (g.rows.isEmpty())
+            v.refuse(QStringLiteral("商品不存在"));
+        v.checkQuantity(slText, sl);
+        if (dj < 0)
+            v.refuse(QStringLiteral("单价不能为负数"));
+        // the line dialogs' bounds on the rate hold for imported lines too
+        if (rate <= 0)
+            v.refuse(QStringLiteral("打折率错误"));
+        else if (rate < floor)
+            v.refuse(QStringLiteral("打折率不能低于最低折扣：%1").arg(sysParams.cs_zdzk));
+        if (!refusal.isEmpty())
+            v.refuse(refusal);
+        const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);
+        accountDb().exec(
+            QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_cbj,"
+                           "ts_zcb,t_zp,t_ph) values (:sn,:dj,:sl,:zje,:dzl,:note,:v,:aname,:cbj,:zcb,'',:ph)"),
+            db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", lineAmount(dj * rate, sl)}, {"dzl", rate},
+                            {"note", v.note}, {"v", QString::number(v.verdict)}, {"aname", curAdminName},
+                            {"cbj", cost}, {"zcb", lineAmount(cost, sl)}, {"ph", text(r, 5)}}));
+        return v.refused();
+    });
     return true;
 }
 
@@ -129,24 +102,4 @@ void TF_Spxs_Import::openStaged()
     q.open();
 }
 
-void TF_Spxs_Import::btnImportClick()
-{
-    if (rowsRead == 0) {
-        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    auto* w = Forms::get<TF_Spxs>();
-    docs::BasketCopy how;
-    how.importVerdicts = true;
-    const QString number =
-        docs::addBasketLines(w->def(), docs::Doc::draft(w->jsn->text()), w->docDate(), how).number;
-    w->jsn->setText(number);
-    rowsImported = rowsRead - rowsRefused;
-    // repeated goods are imported as further lines, so the closing message
-    // reports the counts only
-    showMessage(summary(rowsRead, rowsRefused));
-    w->openGridViewData(number);
-    F_DataModule->Q_JhImport.close();
-    accept();
-    rowsRead = rowsImported = rowsRefused = 0;
-}
+void TF_Spxs_Import::btnImportClick() { importInto(Forms::get<TF_Spxs>()); }

@@ -11,18 +11,10 @@
 namespace {
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("增加商品(商品报损)");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GList8;
-    o.classGoodsList = &F_DataModule->Q_GList9;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8");
-    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("BS")));
-    o.frame = [] { return Forms::get<TF_Bsby>(); };
-    return o;
+    return TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("增加商品(商品报损)"),
+        QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GList8, &F_DataModule->Q_GList9, QStringLiteral("BS"), [] { return Forms::get<TF_Bsby>(); });
 }
 }  // namespace
 

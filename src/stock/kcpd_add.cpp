@@ -13,18 +13,10 @@
 namespace {
 TF_BasketPicker::Options options()
 {
-    TF_BasketPicker::Options o;
-    o.caption = QStringLiteral("盘点商品添加");
-    o.defaultQuantity = false;
-    o.filterBoxes = false;
-    o.newGoodsButton = false;
-    o.goodsList = &F_DataModule->Q_GoodsJh;
-    o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的盘点单据上!\n快捷键 F8");
-    o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("PD")));
-    o.frame = [] { return Forms::get<TF_Kcpd>(); };
-    return o;
+    return TF_BasketPicker::Options::oneByOne(
+        QStringLiteral("盘点商品添加"),
+        QStringLiteral("把左侧选中的的商品添加到当前的盘点单据上!\n快捷键 F8"),
+        &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("PD"), [] { return Forms::get<TF_Kcpd>(); });
 }
 }  // namespace
 

@@ -17,10 +17,6 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
-QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
-}  // namespace
-
 TF_ModiDate::TF_ModiDate(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("修改开单日期"));
@@ -80,17 +76,7 @@ void TF_ModiDate::FormActivate()
 
 void TF_ModiDate::dateCgChange()
 {
-    if (pickerState != QLatin1String("0"))
-        return;
-    const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (d <= today())
-        return;
-    if (futureDateMeant(d)) {
-        pickerState = QStringLiteral("2");
-    } else {
-        pickerState = QStringLiteral("1");
-        dateCg->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
-    }
+    askFutureDateOnce(dateCg, pickerState, oldDate);
 }
 
 void TF_ModiDate::dateCgExit()

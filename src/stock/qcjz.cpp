@@ -178,7 +178,7 @@ void TF_Qcjz::openGoods()
     q.params() = db::Params::of({{"w", warehouseKey()}});
     q.open();
     cxGridGoods->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品合计："));
-    cxGridGoods->setFooterText(QStringLiteral("g_name"), QString::number(q.recordCount()));
+    cxGridGoods->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 void TF_Qcjz::seleGoods()
@@ -192,7 +192,7 @@ void TF_Qcjz::seleGoods()
     q.params() = db::Params::of({{"w", warehouseKey()}});
     q.open();
     cxGridView->setFooterText(QStringLiteral("g_sn"), QStringLiteral("合计："));
-    cxGridView->setFooterText(QStringLiteral("g_name"), QString::number(q.recordCount()));
+    cxGridView->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 void TF_Qcjz::reloadLists()

@@ -14,7 +14,7 @@ class TF_StockImport : public SheetImportWizard {
 public:
     TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent = nullptr);
     DataGrid* cxGridView;
-    int rowsRead = 0, rowsRefused = 0, rowsSkipped = 0;
+    int rowsSkipped = 0;   // besides the rows read and refused
 
     void FormActivate() override;
     bool readFile(const QString& path);

@@ -25,10 +25,9 @@ void TF_StockPicker::loadGoods()
 
 void TF_StockPicker::showGoodsCount()
 {
-    const db::Dataset* q = activeGoods();
     DataGrid* g = activeGrid();
     g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("商品数："));
-    g->setFooterText(QStringLiteral("g_name"), QString::number(q->active() ? q->recordCount() : 0));
+    g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 
 QString TF_StockPicker::sortExpression(const QString& field) const

@@ -15,6 +15,8 @@
 #include "support/workstation.h"
 
 #include <QCheckBox>
+#include <QAbstractItemModel>
+#include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -335,6 +337,49 @@ TEST_F(FinanceRoad, StatementFilters)
     ASSERT_EQ(h.recordCount(), 1);
     EXPECT_EQ(h.fieldByName("k_ghskh").asString(), "100001");
     EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
+}
+
+// A closing balance that is not zero is drawn in red, in its own column
+// only; the payables statement lists a document's lines with model
+// and colour after the amounts.
+TEST_F(FinanceRoad, StatementColoursAndLineColumns)
+{
+    approved("YS", "100002", "2026-02-20", 100);
+    approved("SK", "100002", "2026-03-05", 100);
+    approved("YS", "100001", "2026-03-06", 30);
+
+    auto* w = open<TF_Statement>("TF_Yskgl");
+    const auto colours = [](DataGrid* g, const QString& caption, const QString& codeCaption) {
+        QAbstractItemModel* m = g->model();
+        int col = -1, code = -1;
+        for (int c = 0; c < m->columnCount(); ++c) {
+            const QString h = m->headerData(c, Qt::Horizontal).toString();
+            col = h == caption ? c : col;
+            code = h == codeCaption ? c : code;
+        }
+        QStringList seen;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QVariant fg = m->data(m->index(r, col), Qt::ForegroundRole);
+            EXPECT_FALSE(m->data(m->index(r, code), Qt::ForegroundRole).isValid());
+            seen << m->data(m->index(r, col)).toString() + (fg.value<QColor>() == QColor(Qt::red) ? ":red" : "");
+        }
+        return seen;
+    };
+    EXPECT_EQ(colours(w->cxGrid1, "期末应收", "客户编号"), (QStringList{"￥30.00:red", "￥100.00:red", "￥0.00"}));
+    w->rHzb->click();
+    EXPECT_EQ(colours(w->cxGrid2, "期末应收", "客户编号"), (QStringList{"￥30.00:red", "￥0.00"}));
+
+    const QStringList sale = open<TF_Statement>("TF_Yskgl")->cxGrid3->visibleFields();
+    const QStringList purchase = open<TF_Statement>("TF_Yfkgl")->cxGrid3->visibleFields();
+    const auto order = [](const QStringList& fields) {
+        QStringList kept;
+        for (const QString& f : fields)
+            if (QStringList{"g_sn", "g_name", "gg_name", "color_name", "dw_name", "gl_dzl", "gl_zje", "a_name"}.contains(f))
+                kept << f;
+        return kept;
+    };
+    EXPECT_EQ(order(sale), (QStringList{"g_sn", "g_name", "gg_name", "color_name", "dw_name", "gl_dzl", "gl_zje", "a_name"}));
+    EXPECT_EQ(order(purchase), (QStringList{"g_sn", "g_name", "dw_name", "gl_dzl", "gl_zje", "gg_name", "color_name", "a_name"}));
 }
 
 // The party is found by typing its name and taken with F5; a document is

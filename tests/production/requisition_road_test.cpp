@@ -23,13 +23,16 @@
 #include "production/scrk.h"
 #include "production/scrk_dialogs.h"
 #include "sales/register_sales.h"
+#include "support/typing.h"
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 class RequisitionRoad : public StockFixture {
@@ -574,6 +577,62 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
 // number of that date and its lines follow. Changing or deleting a
 // document another workstation approved meanwhile says so and changes
 // nothing.
+// Several rows picked at once go in without the line dialog: a return
+// takes what is left of each requisition line (nothing more of a line
+// staged in full), a production receipt one of each goods at its average
+// cost.
+TEST_F(RequisitionRoad, SeveralPickedRowsSkipTheLineDialog)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    const QString ly = approvedRequisition();
+    ASSERT_FALSE(ly.isEmpty());
+    // every row of the window's picker picked at once, then more as the
+    // check does; a line dialog shown is counted
+    int dialogs = 0;
+    auto pickAll = [&](TF_DocFrame* w, const std::function<void(TF_DeptPicker*)>& more) {
+        ui->onModal = [&](QWidget* m) -> int {
+            if (auto* add = qobject_cast<TF_DeptPicker*>(m)) {
+                QItemSelectionModel* chosen = add->cxGridView->view()->selectionModel();
+                for (int r = 0; r < add->cxGridView->model()->rowCount(); ++r)
+                    chosen->select(add->cxGridView->model()->index(r, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                add->btnSeleClick();
+                more(add);
+                add->btnOKClick();
+            } else if (qobject_cast<TF_LineDialog*>(m)) {
+                ++dialogs;
+            }
+            return 1;
+        };
+        w->btnAddOldClick();
+        ui->onModal = nullptr;
+    };
+
+    auto* th = openDeptWindow<TF_Bmth>("TF_Bmth");
+    pickAll(th, [&](TF_DeptPicker* add) {
+        EXPECT_EQ(F_DataModule->Q_GoodsJh.recordCount(), 3);
+        EXPECT_DOUBLE_EQ(num("select sum(ts_sl) from jxc_tempspxf"), 7);
+        add->AutoSelect();
+        EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 3);
+    });
+    EXPECT_EQ(dialogs, 0);
+    ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 3);
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp a,jxc_bmlysp b where a.gl_djh='" + th->jsn->text() +
+                  "' and b.id=a.id2 and b.gl_djh='" + ly + "' and a.ly_sl=b.ly_sl and a.ly_dj=b.ly_dj"),
+              3);
+
+    auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
+    pickAll(sc, [](TF_DeptPicker*) { EXPECT_GE(F_DataModule->Q_GoodsJh.recordCount(), 2); });
+    EXPECT_EQ(dialogs, 0);
+    const QString n = "'" + sc->jsn->text() + "'";
+    EXPECT_GE(num("select count(*) from jxc_scrksp where gl_djh=" + n), 2);
+    EXPECT_DOUBLE_EQ(num("select sc_dj from jxc_scrksp where g_sn='G002' and gl_djh=" + n), 20);
+    EXPECT_EQ(num("select count(*) from jxc_scrksp a,jxc_goods g where a.g_sn=g.g_sn and a.gl_djh=" + n +
+                  " and (a.sc_sl<>1 or abs(a.sc_dj-g.g_pjjj)>0.000001)"),
+              0);
+}
+
 TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
 {
     opening("G001", "100001", 10, 5);
@@ -586,13 +645,19 @@ TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
     EXPECT_DOUBLE_EQ(num("select sc_sl from jxc_scrksp"), 2);
     save(sc, false);
     const QString number = getScalar("select gl_djh from jxc_scrkd");
+    exec("update jxc_scrkd set sc_note='待返工'");
     sc->cxPage->setCurrentIndex(1);
+    sc->searchPending();
     ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", number));
     const QDate yesterday = Clock::today().addDays(-1);
     QString shown = number;
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* d = qobject_cast<TF_ModiDateLy*>(m)) {
             EXPECT_EQ(d->gldjh->text(), shown);
+            // the head's note is shown and goes back trimmed
+            EXPECT_EQ(d->tnote->text(), "待返工");
+            d->tnote->selectAll();
+            typeText(d->tnote, " 二车间 ");
             d->dateCg->setDate(yesterday);
             d->dateCgExit();
             EXPECT_TRUE(d->gldjh->text().startsWith("SC" + yesterday.toString("yyMMdd")));
@@ -607,6 +672,22 @@ TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
     EXPECT_TRUE(moved.startsWith("SC" + yesterday.toString("yyMMdd")));
     EXPECT_EQ(getScalar("select sc_rq from jxc_scrkd"), yesterday.toString("yyyy-MM-dd"));
     EXPECT_EQ(num("select count(*) from jxc_scrksp where gl_djh='" + moved + "'"), 1);
+    EXPECT_EQ(getScalar("select sc_note from jxc_scrkd"), "二车间");
+
+    // the note alone changes: the number stays
+    ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* d = qobject_cast<TF_ModiDateLy*>(m)) {
+            d->tnote->selectAll();
+            typeText(d->tnote, "已清点");
+            EXPECT_EQ(d->gldjh->text(), moved);
+            d->btnSaveClick();
+        }
+        return 1;
+    };
+    sc->btn_DateClick();
+    EXPECT_EQ(getScalar("select gl_djh from jxc_scrkd"), moved);
+    EXPECT_EQ(getScalar("select sc_note from jxc_scrkd"), "已清点");
 
     // another workstation approves it; the page still lists it
     ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", moved));

@@ -343,6 +343,53 @@ TEST_F(PurchaseControls, GoodsListsReSortInTheDatabase)
     }
 }
 
+TEST_F(PurchaseControls, SupplierGoodsAreThoseOfItsApprovedReceipts)
+{
+    // G001 approved from 100001 into warehouse W1; G002 approved from 100001
+    // into W2 and pending into W1; G003 approved from another supplier
+    exec("insert into jxc_goods (g_sn,g_name,g_sptm,dw_name,g_jj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy) values "
+         "('G003','钳子','6903','把',30,0,0,0,0,0)");
+    const struct {
+        const char *number, *supplier, *warehouse, *goods;
+        int status;
+    } receipts[] = {{"CJ1", "100001", "W1", "G001", 1}, {"CJ2", "100001", "W2", "G002", 1},
+                    {"CJ3", "100001", "W1", "G002", 0}, {"CJ4", "100009", "W1", "G003", 1}};
+    for (const auto& r : receipts) {
+        exec(QStringLiteral("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,a_name,j_status,j_jsfs,"
+                            "j_yhje) values ('%1','%2','%3','2026-03-15',0,0,'100001','admin',%4,1,0)")
+                 .arg(r.number, r.supplier, r.warehouse)
+                 .arg(r.status));
+        exec(QStringLiteral("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('%1','%2',1,1,1,'admin')")
+                 .arg(r.number, r.goods));
+    }
+    for (const char* w : {"W1", "W2"})
+        for (const char* g : {"G001", "G002", "G003"})
+            exec(QStringLiteral("insert into jxc_kcsp (g_sn,ck_sn,kc_sl) values ('%1','%2',1)").arg(g, w));
+    openReceiptWindow();
+    goodsAddFrom = "cgjh";
+    auto* p = static_cast<TF_Cgjh_Add*>(Forms::byClassName("TF_Cgjh_Add"));
+    p->FormActivate();
+    const struct {
+        bool warehouse;
+        const char* ck;
+        QStringList listed;
+    } cases[] = {{false, "W1", {"G001", "G002"}}, {true, "W1", {"G001"}}, {true, "W2", {"G002"}}};
+    for (const auto& c : cases) {
+        p->addGhsSn = QStringLiteral("100001");
+        p->addCkSn = QString::fromLatin1(c.ck);
+        p->chkCk->setChecked(c.warehouse);
+        p->chkGhs->setChecked(false);
+        p->chkGhs->click();
+        db::Dataset* q = p->activeGoods();
+        QStringList listed;
+        for (q->first(); !q->eof(); q->next())
+            listed << q->fieldByName("g_sn").asString();
+        listed.sort();
+        EXPECT_EQ(listed, c.listed) << c.warehouse << c.ck;
+        EXPECT_EQ(p->activeGrid()->footerText("g_sn"), QStringLiteral("记录数：%1").arg(c.listed.size()));
+    }
+}
+
 TEST_F(PurchaseControls, ReturnWindowKeys)
 {
     auto* t = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));

@@ -271,7 +271,7 @@ public:
                 return int(Qt::AlignRight | Qt::AlignVCenter);
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::ForegroundRole:
-            if (m_g->m_rowColour) {
+            if (m_g->m_rowColour && (m_g->m_colourField.isEmpty() || c.field == m_g->m_colourField)) {
                 const QColor colour = m_g->m_rowColour(*ds, ds->loadedRows()[index.row()]);
                 if (colour.isValid())
                     return colour;
@@ -632,6 +632,7 @@ void DataGrid::setDisplayFormat(const QString& field, const QString& format)
 
 void DataGrid::setRowColor(const QString& field, const QColor& color)
 {
+    m_colourField.clear();
     if (field.isEmpty())
         m_rowColour = nullptr;
     else

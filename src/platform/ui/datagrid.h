@@ -134,8 +134,12 @@ public:
                        const QString& sheetName = QStringLiteral("Sheet1")) const;
 
     // The text colour of a row (raw row of the dataset); an invalid colour
-    // leaves the row as it is.
-    void setRowColour(std::function<QColor(const db::Dataset&, int row)> colour) { m_rowColour = std::move(colour); }
+    // leaves the row as it is. With a field only that column's cells take it.
+    void setRowColour(std::function<QColor(const db::Dataset&, int row)> colour, const QString& onlyField = {})
+    {
+        m_rowColour = std::move(colour);
+        m_colourField = onlyField;
+    }
 
     QTableView* view() const { return m_view; }
     QAbstractItemModel* model() const;
@@ -196,4 +200,5 @@ private:
     class QTimer* m_filterTimer = nullptr;
     std::function<void()> m_pendingFilter;
     std::function<QColor(const db::Dataset&, int)> m_rowColour;
+    QString m_colourField;
 };
