@@ -263,7 +263,7 @@ void StatPanel::buildFilters()
         });
     }
     if (m_desc.handler) {
-        second->addWidget(new QLabel(QStringLiteral("经办人：")));
+        second->addWidget(new QLabel(m_desc.handlerLabel));
         comUser = new QComboBox;
         comUser->setObjectName(QStringLiteral("comUser"));
         comUser->setMinimumWidth(100);
@@ -463,19 +463,23 @@ void StatPanel::loadParties()
                                  "kh_tele,'' as kh_address,'' as kh_lxr,'' as kh_jm from jxc_dept order by kh_sn"));
 }
 
+void fillWarehouseCombo(QComboBox* combo, bool allItem)
+{
+    if (StatFilter::restricted())
+        fillKeyedComboWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"),
+                            QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
+                            QString());
+    else
+        fillKeyedCombo(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"), allItem ? QStringLiteral("所有仓库") : QString());
+    combo->setCurrentIndex(combo->count() ? 0 : -1);
+}
+
 void StatPanel::fillCombos()
 {
-    if (comCk) {
-        if (StatFilter::restricted())
-            fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                                QStringLiteral("id"),
-                                QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
-                                QString());
-        else
-            fillKeyedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"), m_desc.warehouseAll ? QStringLiteral("所有仓库") : QString());
-        comCk->setCurrentIndex(comCk->count() ? 0 : -1);
-    }
+    if (comCk)
+        fillWarehouseCombo(comCk, m_desc.warehouseAll);
     if (comUser) {
         fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                             QStringLiteral("id"), QStringLiteral("where u_jy=0"), m_desc.handlerAll);

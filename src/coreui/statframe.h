@@ -144,6 +144,7 @@ struct StatDesc {
     bool warehouseAll = true;            // the "所有仓库" item (unless restricted)
     bool warehouseRequery = false;       // a change of warehouse runs the query
     bool handler = false;
+    QString handlerLabel = QStringLiteral("经办人：");
     QString handlerAll = QStringLiteral("所有经办人");   // the first item, for all
     enum Period { Range, Day, NoPeriod } period = Range;
     QString periodLabel = QStringLiteral("查询时间：");
@@ -166,6 +167,11 @@ struct StatDesc {
     std::function<void(StatPanel&, report::Report&)> printVariables;   // besides date1, date2
     std::function<QVariantMap()> values;           // more named values the statements bind
 };
+
+// The warehouses an operator may choose, by name with the key ck_sn:
+// his own only when held to them (StatFilter::restricted), else all,
+// after a "所有仓库" item (key "-1") when allItem; the first selected.
+void fillWarehouseCombo(QComboBox* combo, bool allItem = true);
 
 // The goods class tree of the class picker. The tree lives with the goods
 // windows; their subsystem hands the frame a maker at start.

@@ -84,6 +84,8 @@ StatDesc TF_Ywyxstj::desc()
     d.caption = QStringLiteral("业务员销售统计");
     d.keyLabel.clear();
     d.handler = true;
+    d.handlerLabel = QStringLiteral("业务员名称：");
+    d.handlerAll = QStringLiteral("所有员工");
     d.money = StatDesc::ByKind;
     d.exportButton = true;
 
@@ -132,6 +134,7 @@ StatDesc TF_Ywyxstj::detailDesc()
     d.periodLabel = QStringLiteral("查询日期：");
     d.keyLabel = QStringLiteral("商品相关信息：");
     d.handler = true;
+    d.handlerLabel = QStringLiteral("业务员名称：");
     d.handlerAll = QStringLiteral("所有员工");
     d.money = StatDesc::Anyone;
 
@@ -160,7 +163,9 @@ StatDesc TF_Ywyxstj::detailDesc()
     goods.report = QStringLiteral("ywyxshzb");
     goods.numberField.clear();
     goods.sql = [](const StatFilter& f) { return salesmanstats::goodsSql(detailFilter(f, false)); };
-    goods.columns = {{QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, C::Text, C::Count, kCount},
+    // g_sn hidden: the ledger rows below are those of the current row's code
+    goods.columns = {{QString(), QStringLiteral("g_sn"), 0},
+                     {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, C::Text, C::Count, kCount},
                      {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
                      {QStringLiteral("销售数量"), QStringLiteral("sl"), 70, C::Qty, C::Sum},
                      {QStringLiteral("销售总金额"), QStringLiteral("zje"), 90, C::Price, C::Sum},
@@ -347,7 +352,7 @@ void TF_Ywyxstj::showGoodsLines()
     lines.close();
     lines.setSql(salesmanstats::goodsLinesSql(d));
     QVariantMap v = salesmanstats::values(f.date1, f.date2, d.salesman ? f.handlerCode : QStringLiteral("-1"));
-    v.insert(QStringLiteral("g"), F_DataModule->Q_Xstj2.active() ? g->cellText(row, QStringLiteral("g_sn")) : QString());
+    v.insert(QStringLiteral("g"), g->cellText(row, QStringLiteral("g_sn")));
     lines.params().named = v;
     lines.open();
 }
@@ -455,15 +460,7 @@ void TF_Ywyxstj_Cx::activate()
     tKh->clear();
     RzPanel_Kh->hide();
     tKh->setFocus();
-    if (StatFilter::restricted())
-        fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"),
-                            QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
-                            QString());
-    else
-        fillKeyedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), QStringLiteral("所有仓库"));
-    comCk->setCurrentIndex(0);
+    fillWarehouseCombo(comCk);
     openQuery(F_DataModule->Q_Khxx, QStringLiteral("select kh_sn,kh_name,kh_jm from jxc_khxx order by kh_sn"));
     cxGridKh->setDataset(&F_DataModule->Q_Khxx);
 }

@@ -35,6 +35,7 @@ TEST_F(MovementDetail, EachKindInItsBand)
               (QStringList{"采购入库单", "商品销售单", "顾客退货单", "库存盘点单", "库存调拨出库"}));
     EXPECT_EQ(column(g, "rksl"), (QStringList{"5", "0", "2", "-3", "0"}));
     EXPECT_EQ(column(g, "cksl"), (QStringList{"0", "3", "0", "0", "1"}));
+    EXPECT_EQ(g->footerText("gl_djh"), "记录数：5");
     reportShot(w, "jxcmx");
     p->printList();
     ASSERT_EQ(previews.size(), 1);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -16,6 +17,15 @@ namespace {
 
 class SalesmanWindow : public ReportsFixture {
 protected:
+    // the combo of salesmen carries the page's own caption
+    static bool labelled(QWidget* page, const QString& caption)
+    {
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == caption)
+                return true;
+        return false;
+    }
+
     void SetUp() override
     {
         ReportsFixture::SetUp();
@@ -41,6 +51,8 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     EXPECT_EQ(column(g, "sfje").value(row), "900");
     EXPECT_EQ(column(g, "wfje").value(row), "100");
     EXPECT_EQ(column(g, "tcje").value(row), "45");
+    EXPECT_EQ(g->footerText("u_name"), "业务员数量:2");
+    EXPECT_TRUE(labelled(p, "业务员名称："));
     reportShot(w, "ywyxstj");
     p->printList();
     ASSERT_EQ(previews.size(), 1);
@@ -96,6 +108,8 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
     clerk::showActive(w);
     clerk::press(Qt::Key_F2);
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1", "XS1"}));
+    EXPECT_EQ(p->grid()->footerText("djh"), "记录数：2");
+    EXPECT_TRUE(labelled(p, "业务员名称："));
     EXPECT_EQ(column(p->grid(), "yfje").value(0), "-200");
     EXPECT_EQ(column(p->grid(), "lr").value(0), "-50");
     EXPECT_EQ(column(w->cxGrid11, "sl"), QStringList({"2"}));
