@@ -29,6 +29,7 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/register_purchasing.h"
 #include "reports/kccx.h"
+#include "reports/register_ledger.h"
 #include "reports/register_reports.h"
 #include "reports/ywyxstj.h"
 #include "sales/register_sales.h"
@@ -195,10 +196,12 @@ void reportWindowSteps()
 }
 
 
-// The salesman detail's documents page for one month, for everyone and for
-// one salesman (the first listed), with the lines of its first document.
+// The salesman detail's documents page for one month with sales (the book
+// sells in a few months only), for everyone and for one salesman (the
+// first listed), with the lines of its first document.
 void salesmanDocumentsSteps()
 {
+    registerLedgerReportForms();
     auto* w = static_cast<TF_Ywyxstj*>(Forms::byClassName(QStringLiteral("TF_Ywyxstj")));
     StatPanel* p = w->detail;
     step("salesman_documents_open", [&] {
@@ -206,8 +209,8 @@ void salesmanDocumentsSteps()
         w->show();
     }, [&] { return sqliteMs(p->result(), true); });
     step("salesman_documents_month", [&] {
-        p->tdate1->setDate(QDate(2025, 6, 1));
-        p->tdate2->setDate(QDate(2025, 6, 30));
+        p->tdate1->setDate(QDate(2025, 7, 1));
+        p->tdate2->setDate(QDate(2025, 7, 31));
         p->search();
     }, [&] { return sqliteMs(p->result(), true); });
     step("salesman_documents_one", [&] {

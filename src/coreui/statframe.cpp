@@ -463,7 +463,7 @@ void StatPanel::loadParties()
                                  "kh_tele,'' as kh_address,'' as kh_lxr,'' as kh_jm from jxc_dept order by kh_sn"));
 }
 
-void fillWarehouseCombo(QComboBox* combo, bool allItem)
+void fillOperatorWarehouses(QComboBox* combo, bool allItem)
 {
     if (StatFilter::restricted())
         fillKeyedComboWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
@@ -479,7 +479,7 @@ void fillWarehouseCombo(QComboBox* combo, bool allItem)
 void StatPanel::fillCombos()
 {
     if (comCk)
-        fillWarehouseCombo(comCk, m_desc.warehouseAll);
+        fillOperatorWarehouses(comCk, m_desc.warehouseAll);
     if (comUser) {
         fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                             QStringLiteral("id"), QStringLiteral("where u_jy=0"), m_desc.handlerAll);

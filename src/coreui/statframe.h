@@ -171,7 +171,7 @@ struct StatDesc {
 // The warehouses an operator may choose, by name with the key ck_sn:
 // his own only when held to them (StatFilter::restricted), else all,
 // after a "所有仓库" item (key "-1") when allItem; the first selected.
-void fillWarehouseCombo(QComboBox* combo, bool allItem = true);
+void fillOperatorWarehouses(QComboBox* combo, bool allItem = true);
 
 // The goods class tree of the class picker. The tree lives with the goods
 // windows; their subsystem hands the frame a maker at start.

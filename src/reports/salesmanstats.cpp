@@ -3,6 +3,8 @@
 #include "core/loginstate.h"
 #include "core/textutil.h"
 
+#include <QStringList>
+
 namespace salesmanstats {
 
 namespace {
@@ -110,6 +112,8 @@ QString ofSalesman(const QString& number)
 
 // Sums of one kind of document, grouped per document; only approved
 // documents have ledger rows, the head's status keeps a half-undone one out.
+// The unary plus and the head's number in the grouping keep SQLite on the
+// date index: through the number index it would walk the whole ledger.
 QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text)
 {
     return QStringLiteral(
@@ -117,10 +121,27 @@ QString documentsOf(const QString& head, const QString& p, const QString& flag, 
                "max(b.%2_yfje) as yfje,max(b.%2_sfje) as sfje,sum(a.gl_lr) as lr,"
                "iif(max(b.%2_yfje)<>0,round(sum(a.gl_lr)*100/max(b.%2_yfje),2),0) as lrl,'%4' as fktype,"
                "max(a.u_name) as uname,max(b.u_sn) as usn,max(b.%2_note) as dnote,max(a.a_name) as aname,"
-               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where a.gl_djh=b.gl_djh and "
+               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where +a.gl_djh=b.gl_djh and "
                "b.ck_sn=c.ck_sn and a.gl_flag='%3' and b.%2_status=1 and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
-               "group by a.gl_djh")
+               "group by b.gl_djh")
         .arg(head, p, flag, text);
+}
+
+// The customer, warehouse and document type the query dialog chose; kinds
+// holds the condition of 销售单, 退货单 and 付款单 (empty: none).
+QString dialogChoice(const DetailFilter& f, const QString& customer, const QString& warehouse,
+                     const QStringList& kinds)
+{
+    QString s;
+    if (f.customer)
+        s += QStringLiteral(" and ") + customer + QStringLiteral("=:kh");
+    if (f.warehouse)
+        s += QStringLiteral(" and ") + warehouse + QStringLiteral("=:ckname");
+    static const QStringList names{QStringLiteral("销售单"), QStringLiteral("退货单"), QStringLiteral("付款单")};
+    const QString kind = kinds.value(names.indexOf(f.kind));
+    if (!kind.isEmpty())
+        s += QStringLiteral(" and ") + kind;
+    return s;
 }
 
 QString periodRows(const QString& alias)
@@ -142,16 +163,9 @@ QString documentsSql(const DetailFilter& f)
                 QStringLiteral(") DERIVEDTBL where 1=1");
     if (f.salesman)
         s += QStringLiteral(" and usn=:u");
-    if (f.customer)
-        s += QStringLiteral(" and khsn=:kh");
-    if (f.warehouse)
-        s += QStringLiteral(" and ckname=:ckname");
-    if (f.kind == QStringLiteral("销售单"))
-        s += QStringLiteral(" and djh like 'XS%'");
-    else if (f.kind == QStringLiteral("退货单"))
-        s += QStringLiteral(" and djh like 'XT%'");
-    else if (f.kind == QStringLiteral("付款单"))
-        s += QStringLiteral(" and djh like 'KF%'");
+    s += dialogChoice(f, QStringLiteral("khsn"), QStringLiteral("ckname"),
+                      {QStringLiteral("djh like 'XS%'"), QStringLiteral("djh like 'XT%'"),
+                       QStringLiteral("djh like 'KF%'")});
     return s + QStringLiteral(" order by rq desc,djh desc");
 }
 
@@ -194,14 +208,8 @@ QString linesSql(const DetailFilter& f)
                 periodRows(QStringLiteral("a"));
     if (f.salesman)
         s += ofSalesman(QStringLiteral("a.gl_djh"));
-    if (f.customer)
-        s += QStringLiteral(" and a.ghs_sn=:kh");
-    if (f.warehouse)
-        s += QStringLiteral(" and a.ck_name=:ckname");
-    if (f.kind == QStringLiteral("销售单"))
-        s += QStringLiteral(" and a.gl_flag='xs'");
-    else if (f.kind == QStringLiteral("退货单"))
-        s += QStringLiteral(" and a.gl_flag='xt'");
+    s += dialogChoice(f, QStringLiteral("a.ghs_sn"), QStringLiteral("a.ck_name"),
+                      {QStringLiteral("a.gl_flag='xs'"), QStringLiteral("a.gl_flag='xt'"), QString()});
     if (f.key)
         s += QStringLiteral(" and (a.g_sn like :key or a.g_jm like :key or a.g_name like :key)");
     return s + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");

@@ -245,6 +245,8 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : TF_StatWindow(desc(), parent)
     cxGrid21->setDataset(&F_DataModule->Q_Xstj3);
     const QList<DocColumn> goodsLineColumns = ledgerLineColumns(true);
     addColumns(cxGrid21, goodsLineColumns);
+    cxGrid11->setAutoWidth(true);
+    cxGrid21->setAutoWidth(true);
     p1->addWidget(cxGrid11, 2);
     p1->addWidget(cxGrid21, 2);
 
@@ -460,7 +462,7 @@ void TF_Ywyxstj_Cx::activate()
     tKh->clear();
     RzPanel_Kh->hide();
     tKh->setFocus();
-    fillWarehouseCombo(comCk);
+    fillOperatorWarehouses(comCk);
     openQuery(F_DataModule->Q_Khxx, QStringLiteral("select kh_sn,kh_name,kh_jm from jxc_khxx order by kh_sn"));
     cxGridKh->setDataset(&F_DataModule->Q_Khxx);
 }

@@ -52,6 +52,7 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     EXPECT_EQ(column(g, "wfje").value(row), "100");
     EXPECT_EQ(column(g, "tcje").value(row), "45");
     EXPECT_EQ(g->footerText("u_name"), "业务员数量:2");
+    EXPECT_EQ(exported(p, "ywyxstj").dataRowCount(), 2);
     EXPECT_TRUE(labelled(p, "业务员名称："));
     reportShot(w, "ywyxstj");
     p->printList();
@@ -113,6 +114,7 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
     EXPECT_EQ(column(p->grid(), "yfje").value(0), "-200");
     EXPECT_EQ(column(p->grid(), "lr").value(0), "-50");
     EXPECT_EQ(column(w->cxGrid11, "sl"), QStringList({"2"}));
+    EXPECT_EQ(exported(p, "ywyxstj_detail").dataRowCount(), 2);
     reportShot(w, "ywyxstj_detail");
     p->printList();
     ASSERT_EQ(previews.size(), 1);
@@ -135,6 +137,9 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
     p->viewButtons[1]->click();
     EXPECT_EQ(column(p->grid(), "sl"), QStringList({"8"}));
     EXPECT_EQ(column(w->cxGrid21, "gl_djh").size(), 2);
+    const office::Sheet goodsSheet = exported(p, "ywyxstj_goods");
+    EXPECT_EQ(goodsSheet.dataRowCount(), 1);
+    EXPECT_EQ(goodsSheet.cell(0, 0).toString(), "商品名称");   // not the hidden code
     reportShot(w, "ywyxstj_goods");
     p->printList();
     ASSERT_EQ(previews.size(), 2);
