@@ -250,7 +250,8 @@ void StatPanel::buildFilters()
         row->addWidget(tKey);
     }
     // the second row when the first is full
-    QHBoxLayout* second = (m_desc.party != StatDesc::NoParty && m_desc.classPicker) ? filterRow2 : filterRow;
+    QHBoxLayout* second =
+        (m_desc.party != StatDesc::NoParty && m_desc.classPicker) || m_desc.switches.size() > 2 ? filterRow2 : filterRow;
     if (m_desc.warehouse) {
         second->addWidget(new QLabel(m_desc.warehouseLabel));
         comCk = new QComboBox;

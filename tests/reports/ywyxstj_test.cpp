@@ -128,6 +128,7 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
         ASSERT_TRUE(d);
         auto* kind = d->findChild<QComboBox*>("comDj");
         kind->setCurrentIndex(kind->findText("退货单"));
+        clerk::shot(d, "ywyxstj_cx");
         clerk::click(d->findChild<QPushButton*>("btnOk"));
     });
     w->btn_Search1->click();
