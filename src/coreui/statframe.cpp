@@ -537,6 +537,7 @@ bool StatPanel::moneyAllowed() const
     case StatDesc::ByKind:
         return showCostRight && showPriceRight;
     case StatDesc::Anyone:
+    case StatDesc::KindFreePrint:
         return true;
     }
     return false;
@@ -557,7 +558,8 @@ void StatPanel::applyFormats()
             }
             if (c.kind != DocColumn::Money && c.kind != DocColumn::Price)
                 continue;
-            g->setColumnVisible(c.field, m_desc.money == StatDesc::ByKind ? rightsShow(c) : moneyAllowed());
+            const bool byKind = m_desc.money == StatDesc::ByKind || m_desc.money == StatDesc::KindFreePrint;
+            g->setColumnVisible(c.field, byKind ? rightsShow(c) : moneyAllowed());
         }
         // origin column by its switch
         if (g->columnIndex(QStringLiteral("g_sccs")) >= 0)

@@ -150,8 +150,9 @@ struct StatDesc {
     QString periodLabel = QStringLiteral("查询时间：");
     // Money and Price columns, and the list print: ByKind by each column's
     // kind (print with both rights); CostRight with showCostRight; Both with
-    // showCostRight and showPriceRight; Anyone: no right needed.
-    enum Money { ByKind, CostRight, Both, Anyone } money = CostRight;
+    // showCostRight and showPriceRight; Anyone: no right needed; KindFreePrint
+    // the columns by their kind, the print without a right.
+    enum Money { ByKind, CostRight, Both, Anyone, KindFreePrint } money = CostRight;
     QList<StatView> views;
     QList<StatSwitch> switches;
     QList<StatKind> kinds;

@@ -51,6 +51,15 @@ salesmanstats::DetailFilter detailFilter(const StatFilter& f, bool narrowed)
 
 using C = DocColumn;
 
+// Margins and margin rates show only to whom may see both cost and price.
+void marginsNeedBothRights(DataGrid* g)
+{
+    const bool both = showCostRight && showPriceRight;
+    for (const QString f : {QStringLiteral("lr"), QStringLiteral("lrl"), QStringLiteral("gl_lr")})
+        if (g->columnIndex(f) >= 0 && (!both || f == QLatin1String("lrl")))
+            g->setColumnVisible(f, both);
+}
+
 const QString kCount = QStringLiteral("记录数：");
 
 // The ledger rows of the lines page, or of one goods below the summary.
@@ -86,7 +95,7 @@ StatDesc TF_Ywyxstj::desc()
     d.handler = true;
     d.handlerLabel = QStringLiteral("业务员名称：");
     d.handlerAll = QStringLiteral("所有员工");
-    d.money = StatDesc::ByKind;
+    d.money = StatDesc::Anyone;   // no column of the performance depends on a right
     d.exportButton = true;
 
     StatView staff;
@@ -136,7 +145,11 @@ StatDesc TF_Ywyxstj::detailDesc()
     d.handler = true;
     d.handlerLabel = QStringLiteral("业务员名称：");
     d.handlerAll = QStringLiteral("所有员工");
-    d.money = StatDesc::Anyone;
+    d.money = StatDesc::KindFreePrint;
+    d.activated = [](StatPanel& p) {
+        for (DataGrid* g : p.grids)
+            marginsNeedBothRights(g);
+    };
 
     StatView documents;
     documents.caption = QStringLiteral("销售单据表");
@@ -270,6 +283,7 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : TF_StatWindow(desc(), parent)
             showGoodsLines();
         applyColumnFormats(cxGrid11, lineColumns);
         applyColumnFormats(cxGrid21, goodsLineColumns);
+        marginsNeedBothRights(cxGrid21);
         QItemSelectionModel* rows = detail->grid() ? detail->grid()->view()->selectionModel() : nullptr;
         if (rows && !followed->contains(rows)) {
             followed->insert(rows);

@@ -154,4 +154,35 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
         << previews.last().pages.unknownFields.join(",").toStdString();
 }
 
+// Money on the sales detail follows the rights column by column, margins
+// need both; the performance page shows all to anyone; both pages print.
+TEST_F(SalesmanWindow, MoneyColumnsFollowTheRights)
+{
+    struct Case {
+        bool cost, price;
+        bool amounts, margins, costs;
+    };
+    const Case cases[] = {{true, true, true, true, true},
+                          {false, true, true, false, false},
+                          {true, false, false, false, true}};
+    for (const Case& c : cases) {
+        showCostRight = c.cost;
+        showPriceRight = c.price;
+        auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+        StatPanel* p = w->detail;
+        const std::string label = std::to_string(c.cost) + "/" + std::to_string(c.price);
+        EXPECT_EQ(p->grids[0]->columnVisible("yfje"), c.amounts) << label;
+        EXPECT_EQ(p->grids[0]->columnVisible("lr"), c.margins) << label;
+        EXPECT_EQ(p->grids[0]->columnVisible("lrl"), c.margins) << label;
+        EXPECT_EQ(p->grids[2]->columnVisible("gl_cbj"), c.costs) << label;
+        EXPECT_EQ(w->cxGrid11->columnVisible("zcb"), c.costs) << label;
+        EXPECT_EQ(w->cxGrid21->columnVisible("gl_lr"), c.margins) << label;
+        EXPECT_TRUE(w->panel->grid()->columnVisible("yfje")) << label;
+        EXPECT_TRUE(w->panel->grid()->columnVisible("tcje")) << label;
+        EXPECT_TRUE(p->btn_Prin->isEnabled()) << label;
+        EXPECT_TRUE(w->panel->btn_Prin->isEnabled()) << label;
+        w->close();
+    }
+}
+
 }  // namespace
