@@ -417,6 +417,7 @@ TF_Ywyxstj_Cx::TF_Ywyxstj_Cx(QWidget* parent) : QDialog(parent)
     tKh->setObjectName(QStringLiteral("tKh"));
     btnSearch = new QPushButton(QStringLiteral("..."));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
+    btnSearch->setMaximumWidth(32);
     row(QStringLiteral("客户名称："), tKh, btnSearch);
 
     RzPanel_Kh = new QFrame;

@@ -148,6 +148,7 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
         << previews.last().pages.unknownFields.join(",").toStdString();
     p->viewButtons[2]->click();
     EXPECT_EQ(column(p->grid(), "gl_djh"), QStringList({"XT1"}));
+    reportShot(w, "ywyxstj_lines");
     p->printList();
     ASSERT_EQ(previews.size(), 3);
     EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
