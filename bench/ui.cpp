@@ -208,15 +208,15 @@ void salesmanDocumentsSteps()
         w->FormActivate();
         w->show();
     }, [&] { return sqliteMs(p->result(), true); });
-    step("salesman_documents_month", [&] {
+    queryStep("salesman_documents_month", [&] {
         p->tdate1->setDate(QDate(2025, 7, 1));
         p->tdate2->setDate(QDate(2025, 7, 31));
         p->search();
-    }, [&] { return sqliteMs(p->result(), true); });
-    step("salesman_documents_one", [&] {
+    }, [&] { return p->result(); });
+    queryStep("salesman_documents_one", [&] {
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")) == 0 ? 1 : 0);
         p->search();
-    }, [&] { return sqliteMs(p->result(), true); });
+    }, [&] { return p->result(); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
     step("salesman_documents_close", [&] { w->close(); }, nullptr);
