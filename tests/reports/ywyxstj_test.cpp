@@ -43,6 +43,7 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     QList<printed::Preview> previews;
     printed::capture(ui, folder(), &previews);
     auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    w->cxPage->setCurrentIndex(1);
     StatPanel* p = w->panel;
     DataGrid* g = p->grid();
     const int row = column(g, "u_sn").indexOf("U1");
