@@ -227,6 +227,17 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : TF_StatWindow(desc(), parent)
     btn_Search1->setObjectName(QStringLiteral("btn_Search1"));
     detail->buttonRow->insertWidget(0, btn_Search1);
     connect(btn_Search1, &QPushButton::clicked, this, [this] { openQueryDialog(); });
+    // the performance shows no document: its button leads to the documents
+    btn_Chakan2 = new QPushButton(QStringLiteral("查看单据"));
+    btn_Chakan2->setObjectName(QStringLiteral("btn_Chakan2"));
+    panel->buttonRow->insertWidget(0, btn_Chakan2);
+    connect(btn_Chakan2, &QPushButton::clicked, this, [this] {
+        cxPage->setCurrentIndex(0);
+        if (detail->currentView() != 0) {
+            detail->selectView(0);
+            detail->search();
+        }
+    });
 
     auto* below = new QHBoxLayout;
     auto* caption = new QLabel;

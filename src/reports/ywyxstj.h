@@ -28,6 +28,7 @@ public:
     QLabel* Label4;
     QLabel* spxsmx;
     QPushButton* btn_Search1;        // 查询: the query dialog
+    QPushButton* btn_Chakan2;        // 查看单据 of the performance: to the documents
     void FormActivate() override;
     void openQueryDialog();          // 查询
     void showDocumentLines();        // the current document's lines below

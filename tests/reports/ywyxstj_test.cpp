@@ -71,6 +71,13 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     EXPECT_EQ(column(g, "hjje").value(c), "1000");
     EXPECT_EQ(column(g, "wfje").value(c), "100");
     reportShot(w, "ywyxstj_customers");
+
+    // 查看单据 leads to the documents of the detail page
+    w->detail->viewButtons[1]->click();
+    clerk::click(w->btn_Chakan2);
+    EXPECT_EQ(w->cxPage->currentIndex(), 0);
+    EXPECT_EQ(w->detail->currentView(), 0);
+    EXPECT_EQ(w->detail->result(), &F_DataModule->Q_Xstj);
 }
 
 
