@@ -74,7 +74,7 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
 
     // 查看单据 leads to the documents of the detail page
     w->detail->viewButtons[1]->click();
-    clerk::click(w->btn_Chakan2);
+    w->btn_Chakan2->click();
     EXPECT_EQ(w->cxPage->currentIndex(), 0);
     EXPECT_EQ(w->detail->currentView(), 0);
     EXPECT_EQ(w->detail->result(), &F_DataModule->Q_Xstj);
