@@ -29,7 +29,9 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/register_purchasing.h"
 #include "reports/kccx.h"
+#include "reports/register_ledger.h"
 #include "reports/register_reports.h"
+#include "reports/ywyxstj.h"
 #include "sales/register_sales.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
@@ -193,6 +195,32 @@ void reportWindowSteps()
     step("stock_query_close", [&] { k->close(); }, nullptr);
 }
 
+
+// The salesman detail's documents page for one month with sales (the book
+// sells in a few months only), for everyone and for one salesman (the
+// first listed), with the lines of its first document.
+void salesmanDocumentsSteps()
+{
+    registerLedgerReportForms();
+    auto* w = static_cast<TF_Ywyxstj*>(Forms::byClassName(QStringLiteral("TF_Ywyxstj")));
+    StatPanel* p = w->detail;
+    step("salesman_documents_open", [&] {
+        w->FormActivate();
+        w->show();
+    }, [&] { return sqliteMs(p->result(), true); });
+    queryStep("salesman_documents_month", [&] {
+        p->tdate1->setDate(QDate(2025, 7, 1));
+        p->tdate2->setDate(QDate(2025, 7, 31));
+        p->search();
+    }, [&] { return p->result(); });
+    queryStep("salesman_documents_one", [&] {
+        p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")) == 0 ? 1 : 0);
+        p->search();
+    }, [&] { return p->result(); });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
+    step("salesman_documents_close", [&] { w->close(); }, nullptr);
+}
 
 // The movement summary of one month (the operator's work rows refilled and
 // the list's first screenful with its totals) next to SQLite running the
@@ -383,6 +411,7 @@ int main(int argc, char** argv)
 
     reportWindowSteps();
     movementSummarySteps();
+    salesmanDocumentsSteps();
 
     const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
     step("online_backup", [&] {

@@ -72,11 +72,12 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
         default:
             break;
         }
-        if (!c.footerCaption.isEmpty())
+        if (c.footer == DocColumn::Count)   // the caption, then the count
+            g->setSummary(c.field, Summary::Count,
+                          c.footerCaption.isEmpty() ? QString() : c.footerCaption + QStringLiteral("0"));
+        else if (!c.footerCaption.isEmpty())
             g->setFooterText(c.field, c.footerCaption);
-        if (c.footer == DocColumn::Count)
-            g->setSummary(c.field, Summary::Count);
-        else if (c.footer == DocColumn::Sum) {
+        if (c.footer == DocColumn::Sum) {
             if (c.kind == DocColumn::Money || c.kind == DocColumn::Price)
                 setAmountSummary(g, c.field);
             else if (c.kind == DocColumn::Qty)

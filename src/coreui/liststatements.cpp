@@ -2,8 +2,10 @@
 
 #include "core/loginstate.h"
 #include "core/rounding.h"
+#include "coreui/statframe.h"
 
 #include <QRegularExpression>
+#include <QStringList>
 
 namespace liststatements {
 
@@ -67,23 +69,33 @@ ListStatement salesSummary()
             cols};
 }
 
-ListStatement issueStatistics()
+QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)
 {
     const QString cols = QStringLiteral(
         "a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,a.dw_name,a.gg_name,"
         "a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,d.g_sccs,");
-    return {QStringLiteral("select * from (select ") + cols +
-                QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
-                               "jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and "
-                               "d.gc_sn=c.gc_sn and a.ghs_sn=e.kh_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
-                               "a.gl_kdrq<=:d2 and a.gl_flag='xs' "
-                               "union all select ") +
-                cols +
-                QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
-                               "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and "
-                               "d.gc_sn=c.gc_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "
-                               "a.gl_flag='ly') DERIVEDTBL "
-                               "order by gl_kdrq desc,id"),
+    QStringList members;
+    if (sales)
+        members << QStringLiteral("select ") + cols +
+                       QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
+                                      "jxc_goodsclass c,jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn {bind:b} and "
+                                      "a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.ghs_sn=e.kh_sn and a.gl_djh<>'' and "
+                                      "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.gl_flag='xs'") +
+                       narrow;
+    if (requisitions)
+        members << QStringLiteral("select ") + cols +
+                       QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
+                                      "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn {bind:b} and "
+                                      "a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
+                                      "a.gl_kdrq<=:d2 and a.gl_flag='ly'") +
+                       narrow;
+    return QStringLiteral("select * from (") + members.join(QStringLiteral(" union all ")) +
+           QStringLiteral(") DERIVEDTBL order by gl_kdrq desc,id");
+}
+
+ListStatement issueStatistics()
+{
+    return {issueStatisticsSql(),
             ledgerColumns(QStringLiteral("出库日期"),
                           {{QStringLiteral("经办人"), QStringLiteral("u_name"), 60},
                            {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
@@ -93,12 +105,17 @@ ListStatement issueStatistics()
                            {QStringLiteral("单据备注"), QStringLiteral("gl_note"), 100}})};
 }
 
+QString receiptStatisticsSql(const QString& narrow)
+{
+    return QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d "
+                          "where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and "
+                          "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='cj' or a.gl_flag='sc')") +
+           narrow + QStringLiteral(" order by a.gl_kdrq desc,a.id");
+}
+
 ListStatement receiptStatistics()
 {
-    return {QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,jxc_goods d "
-                           "where a.ck_sn=b.ck_sn {bind:b} and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and "
-                           "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='cj' or a.gl_flag='sc') "
-                           "order by a.gl_kdrq desc,a.id"),
+    return {receiptStatisticsSql(),
             ledgerColumns(QStringLiteral("入库日期"),
                           {{QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
                            {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark},
@@ -140,6 +157,16 @@ QString unbound(const QString& sql)
     static const QRegularExpression bind(QStringLiteral("\\{bind:\\w+\\}"));
     QString s = sql;
     return s.remove(bind);
+}
+
+QString bound(const QString& sql)
+{
+    static const QRegularExpression bind(QStringLiteral("\\{bind:(\\w+)\\}"));
+    QString s = sql;
+    QRegularExpressionMatch m;
+    while ((m = bind.match(s)).hasMatch())
+        s.replace(m.capturedStart(), m.capturedLength(), StatFilter::restriction(m.captured(1)));
+    return s;
 }
 
 QVariantMap dayValues(const QDate& day)

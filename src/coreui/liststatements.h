@@ -23,13 +23,19 @@ namespace liststatements {
 ListStatement salesSummary();
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();
+// Its statement, each member narrowed by more conditions on the ledger row
+// a, class c and goods d; a member left out when not wanted.
+QString issueStatisticsSql(const QString& narrow = {}, bool sales = true, bool requisitions = true);
 // Posted purchase and production receipt rows of the period (入库统计表).
 ListStatement receiptStatistics();
+QString receiptStatisticsSql(const QString& narrow = {});
 // Every goods' stock over all warehouses with its cost and value (商品库存).
 ListStatement stockList();
 
 // The statement for every warehouse: the warehouse bindings left out.
 QString unbound(const QString& sql);
+// The statement for the operator: his warehouses where he is held to them.
+QString bound(const QString& sql);
 // The values of one day for every party: d1, d2 to the day's end and s "%".
 QVariantMap dayValues(const QDate& day);
 

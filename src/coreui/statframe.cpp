@@ -65,7 +65,6 @@ bool names(const QString& sql, const QString& param)
     return sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(param)));
 }
 
-const char* const kAllHandlers = "所有经办人";
 
 }  // namespace
 
@@ -255,7 +254,8 @@ void StatPanel::buildFilters()
         row->addWidget(tKey);
     }
     // the second row when the first is full
-    QHBoxLayout* second = (m_desc.party != StatDesc::NoParty && m_desc.classPicker) ? filterRow2 : filterRow;
+    QHBoxLayout* second =
+        (m_desc.party != StatDesc::NoParty && m_desc.classPicker) || m_desc.switches.size() > 2 ? filterRow2 : filterRow;
     if (m_desc.warehouse) {
         second->addWidget(new QLabel(m_desc.warehouseLabel));
         comCk = new QComboBox;
@@ -268,7 +268,7 @@ void StatPanel::buildFilters()
         });
     }
     if (m_desc.handler) {
-        second->addWidget(new QLabel(QStringLiteral("经办人：")));
+        second->addWidget(new QLabel(m_desc.handlerLabel));
         comUser = new QComboBox;
         comUser->setObjectName(QStringLiteral("comUser"));
         comUser->setMinimumWidth(100);
@@ -410,8 +410,10 @@ StatFilter StatPanel::filter() const
             f.warehouseName = comCk->currentText();
         }
     }
-    if (comUser && comUser->currentIndex() >= 0 && comUser->currentText() != QString::fromUtf8(kAllHandlers))
+    if (comUser && comUser->currentIndex() >= 0 && comUser->currentText() != m_desc.handlerAll) {
         f.handler = sanitizeSql(comUser->currentText());
+        f.handlerCode = getCxComboKey(comUser, comUser->currentIndex());
+    }
     for (auto it = switchBoxes.begin(); it != switchBoxes.end(); ++it)
         f.switches.insert(it.key(), it.value()->isChecked());
     return f;
@@ -435,10 +437,17 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("cls"), f.classCode + QStringLiteral("%")},
             {QStringLiteral("ck"), f.warehouse},
             {QStringLiteral("user"), QStringLiteral("%") + f.handler + QStringLiteral("%")},
+            {QStringLiteral("u"), f.handlerCode},
             {QStringLiteral("op"), curAdminName}};
         for (auto it = values.begin(); it != values.end(); ++it)
             if (names(sql, it.key()))
                 p.named.insert(it.key(), it.value());
+        if (m_desc.values) {
+            const QVariantMap more = m_desc.values();
+            for (auto it = more.begin(); it != more.end(); ++it)
+                if (names(sql, it.key()))
+                    p.named.insert(it.key(), it.value());
+        }
         into->setSql(sql);
         into->params() = p;
     }
@@ -459,22 +468,26 @@ void StatPanel::loadParties()
                                  "kh_tele,'' as kh_address,'' as kh_lxr,'' as kh_jm from jxc_dept order by kh_sn"));
 }
 
+void fillOperatorWarehouses(QComboBox* combo, bool allItem)
+{
+    if (StatFilter::restricted())
+        fillKeyedComboWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                            QStringLiteral("id"),
+                            QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
+                            QString());
+    else
+        fillKeyedCombo(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
+                       QStringLiteral("id"), allItem ? QStringLiteral("所有仓库") : QString());
+    combo->setCurrentIndex(combo->count() ? 0 : -1);
+}
+
 void StatPanel::fillCombos()
 {
-    if (comCk) {
-        if (StatFilter::restricted())
-            fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                                QStringLiteral("id"),
-                                QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
-                                QString());
-        else
-            fillKeyedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"), m_desc.warehouseAll ? QStringLiteral("所有仓库") : QString());
-        comCk->setCurrentIndex(comCk->count() ? 0 : -1);
-    }
+    if (comCk)
+        fillOperatorWarehouses(comCk, m_desc.warehouseAll);
     if (comUser) {
         fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                            QStringLiteral("id"), QStringLiteral("where u_jy=0"), QString::fromUtf8(kAllHandlers));
+                            QStringLiteral("id"), QStringLiteral("where u_jy=0"), m_desc.handlerAll);
         comUser->setCurrentIndex(comUser->count() - 1);
     }
 }
@@ -528,6 +541,7 @@ bool StatPanel::moneyAllowed() const
     case StatDesc::ByKind:
         return showCostRight && showPriceRight;
     case StatDesc::Anyone:
+    case StatDesc::KindFreePrint:
         return true;
     }
     return false;
@@ -548,7 +562,8 @@ void StatPanel::applyFormats()
             }
             if (c.kind != DocColumn::Money && c.kind != DocColumn::Price)
                 continue;
-            g->setColumnVisible(c.field, m_desc.money == StatDesc::ByKind ? rightsShow(c) : moneyAllowed());
+            const bool byKind = m_desc.money == StatDesc::ByKind || m_desc.money == StatDesc::KindFreePrint;
+            g->setColumnVisible(c.field, byKind ? rightsShow(c) : moneyAllowed());
         }
         // origin column by its switch
         if (g->columnIndex(QStringLiteral("g_sccs")) >= 0)

@@ -40,6 +40,7 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QVariantMap>
 #include <QWidget>
 #include <functional>
 
@@ -65,7 +66,7 @@ QDateEdit* dateBox(const QString& name);
 // sanitizeSql; the frame binds them by name where the statement names them:
 // :d1 first day, :d2 last day + " 23:59:59" (:day the last day alone),
 // :key "%<key>%", :party partySn(), :cls classCode + "%", :ck warehouse,
-// :user "%<handler>%".
+// :user "%<handler>%", :u the handler's code.
 struct StatFilter {
     QString date1, date2;     // "yyyy-MM-dd"
     QString partyCode;        // as picked: suppliers and customers by code, departments "d" + de_sn
@@ -75,6 +76,7 @@ struct StatFilter {
     QString warehouseName;
     bool noWarehouse = false;  // a warehouse combo without any item (an operator allowed in none)
     QString handler;          // handler name; empty for all
+    QString handlerCode;      // his code (:u); empty for all
     QMap<QString, bool> switches;
     int view = 0;
 
@@ -144,12 +146,15 @@ struct StatDesc {
     bool warehouseAll = true;            // the "所有仓库" item (unless restricted)
     bool warehouseRequery = false;       // a change of warehouse runs the query
     bool handler = false;
+    QString handlerLabel = QStringLiteral("经办人：");
+    QString handlerAll = QStringLiteral("所有经办人");   // the first item, for all
     enum Period { Range, Day, NoPeriod } period = Range;
     QString periodLabel = QStringLiteral("查询时间：");
     // Money and Price columns, and the list print: ByKind by each column's
     // kind (print with both rights); CostRight with showCostRight; Both with
-    // showCostRight and showPriceRight; Anyone: no right needed.
-    enum Money { ByKind, CostRight, Both, Anyone } money = CostRight;
+    // showCostRight and showPriceRight; Anyone: no right needed; KindFreePrint
+    // the columns by their kind, the print without a right.
+    enum Money { ByKind, CostRight, Both, Anyone, KindFreePrint } money = CostRight;
     QList<StatView> views;
     QList<StatSwitch> switches;
     QList<StatKind> kinds;
@@ -163,7 +168,13 @@ struct StatDesc {
     std::function<void(StatPanel&)> activated;     // after the frame's activation
     std::function<void(StatPanel&)> afterQuery;
     std::function<void(StatPanel&, report::Report&)> printVariables;   // besides date1, date2
+    std::function<QVariantMap()> values;           // more named values the statements bind
 };
+
+// The warehouses an operator may choose, by name with the key ck_sn:
+// his own only when held to them (StatFilter::restricted), else all,
+// after a "所有仓库" item (key "-1") when allItem; the first selected.
+void fillOperatorWarehouses(QComboBox* combo, bool allItem = true);
 
 // The goods class tree of the class picker. The tree lives with the goods
 // windows; their subsystem hands the frame a maker at start.

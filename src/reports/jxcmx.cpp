@@ -6,6 +6,7 @@
 #include "coreui/inputrules.h"
 #include "coreui/unapprove.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 
 #include <QCheckBox>
@@ -126,18 +127,18 @@ StatDesc TF_Jxcmx::desc()
                  {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
                  {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 70},
                  {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, C::Colour},
-                 {QStringLiteral("单据类型"), QStringLiteral("dnote"), 80},
+                 {QStringLiteral("单据类型"), QStringLiteral("dnote"), 100},
                  {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 70},
-                 {QStringLiteral("上期数量"), QStringLiteral("gl_sqsl"), 60, C::Qty},
+                 {QStringLiteral("上期数量"), QStringLiteral("gl_sqsl"), 70, C::Qty},
                  {QStringLiteral("上期金额"), QStringLiteral("gl_sqje"), 70, C::Money},
-                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), 60, C::Qty, C::Sum},
-                 {QStringLiteral("入库单价"), QStringLiteral("rkdj"), 60, C::Money},
+                 {QStringLiteral("入库数量"), QStringLiteral("rksl"), 70, C::Qty, C::Sum},
+                 {QStringLiteral("入库单价"), QStringLiteral("rkdj"), 70, C::Money},
                  {QStringLiteral("入库金额"), QStringLiteral("rkje"), 70, C::Money, C::Sum},
-                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), 60, C::Qty, C::Sum},
-                 {QStringLiteral("出库单价"), QStringLiteral("ckdj"), 60, C::Price},
+                 {QStringLiteral("出库数量"), QStringLiteral("cksl"), 70, C::Qty, C::Sum},
+                 {QStringLiteral("出库单价"), QStringLiteral("ckdj"), 70, C::Price},
                  {QStringLiteral("出库金额"), QStringLiteral("ckje"), 70, C::Price, C::Sum},
-                 {QStringLiteral("结存数量"), QStringLiteral("gl_kc"), 60, C::Qty},
-                 {QStringLiteral("结存单价"), QStringLiteral("gl_pjjj"), 60, C::Money},
+                 {QStringLiteral("结存数量"), QStringLiteral("gl_kc"), 70, C::Qty},
+                 {QStringLiteral("结存单价"), QStringLiteral("gl_pjjj"), 70, C::Money},
                  {QStringLiteral("结存金额"), QStringLiteral("gl_kczje"), 70, C::Money},
                  {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
                  {QStringLiteral("审核人"), QStringLiteral("gl_checker"), 60},
@@ -165,6 +166,9 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent) : TF_StatWindow(desc(), parent)
     panel->buttonRow->insertWidget(0, btn_UnChk);
     connect(btn_UnChk, &QPushButton::clicked, this, &TF_Jxcmx::btn_UnChkClick);
     connect(btn_Jgtb, &QPushButton::clicked, this, &TF_Jxcmx::btn_JgtbClick);
+    // some twenty-five columns: squeezed into the window their captions
+    // and figures would be cut; they keep their widths and scroll instead
+    panel->grid()->setAutoWidth(false);
 }
 
 void TF_Jxcmx::FormActivate()

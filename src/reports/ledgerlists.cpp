@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
+#include "coreui/liststatements.h"
 
 namespace {
 
@@ -60,13 +61,10 @@ StatDesc TF_Rktj::desc()
     v.list = &F_DataModule->Q_Rktj;
     v.report = QStringLiteral("rktjb");
     v.sql = [](const StatFilter& f) {
-        return QStringLiteral("select a.*,c.gc_name,d.g_bz from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
-                              "jxc_goods d where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and c.gc_sn=d.gc_sn and "
-                              "a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and c.gc_sn like :cls and "
-                              "(a.g_sn like :key or a.g_name like :key or a.gg_name like :key or a.g_jm like :key "
-                              "or gl_note like :key or t_ph like :key) ") +
-               StatFilter::restriction(QStringLiteral("b")) + partyPart(f, "cj", "sc") +
-               QStringLiteral("order by a.gl_kdrq desc,a.id");
+        return liststatements::bound(liststatements::receiptStatisticsSql(
+            QStringLiteral(" and c.gc_sn like :cls and (a.g_sn like :key or a.g_name like :key or a.gg_name like :key "
+                           "or a.g_jm like :key or a.gl_note like :key or a.t_ph like :key)") +
+            partyPart(f, "cj", "sc")));
     };
     v.columns = headColumns("入库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
@@ -87,26 +85,15 @@ TF_Rktj::TF_Rktj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
 // ------------------------------------------------------------ 出库统计表
 
 namespace {
-// One member of the issue statistics: sales with their customer's address
-// and region, requisitions without.
-QString issueMember(const StatFilter& f, bool sales)
+// What the window narrows both members of the issue statistics by.
+QString issueNarrowing(const StatFilter& f)
 {
-    QString s = QStringLiteral("select a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,"
-                               "a.dw_name,a.gg_name,a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,"
-                               "d.g_sccs,");
-    s += sales ? QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,jxc_goodsclass c,"
-                                "jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and "
-                                "c.gc_sn=d.gc_sn and a.gl_djh<>'' and gl_flag='xs' and a.ghs_sn=e.kh_sn ")
-               : QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
-                                "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and "
-                                "c.gc_sn=d.gc_sn and a.gl_djh<>'' and gl_flag='ly' ");
-    s += QStringLiteral("and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 ") + StatFilter::restriction(QStringLiteral("b")) +
-         QStringLiteral(" and c.gc_sn like :cls and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key "
-                        "or gl_note like :key or t_ph like :key or a.gg_name like :key) ");
+    QString s = QStringLiteral(" and c.gc_sn like :cls and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key "
+                               "or a.gl_note like :key or a.t_ph like :key or a.gg_name like :key)");
     if (!f.handler.isEmpty())
-        s += QStringLiteral(" and a.u_name like :user ");
+        s += QStringLiteral(" and a.u_name like :user");
     if (f.hasParty())
-        s += QStringLiteral(" and a.ghs_sn=:party ");
+        s += QStringLiteral(" and a.ghs_sn=:party");
     return s;
 }
 }  // namespace
@@ -124,13 +111,8 @@ StatDesc TF_Cktj::desc()
     v.list = &F_DataModule->Q_Rktj;
     v.report = QStringLiteral("cktjb");
     v.sql = [](const StatFilter& f) {
-        QStringList members;
-        if (!f.hasParty() || !f.department())
-            members << issueMember(f, true);
-        if (!f.hasParty() || f.department())
-            members << issueMember(f, false);
-        return QStringLiteral("select * from (") + members.join(QStringLiteral(" union ")) +
-               QStringLiteral(") DERIVEDTBL order by gl_kdrq desc,id");
+        return liststatements::bound(liststatements::issueStatisticsSql(
+            issueNarrowing(f), !f.hasParty() || !f.department(), !f.hasParty() || f.department()));
     };
     v.columns = headColumns("出库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()

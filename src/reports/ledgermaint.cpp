@@ -7,6 +7,7 @@
 #include "coreui/combos.h"
 #include "coreui/formats.h"
 #include "coreui/sheetimport.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
@@ -24,20 +25,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-void fillMaintenanceWarehouses(QComboBox* combo)
-{
-    const bool bound = sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
-    if (bound)
-        fillWarehouseCombo(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"),
-                           QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
-                           QString());
-    else
-        fillWarehouseCombo(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"), QString(), QStringLiteral("所有仓库"));
-    if (combo->count() > 0)
-        combo->setCurrentIndex(0);
-}
+void fillMaintenanceWarehouses(QComboBox* combo) { fillOperatorWarehouses(combo); }
 
 
 // ---------------------------------------------------------------- run from a date

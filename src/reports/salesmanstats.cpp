@@ -3,6 +3,8 @@
 #include "core/loginstate.h"
 #include "core/textutil.h"
 
+#include <QStringList>
+
 namespace salesmanstats {
 
 namespace {
@@ -96,6 +98,121 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
     return v;
+}
+
+namespace {
+
+// The documents of the salesman, sales and returns, by the head's code.
+QString ofSalesman(const QString& number)
+{
+    return QStringLiteral(" and ") + number +
+           QStringLiteral(" in (select gl_djh from jxc_lsxsd where u_sn=:u union all "
+                          "select gl_djh from jxc_xsthd where u_sn=:u)");
+}
+
+// Sums of one kind of document, grouped per document; only approved
+// documents have ledger rows, the head's status keeps a half-undone one out.
+// The unary plus and the head's number in the grouping keep SQLite on the
+// date index: through the number index it would walk the whole ledger.
+QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text)
+{
+    return QStringLiteral(
+               "select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,"
+               "max(b.%2_yfje) as yfje,max(b.%2_sfje) as sfje,sum(a.gl_lr) as lr,"
+               "iif(max(b.%2_yfje)<>0,round(sum(a.gl_lr)*100/max(b.%2_yfje),2),0) as lrl,'%4' as fktype,"
+               "max(a.u_name) as uname,max(b.u_sn) as usn,max(b.%2_note) as dnote,max(a.a_name) as aname,"
+               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where +a.gl_djh=b.gl_djh and "
+               "b.ck_sn=c.ck_sn and a.gl_flag='%3' and b.%2_status=1 and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
+               "group by b.gl_djh")
+        .arg(head, p, flag, text);
+}
+
+// The customer, warehouse and document type the query dialog chose; kinds
+// holds the condition of 销售单, 退货单 and 付款单 (empty: none).
+QString dialogChoice(const DetailFilter& f, const QString& customer, const QString& warehouse,
+                     const QStringList& kinds)
+{
+    QString s;
+    if (f.customer)
+        s += QStringLiteral(" and ") + customer + QStringLiteral("=:kh");
+    if (f.warehouse)
+        s += QStringLiteral(" and ") + warehouse + QStringLiteral("=:ckname");
+    static const QStringList names{QStringLiteral("销售单"), QStringLiteral("退货单"), QStringLiteral("付款单")};
+    const QString kind = kinds.value(names.indexOf(f.kind));
+    if (!kind.isEmpty())
+        s += QStringLiteral(" and ") + kind;
+    return s;
+}
+
+QString periodRows(const QString& alias)
+{
+    return QStringLiteral(" and (%1.gl_flag='xs' or %1.gl_flag='xt') and %1.gl_kdrq>=:d1 and %1.gl_kdrq<=:d2")
+        .arg(alias);
+}
+
+}  // namespace
+
+QString documentsSql(const DetailFilter& f)
+{
+    QString s = QStringLiteral("select * from (") +
+                documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"),
+                            QStringLiteral("销售付款")) +
+                QStringLiteral(" union all ") +
+                documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
+                            QStringLiteral("退货支出")) +
+                QStringLiteral(") DERIVEDTBL where 1=1");
+    if (f.salesman)
+        s += QStringLiteral(" and usn=:u");
+    s += dialogChoice(f, QStringLiteral("khsn"), QStringLiteral("ckname"),
+                      {QStringLiteral("djh like 'XS%'"), QStringLiteral("djh like 'XT%'"),
+                       QStringLiteral("djh like 'KF%'")});
+    return s + QStringLiteral(" order by rq desc,djh desc");
+}
+
+QString documentLinesSql(const QString& number)
+{
+    const QString p = number.startsWith(QLatin1String("XT"), Qt::CaseInsensitive) ? QStringLiteral("th")
+                                                                                  : QStringLiteral("ls");
+    return QStringLiteral(
+               "select a.g_sn,a.%1_sl as sl,a.%1_dj as dj,a.%1_zje as zje,b.g_name,b.dw_name,b.gg_name,b.color_name,"
+               "a.%1_cbj as cbj,a.%1_zcb as zcb from %2 a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:djh "
+               "order by a.id")
+        .arg(p, p == QLatin1String("th") ? QStringLiteral("jxc_xsthsp") : QStringLiteral("jxc_lsxssp"));
+}
+
+QString goodsSql(const DetailFilter& f)
+{
+    return QStringLiteral(
+               "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr "
+               "from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr "
+               "from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
+           periodRows(QStringLiteral("x")) + (f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString()) +
+           QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
+}
+
+QString goodsLinesSql(const DetailFilter& f)
+{
+    return QStringLiteral(
+               "select a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,a.color_name,"
+               "a.ghs_name,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.g_sn=:g") +
+           periodRows(QStringLiteral("a")) + (f.salesman ? ofSalesman(QStringLiteral("a.gl_djh")) : QString()) +
+           QStringLiteral(" order by a.gl_djh");
+}
+
+QString linesSql(const DetailFilter& f)
+{
+    QString s = QStringLiteral(
+                    "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,"
+                    "a.color_name,a.ghs_name,iif(a.gl_zje<>0,round(a.gl_lr*100/a.gl_zje,2),0) as lrl,a.gl_cbj,"
+                    "a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn") +
+                periodRows(QStringLiteral("a"));
+    if (f.salesman)
+        s += ofSalesman(QStringLiteral("a.gl_djh"));
+    s += dialogChoice(f, QStringLiteral("a.ghs_sn"), QStringLiteral("a.ck_name"),
+                      {QStringLiteral("a.gl_flag='xs'"), QStringLiteral("a.gl_flag='xt'"), QString()});
+    if (f.key)
+        s += QStringLiteral(" and (a.g_sn like :key or a.g_jm like :key or a.g_name like :key)");
+    return s + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
 }
 
 }  // namespace salesmanstats

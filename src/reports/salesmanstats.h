@@ -19,4 +19,27 @@ QString customerSql(const QString& salesman = QStringLiteral(":u"));
 // salesman when one is chosen ("-1" all).
 QVariantMap values(const QString& from, const QString& to, const QString& salesman = QStringLiteral("-1"));
 
+// The salesman detail page (业务员销售明细): approved sales and customer
+// returns of a period from their ledger rows, returns signed negative. The
+// salesman is the one of the document head, by his code (:u); names repeat.
+struct DetailFilter {
+    bool salesman = false;    // :u
+    bool customer = false;    // :kh, the customer code
+    bool warehouse = false;   // :ckname, by name
+    QString kind;             // "销售单", "退货单", "付款单" or empty
+    bool key = false;         // :key "%<key>%", the ledger lines only
+};
+// One row per document: djh, khsn, khname, rq, yfje, sfje, lr, lrl, fktype,
+// uname, dnote, aname, ckname.
+QString documentsSql(const DetailFilter& f);
+// The lines of one document (:djh) as stored, positive for a return.
+QString documentLinesSql(const QString& number);
+// One row per goods: quantity, amount and margin net of returns; only the
+// period and the salesman narrow it.
+QString goodsSql(const DetailFilter& f);
+// The ledger rows of one goods (:g) in the period for the salesman.
+QString goodsLinesSql(const DetailFilter& f);
+// One row per ledger row with its margin rate lrl.
+QString linesSql(const DetailFilter& f);
+
 }  // namespace salesmanstats

@@ -5,6 +5,8 @@
 #include "reportsfixture.h"
 
 #include <QCheckBox>
+#include <QHeaderView>
+#include <QTableView>
 #include <QLineEdit>
 
 namespace {
@@ -35,6 +37,16 @@ TEST_F(MovementDetail, EachKindInItsBand)
               (QStringList{"采购入库单", "商品销售单", "顾客退货单", "库存盘点单", "库存调拨出库"}));
     EXPECT_EQ(column(g, "rksl"), (QStringList{"5", "0", "2", "-3", "0"}));
     EXPECT_EQ(column(g, "cksl"), (QStringList{"0", "3", "0", "0", "1"}));
+    EXPECT_EQ(g->footerText("gl_djh"), "记录数：5");
+    // on a window of common size every caption shows whole
+    w->resize(1200, 640);
+    QCoreApplication::processEvents();
+    QHeaderView* h = g->view()->horizontalHeader();
+    for (int i = 0; i < g->columnCount(); ++i)
+        if (!h->isSectionHidden(i))
+            EXPECT_GE(h->sectionSize(i), h->fontMetrics().horizontalAdvance(g->column(i).caption) + 6)
+                << g->column(i).caption.toStdString();
+    EXPECT_GE(p->tsplb->width(), p->tsplb->fontMetrics().horizontalAdvance(p->tsplb->text()) + 6);
     reportShot(w, "jxcmx");
     p->printList();
     ASSERT_EQ(previews.size(), 1);

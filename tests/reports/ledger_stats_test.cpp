@@ -195,4 +195,83 @@ TEST_F(SalesmanStats, FullyRefundedReturnLeavesOutstandingUnchanged)
     EXPECT_EQ(customer("U1"), "900 800 100");
 }
 
+
+// The salesman detail: approved documents only, the salesman by the code on
+// the head (his namesake's sale stays out), returns negative.
+class SalesmanDetail : public SalesmanStats {
+protected:
+    void SetUp() override
+    {
+        SalesmanStats::SetUp();
+        execSql("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) values "
+                "('XT1','100001','100001','U1','2026-03-07',1,-100,-100)");
+        execSql("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_dj,th_zje) values ('XT1','R1',3,30,90)");
+        execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,u_name,ghs_sn) values "
+                "('xt','XT1','2026-03-07','R1','100001',-3,-90,-30,'张三','100001')");
+        execSql("update jxc_goodslist set gl_lr=gl_zje/2,ghs_sn='100001' where gl_djh='XS1'");
+        // the namesake's approved sale and an unapproved one of U1
+        execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
+                "values ('XS2','100001','100001','U2','2026-03-08',1,50,50,0,0)");
+        ledger("xs", "XS2", 1, 50);
+        sale("XS3", 0, 70, 0);
+        execSql("update jxc_goodslist set ck_name='主仓库'");
+        execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('XS3','R1',7,70)");
+    }
+    static QStringList rows(const QString& sql, const QStringList& fields, const QVariantMap& more = {})
+    {
+        db::Dataset q(&accountDb());
+        q.setSql(sql);
+        auto v = salesmanstats::values("2026-03-01", "2026-03-31", "U1");
+        v.insert(more);
+        for (auto it = v.begin(); it != v.end();)
+            it = sql.contains(':' + it.key()) ? std::next(it) : v.erase(it);
+        q.params().named = v;
+        q.open();
+        QStringList out;
+        for (q.first(); !q.eof(); q.next()) {
+            QStringList r;
+            for (const QString& f : fields)
+                r << q.fieldByName(f).asString();
+            out << r.join(' ');
+        }
+        return out;
+    }
+};
+
+TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
+{
+    salesmanstats::DetailFilter f;
+    f.salesman = true;
+    EXPECT_EQ(rows(salesmanstats::documentsSql(f), {"djh", "yfje", "sfje", "lr", "lrl", "fktype"}),
+              QStringList({"XT1 -100 -100 -30 30 退货支出", "XS1 1000 800 150 15 销售付款"}));
+    EXPECT_EQ(rows(salesmanstats::goodsSql(f), {"g_sn", "sl", "zje", "lr"}), QStringList({"R1 9 210 120"}));
+    EXPECT_EQ(rows(salesmanstats::goodsLinesSql(f), {"gl_djh", "gl_sl"}, {{"g", "R1"}}),
+              QStringList({"XS1 10", "XS1 2", "XT1 -3"}));
+    EXPECT_EQ(rows(salesmanstats::linesSql(f), {"gl_djh", "gl_zje", "lrl"}).size(), 3);
+    EXPECT_EQ(rows(salesmanstats::documentLinesSql("XT1"), {"g_sn", "sl", "zje"}, {{"djh", "XT1"}}),
+              QStringList({"R1 3 90"}));
+
+    // the dialog's filters: a document type, a customer, a warehouse by name
+    struct Case {
+        const char* kind;
+        bool customer;
+        const char* warehouse;
+        int documents, lines;
+    };
+    const Case cases[] = {{"退货单", false, nullptr, 1, 1}, {"销售单", false, nullptr, 1, 2},
+                          {"付款单", false, nullptr, 0, 3}, {"", true, nullptr, 0, 0},
+                          {"", false, "主仓库", 2, 3},    {"", false, "分仓库", 0, 0}};
+    for (const Case& c : cases) {
+        salesmanstats::DetailFilter k = f;
+        k.kind = QString::fromUtf8(c.kind);
+        k.customer = c.customer;
+        k.warehouse = c.warehouse != nullptr;
+        const QVariantMap more{{"kh", "100002"}, {"ckname", QString::fromUtf8(c.warehouse ? c.warehouse : "")}};
+        EXPECT_EQ(rows(salesmanstats::documentsSql(k), {"djh"}, more).size(), c.documents) << c.kind << c.warehouse;
+        EXPECT_EQ(rows(salesmanstats::linesSql(k), {"gl_djh"}, more).size(), c.lines) << c.kind << c.warehouse;
+    }
+    // everybody's: the namesake's sale joins in
+    EXPECT_EQ(rows(salesmanstats::documentsSql({}), {"djh"}).size(), 3);
+}
+
 }  // namespace

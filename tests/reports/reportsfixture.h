@@ -27,6 +27,7 @@ inline void reportShot(QWidget* w, const QString& name)
         return;
     QDir().mkpath(folder);
     w->resize(1200, 640);
+    QCoreApplication::processEvents();
     w->grab().save(folder + QStringLiteral("/") + name + QStringLiteral(".png"));
 }
 

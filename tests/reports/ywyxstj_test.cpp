@@ -2,13 +2,30 @@
 #include "reports/register_ledger.h"
 #include "reports/ywyxstj.h"
 #include "reportsfixture.h"
+#include "support/clerkkeys.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
 
 namespace {
 
 class SalesmanWindow : public ReportsFixture {
 protected:
+    // the combo of salesmen carries the page's own caption
+    static bool labelled(QWidget* page, const QString& caption)
+    {
+        for (QLabel* l : page->findChildren<QLabel*>())
+            if (l->text() == caption)
+                return true;
+        return false;
+    }
+
     void SetUp() override
     {
         ReportsFixture::SetUp();
@@ -26,6 +43,7 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     QList<printed::Preview> previews;
     printed::capture(ui, folder(), &previews);
     auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    w->cxPage->setCurrentIndex(1);
     StatPanel* p = w->panel;
     DataGrid* g = p->grid();
     const int row = column(g, "u_sn").indexOf("U1");
@@ -34,6 +52,9 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     EXPECT_EQ(column(g, "sfje").value(row), "900");
     EXPECT_EQ(column(g, "wfje").value(row), "100");
     EXPECT_EQ(column(g, "tcje").value(row), "45");
+    EXPECT_EQ(g->footerText("u_name"), "业务员数量:2");
+    EXPECT_EQ(exported(p, "ywyxstj").dataRowCount(), 2);
+    EXPECT_TRUE(labelled(p, "业务员名称："));
     reportShot(w, "ywyxstj");
     p->printList();
     ASSERT_EQ(previews.size(), 1);
@@ -50,6 +71,127 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
     EXPECT_EQ(column(g, "hjje").value(c), "1000");
     EXPECT_EQ(column(g, "wfje").value(c), "100");
     reportShot(w, "ywyxstj_customers");
+
+    // 查看单据 leads to the documents of the detail page
+    w->detail->viewButtons[1]->click();
+    w->btn_Chakan2->click();
+    EXPECT_EQ(w->cxPage->currentIndex(), 0);
+    EXPECT_EQ(w->detail->currentView(), 0);
+    EXPECT_EQ(w->detail->result(), &F_DataModule->Q_Xstj);
+}
+
+
+// The sales detail page, which the window opens on: the salesman by his
+// code (a namesake's sale is not his), a return negative, the query
+// dialog's document type, the pages printed.
+TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
+{
+    exec("insert into jxc_user (u_sn,u_name,u_tc,u_jy) values ('U2','周明',5,0)");
+    const QString today = "2026-03-05";   // within the month the fixture's clock shows
+    auto ledger = [&](const char* flag, const char* number, double qty, double amount) {
+        exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,"
+                            "gl_lr,u_name,ghs_sn,ghs_name) values ('%1','%2','%3','G001','螺丝刀','100001','主仓库',%4,%5,"
+                            "%6,'周明','100002','华联超市')")
+                 .arg(flag, number, today)
+                 .arg(qty)
+                 .arg(amount)
+                 .arg(amount / 4));
+    };
+    exec("update jxc_lsxsd set gl_djh='XS1'");
+    ledger("xs", "XS1", 10, 1000);
+    exec(QString("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) values "
+          "('XT1','100002','100001','U1','" + today + "',1,-200,-200)"));
+    exec("insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_dj,th_zje) values ('XT1','G001',2,100,200)");
+    ledger("xt", "XT1", -2, -200);
+    exec(QString("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
+          "values ('XS2','100002','100001','U2','" + today + "',1,300,300,0,0)"));
+    ledger("xs", "XS2", 3, 300);
+
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    EXPECT_EQ(w->cxPage->currentIndex(), 0);
+    StatPanel* p = w->detail;
+    EXPECT_EQ(column(p->grid(), "djh").size(), 3);
+    p->comUser->setCurrentIndex(p->comUser->findText("周明"));   // the first 周明, U1
+    clerk::showActive(w);
+    clerk::press(Qt::Key_F2);
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1", "XS1"}));
+    EXPECT_EQ(p->grid()->footerText("djh"), "记录数：2");
+    EXPECT_TRUE(labelled(p, "业务员名称："));
+    EXPECT_EQ(column(p->grid(), "yfje").value(0), "-200");
+    EXPECT_EQ(column(p->grid(), "lr").value(0), "-50");
+    EXPECT_EQ(column(w->cxGrid11, "sl"), QStringList({"2"}));
+    EXPECT_EQ(exported(p, "ywyxstj_detail").dataRowCount(), 2);
+    reportShot(w, "ywyxstj_detail");
+    p->printList();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews.last().text.contains("周明销售明细单据表"));
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+
+    // the query dialog: returns only
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        auto* kind = d->findChild<QComboBox*>("comDj");
+        kind->setCurrentIndex(kind->findText("退货单"));
+        clerk::shot(d, "ywyxstj_cx");
+        clerk::click(d->findChild<QPushButton*>("btnOk"));
+    });
+    w->btn_Search1->click();
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1"}));
+
+    // the goods summary, net of the return, and its ledger rows below
+    p->viewButtons[1]->click();
+    EXPECT_EQ(column(p->grid(), "sl"), QStringList({"8"}));
+    EXPECT_EQ(column(w->cxGrid21, "gl_djh").size(), 2);
+    const office::Sheet goodsSheet = exported(p, "ywyxstj_goods");
+    EXPECT_EQ(goodsSheet.dataRowCount(), 1);
+    EXPECT_EQ(goodsSheet.cell(0, 0).toString(), "商品名称");   // not the hidden code
+    reportShot(w, "ywyxstj_goods");
+    p->printList();
+    ASSERT_EQ(previews.size(), 2);
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+    p->viewButtons[2]->click();
+    EXPECT_EQ(column(p->grid(), "gl_djh"), QStringList({"XT1"}));
+    reportShot(w, "ywyxstj_lines");
+    p->printList();
+    ASSERT_EQ(previews.size(), 3);
+    EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
+        << previews.last().pages.unknownFields.join(",").toStdString();
+}
+
+// Money on the sales detail follows the rights column by column, margins
+// need both; the performance page shows all to anyone; both pages print.
+TEST_F(SalesmanWindow, MoneyColumnsFollowTheRights)
+{
+    struct Case {
+        bool cost, price;
+        bool amounts, margins, costs;
+    };
+    const Case cases[] = {{true, true, true, true, true},
+                          {false, true, true, false, false},
+                          {true, false, false, false, true}};
+    for (const Case& c : cases) {
+        showCostRight = c.cost;
+        showPriceRight = c.price;
+        auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+        StatPanel* p = w->detail;
+        const std::string label = std::to_string(c.cost) + "/" + std::to_string(c.price);
+        EXPECT_EQ(p->grids[0]->columnVisible("yfje"), c.amounts) << label;
+        EXPECT_EQ(p->grids[0]->columnVisible("lr"), c.margins) << label;
+        EXPECT_EQ(p->grids[0]->columnVisible("lrl"), c.margins) << label;
+        EXPECT_EQ(p->grids[2]->columnVisible("gl_cbj"), c.costs) << label;
+        EXPECT_EQ(w->cxGrid11->columnVisible("zcb"), c.costs) << label;
+        EXPECT_EQ(w->cxGrid21->columnVisible("gl_lr"), c.margins) << label;
+        EXPECT_TRUE(w->panel->grid()->columnVisible("yfje")) << label;
+        EXPECT_TRUE(w->panel->grid()->columnVisible("tcje")) << label;
+        EXPECT_TRUE(p->btn_Prin->isEnabled()) << label;
+        EXPECT_TRUE(w->panel->btn_Prin->isEnabled()) << label;
+        w->close();
+    }
 }
 
 }  // namespace
