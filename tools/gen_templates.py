@@ -626,8 +626,20 @@ TEMPLATES['fhcbdjb'] = listing('fhcbdjb', '发货成本统计', 'fhcbdjb', profi
 TEMPLATES['fhcbhzb'] = listing('fhcbhzb', '发货成本汇总表', 'fhcbhzb', shipped_summary())
 TEMPLATES['xsmldjb'] = listing('xsmldjb', '销售毛利单据表', 'xsmldjb', profit_list(), page=A4L)
 TEMPLATES['xsmlhzb'] = listing('xsmlhzb', '销售毛利汇总表', 'xsmlhzb', margin_summary())
-TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'ywyxsdjb', doc_list(party='客户'), page=A4L, title_expr='[title]')
-TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb', summary_list(), title_expr='[title]')
+# the salesman's documents and goods: the detail page's own columns
+TEMPLATES['ywyxsdjb'] = listing('ywyxsdjb', '业务员销售明细单据表', 'ywyxsdjb',
+                                [SEQ, col('单据号', 'djh', 15), col('开单日期', 'rq', 17), col('业务员', 'uname', 9),
+                                 col('仓库名称', 'ckname', 11), col('单据说明', 'fktype', 10),
+                                 col('应付金额', 'yfje', 12, 'right', MONEY, True), col('实付金额', 'sfje', 12, 'right', MONEY, True),
+                                 col('毛利', 'lr', 11, 'right', MONEY, True), col('毛利率(%)', 'lrl', 9),
+                                 col('客户名称', 'khname', 20)],
+                                page=A4L, title_expr='[title]')
+TEMPLATES['ywyxshzb'] = listing('ywyxshzb', '业务员销售汇总表', 'ywyxshzb',
+                                [SEQ, col('商品编号', 'g_sn', 12), col('商品名称', 'g_name', 25), col('单位', 'dw_name', 7),
+                                 col('规格型号', 'gg_name', 15), col('销售数量', 'sl', 11, 'right', NUM, True),
+                                 col('销售总金额', 'zje', 14, 'right', MONEY, True), col('毛利', 'lr', 12, 'right', MONEY, True),
+                                 col('库存数量', 'g_kc', 11, 'right', NUM, True)],
+                                page=A4L, title_expr='[title]')
 TEMPLATES['ywyxsmxb'] = listing('ywyxsmxb', '业务员销售明细表', 'ywyxsmxb', doc_list(party='客户'), page=A4L, title_expr='[title]')
 TEMPLATES['ywyxstc'] = listing('ywyxstc', '业务员提成', 'ywyxstc', salesman_list())
 # the movement detail: ledger rows with their kind (dnote), in and out
