@@ -93,9 +93,13 @@ QString withoutSemicolon(QString s)
 // The statement without its final ORDER BY, which a count or a total does
 // not need: through an index the order walks the whole table in random
 // order, without one it sorts every row in memory. Kept when a LIMIT
-// follows (the order then decides which rows count).
+// follows (the order then decides which rows count), and when it is the
+// rows' id: the table's own order costs nothing, and without it SQLite
+// would rather walk a date index over every row of a period of all time.
 QString withoutFinalOrder(const QString& sql)
 {
+    static const QRegularExpression byId(QStringLiteral("^\\s*(\\w+\\.)?id(\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
     qsizetype order = -1;
     int depth = 0;
     auto wordAt = [&](qsizetype i, QLatin1String w) {
@@ -126,7 +130,10 @@ QString withoutFinalOrder(const QString& sql)
             return sql;
         }
     }
-    return order < 0 ? sql : sql.left(order);
+    if (order < 0)
+        return sql;
+    const qsizetype by = sql.indexOf(QLatin1String("by"), order + 5, Qt::CaseInsensitive);
+    return byId.match(sql.mid(by + 2)).hasMatch() ? sql : sql.left(order);
 }
 }  // namespace
 
