@@ -253,10 +253,50 @@ void buildBook(const Options& o)
     run("analyze");
 }
 
+// A modest share of the rows made approved returns with heads, lines and a
+// balance row each: sale rows returns to suppliers (stock leaves as it
+// did), receipt rows returns of customers (stock comes in as it did), their
+// quantities and amounts negative as a return posts them. Runs inside the
+// completion's transaction, before its receipts and sales are gathered.
+void relabelReturnRows()
+{
+    run("update jxc_goodslist set gl_flag='ct',gl_sl=-gl_sl,gl_zje=-gl_zje where gl_flag='xs' and id%97=0");
+    run("update jxc_goodslist set gl_flag='xt',gl_sl=-gl_sl,gl_zje=-gl_zje where gl_flag='cj' and id%97=1");
+}
+
+void completeReturns(const Options& o)
+{
+    const QByteArray R = QByteArray::number(std::max(1, o.rows / 4200)), S = "50";
+    for (const char* kind : {"ct", "xt"})
+        run(QByteArray("update jxc_goodslist set gl_djh=upper('") + kind + "')||printf('%08d',1+id%" + R +
+            "),ghs_sn=printf('%d',100001+(1+id%" + R + ")%" + S + "),gl_zcb=round(gl_sl*gl_pjjj,2),"
+            "gl_lr=round(gl_zje-gl_sl*gl_pjjj,2) where gl_flag='" + kind + "'");
+    run("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,th_hkje,u_sn,th_note,th_status,th_checker,"
+        "th_chkrq,th_jsfs,a_name,th_qk) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,0,"
+        "(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin',0 from jxc_goodslist where "
+        "gl_flag='ct' group by gl_djh");
+    run("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,t_ph) select gl_djh,g_sn,gl_dj,-gl_sl,-gl_zje,"
+        "'admin','' from jxc_goodslist where gl_flag='ct' order by id");
+    run("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_hkje,u_sn,th_note,th_status,th_checker,"
+        "th_chkrq,th_jsfs,a_name,th_qk,th_lr) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),"
+        "0,0,(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin',0,round(sum(gl_lr),2) from "
+        "jxc_goodslist where gl_flag='xt' group by gl_djh");
+    run("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,th_dzl,th_zhje,t_ph) select "
+        "gl_djh,g_sn,gl_dj,-gl_sl,-gl_zje,gl_pjjj,-gl_zcb,'admin',1,-gl_zje,'' from jxc_goodslist where gl_flag='xt' "
+        "order by id");
+    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
+        "k_note,k_flag,k_rq,gl_djh) select ghs_sn,'admin',u_sn,'',0,0,0,0,th_yfje,'ghs','CT','采购退货单','',1,th_thrq,"
+        "gl_djh from jxc_thd order by th_thrq,gl_djh");
+    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
+        "k_note,k_flag,k_rq,gl_djh) select kh_sn,'admin',u_sn,'',0,0,0,0,th_yfje,'kh','XT','顾客退货单','',1,th_xsrq,"
+        "gl_djh from jxc_xsthd order by th_xsrq,gl_djh");
+}
+
 // The book made whole, so the program opens it as it stands: goods in
 // classes with names, units and barcodes, suppliers and customers, the
 // receipt and sale rows of the ledger grouped into approved receipts and
-// sales with heads and lines, and a balance row per document.
+// sales (and a few into returns) with heads and lines, and a balance row per
+// document.
 void completeBook(const Options& o)
 {
     const int receipts = std::max(1, o.rows / 420);
@@ -277,6 +317,7 @@ void completeBook(const Options& o)
                 .b(3, QByteArray("KH") + QByteArray::number(i + 1)).b(4, i == 0 ? -1 : 0).exec();
     }
     run("update jxc_user set u_jy=0,u_cg=-1,u_xs=-1");
+    relabelReturnRows();
     run(QByteArray("update jxc_goodslist set gl_djh='CJ'||printf('%08d',1+id%" + D + "),ghs_sn=printf('%d',100001+(1+id%" + D +
                    ")%" + S + ") where gl_flag='cj'").constData());
     run(QByteArray("update jxc_goodslist set gl_djh='XS'||printf('%08d',1+id%" + D + ") where gl_flag='xs'").constData());
@@ -303,6 +344,7 @@ void completeBook(const Options& o)
     run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
         "k_note,k_flag,k_rq,gl_djh) select kh_sn,'admin',u_sn,'',0,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
         "gl_djh from jxc_lsxsd order by ls_xsrq,gl_djh");
+    completeReturns(o);
     // running balances per party, and the parties' own
     run("update jxc_ysyfk set k_ljje=w.bal from (select id,round(sum(k_yfje-k_sfje) over (partition by k_type,k_ghskh "
         "order by k_rq,id rows unbounded preceding),6) as bal from jxc_ysyfk) w where jxc_ysyfk.id=w.id");

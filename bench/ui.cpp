@@ -27,6 +27,7 @@
 #include "purchasing/cgjh.h"
 #include "reports/movementsummary.h"
 #include "purchasing/cgjh_add.h"
+#include "purchasing/cgth.h"
 #include "purchasing/register_purchasing.h"
 #include "reports/kccx.h"
 #include "reports/register_ledger.h"
@@ -35,6 +36,7 @@
 #include "sales/register_sales.h"
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
+#include "sales/xsth.h"
 #include "shell/backup.h"
 #include "shell/params.h"
 
@@ -260,6 +262,30 @@ void movementSummarySteps()
         return t.nsecsElapsed() / 1e6 + sqliteMs(&list, true);
     });
 }
+
+// The return windows' summaries over all time: each goods summed through
+// its lines' index, the first screenful without waiting for the period.
+void returnSummarySteps()
+{
+    for (const char* cls : {"TF_Cgth", "TF_Xsth"}) {
+        const QByteArray name = qstrcmp(cls, "TF_Cgth") == 0 ? "purchase_return" : "customer_return";
+        TF_DocFrame* w = nullptr;
+        step((name + "_window_open").constData(), [&] {
+            freshOpen = "0";
+            w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
+            w->FormActivate();
+            w->show();
+        }, nullptr);
+        queryStep((name + "_summary_all_time").constData(), [&] {
+            w->cxPage->setCurrentIndex(2);
+            w->selectView(1);
+            w->setPeriod(QStringLiteral("所有时间(&A)"));
+        }, [&] { return w->currentQueryPage()->queryGrids.value(1)->dataset(); });
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1_summary.png").arg(QString::fromLatin1(name)));
+        step((name + "_window_close").constData(), [&] { w->close(); }, nullptr);
+    }
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -409,6 +435,7 @@ int main(int argc, char** argv)
     }, [&] { return salesView(1); });
     step("sales_window_close", [&] { s->close(); }, nullptr);
 
+    returnSummarySteps();
     reportWindowSteps();
     movementSummarySteps();
     salesmanDocumentsSteps();

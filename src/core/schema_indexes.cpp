@@ -23,10 +23,13 @@ const IndexDef kIndexes[] = {
     // the pickers' code and short-code prefixes and their usual order
     {"jxc_goods", "ix_goods_jm", "g_jm"},
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
+    {"jxc_goods", "ix_goods_xspl", "g_xspl"},
     // "the goods of this supplier": an approved receipt's lines by goods
     {"jxc_jhsp", "ix_jhsp_goods", "g_sn"},
-    // the sales summary sums each goods' lines
+    // the sales and return summaries sum each goods' lines
     {"jxc_lsxssp", "ix_lsxssp_goods", "g_sn"},
+    {"jxc_thsp", "ix_thsp_goods", "g_sn"},
+    {"jxc_xsthsp", "ix_xsthsp_goods", "g_sn"},
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},

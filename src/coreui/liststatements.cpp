@@ -62,11 +62,17 @@ ListStatement salesSummary()
         "(select sum(d.%1) from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
         "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and "
         "f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s))");
-    return {QStringLiteral("select * from (select a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,"
-                           "a.g_sccs,a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null "
-                           "order by id")
-                .arg(linesOfGoods.arg(QStringLiteral("ls_sl")), linesOfGoods.arg(QStringLiteral("ls_zje"))),
+    return {goodsSums(QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
+                      linesOfGoods, QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), QStringLiteral("id")),
             cols};
+}
+
+QString goodsSums(const QString& goodsColumns, const QString& linesOfGoods, const QString& qty,
+                  const QString& amount, const QString& order)
+{
+    return QStringLiteral("select * from (select %1,%2 as sl,%3 as zje from jxc_goods a) DERIVEDTBL where sl is not "
+                          "null order by %4")
+        .arg(goodsColumns, linesOfGoods.arg(qty), linesOfGoods.arg(amount), order);
 }
 
 QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)

@@ -21,6 +21,14 @@ namespace liststatements {
 // Per goods sold on approved sales of the period: quantity, amount and the
 // goods' current stock (the sales window's summary view).
 ListStatement salesSummary();
+// A summary per goods of a query page: the goods rows "a" with "sl" and
+// "zje", each goods' lines summed through their goods index and the goods
+// read in order, so the first screenful needs the first goods only, not
+// every line of the period. linesOfGoods is a select of one sum tied to
+// "a.g_sn", with "%1" for the summed column; goods without lines are left
+// out.
+QString goodsSums(const QString& goodsColumns, const QString& linesOfGoods, const QString& qty,
+                  const QString& amount, const QString& order);
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();
 // Its statement, each member narrowed by more conditions on the ledger row

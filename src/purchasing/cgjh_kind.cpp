@@ -1,6 +1,7 @@
 #include "purchasing/cgjh.h"
 
 #include "core/datamodule.h"
+#include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 
 namespace {
@@ -154,11 +155,9 @@ DocKind TF_Cgjh::describe()
                             .menuGrids = {0}};
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
-        // each goods' lines summed through their index, goods in order: the
-        // first screenful needs the first goods only, not every line
-        .sql = QStringLiteral("select * from (select a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,"
-                              "a.g_bz,%1 as sl,%2 as zje from jxc_goods a) DERIVEDTBL where sl is not null order by g_sn")
-                   .arg(receiptLinesOfGoods.arg(QStringLiteral("jh_sl")), receiptLinesOfGoods.arg(QStringLiteral("jh_zje"))),
+        .sql = liststatements::goodsSums(
+            QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
+            receiptLinesOfGoods, QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn")),
         .columns = cols[1],
         .list = &F_DataModule->Q_GoodsHZ,
         .dayEnd = true,

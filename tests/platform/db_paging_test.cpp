@@ -282,6 +282,39 @@ TEST_F(PagingTest, FooterTotalsComeAfterTheFirstScreenfulFromASecondConnection)
     EXPECT_LT(ds->loadedRows().size(), 10);
 }
 
+// Counts and totals leave the result's order out (they need none, and a
+// large book would sort or walk an index for it), but never where the order
+// decides which rows there are.
+TEST_F(PagingTest, CountsAndTotalsOfOrderedResultsTakeTheSameRows)
+{
+    struct Case {
+        const char* sql;
+        int count;
+        double sum;
+    } cases[] = {
+        {"select * from jxc_goods order by g_sn", kRows, total(kRows)},
+        {"select * from jxc_goods order by g_kc desc limit 6", 6, total(kRows) - total(kRows - 6)},
+        {"select * from jxc_goods order by g_kc desc limit 5 offset 15", 5, total(8) - total(3)},
+        {"select * from jxc_goods where g_name<>'a'' order by (' ORDER\n BY g_sn", kRows, total(kRows)},
+        {"select id,g_sn,g_kc,sum(g_kc) over (order by id) as run from jxc_goods where id>3 order by run desc",
+         kRows - 3, total(kRows) - total(3)},
+        {"select * from (select * from jxc_goods order by g_kc desc limit 6) order by g_sn", 6,
+         total(kRows) - total(kRows - 6)},
+        {"select * from jxc_goods where id in (select id from jxc_goods order by g_kc limit 5) order by g_sn", 5,
+         total(5)},
+        {"select * from jxc_goods where g_sn<='G005' union all select * from jxc_goods where g_sn>='G020' "
+         "order by g_kc desc", 9, total(5) + total(kRows) - total(19)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.sql);
+        ds->setSql(QString::fromUtf8(c.sql));
+        ds->open();
+        ASSERT_TRUE(ds->canFetchMore());
+        EXPECT_EQ(ds->recordCount(), c.count);
+        EXPECT_DOUBLE_EQ(ds->sum("g_kc"), c.sum);
+    }
+}
+
 // A list report on short pages: column titles, a row per goods, the total
 // and the page numbers.
 report::Template listTemplate()

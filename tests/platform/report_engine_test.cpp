@@ -14,6 +14,8 @@
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 
 using namespace report;
 using reporttest::fill;
@@ -313,6 +315,141 @@ TEST_F(ReportEngineTest, ExportsWriteEveryFormat)
     ASSERT_TRUE(rpt.exportJpeg(dir + QStringLiteral("/a.jpg"), &jpegs, &error, 72));
     EXPECT_EQ(jpegs.size(), rpt.prepare().pages.size());
     EXPECT_TRUE(QImage(jpegs.first()).width() > 0);
+}
+
+// The table of an HTML export, row by row.
+QList<QStringList> htmlTable(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    const QString html = QString::fromUtf8(f.readAll());
+    QList<QStringList> rows;
+    static const QRegularExpression tr(QStringLiteral("<tr>(.*?)</tr>")), td(QStringLiteral("<td>(.*?)</td>"));
+    for (auto r = tr.globalMatch(html); r.hasNext();) {
+        QStringList cells;
+        for (auto c = td.globalMatch(r.next().captured(1)); c.hasNext();)
+            cells << c.next().captured(1);
+        rows << cells;
+    }
+    return rows;
+}
+
+// The table of an RTF export, its \uN? escapes read back.
+QList<QStringList> rtfTable(const QByteArray& rtf)
+{
+    QList<QStringList> rows;
+    static const QRegularExpression cell(QStringLiteral("\\\\pard\\\\intbl (.*?)\\\\cell ")),
+        unicode(QStringLiteral("\\\\u(-?\\d+)\\?"));
+    for (const QByteArray& line : rtf.split('\n')) {
+        if (!line.endsWith("\\row"))
+            continue;
+        QStringList cells;
+        for (auto c = cell.globalMatch(QString::fromLatin1(line)); c.hasNext();) {
+            QString text = c.next().captured(1);
+            for (QRegularExpressionMatch m; (m = unicode.match(text)).hasMatch();)
+                text.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(m.captured(1).toShort())));
+            cells << text;
+        }
+        rows << cells;
+    }
+    return rows;
+}
+
+// A report of many pages goes to every table format a page at a time: each
+// file holds every row once, in order, and a stopped export leaves nothing
+// in place of (or beside) the file asked for.
+TEST_F(ReportEngineTest, LongReportsExportEveryRowInOrderAndAStoppedExportLeavesNoFile)
+{
+    const int n = 1200;
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= n; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    const int pages = pageCount(rpt.tmpl(), rpt.datasets(), rpt.variables());
+    ASSERT_GT(pages, 100);
+    const QString dir = folder();
+    QString error;
+    QList<int> seen;
+    const Report::Progress counted = [&](int done, int total) {
+        EXPECT_EQ(total, pages);
+        seen << done;
+        return true;
+    };
+
+    ASSERT_TRUE(rpt.exportHtml(dir + QStringLiteral("/long.html"), &error, counted)) << error.toStdString();
+    QList<int> everyPage;
+    for (int i = 1; i <= pages; ++i)
+        everyPage << i;
+    EXPECT_EQ(seen, everyPage);
+    const QList<QStringList> table = htmlTable(dir + QStringLiteral("/long.html"));
+    // the lines in order, each once, with the title, the page heads and
+    // feet and the total where they belong
+    QStringList firstColumn;
+    for (const QStringList& r : table)
+        firstColumn << r.value(0);
+    int line = 0, page = 0;
+    for (const QString& cell : firstColumn) {
+        if (cell == QStringLiteral("第%1页 共%2页").arg(page + 1).arg(pages))
+            ++page;
+        else if (cell.endsWith(QStringLiteral(" 商品%1").arg(line + 1)))
+            ++line;
+    }
+    EXPECT_EQ(line, n);
+    EXPECT_EQ(page, pages);
+    EXPECT_EQ(firstColumn.first(), QStringLiteral("采购入库单 岚禾商贸"));
+    EXPECT_EQ(firstColumn.count(QStringLiteral("商品名称")), pages);
+    EXPECT_EQ(table[table.size() - 2], (QStringList{QStringLiteral("合计"), QStringLiteral("360300.00")}));
+    EXPECT_EQ(table.size(), 1 + 3 * pages + n + 1);
+
+    // the workbook and the RTF hold the same table
+    ASSERT_TRUE(rpt.exportXlsx(dir + QStringLiteral("/long.xlsx"), &error, counted)) << error.toStdString();
+    office::Sheet sheet;
+    ASSERT_TRUE(office::readFirstSheet(dir + QStringLiteral("/long.xlsx"), &sheet, &error)) << error.toStdString();
+    ASSERT_EQ(sheet.rowCount(), table.size());
+    for (int r = 0; r < table.size(); ++r)
+        for (int c = 0; c < table[r].size(); ++c)
+            ASSERT_EQ(sheet.text(r, c), table[r][c]) << r << "," << c;
+    EXPECT_EQ(sheet.cell(table.size() - 2, 1).typeId(), QMetaType::Double);
+
+    ASSERT_TRUE(rpt.exportRtf(dir + QStringLiteral("/long.rtf"), &error, counted)) << error.toStdString();
+    QFile rtfFile(dir + QStringLiteral("/long.rtf"));
+    ASSERT_TRUE(rtfFile.open(QIODevice::ReadOnly));
+    const QByteArray rtf = rtfFile.readAll();
+    EXPECT_TRUE(rtf.startsWith("{\\rtf1\\ansi"));
+    EXPECT_TRUE(rtf.endsWith("}\n"));
+    EXPECT_EQ(rtf.count('{') - rtf.count("\\{"), rtf.count('}') - rtf.count("\\}"));
+    EXPECT_EQ(rtfTable(rtf), table);
+
+    // stopped on the third page: the file asked for is as it was, and
+    // nothing is left beside it
+    using Export = bool (Report::*)(const QString&, QString*, const Report::Progress&) const;
+    struct Kind {
+        const char* file;
+        Export run;
+    } kinds[] = {{"stop.xlsx", &Report::exportXlsx}, {"stop.html", &Report::exportHtml}, {"stop.rtf", &Report::exportRtf}};
+    const Report::Progress stopAtThree = [](int done, int) { return done < 3; };
+    for (const Kind& k : kinds) {
+        for (const bool existing : {false, true}) {
+            SCOPED_TRACE(std::string(k.file) + (existing ? " over an existing file" : ""));
+            QTemporaryDir into;
+            const QString path = into.filePath(QString::fromLatin1(k.file));
+            if (existing) {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+                old.write("the export before");
+            }
+            EXPECT_FALSE((rpt.*k.run)(path, &error, stopAtThree));
+            EXPECT_EQ(error, QStringLiteral("报表输出已取消"));
+            EXPECT_EQ(QDir(into.path()).entryList(QDir::Files | QDir::Hidden),
+                      existing ? QStringList{QString::fromLatin1(k.file)} : QStringList{});
+            if (existing) {
+                QFile old(path);
+                ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+                EXPECT_EQ(old.readAll(), "the export before");
+            }
+        }
+    }
 }
 
 // The spreadsheet export makes numbers only of what the template formats as

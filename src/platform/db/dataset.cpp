@@ -89,6 +89,52 @@ QString withoutSemicolon(QString s)
         s.chop(1);
     return s;
 }
+
+// The statement without its final ORDER BY, which a count or a total does
+// not need: through an index the order walks the whole table in random
+// order, without one it sorts every row in memory. Kept when a LIMIT
+// follows (the order then decides which rows count), and when it is the
+// rows' id: the table's own order costs nothing, and without it SQLite
+// would rather walk a date index over every row of a period of all time.
+QString withoutFinalOrder(const QString& sql)
+{
+    static const QRegularExpression byId(QStringLiteral("^\\s*(\\w+\\.)?id(\\s+(asc|desc))?\\s*$"),
+                                         QRegularExpression::CaseInsensitiveOption);
+    qsizetype order = -1;
+    int depth = 0;
+    auto wordAt = [&](qsizetype i, QLatin1String w) {
+        const qsizetype end = i + w.size();
+        return (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) && end <= sql.size() &&
+               QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+               (end == sql.size() || !(sql[end].isLetterOrNumber() || sql[end] == u'_'));
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return sql;
+            i = end;   // a doubled quote reads as two quoted parts
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && wordAt(i, QLatin1String("order"))) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql[j].isSpace())
+                ++j;
+            if (wordAt(j, QLatin1String("by")))
+                order = i;
+        } else if (depth == 0 && order >= 0 && wordAt(i, QLatin1String("limit"))) {
+            return sql;
+        }
+    }
+    if (order < 0)
+        return sql;
+    const qsizetype by = sql.indexOf(QLatin1String("by"), order + 5, Qt::CaseInsensitive);
+    return byId.match(sql.mid(by + 2)).hasMatch() ? sql : sql.left(order);
+}
 }  // namespace
 
 void Dataset::setDefaultPageSize(int rows) { g_pageSize = std::max(1, rows); }
@@ -301,7 +347,11 @@ QString Dataset::totalsSql(QStringList* keys) const
         *keys << m_columns[c].name;
         cols << QStringLiteral("total(") + quotedColumn(f) + ')';
     }
-    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + wrappedSql() + ')';
+    // the rows as wrappedSql gives them, in no order
+    QString rows = QStringLiteral("select * from (") + withoutFinalOrder(m_pageSql) + QStringLiteral("\n)");
+    if (!m_sqlFilter.isEmpty())
+        rows += QStringLiteral(" where ") + m_sqlFilter;
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + rows + ')';
 }
 
 void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) const

@@ -95,6 +95,15 @@ bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringL
                    const std::function<void(const RowSink&)>& rows, QString* error,
                    const QVector<ColumnFormat>& columns = {});
 
+// The same, each row handed over with the number format of each of its
+// cells (empty: the column's), and the source answering false to give the
+// export up: then nothing is written (an existing file stays as it was)
+// and false is returned with *error empty.
+using FormattedRowSink = std::function<void(const QVector<QVariant>& row, const QStringList& numberFormats)>;
+bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const QStringList& headers,
+                            const std::function<bool(const FormattedRowSink&)>& rows, QString* error,
+                            const QVector<ColumnFormat>& columns = {});
+
 // The number format Excel needs to show a number as the program's display
 // format does ("￥,0.00;-￥,0.00" -> "￥#,##0.00;-￥#,##0.00").
 QString excelNumberFormat(const QString& displayFormat);

@@ -297,6 +297,18 @@ bool writeXlsx(const QString& path, const QString& sheetName, const QStringList&
 bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringList& headers,
                    const std::function<void(const RowSink&)>& rows, QString* error, const QVector<ColumnFormat>& columns)
 {
+    return writeXlsxFormattedRows(path, sheetName, headers,
+                                  [&rows](const FormattedRowSink& put) {
+                                      rows([&put](const QVector<QVariant>& row) { put(row, {}); });
+                                      return true;
+                                  },
+                                  error, columns);
+}
+
+bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const QStringList& headers,
+                            const std::function<bool(const FormattedRowSink&)>& rows, QString* error,
+                            const QVector<ColumnFormat>& columns)
+{
     const QString target = path;
     const qint64 first = headers.isEmpty() ? 0 : 1;
     if (headers.size() > detail::kMaxColumns)
@@ -332,7 +344,7 @@ bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringL
         err = w.text(0, lxw_col_t(c), headers.at(c), bold);
     const ColumnFormat automatic;
     qint64 r = first;
-    rows([&](const QVector<QVariant>& row) {
+    const bool whole = rows([&](const QVector<QVariant>& row, const QStringList& numberFormats) {
         if (err != LXW_NO_ERROR || !limit.isEmpty())
             return;
         if (r >= detail::kMaxRows) {
@@ -343,11 +355,25 @@ bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringL
             limit = QStringLiteral("列数超过Excel的上限（%1列）").arg(detail::kMaxColumns);
             return;
         }
-        for (qsizetype c = 0; err == LXW_NO_ERROR && c < row.size(); ++c)
-            err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), c < columns.size() ? columns.at(c) : automatic);
+        for (qsizetype c = 0; err == LXW_NO_ERROR && c < row.size(); ++c) {
+            const ColumnFormat& f = c < columns.size() ? columns.at(c) : automatic;
+            if (numberFormats.value(c).isEmpty()) {
+                err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), f);
+            } else {
+                ColumnFormat own = f;
+                own.numberFormat = numberFormats.at(c);
+                err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), own);
+            }
+        }
         ++r;
     });
     const lxw_error closed = workbook_close(wb);
+    if (!whole) {
+        QFile::remove(partial);
+        if (error)
+            error->clear();
+        return false;
+    }
     if (err == LXW_NO_ERROR)
         err = closed;
     if (!limit.isEmpty()) {

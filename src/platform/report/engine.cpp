@@ -204,6 +204,8 @@ public:
     }
 
     bool stopped() const { return m_stop; }
+    // Gathers the left edges of the texts placed, also where no text is filled in.
+    void gatherTextLefts(std::set<int>* lefts) { m_lefts = lefts; }
 
 private:
     QString datasetAfter(int i) const
@@ -277,6 +279,10 @@ private:
 
     void place(const Band& b, double x, double y)
     {
+        if (m_lefts)
+            for (const ReportObject& o : b.objects)
+                if (o.kind == ObjectKind::Text)
+                    m_lefts->insert(qRound((x + o.left) * 2));
         PreparedPage& pg = m_out.pages.last();
         const int page = m_out.pages.size() - 1;
         // only where things go is wanted here (the page before the one
@@ -371,6 +377,7 @@ private:
     Context& m_ctx;
     const int m_expandPage;
     const PageSink* m_sink;
+    std::set<int>* m_lefts = nullptr;
     bool m_stop = false;
     PreparedReport m_out;
     const Band* m_title = nullptr;
@@ -405,7 +412,7 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
     return r;
 }
 
-int pageCount(const Template& t, const Datasets& datasets, const Variables& variables)
+int pageCount(const Template& t, const Datasets& datasets, const Variables& variables, QList<int>* textColumns)
 {
     if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
         throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
@@ -413,7 +420,14 @@ int pageCount(const Template& t, const Datasets& datasets, const Variables& vari
     // band heights make the next pass lay out the same pages.
     Context ctx(datasets, variables);
     const PageSink drop = [](int, PreparedPage&) { return true; };
-    return Layout(t, datasets, ctx, 0, Layout::kNone, &drop).run().pages.size();
+    Layout l(t, datasets, ctx, 0, Layout::kNone, &drop);
+    std::set<int> lefts;
+    if (textColumns)
+        l.gatherTextLefts(&lefts);
+    const int pages = l.run().pages.size();
+    if (textColumns)
+        *textColumns = QList<int>(lefts.begin(), lefts.end());
+    return pages;
 }
 
 int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
@@ -565,44 +579,37 @@ void renderPage(QPainter& p, const PreparedPage& pg, double dpiX, double dpiY)
     p.restore();
 }
 
-QVector<QStringList> tableOf(const PreparedReport& r, QVector<QStringList>* formats)
+QVector<QStringList> tableOf(const PreparedPage& page, const QList<int>& textColumns, QVector<QStringList>* formats)
 {
-    // Columns: the distinct left edges of texts (to 0.5 mm); rows: the
-    // distinct tops of each page, pages one after the other.
-    std::set<int> lefts;
-    for (const PreparedPage& pg : r.pages)
-        for (const ReportObject& o : pg.items)
-            if (o.kind == ObjectKind::Text)
-                lefts.insert(qRound(o.left * 2));
-    QMap<int, int> colOf;
-    for (int l : lefts)
+    QHash<int, int> colOf;
+    for (int l : textColumns)
         colOf.insert(l, colOf.size());
-    QVector<QStringList> rows;
-    for (const PreparedPage& pg : r.pages) {
-        QMap<int, QStringList> byTop, formatByTop;
-        for (const ReportObject& o : pg.items) {
-            if (o.kind != ObjectKind::Text)
-                continue;
-            QStringList& row = byTop[qRound(o.top * 2)];
-            QStringList& rowFormats = formatByTop[qRound(o.top * 2)];
-            while (row.size() < colOf.size()) {
-                row << QString();
-                rowFormats << QString();
-            }
-            const int c = colOf.value(qRound(o.left * 2));
-            QString& cell = row[c];
-            rowFormats[c] = cell.isEmpty() ? o.format : QString();
-            cell = cell.isEmpty() ? o.text : cell + u' ' + o.text;
+    QMap<int, QStringList> byTop, formatByTop;
+    for (const ReportObject& o : page.items) {
+        if (o.kind != ObjectKind::Text)
+            continue;
+        const auto col = colOf.constFind(qRound(o.left * 2));
+        if (col == colOf.constEnd())
+            continue;   // not a text the report places
+        QStringList& row = byTop[qRound(o.top * 2)];
+        QStringList& rowFormats = formatByTop[qRound(o.top * 2)];
+        while (row.size() < colOf.size()) {
+            row << QString();
+            rowFormats << QString();
         }
-        for (auto it = byTop.begin(); it != byTop.end(); ++it) {
-            bool any = false;
-            for (const QString& s : it.value())
-                any = any || !s.trimmed().isEmpty();
-            if (any) {
-                rows << it.value();
-                if (formats)
-                    *formats << formatByTop.value(it.key());
-            }
+        QString& cell = row[*col];
+        rowFormats[*col] = cell.isEmpty() ? o.format : QString();
+        cell = cell.isEmpty() ? o.text : cell + u' ' + o.text;
+    }
+    QVector<QStringList> rows;
+    for (auto it = byTop.begin(); it != byTop.end(); ++it) {
+        bool any = false;
+        for (const QString& s : it.value())
+            any = any || !s.trimmed().isEmpty();
+        if (any) {
+            rows << it.value();
+            if (formats)
+                *formats << formatByTop.value(it.key());
         }
     }
     return rows;

@@ -56,8 +56,11 @@ QString variableText(const Variables& variables, const Datasets& datasets, const
 // datasets, so that nothing grows with the result: a first pass counts the
 // pages (it fills in no text), then each page is laid out and handed to
 // the sink (index from 0), which returns false to stop.
+// textColumns, when given, receives the columns of the exports' table (see
+// tableOf) from the same pass.
 using PageSink = std::function<bool(int page, PreparedPage& laidOut)>;
-int pageCount(const Template& t, const Datasets& datasets, const Variables& variables);
+int pageCount(const Template& t, const Datasets& datasets, const Variables& variables,
+              QList<int>* textColumns = nullptr);
 // Answers the pages laid out, -1 when the sink stopped.
 int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                 const PageSink& sink);
@@ -69,10 +72,14 @@ PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Varia
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY);
 void renderPage(QPainter& p, const PreparedPage& page, double dpiX, double dpiY);
 
-// The text objects of the prepared report as a table: rows by position on
-// the page, columns by left edge (for the spreadsheet, HTML and RTF exports).
-// formats, when given, receives the template's number format of each
-// cell's text (empty for plain texts and for cells several texts share).
-QVector<QStringList> tableOf(const PreparedReport& r, QVector<QStringList>* formats = nullptr);
+// The text objects of a laid-out page as rows of a table (for the
+// spreadsheet, HTML and RTF exports, which write it a page at a time): a
+// row per distinct top, rows without a text left out; a cell per column,
+// the columns being the distinct left edges (in half millimetres) of every
+// text the report places, as pageCount gathers them. formats, when given,
+// receives the template's number format of each cell's text (empty for
+// plain texts and for cells several texts share).
+QVector<QStringList> tableOf(const PreparedPage& page, const QList<int>& textColumns,
+                             QVector<QStringList>* formats = nullptr);
 
 }  // namespace report

@@ -262,10 +262,46 @@ void mapRadicalsToIdeographs(QByteArray& pdf)
     }
 }
 
-bool writeText(const QString& path, const QByteArray& data, QString* error)
+const QString kCancelled = QStringLiteral("报表输出已取消");
+
+// Lays the report out a page at a time and hands each row of its table on
+// with the number formats of its cells, the page then dropped; false once
+// the operator (or progress) stopped it.
+bool forEachTableRow(const Template& t, const Datasets& ds, const Variables& vars, const Report::Progress& progress,
+                     const std::function<void(const QStringList& row, const QStringList& formats)>& put)
+{
+    QList<int> columns;
+    const int total = pageCount(t, ds, vars, &columns);
+    std::unique_ptr<PrintProgress> dialog;
+    if (!progress)
+        dialog = std::make_unique<PrintProgress>(total);
+    return layOutPages(t, ds, vars, total, [&](int page, PreparedPage& laidOut) {
+               QVector<QStringList> formats;
+               const QVector<QStringList> rows = tableOf(laidOut, columns, &formats);
+               for (int r = 0; r < rows.size(); ++r)
+                   put(rows[r], formats[r]);
+               return progress ? progress(page + 1, total) : dialog->step(page + 1);
+           }) >= 0;
+}
+
+// A text export streamed into a file beside the target, which takes its
+// name only when complete: stopped or failed, nothing is left behind.
+bool writeTextRows(const QString& path, const QByteArray& head, const QByteArray& tail, const Template& t,
+                   const Datasets& ds, const Variables& vars, const Report::Progress& progress,
+                   const std::function<QByteArray(const QStringList& row)>& rowText, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) < 0 || !f.commit()) {
+    bool written = f.open(QIODevice::WriteOnly) && f.write(head) >= 0;
+    const bool whole = written && forEachTableRow(t, ds, vars, progress, [&](const QStringList& row, const QStringList&) {
+        written = written && f.write(rowText(row)) >= 0;
+    });
+    if (!whole) {
+        f.cancelWriting();
+        if (error)
+            *error = written ? kCancelled : QStringLiteral("无法写入文件：") + path;
+        return false;
+    }
+    if (!written || f.write(tail) < 0 || !f.commit()) {
         if (error)
             *error = QStringLiteral("无法写入文件：") + path;
         return false;
@@ -337,66 +373,68 @@ bool Report::exportJpeg(const QString& path, QStringList* written, QString* erro
     return true;
 }
 
-bool Report::exportXlsx(const QString& path, QString* error) const
+bool Report::exportXlsx(const QString& path, QString* error, const Progress& progress) const
 {
     // Only what the template formats as a number becomes one: barcodes,
-    // codes and model numbers ("1E3") print as they are and stay texts.
-    QVector<QStringList> formats;
-    const QVector<QStringList> table = tableOf(prepare(), &formats);
-    QVector<QVector<QVariant>> rows;
-    QVector<office::ColumnFormat> columns;
-    for (int r = 0; r < table.size(); ++r) {
-        QVector<QVariant> out;
-        for (int c = 0; c < table[r].size(); ++c) {
-            const QString& s = table[r][c];
-            const QString format = formats.value(r).value(c);
-            const QVariant number = printedNumber(s, format);
-            out << (number.isValid() ? number : QVariant(s));
-            if (number.isValid()) {
-                if (columns.size() <= c)
-                    columns.resize(c + 1);
-                if (columns[c].numberFormat.isEmpty())
-                    columns[c].numberFormat = format;
-            }
-        }
-        rows << out;
-    }
-    return office::writeXlsx(path, m_template.name.isEmpty() ? QStringLiteral("Sheet1") : m_template.name, {},
-                             rows, error, columns);
+    // codes and model numbers ("1E3") print as they are and stay texts. A
+    // column's numbers take the format of its first.
+    QStringList columnFormats;
+    const bool ok = office::writeXlsxFormattedRows(
+        path, m_template.name.isEmpty() ? QStringLiteral("Sheet1") : m_template.name, {},
+        [&](const office::FormattedRowSink& put) {
+            return forEachTableRow(m_template, m_datasets, m_variables, progress,
+                                   [&](const QStringList& row, const QStringList& formats) {
+                                       QVector<QVariant> out;
+                                       QStringList numberFormats;
+                                       while (columnFormats.size() < row.size())
+                                           columnFormats << QString();
+                                       for (int c = 0; c < row.size(); ++c) {
+                                           const QVariant number = printedNumber(row[c], formats.value(c));
+                                           if (number.isValid() && columnFormats[c].isEmpty())
+                                               columnFormats[c] = formats.value(c);
+                                           out << (number.isValid() ? number : QVariant(row[c]));
+                                           numberFormats << (number.isValid() ? columnFormats[c] : QString());
+                                       }
+                                       put(out, numberFormats);
+                                   });
+        },
+        error);
+    if (!ok && error && error->isEmpty())
+        *error = kCancelled;
+    return ok;
 }
 
-bool Report::exportHtml(const QString& path, QString* error) const
+bool Report::exportHtml(const QString& path, QString* error, const Progress& progress) const
 {
-    QString html = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
-                                  "<style>table{border-collapse:collapse;font-family:'Noto Sans CJK SC',sans-serif}"
-                                  "td{border:1px solid #999;padding:2px 6px}</style></head><body>\n<table>\n")
-                       .arg(htmlEscape(m_template.name));
-    for (const QStringList& row : tableOf(prepare())) {
-        html += QStringLiteral("<tr>");
-        for (const QString& s : row)
-            html += QStringLiteral("<td>") + htmlEscape(s) + QStringLiteral("</td>");
-        html += QStringLiteral("</tr>\n");
-    }
-    html += QStringLiteral("</table>\n</body></html>\n");
-    return writeText(path, html.toUtf8(), error);
+    const QString head = QStringLiteral("<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>%1</title>"
+                                        "<style>table{border-collapse:collapse;font-family:'Noto Sans CJK SC',sans-serif}"
+                                        "td{border:1px solid #999;padding:2px 6px}</style></head><body>\n<table>\n")
+                             .arg(htmlEscape(m_template.name));
+    return writeTextRows(path, head.toUtf8(), "</table>\n</body></html>\n", m_template, m_datasets, m_variables, progress,
+                         [](const QStringList& row) {
+                             QString html = QStringLiteral("<tr>");
+                             for (const QString& s : row)
+                                 html += QStringLiteral("<td>") + htmlEscape(s) + QStringLiteral("</td>");
+                             return (html + QStringLiteral("</tr>\n")).toUtf8();
+                         },
+                         error);
 }
 
-bool Report::exportRtf(const QString& path, QString* error) const
+bool Report::exportRtf(const QString& path, QString* error, const Progress& progress) const
 {
-    const QVector<QStringList> table = tableOf(prepare());
-    QString rtf = QStringLiteral("{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil Noto Sans CJK SC;}}\\f0\\fs20\n");
-    for (const QStringList& row : table) {
-        rtf += QStringLiteral("\\trowd\\trgaph60");
-        for (int c = 0; c < row.size(); ++c)
-            rtf += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
-                       .arg((c + 1) * 1600);
-        rtf += u'\n';
-        for (const QString& s : row)
-            rtf += QStringLiteral("\\pard\\intbl ") + rtfEscape(s) + QStringLiteral("\\cell ");
-        rtf += QStringLiteral("\\row\n");
-    }
-    rtf += QStringLiteral("}\n");
-    return writeText(path, rtf.toLatin1(), error);
+    return writeTextRows(path, "{\\rtf1\\ansi\\ansicpg936\\deff0{\\fonttbl{\\f0\\fnil Noto Sans CJK SC;}}\\f0\\fs20\n", "}\n",
+                         m_template, m_datasets, m_variables, progress,
+                         [](const QStringList& row) {
+                             QString rtf = QStringLiteral("\\trowd\\trgaph60");
+                             for (int c = 0; c < row.size(); ++c)
+                                 rtf += QStringLiteral("\\clbrdrt\\brdrs\\clbrdrl\\brdrs\\clbrdrb\\brdrs\\clbrdrr\\brdrs\\cellx%1")
+                                            .arg((c + 1) * 1600);
+                             rtf += u'\n';
+                             for (const QString& s : row)
+                                 rtf += QStringLiteral("\\pard\\intbl ") + rtfEscape(s) + QStringLiteral("\\cell ");
+                             return (rtf + QStringLiteral("\\row\n")).toLatin1();
+                         },
+                         error);
 }
 
 }  // namespace report

@@ -62,9 +62,14 @@ public:
     // One JPEG per page: path itself for one page, else name_1.jpg, name_2.jpg...
     bool exportJpeg(const QString& path, QStringList* written = nullptr, QString* error = nullptr,
                     int dpi = 150) const;
-    bool exportXlsx(const QString& path, QString* error = nullptr) const;
-    bool exportHtml(const QString& path, QString* error = nullptr) const;
-    bool exportRtf(const QString& path, QString* error = nullptr) const;
+    // The table exports lay the report out and write it a page at a time,
+    // telling progress (done and total pages; false stops the export) or,
+    // without it, showing the print's progress dialog with 取消. A stopped
+    // or failed export leaves no file under the path (nor replaces one).
+    using Progress = std::function<bool(int done, int total)>;
+    bool exportXlsx(const QString& path, QString* error = nullptr, const Progress& progress = {}) const;
+    bool exportHtml(const QString& path, QString* error = nullptr, const Progress& progress = {}) const;
+    bool exportRtf(const QString& path, QString* error = nullptr, const Progress& progress = {}) const;
 
 private:
     Template m_template;
