@@ -15,6 +15,9 @@
 #include <atomic>
 #include <functional>
 #include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +181,43 @@ TEST_F(BackupWhileWorking, CancelInTheProgressDialogKeepsTheOldBackupAndLeavesNo
     EXPECT_EQ(old.readAll(), "an older backup");
     EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files | QDir::Dirs), QStringList());
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BackupWhileWorking, ABackupKilledHalfWayLeavesTheOldBackupAndTheNextOneClearsItsCopy)
+{
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    // a program that ends after the first slice, as one killed would
+    const QString book = accountDb().path();
+    const pid_t child = fork();
+    if (child == 0) {
+        try {
+            db::BookCopy(book, target).run([](int, int) { ::_exit(0); });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ASSERT_GT(child, 0);
+    int status = 0;
+    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
+        QThread::msleep(10);
+    if (waitpid(child, &status, WNOHANG) == 0) {
+        ::kill(child, SIGKILL);
+        waitpid(child, &status, 0);
+        FAIL() << "the copy did not come to its first slice";
+    }
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended half way";
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an older backup");
+    EXPECT_TRUE(QFile::exists(db::BookCopy::partPath(target))) << "what the ended copy left";
+
+    const QString next = folder() + "/主帐套26_03_15_11_00_00.DAT";
+    ASSERT_TRUE(backup::backupOpenBook(next));
+    EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files), QStringList());
 }
 
 }  // namespace
