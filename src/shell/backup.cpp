@@ -62,15 +62,16 @@ constexpr int kDialogDelayMs = 300;
 
 // A backup killed half way leaves its copy (and, from older versions, the
 // copy's journal) beside the backups; the next backup into the folder
-// clears them away.
+// clears them away, but not the copy another workstation is making there.
 void removeStaleParts(const QString& target)
 {
     const QDir dir = QFileInfo(target).absoluteDir();
     const QStringList names = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files);
     for (const QString& n : names) {
         const QString stem = n.left(n.lastIndexOf(QLatin1String(".part")));
-        if (isBackupFileName(stem))
-            QFile::remove(dir.filePath(n));
+        const QString path = dir.filePath(n);
+        if (isBackupFileName(stem) && !db::BookCopy::isBeingWritten(path))
+            QFile::remove(path);
     }
 }
 

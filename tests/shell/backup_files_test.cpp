@@ -15,7 +15,6 @@
 #include <atomic>
 #include <functional>
 #include <algorithm>
-#include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -183,40 +182,58 @@ TEST_F(BackupWhileWorking, CancelInTheProgressDialogKeepsTheOldBackupAndLeavesNo
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
-TEST_F(BackupWhileWorking, ABackupKilledHalfWayLeavesTheOldBackupAndTheNextOneClearsItsCopy)
+TEST_F(BackupWhileWorking, ACopyOfAnotherProgramIsLeftAloneAndOneKilledHalfWayIsClearedNextTime)
 {
     {
         QFile old(target);
         ASSERT_TRUE(old.open(QIODevice::WriteOnly));
         old.write("an older backup");
     }
-    // a program that ends after the first slice, as one killed would
+    // Another program (a workstation backing up into the same folder) makes
+    // its copy: it stops after its first slice until told, then ends there,
+    // as one killed would.
+    int started[2], release[2];
+    ASSERT_EQ(pipe(started), 0);
+    ASSERT_EQ(pipe(release), 0);
     const QString book = accountDb().path();
     const pid_t child = fork();
     if (child == 0) {
+        ::close(started[0]);
+        ::close(release[1]);
         try {
-            db::BookCopy(book, target).run([](int, int) { ::_exit(0); });
+            db::BookCopy(book, target).run([&](int, int) {
+                char c = 1;
+                (void)!::write(started[1], &c, 1);
+                (void)!::read(release[0], &c, 1);
+                ::_exit(0);
+            });
         } catch (...) {
         }
         ::_exit(1);
     }
     ASSERT_GT(child, 0);
+    ::close(started[1]);
+    ::close(release[0]);
+    char c = 0;
+    const bool copying = ::read(started[0], &c, 1) == 1;
+    // while it copies, a backup here leaves its copy alone
+    const bool here = copying && backup::backupOpenBook(folder() + "/主帐套26_03_15_10_45_00.DAT");
+    const bool kept = QFile::exists(db::BookCopy::partPath(target));
+    ::close(release[1]);
     int status = 0;
-    for (int i = 0; i < 3000 && waitpid(child, &status, WNOHANG) == 0; ++i)
-        QThread::msleep(10);
-    if (waitpid(child, &status, WNOHANG) == 0) {
-        ::kill(child, SIGKILL);
-        waitpid(child, &status, 0);
-        FAIL() << "the copy did not come to its first slice";
-    }
+    waitpid(child, &status, 0);
+    ::close(started[0]);
+    ASSERT_TRUE(copying);
+    EXPECT_TRUE(here);
+    EXPECT_TRUE(kept) << "the running copy of another program was removed";
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended half way";
+
+    // the ended copy left its file; the backup under the real name is the old one
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "an older backup");
-    EXPECT_TRUE(QFile::exists(db::BookCopy::partPath(target))) << "what the ended copy left";
-
-    const QString next = folder() + "/主帐套26_03_15_11_00_00.DAT";
-    ASSERT_TRUE(backup::backupOpenBook(next));
+    EXPECT_TRUE(QFile::exists(db::BookCopy::partPath(target)));
+    ASSERT_TRUE(backup::backupOpenBook(folder() + "/主帐套26_03_15_11_00_00.DAT"));
     EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files), QStringList());
 }
 

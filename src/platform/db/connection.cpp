@@ -571,6 +571,23 @@ QStringList Connection::columnNames(const QString& table)
 
 QString BookCopy::cancelledText() { return QStringLiteral("备份已取消"); }
 
+bool BookCopy::isBeingWritten(const QString& part)
+{
+    // A running copy keeps SQLite's exclusive lock on its file (the lock
+    // bytes from 0x40000000 on) from its first slice to its end.
+    const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000000;
+    fl.l_len = 512;
+    const bool locked = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
 namespace {
 void removeCopyFiles(const QString& part)
 {

@@ -209,6 +209,10 @@ public:
     bool cancelRequested() const { return m_cancel; }
 
     static QString partPath(const QString& target) { return target + QStringLiteral(".part"); }
+    // Whether the copy at part is being written by a copy still running in
+    // another program (another workstation backing up into the same folder),
+    // not left behind by one that was killed.
+    static bool isBeingWritten(const QString& part);
     static QString cancelledText();
 
 private:
