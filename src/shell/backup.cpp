@@ -125,8 +125,9 @@ void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& targe
         std::unique_ptr<QProgressDialog> dialog;
         QTimer poll;
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // over the window the backup was started from
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"),
-                                                       QStringLiteral("取消"), 0, 100);
+                                                       QStringLiteral("取消"), 0, 100, QApplication::activeWindow());
             dialog->setObjectName(QStringLiteral("BackupProgress"));
             dialog->setWindowTitle(QStringLiteral("系统提示"));
             dialog->setWindowModality(Qt::ApplicationModal);
