@@ -53,9 +53,11 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <cstdio>
 #include <sqlite3.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -286,6 +288,67 @@ void returnSummarySteps()
         step((name + "_window_close").constData(), [&] { w->close(); }, nullptr);
     }
 }
+
+// Plain SQLite's copy of the book: the whole book in one backup step into a
+// file without journal or syncs, synced once, as the program's copy is.
+double sqliteBackupMs(const QString& source, const QString& target)
+{
+    QElapsedTimer t;
+    t.start();
+    sqlite3* src = nullptr;
+    sqlite3* dest = nullptr;
+    sqlite3_open_v2(QFile::encodeName(source).constData(), &src, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_open_v2(QFile::encodeName(target).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off", nullptr, nullptr, nullptr);
+    if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src, "main")) {
+        sqlite3_backup_step(b, -1);
+        sqlite3_backup_finish(b);
+    }
+    sqlite3_close(dest);
+    sqlite3_close(src);
+    QFile f(target);
+    if (f.open(QIODevice::ReadWrite))
+        ::fsync(f.handle());
+    const double ms = t.nsecsElapsed() / 1e6;
+    QFile::remove(target);
+    return ms;
+}
+
+// The online backup as the exit and the timer make it: its whole time next
+// to plain SQLite's copy, then "online_backup_longest_gap", the longest
+// the window's event loop went without turning meanwhile (a 10 ms timer).
+void onlineBackupSteps(const QString& folder)
+{
+    const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
+    QElapsedTimer since;
+    double longestGap = 0;
+    int ticks = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(10);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        longestGap = std::max(longestGap, since.nsecsElapsed() / 1e6);
+        since.restart();
+        ++ticks;
+    });
+    QElapsedTimer t;
+    t.start();
+    since.start();
+    tick.start();
+    QString error;
+    if (!backup::backupOpenBook(target, &error))
+        std::printf("backup failed: %s\n", error.toUtf8().constData());
+    longestGap = std::max(longestGap, since.nsecsElapsed() / 1e6);
+    tick.stop();
+    const double ms = t.nsecsElapsed() / 1e6;
+    const double rss = rssMb("VmRSS:");
+    QFile::remove(target);
+    const double raw = sqliteBackupMs(accountDb().path(), target);
+    printStep("online_backup", ms, raw, rss);
+    std::printf("STEP online_backup_longest_gap ms=%.1f sqlite_ms=0.0 ratio=0.00 rss_mb=%.0f ticks=%d\n", longestGap,
+                rssMb("VmRSS:"), ticks);
+    std::fflush(stdout);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -440,13 +503,7 @@ int main(int argc, char** argv)
     movementSummarySteps();
     salesmanDocumentsSteps();
 
-    const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
-    step("online_backup", [&] {
-        QString error;
-        if (!backup::backupOpenBook(target, &error))
-            std::printf("backup failed: %s\n", error.toUtf8().constData());
-    }, nullptr);
-    QFile::remove(target);
+    onlineBackupSteps(folder);
 
     std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
     Forms::clear();

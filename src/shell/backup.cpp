@@ -11,8 +11,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QThread>
 #include <QProgressDialog>
+#include <atomic>
 #include <memory>
 #include <QFile>
 #include <QFileInfo>
@@ -55,50 +57,106 @@ bool isBackupFileName(const QString& name)
 }
 
 namespace {
+// A copy that is over this quickly shows no dialog.
+constexpr int kDialogDelayMs = 300;
+
 // A backup killed half way leaves its copy (and, from older versions, the
 // copy's journal) beside the backups; the next backup into the folder
-// clears them away.
+// clears them away, but not the copy another workstation is making there.
 void removeStaleParts(const QString& target)
 {
     const QDir dir = QFileInfo(target).absoluteDir();
     const QStringList names = dir.entryList({QStringLiteral("*.part"), QStringLiteral("*.part-journal")}, QDir::Files);
     for (const QString& n : names) {
         const QString stem = n.left(n.lastIndexOf(QLatin1String(".part")));
-        if (isBackupFileName(stem))
-            QFile::remove(dir.filePath(n));
+        const QString path = dir.filePath(n);
+        if (isBackupFileName(stem) && !db::BookCopy::isBeingWritten(path))
+            QFile::remove(path);
     }
 }
 
-// The copy goes in slices; a long one shows how far it is and keeps the
-// window painting meanwhile.
-void copyWithProgress(db::Connection& book, const QString& target)
+bool g_running = false;
+std::function<void(int, int)> g_sliceHook;
+
+// The copy is made on a worker with a read connection of its own, while
+// this thread's event loop goes on: the windows paint and the timers fire.
+// Until the copy has taken a moment, input waits; then a modal progress
+// dialog shows how far it is and offers to cancel. Returns once the copy is
+// done, so the caller goes on as after a plain call.
+void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& target)
 {
-    // the timer may come round while a long copy keeps the window alive
-    static bool running = false;
-    if (running)
+    if (g_running)
         throw db::DbError(QStringLiteral("正在备份数据，请稍后再试。"));
-    running = true;
+    g_running = true;
     struct Done {
-        ~Done() { running = false; }
+        ~Done() { g_running = false; }
     } done;
     removeStaleParts(target);
-    std::unique_ptr<QProgressDialog> dialog;
-    QElapsedTimer clock;
-    clock.start();
-    book.backupTo(target, [&](int done, int total) {
-        if (!dialog && clock.elapsed() > 300 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"), QString(), 0, 100);
+
+    db::BookCopy copy(source, target, busyTimeoutMs);
+    std::atomic<int> pagesDone{0};
+    std::atomic<int> pagesTotal{0};
+    QString error;
+    bool failed = false;
+    const auto hook = g_sliceHook;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            copy.run([&](int d, int t) {
+                pagesDone = d;
+                pagesTotal = t;
+                if (hook)
+                    hook(d, t);
+            });
+        } catch (const db::DbError& e) {
+            failed = true;
+            error = e.message();
+        } catch (const std::exception& e) {
+            failed = true;
+            error = QString::fromLocal8Bit(e.what());
+        }
+    }));
+    QEventLoop loop;
+    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    worker->start();
+
+    QTimer::singleShot(kDialogDelayMs, &loop, &QEventLoop::quit);
+    loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!worker->isFinished()) {
+        std::unique_ptr<QProgressDialog> dialog;
+        QTimer poll;
+        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
+            // over the window the backup was started from
+            dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"),
+                                                       QStringLiteral("取消"), 0, 100, QApplication::activeWindow());
+            dialog->setObjectName(QStringLiteral("BackupProgress"));
             dialog->setWindowTitle(QStringLiteral("系统提示"));
             dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->setCancelButton(nullptr);
+            dialog->setAutoClose(false);
+            dialog->setAutoReset(false);
             dialog->setMinimumDuration(0);
+            // the dialog stays up, and keeps the windows behind it shut,
+            // until the worker has stopped
+            QObject::disconnect(dialog.get(), &QProgressDialog::canceled, dialog.get(), &QProgressDialog::cancel);
+            const auto cancel = [&] {
+                copy.cancel();
+                dialog->setLabelText(QStringLiteral("正在取消备份……"));
+            };
+            QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), cancel);
+            QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), cancel);
+            QObject::connect(&poll, &QTimer::timeout, dialog.get(), [&] {
+                const int total = pagesTotal;
+                dialog->setValue(total > 0 ? int(qint64(pagesDone) * 100 / total) : 0);
+            });
+            dialog->setValue(0);
+            dialog->show();
+            poll.start(50);
         }
-        if (dialog) {
-            dialog->setValue(total > 0 ? int(qint64(done) * 100 / total) : 0);
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-        }
-        return true;
-    });
+        if (!worker->isFinished())
+            loop.exec();
+    }
+    worker->wait();
+    if (failed)
+        throw db::DbError(error);
 }
 }  // namespace
 
@@ -112,7 +170,7 @@ bool backupOpenBook(const QString& target, QString* error)
         return false;
     }
     try {
-        copyWithProgress(accountDb(), target);
+        copyOnWorker(accountDb().path(), accountDb().busyTimeout(), target);
     } catch (const db::DbError& e) {
         if (error)
             *error = e.message();
@@ -124,15 +182,21 @@ bool backupOpenBook(const QString& target, QString* error)
 bool backupBookFile(const QString& source, const QString& target, QString* error)
 {
     try {
-        db::Connection book;
-        book.open(source, false);
-        copyWithProgress(book, target);
+        copyOnWorker(source, accountDb().busyTimeout(), target);
     } catch (const db::DbError& e) {
         if (error)
             *error = e.message();
         return false;
     }
     return true;
+}
+
+bool inProgress() { return g_running; }
+
+std::function<void(int, int)> setSliceHook(std::function<void(int, int)> hook)
+{
+    std::swap(g_sliceHook, hook);
+    return hook;
 }
 
 int deleteOldBackups(const QString& folder, int days, const QDate& today)

@@ -35,14 +35,21 @@ QString filePath(const QString& folder, const QString& setName, const QDateTime&
 // files are ever deleted as old backups.
 bool isBackupFileName(const QString& name);
 
-// Copies the open account database into target with SQLite's online
-// backup, so the copy is consistent while the book is in use. An existing
+// Copies the open account database into target: a snapshot of the book
+// made on a worker thread while the windows go on (a progress dialog with
+// "取消" when it takes a moment); returns when the copy is done. An existing
 // file of that name is replaced only by a complete copy. False with the
-// reason in *error when it fails.
+// reason in *error when it fails or was cancelled (db::BookCopy::cancelledText()).
 bool backupOpenBook(const QString& target, QString* error = nullptr);
 // The same for a book that is not the open one (another account set), so the
 // copy is consistent even while another workstation writes to it.
 bool backupBookFile(const QString& source, const QString& target, QString* error = nullptr);
+
+// A backup copy is being made (the caller's event loop turns meanwhile).
+bool inProgress();
+// Called on the worker after each slice of a copy (pages done, pages in
+// all); tests hold a copy half way with it. Answers the previous hook.
+std::function<void(int, int)> setSliceHook(std::function<void(int, int)> hook);
 
 // Deletes the backups (isBackupFileName) in folder last written more than
 // days days before the start of today; days <= 0 keeps every file. Other

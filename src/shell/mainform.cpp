@@ -815,7 +815,7 @@ void TF_MainForm::startBackupTimer(int hours)
 {
     // A running timer keeps its count: re-arming it at every activation
     // would put the backup off for as long as the operator keeps working.
-    if (hours <= 0)
+    if (hours <= 0 || m_closing)
         return;
     const int interval = hours * 3600000;
     if (TimerBackUp.isActive() && TimerBackUp.interval() == interval)
@@ -861,7 +861,14 @@ void TF_MainForm::Timer1Timer()
     });
 }
 
-void TF_MainForm::TimerBackUpTimer() { backupDatabase(); }
+void TF_MainForm::TimerBackUpTimer()
+{
+    // A tick while a backup is being made (the event loop turns meanwhile)
+    // or once the exit is under way has nothing to add.
+    if (m_closing || backup::inProgress())
+        return;
+    backupDatabase();
+}
 
 void TF_MainForm::TimeremailTimer()
 {
@@ -899,6 +906,10 @@ void TF_MainForm::backupDatabase()
     QString error;
     if (!backup::backupOpenBook(target, &error)) {
         // The old backups stay: they may be the only good ones left.
+        if (error == db::BookCopy::cancelledText()) {
+            showMessage(QStringLiteral("备份已取消！"));
+            return;
+        }
         showMessage(QStringLiteral("备份失败，无法写入备份文件！\r\n\r\n") + QDir::toNativeSeparators(target)
                     + QStringLiteral("\r\n") + error);
         return;
@@ -922,12 +933,18 @@ void TF_MainForm::deleteBackupFiles(const QString& folder)
 
 bool TF_MainForm::FormClose()
 {
+    // a second close while the exit backup is being made
+    if (m_closing)
+        return false;
     if (!Ui::get().ask(QStringLiteral("是否要退出系统？"), QStringLiteral("信息提醒")))
         return false;
+    m_closing = true;
+    TimerBackUp.stop();
     try {
         writeLog(QStringLiteral("退出系统"));
     } catch (...) {
     }
+    // the program ends only once the exit backup is made or cancelled
     if (backExit == QLatin1String("1"))
         ErrorHandler::guard([this] { backupDatabase(); });
     if (terminateApplication)

@@ -217,6 +217,7 @@ private:
     QPixmap m_background;
     QTimer m_clockTimer;
     bool m_shownModal = false;
+    bool m_closing = false;   // the exit was confirmed: no more timer backups
     int m_modalDepth = 0;
 };
 

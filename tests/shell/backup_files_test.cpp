@@ -2,10 +2,21 @@
 #include "platform/db/connection.h"
 #include "shell/backup.h"
 #include "support/accountfixture.h"
+#include "support/heldcopy.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
+#include <functional>
 #include <algorithm>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -105,28 +116,125 @@ TEST_F(BackupOnline, StaleCopiesOfAKilledBackupAreClearedAndNoOtherFile)
     EXPECT_FALSE(QFile::exists(target + ".part-journal"));
 }
 
-TEST_F(BackupOnline, CopyGoesInStepsAndAnAbandonedCopyLeavesNothing)
-{
-    // a book of several steps' worth of pages
-    accountDb().begin();
-    for (int i = 0; i < 3000; ++i)
-        accountDb().execNative(QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-15','admin',?)"),
-                               db::Params{{}, {QString(2000, QChar('x' + i % 3))}});
-    accountDb().commit();
-    const QString target = folder() + "/主帐套26_03_15_10_30_00.DAT";
-    QList<int> seen;
-    accountDb().backupTo(target, [&](int done, int total) {
-        seen << done;
-        return total > 0;
-    });
-    ASSERT_GT(seen.size(), 1) << "more than one step";
-    EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-    QFile::remove(target);
+class BackupWhileWorking : public BackupOnline {
+protected:
+    void SetUp() override
+    {
+        BackupOnline::SetUp();
+        // a book of many slices
+        accountDb().begin();
+        for (int i = 0; i < 3000; ++i)
+            accountDb().execNative(
+                QStringLiteral("insert into jxc_log (log_time,a_name,log_note) values ('2026-03-15','admin',?)"),
+                db::Params{{}, {QString(2000, QChar('x' + i % 3))}});
+        accountDb().commit();
+        target = folder() + "/主帐套26_03_15_10_30_00.DAT";
+    }
+    QString target;
+};
 
-    EXPECT_THROW(accountDb().backupTo(target, [](int, int) { return false; }), db::DbError);
-    EXPECT_FALSE(QFile::exists(target));
-    EXPECT_FALSE(QFile::exists(target + ".part"));
-    EXPECT_FALSE(QFile::exists(target + ".part-journal"));
+TEST_F(BackupWhileWorking, TheEventLoopTurnsWhileTheCopyIsMade)
+{
+    // the copy goes on only once a timer of this thread has fired
+    std::atomic<bool> fired{false};
+    QTimer::singleShot(10, [&] { fired = true; });
+    HeldCopy held([&] { return fired.load(); });
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(target, &error)) << error.toStdString();
+    EXPECT_TRUE(held.wentOnReady()) << "the timer fired while the copy was made";
+    EXPECT_FALSE(backup::inProgress());
+    db::Connection copy;
+    copy.open(target, false);
+    EXPECT_EQ(copy.query("select count(*) from jxc_log").rows.at(0).at(0).toInt(),
+              accountDb().query("select count(*) from jxc_log").rows.at(0).at(0).toInt());
+}
+
+TEST_F(BackupWhileWorking, CancelInTheProgressDialogKeepsTheOldBackupAndLeavesNoCopy)
+{
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    // the operator presses "取消" once the progress dialog is up
+    std::atomic<bool> pressed{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!dialog || pressed)
+            return;
+        EXPECT_EQ(dialog->objectName(), "BackupProgress");
+        for (QPushButton* b : dialog->findChildren<QPushButton*>())
+            if (b->text() == "取消")
+                QTest::mouseClick(b, Qt::LeftButton);
+        pressed = true;
+    });
+    watch.start(20);
+    HeldCopy held([&] { return pressed.load(); });
+    QString error;
+    EXPECT_FALSE(backup::backupOpenBook(target, &error));
+    EXPECT_EQ(error, db::BookCopy::cancelledText());
+    EXPECT_TRUE(held.wentOnReady());
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an older backup");
+    EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files | QDir::Dirs), QStringList());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(BackupWhileWorking, ACopyOfAnotherProgramIsLeftAloneAndOneKilledHalfWayIsClearedNextTime)
+{
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older backup");
+    }
+    // Another program (a workstation backing up into the same folder) makes
+    // its copy: it stops after its first slice until told, then ends there,
+    // as one killed would.
+    int started[2], release[2];
+    ASSERT_EQ(pipe(started), 0);
+    ASSERT_EQ(pipe(release), 0);
+    const QString book = accountDb().path();
+    const pid_t child = fork();
+    if (child == 0) {
+        ::close(started[0]);
+        ::close(release[1]);
+        try {
+            db::BookCopy(book, target).run([&](int, int) {
+                char c = 1;
+                (void)!::write(started[1], &c, 1);
+                (void)!::read(release[0], &c, 1);
+                ::_exit(0);
+            });
+        } catch (...) {
+        }
+        ::_exit(1);
+    }
+    ASSERT_GT(child, 0);
+    ::close(started[1]);
+    ::close(release[0]);
+    char c = 0;
+    const bool copying = ::read(started[0], &c, 1) == 1;
+    // while it copies, a backup here leaves its copy alone
+    const bool here = copying && backup::backupOpenBook(folder() + "/主帐套26_03_15_10_45_00.DAT");
+    const bool kept = QFile::exists(db::BookCopy::partPath(target));
+    ::close(release[1]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ::close(started[0]);
+    ASSERT_TRUE(copying);
+    EXPECT_TRUE(here);
+    EXPECT_TRUE(kept) << "the running copy of another program was removed";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended half way";
+
+    // the ended copy left its file; the backup under the real name is the old one
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "an older backup");
+    EXPECT_TRUE(QFile::exists(db::BookCopy::partPath(target)));
+    ASSERT_TRUE(backup::backupOpenBook(folder() + "/主帐套26_03_15_11_00_00.DAT"));
+    EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files), QStringList());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "shell/backupform.h"
 #include "shell/loading.h"
 #include "shell/login.h"
+#include "support/heldcopy.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,9 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolButton>
+#include <atomic>
 
 namespace {
 
@@ -208,6 +211,52 @@ TEST_F(MainFormLife, EscAsksBeforeExitAndTheExitBackupIsWritten)
     EXPECT_EQ(terminated, 1);
     EXPECT_EQ(logCount("退出系统"), 1);
     EXPECT_EQ(backupFiles(), QStringList{expectedName(Clock::now())});
+}
+
+TEST_F(MainFormLife, ATimerTickWhileABackupIsMadeStartsNoSecondOne)
+{
+    backupSettings("True", "1", "0", backups, "False");
+    const QDateTime first = Clock::now();
+    // the event loop turns during the copy: the next tick comes round
+    std::atomic<bool> ticked{false};
+    QTimer::singleShot(10, [&] {
+        Clock::setFixed(first.addSecs(1));
+        form->TimerBackUpTimer();
+        ticked = true;
+    });
+    HeldCopy held([&] { return ticked.load(); });
+    form->TimerBackUpTimer();
+    EXPECT_TRUE(held.wentOnReady());
+    EXPECT_EQ(backupFiles(), QStringList{expectedName(first)});
+    EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+TEST_F(MainFormLife, TheProgramEndsOnlyOnceTheExitBackupIsMadeAndNoTimerBackupFollows)
+{
+    backupSettings("True", "1", "0", backups, "True");
+    form->FormActivate();
+    ASSERT_TRUE(form->TimerBackUp.isActive());
+    const QDateTime exitAt = Clock::now();
+    int terminatedDuringCopy = -1;
+    std::atomic<bool> looked{false};
+    QTimer::singleShot(10, [&] {
+        terminatedDuringCopy = terminated;
+        Clock::setFixed(exitAt.addSecs(1));
+        form->TimerBackUpTimer();
+        looked = true;
+    });
+    HeldCopy held([&] { return looked.load(); });
+    ui->answers.enqueue(Ui::Yes);
+    EXPECT_TRUE(form->FormClose());
+    EXPECT_TRUE(held.wentOnReady());
+    EXPECT_EQ(terminatedDuringCopy, 0);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(form->TimerBackUp.isActive());
+    Clock::setFixed(exitAt.addSecs(3600));
+    form->startBackupTimer(1);
+    EXPECT_FALSE(form->TimerBackUp.isActive());
+    form->TimerBackUpTimer();
+    EXPECT_EQ(backupFiles(), QStringList{expectedName(exitAt)});
 }
 
 TEST_F(MainFormLife, ExitWithoutExitBackupWritesNoFile)

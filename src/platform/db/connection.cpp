@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
@@ -568,71 +569,116 @@ QStringList Connection::columnNames(const QString& table)
     return out;
 }
 
-void Connection::backupTo(const QString& target, const BackupProgress& progress)
+QString BookCopy::cancelledText() { return QStringLiteral("备份已取消"); }
+
+bool BookCopy::isBeingWritten(const QString& part)
 {
-    if (!m_db)
-        throw DbError(QStringLiteral("数据库未连接"));
-    // The copy is made beside the target and renamed over it when complete,
-    // so a failed backup never leaves a broken file that looks like one.
-    const QString part = target + QStringLiteral(".part");
-    auto removePart = [&part] {
-        QFile::remove(part);
-        QFile::remove(part + QStringLiteral("-journal"));
-    };
-    removePart();
+    // A running copy keeps SQLite's exclusive lock on its file (the lock
+    // bytes from 0x40000000 on) from its first slice to its end.
+    const int fd = ::open(QFile::encodeName(part).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct flock fl = {};
+    fl.l_type = F_WRLCK;
+    fl.l_whence = SEEK_SET;
+    fl.l_start = 0x40000000;
+    fl.l_len = 512;
+    const bool locked = fcntl(fd, F_GETLK, &fl) == 0 && fl.l_type != F_UNLCK;
+    ::close(fd);
+    return locked;
+}
+
+namespace {
+void removeCopyFiles(const QString& part)
+{
+    QFile::remove(part);
+    QFile::remove(part + QStringLiteral("-journal"));
+}
+
+bool syncPath(const QString& path, int flags)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
+}
+}  // namespace
+
+void BookCopy::run(const Progress& progress)
+{
+    const QString part = partPath(m_target);
+    const QString cannotWrite = QStringLiteral("无法写入备份文件 ") + m_target;
+    removeCopyFiles(part);
+
+    Connection src;
+    src.setBusyTimeout(m_busyTimeoutMs);
+    src.setQuietWaits(true);
+    src.open(m_source, false);
+    // The read transaction spans every slice, so the copy is the book as it
+    // stood at this moment, whatever is committed meanwhile.
+    const int begun = sqlite3_exec(src.handle(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+    src.endWait();
+    if (begun != SQLITE_OK) {
+        const bool busy = (begun & 0xff) == SQLITE_BUSY || (begun & 0xff) == SQLITE_LOCKED;
+        throw DbError(busy ? busyText() : QStringLiteral("备份失败：") + QString::fromUtf8(sqlite3_errmsg(src.handle())),
+                      busy);
+    }
+    int pages = 0;
+    if (sqlite3_stmt* st = nullptr; sqlite3_prepare_v2(src.handle(), "pragma page_count", -1, &st, nullptr) == SQLITE_OK) {
+        if (sqlite3_step(st) == SQLITE_ROW)
+            pages = sqlite3_column_int(st, 0);
+        sqlite3_finalize(st);
+    }
+
     sqlite3* dest = nullptr;
-    if (sqlite3_open_v2(part.toUtf8().constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+    if (sqlite3_open_v2(QFile::encodeName(part).constData(), &dest, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
         != SQLITE_OK) {
         const QString msg = dest ? QString::fromUtf8(sqlite3_errmsg(dest)) : QString();
         sqlite3_close(dest);
-        removePart();
-        throw DbError(QStringLiteral("无法写入备份文件 ") + target + "：" + msg);
+        removeCopyFiles(part);
+        throw DbError(cannotWrite + QStringLiteral("：") + msg);
     }
-    // The copy is thrown away unless it completes: it needs no journal of
-    // its own, and so leaves none behind when the program is killed.
-    sqlite3_exec(dest, "pragma journal_mode=off", nullptr, nullptr, nullptr);
-    sqlite3_backup* b = sqlite3_backup_init(dest, "main", m_db, "main");
+    // The copy is thrown away unless it completes, so it needs no journal,
+    // and a sync per slice would only slow it: one sync at the end.
+    sqlite3_exec(dest, "pragma journal_mode=off; pragma synchronous=off; pragma locking_mode=exclusive", nullptr,
+                 nullptr, nullptr);
+    // About a hundred slices: the progress moves evenly and a cancel is
+    // heard at once, while each slice is large enough to cost nothing extra.
+    const int slice = std::max(64, pages / 100);
     int rc = SQLITE_ERROR;
-    bool abandoned = false;
-    if (b) {
-        // Another workstation may hold the book for a moment; give up after
-        // the busy timeout instead of waiting for ever.
-        constexpr int kPagesPerStep = 1024;
-        int waited = 0;
+    if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src.handle(), "main")) {
         do {
-            rc = sqlite3_backup_step(b, kPagesPerStep);
-            if (rc == SQLITE_BUSY || rc == SQLITE_LOCKED) {
-                if (waited >= m_busyTimeoutMs)
-                    break;
-                sqlite3_sleep(50);
-                waited += 50;
-            } else if (rc == SQLITE_OK) {
-                waited = 0;
-            }
+            if (m_cancel)
+                break;
+            rc = sqlite3_backup_step(b, slice);
             if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress) {
                 const int total = sqlite3_backup_pagecount(b);
-                if (!progress(total - sqlite3_backup_remaining(b), total) && rc == SQLITE_OK) {
-                    abandoned = true;
-                    break;
-                }
+                progress(total - sqlite3_backup_remaining(b), total);
             }
-        } while (rc == SQLITE_OK || rc == SQLITE_BUSY || rc == SQLITE_LOCKED);
+        } while (rc == SQLITE_OK);
         sqlite3_backup_finish(b);
     }
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
-    sqlite3_close(dest);
-    if (abandoned) {
-        removePart();
-        throw DbError(QStringLiteral("备份已取消"));
+    const bool closed = sqlite3_close(dest) == SQLITE_OK;
+    sqlite3_exec(src.handle(), "commit", nullptr, nullptr, nullptr);
+    src.close();
+    if (m_cancel) {
+        removeCopyFiles(part);
+        throw DbError(cancelledText());
     }
-    if (rc != SQLITE_DONE) {
-        removePart();
+    if (rc != SQLITE_DONE || !closed) {
+        removeCopyFiles(part);
         throw DbError(QStringLiteral("备份失败：") + msg);
     }
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        removePart();
-        throw DbError(QStringLiteral("无法写入备份文件 ") + target);
+    if (!syncPath(part, O_RDWR)
+        || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        removeCopyFiles(part);
+        throw DbError(cannotWrite);
     }
+    // the new name is on the disk too
+    syncPath(QFileInfo(m_target).absolutePath(), O_RDONLY);
 }
 
 void Connection::begin()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariant>
 #include <QVector>
+#include <atomic>
 #include <functional>
 #include <initializer_list>
 #include <memory>
@@ -141,15 +142,6 @@ public:
     sqlite3_stmt* takeStatement(const QByteArray& sql);
     void giveBackStatement(const QByteArray& sql, sqlite3_stmt* st);
 
-    // Copies the open database into target with SQLite's online backup,
-    // consistent while the book is in use. Throws DbError on failure.
-    // The copy goes a slice of pages at a time; between slices progress
-    // hears how far it is (pages copied, pages in all) and may keep the
-    // window alive; returning false abandons the copy (DbError). A copy
-    // that does not finish leaves no file behind.
-    using BackupProgress = std::function<bool(int done, int total)>;
-    void backupTo(const QString& target, const BackupProgress& progress = {});
-
     // Transactions: nested begin() joins the outer one.
     void begin();
     void commit();
@@ -159,6 +151,7 @@ public:
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class BookCopy;
     static int busyHandler(void* self, int count);
     void endWait();
     void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
@@ -188,6 +181,45 @@ private:
     QHash<QString, QStringList> m_translations;
     QHash<QByteArray, CachedStatement> m_statements;
     quint64 m_statementClock = 0;
+};
+
+// A backup of a book into a file, made on a read connection of its own so it
+// may run on a worker thread while the book stays in use, here and on other
+// workstations. The copy is one snapshot: a read transaction is held for the
+// whole copy (with the rollback journal another workstation's commit waits
+// for it, within its busy timeout; its reads go on). It is written a slice
+// of pages at a time into "<target>.part" beside the target, with no journal
+// and no syncs, synced once when complete and only then renamed over the
+// target: an existing file of that name stays until the new copy is whole,
+// and a copy that fails or is cancelled leaves no file behind.
+class BookCopy {
+public:
+    BookCopy(const QString& source, const QString& target, int busyTimeoutMs = 5000)
+        : m_source(source), m_target(target), m_busyTimeoutMs(busyTimeoutMs) {}
+    BookCopy(const BookCopy&) = delete;
+    BookCopy& operator=(const BookCopy&) = delete;
+
+    // Makes the copy on the calling thread. progress hears, on that thread,
+    // the pages copied and the pages in all after every slice. Throws DbError
+    // when it fails or was cancelled (cancelledText()).
+    using Progress = std::function<void(int done, int total)>;
+    void run(const Progress& progress = {});
+    // From any thread: the copy stops after the slice it is at.
+    void cancel() { m_cancel = true; }
+    bool cancelRequested() const { return m_cancel; }
+
+    static QString partPath(const QString& target) { return target + QStringLiteral(".part"); }
+    // Whether the copy at part is being written by a copy still running in
+    // another program (another workstation backing up into the same folder),
+    // not left behind by one that was killed.
+    static bool isBeingWritten(const QString& part);
+    static QString cancelledText();
+
+private:
+    QString m_source;
+    QString m_target;
+    int m_busyTimeoutMs;
+    std::atomic<bool> m_cancel{false};
 };
 
 // Runs a block of statements as one: commits on commit(), rolls back when
