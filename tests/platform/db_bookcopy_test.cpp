@@ -69,37 +69,47 @@ TEST_F(BookCopyTest, CopyIsTheWholeBookInSlicesAndReplacesAnOldFileOfThatName)
     EXPECT_EQ(count(target), 2000);
 }
 
-TEST_F(BookCopyTest, WritesOfAnotherConnectionDuringTheCopyStayOutWhole)
+TEST_F(BookCopyTest, OtherWorkstationsCommitDuringTheCopyAndTheCopyHoldsTheirTransactionsWhole)
 {
-    // Another workstation starts a transaction of two rows once the copy has
-    // begun; the copy is the book as it was, never one row of the two, and
-    // the other workstation's transaction is committed all the same.
-    const QString target = dir.filePath("copy.DAT");
-    std::promise<void> firstRowIn;
-    std::atomic<bool> committed{false};
-    std::thread writer;
-    db::BookCopy(book, target).run([&](int, int) {
-        if (writer.joinable())
-            return;
-        writer = std::thread([&] {
-            db::Connection w;
-            w.setQuietWaits(true);
-            w.setBusyTimeout(60000);
-            w.open(book, false);
-            w.begin();
-            w.execNative("insert into t (note) values ('甲')");
-            firstRowIn.set_value();
-            w.execNative("insert into t (note) values ('乙')");
-            w.commit();
-            committed = true;
+    // Another workstation commits transactions of two rows while the copy
+    // runs: each commits without waiting for the copy to end, and the copy
+    // holds each either whole or not at all. With a commit at every slice
+    // the copy still ends (the rest is then read in one snapshot).
+    for (const int commitsAt : {1, 1000}) {
+        SCOPED_TRACE(commitsAt);
+        const QString target = dir.filePath(QStringLiteral("copy%1.DAT").arg(commitsAt));
+        const int before = count(book, "note in ('甲','乙')");
+        int slices = 0, commits = 0;
+        bool committedDuringCopy = true;
+        db::BookCopy(book, target).run([&](int, int) {
+            if (++slices > commitsAt)
+                return;
+            std::atomic<bool> committed{false};
+            std::thread writer([&] {
+                db::Connection w;
+                w.setQuietWaits(true);
+                w.setBusyTimeout(200);
+                try {
+                    w.open(book, false);
+                    w.begin();
+                    w.execNative("insert into t (note) values ('甲')");
+                    w.execNative("insert into t (note) values ('乙')");
+                    w.commit();
+                    committed = true;
+                } catch (const db::DbError&) {
+                }
+            });
+            writer.join();
+            committedDuringCopy = committedDuringCopy && (committed || slices > 3);
+            commits += committed ? 1 : 0;
         });
-        firstRowIn.get_future().wait();
-    });
-    writer.join();
-    EXPECT_TRUE(committed);
-    EXPECT_EQ(count(target), 2000);
-    EXPECT_EQ(count(target, "note in ('甲','乙')"), 0);
-    EXPECT_EQ(count(book, "note in ('甲','乙')"), 2);
+        EXPECT_TRUE(committedDuringCopy) << "the first commits do not wait for the copy";
+        const int both = count(target, "note in ('甲','乙')");
+        EXPECT_EQ(both % 2, 0) << "a transaction copied in part";
+        EXPECT_EQ(count(target), 2000 + both);
+        EXPECT_GE(before + commits * 2, both);
+        EXPECT_GT(both, before) << "the copy started again and took the commits in";
+    }
 }
 
 TEST_F(BookCopyTest, AFailedOrCancelledCopyLeavesNoFileAndTheOldBackupWhole)

@@ -606,6 +606,10 @@ bool syncPath(const QString& path, int flags)
 }
 }  // namespace
 
+// Starts of the copy over (another workstation committed meanwhile) before
+// the rest is read as one snapshot.
+constexpr int kCopyStartsBeforeSnapshot = 3;
+
 void BookCopy::run(const Progress& progress)
 {
     const QString part = partPath(m_target);
@@ -616,15 +620,21 @@ void BookCopy::run(const Progress& progress)
     src.setBusyTimeout(m_busyTimeoutMs);
     src.setQuietWaits(true);
     src.open(m_source, false);
-    // The read transaction spans every slice, so the copy is the book as it
-    // stood at this moment, whatever is committed meanwhile.
-    const int begun = sqlite3_exec(src.handle(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
-    src.endWait();
-    if (begun != SQLITE_OK) {
-        const bool busy = (begun & 0xff) == SQLITE_BUSY || (begun & 0xff) == SQLITE_LOCKED;
-        throw DbError(busy ? busyText() : QStringLiteral("备份失败：") + QString::fromUtf8(sqlite3_errmsg(src.handle())),
-                      busy);
-    }
+    // Each slice reads under its own lock, so other workstations commit
+    // between slices; a commit elsewhere makes SQLite start the copy again,
+    // and after a few such starts the rest is read in one read transaction
+    // (their commits then wait for the copy, within their busy timeout).
+    auto holdSnapshot = [&] {
+        const int begun =
+            sqlite3_exec(src.handle(), "begin; select count(*) from sqlite_master", nullptr, nullptr, nullptr);
+        src.endWait();
+        if (begun != SQLITE_OK) {
+            const bool busy = (begun & 0xff) == SQLITE_BUSY || (begun & 0xff) == SQLITE_LOCKED;
+            throw DbError(busy ? busyText()
+                               : QStringLiteral("备份失败：") + QString::fromUtf8(sqlite3_errmsg(src.handle())),
+                          busy);
+        }
+    };
     int pages = 0;
     if (sqlite3_stmt* st = nullptr; sqlite3_prepare_v2(src.handle(), "pragma page_count", -1, &st, nullptr) == SQLITE_OK) {
         if (sqlite3_step(st) == SQLITE_ROW)
@@ -648,21 +658,31 @@ void BookCopy::run(const Progress& progress)
     // heard at once, while each slice is large enough to cost nothing extra.
     const int slice = std::max(64, pages / 100);
     int rc = SQLITE_ERROR;
+    bool snapshot = false;
     if (sqlite3_backup* b = sqlite3_backup_init(dest, "main", src.handle(), "main")) {
+        int lastDone = 0, starts = 0;
         do {
             if (m_cancel)
                 break;
             rc = sqlite3_backup_step(b, slice);
-            if ((rc == SQLITE_OK || rc == SQLITE_DONE) && progress) {
-                const int total = sqlite3_backup_pagecount(b);
-                progress(total - sqlite3_backup_remaining(b), total);
+            if (rc != SQLITE_OK && rc != SQLITE_DONE)
+                break;
+            const int total = sqlite3_backup_pagecount(b);
+            const int done = total - sqlite3_backup_remaining(b);
+            if (done <= lastDone && rc == SQLITE_OK && ++starts >= kCopyStartsBeforeSnapshot && !snapshot) {
+                holdSnapshot();
+                snapshot = true;
             }
+            lastDone = done;
+            if (progress)
+                progress(done, total);
         } while (rc == SQLITE_OK);
         sqlite3_backup_finish(b);
     }
     const QString msg = QString::fromUtf8(sqlite3_errmsg(dest));
     const bool closed = sqlite3_close(dest) == SQLITE_OK;
-    sqlite3_exec(src.handle(), "commit", nullptr, nullptr, nullptr);
+    if (snapshot)
+        sqlite3_exec(src.handle(), "commit", nullptr, nullptr, nullptr);
     src.close();
     if (m_cancel) {
         removeCopyFiles(part);

@@ -185,9 +185,11 @@ private:
 
 // A backup of a book into a file, made on a read connection of its own so it
 // may run on a worker thread while the book stays in use, here and on other
-// workstations. The copy is one snapshot: a read transaction is held for the
-// whole copy (with the rollback journal another workstation's commit waits
-// for it, within its busy timeout; its reads go on). It is written a slice
+// workstations. The copy is one consistent state of the book: each slice is
+// read under its own lock, so other workstations commit between slices (a
+// commit makes the copy start again); after a few such starts the rest is
+// read in one read transaction, their commits then waiting for the copy
+// within their busy timeout, so a busy book is still copied. It is written a slice
 // of pages at a time into "<target>.part" beside the target, with no journal
 // and no syncs, synced once when complete and only then renamed over the
 // target: an existing file of that name stays until the new copy is whole,
