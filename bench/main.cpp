@@ -405,11 +405,13 @@ void ledgerRecalculation()
     // the end (an untimed run of its own, the rows spoilt again).
     run("update jxc_goodslist set gl_kc=-1");
     QElapsedTimer clock;
-    qint64 last = 0, longest = 0, lastPercent = 0, longestPercent = 0;
+    qint64 last = 0, longest = 0, lastPercent = 0, longestPercent = 0, first = -1;
     int reports = 0, percent = -1;
     clock.start();
     ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1"), [&](int done, int total) {
         const qint64 now = clock.nsecsElapsed();
+        if (first < 0)
+            first = now;
         longest = std::max(longest, now - last);
         last = now;
         ++reports;
@@ -421,8 +423,9 @@ void ledgerRecalculation()
         }
         return true;
     });
-    std::printf("  its progress: %d reports, longest gap %.1f ms (between percents %.1f ms), after the last %.1f ms\n",
-                reports, ms(longest), ms(longestPercent), ms(clock.nsecsElapsed() - last));
+    std::printf("  its progress: %d reports, the first after %.1f ms, longest gap %.1f ms (between percents %.1f ms), "
+                "after the last %.1f ms\n",
+                reports, ms(first), ms(longest), ms(longestPercent), ms(clock.nsecsElapsed() - last));
     std::fflush(stdout);
 }
 

@@ -39,34 +39,37 @@ void tell(const Progress& progress, int done, int total)
 }
 
 // Stock rows of the warehouse made one per goods: the lowest id stays and
-// takes the others' quantities.
+// takes the others' quantities. The groups are kept by id, as the grouping
+// found them: a warehouse that is empty or missing (NULL) is a group of its
+// own, which a comparison by value would miss or mistake for another.
 void foldDuplicateStockRows(const QString& warehouse)
 {
-    QVector<Pair> dup;
+    struct Kept {
+        qint64 id;
+        double qty, sold;
+    };
+    std::vector<Kept> kept;
     {
-        Stmt s("select g_sn,ck_sn from jxc_kcsp where (?1='-1' or ck_sn=?1) group by g_sn,ck_sn "
-               "having count(*)>1 order by ck_sn,g_sn");
+        Stmt s("select min(id),round(total(kc_sl),6),round(total(kc_xssl),6) from jxc_kcsp where "
+               "(?1='-1' or ck_sn=?1) group by g_sn,ck_sn having count(*)>1");
         s.bind(1, warehouse);
         while (s.step())
-            dup.append({0, s.text(0), s.text(1)});
+            kept.push_back({s.int64(0), s.num(1), s.num(2)});
     }
-    for (const Pair& p : dup) {
-        Stmt keep("select min(id),round(total(kc_sl),6),round(total(kc_xssl),6) from jxc_kcsp where g_sn=?1 and ck_sn=?2");
-        keep.bind(1, p.goods);
-        keep.bind(2, p.warehouse);
-        keep.step();
-        const qint64 id = keep.int64(0);
-        Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
-        upd.bind(1, keep.num(1));
-        upd.bind(2, keep.num(2));
-        upd.bind(3, id);
+    if (kept.empty())
+        return;
+    Stmt upd("update jxc_kcsp set kc_sl=?1,kc_xssl=?2 where id=?3");
+    for (const Kept& k : kept) {
+        upd.bind(1, k.qty);
+        upd.bind(2, k.sold);
+        upd.bind(3, k.id);
         upd.step();
-        Stmt del("delete from jxc_kcsp where g_sn=?1 and ck_sn=?2 and id<>?3");
-        del.bind(1, p.goods);
-        del.bind(2, p.warehouse);
-        del.bind(3, id);
-        del.step();
+        upd.reset();
     }
+    Stmt del("delete from jxc_kcsp where (?1='-1' or ck_sn=?1) and id not in (select min(id) from jxc_kcsp "
+             "where (?1='-1' or ck_sn=?1) group by g_sn,ck_sn)");
+    del.bind(1, warehouse);
+    del.step();
 }
 
 // The tool's kinds by their lower-case code; any other code moves nothing.
@@ -309,17 +312,19 @@ bool totalIsPlainSum()
     return plain;
 }
 
-// The goods' average from its stock rows; one whose average stands is not
-// written.
-void refreshGoodsAverage(const QString& goods)
+// The goods' averages from their stock rows, after the pass set their
+// costs; one whose average stands is not written.
+void refreshGoodsAverages(const QString& warehouse)
 {
-    const QString avg = ledger::goodsAverage(goods);
-    if (avg == QLatin1String("-1"))
-        return;
     Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2 and g_pjjj is not ?1");
-    upd.bind(1, avg.toDouble());
-    upd.bind(2, goods);
-    upd.step();
+    for (const auto& [goods, avg] : ledger::goodsAverages(warehouse)) {
+        if (avg == QLatin1String("-1"))
+            continue;
+        upd.bind(1, avg.toDouble());
+        upd.bind(2, goods);
+        upd.step();
+        upd.reset();
+    }
 }
 
 }  // namespace
@@ -340,6 +345,9 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
     RunResult r;
     db::Transaction t(accountDb());
     try {
+        // begun, its extent not known yet: the dialog's clock starts before
+        // the fold and the loading of the stock rows
+        tell(progress, 0, 0);
         foldDuplicateStockRows(warehouse);
 
         // in the order of the pass: the stock rows of a goods follow each
@@ -374,7 +382,17 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 stock.push_back(std::move(row));
             }
         }
-        const int total = int(stock.size());
+        // the phases after the pass (carry-over rows, averages, goods
+        // totals, sold quantities) move the bar too: it is full when only
+        // the commit is left
+        constexpr int finishingPhases = 4;
+        const int phase = std::max(1, int(stock.size()) / 50);
+        const int total = int(stock.size()) + finishingPhases * phase;
+        int finished = int(stock.size());
+        auto phaseDone = [&] {
+            finished += phase;
+            tell(progress, finished, total);
+        };
         tell(progress, 0, total);
 
         Bases bases(fromDate);
@@ -420,7 +438,6 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             for (; i < int(stock.size()) && stock[i].goodsKey == key; ++i)
                 if (!stock[i].walked)
                     finishPair(i, bases.of(stock[i]).cost, 0, false, 0);
-            refreshGoodsAverage(stock[first].goods);
         };
 
         QVector<qint64> carryOver;
@@ -525,6 +542,9 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 del.reset();
             }
         }
+        phaseDone();
+        refreshGoodsAverages(warehouse);
+        phaseDone();
 
         // the goods totals of the goods kept in the warehouse (all goods
         // when every warehouse was recalculated)
@@ -535,6 +555,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             tot.bind(1, warehouse);
             tot.step();
         }
+        phaseDone();
         // sold quantities the walk did not give: of the warehouse's stock
         // rows that have sales rows
         {
@@ -547,6 +568,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             sold.bind(2, qint64(soldByWalk ? 1 : 0));
             sold.step();
         }
+        phaseDone();
         t.commit();
     } catch (const Cancelled&) {
         r.cancelled = true;
@@ -646,6 +668,15 @@ RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, boo
                 pairs.append({0, s.text(0), s.text(1)});
         }
         tell(progress, 0, pairs.size());
+        // the row updates' texts are made once, not per row
+        const QString setSale = QStringLiteral("update jxc_goodslist set gl_cbj=:c,gl_zcb=") +
+                                sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) + QStringLiteral(",gl_lr=") +
+                                sqlRound(QStringLiteral("coalesce(gl_zje,0)-coalesce(gl_sl,0)*:c"), nd) +
+                                QStringLiteral(" where id=:id");
+        const QString setPrice = QStringLiteral("update jxc_goodslist set gl_dj=:c,gl_zje=") +
+                                 sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) + QStringLiteral(" where id=:id");
+        const QString setAverage = QStringLiteral("update jxc_goodslist set gl_pjjj=:c,gl_kczje=") +
+                                   sqlRound(QStringLiteral("coalesce(gl_kc,0)*:c"), nd) + QStringLiteral(" where id=:id");
         for (const Pair& p : pairs) {
             QVector<PriceRow> rows;
             {
@@ -666,25 +697,10 @@ RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, boo
                 const bool sale = row.flag == QLatin1String("xs") || row.flag == QLatin1String("xt");
                 const double stored = roundTo(sale ? row.cost : row.price, ad);
                 const db::Params cp = db::Params::of({{QStringLiteral("c"), c}, {QStringLiteral("id"), row.id}});
-                if (stored != c) {
-                    if (sale)
-                        accountDb().execNative(
-                            QStringLiteral("update jxc_goodslist set gl_cbj=:c,gl_zcb=") +
-                                sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) + QStringLiteral(",gl_lr=") +
-                                sqlRound(QStringLiteral("coalesce(gl_zje,0)-coalesce(gl_sl,0)*:c"), nd) +
-                                QStringLiteral(" where id=:id"),
-                            cp);
-                    else
-                        accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_dj=:c,gl_zje=") +
-                                                   sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) +
-                                                   QStringLiteral(" where id=:id"),
-                                               cp);
-                } else if (row.average == 0) {
-                    accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_pjjj=:c,gl_kczje=") +
-                                               sqlRound(QStringLiteral("coalesce(gl_kc,0)*:c"), nd) +
-                                               QStringLiteral(" where id=:id"),
-                                           cp);
-                }
+                if (stored != c)
+                    accountDb().execNative(sale ? setSale : setPrice, cp);
+                else if (row.average == 0)
+                    accountDb().execNative(setAverage, cp);
                 if (rewriteDocuments)
                     rewriteLine(row.flag, row.number, p.goods, c);
             }

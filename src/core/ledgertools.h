@@ -12,7 +12,9 @@
 namespace ledgertools {
 
 // Told the pairs (goods, warehouse) done and their number; answering false
-// stops the run and takes back everything it wrote.
+// stops the run and takes back everything it wrote. The recalculation tells
+// (0, 0) as it begins, before it knows its extent, and counts its phases
+// after the pairs in the total: it is full when only the commit is left.
 using Progress = std::function<bool(int done, int total)>;
 
 struct RunResult {

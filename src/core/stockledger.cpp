@@ -148,18 +148,40 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     return rows.size();
 }
 
+namespace {
+// The one definition of a goods average: the stock-weighted cost over the
+// stock rows' sums.
+QString averageOf(double value, double qty)
+{
+    // Quantities are stored to six decimals; a sum below that is zero.
+    qty = std::round(qty * 1e6) / 1e6;
+    if (qty == 0)
+        return QStringLiteral("-1");
+    return sqlnum::plain(std::fabs(roundTo(value / qty, amountDecimals)));
+}
+}  // namespace
+
 QString goodsAverage(const QString& goods)
 {
     Stmt s("select sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn=?1");
     s.bind(1, goods);
     if (!s.step())
         return QStringLiteral("-1");
-    const double value = s.num(0);
-    // Quantities are stored to six decimals; a sum below that is zero.
-    const double qty = std::round(s.num(1) * 1e6) / 1e6;
-    if (qty == 0)
-        return QStringLiteral("-1");
-    return sqlnum::plain(std::fabs(roundTo(value / qty, amountDecimals)));
+    return averageOf(s.num(0), s.num(1));
+}
+
+QVector<QPair<QString, QString>> goodsAverages(const QString& warehouse)
+{
+    // by the goods index, as goodsAverage sums a goods' rows: the same order
+    // gives the same sums
+    Stmt s("select g_sn,sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn in (select g_sn from jxc_kcsp "
+           "where g_sn<>?2 and (?1='-1' or ck_sn=?1)) group by g_sn");
+    s.bind(1, warehouse);
+    s.bind(2, QString::fromLatin1(discountGoods()));
+    QVector<QPair<QString, QString>> out;
+    while (s.step())
+        out.append({s.text(0), averageOf(s.num(1), s.num(2))});
+    return out;
 }
 
 double round6(double v)

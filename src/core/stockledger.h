@@ -1,5 +1,7 @@
 #pragma once
+#include <QPair>
 #include <QString>
+#include <QVector>
 
 // The stock ledger jxc_goodslist: one row per posted document line with the
 // running stock gl_kc, average cost gl_pjjj and stock value gl_kczje of its
@@ -41,6 +43,10 @@ bool stockCostAfterWalk(const QString& flag);
 // Goods average over warehouses, as text: the stock-weighted kc_cbj
 // rounded to the money decimals, "-1" when the total stock is zero.
 QString goodsAverage(const QString& goods);
+// goodsAverage of every goods (the discount goods aside) that has a stock
+// row in the warehouse ("-1": in any), in one statement: the goods code as
+// a stock row holds it, its average.
+QVector<QPair<QString, QString>> goodsAverages(const QString& warehouse);
 // Quantities and amounts are six-decimal figures (numeric(28,6)); sums are
 // kept on that grid so no binary residue accumulates in the stores.
 double round6(double v);

@@ -299,6 +299,39 @@ TEST_F(LedgerTools, RecalculationTouchesOnlyTheChosenWarehouseAndDates)
     EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='B1'"), "123");
 }
 
+// Duplicate stock rows without a warehouse (NULL) and with an empty one
+// are two groups: each becomes its lowest row with the group's quantities,
+// neither takes or loses the other's.
+TEST_F(LedgerTools, DuplicateStockRowsWithoutAWarehouseFoldByGroup)
+{
+    exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('A1',null,2,0,1),('A1','',4,0,2),"
+         "('A1',null,3,0,0),('A1','',5,0,0),('A1','100001',1,0,0),('B1',null,7,0,0),('A1',null,0.5,0,0.25)");
+    struct Case {
+        const char* what;
+        const char* where;
+        const char* expected;   // rows, quantity, sold
+        QString kept = {};      // the lowest id before the run
+    } cases[] = {
+        {"no warehouse", "g_sn='A1' and ck_sn is null", "1/5.5/1.25"},
+        {"an empty warehouse", "g_sn='A1' and ck_sn=''", "1/9/2"},
+        {"a warehouse without duplicates", "g_sn='A1' and ck_sn='100001'", "1/1/0"},
+        {"another goods without a warehouse", "g_sn='B1' and ck_sn is null", "1/7/0"},
+    };
+    for (Case& c : cases)
+        c.kept = scalar(QStringLiteral("select min(id) from jxc_kcsp where %1").arg(c.where));
+
+    ledgertools::recalcLedger("2026-01-01", "-1");
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(cells(QStringLiteral("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where %1").arg(c.where)),
+                  c.expected);
+        EXPECT_EQ(scalar(QStringLiteral("select id from jxc_kcsp where %1").arg(c.where)), c.kept);
+    }
+    EXPECT_EQ(cells("select g_kc from jxc_goods where g_sn='A1'"), "15.5");
+    EXPECT_EQ(cells("select g_kc from jxc_goods where g_sn='B1'"), "7");
+}
+
 // A cancelled run and a failing run leave the book as it was.
 TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
 {
@@ -309,8 +342,7 @@ TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
     stock("B1", "100001", 5);
     const QString before = snapshot();
     int calls = 0;
-    const auto r = ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int total) {
-        EXPECT_EQ(total, 2);
+    const auto r = ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int) {
         return ++calls < 2 || done == 0;
     });
     EXPECT_TRUE(r.cancelled);
@@ -318,6 +350,43 @@ TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
     const auto p = ledgertools::repriceOutbound("2026-02-01", "-1", true, [](int, int) { return false; });
     EXPECT_TRUE(p.cancelled);
     EXPECT_EQ(snapshot(), before);
+}
+
+// The progress begins before the run folds and loads the stock rows (its
+// extent not known: total 0), then keeps one total, only moves on, and is
+// full when only the commit is left: the goods totals are written by then.
+TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyBeforeTheCommit)
+{
+    row("cj", "2026-02-10", "A1", "100001", 5, 12);
+    row("xs", "2026-02-11", "A1", "100001", 2, 30);
+    row("cj", "2026-02-10", "B1", "100001", 4, 12);
+    stock("A1", "100001", 1);
+    stock("A1", "100001", 2);   // a duplicate, folded after the first report
+    stock("B1", "100001", 4);
+    struct Report {
+        int done, total;
+        QString seen;   // A1's stock rows, their sold quantity and the goods' total as the run has them
+    };
+    std::vector<Report> reports;
+    ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int total) {
+        reports.push_back({done, total,
+                           cells("select count(*),sum(kc_xssl),(select g_kc from jxc_goods where g_sn='A1') "
+                                 "from jxc_kcsp where g_sn='A1'")});
+        return true;
+    });
+    ASSERT_GE(reports.size(), 3u);
+    EXPECT_EQ(reports.front().done, 0);
+    EXPECT_EQ(reports.front().total, 0);
+    EXPECT_EQ(reports.front().seen, "2/0/0");
+    const int total = reports[1].total;
+    EXPECT_GT(total, 2);   // the two pairs and the phases after them
+    for (std::size_t i = 1; i < reports.size(); ++i) {
+        EXPECT_EQ(reports[i].total, total);
+        EXPECT_GE(reports[i].done, reports[i - 1].done);
+    }
+    EXPECT_EQ(reports.back().done, total);
+    EXPECT_EQ(reports.back().seen, "1/2/3");
+    EXPECT_LT(reports[reports.size() - 2].done, total);
 }
 
 // While a run holds the book another workstation's posting waits for it and
