@@ -615,9 +615,11 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         Stmt ks("update jxc_kcsp set kc_sl=?1,kc_cbj=?2 where id=?3");
         for (const Cur& c : stock)
             ks.b(1, c.v[0]).b(2, c.v[1]).b(3, c.id).exec();
+        // the purchase count moves as the approval moves it: its index
+        // entry moves with it
         Stmt gs("update jxc_goods set g_kc=?1,g_cgpl=?2,g_pjjj=?3 where id=?4");
         for (const Cur& c : goods)
-            gs.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.id).exec();
+            gs.b(1, c.v[0]).b(2, c.v[1] + (unapprove ? -1 : 1)).b(3, c.v[2]).b(4, c.id).exec();
         Stmt log("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-10 10:00:00','admin',?1)");
         log.b(1, QByteArray("bench ") + d.number).exec();
         logId = sqlite3_last_insert_rowid(H());
