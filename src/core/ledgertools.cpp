@@ -120,35 +120,6 @@ KindRule ruleOfStored(const unsigned char* f, int n, double qty)
     return ruleOfLower(lower, n, qty);
 }
 
-// A cached statement read in place: the one pass over the ledger reads its
-// texts without copying them.
-class Scan {
-public:
-    explicit Scan(const QByteArray& sql) : m_sql(sql), m_s(accountDb().takeStatement(m_sql)) {}
-    ~Scan() { accountDb().giveBackStatement(m_sql, m_s); }
-    Scan(const Scan&) = delete;
-    Scan& operator=(const Scan&) = delete;
-    void bind(int i, const QByteArray& v) { sqlite3_bind_text(m_s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
-    bool step()
-    {
-        const int rc = sqlite3_step(m_s);
-        if (rc == SQLITE_ROW)
-            return true;
-        if (rc != SQLITE_DONE)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
-        return false;
-    }
-    double num(int c) const { return sqlite3_column_double(m_s, c); }
-    qint64 int64(int c) const { return sqlite3_column_int64(m_s, c); }
-    bool isNull(int c) const { return sqlite3_column_type(m_s, c) == SQLITE_NULL; }
-    const unsigned char* text(int c) const { return sqlite3_column_text(m_s, c); }   // after text(): bytes()
-    int bytes(int c) const { return sqlite3_column_bytes(m_s, c); }
-
-private:
-    QByteArray m_sql;
-    sqlite3_stmt* m_s = nullptr;
-};
-
 // Goods and warehouse codes compare as the book's text columns do: ASCII
 // letters without case.
 QByteArray folded(const char* p, qsizetype n)
@@ -200,10 +171,10 @@ public:
     explicit PairWalk(const ledger::Balance& base) : Q(base.qty), V(base.value), P(base.cost) {}
     // One ledger row in order; answers whether its stored figures differ
     // from the walked ones (then they are in P, Q0, V0, Q, V).
-    bool step(const Scan& row)
+    bool step(const Stmt& row)
     {
         const double s = row.num(4), price = row.num(5);
-        const unsigned char* flag = row.text(3);
+        const unsigned char* flag = row.rawText(3);
         const KindRule rule = ruleOfStored(flag, row.bytes(3), s);
         Q0 = Q;
         V0 = V;
@@ -444,11 +415,11 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
         {
             // the date and the warehouse only where they leave rows out
             const bool dated = !wholeLedger, oneWarehouse = warehouse != QLatin1String("-1");
-            Scan scan(scanSql(dated, oneWarehouse));
+            Stmt scan(scanSql(dated, oneWarehouse));
             if (dated)
-                scan.bind(1, fromDate.toUtf8());
+                scan.bind(1, fromDate);
             if (oneWarehouse)
-                scan.bind(2, warehouse.toUtf8());
+                scan.bind(2, warehouse);
             Stmt carried("select ghs_name in ('期初结转','库存同步') from jxc_goodslist where id=?1");
             // a pair's changed rows are written when the pair is done
             struct Changed {
@@ -478,7 +449,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             while (scan.step()) {
                 // the carry-over and synchronisation rows of older versions
                 // are not walked: they go
-                const unsigned char* flag = scan.text(3);
+                const unsigned char* flag = scan.rawText(3);
                 const int flagLength = scan.bytes(3);
                 if (sameFolded(flag, flagLength, "qc", 2)) {
                     carried.bind(1, scan.int64(0));
@@ -489,9 +460,9 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                         continue;
                     }
                 }
-                const unsigned char* g = scan.text(1);
+                const unsigned char* g = scan.rawText(1);
                 const int gn = scan.bytes(1);
-                const unsigned char* w = scan.text(2);
+                const unsigned char* w = scan.rawText(2);
                 const int wn = scan.bytes(2);
                 const bool isNull = !g || !w;   // matches no stock row
                 const bool otherGoods = isNull != nullKey || (!isNull && !sameFolded(g, gn, goods));

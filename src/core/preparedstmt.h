@@ -15,6 +15,8 @@ public:
         : m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(accountDb().takeStatement(m_sql))
     {
     }
+    // a text made at run time, kept with the statement
+    explicit PreparedStmt(const QByteArray& sql) : m_sql(sql), m_s(accountDb().takeStatement(m_sql)) {}
     ~PreparedStmt() { accountDb().giveBackStatement(m_sql, m_s); }
     PreparedStmt(const PreparedStmt&) = delete;
     PreparedStmt& operator=(const PreparedStmt&) = delete;
@@ -43,6 +45,10 @@ public:
     double num(int col) const { return sqlite3_column_double(m_s, col); }   // NULL and text -> 0
     qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
     bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+    // read in place for a pass over many rows: valid until the next step;
+    // its length is bytes()
+    const unsigned char* rawText(int col) const { return sqlite3_column_text(m_s, col); }
+    int bytes(int col) const { return sqlite3_column_bytes(m_s, col); }
     QString text(int col) const
     {
         const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, col));
@@ -50,6 +56,6 @@ public:
     }
 
 private:
-    QByteArray m_sql;   // the literal, not copied
+    QByteArray m_sql;   // a literal is not copied
     sqlite3_stmt* m_s = nullptr;
 };
