@@ -287,6 +287,36 @@ TEST_F(ReportEngineTest, SaveAndLoadKeepEveryProperty)
     EXPECT_EQ(back.bands[3].columns, 3);
 }
 
+// A PDF is written beside its name and put in place only when whole: it
+// replaces an older file of that name, and one that cannot be written leaves
+// the older file as it was and nothing beside it.
+TEST_F(ReportEngineTest, PdfExportReplacesAFileOnlyWhenWhole)
+{
+    QTemporaryDir into;
+    const QString path = into.filePath(QStringLiteral("a.pdf"));
+    auto writeOld = [&] {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the export before");
+    };
+    auto content = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    QString error;
+    writeOld();
+    ASSERT_TRUE(rpt.exportPdf(path, &error)) << error.toStdString();
+    EXPECT_TRUE(content().startsWith("%PDF"));
+    EXPECT_EQ(QDir(into.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.pdf")});
+
+    writeOld();
+    ASSERT_TRUE(QDir(into.path()).mkdir(QStringLiteral("a.pdf.part")));   // the copy beside cannot be made
+    EXPECT_FALSE(rpt.exportPdf(path, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(content(), QByteArray("the export before"));
+    EXPECT_EQ(QDir(into.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.pdf")});
+}
+
 TEST_F(ReportEngineTest, ExportsWriteEveryFormat)
 {
     const QString dir = folder();

@@ -320,23 +320,37 @@ bool Report::print(QPrinter* printer, QString* error) const
 
 bool Report::exportPdf(const QString& path, QString* error) const
 {
-    QPdfWriter pdf(path);
-    pdf.setResolution(300);
-    pdf.setPageLayout(layoutOf(m_template.page));
-    pdf.setCreator(QStringLiteral("jxc"));
-    pdf.setTitle(m_template.name);
-    if (!paintAll(pdf, m_template, m_datasets, m_variables, 300, error))
+    // Written beside the name and put in place only when whole: a stopped
+    // or failed export leaves no half file and an existing one as it was.
+    const QString part = path + QStringLiteral(".part");
+    auto fail = [&](const QString& why) {
+        QFile::remove(part);
+        if (error && !why.isEmpty())
+            *error = why;
         return false;
-    QFile f(path);
-    if (!f.open(QIODevice::ReadWrite) || f.size() == 0) {
-        if (error)
-            *error = QStringLiteral("无法写入文件：") + path;
-        return false;
+    };
+    {
+        QPdfWriter pdf(part);
+        pdf.setResolution(300);
+        pdf.setPageLayout(layoutOf(m_template.page));
+        pdf.setCreator(QStringLiteral("jxc"));
+        pdf.setTitle(m_template.name);
+        if (!paintAll(pdf, m_template, m_datasets, m_variables, 300, error))
+            return fail(QString());
     }
+    QFile f(part);
+    if (!f.open(QIODevice::ReadWrite) || f.size() == 0)
+        return fail(QStringLiteral("无法写入文件：") + path);
     QByteArray data = f.readAll();
     mapRadicalsToIdeographs(data);
     f.seek(0);
-    f.write(data);
+    const bool written = f.write(data) == data.size() && f.flush();
+    f.close();
+    if (!written)
+        return fail(QStringLiteral("无法写入文件：") + path);
+    QFile::remove(path);
+    if (!QFile::rename(part, path))
+        return fail(QStringLiteral("无法写入文件：") + path);
     return true;
 }
 
