@@ -42,18 +42,29 @@ ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setValue(0);
+    m_clock.start();
 }
 
 ImportProgress::~ImportProgress() { delete m_dialog; }
 
 void ImportProgress::step(int done)
 {
-    // a hundred repaints at most, however many rows
+    // about a hundred repaints, however many rows
     const int percent = int(qint64(done) * 100 / m_total);
-    if (percent == m_shown)
+    if (percent == m_shown && m_clock.elapsed() < 100)
         return;
     m_shown = percent;
-    m_dialog->setValue(done);
+    m_clock.start();
+    m_dialog->setValue(done);   // modal: turns the event loop
+}
+
+void ImportProgress::step(int done, int total)
+{
+    if (std::max(total, 0) != m_dialog->maximum()) {
+        m_dialog->setMaximum(std::max(total, 0));
+        m_total = std::max(total, 1);
+    }
+    step(done);
 }
 
 void ImportProgress::finish()

@@ -2,6 +2,7 @@
 #include "platform/office/excel.h"
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QString>
 #include <functional>
 
@@ -34,14 +35,18 @@ class ImportProgress {
 public:
     ImportProgress(QWidget* parent, const QString& label, int total);
     ~ImportProgress();
-    // Rows done so far; repaints now and then.
+    // Rows done so far; repaints at each whole percent and at least every
+    // tenth of a second, so long last steps do not leave it frozen.
     void step(int done);
+    // A run that learns its size on the way: a total of 0 shows a busy bar.
+    void step(int done, int total);
     void finish();
 
 private:
     QProgressDialog* m_dialog;
     int m_total;
     int m_shown = -1;
+    QElapsedTimer m_clock;
 };
 
 // The verdict of one staged goods row (0 imported, 1 imported with a

@@ -6,6 +6,7 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
+#include "coreui/sheetimport.h"
 #include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
@@ -17,59 +18,17 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
-#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
 void fillMaintenanceWarehouses(QComboBox* combo) { fillOperatorWarehouses(combo); }
 
-
 // ---------------------------------------------------------------- run from a date
-
-namespace {
-
-// A run's progress dialog. It starts at the run's first report, which may
-// come before the run knows its extent (a busy bar until then), and is
-// repainted at each whole percent and at least every tenth of a second,
-// so the run's last phases do not leave it frozen.
-class RunProgress {
-public:
-    RunProgress(QWidget* parent, const QString& label) : m_dialog(label, QString(), 0, 0, parent)
-    {
-        m_dialog.setWindowTitle(QStringLiteral("系统提示"));
-        m_dialog.setWindowModality(Qt::WindowModal);
-        m_dialog.setMinimumDuration(500);
-        m_dialog.setAutoClose(false);
-        m_dialog.setAutoReset(false);
-        m_dialog.setValue(0);
-        m_clock.start();
-    }
-    void step(int done, int total)
-    {
-        if (total != m_dialog.maximum())
-            m_dialog.setMaximum(std::max(total, 0));
-        const int percent = total > 0 ? int(qint64(done) * 100 / total) : 0;
-        if (percent == m_shown && m_clock.elapsed() < 100)
-            return;
-        m_shown = percent;
-        m_clock.start();
-        m_dialog.setValue(done);
-        QCoreApplication::processEvents();
-    }
-
-private:
-    QProgressDialog m_dialog;
-    QElapsedTimer m_clock;
-    int m_shown = 0;
-};
-
-}  // namespace
 
 LedgerRunDialog::LedgerRunDialog(const Texts& texts, QCheckBox* option, QWidget* parent)
     : QDialog(parent), m_texts(texts)
@@ -134,11 +93,11 @@ void LedgerRunDialog::btnSaveClick()
     }
     // the question is answered before the run's transaction opens, the
     // notice shown after it committed
-    std::unique_ptr<RunProgress> bar;
+    std::unique_ptr<ImportProgress> bar;
     run(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), keyedcombo::currentKey(comCk),
         [&](int done, int total) {
             if (!bar)
-                bar = std::make_unique<RunProgress>(this, m_texts.working);
+                bar = std::make_unique<ImportProgress>(this, m_texts.working, 0);
             bar->step(done, total);
             return true;
         });
