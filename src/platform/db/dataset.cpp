@@ -167,12 +167,13 @@ void Dataset::reset()
     ++m_generation;
 }
 
-QString Dataset::wrappedSql() const
+QString Dataset::wrappedSql(bool ordered) const
 {
-    QString s = QStringLiteral("select * from (") + m_pageSql + QStringLiteral("\n)");
+    QString s = QStringLiteral("select * from (") + (ordered ? m_pageSql : withoutFinalOrder(m_pageSql)) +
+                QStringLiteral("\n)");
     if (!m_sqlFilter.isEmpty())
         s += QStringLiteral(" where ") + m_sqlFilter;
-    if (!m_sortField.isEmpty())
+    if (ordered && !m_sortField.isEmpty())
         s += QStringLiteral(" order by ") + quotedColumn(m_sortField) + (m_sortDesc ? QStringLiteral(" desc") : QString());
     return s;
 }
@@ -347,11 +348,7 @@ QString Dataset::totalsSql(QStringList* keys) const
         *keys << m_columns[c].name;
         cols << QStringLiteral("total(") + quotedColumn(f) + ')';
     }
-    // the rows as wrappedSql gives them, in no order
-    QString rows = QStringLiteral("select * from (") + withoutFinalOrder(m_pageSql) + QStringLiteral("\n)");
-    if (!m_sqlFilter.isEmpty())
-        rows += QStringLiteral(" where ") + m_sqlFilter;
-    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + rows + ')';
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + wrappedSql(false) + ')';
 }
 
 void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) const

@@ -175,7 +175,8 @@ private:
     void reset();
     bool readPage(int rows);                    // false when nothing more came
     void fetchUntil(int visibleRow);            // reads on until that row is loaded or the end
-    QString wrappedSql() const;
+    // ordered false: the same rows in no order, for counts and totals
+    QString wrappedSql(bool ordered = true) const;
     Params pageParams(qint64 limit, qint64 offset) const;
     void readWhole();
 
