@@ -62,6 +62,8 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
     const bool remark = !settingOff(sysParams.cs_possk);
     for (const auto& c : cols) {
         formatValueColumn(g, c);
+        if (!c.format.isEmpty())
+            g->setDisplayFormat(c.field, c.format);
         switch (c.kind) {
         case DocColumn::Colour:
             g->setColumnVisible(c.field, colour);

@@ -22,6 +22,8 @@ struct DocColumn {
     // footer: a sum of the column, the row count, or a fixed caption
     enum Footer { NoFooter, Sum, Count } footer = NoFooter;
     QString footerCaption;
+    // a display format of the column's own, e.g. "0.00;-0.00"
+    QString format;
 };
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols);

@@ -166,9 +166,6 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent) : TF_StatWindow(desc(), parent)
     panel->buttonRow->insertWidget(0, btn_UnChk);
     connect(btn_UnChk, &QPushButton::clicked, this, &TF_Jxcmx::btn_UnChkClick);
     connect(btn_Jgtb, &QPushButton::clicked, this, &TF_Jxcmx::btn_JgtbClick);
-    // some twenty-five columns: squeezed into the window their captions
-    // and figures would be cut; they keep their widths and scroll instead
-    panel->grid()->setAutoWidth(false);
 }
 
 void TF_Jxcmx::FormActivate()

@@ -57,7 +57,7 @@ StatDesc TF_Xsmltj::desc()
                     {QStringLiteral("销售价"), QStringLiteral("gl_dj"), 70, C::Price},
                     {QStringLiteral("销售额"), QStringLiteral("gl_zje"), 80, C::Price, C::Sum},
                     {QStringLiteral("毛利"), QStringLiteral("xslr"), 80, C::Money, C::Sum},
-                    {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60},
+                    {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60, C::Text, C::NoFooter, {}, QStringLiteral("0.00;-0.00")},
                     {QStringLiteral("销售日期"), QStringLiteral("gl_kdrq"), 90},
                     {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
                     {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
@@ -94,7 +94,7 @@ StatDesc TF_Xsmltj::desc()
                    {QStringLiteral("销售数量"), QStringLiteral("zsl"), 70, C::Qty, C::Sum},
                    {QStringLiteral("销售额"), QStringLiteral("zje"), 80, C::Price, C::Sum},
                    {QStringLiteral("毛利"), QStringLiteral("zlr"), 80, C::Money, C::Sum},
-                   {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60},
+                   {QStringLiteral("毛利率"), QStringLiteral("lrl"), 60, C::Text, C::NoFooter, {}, QStringLiteral("0.00;-0.00")},
                    {QStringLiteral("客户地址"), QStringLiteral("kh_address"), 100}};
     d.views = {docs, sum};
     d.kinds = {{QStringLiteral("所有单据(&X)"), {}},

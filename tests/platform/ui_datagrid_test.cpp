@@ -4,7 +4,9 @@
 #include "platform/ui/datagrid.h"
 #include "support/programfixture.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
 #include <QHeaderView>
 #include <QImage>
 #include <QTableView>
@@ -309,6 +311,32 @@ TEST_F(DataGridTest, ExportTakesVisibleColumnsAndFilteredRows)
     ASSERT_EQ(sheet.dataRowCount(), 2);
     EXPECT_EQ(sheet.cell(1, 2).toString(), QStringLiteral("苹果"));
     EXPECT_EQ(sheet.cell(2, 0).toDouble(), 2.5);
+}
+
+// Automatic widths fill a wide window; in a narrow one the columns keep
+// their own widths and scroll instead of being squeezed (cut captions).
+TEST_F(DataGridTest, AutoWidthStretchesButNeverSqueezes)
+{
+    grid->setAutoWidth(true);
+    QHeaderView* h = grid->view()->horizontalHeader();
+    const int name = grid->columnIndex("g_name");
+    struct Case {
+        int width;
+        bool wider;
+    };
+    for (const Case c : {Case{1000, true}, Case{400, false}}) {
+        grid->resize(c.width, 200);
+        grid->show();
+        QApplication::processEvents();
+        SCOPED_TRACE(c.width);
+        if (c.wider) {
+            EXPECT_GT(h->sectionSize(name), 140);
+            EXPECT_EQ(grid->view()->horizontalScrollBar()->maximum(), 0);
+        } else {
+            EXPECT_EQ(h->sectionSize(name), 140);
+            EXPECT_GT(grid->view()->horizontalScrollBar()->maximum(), 0);
+        }
+    }
 }
 
 TEST_F(DataGridTest, RendersCaptionsRowsAndFooter)

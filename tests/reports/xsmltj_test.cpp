@@ -33,6 +33,7 @@ TEST_F(GrossMargin, LinesAndSummaryNetOfReturns)
     EXPECT_EQ(column(g, "gl_djh"), (QStringList{"XS260307-0001", "XT260306-0001", "XS260305-0001"}));
     EXPECT_EQ(column(g, "xslr"), (QStringList{"20", "-10", "40"}));
     EXPECT_NEAR(column(g, "lrl").value(1).toDouble(), 100.0 * 10 / 15, 1e-9);
+    EXPECT_EQ(g->cellText(1, "lrl"), "66.67");   // a return sold at a profit: positive
     reportShot(w, "xsmltj_lines");
     p->printList();
     ASSERT_EQ(previews.size(), 1);
@@ -46,6 +47,7 @@ TEST_F(GrossMargin, LinesAndSummaryNetOfReturns)
     EXPECT_EQ(column(g, "g_sn"), (QStringList{"G002", "G001"}));
     EXPECT_EQ(column(g, "zsl"), (QStringList{"2", "3"}));
     EXPECT_EQ(column(g, "zlr"), (QStringList{"20", "30"}));
+    EXPECT_EQ(g->cellText(0, "lrl"), "33.33");
     reportShot(w, "xsmltj_summary");
     p->printList();
     ASSERT_EQ(previews.size(), 2);

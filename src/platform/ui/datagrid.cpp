@@ -679,7 +679,7 @@ void DataGrid::setAutoWidth(bool on)
     m_autoWidth = on;
     QHeaderView* h = m_view->horizontalHeader();
     h->setSectionResizeMode(on ? QHeaderView::Fixed : QHeaderView::Interactive);
-    m_view->setHorizontalScrollBarPolicy(on ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    m_view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     if (on) {
         applyAutoWidth();
     } else {
@@ -701,12 +701,16 @@ void DataGrid::applyAutoWidth()
     const int avail = m_view->viewport()->width();
     if (designed == 0 || avail <= 0)
         return;
+    // Columns stretch to fill the width but never shrink below their own:
+    // squeezed, their captions and figures would be cut; they scroll then.
+    const bool stretch = designed < avail;
     int used = 0, lastVisual = -1;
     for (int v = 0; v < h->count(); ++v) {
         const int i = h->logicalIndex(v);
         if (h->isSectionHidden(i))
             continue;
-        const int w = std::max(h->minimumSectionSize(), std::max(1, m_columns[i].width) * avail / designed);
+        const int own = std::max(1, m_columns[i].width);
+        const int w = std::max(h->minimumSectionSize(), stretch ? own * avail / designed : own);
         h->resizeSection(i, w);
         used += w;
         lastVisual = i;
