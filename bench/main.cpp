@@ -123,12 +123,22 @@ double median(std::vector<double> v)
     return v.empty() ? 0 : v[v.size() / 2];
 }
 
+// Pages the last timed run wrote to the book. An update whose row comes
+// out byte for byte the same writes none, so this shows whether the raw
+// statements and the engine change as many pages.
+int g_pagesWritten = 0;
+
 qint64 timed(const std::function<void()>& f)
 {
+    int pages = 0, unused = 0;
+    sqlite3_db_status(H(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &unused, 1);
     QElapsedTimer t;
     t.start();
     f();
-    return t.nsecsElapsed();
+    const qint64 ns = t.nsecsElapsed();
+    sqlite3_db_status(H(), SQLITE_DBSTATUS_CACHE_WRITE, &pages, &unused, 1);
+    g_pagesWritten = pages;
+    return ns;
 }
 
 void report(const char* what, double engineMs, double baseMs, const char* goal)
@@ -531,10 +541,15 @@ std::vector<qint64> rowsFrom(const Doc& d)
 // The same row writes as an approval (unapprove false) or un-approval:
 // head, balance row and party, one ledger row per line (inserted or
 // deleted), the walked rows, the stock rows and the goods rows, the log.
-// Updates write the values the rows already hold; inserted rows are taken
-// out again afterwards, untimed.
+// Each update moves the figures the posting moves (the line's 4 pieces at
+// 6, the balance by 1): SQLite leaves a row whose bytes come out the same
+// unwritten, so a row given back its own values would cost nothing the
+// engine's change costs. Afterwards, untimed, the book is put back as it
+// was, updated rows included, so the raw and the engine posting that
+// follows it start from the same figures. alsoTimed gets the sign of the
+// posting (and the opposite sign when the book is put back).
 qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprove,
-                  const std::function<void()>& alsoTimed = {})
+                  const std::function<void(double)>& alsoTimed = {})
 {
     struct Cur {
         qint64 id;
@@ -594,6 +609,7 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         insertOwn();
         run("commit");
     }
+    const double sign = unapprove ? -1 : 1, dq = 4 * sign, dv = 24 * sign;
     const qint64 ns = timed([&] {
         run("begin immediate");
         Stmt head("update jxc_jhd set j_status=?1,j_checker=?2,j_chkrq=?3 where id=?4");
@@ -607,24 +623,26 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         } else {
             insertOwn();
         }
-        Stmt party("update jxc_ghsxx set ghs_lwje=ghs_lwje where ghs_sn='100001'");
-        party.exec();
+        Stmt party("update jxc_ghsxx set ghs_lwje=ghs_lwje+?1 where ghs_sn='100001'");
+        party.b(1, sign).exec();
+        // each later row of the pairs holds the stock before and after it:
+        // both move by the line
         Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
         for (const Cur& c : walk)
-            upd.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.v[3]).b(5, c.v[4]).b(6, c.id).exec();
+            upd.b(1, c.v[0] + dq).b(2, c.v[1] + dv).b(3, c.v[2]).b(4, c.v[3] + dq).b(5, c.v[4] + dv).b(6, c.id).exec();
         Stmt ks("update jxc_kcsp set kc_sl=?1,kc_cbj=?2 where id=?3");
         for (const Cur& c : stock)
-            ks.b(1, c.v[0]).b(2, c.v[1]).b(3, c.id).exec();
+            ks.b(1, c.v[0] + dq).b(2, c.v[1]).b(3, c.id).exec();
         // the purchase count moves as the approval moves it: its index
         // entry moves with it
         Stmt gs("update jxc_goods set g_kc=?1,g_cgpl=?2,g_pjjj=?3 where id=?4");
         for (const Cur& c : goods)
-            gs.b(1, c.v[0]).b(2, c.v[1] + (unapprove ? -1 : 1)).b(3, c.v[2]).b(4, c.id).exec();
+            gs.b(1, c.v[0] + dq).b(2, c.v[1] + sign).b(3, c.v[2]).b(4, c.id).exec();
         Stmt log("insert into jxc_log (log_time,a_name,log_note) values ('2026-01-10 10:00:00','admin',?1)");
         log.b(1, QByteArray("bench ") + d.number).exec();
         logId = sqlite3_last_insert_rowid(H());
         if (alsoTimed)
-            alsoTimed();
+            alsoTimed(sign);
         run("commit");
     });
     // Back to the book as it was.
@@ -645,6 +663,19 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         }
         Stmt delLog("delete from jxc_log where id=?1");
         delLog.b(1, logId).exec();
+        Stmt party("update jxc_ghsxx set ghs_lwje=ghs_lwje-?1 where ghs_sn='100001'");
+        party.b(1, sign).exec();
+        Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+        for (const Cur& c : walk)
+            upd.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.v[3]).b(5, c.v[4]).b(6, c.id).exec();
+        Stmt ks("update jxc_kcsp set kc_sl=?1,kc_cbj=?2 where id=?3");
+        for (const Cur& c : stock)
+            ks.b(1, c.v[0]).b(2, c.v[1]).b(3, c.id).exec();
+        Stmt gs("update jxc_goods set g_kc=?1,g_cgpl=?2,g_pjjj=?3 where id=?4");
+        for (const Cur& c : goods)
+            gs.b(1, c.v[0]).b(2, c.v[1]).b(3, c.v[2]).b(4, c.id).exec();
+        if (alsoTimed)
+            alsoTimed(-sign);
     }
     run("commit");
     return ns;
@@ -728,28 +759,39 @@ void postings(const Options& o)
     checkTouchedRows(back, walkedBack);
 
     std::vector<double> eA, rA, eU, rU, eBA, rBA, eBU, rBU;
+    int pages[8] = {};   // of the last run: raw and engine of each posting
     for (int i = 0; i < o.reps; ++i) {
         rA.push_back(ms(rawPosting(now, none, false)));
+        pages[0] = g_pagesWritten;
         profileOn();
         eA.push_back(ms(timed([&] { approveOrDie(now); })));
+        pages[1] = g_pagesWritten;
         profileOff();
         rU.push_back(ms(rawPosting(now, none, true)));
+        pages[2] = g_pagesWritten;
         profileOn();
         eU.push_back(ms(timed([&] { unapproveOrDie(now); })));
+        pages[3] = g_pagesWritten;
         profileOff();
         rBA.push_back(ms(rawPosting(back, walkedBack, false)));
+        pages[4] = g_pagesWritten;
         profileOn();
         eBA.push_back(ms(timed([&] { approveOrDie(back); })));
+        pages[5] = g_pagesWritten;
         profileOff();
         rBU.push_back(ms(rawPosting(back, walkedBack, true)));
+        pages[6] = g_pagesWritten;
         profileOn();
         eBU.push_back(ms(timed([&] { unapproveOrDie(back); })));
+        pages[7] = g_pagesWritten;
         profileOff();
     }
     report("approval of the receipt", median(eA), median(rA), "goal <= 2x");
     report("un-approval of the receipt", median(eU), median(rU), "goal <= 2x");
     report("back-dated approval", median(eBA), median(rBA), "goal <= 2x");
     report("back-dated un-approval", median(eBU), median(rBU), "goal <= 2x");
+    std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
+                pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
     printProfile();
 }
 
@@ -782,10 +824,10 @@ void longBalanceChain(const Options& o)
     d.goods.resize(std::min<size_t>(d.goods.size(), 10));
     storeDoc(d, "900001");
     const std::vector<qint64> walked = rowsFrom(d);
-    auto shift = [&] {
+    auto shift = [&](double amount) {
         Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where id=?2");
         for (qint64 id : ids)
-            upd.b(1, 0.0).b(2, id).exec();
+            upd.b(1, amount).b(2, id).exec();
     };
     std::vector<double> eA, rA, eU, rU;
     for (int rep = 0; rep < o.reps; ++rep) {
