@@ -5,6 +5,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sqlite3.h>
 
 namespace db {
@@ -454,6 +457,11 @@ void Dataset::requestTotals()
             job->reader = nullptr;
         } catch (const DbError&) {
         }
+#if defined(__GLIBC__)
+        // a total over a large result sorts and groups in memory on this
+        // thread; its heap keeps the freed pages resident unless given back
+        malloc_trim(0);
+#endif
         QMutexLocker l(&job->lock);
         if (!job->owner)
             return;
