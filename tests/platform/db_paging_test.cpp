@@ -386,4 +386,78 @@ TEST_F(PagingTest, ClosingFreesTheRows)
     EXPECT_EQ(ds->loadedRows().size(), kPage);
 }
 
+// Totals are read on readers the process keeps open to the book between
+// requests. They are in the book as any connection is, so they must never
+// keep a restore out, and a reader whose job is dropped must stop at once.
+TEST_F(PagingTest, KeptReadersServeTotalsYetLeaveTheBookFreeForARestore)
+{
+    const QString path = conn.path();
+    // a result whose count runs for minutes: the goods joined with
+    // themselves seven times
+    auto endless = [&] {
+        auto d = std::make_unique<db::Dataset>(&conn);
+        d->setSql("select a.g_kc from jxc_goods a,jxc_goods b,jxc_goods c,jxc_goods d,jxc_goods e,jxc_goods f,"
+                  "jxc_goods g");
+        d->open();
+        return d;
+    };
+    auto filtered = [&](const QString& prefix) {
+        auto d = std::make_unique<db::Dataset>(&conn);
+        d->setSql("select * from jxc_goods order by g_sn");
+        d->addTotalFields({"g_kc"});
+        d->open();
+        d->setSqlFilter(d->likeCondition({"g_sn"}, true), {prefix});
+        return d;
+    };
+
+    // two datasets' totals at once, each its own, while a third is dropped
+    // half way through its count
+    auto dropped = endless();
+    dropped->requestTotals();
+    auto tens = filtered(QStringLiteral("G01%"));
+    auto twenties = filtered(QStringLiteral("G02%"));
+    QSignalSpy tensIn(tens.get(), &db::Dataset::totalsReady);
+    QSignalSpy twentiesIn(twenties.get(), &db::Dataset::totalsReady);
+    tens->requestTotals();
+    twenties->requestTotals();
+    QTest::qWait(50);
+    dropped.reset();
+    ASSERT_TRUE(tensIn.count() > 0 || tensIn.wait(5000));
+    ASSERT_TRUE(twentiesIn.count() > 0 || twentiesIn.wait(5000));
+    EXPECT_EQ(tens->recordCount(), 10);
+    EXPECT_DOUBLE_EQ(tens->sum("g_kc"), total(19) - total(9));
+    EXPECT_EQ(twenties->recordCount(), 4);
+    EXPECT_DOUBLE_EQ(twenties->sum("g_kc"), total(23) - total(19));
+
+    // the readers kept after those requests do not count as another
+    // workstation once the window's connection is closed
+    tens.reset();
+    twenties.reset();
+    ds.reset();
+    conn.close();
+    EXPECT_TRUE(db::Connection::takeExclusiveUse(path));
+
+    // nor does one still counting when the book is closed: its count stops
+    // and the dataset waiting for it hears nothing
+    conn.open(path, false);
+    auto running = endless();
+    QSignalSpy runningIn(running.get(), &db::Dataset::totalsReady);
+    running->requestTotals();
+    QTest::qWait(200);
+    conn.close();
+    EXPECT_TRUE(db::Connection::takeExclusiveUse(path));
+    QTest::qWait(100);
+    EXPECT_EQ(runningIn.count(), 0);
+    running.reset();
+
+    // and the book reopened totals again on a fresh reader
+    conn.open(path, false);
+    auto again = filtered(QStringLiteral("G00%"));
+    QSignalSpy againIn(again.get(), &db::Dataset::totalsReady);
+    again->requestTotals();
+    ASSERT_TRUE(againIn.wait(5000));
+    EXPECT_EQ(again->recordCount(), 9);
+    EXPECT_DOUBLE_EQ(again->sum("g_kc"), total(9));
+}
+
 }  // namespace

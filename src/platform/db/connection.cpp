@@ -7,7 +7,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QDeadlineTimer>
+#include <QMutex>
 #include <QRandomGenerator>
+#include <QWaitCondition>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -106,6 +109,141 @@ std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook)
     return previous;
 }
 
+// The kept readers of each book, and how many other connections of this
+// process are open to it (the readers go when the last of those closes).
+struct BookReader::Kept {
+    Connection conn;
+    std::atomic<bool> stop{false};
+    QString book;
+    quint64 epoch = 0;   // the book's when taken
+};
+
+namespace {
+constexpr int kKeptReadersPerBook = 2;
+
+struct ReaderShelf {
+    struct Book {
+        QList<BookReader::Kept*> idle;
+        QSet<BookReader::Kept*> out;
+        quint64 epoch = 0;       // bumped by closeAll: readers out then are not kept
+        int others = 0;
+    };
+    QMutex lock;
+    QWaitCondition givenBack;
+    QHash<QString, Book> books;
+};
+
+// never destroyed: a reader given back during the program's exit finds it
+ReaderShelf& shelf()
+{
+    static auto* s = new ReaderShelf;
+    return *s;
+}
+
+QString bookKey(const QString& path)
+{
+    if (path.isEmpty() || path.startsWith(':') || path.startsWith(QLatin1String("file:")))
+        return {};
+    const QFileInfo f(path);
+    const QString canonical = f.canonicalFilePath();
+    return canonical.isEmpty() ? f.absoluteFilePath() : canonical;
+}
+
+int stopRequested(void* kept)
+{
+    return static_cast<BookReader::Kept*>(kept)->stop.load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+void noteOtherConnection(const QString& key, int delta)
+{
+    if (key.isEmpty())
+        return;
+    bool last = false;
+    {
+        ReaderShelf& s = shelf();
+        QMutexLocker l(&s.lock);
+        ReaderShelf::Book& b = s.books[key];
+        b.others += delta;
+        last = b.others <= 0;
+    }
+    if (last)
+        BookReader::closeAll(key);
+}
+}  // namespace
+
+BookReader::BookReader(const QString& path)
+{
+    const QString key = bookKey(path);
+    ReaderShelf& s = shelf();
+    QMutexLocker l(&s.lock);
+    ReaderShelf::Book& b = s.books[key];
+    if (!b.idle.isEmpty()) {
+        m_kept = b.idle.takeLast();
+        b.out.insert(m_kept);
+        return;
+    }
+    m_kept = new Kept;
+    m_kept->book = key;
+    m_kept->epoch = b.epoch;
+    b.out.insert(m_kept);
+    l.unlock();
+    try {
+        m_kept->conn.m_keptReader = true;
+        m_kept->conn.setQuietWaits(true);
+        m_kept->conn.open(path, false);
+        // a stop asked for at any moment ends the statement at its next steps
+        sqlite3_progress_handler(m_kept->conn.handle(), 1000, &stopRequested, m_kept);
+    } catch (...) {
+        l.relock();
+        s.books[key].out.remove(m_kept);
+        s.givenBack.wakeAll();
+        l.unlock();
+        delete m_kept;
+        throw;
+    }
+}
+
+BookReader::~BookReader()
+{
+    ReaderShelf& s = shelf();
+    QMutexLocker l(&s.lock);
+    ReaderShelf::Book& b = s.books[m_kept->book];
+    b.out.remove(m_kept);
+    // kept unless its book was closed meanwhile; else closed here, under
+    // the lock, so a restore waiting for it finds the book free
+    if (b.others > 0 && b.epoch == m_kept->epoch && b.idle.size() < kKeptReadersPerBook) {
+        m_kept->stop = false;
+        b.idle << m_kept;
+    } else {
+        delete m_kept;
+    }
+    s.givenBack.wakeAll();
+}
+
+Connection& BookReader::connection() { return m_kept->conn; }
+
+void BookReader::stop() { m_kept->stop = true; }
+
+void BookReader::closeAll(const QString& path)
+{
+    const QString key = bookKey(path);
+    ReaderShelf& s = shelf();
+    QMutexLocker l(&s.lock);
+    auto it = s.books.find(key);
+    if (it == s.books.end())
+        return;
+    ++it->epoch;
+    const QList<Kept*> idle = std::exchange(it->idle, {});
+    for (Kept* k : std::as_const(it->out))
+        k->stop = true;
+    // a stopped statement ends within a few steps; the wait is bounded all
+    // the same, so a reader stuck opening cannot hold the caller forever
+    QDeadlineTimer deadline(5000);
+    while (!s.books[key].out.isEmpty() && s.givenBack.wait(&s.lock, deadline)) {
+    }
+    qDeleteAll(idle);
+}
+
 Connection::ExclusiveUse::~ExclusiveUse()
 {
     if (m_fd >= 0)
@@ -117,6 +255,7 @@ std::unique_ptr<Connection::ExclusiveUse> Connection::takeExclusiveUse(const QSt
     const int fd = openUsersFile(path);
     if (fd < 0)
         return std::make_unique<ExclusiveUse>(-1);   // nothing to tell by: no one has marked it either
+    BookReader::closeAll(path);   // this process's own readers are no other workstation
     if (!lockByte(fd, F_WRLCK, kPresenceByte)) {
         ::close(fd);
         return nullptr;
@@ -244,6 +383,10 @@ void Connection::open(const QString& path, bool create)
     m_depth = 0;
     m_rollbackOnly = false;
     invalidateSchema();
+    if (!m_keptReader) {
+        m_bookKey = bookKey(path);
+        noteOtherConnection(m_bookKey, 1);
+    }
 }
 
 void Connection::close()
@@ -263,6 +406,7 @@ void Connection::close()
         m_usersFd = -1;
     }
     invalidateSchema();
+    noteOtherConnection(std::exchange(m_bookKey, {}), -1);
 }
 
 void Connection::invalidateSchema()

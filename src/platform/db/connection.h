@@ -152,6 +152,7 @@ public:
 
 private:
     friend class BookCopy;
+    friend class BookReader;
     static int busyHandler(void* self, int count);
     void endWait();
     void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
@@ -168,6 +169,8 @@ private:
 
     sqlite3* m_db = nullptr;
     QString m_path;
+    QString m_bookKey;             // the book's file as the kept readers know it
+    bool m_keptReader = false;     // one of BookReader's
     int m_usersFd = -1;            // the book's "-users" file: presence and turn locks
     int m_busyTimeoutMs = 5000;
     qint64 m_waitStartMs = -1;     // when the current wait began, -1 when none
@@ -181,6 +184,33 @@ private:
     QHash<QString, QStringList> m_translations;
     QHash<QByteArray, CachedStatement> m_statements;
     quint64 m_statementClock = 0;
+};
+
+// A connection of a worker thread that reads a book (a grid's count and
+// totals), taken from the few the process keeps open to each book between
+// jobs, so a job finds SQLite's page cache warm instead of reading every
+// page again. A kept reader is in the book as any connection is (a restore
+// would see another workstation), so the kept readers of a book are closed,
+// and a job running on one stopped, when the last other connection of this
+// process to the book closes and before exclusive use of it is taken.
+class BookReader {
+public:
+    // Throws DbError when the book cannot be opened.
+    explicit BookReader(const QString& path);
+    ~BookReader();   // gives the connection back, to be kept or closed
+    BookReader(const BookReader&) = delete;
+    BookReader& operator=(const BookReader&) = delete;
+    Connection& connection();
+    // From any thread: the statement running on it fails (DbError), as
+    // does any started later.
+    void stop();
+    // Closes the kept readers of the book at path, stopping those in use
+    // and waiting until they are given back.
+    static void closeAll(const QString& path);
+    struct Kept;
+
+private:
+    Kept* m_kept;
 };
 
 // A backup of a book into a file, made on a read connection of its own so it

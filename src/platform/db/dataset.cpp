@@ -5,6 +5,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <limits>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sqlite3.h>
 
 namespace db {
@@ -380,14 +383,14 @@ bool Dataset::totalsKnown() const
     return true;
 }
 
-// A count or totals being worked out on another thread. The owner is
-// cleared (under the lock) when the dataset goes or reopens, so the result
-// is posted only to a dataset that still waits for it; the running
-// statement is interrupted then.
+// A count or totals being worked out on another thread, on one of the
+// book's kept readers. The owner is cleared (under the lock) when the
+// dataset goes or reopens, so the result is posted only to a dataset that
+// still waits for it; the running statement is stopped then.
 struct TotalsJob {
     QMutex lock;
     Dataset* owner = nullptr;
-    sqlite3* handle = nullptr;
+    BookReader* reader = nullptr;
 };
 
 void Dataset::dropTotalsJob()
@@ -396,8 +399,8 @@ void Dataset::dropTotalsJob()
         return;
     QMutexLocker l(&m_totalsJob->lock);
     m_totalsJob->owner = nullptr;
-    if (m_totalsJob->handle)
-        sqlite3_interrupt(m_totalsJob->handle);
+    if (m_totalsJob->reader)
+        m_totalsJob->reader->stop();
     l.unlock();
     m_totalsJob.reset();
 }
@@ -438,24 +441,27 @@ void Dataset::requestTotals()
         QVector<QVariant> row;
         bool ok = false;
         try {
-            Connection c;
-            c.setQuietWaits(true);
-            c.open(path, false);
+            BookReader reader(path);
             {
                 QMutexLocker l(&job->lock);
                 if (!job->owner)
                     return;
-                job->handle = c.handle();
+                job->reader = &reader;
             }
             try {
-                row = c.queryNative(sql, params).rows.value(0);
+                row = reader.connection().queryNative(sql, params).rows.value(0);
                 ok = true;
             } catch (const DbError&) {
             }
             QMutexLocker l(&job->lock);
-            job->handle = nullptr;
+            job->reader = nullptr;
         } catch (const DbError&) {
         }
+#if defined(__GLIBC__)
+        // a total over a large result sorts and groups in memory on this
+        // thread; its heap keeps the freed pages resident unless given back
+        malloc_trim(0);
+#endif
         QMutexLocker l(&job->lock);
         if (!job->owner)
             return;
@@ -468,8 +474,10 @@ void Dataset::requestTotals()
             owner->m_totalsJob.reset();
             if (ok)
                 owner->takeTotals(row, keys);
+            else if (owner->m_conn->isOpen())
+                owner->computeTotals();   // the book could not be read there: here, then
             else
-                owner->computeTotals();   // the book could not be opened again: here, then
+                return;   // the book was closed (a restore): nothing to total
             emit owner->totalsReady();
         }, Qt::QueuedConnection);
     });
