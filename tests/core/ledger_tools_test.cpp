@@ -283,7 +283,8 @@ TEST_F(LedgerTools, WholeLedgerRunWritesEveryFigureThatDiffers)
         SCOPED_TRACE(c.what);
         exec("delete from jxc_goodslist");
         exec("delete from jxc_kcsp");
-        exec("update jxc_goods set g_pjjj=case when g_sn='a1' then 7 else 5 end");
+        // the second row of the code (added last) holds another average
+        exec("update jxc_goods set g_pjjj=case when rowid=(select max(rowid) from jxc_goods) then 7 else 5 end");
         stock("A1", "100001", 4, 5);
         exec(QStringLiteral("update jxc_kcsp set kc_xssl=%1").arg(QLatin1String(c.storedSold)));
         // no receipt first: the pair starts at the goods' average
