@@ -12,6 +12,7 @@
 #include <QPair>
 #include <QSet>
 #include <QVector>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -48,6 +49,13 @@ void foldDuplicateStockRows(const QString& warehouse)
         qint64 id;
         double qty, sold;
     };
+    {
+        // by the index alone: a book without doubles reads no stock row
+        Stmt any("select 1 from jxc_kcsp where (?1='-1' or ck_sn=?1) group by g_sn,ck_sn having count(*)>1 limit 1");
+        any.bind(1, warehouse);
+        if (!any.step())
+            return;
+    }
     std::vector<Kept> kept;
     {
         Stmt s("select min(id),round(total(kc_sl),6),round(total(kc_xssl),6) from jxc_kcsp where "
@@ -153,11 +161,15 @@ bool sameFolded(const unsigned char* p, int n, const QByteArray& key)
 // an empty one).
 struct StockRow {
     qint64 id = 0;
-    QString goods, warehouse;
+    QByteArray goods, warehouse;   // as stored (UTF-8)
+    bool noWarehouse = false;      // ck_sn is NULL
     QByteArray goodsKey, warehouseKey;
     bool hasCost = false;   // kc_cbj holds a number: a run that finds it right leaves it
     double cost = 0;
     bool keepsSold = false;  // kc_xssl is kept (not empty) and can take the sales' total
+    bool hasSoldFigure = false;   // kc_xssl holds a number, storedSold
+    double storedSold = 0;
+    double goodsCost = 0;   // the goods' g_pjjj, read when every pair starts empty
     int sameKey = -1;       // the next stock row of the same goods and warehouse
     bool walked = false;
     bool sold = false;      // the walk met sales rows, their quantities added in soldQty
@@ -169,13 +181,13 @@ using Key = QPair<QByteArray, QByteArray>;
 class PairWalk {
 public:
     explicit PairWalk(const ledger::Balance& base) : Q(base.qty), V(base.value), P(base.cost) {}
-    // One ledger row in order; answers whether its stored figures differ
-    // from the walked ones (then they are in P, Q0, V0, Q, V).
-    bool step(const Stmt& row)
+    // One ledger row in order, its code read by the caller; answers whether
+    // its stored figures differ from the walked ones (then they are in P,
+    // Q0, V0, Q, V).
+    bool step(const Stmt& row, const unsigned char* flag, int flagLength)
     {
         const double s = row.num(4), price = row.num(5);
-        const unsigned char* flag = row.rawText(3);
-        const KindRule rule = ruleOfStored(flag, row.bytes(3), s);
+        const KindRule rule = ruleOfStored(flag, flagLength, s);
         Q0 = Q;
         V0 = V;
         double B = 0;
@@ -203,10 +215,12 @@ public:
             P = price;
         P = roundTo(P, amountDecimals);
         V = Q == 0 ? 0 : roundTo(P * Q, totals);
-        for (int c = 6; c <= 10; ++c)
-            if (row.isNull(c))
-                return true;
-        return row.num(8) != P || row.num(6) != Q0 || row.num(7) != V0 || row.num(9) != Q || row.num(10) != V;
+        // an empty figure reads as 0: only then is its type asked
+        auto differs = [&row](int c, double walked) {
+            const double stored = row.num(c);
+            return stored != walked || (stored == 0 && row.isNull(c));
+        };
+        return differs(8, P) || differs(6, Q0) || differs(7, V0) || differs(9, Q) || differs(10, V);
     }
 
     double Q = 0, V = 0, P = 0, Q0 = 0, V0 = 0;
@@ -227,6 +241,9 @@ public:
         s.bind(1, from);
         m_noneBefore = !s.step();
     }
+    // Every pair starts empty at its goods' average, read with the stock
+    // rows.
+    bool noneBefore() const { return m_noneBefore; }
     // The walk meets every row of each goods and warehouse.
     bool wholeLedger() const
     {
@@ -238,22 +255,14 @@ public:
     ledger::Balance of(const StockRow& s)
     {
         if (!m_noneBefore)
-            return ledger::balanceBefore(s.goods, s.warehouse, m_from);
-        if (m_goods != s.goodsKey || !m_known) {
-            Stmt g("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
-            g.bind(1, s.goods);
-            m_cost = g.step() ? g.num(0) : 0;
-            m_goods = s.goodsKey;
-            m_known = true;
-        }
-        return {0, m_cost, 0};
+            return ledger::balanceBefore(QString::fromUtf8(s.goods),
+                                         s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse), m_from);
+        return {0, s.goodsCost, 0};
     }
 
 private:
     QString m_from;
-    bool m_noneBefore = false, m_known = false;
-    QByteArray m_goods;
-    double m_cost = 0;
+    bool m_noneBefore = false;
 };
 
 // The pass over the ledger in the order of the walk. The start date and the
@@ -283,15 +292,46 @@ bool totalIsPlainSum()
     return plain;
 }
 
+// The stored average of the goods rows of one code, as the run found them.
+struct GoodsAverage {
+    double first = 0;       // of the first row, as a look-up by the goods index finds it
+    bool allSame = true;    // every row holds the number `first`
+};
+
+// The goods rows by code (letters without case), in one pass over the goods
+// instead of a look-up per goods.
+QHash<QByteArray, GoodsAverage> storedGoodsAverages()
+{
+    QHash<QByteArray, GoodsAverage> out;
+    Stmt g("select g_sn,g_pjjj,typeof(g_pjjj) in ('integer','real') from jxc_goods where g_sn is not null "
+           "order by rowid");
+    while (g.step()) {
+        const QByteArray key = folded(reinterpret_cast<const char*>(g.rawText(0)), g.bytes(0));
+        const double avg = g.num(1);
+        const bool number = g.int64(2) != 0;
+        const auto it = out.find(key);
+        if (it == out.end())
+            out.insert(key, {avg, number});
+        else if (it->allSame && !(number && avg == it->first))
+            it->allSame = false;
+    }
+    return out;
+}
+
 // The goods' averages from their stock rows, after the pass set their
 // costs; one whose average stands is not written.
-void refreshGoodsAverages(const QString& warehouse)
+void refreshGoodsAverages(const QString& warehouse, const QHash<QByteArray, GoodsAverage>& stored)
 {
     Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2 and g_pjjj is not ?1");
     for (const auto& [goods, avg] : ledger::goodsAverages(warehouse)) {
         if (avg == QLatin1String("-1"))
             continue;
-        upd.bind(1, avg.toDouble());
+        const double value = avg.toDouble();
+        const QByteArray g = goods.toUtf8();
+        const auto it = stored.constFind(folded(g.constData(), g.size()));
+        if (it == stored.cend() || (it->allSame && it->first == value))
+            continue;   // no goods row of the code, or all of them hold it
+        upd.bind(1, value);
         upd.bind(2, goods);
         upd.step();
         upd.reset();
@@ -321,6 +361,10 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
         tell(progress, 0, 0);
         foldDuplicateStockRows(warehouse);
 
+        Bases bases(fromDate);
+        // the pass reads the goods' averages (where every pair starts at
+        // one) and leaves them to the phase after it
+        const QHash<QByteArray, GoodsAverage> storedAverages = storedGoodsAverages();
         // in the order of the pass: the stock rows of a goods follow each
         // other
         std::vector<StockRow> stock;
@@ -330,14 +374,52 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             // a stock row without a warehouse has no sales (they match
             // none), one of the same goods with an empty warehouse does
             Stmt s("select id,g_sn,ck_sn,kc_cbj,typeof(kc_cbj) in ('integer','real'),"
-                   "kc_xssl is not null and kc_xssl<>'' and ck_sn is not null from jxc_kcsp where "
+                   "kc_xssl is not null and kc_xssl<>'' and ck_sn is not null,"
+                   "typeof(kc_xssl) in ('integer','real'),kc_xssl from jxc_kcsp where "
                    "g_sn<>'00000000' and (?1='-1' or ck_sn=?1) order by g_sn,ck_sn");
             s.bind(1, warehouse);
+            {
+                Stmt n("select count(*) from jxc_kcsp");
+                stock.reserve(n.step() ? size_t(n.int64(0)) : 0);
+            }
+            // the keys of a goods' rows and of a warehouse are shared, not
+            // made again for each stock row
+            std::vector<QByteArray> warehouseKeys;
             while (s.step()) {
-                StockRow row{s.int64(0), s.text(1), s.text(2), {}, {}, s.int64(4) != 0, s.num(3), s.int64(5) != 0};
-                const QByteArray g = row.goods.toUtf8(), w = row.warehouse.toUtf8();
-                row.goodsKey = folded(g.constData(), g.size());
-                row.warehouseKey = folded(w.constData(), w.size());
+                StockRow row;
+                row.id = s.int64(0);
+                const auto* g = s.rawText(1);
+                const int gn = s.bytes(1);
+                const auto* w = s.rawText(2);
+                const int wn = s.bytes(2);
+                row.noWarehouse = !w;
+                if (!bases.noneBefore()) {
+                    row.goods = QByteArray(reinterpret_cast<const char*>(g), gn);
+                    if (w)
+                        row.warehouse = QByteArray(reinterpret_cast<const char*>(w), wn);
+                }
+                row.hasCost = s.int64(4) != 0;
+                row.cost = s.num(3);
+                row.keepsSold = s.int64(5) != 0;
+                row.hasSoldFigure = s.int64(6) != 0;
+                row.storedSold = s.num(7);
+                if (!stock.empty() && sameFolded(g, gn, stock.back().goodsKey)) {
+                    row.goodsKey = stock.back().goodsKey;
+                    row.goodsCost = stock.back().goodsCost;
+                } else {
+                    row.goodsKey = folded(reinterpret_cast<const char*>(g), gn);
+                    const auto cost = storedAverages.constFind(row.goodsKey);
+                    row.goodsCost = cost == storedAverages.cend() ? 0 : cost->first;
+                }
+                const auto known = std::find_if(warehouseKeys.cbegin(), warehouseKeys.cend(),
+                                                [&](const QByteArray& k) { return sameFolded(w, wn, k); });
+                if (known != warehouseKeys.cend()) {
+                    row.warehouseKey = *known;
+                } else {
+                    row.warehouseKey = folded(reinterpret_cast<const char*>(w), wn);
+                    if (warehouseKeys.size() < 64)
+                        warehouseKeys.push_back(row.warehouseKey);
+                }
                 const Key key{row.goodsKey, row.warehouseKey};
                 const auto it = byKey.constFind(key);
                 if (it == byKey.cend()) {
@@ -366,7 +448,6 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
         };
         tell(progress, 0, total);
 
-        Bases bases(fromDate);
         // The sold quantities come from the walk when it meets every row of
         // each pair, added in the order total() adds them; else from a
         // second look at the ledger after it.
@@ -388,7 +469,11 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                     setCost.step();
                     setCost.reset();
                 }
-                if (soldByWalk && sold && s.keepsSold) {
+                // a whole sum SQLite's round leaves as it is: a stored figure
+                // equal to it stands
+                const bool soldStands = s.hasSoldFigure && soldQty == std::trunc(soldQty) &&
+                                        std::fabs(soldQty) < 1e9 && s.storedSold == soldQty;
+                if (soldByWalk && sold && s.keepsSold && !soldStands) {
                     setSold.bind(1, soldQty);
                     setSold.bind(2, s.id);
                     setSold.step();
@@ -490,7 +575,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                     sold = true;
                     soldQty += scan.num(4);
                 }
-                if (!walk->step(scan))
+                if (!walk->step(scan, flag, flagLength))
                     continue;
                 changed.push_back({scan.int64(0), walk->P, walk->Q0, walk->V0, walk->Q, walk->V});
                 if (changed.size() >= 4096)
@@ -514,7 +599,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             }
         }
         phaseDone();
-        refreshGoodsAverages(warehouse);
+        refreshGoodsAverages(warehouse, storedAverages);
         phaseDone();
 
         // the goods totals of the goods kept in the warehouse (all goods

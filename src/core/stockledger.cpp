@@ -173,10 +173,13 @@ QString goodsAverage(const QString& goods)
 QVector<QPair<QString, QString>> goodsAverages(const QString& warehouse)
 {
     // by the goods index, as goodsAverage sums a goods' rows: the same order
-    // gives the same sums
-    Stmt s("select g_sn,sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn in (select g_sn from jxc_kcsp "
-           "where g_sn<>?2 and (?1='-1' or ck_sn=?1)) group by g_sn");
-    s.bind(1, warehouse);
+    // gives the same sums; every goods needs no list of the warehouse's
+    const bool all = warehouse == QLatin1String("-1");
+    Stmt s(all ? "select g_sn,sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn<>?2 group by g_sn"
+               : "select g_sn,sum(kc_cbj*kc_sl),sum(kc_sl) from jxc_kcsp where g_sn in (select g_sn from jxc_kcsp "
+                 "where g_sn<>?2 and ck_sn=?1) group by g_sn");
+    if (!all)
+        s.bind(1, warehouse);
     s.bind(2, QString::fromLatin1(discountGoods()));
     QVector<QPair<QString, QString>> out;
     while (s.step())

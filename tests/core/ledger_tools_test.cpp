@@ -263,6 +263,41 @@ TEST_F(LedgerTools, WholeLedgerAndDatedRunsAgreeAndARepeatWritesNothing)
     EXPECT_EQ(snapshot().toStdString(), whole.toStdString());
 }
 
+// The figures a run reads before it writes (the goods' averages, the sold
+// quantities) are written wherever any row differs: two goods rows of one
+// code with different averages both take the new one, and a pair starts at
+// the first's; a stored sold quantity stands only when it is the sum.
+TEST_F(LedgerTools, WholeLedgerRunWritesEveryFigureThatDiffers)
+{
+    struct Case {
+        const char* what;
+        const char* storedSold;
+    } cases[] = {
+        {"the sum as a whole number", "2"},
+        {"a hair above the sum", "2.0000001"},
+        {"another number", "3"},
+        {"a text", "'x'"},
+    };
+    exec("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_cbj) values ('a1','商品a1',0,7,7)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        exec("delete from jxc_kcsp");
+        // the second row of the code (added last) holds another average
+        exec("update jxc_goods set g_pjjj=case when rowid=(select max(rowid) from jxc_goods) then 7 else 5 end");
+        stock("A1", "100001", 4, 5);
+        exec(QStringLiteral("update jxc_kcsp set kc_xssl=%1").arg(QLatin1String(c.storedSold)));
+        // no receipt first: the pair starts at the goods' average
+        const qint64 sale = row("xs", "2026-02-01", "A1", "100001", 2, 30);
+
+        ledgertools::recalcLedger("2026-01-01", "-1");
+
+        EXPECT_EQ(running(sale), "-2/5/-10");
+        EXPECT_EQ(cells("select kc_cbj,kc_xssl from jxc_kcsp"), "5/2");
+        EXPECT_EQ(cells("select count(*),min(g_pjjj),max(g_pjjj) from jxc_goods where g_sn='A1'"), "2/5/5");
+    }
+}
+
 // A run for one warehouse from a date writes nothing of another warehouse
 // nor anything dated before; duplicate stock rows become one without losing
 // their quantities.
