@@ -88,14 +88,6 @@ qint64 insertLine(const DocKindDef& k, const QString& number, const Line& l, boo
     return conn().lastInsertId();
 }
 
-Outcome refused(const QString& text, bool stale = false)
-{
-    Outcome o;
-    o.refusal = text;
-    o.stale = stale;
-    return o;
-}
-
 // The pending head a pending page shows, read inside the caller's transaction.
 struct PendingHead {
     qint64 id = 0;
