@@ -88,14 +88,6 @@ qint64 insertLine(const DocKindDef& k, const QString& number, const Line& l, boo
     return conn().lastInsertId();
 }
 
-Outcome refused(const QString& text, bool stale = false)
-{
-    Outcome o;
-    o.refusal = text;
-    o.stale = stale;
-    return o;
-}
-
 // The pending head a pending page shows, read inside the caller's transaction.
 struct PendingHead {
     qint64 id = 0;
@@ -164,6 +156,24 @@ Outcome checkTarget(const DocKindDef& k, const Doc& d)
         return {};
     PendingHead h;
     return checkPending(k, d, h);
+}
+
+// Inside the transaction: the document's check, then the line's.
+Outcome checkTargetLine(const DocKindDef& k, const Doc& d, qint64 lineId)
+{
+    Outcome o = checkTarget(k, d);
+    if (o.ok())
+        o = checkLine(k, d, lineId);
+    return o;
+}
+
+// An approved document of the kind holds the number.
+bool approvedHolds(const DocKindDef& k, const QString& number)
+{
+    return any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
+                   .arg(k.headTable, k.headStatus, k.headKindColumn)
+                   .arg(k.headKindValue),
+               db::Params::of({{"r", number}}));
 }
 
 // Balances the lines to the paid amount (settlement 0) with the kind's rule.
@@ -500,10 +510,7 @@ Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& da
     Outcome o = checkTarget(k, d);
     if (!o.ok())
         return o;
-    if (!any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
-                 .arg(r.headTable, r.headStatus, r.headKindColumn)
-                 .arg(r.headKindValue),
-             db::Params::of({{"r", fromNumber}})))
+    if (!approvedHolds(r, fromNumber))
         return refused(QStringLiteral("%1%2已不是已审核的单据，不能退回！").arg(r.text, fromNumber), true);
     o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
     const db::Params n = db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}});
@@ -533,10 +540,7 @@ Outcome releaseOutstanding(const DocKindDef& k, const QString& number)
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    if (!any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
-                 .arg(k.headTable, k.headStatus, k.headKindColumn)
-                 .arg(k.headKindValue),
-             db::Params::of({{"r", number}})))
+    if (!approvedHolds(k, number))
         return refused(QStringLiteral("%1%2已不是已审核的单据！").arg(k.text, number), true);
     const db::Params r = db::Params::of({{"r", number}});
     c.execNative(QStringLiteral("update %1 set %2=%3-%4 where %3>%4+%2 and gl_djh=:r")
@@ -564,9 +568,7 @@ Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    Outcome o = checkTarget(k, d);
-    if (o.ok())
-        o = checkLine(k, d, lineId);
+    Outcome o = checkTargetLine(k, d, lineId);
     if (!o.ok())
         return o;
     const int n = lineAmountDecimals();
@@ -603,9 +605,7 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    Outcome o = checkTarget(k, d);
-    if (o.ok())
-        o = checkLine(k, d, lineId);
+    Outcome o = checkTargetLine(k, d, lineId);
     if (!o.ok())
         return o;
     db::Params p;
@@ -635,10 +635,7 @@ Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
 {
     db::Connection& c = conn();
     db::Transaction t(c);
-    PendingHead h;
-    Outcome o = d.isDraft() ? Outcome{} : checkPending(k, d, h);
-    if (o.ok())
-        o = checkLine(k, d, lineId);
+    Outcome o = checkTargetLine(k, d, lineId);
     if (!o.ok())
         return o;
     o.number = d.number;

@@ -42,6 +42,15 @@ struct Outcome {
     bool ok() const { return refusal.isEmpty() && !declined; }
 };
 
+// Nothing written, and why; stale when the document changed under the window.
+inline Outcome refused(const QString& text, bool stale = false)
+{
+    Outcome o;
+    o.refusal = text;
+    o.stale = stale;
+    return o;
+}
+
 // A question to the operator (asked before any transaction opens); true
 // goes on.
 using Ask = std::function<bool(const QString& question)>;

@@ -146,13 +146,7 @@ bool partyExists(const Kind& k, const QString& code)
                 .rows.isEmpty();
 }
 
-docs::Outcome refused(const QString& text, bool stale = false)
-{
-    docs::Outcome o;
-    o.refusal = text;
-    o.stale = stale;
-    return o;
-}
+using docs::refused;
 
 docs::Outcome declined()
 {

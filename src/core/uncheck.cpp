@@ -89,14 +89,6 @@ QString laterRefusal(const DocKindDef& k, const QString& number, const HeadInfo&
     return allowed == QLatin1String("ok") ? QString() : allowed;
 }
 
-docs::Outcome refused(const QString& text, bool stale = false)
-{
-    docs::Outcome o;
-    o.refusal = text;
-    o.stale = stale;
-    return o;
-}
-
 }  // namespace
 
 namespace docs {

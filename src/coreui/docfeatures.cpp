@@ -8,6 +8,7 @@
 #include "coreui/formats.h"
 #include "coreui/kitchooser.h"
 #include "coreui/unapprove.h"
+#include "coreui/inputrules.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -195,7 +196,7 @@ bool TF_DocFrame::saveStockAllows()
 {
     if (m_kind.saveStockVerb.isEmpty())
         return true;
-    const bool negativeAllowed = !(sysParams.cs_kc == QLatin1String("0") || sysParams.cs_kc == QLatin1String("False"));
+    const bool negativeAllowed = !settingOff(sysParams.cs_kc);
     const QString verb = m_kind.saveStockVerb;
     const QString refuse = QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n不能%2。");
     const db::Params p = db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"ck", warehouseKey()}});
@@ -271,7 +272,7 @@ void TF_DocFrame::issueKit()
                                       db::Params::of({{"kit", kit}, {"ck", ck}}));
     if (!shortPart.rows.isEmpty()) {
         const QString c = shortPart.rows[0][0].toString();
-        if (sysParams.cs_kc == QLatin1String("0") || sysParams.cs_kc == QLatin1String("False")) {
+        if (settingOff(sysParams.cs_kc)) {
             showMessage(QStringLiteral("至少一个配料：%1，库存数量小于出库数量，不能出库！").arg(c));
             return;
         }

@@ -22,6 +22,25 @@ QString unreadableWorkbookText()
     return QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！");
 }
 
+void StagedVerdict::checkGoods(const QString& sn, const QString& name)
+{
+    const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
+                                           db::Params::of({{"g", sn}}));
+    if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
+        nameDiffers();
+    if (g.rows.isEmpty())
+        refuse(QStringLiteral("商品不存在"));
+}
+
+double StagedNumbers::read(int title, const QString& text, numberinput::Sign sign)
+{
+    QString why;
+    const std::optional<double> v = numberinput::read(text, sign, &why);
+    if (!v && refusal.isEmpty())
+        refusal = numberinput::cellRefusal(row + 1, titles[title], why);
+    return v.value_or(0.0);
+}
+
 bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet)
 {
     office::Sheet s;

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/numberinput.h"
 #include "platform/office/excel.h"
 
 #include <QDialog>
@@ -75,6 +76,19 @@ struct StagedVerdict {
             refuse(QStringLiteral("数量不能为零或负数"));
     }
     bool refused() const { return verdict == 2; }
+    // The goods by its number in the book: missing, the row is refused;
+    // named otherwise there, a warning.
+    void checkGoods(const QString& sn, const QString& name);
+};
+
+// The number cells of one staged row (row as stageSheet counts it): a cell
+// that is no number reads as 0, and the first such cell gives the row's
+// refusal, naming the cell by its title.
+struct StagedNumbers {
+    int row;
+    const QStringList& titles;
+    QString refusal;
+    double read(int title, const QString& text, numberinput::Sign sign = numberinput::Sign::Any);
 };
 
 // What tells one sheet import from another on its two pages.

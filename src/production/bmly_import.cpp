@@ -48,16 +48,8 @@ bool TF_Bmly_Import::readFile(const QString& path)
         const QString sn = text(r, 0);
         const QString name = text(r, 1);
         const QString slText = sheet.numberText(r, 2);
-        // a cell that is no number refuses its row, naming the cell
-        QString refusal;
-        double sl = 0;
-        if (!slText.isEmpty()) {
-            const std::optional<double> v = numberinput::read(slText, numberinput::Sign::Any, &refusal);
-            if (v)
-                sl = *v;
-            else
-                refusal = numberinput::cellRefusal(r + 1, titles[2], refusal);
-        }
+        StagedNumbers cells{r, titles};
+        const double sl = slText.isEmpty() ? 0 : cells.read(2, slText);
         // the goods as the warehouse holds them
         const db::Result g = accountDb().query(
             QStringLiteral("select a.g_name from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and a.g_sn=:g and b.ck_sn=:w"),
@@ -66,8 +58,8 @@ bool TF_Bmly_Import::readFile(const QString& path)
         if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
             v.nameDiffers();
         v.checkQuantity(slText, sl);
-        if (!refusal.isEmpty())
-            v.refuse(refusal);
+        if (!cells.refusal.isEmpty())
+            v.refuse(cells.refusal);
         if (g.rows.isEmpty())
             v.refuse(QStringLiteral("商品不存在"));
         const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);

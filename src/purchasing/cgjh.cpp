@@ -15,6 +15,7 @@
 #include "coreui/combos.h"
 #include "coreui/formats.h"
 #include "coreui/unapprove.h"
+#include "coreui/inputrules.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -186,7 +187,7 @@ void TF_Cgjh::btnOKClick()
 {
     if (!entryComplete())
         return;
-    const bool approveNow = !(sysParams.cs_shdj == QLatin1String("0") || sysParams.cs_shdj == QLatin1String("False"));
+    const bool approveNow = !settingOff(sysParams.cs_shdj);
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“采购入库查询”中取消审核！")
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");

@@ -63,26 +63,14 @@ bool TF_Cgjh_Import::readFile(const QString& path)
         const QString slText = number(r, 3);
         // A cell that is no number the book can hold, or a negative
         // price, refuses its row, naming the cell; the other rows stay.
-        QString refusal;
-        auto numberOf = [&](int i, const QString& text, numberinput::Sign sign) {
-            QString why;
-            const std::optional<double> v = numberinput::read(text, sign, &why);
-            if (!v && refusal.isEmpty())
-                refusal = numberinput::cellRefusal(r + 1, titles[i], why);
-            return v.value_or(0.0);
-        };
-        const double dj = numberOf(2, djText, numberinput::Sign::NotNegative);
-        const double sl = slText.isEmpty() ? 0 : numberOf(3, slText, numberinput::Sign::Any);
+        StagedNumbers cells{r, titles};
+        const double dj = cells.read(2, djText, numberinput::Sign::NotNegative);
+        const double sl = slText.isEmpty() ? 0 : cells.read(3, slText);
         StagedVerdict v;
-        const db::Result g = accountDb().query(QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"),
-                                               db::Params::of({{"g", sn}}));
-        if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
-            v.nameDiffers();
-        if (g.rows.isEmpty())
-            v.refuse(QStringLiteral("商品不存在"));
+        v.checkGoods(sn, name);
         v.checkQuantity(slText, sl);
-        if (!refusal.isEmpty())
-            v.refuse(refusal);
+        if (!cells.refusal.isEmpty())
+            v.refuse(cells.refusal);
         const double zje = lineAmount(dj, sl);
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
                                         "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),

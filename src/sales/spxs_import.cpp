@@ -52,24 +52,12 @@ bool TF_Spxs_Import::readFile(const QString& path)
         const QString rateText = sheet.numberText(r, 3).isEmpty() ? QStringLiteral("1") : sheet.numberText(r, 3);
         const QString slText = sheet.numberText(r, 4);
         // A cell that is no number refuses its row, naming the cell.
-        QString refusal;
-        auto numberOf = [&](int c, const QString& t) {
-            QString why;
-            const std::optional<double> v = numberinput::read(t, numberinput::Sign::Any, &why);
-            if (!v && refusal.isEmpty())
-                refusal = numberinput::cellRefusal(r + 1, titles[c], why);
-            return v.value_or(0.0);
-        };
-        const double dj = numberOf(2, djText);
-        const double rate = numberOf(3, rateText);
-        const double sl = slText.isEmpty() ? 0 : numberOf(4, slText);
+        StagedNumbers cells{r, titles};
+        const double dj = cells.read(2, djText);
+        const double rate = cells.read(3, rateText);
+        const double sl = slText.isEmpty() ? 0 : cells.read(4, slText);
         StagedVerdict v;
-        const db::Result g = accountDb().query(
-            QStringLiteral("select g_name,dw_name,gg_name from jxc_goods where g_sn=:g"), db::Params::of({{"g", sn}}));
-        if (!g.rows.isEmpty() && g.rows[0][0].toString() != name)
-            v.nameDiffers();
-        if (g.rows.isEmpty())
-            v.refuse(QStringLiteral("商品不存在"));
+        v.checkGoods(sn, name);
         v.checkQuantity(slText, sl);
         if (dj < 0)
             v.refuse(QStringLiteral("单价不能为负数"));
@@ -78,8 +66,8 @@ bool TF_Spxs_Import::readFile(const QString& path)
             v.refuse(QStringLiteral("打折率错误"));
         else if (rate < floor)
             v.refuse(QStringLiteral("打折率不能低于最低折扣：%1").arg(sysParams.cs_zdzk));
-        if (!refusal.isEmpty())
-            v.refuse(refusal);
+        if (!cells.refusal.isEmpty())
+            v.refuse(cells.refusal);
         const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);
         accountDb().exec(
             QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_cbj,"

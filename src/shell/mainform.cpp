@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rights.h"
+#include "coreui/inputrules.h"
 #include "platform/db/connection.h"
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
@@ -854,9 +855,9 @@ void TF_MainForm::Timer1Timer()
     Timer1.stop();
     // An empty setting counts as on.
     runAfterModal([this] {
-        if (sysParams.cs_mryt != QLatin1String("0") && sysParams.cs_mryt != QLatin1String("False"))
+        if (!settingOff(sysParams.cs_mryt))
             showWindow(QStringLiteral("TF_Mryt"));
-        if (sysParams.cs_tx != QLatin1String("0") && sysParams.cs_tx != QLatin1String("False"))
+        if (!settingOff(sysParams.cs_tx))
             showWindow(QStringLiteral("TF_Kcbj"));
     });
 }

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "coreui/inputrules.h"
 #include "platform/os/clock.h"
 #include "platform/ui/windowkeys.h"
 
@@ -55,7 +56,7 @@ void TF_Mryt::showTip(const QString& id, const QString& text)
 void TF_Mryt::FormActivate()
 {
     curTipId = QStringLiteral("0");
-    chkShow->setChecked(sysParams.cs_mryt != QLatin1String("0") && sysParams.cs_mryt != QLatin1String("False"));
+    chkShow->setChecked(!settingOff(sysParams.cs_mryt));
     lTip->clear();
     const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     openSelect(QStringLiteral("select top 2 * from jxc_mryt order by mr_state,id"));

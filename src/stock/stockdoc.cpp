@@ -8,6 +8,7 @@
 #include "core/textutil.h"
 #include "core/uncheck.h"
 #include "coreui/combos.h"
+#include "coreui/inputrules.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -41,7 +42,7 @@ TF_StockDoc::TF_StockDoc(const DocKind& kind, const StockTexts& texts, QWidget* 
 
 bool TF_StockDoc::approvesOnSave()
 {
-    return sysParams.cs_shdj != QLatin1String("0") && sysParams.cs_shdj != QLatin1String("False");
+    return !settingOff(sysParams.cs_shdj);
 }
 
 QString TF_StockDoc::secondWarehouseKey() const
