@@ -14,17 +14,22 @@ bool warehousesBound()
     return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
 }
 
-// The conditions of the ledger rows (alias a) every contribution counts.
-QString rowScope(const Filter& f)
+// The warehouse conditions on a ledger column (a.ck_sn or a pair's w.ck_sn).
+QString warehouseScope(const Filter& f, const QString& column)
 {
-    QString s;
     if (f.warehouse != QLatin1String("-1"))
-        s += QStringLiteral(" and a.ck_sn=:w");
-    else if (warehousesBound())
-        s += QStringLiteral(" and a.ck_sn in (select ck_sn from jxc_ckxx where ck_asn like :bound)");
-    if (!f.key.trimmed().isEmpty())
-        s += QStringLiteral(" and (a.g_sn like :k or a.g_jm like :k or a.g_name like :k or a.gg_name like :k)");
-    return s;
+        return QStringLiteral(" and %1=:w").arg(column);
+    if (warehousesBound())
+        return QStringLiteral(" and %1 in (select ck_sn from jxc_ckxx where ck_asn like :bound)").arg(column);
+    return {};
+}
+
+// The goods words on the ledger rows of alias a.
+QString keyScope(const Filter& f)
+{
+    if (f.key.trimmed().isEmpty())
+        return {};
+    return QStringLiteral(" and (a.g_sn like :k or a.g_jm like :k or a.g_name like :k or a.gg_name like :k)");
 }
 
 db::Params params(const Filter& f)
@@ -48,11 +53,10 @@ QList<Statement> fillStatements(const Filter& f)
 {
     QList<Statement> run;
     const db::Params p = params(f);
-    const QString scope = rowScope(f);
     run.append({QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}})});
 
-    // Receipts and issues in one pass over the period's rows. Sales and
-    // customer returns count at their cost when asked.
+    // Receipts and issues in one pass over the period's rows (the date
+    // index). Sales and customer returns count at their cost when asked.
     const QString saleIn = f.atCost ? QStringLiteral("abs(a.gl_zcb)") : QStringLiteral("abs(a.gl_zje)");
     const QString in = QStringLiteral(
         "case when a.g_sn='00000000' then 0 "
@@ -70,36 +74,57 @@ QList<Statement> fillStatements(const Filter& f)
         QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='cj' then coalesce(a.gl_zje,0) else 0 end");
     const QString discountOut =
         QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='xs' then coalesce(a.gl_zje,0) else 0 end");
-    run.append({
-        QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"
-                       "a_name) select a.g_sn,0,0,total(%1),total(%2)+total(%5),total(%3),total(%4)+total(%6),0,0,:op "
-                       "from jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
-                .arg(in.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                     in.arg(QStringLiteral("a.gl_zje"), saleIn), issue.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                     issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
-            scope + QStringLiteral(" group by a.g_sn"),
-        p});
+    const QString moved =
+        QStringLiteral("m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),total(%2)+total(%5),total(%3),"
+                       "total(%4)+total(%6) from jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
+            .arg(in.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
+                 in.arg(QStringLiteral("a.gl_zje"), saleIn), issue.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
+                 issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
+        warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn)");
 
-    // Balances: the last row of each warehouse of the goods before the
-    // period and up to its end. Only the goods listed above when the period
-    // alone counts; otherwise every goods with rows up to the end.
-    const QString pairs =
-        QStringLiteral("select distinct a.g_sn,a.ck_sn from jxc_goodslist a where a.g_sn<>'00000000' and "
-                       "a.gl_kdrq<=:d2") +
-        scope +
-        (f.periodOnly ? QStringLiteral(" and a.g_sn in (select g_sn from jxc_jxchz where a_name=:op)") : QString());
-    auto balance = [&](const QString& columns, const QString& before) {
-        run.append({QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,"
-                                   "hz_glkc,hz_glkczje,a_name) select l.g_sn,") +
-                         columns +
-                         QStringLiteral(",:op from (") + pairs +
-                         QStringLiteral(") p join jxc_goodslist l on l.id=(select x.id from jxc_goodslist x where "
-                                        "x.g_sn=p.g_sn and x.ck_sn=p.ck_sn and x.gl_kdrq") +
-                         before + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)"),
-                     p});
+    // The goods whose balances count: those listed above when the period
+    // alone counts, otherwise every goods of the ledger, each found by one
+    // seek past the previous one in the goods/warehouse index.
+    const QString goods = f.periodOnly
+        ? QStringLiteral("g(g_sn) as (select g_sn from m where g_sn<>'00000000')")
+        : QStringLiteral("g(g_sn) as (select (select x.g_sn from jxc_goodslist x where x.g_sn is not null "
+                         "order by x.g_sn limit 1) union all select (select x.g_sn from jxc_goodslist x where "
+                         "x.g_sn>g.g_sn order by x.g_sn limit 1) from g where g.g_sn is not null)");
+    // Each goods' warehouses the same way (the one asked for directly).
+    const QString pairs = f.warehouse != QLatin1String("-1")
+        ? QStringLiteral("w(g_sn,ck_sn) as (select g_sn,:w from g where g_sn is not null and g_sn<>'00000000')")
+        : QStringLiteral("w(g_sn,ck_sn) as (select g_sn,(select x.ck_sn from jxc_goodslist x where x.g_sn=g.g_sn "
+                         "and x.ck_sn is not null order by x.ck_sn limit 1) from g where g_sn is not null and "
+                         "g_sn<>'00000000' union all select w.g_sn,(select x.ck_sn from jxc_goodslist x where "
+                         "x.g_sn=w.g_sn and x.ck_sn>w.ck_sn order by x.ck_sn limit 1) from w where w.ck_sn is not null)");
+    // A pair counts when one of its rows up to the period's end answers the
+    // goods words, as the period's rows do above.
+    const QString keyed = f.key.trimmed().isEmpty()
+        ? QString()
+        : QStringLiteral(" and exists (select 1 from jxc_goodslist a where a.g_sn=w.g_sn and a.ck_sn=w.ck_sn and "
+                         "a.gl_kdrq<=:d2") + keyScope(f) + QStringLiteral(")");
+    // Balances: the pair's last row before the period opens it and its last
+    // row up to the end closes it, both one seek down the index.
+    auto last = [](const QString& before) {
+        return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and x.gl_kdrq") +
+               before + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)");
     };
-    balance(QStringLiteral("0,0,0,0,0,0,coalesce(l.gl_kc,0),coalesce(l.gl_kczje,0)"), QStringLiteral("<=:d2"));
-    balance(QStringLiteral("coalesce(l.gl_kc,0),coalesce(l.gl_kczje,0),0,0,0,0,0,0"), QStringLiteral("<:d1"));
+    const QString balances =
+        QStringLiteral("b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),"
+                       "coalesce(l.gl_kc,0),coalesce(l.gl_kczje,0) from w join jxc_goodslist l on l.id=") +
+        last(QStringLiteral("<=:d2")) + QStringLiteral(" left join jxc_goodslist o on o.id=") + last(QStringLiteral("<:d1")) +
+        QStringLiteral(" where w.ck_sn is not null") + warehouseScope(f, QStringLiteral("w.ck_sn")) + keyed +
+        QStringLiteral(")");
+
+    // One work row per goods.
+    run.append({QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
+                               "hz_glkczje,a_name) with recursive ") +
+                     moved + QStringLiteral(",") + goods + QStringLiteral(",") + pairs + QStringLiteral(",") + balances +
+                     QStringLiteral(" select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
+                                    "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,"
+                                    "rksl,rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,"
+                                    "kczje,0,0,0,0,glkc,glkczje from b) group by g_sn"),
+                 p});
     return run;
 }
 

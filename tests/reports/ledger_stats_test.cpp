@@ -109,6 +109,55 @@ TEST_F(LedgerStats, SummaryClosingIncludesWarehousesWithoutMovement)
     EXPECT_EQ(summary(one).value("A1"), "6 60 0 0 0 0 6 60");
 }
 
+// Which rows open, move and close a period: the day before opens it, the
+// first and last days (to their last second) move it, the day after is the
+// next period's; a goods first seen in the period opens at nothing, one seen
+// only later or without movement shows only when every goods counts.
+TEST_F(LedgerStats, SummaryBoundsThePeriodByDay)
+{
+    for (const char* g : {"C1", "D1"})
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_pjjj) values ('%1','商品%1','1000',0)")
+                    .arg(QLatin1String(g)));
+    row("qc", "2026-02-01", "A1", "100001", 10, 10);
+    row("cj", "2026-02-28", "A1", "100002", 4, 10);   // no movement in March
+    row("xs", "2026-03-01", "A1", "100001", 2, 30, 10);
+    row("cj", "2026-03-31 18:00:00", "A1", "100001", 3, 10);
+    row("xs", "2026-04-01", "A1", "100001", 1, 30, 10);
+    row("cj", "2026-03-15", "B1", "100002", 5, 10);   // first row in the period
+    row("cj", "2026-04-02", "C1", "100001", 2, 10);   // only after it
+    row("qc", "2026-01-10", "D1", "100001", 7, 10);   // only before it
+    struct Case {
+        const char* name;
+        const char* from;
+        const char* to;
+        const char* warehouse;
+        const char* key;
+        bool periodOnly;
+        QMap<QString, QString> rows;
+    };
+    const QString a1 = "14 140 3 30 2 60 15 150", b1 = "0 0 5 50 0 0 5 50", d1 = "7 70 0 0 0 0 7 70";
+    const Case cases[] = {
+        {"moved goods", "2026-03-01", "2026-03-31", "-1", "", true, {{"A1", a1}, {"B1", b1}}},
+        {"every goods", "2026-03-01", "2026-03-31", "-1", "", false, {{"A1", a1}, {"B1", b1}, {"D1", d1}}},
+        {"one warehouse, moved", "2026-03-01", "2026-03-31", "100002", "", true, {{"B1", b1}}},
+        {"one warehouse, every goods", "2026-03-01", "2026-03-31", "100002", "", false,
+         {{"A1", "4 40 0 0 0 0 4 40"}, {"B1", b1}}},
+        {"goods words", "2026-03-01", "2026-03-31", "-1", "B1", false, {{"B1", b1}}},
+        {"next period", "2026-04-01", "2026-04-30", "-1", "", true,
+         {{"A1", "15 150 0 0 1 30 14 140"}, {"C1", "0 0 2 20 0 0 2 20"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        movementsummary::Filter f;
+        f.from = c.from;
+        f.to = c.to;
+        f.warehouse = c.warehouse;
+        f.key = c.key;
+        f.periodOnly = c.periodOnly;
+        EXPECT_EQ(summary(f), c.rows);
+    }
+}
+
 class SalesmanStats : public AccountFixture {
 protected:
     void SetUp() override
