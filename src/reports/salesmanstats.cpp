@@ -112,19 +112,22 @@ QString ofSalesman(const QString& number)
 
 // Sums of one kind of document, grouped per document; only approved
 // documents have ledger rows, the head's status keeps a half-undone one out.
-// The unary plus and the head's number in the grouping keep SQLite on the
-// date index: through the number index it would walk the whole ledger.
+// For sales the unary plus and the head's number in the grouping keep SQLite
+// on the date index: through the number index it would walk every sale line
+// of the book. Returns are few, so the planner may go from their heads to
+// their lines rather than walk all of the period's ledger rows for them.
 QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text)
 {
+    const QString number = flag == QLatin1String("xs") ? QStringLiteral("+a.gl_djh") : QStringLiteral("a.gl_djh");
     return QStringLiteral(
                "select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,"
                "max(b.%2_yfje) as yfje,max(b.%2_sfje) as sfje,sum(a.gl_lr) as lr,"
                "iif(max(b.%2_yfje)<>0,round(sum(a.gl_lr)*100/max(b.%2_yfje),2),0) as lrl,'%4' as fktype,"
                "max(a.u_name) as uname,max(b.u_sn) as usn,max(b.%2_note) as dnote,max(a.a_name) as aname,"
-               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where +a.gl_djh=b.gl_djh and "
+               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where %5=b.gl_djh and "
                "b.ck_sn=c.ck_sn and a.gl_flag='%3' and b.%2_status=1 and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
                "group by b.gl_djh")
-        .arg(head, p, flag, text);
+        .arg(head, p, flag, text, number);
 }
 
 // The customer, warehouse and document type the query dialog chose; kinds

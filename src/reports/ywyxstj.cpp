@@ -330,7 +330,10 @@ void TF_Ywyxstj::FormActivate()
     if (detail->tKey)
         detail->tKey->clear();
     detail->activate();
-    panel->activate();
+    // The performance walks the period's ledger for every rule; it is worked
+    // out when its page is first shown, not on every opening of the window.
+    if (db::Dataset* q = panel->result())
+        q->close();
 }
 
 namespace {

@@ -81,6 +81,29 @@ TEST_F(SalesmanWindow, ListsEachSalesmanAndTheChosenOnesCustomers)
 }
 
 
+// Opening works out the documents page only; the performance follows when
+// its page is shown, each time afresh after the window is opened again.
+TEST_F(SalesmanWindow, PerformanceIsWorkedOutWhenItsPageIsShown)
+{
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    const auto sold = [w] {
+        DataGrid* g = w->panel->grid();
+        return column(g, "yfje").value(column(g, "u_sn").indexOf("U1"));
+    };
+    EXPECT_FALSE(F_DataModule->Q_Xstj5.active());
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(sold(), "1000");
+
+    exec("update jxc_lsxsd set ls_yfje=1500");
+    w->close();
+    w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    EXPECT_EQ(w->cxPage->currentIndex(), 0);
+    EXPECT_FALSE(F_DataModule->Q_Xstj5.active());
+    w->cxPage->setCurrentIndex(1);
+    EXPECT_EQ(sold(), "1500");
+}
+
+
 // The sales detail page, which the window opens on: the salesman by his
 // code (a namesake's sale is not his), a return negative, the query
 // dialog's document type, the pages printed.
