@@ -31,11 +31,17 @@ const IndexDef kIndexes[] = {
     {"jxc_thsp", "ix_thsp_goods", "g_sn"},
     {"jxc_xsthsp", "ix_xsthsp_goods", "g_sn"},
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
-    {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
+    // a pair's ledger rows by date, with the balance so that the stock
+    // check compares each pair's last balance without reading the row
+    {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id,gl_kc"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
     // the statistics and statements list a period's ledger rows newest first
-    {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id"},
-    {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
+    // newest first, with the kind, so that a list of some kinds (issues,
+    // returns) passes the period's other rows without reading them
+    {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id,gl_flag"},
+    // with the figures the stock query sums per goods, so the sums read
+    // the index alone
+    {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn,kc_sl,kc_xssl,kc_cbj"},
     {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},
     {"jxc_ysyfk", "ix_ysyfk_djh", "gl_djh"},
     {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},
@@ -67,12 +73,18 @@ const IndexDef kIndexes[] = {
     {"jxc_scjgdpl", "ix_scjgdpl_djh", "gl_djh"},
 };
 
-bool indexExists(const QString& name)
+// The columns an existing index was made with ("" when there is none),
+// spaces left out.
+QString indexColumns(const QString& name)
 {
     const db::Result r = accountDb().queryNative(
-        QStringLiteral("select 1 from sqlite_master where type='index' and name=:n"),
+        QStringLiteral("select sql from sqlite_master where type='index' and name=:n"),
         db::Params{{{QStringLiteral("n"), name}}, {}});
-    return !r.rows.isEmpty();
+    if (r.rows.isEmpty())
+        return {};
+    const QString sql = r.rows[0].value(0).toString();
+    const qsizetype open = sql.indexOf(u'('), close = sql.lastIndexOf(u')');
+    return open < 0 || close < open ? QStringLiteral("?") : sql.mid(open + 1, close - open - 1).remove(u' ');
 }
 
 }  // namespace
@@ -84,8 +96,15 @@ void createIndexes(const QString& table)
     for (const IndexDef& ix : kIndexes) {
         if (table.compare(QLatin1String(ix.table), Qt::CaseInsensitive) != 0)
             continue;
-        if (!accountDb().tableExists(table) || indexExists(QLatin1String(ix.name)))
+        if (!accountDb().tableExists(table))
             continue;
+        const QString made = indexColumns(QLatin1String(ix.name));
+        const QString wanted = QString::fromLatin1(ix.columns).remove(u' ');
+        if (made.compare(wanted, Qt::CaseInsensitive) == 0)
+            continue;
+        // an index of an older book with fewer columns is made again
+        if (!made.isEmpty())
+            accountDb().execNative(QStringLiteral("drop index %1").arg(QLatin1String(ix.name)));
         execSql(QStringLiteral("create index %1 on %2 (%3)")
                     .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
     }

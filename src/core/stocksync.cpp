@@ -8,11 +8,18 @@
 
 namespace stocksync {
 
+QString lastRowValue(const QString& column, const QString& goodsExpr, const QString& warehouseExpr,
+                     const QString& upTo)
+{
+    return QStringLiteral("(select top 1 x.%4 from jxc_goodslist x where x.g_sn=%1 and x.ck_sn=%2 %3"
+                          "order by x.gl_kdrq desc,x.id desc)")
+        .arg(goodsExpr, warehouseExpr, upTo.isEmpty() ? QString() : QStringLiteral("and x.gl_kdrq<=%1 ").arg(upTo),
+             column);
+}
+
 QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const QString& upTo)
 {
-    return QStringLiteral("(select top 1 x.id from jxc_goodslist x where x.g_sn=%1 and x.ck_sn=%2 %3"
-                          "order by x.gl_kdrq desc,x.id desc)")
-        .arg(goodsExpr, warehouseExpr, upTo.isEmpty() ? QString() : QStringLiteral("and x.gl_kdrq<=%1 ").arg(upTo));
+    return lastRowValue(QStringLiteral("id"), goodsExpr, warehouseExpr, upTo);
 }
 
 int mergeDuplicateStockRows(const QString& warehouse)

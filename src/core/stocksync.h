@@ -12,6 +12,9 @@ namespace stocksync {
 // two expressions name (columns of the outer statement); with upTo (an
 // expression or parameter) the last row dated up to it.
 QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const QString& upTo = {});
+// The same select of another column of that row (x.<column>).
+QString lastRowValue(const QString& column, const QString& goodsExpr, const QString& warehouseExpr,
+                     const QString& upTo = {});
 
 struct Pair {
     QString goods;

@@ -78,7 +78,7 @@ QString goodsSums(const QString& goodsColumns, const QString& linesOfGoods, cons
 QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)
 {
     const QString cols = QStringLiteral(
-        "a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,a.dw_name,a.gg_name,"
+        "a.id as id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq as gl_kdrq,a.ghs_name,a.gl_dj,a.gl_sl,a.gl_zje,a.dw_name,a.gg_name,"
         "a.color_name,a.u_name,a.ck_name,a.t_ph,a.gl_note,c.gc_name,d.g_sccs,");
     QStringList members;
     if (sales)
@@ -95,8 +95,10 @@ QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)
                                       "a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
                                       "a.gl_kdrq<=:d2 and a.gl_flag='ly'") +
                        narrow;
-    return QStringLiteral("select * from (") + members.join(QStringLiteral(" union all ")) +
-           QStringLiteral(") DERIVEDTBL order by gl_kdrq desc,id");
+    // the order on the compound itself: SQLite then merges the members,
+    // each read in order through the date index, and the first screenful
+    // needs no sort of the whole period
+    return members.join(QStringLiteral(" union all ")) + QStringLiteral(" order by gl_kdrq desc,id");
 }
 
 ListStatement issueStatistics()

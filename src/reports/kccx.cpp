@@ -293,12 +293,17 @@ StatDesc TF_kccx_Hd::desc()
     v.list = &F_DataModule->Q_GhsDjFk;
     v.numberField.clear();
     v.countField = QStringLiteral("g_sn");
-    // duplicate stock rows of a pair count together, as the synchronisation merges them
+    // duplicate stock rows of a pair count together, as the synchronisation
+    // merges them; each pair is first compared with its last balance read
+    // from the ledger's index alone, so only the pairs that disagree read
+    // their goods and ledger rows
     v.sql = [](const StatFilter& f) {
         QString s = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_pjjj,k.ck_sn,"
                                    "l.ck_name,k.kc_sl,l.gl_kc,l.gl_kczje from jxc_goods a,(select g_sn,ck_sn,"
                                    "sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,jxc_goodslist l where "
-                                   "a.g_sn=k.g_sn and l.id=") +
+                                   "abs(k.kc_sl-") +
+                    stocksync::lastRowValue(QStringLiteral("gl_kc"), QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+                    QStringLiteral(")>0.0000001 and a.g_sn=k.g_sn and l.id=") +
                     stocksync::lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
                     QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001 ");
         if (f.noWarehouse)

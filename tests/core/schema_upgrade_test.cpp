@@ -274,6 +274,26 @@ TEST_F(SchemaUpgrade, AnOldBookGetsTheLookupIndexes)
               2);
 }
 
+// An index an older version made with fewer columns is made again with
+// today's; the others keep their definitions.
+TEST_F(SchemaUpgrade, AnOldBooksNarrowerIndexIsMadeAgain)
+{
+    accountDb().execNative("drop index ix_goodslist_stock");
+    accountDb().execNative("create index ix_goodslist_stock on jxc_goodslist (g_sn,ck_sn,gl_kdrq,id)");
+    const auto definition = [](const char* name) {
+        return accountDb()
+            .queryNative(QStringLiteral("select sql from sqlite_master where type='index' and name='%1'")
+                             .arg(QLatin1String(name)))
+            .rows[0][0]
+            .toString();
+    };
+    const QString party = definition("ix_ysyfk_party");
+    execSql("update jxc_xtcs set cs_employdate='2021-07-15'");
+    upgradeDatabase();
+    EXPECT_TRUE(definition("ix_goodslist_stock").contains("gl_kc")) << definition("ix_goodslist_stock").toStdString();
+    EXPECT_EQ(definition("ix_ysyfk_party"), party);
+}
+
 TEST_F(SchemaUpgrade, ABookWithoutAVersionColumnStopsBeforeAnyStep)
 {
     accountDb().execNative("alter table jxc_xtcs drop column cs_employdate");

@@ -70,6 +70,32 @@ TEST_F(LedgerLists, IssueStatisticsJoinSalesAndRequisitions)
     EXPECT_FALSE(p->btn_Prin->isEnabled());
 }
 
+// Sales and requisitions of the same days interleave by date, newest
+// first, and by entry within a day, whichever kind a party picks.
+TEST_F(LedgerLists, IssueStatisticsInterleaveBothKindsByDateAndEntry)
+{
+    ledger("ly", "LY260305-0002", "2026-03-05", "G002", "100002", "100003", 6, 1, 0);
+    ledger("xs", "XS260308-0002", "2026-03-08", "G001", "100001", "100002", 15, 1, 4);
+    const struct {
+        const char* party;
+        QStringList numbers;
+    } cases[] = {
+        {"", {"LY260308-0001", "XS260308-0002", "XS260306-0001", "XS260305-0001", "LY260305-0002"}},
+        {"100002", {"XS260308-0002", "XS260305-0001"}},
+        {"d100003", {"LY260308-0001", "LY260305-0002"}},
+    };
+    auto* w = open<TF_Cktj>("TF_Cktj");
+    StatPanel* p = w->panel;
+    for (const auto& c : cases) {
+        if (*c.party)
+            ASSERT_TRUE(p->pickParty(c.party)) << c.party;
+        else
+            p->tGhsName->clear();
+        p->search();
+        EXPECT_EQ(numbers(p), c.numbers) << c.party;
+    }
+}
+
 TEST_F(LedgerLists, ReturnStatisticsListReturnsOfEachSide)
 {
     auto* r = open<TF_Rkthtj>("TF_Rkthtj");

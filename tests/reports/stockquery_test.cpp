@@ -12,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <functional>
 
 namespace {
 
@@ -242,6 +243,36 @@ TEST_F(StockCheck, DuplicateStockRowsAreMergedWithTheirQuantities)
     EXPECT_EQ(stocksync::mergeDuplicateStockRows(), 1);
     EXPECT_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 5);
     EXPECT_EQ(num("select kc_xssl from jxc_kcsp where g_sn='G002' and ck_sn='100001'"), 1);
+}
+
+// The balance a pair is checked against is its last ledger row's: the
+// latest date, then the latest entry of that day; a pair whose last row
+// has no balance, or which has no ledger rows, is not listed.
+TEST_F(StockCheck, ThePairsLastRowDecides)
+{
+    TF_kccx_Hd* w = check();
+    StatPanel* p = w->panel;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QStringList goods, balances;
+    } steps[] = {
+        {"an entry dated earlier",
+         [] { ledger("cj", "CJ260302-0009", "2026-03-02", "G001", "100001", "100002", 5, 1, 99); },
+         {"G002"}, {"2"}},
+        {"a later entry of the same day",
+         [] { ledger("xs", "XS260310-0002", "2026-03-10", "G001", "100001", "100002", 15, 1, 9); },
+         {"G001", "G002"}, {"9", "2"}},
+        {"a last row without balance",
+         [] { exec("update jxc_goodslist set gl_kc=null where gl_djh='XS260310-0002'"); }, {"G002"}, {"2"}},
+        {"no ledger rows", [] { exec("delete from jxc_goodslist where g_sn='G002' and ck_sn='100002'"); }, {}, {}},
+    };
+    for (const auto& s : steps) {
+        s.change();
+        p->search();
+        EXPECT_EQ(column(p->grid(), "g_sn"), s.goods) << s.what;
+        EXPECT_EQ(column(p->grid(), "gl_kc"), s.balances) << s.what;
+    }
 }
 
 // Another workstation mended the pair meanwhile: the run re-reads it and
