@@ -31,17 +31,16 @@ const IndexDef kIndexes[] = {
     {"jxc_thsp", "ix_thsp_goods", "g_sn"},
     {"jxc_xsthsp", "ix_xsthsp_goods", "g_sn"},
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
-    // a pair's ledger rows by date, with the balance so that the stock
-    // check compares each pair's last balance without reading the row
-    {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id,gl_kc"},
+    // not the balance as well: every posting moves later rows' balances,
+    // and each would move its index entry too
+    {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
     {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
     // the statistics and statements list a period's ledger rows newest first
     // newest first, with the kind, so that a list of some kinds (issues,
     // returns) passes the period's other rows without reading them
     {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id,gl_flag"},
-    // with the figures the stock query sums per goods, so the sums read
-    // the index alone
-    {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn,kc_sl,kc_xssl,kc_cbj"},
+    // not the stock figures as well: every posting line changes them
+    {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
     {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},
     {"jxc_ysyfk", "ix_ysyfk_djh", "gl_djh"},
     {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},

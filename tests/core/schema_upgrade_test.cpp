@@ -278,8 +278,8 @@ TEST_F(SchemaUpgrade, AnOldBookGetsTheLookupIndexes)
 // today's; the others keep their definitions.
 TEST_F(SchemaUpgrade, AnOldBooksNarrowerIndexIsMadeAgain)
 {
-    accountDb().execNative("drop index ix_goodslist_stock");
-    accountDb().execNative("create index ix_goodslist_stock on jxc_goodslist (g_sn,ck_sn,gl_kdrq,id)");
+    accountDb().execNative("drop index ix_goodslist_date");
+    accountDb().execNative("create index ix_goodslist_date on jxc_goodslist (gl_kdrq desc,id)");
     const auto definition = [](const char* name) {
         return accountDb()
             .queryNative(QStringLiteral("select sql from sqlite_master where type='index' and name='%1'")
@@ -290,7 +290,7 @@ TEST_F(SchemaUpgrade, AnOldBooksNarrowerIndexIsMadeAgain)
     const QString party = definition("ix_ysyfk_party");
     execSql("update jxc_xtcs set cs_employdate='2021-07-15'");
     upgradeDatabase();
-    EXPECT_TRUE(definition("ix_goodslist_stock").contains("gl_kc")) << definition("ix_goodslist_stock").toStdString();
+    EXPECT_TRUE(definition("ix_goodslist_date").contains("gl_flag")) << definition("ix_goodslist_date").toStdString();
     EXPECT_EQ(definition("ix_ysyfk_party"), party);
 }
 
