@@ -294,9 +294,8 @@ StatDesc TF_kccx_Hd::desc()
     v.numberField.clear();
     v.countField = QStringLiteral("g_sn");
     // duplicate stock rows of a pair count together, as the synchronisation
-    // merges them; each pair is first compared with its last balance read
-    // from the ledger's index alone, so only the pairs that disagree read
-    // their goods and ledger rows
+    // merges them; each pair is first compared with the balance of its
+    // last ledger row, so only the pairs that disagree read their goods
     v.sql = [](const StatFilter& f) {
         QString s = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_pjjj,k.ck_sn,"
                                    "l.ck_name,k.kc_sl,l.gl_kc,l.gl_kczje from jxc_goods a,(select g_sn,ck_sn,"
