@@ -69,8 +69,10 @@ Ui::Answer ScriptedUi::nextAnswer(const QString& text)
 bool ScriptedUi::ask(const QString& text, const QString& title)
 {
     messages.push_back({QStringLiteral("ask"), title, text, transactionOpen()});
-    if (onAsk)
-        onAsk(text);
+    // a copy runs: a handler may clear itself, which would free the
+    // closure it is running in
+    if (const auto handler = onAsk)
+        handler(text);
     return nextAnswer(text) == Yes;
 }
 
@@ -83,7 +85,8 @@ Ui::Answer ScriptedUi::askYesNoCancel(const QString& text, const QString& title)
 int ScriptedUi::showModal(QWidget* window)
 {
     modalShown << QString::fromLatin1(window->metaObject()->className());
-    return onModal ? onModal(window) : 0;
+    const auto handler = onModal;   // may clear itself, as above
+    return handler ? handler(window) : 0;
 }
 
 QString ScriptedUi::openFileName(const QString&, const QString&, const QString&)
