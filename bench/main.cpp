@@ -369,13 +369,16 @@ void completeBook(const Options& o)
 // ---------------------------------------------------------------------------
 // The stock tool's recalculation of the whole ledger next to a raw walk of
 // the same rows (one ordered pass, running figures carried, every row
-// rewritten by id). The rows are spoilt before the tool runs, so it writes
-// every one as the raw walk does.
+// rewritten by id). The rows are spoilt before each side runs, so both
+// write every row: on rows already right the raw updates change no byte,
+// and SQLite writes no page for them.
 
 void ledgerRecalculation()
 {
     std::vector<double> eng, raw;
+    int rawPages = 0, engPages = 0;
     for (int rep = 0; rep < 2; ++rep) {
+        run("update jxc_goodslist set gl_kc=-1");
         raw.push_back(ms(timed([] {
             run("begin immediate");
             Stmt sel("select id,gl_flag,gl_sl,gl_dj,g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id");
@@ -404,10 +407,13 @@ void ledgerRecalculation()
             sel.reset();
             run("commit");
         })));
+        rawPages = g_pagesWritten;
         run("update jxc_goodslist set gl_kc=-1");
         eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
+        engPages = g_pagesWritten;
     }
     report("whole-ledger recalculation (stock tool)", median(eng), median(raw), "(goal: within 1.5x)");
+    std::printf("  pages written, engine/raw: %d/%d\n", engPages, rawPages);
 
     // How long the window's progress dialog would wait for news: the
     // longest gap between two reports of the run, between two whole
