@@ -82,29 +82,26 @@ QList<Statement> fillStatements(const Filter& f)
                  issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
         warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn)");
 
-    // The goods whose balances count: those listed above when the period
-    // alone counts, otherwise every goods of the ledger, each found by one
-    // seek past the previous one in the goods/warehouse index.
-    const QString goods = f.periodOnly
-        ? QStringLiteral("g(g_sn) as (select g_sn from m where g_sn<>'00000000')")
-        : QStringLiteral("g(g_sn) as (select (select x.g_sn from jxc_goodslist x where x.g_sn is not null "
-                         "order by x.g_sn limit 1) union all select (select x.g_sn from jxc_goodslist x where "
-                         "x.g_sn>g.g_sn order by x.g_sn limit 1) from g where g.g_sn is not null)");
-    // Each goods' warehouses the same way (the one asked for directly).
-    const QString pairs = f.warehouse != QLatin1String("-1")
-        ? QStringLiteral("w(g_sn,ck_sn) as (select g_sn,:w from g where g_sn is not null and g_sn<>'00000000')")
-        : QStringLiteral("w(g_sn,ck_sn) as (select g_sn,(select x.ck_sn from jxc_goodslist x where x.g_sn=g.g_sn "
-                         "and x.ck_sn is not null order by x.ck_sn limit 1) from g where g_sn is not null and "
-                         "g_sn<>'00000000' union all select w.g_sn,(select x.ck_sn from jxc_goodslist x where "
-                         "x.g_sn=w.g_sn and x.ck_sn>w.ck_sn order by x.ck_sn limit 1) from w where w.ck_sn is not null)");
+    // The goods/warehouse pairs whose balances count, in one pass along
+    // the goods/warehouse index (a seek per pair costs more than reading
+    // its few entries): every pair of the ledger, or only those of goods
+    // moved in the period when the period alone counts.
+    const QString pairs =
+        QStringLiteral("w(g_sn,ck_sn) as (select g_sn,ck_sn from jxc_goodslist where g_sn is not null and ") +
+        (f.periodOnly ? QStringLiteral("g_sn in (select g_sn from m where g_sn<>'00000000')")
+                      : QStringLiteral("g_sn<>'00000000'")) +
+        QStringLiteral(" and ck_sn is not null") +
+        (f.warehouse != QLatin1String("-1") ? QStringLiteral(" and ck_sn=:w") : QString()) +
+        QStringLiteral(" group by g_sn,ck_sn)");
     // A pair counts when one of its rows up to the period's end answers the
     // goods words, as the period's rows do above.
     const QString keyed = f.key.trimmed().isEmpty()
         ? QString()
         : QStringLiteral(" and exists (select 1 from jxc_goodslist a where a.g_sn=w.g_sn and a.ck_sn=w.ck_sn and "
                          "a.gl_kdrq<=:d2") + keyScope(f) + QStringLiteral(")");
-    // Balances: the pair's last row before the period opens it and its last
-    // row up to the end closes it, both one seek down the index.
+    // Balances: the pair's last row up to the end closes it and its last
+    // row before the period opens it, each one seek down the index; a pair
+    // not moved in the period opens with the row that closes it.
     auto last = [](const QString& before) {
         return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and x.gl_kdrq") +
                before + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)");
@@ -112,14 +109,14 @@ QList<Statement> fillStatements(const Filter& f)
     const QString balances =
         QStringLiteral("b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),"
                        "coalesce(l.gl_kc,0),coalesce(l.gl_kczje,0) from w join jxc_goodslist l on l.id=") +
-        last(QStringLiteral("<=:d2")) + QStringLiteral(" left join jxc_goodslist o on o.id=") + last(QStringLiteral("<:d1")) +
-        QStringLiteral(" where w.ck_sn is not null") + warehouseScope(f, QStringLiteral("w.ck_sn")) + keyed +
+        last(QStringLiteral("<=:d2")) + QStringLiteral(" left join jxc_goodslist o on o.id=case when l.gl_kdrq<:d1 then l.id else ") +
+        last(QStringLiteral("<:d1")) + QStringLiteral(" end where w.ck_sn is not null") + warehouseScope(f, QStringLiteral("w.ck_sn")) + keyed +
         QStringLiteral(")");
 
     // One work row per goods.
     run.append({QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
-                               "hz_glkczje,a_name) with recursive ") +
-                     moved + QStringLiteral(",") + goods + QStringLiteral(",") + pairs + QStringLiteral(",") + balances +
+                               "hz_glkczje,a_name) with ") +
+                     moved + QStringLiteral(",") + pairs + QStringLiteral(",") + balances +
                      QStringLiteral(" select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
                                     "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,"
                                     "rksl,rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,"
