@@ -118,7 +118,9 @@ void printStep(const char* name, double ms, double raw, double rss)
 // further wait until the footer's count and totals, worked out meanwhile
 // on a second connection, are in (next to SQLite's count alone). SQLite's
 // own times are taken after both, so they do not overlap the wait.
-void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset)
+// before: plain SQLite's time for what the step does ahead of its list
+void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
+               const std::function<double()>& before = {})
 {
     QElapsedTimer t;
     t.start();
@@ -136,7 +138,7 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     settle();
     const double totalsMs = t.nsecsElapsed() / 1e6;
     const double totalsRss = rssMb("VmRSS:");
-    printStep(name, ms, sqliteMs(ds, true), rss);
+    printStep(name, ms, (before ? before() : 0) + sqliteMs(ds, true), rss);
     printStep((QByteArray(name) + "_totals").constData(), totalsMs, sqliteCountMs(ds), totalsRss);
 }
 
@@ -226,43 +228,69 @@ void salesmanDocumentsSteps()
     step("salesman_documents_close", [&] { w->close(); }, nullptr);
 }
 
-// The movement summary of one month (the operator's work rows refilled and
-// the list's first screenful with its totals) next to SQLite running the
-// same statements itself.
+// The movement summary window for one month (the operator's work rows
+// refilled and the list's first screenful, then its totals) next to SQLite
+// filling the rows in one statement: each goods' receipts and issues of
+// the period and the balances of its warehouses, the last row before the
+// period and the last up to its end found down the goods/warehouse index.
 void movementSummarySteps()
 {
-    movementsummary::Filter f;
-    f.from = QStringLiteral("2025-06-01");
-    f.to = QStringLiteral("2025-06-30");
-    db::Dataset list(&accountDb());
-    step("movement_summary_month", [&] {
-        movementsummary::fill(f);
-        list.setSql(movementsummary::listSql(f));
-        list.params().named = movementsummary::listValues(f);
-        list.open();
-        list.sum(QStringLiteral("glkczje"));
-    }, [&] {
-        // the same statements straight to SQLite, then the list's first
-        // screenful and count
+    registerLedgerReportForms();
+    auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Jxchz")));
+    step("movement_summary_open", [&] {
+        w->FormActivate();
+        w->show();
+    }, nullptr);
+    queryStep("movement_summary_month", [&] {
+        w->panel->tdate1->setDate(QDate(2025, 6, 1));
+        w->panel->tdate2->setDate(QDate(2025, 6, 30));
+        w->panel->search();
+    }, [&] { return w->panel->result(); }, [&] {
+        const char* in = "case when a.gl_flag in ('cj','lt','sc','jg','ws','by') or (a.gl_flag in ('db','cf','kb') and "
+                         "a.gl_sl>0) then abs(a.gl_sl) when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) then "
+                         "abs(a.gl_sl) when a.gl_flag in ('pd','qc') then coalesce(a.gl_sl,0) else 0 end";
+        const char* out = "case when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') or (a.gl_flag in "
+                          "('db','cf','kb') and a.gl_sl<0) or (a.gl_flag='xs' and a.gl_sl>0) then abs(a.gl_sl) "
+                          "else 0 end";
+        auto last = [](const char* cmp) {
+            return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and "
+                                  "x.gl_kdrq%1 order by x.gl_kdrq desc,x.id desc limit 1)")
+                .arg(QLatin1String(cmp));
+        };
+        const QString sql =
+            QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
+                           "hz_glkczje,a_name) with m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),"
+                           "total(case when (%1)<>0 then abs(a.gl_zje) else 0 end),total(%2),"
+                           "total(case when (%2)<>0 then abs(a.gl_zje) else 0 end) from jxc_goodslist a where "
+                           "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 group by a.g_sn),w(g_sn,ck_sn) as (select g_sn,ck_sn "
+                           "from jxc_goodslist where g_sn in (select g_sn from m where g_sn<>'00000000') and ck_sn "
+                           "is not null group by g_sn,ck_sn),b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,"
+                           "coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),l.gl_kc,l.gl_kczje from w join jxc_goodslist "
+                           "l on l.id=%3 left join jxc_goodslist o on o.id=case when l.gl_kdrq<:d1 then l.id else "
+                           "%4 end) select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
+                           "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,rksl,"
+                           "rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,kczje,0,0,0,0,"
+                           "glkc,glkczje from b) group by g_sn")
+                .arg(QLatin1String(in), QLatin1String(out), last("<=:d2"), last("<:d1"));
         sqlite3* h = accountDb().handle();
         QElapsedTimer t;
         t.start();
         sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
-        for (const movementsummary::Statement& st : movementsummary::fillStatements(f)) {
-            sqlite3_stmt* q = nullptr;
-            sqlite3_prepare_v2(h, st.sql.toUtf8().constData(), -1, &q, nullptr);
-            for (auto it = st.params.named.begin(); it != st.params.named.end(); ++it) {
-                const int i = sqlite3_bind_parameter_index(q, (":" + it.key()).toUtf8().constData());
-                if (i > 0)
-                    sqlite3_bind_text(q, i, it.value().toString().toUtf8().constData(), -1, SQLITE_TRANSIENT);
-            }
-            while (sqlite3_step(q) == SQLITE_ROW) {
-            }
-            sqlite3_finalize(q);
+        sqlite3_exec(h, "delete from jxc_jxchz where a_name='admin'", nullptr, nullptr, nullptr);
+        sqlite3_stmt* q = nullptr;
+        sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr);
+        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d1"), "2025-06-01", -1, SQLITE_STATIC);
+        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d2"), "2025-06-30 23:59:59", -1, SQLITE_STATIC);
+        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":op"), "admin", -1, SQLITE_STATIC);
+        while (sqlite3_step(q) == SQLITE_ROW) {
         }
+        sqlite3_finalize(q);
         sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
-        return t.nsecsElapsed() / 1e6 + sqliteMs(&list, true);
+        return t.nsecsElapsed() / 1e6;
     });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_jxchz.png"));
+    step("movement_summary_close", [&] { w->close(); }, nullptr);
 }
 
 // The return windows' summaries over all time: each goods summed through

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QVariantMap>
 #include <sqlite3.h>
 
 // A prepared statement of the account connection's cache: routines that run
@@ -25,6 +26,14 @@ public:
     {
         const QByteArray u = v.toUtf8();
         sqlite3_bind_text(m_s, i, u.constData(), u.size(), SQLITE_TRANSIENT);
+    }
+    // by name, for texts that share their conditions with the named
+    // parameters of db::Params; names the statement lacks are passed over
+    void bindNamed(const QVariantMap& values)
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (const int i = sqlite3_bind_parameter_index(m_s, (':' + it.key()).toUtf8().constData()); i > 0)
+                bind(i, it.value().toString());
     }
     void bind(int i, double v) { sqlite3_bind_double(m_s, i, v); }
     void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }

@@ -2,8 +2,14 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/preparedstmt.h"
 #include "core/textutil.h"
 #include "platform/db/connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <vector>
 
 namespace movementsummary {
 
@@ -49,14 +55,12 @@ db::Params params(const Filter& f)
 
 }  // namespace
 
-QList<Statement> fillStatements(const Filter& f)
-{
-    QList<Statement> run;
-    const db::Params p = params(f);
-    run.append({QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}})});
+namespace {
 
-    // Receipts and issues in one pass over the period's rows (the date
-    // index). Sales and customer returns count at their cost when asked.
+// Receipts and issues per goods in one pass over the period's rows (the
+// date index). Sales and customer returns count at their cost when asked.
+QString movementSql(const Filter& f)
+{
     const QString saleIn = f.atCost ? QStringLiteral("abs(a.gl_zcb)") : QStringLiteral("abs(a.gl_zje)");
     const QString in = QStringLiteral(
         "case when a.g_sn='00000000' then 0 "
@@ -74,63 +78,185 @@ QList<Statement> fillStatements(const Filter& f)
         QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='cj' then coalesce(a.gl_zje,0) else 0 end");
     const QString discountOut =
         QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='xs' then coalesce(a.gl_zje,0) else 0 end");
-    const QString moved =
-        QStringLiteral("m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),total(%2)+total(%5),total(%3),"
-                       "total(%4)+total(%6) from jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
-            .arg(in.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                 in.arg(QStringLiteral("a.gl_zje"), saleIn), issue.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                 issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
-        warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn)");
-
-    // The goods/warehouse pairs whose balances count, in one pass along
-    // the goods/warehouse index (a seek per pair costs more than reading
-    // its few entries): every pair of the ledger, or only those of goods
-    // moved in the period when the period alone counts.
-    const QString pairs =
-        QStringLiteral("w(g_sn,ck_sn) as (select g_sn,ck_sn from jxc_goodslist where g_sn is not null and ") +
-        (f.periodOnly ? QStringLiteral("g_sn in (select g_sn from m where g_sn<>'00000000')")
-                      : QStringLiteral("g_sn<>'00000000'")) +
-        QStringLiteral(" and ck_sn is not null") +
-        (f.warehouse != QLatin1String("-1") ? QStringLiteral(" and ck_sn=:w") : QString()) +
-        QStringLiteral(" group by g_sn,ck_sn)");
-    // A pair counts when one of its rows up to the period's end answers the
-    // goods words, as the period's rows do above.
-    const QString keyed = f.key.trimmed().isEmpty()
-        ? QString()
-        : QStringLiteral(" and exists (select 1 from jxc_goodslist a where a.g_sn=w.g_sn and a.ck_sn=w.ck_sn and "
-                         "a.gl_kdrq<=:d2") + keyScope(f) + QStringLiteral(")");
-    // Balances: the pair's last row up to the end closes it and its last
-    // row before the period opens it, each one seek down the index; a pair
-    // not moved in the period opens with the row that closes it.
-    auto last = [](const QString& before) {
-        return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and x.gl_kdrq") +
-               before + QStringLiteral(" order by x.gl_kdrq desc,x.id desc limit 1)");
-    };
-    const QString balances =
-        QStringLiteral("b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),"
-                       "coalesce(l.gl_kc,0),coalesce(l.gl_kczje,0) from w join jxc_goodslist l on l.id=") +
-        last(QStringLiteral("<=:d2")) + QStringLiteral(" left join jxc_goodslist o on o.id=case when l.gl_kdrq<:d1 then l.id else ") +
-        last(QStringLiteral("<:d1")) + QStringLiteral(" end where w.ck_sn is not null") + warehouseScope(f, QStringLiteral("w.ck_sn")) + keyed +
-        QStringLiteral(")");
-
-    // One work row per goods.
-    run.append({QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
-                               "hz_glkczje,a_name) with ") +
-                     moved + QStringLiteral(",") + pairs + QStringLiteral(",") + balances +
-                     QStringLiteral(" select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
-                                    "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,"
-                                    "rksl,rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,"
-                                    "kczje,0,0,0,0,glkc,glkczje from b) group by g_sn"),
-                 p});
-    return run;
+    return QStringLiteral("select a.g_sn,total(%1),total(%2)+total(%5),total(%3),total(%4)+total(%6) from "
+                          "jxc_goodslist a where a.id in (select id from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2)")
+               .arg(in.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
+                    in.arg(QStringLiteral("a.gl_zje"), saleIn),
+                    issue.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
+                    issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
+           warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn");
 }
+
+// Goods and warehouse codes compare without regard to ASCII case, as
+// their columns do.
+QByteArray folded(const unsigned char* p, int n)
+{
+    QByteArray b(reinterpret_cast<const char*>(p), n);
+    for (char& c : b)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return b;
+}
+
+// One goods' work row: opening quantity and amount, receipts, issues,
+// closing quantity and amount, in the table's column order.
+struct GoodsRow {
+    QString code;
+    double v[8] = {};
+    bool listed = false;
+};
+
+}  // namespace
 
 void fill(const Filter& f)
 {
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    for (const Statement& s : fillStatements(f))
-        c.execNative(s.sql, s.params);
+    const db::Params p = params(f);
+    c.execNative(QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}}));
+
+    std::vector<GoodsRow> goods;
+    QHash<QByteArray, int> goodsAt;   // folded code -> place in goods
+    {
+        PreparedStmt m(movementSql(f).toUtf8());
+        m.bindNamed(p.named);
+        while (m.step()) {
+            goodsAt.insert(folded(m.rawText(0), m.bytes(0)), int(goods.size()));
+            GoodsRow& g = goods.emplace_back();
+            g.code = m.text(0);
+            g.listed = true;
+            for (int i = 0; i < 4; ++i)
+                g.v[2 + i] = m.num(1 + i);
+        }
+    }
+
+    // A pair counts when one of its rows up to the period's end answers
+    // the goods words, as the period's rows do above.
+    const bool byKey = !f.key.trimmed().isEmpty();
+    QSet<QByteArray> keyed;
+    if (byKey) {
+        PreparedStmt k(QStringLiteral("select distinct a.g_sn,a.ck_sn from jxc_goodslist a where a.gl_kdrq<=:d2")
+                           .toUtf8() +
+                       keyScope(f).toUtf8());
+        k.bindNamed(p.named);
+        while (k.step())
+            keyed.insert(folded(k.rawText(0), k.bytes(0)) + '\0' + folded(k.rawText(1), k.bytes(1)));
+    }
+
+    // Balances: each goods/warehouse pair's last row before the period
+    // opens it and its last row up to the end closes it. One pass down the
+    // goods/warehouse index finds both rows of every pair (a seek per pair
+    // costs more than reading its few entries); the rows are then read in
+    // the table's order.
+    struct Wanted {
+        qint64 id;
+        int goods;
+        bool opening;
+    };
+    std::vector<Wanted> wanted;
+    const QByteArray from = f.from.toUtf8();
+    // reads rows of (g_sn, ck_sn, gl_kdrq, id) in the index's order
+    auto readPairs = [&](PreparedStmt& scan) {
+        QByteArray goodsCode, warehouseCode;   // of the pair being read, as stored
+        bool started = false;
+        int row = -1;   // -1: the goods is not listed
+        bool counts = false;
+        qint64 opening = 0, closing = 0;
+        auto endPair = [&] {
+            if (!counts)
+                return;
+            wanted.push_back({closing, row, false});
+            if (opening)
+                wanted.push_back({opening, row, true});
+        };
+        auto same = [](const unsigned char* p, int n, const QByteArray& code) {
+            return n == code.size() && sqlite3_strnicmp(reinterpret_cast<const char*>(p), code.constData(), n) == 0;
+        };
+        while (scan.step()) {
+            const bool sameGoods = started && same(scan.rawText(0), scan.bytes(0), goodsCode);
+            if (!sameGoods || !same(scan.rawText(1), scan.bytes(1), warehouseCode)) {
+                if (started)
+                    endPair();
+                started = true;
+                opening = 0;
+                warehouseCode = QByteArray(reinterpret_cast<const char*>(scan.rawText(1)), scan.bytes(1));
+                const QByteArray g = folded(scan.rawText(0), scan.bytes(0));
+                if (!sameGoods) {
+                    goodsCode = QByteArray(reinterpret_cast<const char*>(scan.rawText(0)), scan.bytes(0));
+                    row = goodsAt.value(g, -1);
+                    if (row < 0 && !f.periodOnly) {
+                        row = int(goods.size());
+                        goodsAt.insert(g, row);
+                        goods.emplace_back().code = scan.text(0);
+                    }
+                }
+                counts = row >= 0 && (!byKey || keyed.contains(g + '\0' + folded(scan.rawText(1), scan.bytes(1))));
+            }
+            closing = scan.int64(3);
+            if (QByteArray::fromRawData(reinterpret_cast<const char*>(scan.rawText(2)), scan.bytes(2)) < from)
+                opening = closing;
+        }
+        if (started)
+            endPair();
+        scan.reset();
+    };
+    const QByteArray scope = warehouseScope(f, QStringLiteral("ck_sn")).toUtf8();
+    if (f.periodOnly && goodsAt.size() < 1000) {
+        // few goods moved in the period: a seek to each (for many, one
+        // pass over every goods costs less)
+        PreparedStmt scan("select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn=:g and ck_sn is not null and "
+                          "gl_kdrq<=:d2" +
+                          scope + " order by ck_sn,gl_kdrq,id");
+        QList<QByteArray> moved = goodsAt.keys();
+        std::sort(moved.begin(), moved.end());
+        QVariantMap values = p.named;
+        for (const QByteArray& k : moved) {
+            const GoodsRow& g = goods[size_t(goodsAt.value(k))];
+            if (g.code.isNull() || g.code == QLatin1String("00000000"))
+                continue;
+            values.insert(QStringLiteral("g"), g.code);
+            scan.bindNamed(values);
+            readPairs(scan);
+        }
+    } else {
+        PreparedStmt scan("select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn is not null and "
+                          "g_sn<>'00000000' and ck_sn is not null and gl_kdrq<=:d2" +
+                          scope + " order by g_sn,ck_sn,gl_kdrq,id");
+        scan.bindNamed(p.named);
+        readPairs(scan);
+    }
+    std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.id < b.id; });
+    {
+        PreparedStmt balance("select gl_kc,gl_kczje from jxc_goodslist where id=?1");
+        for (const Wanted& w : wanted) {
+            balance.bind(1, w.id);
+            if (balance.step()) {
+                GoodsRow& g = goods[size_t(w.goods)];
+                const int at = w.opening ? 0 : 6;
+                g.v[at] += balance.num(0);
+                g.v[at + 1] += balance.num(1);
+                g.listed = true;
+            }
+            balance.reset();
+        }
+    }
+
+    // One work row per goods.
+    QList<QByteArray> order = goodsAt.keys();
+    std::sort(order.begin(), order.end());
+    PreparedStmt ins("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"
+                     "a_name) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+    for (const QByteArray& k : order) {
+        const GoodsRow& g = goods[size_t(goodsAt.value(k))];
+        if (!g.listed)
+            continue;
+        ins.bind(1, g.code);
+        for (int i = 0; i < 8; ++i)
+            ins.bind(2 + i, g.v[i]);
+        ins.bind(10, curAdminName);
+        ins.step();
+        ins.reset();
+    }
     t.commit();
 }
 

@@ -24,12 +24,6 @@ struct Filter {
 // the period opens it and the last row up to its end closes it, so closing
 // = opening + receipts − issues for every goods.
 void fill(const Filter& f);
-// The statements fill runs, in order (SQLite's own dialect).
-struct Statement {
-    QString sql;
-    db::Params params;
-};
-QList<Statement> fillStatements(const Filter& f);
 
 // The list over the operator's work rows: g_sn, gl_kc, gl_kczje (opening),
 // rksl, rkzje, cksl, ckzje, glkc, glkczje (closing) and the goods columns.

@@ -158,6 +158,33 @@ TEST_F(LedgerStats, SummaryBoundsThePeriodByDay)
     }
 }
 
+// A period in which many goods moved: their balances are read in one pass
+// down the ledger; a goods without movement stays out, and codes that
+// differ only in letter case are one goods and one warehouse, as the book
+// compares them.
+TEST_F(LedgerStats, SummaryOfAPeriodWithManyGoodsMoved)
+{
+    db::Transaction t(accountDb());
+    for (int i = 0; i < 1200; ++i) {
+        const QByteArray g = QStringLiteral("M%1").arg(i, 4, 10, QLatin1Char('0')).toLatin1();
+        execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn,g_pjjj) values ('%1','商品','1000',0)")
+                    .arg(QLatin1String(g)));
+        row("qc", "2026-02-01", g.constData(), "100001", 10, 10);
+        row("xs", "2026-03-05", g.constData(), "100001", 1, 30, 10);
+    }
+    t.commit();
+    execSql("insert into jxc_ckxx (ck_sn,ck_name,ck_asn) values ('WH3','三号仓库','')");
+    row("qc", "2026-02-01", "A1", "WH3", 10, 10);
+    row("cj", "2026-03-02", "a1", "wh3", 4, 10);
+    row("qc", "2026-02-01", "B1", "100002", 5, 2);   // no movement in March
+    const auto s = summary();
+    EXPECT_EQ(s.size(), 1201);
+    EXPECT_EQ(s.value("M0000"), "10 100 0 0 1 30 9 90");
+    EXPECT_EQ(s.value("M1199"), "10 100 0 0 1 30 9 90");
+    EXPECT_EQ(s.value("A1", s.value("a1")), "10 100 4 40 0 0 14 140");
+    EXPECT_FALSE(s.contains("B1"));
+}
+
 class SalesmanStats : public AccountFixture {
 protected:
     void SetUp() override
