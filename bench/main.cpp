@@ -367,6 +367,44 @@ void completeBook(const Options& o)
 }
 
 // ---------------------------------------------------------------------------
+// The raw walk of the whole ledger: one pass in ledger order, running
+// figures carried along, each row rewritten by id (amount: the SQL of a
+// row's amount; the cost starts again with each pair or carries on).
+void rawWalk(const char* amount, bool costPerPair)
+{
+    run("begin immediate");
+    const QByteArray sql =
+        QByteArray("select id,gl_flag,gl_sl,") + amount + ",g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id";
+    Stmt sel(sql.constData());
+    Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+    QByteArray pg, pc;
+    double q = 0, a = 0, c = 0;
+    while (sel.step()) {
+        const QByteArray g = sel.t(4), ck = sel.t(5);
+        if (g != pg || ck != pc) {
+            q = a = 0;
+            if (costPerPair)
+                c = 0;
+            pg = g;
+            pc = ck;
+        }
+        const double s = sel.d(2), sq = q, sa = a;
+        if (sel.t(1) == "xs") {
+            q -= s;
+        } else {
+            q += s;
+            if (q)
+                c = std::fabs((sel.d(3) + a) / q);
+        }
+        c = std::round(c * 100) / 100;
+        a = std::round(q * c * 100) / 100;
+        upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
+    }
+    sel.reset();
+    run("commit");
+}
+
+// ---------------------------------------------------------------------------
 // The stock tool's recalculation of the whole ledger next to a raw walk of
 // the same rows (one ordered pass, running figures carried, every row
 // rewritten by id). The rows are spoilt before each side runs, so both
@@ -379,34 +417,7 @@ void ledgerRecalculation()
     int rawPages = 0, engPages = 0;
     for (int rep = 0; rep < 2; ++rep) {
         run("update jxc_goodslist set gl_kc=-1");
-        raw.push_back(ms(timed([] {
-            run("begin immediate");
-            Stmt sel("select id,gl_flag,gl_sl,gl_dj,g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id");
-            Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
-            QByteArray pg, pc;
-            double q = 0, a = 0, c = 0;
-            while (sel.step()) {
-                const QByteArray g = sel.t(4), ck = sel.t(5);
-                if (g != pg || ck != pc) {
-                    q = a = c = 0;
-                    pg = g;
-                    pc = ck;
-                }
-                const double s = sel.d(2), sq = q, sa = a;
-                if (sel.t(1) == "xs") {
-                    q -= s;
-                } else {
-                    q += s;
-                    if (q)
-                        c = std::fabs((s * sel.d(3) + a) / q);
-                }
-                c = std::round(c * 100) / 100;
-                a = std::round(q * c * 100) / 100;
-                upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
-            }
-            sel.reset();
-            run("commit");
-        })));
+        raw.push_back(ms(timed([] { rawWalk("gl_sl*gl_dj", true); })));
         rawPages = g_pagesWritten;
         run("update jxc_goodslist set gl_kc=-1");
         eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
@@ -450,36 +461,7 @@ void ledgerRecalculation()
 
 void wholeLedger()
 {
-    // Raw: one pass in ledger order, running figures carried along, each row
-    // rewritten by id.
-    const qint64 raw = timed([] {
-        run("begin immediate");
-        Stmt sel("select id,gl_flag,gl_sl,gl_zje,g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id");
-        Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
-        QByteArray pg, pc;
-        double q = 0, a = 0, c = 0;
-        while (sel.step()) {
-            const QByteArray g = sel.t(4), ck = sel.t(5);
-            if (g != pg || ck != pc) {
-                q = a = 0;
-                pg = g;
-                pc = ck;
-            }
-            const double s = sel.d(2), sq = q, sa = a;
-            if (sel.t(1) == "xs") {
-                q -= s;
-            } else {
-                q += s;
-                if (q)
-                    c = std::fabs((sel.d(3) + a) / q);
-            }
-            c = std::round(c * 100) / 100;
-            a = std::round(q * c * 100) / 100;
-            upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
-        }
-        sel.reset();
-        run("commit");
-    });
+    const qint64 raw = timed([] { rawWalk("gl_zje", false); });
     // Engine: every pair walked from its first row.
     const qint64 engine = timed([] {
         db::Transaction t(accountDb());
