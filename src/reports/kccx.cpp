@@ -97,28 +97,30 @@ StatDesc TF_Kccx::currentDesc()
         QString goods = QStringLiteral(" and a.g_sn<>'00000000' and a.gc_sn like :cls") + goodsKey(true);
         if (!f.on(QStringLiteral("chkJy")))
             goods += QStringLiteral(" and a.g_jy=0 ");
-        if (f.on(QStringLiteral("chk0")))
-            goods += QStringLiteral(" and kcsl<>0 ");
+        const bool nonZero = f.on(QStringLiteral("chk0"));
         if (!f.warehouse.isEmpty())
             return QStringLiteral("select a.*,c.gc_name,b.kc_sl as kcsl,b.kc_xssl as xssl,") +
                    roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral(" as cbjj,") +
                    roundIn(roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral("*b.kc_sl"), totalDecimals()) +
                    QStringLiteral(" as kczje,a.g_sj*b.kc_sl as xszje from jxc_goods a,jxc_goodsclass c,jxc_kcsp b "
                                   "where a.gc_sn=c.gc_sn and a.g_sn=b.g_sn and b.ck_sn=:ck ") +
-                   goods.replace(QStringLiteral("kcsl<>0"), QStringLiteral("b.kc_sl<>0")) +
-                   QStringLiteral(" order by a.g_sn");
+                   goods + (nonZero ? QStringLiteral(" and b.kc_sl<>0 ") : QString()) + QStringLiteral(" order by a.g_sn");
         // all warehouses: the stock rows of the warehouses there are (and
-        // the operator may see) summed per goods
-        return QStringLiteral("select *,") + roundIn(QStringLiteral("cbjj*kcsl"), totalDecimals()) +
-               QStringLiteral(" as kczje from (select a.*,c.gc_name,k.kcsl,k.xssl,a.g_sj*k.kcsl as xszje,"
-                              "case when k.kcsl<>0 then abs(") +
-               roundIn(QStringLiteral("k.zje/k.kcsl"), m) +
-               QStringLiteral(") else a.g_pjjj end as cbjj from jxc_goods a,jxc_goodsclass c,(select s.g_sn,sum(s.kc_sl) "
-                              "as kcsl,sum(s.kc_xssl) as xssl,sum(s.kc_sl*s.kc_cbj) as zje from jxc_kcsp s,jxc_ckxx w "
-                              "where s.ck_sn=w.ck_sn ") +
-               StatFilter::restriction(QStringLiteral("w")) +
-               QStringLiteral(" group by s.g_sn) k where a.gc_sn=c.gc_sn and a.g_sn=k.g_sn ") + goods +
-               QStringLiteral(") DERIVEDTBL order by g_sn");
+        // the operator may see) summed per goods row, grouped in the goods
+        // index's order so that a screenful is read without the rest
+        const QString kcsl = QStringLiteral("sum(s.kc_sl)");
+        const QString cbjj = QStringLiteral("(case when %1<>0 then abs(").arg(kcsl) +
+                             roundIn(QStringLiteral("sum(s.kc_sl*s.kc_cbj)/") + kcsl, m) +
+                             QStringLiteral(") else a.g_pjjj end)");
+        return QStringLiteral("select a.*,c.gc_name,%1 as kcsl,sum(s.kc_xssl) as xssl,a.g_sj*%1 as xszje,%2 as cbjj,")
+                   .arg(kcsl, cbjj) +
+               roundIn(cbjj + QStringLiteral("*") + kcsl, totalDecimals()) +
+               QStringLiteral(" as kczje from jxc_goods a,jxc_goodsclass c,jxc_kcsp s,jxc_ckxx w where s.g_sn=a.g_sn "
+                              "and s.ck_sn=w.ck_sn and a.gc_sn=c.gc_sn ") +
+               StatFilter::restriction(QStringLiteral("w")) + goods +
+               QStringLiteral(" group by a.g_sn,a.id") +
+               (nonZero ? QStringLiteral(" having ") + kcsl + QStringLiteral("<>0") : QString()) +
+               QStringLiteral(" order by a.g_sn,a.id");
     };
     v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, C::Text, C::NoFooter, QStringLiteral("合计：")},
                  col("商品名称", "g_name", 130, C::Text, C::Count),
