@@ -121,6 +121,8 @@ void fill(const Filter& f)
         PreparedStmt m(movementSql(f).toUtf8());
         m.bindNamed(p.named);
         while (m.step()) {
+            if (m.isNull(0))   // rows without goods: no goods row lists them
+                continue;
             goodsAt.insert(folded(m.rawText(0), m.bytes(0)), int(goods.size()));
             GoodsRow& g = goods.emplace_back();
             g.code = m.text(0);
@@ -242,12 +244,9 @@ void fill(const Filter& f)
     }
 
     // One work row per goods.
-    QList<QByteArray> order = goodsAt.keys();
-    std::sort(order.begin(), order.end());
     PreparedStmt ins("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"
                      "a_name) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
-    for (const QByteArray& k : order) {
-        const GoodsRow& g = goods[size_t(goodsAt.value(k))];
+    for (const GoodsRow& g : goods) {
         if (!g.listed)
             continue;
         ins.bind(1, g.code);
