@@ -57,8 +57,9 @@ db::Params params(const Filter& f)
 
 namespace {
 
-// Receipts and issues per goods in one pass over the period's rows (the
-// date index). Sales and customer returns count at their cost when asked.
+// Receipts and issues per goods from the period's rows, found by the date
+// index and read in the table's order. Sales and customer returns count at
+// their cost when asked.
 QString movementSql(const Filter& f)
 {
     const QString saleIn = f.atCost ? QStringLiteral("abs(a.gl_zcb)") : QStringLiteral("abs(a.gl_zje)");
