@@ -4,6 +4,7 @@
 #include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "core/proposals.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
@@ -128,33 +129,6 @@ KindRule ruleOfStored(const unsigned char* f, int n, double qty)
     return ruleOfLower(lower, n, qty);
 }
 
-// Goods and warehouse codes compare as the book's text columns do: ASCII
-// letters without case.
-QByteArray folded(const char* p, qsizetype n)
-{
-    QByteArray out(p, n);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
-    return out;
-}
-
-bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)
-{
-    if (n != keyLength)
-        return false;
-    for (int i = 0; i < n; ++i) {
-        const unsigned char c = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i];
-        if (c != static_cast<unsigned char>(key[i]))
-            return false;
-    }
-    return true;
-}
-
-bool sameFolded(const unsigned char* p, int n, const QByteArray& key)
-{
-    return sameFolded(p, n, key.constData(), key.size());
-}
 
 // A stock row of the run. Its ledger rows are those whose goods and
 // warehouse equal its own (a stock row without a warehouse walks those with

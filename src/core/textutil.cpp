@@ -178,3 +178,24 @@ QString amountInCapitals(const QString& amount)
         out += QStringLiteral("整");
     return negative ? QStringLiteral("负") + out : out;
 }
+
+QByteArray folded(const char* p, qsizetype n)
+{
+    QByteArray out(p, n);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c + ('a' - 'A'));
+    return out;
+}
+
+bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)
+{
+    if (n != keyLength)
+        return false;
+    for (int i = 0; i < n; ++i) {
+        const unsigned char c = p[i] >= 'A' && p[i] <= 'Z' ? p[i] + ('a' - 'A') : p[i];
+        if (c != static_cast<unsigned char>(key[i]))
+            return false;
+    }
+    return true;
+}

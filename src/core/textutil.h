@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QChar>
 #include <QString>
 
@@ -39,3 +40,14 @@ QString capitalDigit(const QString& digit);
 // The unit of digit position p counted from the right in fen (1 = 分,
 // 2 = 角, 3 = the yuan digit: empty, 4 = 拾 ... up to 30).
 QString capitalUnit(int position);
+
+// Goods and warehouse codes compare as the book's text columns do: ASCII
+// letters without case. The code (UTF-8) with its letters made small:
+QByteArray folded(const char* p, qsizetype n);
+inline QByteArray folded(const unsigned char* p, qsizetype n) { return folded(reinterpret_cast<const char*>(p), n); }
+// whether a code read in place equals a folded one
+bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength);
+inline bool sameFolded(const unsigned char* p, int n, const QByteArray& key)
+{
+    return sameFolded(p, n, key.constData(), key.size());
+}

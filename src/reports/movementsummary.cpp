@@ -88,17 +88,6 @@ QString movementSql(const Filter& f)
            warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn");
 }
 
-// Goods and warehouse codes compare without regard to ASCII case, as
-// their columns do.
-QByteArray folded(const unsigned char* p, int n)
-{
-    QByteArray b(reinterpret_cast<const char*>(p), n);
-    for (char& c : b)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c - 'A' + 'a');
-    return b;
-}
-
 // One goods' work row: opening quantity and amount, receipts, issues,
 // closing quantity and amount, in the table's column order.
 struct GoodsRow {
@@ -160,7 +149,7 @@ void fill(const Filter& f)
     const QByteArray from = f.from.toUtf8();
     // reads rows of (g_sn, ck_sn, gl_kdrq, id) in the index's order
     auto readPairs = [&](PreparedStmt& scan) {
-        QByteArray goodsCode, warehouseCode;   // of the pair being read, as stored
+        QByteArray goodsKey, warehouseKey;   // of the pair being read, folded
         bool started = false;
         int row = -1;   // -1: the goods is not listed
         bool counts = false;
@@ -172,28 +161,24 @@ void fill(const Filter& f)
             if (opening)
                 wanted.push_back({opening, row, true});
         };
-        auto same = [](const unsigned char* p, int n, const QByteArray& code) {
-            return n == code.size() && sqlite3_strnicmp(reinterpret_cast<const char*>(p), code.constData(), n) == 0;
-        };
         while (scan.step()) {
-            const bool sameGoods = started && same(scan.rawText(0), scan.bytes(0), goodsCode);
-            if (!sameGoods || !same(scan.rawText(1), scan.bytes(1), warehouseCode)) {
+            const bool sameGoods = started && sameFolded(scan.rawText(0), scan.bytes(0), goodsKey);
+            if (!sameGoods || !sameFolded(scan.rawText(1), scan.bytes(1), warehouseKey)) {
                 if (started)
                     endPair();
                 started = true;
                 opening = 0;
-                warehouseCode = QByteArray(reinterpret_cast<const char*>(scan.rawText(1)), scan.bytes(1));
-                const QByteArray g = folded(scan.rawText(0), scan.bytes(0));
+                warehouseKey = folded(scan.rawText(1), scan.bytes(1));
                 if (!sameGoods) {
-                    goodsCode = QByteArray(reinterpret_cast<const char*>(scan.rawText(0)), scan.bytes(0));
-                    row = goodsAt.value(g, -1);
+                    goodsKey = folded(scan.rawText(0), scan.bytes(0));
+                    row = goodsAt.value(goodsKey, -1);
                     if (row < 0 && !f.periodOnly) {
                         row = int(goods.size());
-                        goodsAt.insert(g, row);
+                        goodsAt.insert(goodsKey, row);
                         goods.emplace_back().code = scan.text(0);
                     }
                 }
-                counts = row >= 0 && (!byKey || keyed.contains(g + '\0' + folded(scan.rawText(1), scan.bytes(1))));
+                counts = row >= 0 && (!byKey || keyed.contains(goodsKey + '\0' + warehouseKey));
             }
             closing = scan.int64(3);
             if (QByteArray::fromRawData(reinterpret_cast<const char*>(scan.rawText(2)), scan.bytes(2)) < from)
