@@ -25,7 +25,6 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "purchasing/cgjh.h"
-#include "reports/movementsummary.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgth.h"
 #include "purchasing/register_purchasing.h"

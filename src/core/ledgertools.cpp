@@ -4,10 +4,10 @@
 #include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
-#include "core/textutil.h"
 #include "core/proposals.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
+#include "core/textutil.h"
 
 #include <QHash>
 #include <QPair>
