@@ -280,7 +280,7 @@ QHash<QByteArray, GoodsAverage> storedGoodsAverages()
     Stmt g("select g_sn,g_pjjj,typeof(g_pjjj) in ('integer','real') from jxc_goods where g_sn is not null "
            "order by rowid");
     while (g.step()) {
-        const QByteArray key = folded(reinterpret_cast<const char*>(g.rawText(0)), g.bytes(0));
+        const QByteArray key = folded(g.rawText(0), g.bytes(0));
         const double avg = g.num(1);
         const bool number = g.int64(2) != 0;
         const auto it = out.find(key);
@@ -381,7 +381,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                     row.goodsKey = stock.back().goodsKey;
                     row.goodsCost = stock.back().goodsCost;
                 } else {
-                    row.goodsKey = folded(reinterpret_cast<const char*>(g), gn);
+                    row.goodsKey = folded(g, gn);
                     const auto cost = storedAverages.constFind(row.goodsKey);
                     row.goodsCost = cost == storedAverages.cend() ? 0 : cost->first;
                 }
@@ -390,7 +390,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 if (known != warehouseKeys.cend()) {
                     row.warehouseKey = *known;
                 } else {
-                    row.warehouseKey = folded(reinterpret_cast<const char*>(w), wn);
+                    row.warehouseKey = folded(w, wn);
                     if (warehouseKeys.size() < 64)
                         warehouseKeys.push_back(row.warehouseKey);
                 }
@@ -532,8 +532,8 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                     if (otherGoods && !nullKey)
                         finishGoods(goods);
                     nullKey = isNull;
-                    goods = isNull ? QByteArray() : folded(reinterpret_cast<const char*>(g), gn);
-                    wh = isNull ? QByteArray() : folded(reinterpret_cast<const char*>(w), wn);
+                    goods = isNull ? QByteArray() : folded(g, gn);
+                    wh = isNull ? QByteArray() : folded(w, wn);
                     current = isNull ? -1 : byKey.value(Key{goods, wh}, -1);
                     rows = 0;
                     sold = false;
