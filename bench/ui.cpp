@@ -2,7 +2,7 @@
 // driven through their handlers, each step timed next to what plain SQLite
 // needs for the same statements (the first screenful and its totals).
 //
-//   jxc_uibench [--rows N] [--goods N] [--book DIR]
+//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP]
 //
 // The book is made by jxc_bench --build-only --keep DIR (beside this
 // program) unless DIR holds one already. One line per step:
@@ -376,55 +376,11 @@ void onlineBackupSteps(const QString& folder)
                 rssMb("VmRSS:"), ticks);
     std::fflush(stdout);
 }
-}  // namespace
 
-int main(int argc, char** argv)
+// The receipt window, its picker and query page, and the sales window on
+// the same frame.
+void documentWindowSteps()
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
-    const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
-        if (args[i] == QLatin1String("--rows"))
-            rows = args[i + 1];
-        else if (args[i] == QLatin1String("--goods"))
-            goods = args[i + 1];
-        else if (args[i] == QLatin1String("--book"))
-            book = args[i + 1];
-    }
-    QTemporaryDir tmp;
-    const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
-    if (!QFile::exists(folder + QStringLiteral("/data/jxc.mdb"))) {
-        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/jxc_bench");
-        std::printf("making the book with %s ...\n", maker.toUtf8().constData());
-        std::fflush(stdout);
-        QProcess p;
-        p.setProcessChannelMode(QProcess::ForwardedChannels);
-        p.start(maker, {QStringLiteral("--rows"), rows, QStringLiteral("--goods"), goods, QStringLiteral("--keep"),
-                        folder, QStringLiteral("--build-only")});
-        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-            std::fprintf(stderr, "jxc_uibench: the book could not be made\n");
-            return 1;
-        }
-    }
-    ProgramFolder::set(folder);
-    Clock::setFixed(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 0)));
-    F_DataModule = new TF_DataModule;
-    if (!QFile::exists(folder + QStringLiteral("/data/codeinfo.dll")))
-        createCatalogDb(folder + QStringLiteral("/data/codeinfo.dll"));
-    connectAccountDb(QStringLiteral("jxc.mdb"));
-    curAdminName = QStringLiteral("admin");
-    curAdminSn = QStringLiteral("100001");
-    curRoleSn = QStringLiteral("100001");
-    curZtDbName = QStringLiteral("jxc.mdb");
-    registerPurchasingForms();
-    registerSalesForms();
-    loadSystemParameters();
-    amountDecimals = 2;
-    showCostRight = true;
-    std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
-
     TF_Cgjh* w = nullptr;
     step("receipt_window_open", [&] {
         freshOpen = "0";
@@ -525,12 +481,79 @@ int main(int argc, char** argv)
     }, [&] { return salesView(1); });
     step("sales_window_close", [&] { s->close(); }, nullptr);
 
-    returnSummarySteps();
-    reportWindowSteps();
-    movementSummarySteps();
-    salesmanDocumentsSteps();
+}
 
-    onlineBackupSteps(folder);
+// --only <group>: one group of steps (documents, returns, reports,
+// movement, salesman, backup), for working on one of them.
+QString onlyGroup(const QStringList& args)
+{
+    const qsizetype i = args.indexOf(QStringLiteral("--only"));
+    return i > 0 && i + 1 < args.size() ? args[i + 1] : QString();
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
+    const QStringList args = app.arguments();
+    for (int i = 1; i + 1 < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--rows"))
+            rows = args[i + 1];
+        else if (args[i] == QLatin1String("--goods"))
+            goods = args[i + 1];
+        else if (args[i] == QLatin1String("--book"))
+            book = args[i + 1];
+    }
+    QTemporaryDir tmp;
+    const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
+    if (!QFile::exists(folder + QStringLiteral("/data/jxc.mdb"))) {
+        const QString maker = QCoreApplication::applicationDirPath() + QStringLiteral("/jxc_bench");
+        std::printf("making the book with %s ...\n", maker.toUtf8().constData());
+        std::fflush(stdout);
+        QProcess p;
+        p.setProcessChannelMode(QProcess::ForwardedChannels);
+        p.start(maker, {QStringLiteral("--rows"), rows, QStringLiteral("--goods"), goods, QStringLiteral("--keep"),
+                        folder, QStringLiteral("--build-only")});
+        if (!p.waitForFinished(-1) || p.exitCode() != 0) {
+            std::fprintf(stderr, "jxc_uibench: the book could not be made\n");
+            return 1;
+        }
+    }
+    ProgramFolder::set(folder);
+    Clock::setFixed(QDateTime(QDate(2026, 1, 10), QTime(10, 0, 0)));
+    F_DataModule = new TF_DataModule;
+    if (!QFile::exists(folder + QStringLiteral("/data/codeinfo.dll")))
+        createCatalogDb(folder + QStringLiteral("/data/codeinfo.dll"));
+    connectAccountDb(QStringLiteral("jxc.mdb"));
+    curAdminName = QStringLiteral("admin");
+    curAdminSn = QStringLiteral("100001");
+    curRoleSn = QStringLiteral("100001");
+    curZtDbName = QStringLiteral("jxc.mdb");
+    registerPurchasingForms();
+    registerSalesForms();
+    loadSystemParameters();
+    amountDecimals = 2;
+    showCostRight = true;
+    std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
+
+    const QString only = onlyGroup(args);
+    const auto want = [&](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
+    if (want("documents"))
+        documentWindowSteps();
+    if (want("returns"))
+        returnSummarySteps();
+    if (want("reports"))
+        reportWindowSteps();
+    if (want("movement"))
+        movementSummarySteps();
+    if (want("salesman"))
+        salesmanDocumentsSteps();
+    if (want("backup"))
+        onlineBackupSteps(folder);
 
     std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
     Forms::clear();

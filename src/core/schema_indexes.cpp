@@ -37,9 +37,12 @@ const IndexDef kIndexes[] = {
     // longer); a walk reading a pair's rows down this index while it writes
     // them back would meet rows it moved
     {"jxc_goodslist", "ix_goodslist_stock", "g_sn,ck_sn,gl_kdrq,id"},
-    {"jxc_goodslist", "ix_goodslist_djh", "gl_djh"},
-    // the statistics and statements list a period's ledger rows newest first
-    // newest first, with the kind, so that a list of some kinds (issues,
+    // a document's rows, with what the documents' lists sum of them (a
+    // posting's walk changes none of these), so that a list of a period's
+    // documents reads the index alone and not the rows
+    {"jxc_goodslist", "ix_goodslist_djh", "gl_djh,gl_flag,gl_kdrq,gl_lr"},
+    // the statistics and statements list a period's ledger rows newest
+    // first, with the kind, so that a list of some kinds (issues,
     // returns) passes the period's other rows without reading them
     {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id,gl_flag"},
     // not the stock figures as well: every posting line changes them
@@ -52,8 +55,11 @@ const IndexDef kIndexes[] = {
     {"jxc_thd", "ix_thd_djh", "gl_djh"},
     {"jxc_thsp", "ix_thsp_djh", "gl_djh"},
     {"jxc_lsxsd", "ix_lsxsd_djh", "gl_djh"},
+    // the salesman's documents, a period's newest first
+    {"jxc_lsxsd", "ix_lsxsd_date", "ls_xsrq,gl_djh"},
     {"jxc_lsxssp", "ix_lsxssp_djh", "gl_djh"},
     {"jxc_xsthd", "ix_xsthd_djh", "gl_djh"},
+    {"jxc_xsthd", "ix_xsthd_date", "th_xsrq,gl_djh"},
     {"jxc_xsthsp", "ix_xsthsp_djh", "gl_djh"},
     {"jxc_bmlyd", "ix_bmlyd_djh", "gl_djh"},
     {"jxc_bmlysp", "ix_bmlysp_djh", "gl_djh"},

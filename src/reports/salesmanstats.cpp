@@ -110,26 +110,6 @@ QString ofSalesman(const QString& number)
                           "select gl_djh from jxc_xsthd where u_sn=:u)");
 }
 
-// Sums of one kind of document, grouped per document; only approved
-// documents have ledger rows, the head's status keeps a half-undone one out.
-// For sales the unary plus and the head's number in the grouping keep SQLite
-// on the date index: through the number index it would walk every sale line
-// of the book. Returns are few, so the planner may go from their heads to
-// their lines rather than walk all of the period's ledger rows for them.
-QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text)
-{
-    const QString number = flag == QLatin1String("xs") ? QStringLiteral("+a.gl_djh") : QStringLiteral("a.gl_djh");
-    return QStringLiteral(
-               "select a.gl_djh as djh,max(a.ghs_sn) as khsn,max(a.ghs_name) as khname,max(a.gl_kdrq) as rq,"
-               "max(b.%2_yfje) as yfje,max(b.%2_sfje) as sfje,sum(a.gl_lr) as lr,"
-               "iif(max(b.%2_yfje)<>0,round(sum(a.gl_lr)*100/max(b.%2_yfje),2),0) as lrl,'%4' as fktype,"
-               "max(a.u_name) as uname,max(b.u_sn) as usn,max(b.%2_note) as dnote,max(a.a_name) as aname,"
-               "max(a.ck_name) as ckname from jxc_goodslist a,%1 b,jxc_ckxx c where %5=b.gl_djh and "
-               "b.ck_sn=c.ck_sn and a.gl_flag='%3' and b.%2_status=1 and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
-               "group by b.gl_djh")
-        .arg(head, p, flag, text, number);
-}
-
 // The customer, warehouse and document type the query dialog chose; kinds
 // holds the condition of 销售单, 退货单 and 付款单 (empty: none).
 QString dialogChoice(const DetailFilter& f, const QString& customer, const QString& warehouse,
@@ -147,6 +127,40 @@ QString dialogChoice(const DetailFilter& f, const QString& customer, const QStri
     return s;
 }
 
+// One kind of document, newest first, read down its heads' date index so
+// that the first page needs only its own documents' ledger rows: a merge
+// of two grouped selects would sort the whole period first. A head lists
+// when it is approved and has ledger rows of its kind in the period; the
+// rows of one document carry its head's party, handler and warehouse, so
+// the first of them gives those. The head's date is the one its rows were
+// posted with.
+QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text,
+                    const DetailFilter& f)
+{
+    const QString rows = QStringLiteral("from jxc_goodslist a where a.gl_djh=b.gl_djh and a.gl_flag='%1' and "
+                                        "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
+                             .arg(flag);
+    const auto first = [&](const char* column) {
+        return QStringLiteral("(select a.%1 %2 limit 1)").arg(QLatin1String(column), rows);
+    };
+    const QString profit = QStringLiteral("(select sum(a.gl_lr) %1)").arg(rows);
+    QString s = QStringLiteral("select b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
+                               "b.%3_sfje as sfje,%4 as lr,iif(b.%3_yfje<>0,round(%4*100/b.%3_yfje,2),0) as lrl,"
+                               "'%5' as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname "
+                               "from %9 b where b.%3_status=1 and b.%3_xsrq>=:d1 and b.%3_xsrq<=:d2 and exists "
+                               "(select 1 from jxc_ckxx c where c.ck_sn=b.ck_sn) and exists (select 1 %10)")
+                    .arg(first("ghs_sn"), first("ghs_name"), p, profit, text, first("u_name"), first("a_name"),
+                         first("ck_name"), head)
+                    .arg(rows);
+    if (f.salesman)
+        s += QStringLiteral(" and b.u_sn=:u");
+    // the dialog's 销售单 and 退货单 are the two kinds, 付款单 neither
+    const QString mine = QStringLiteral("1=1"), other = QStringLiteral("1=0");
+    return s + dialogChoice(f, first("ghs_sn"), first("ck_name"),
+                            {flag == QLatin1String("xs") ? mine : other, flag == QLatin1String("xt") ? mine : other,
+                             other});
+}
+
 QString periodRows(const QString& alias)
 {
     return QStringLiteral(" and (%1.gl_flag='xs' or %1.gl_flag='xt') and %1.gl_kdrq>=:d1 and %1.gl_kdrq<=:d2")
@@ -157,19 +171,12 @@ QString periodRows(const QString& alias)
 
 QString documentsSql(const DetailFilter& f)
 {
-    QString s = QStringLiteral("select * from (") +
-                documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"),
-                            QStringLiteral("销售付款")) +
-                QStringLiteral(" union all ") +
-                documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
-                            QStringLiteral("退货支出")) +
-                QStringLiteral(") DERIVEDTBL where 1=1");
-    if (f.salesman)
-        s += QStringLiteral(" and usn=:u");
-    s += dialogChoice(f, QStringLiteral("khsn"), QStringLiteral("ckname"),
-                      {QStringLiteral("djh like 'XS%'"), QStringLiteral("djh like 'XT%'"),
-                       QStringLiteral("djh like 'KF%'")});
-    return s + QStringLiteral(" order by rq desc,djh desc");
+    return documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"),
+                       QStringLiteral("销售付款"), f) +
+           QStringLiteral(" union all ") +
+           documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
+                       QStringLiteral("退货支出"), f) +
+           QStringLiteral(" order by rq desc,djh desc");
 }
 
 QString documentLinesSql(const QString& number)
@@ -199,7 +206,7 @@ QString goodsLinesSql(const DetailFilter& f)
                "select a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,a.color_name,"
                "a.ghs_name,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.g_sn=:g") +
            periodRows(QStringLiteral("a")) + (f.salesman ? ofSalesman(QStringLiteral("a.gl_djh")) : QString()) +
-           QStringLiteral(" order by a.gl_djh");
+           QStringLiteral(" order by a.gl_djh,a.id");
 }
 
 QString linesSql(const DetailFilter& f)

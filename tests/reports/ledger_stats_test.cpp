@@ -350,4 +350,39 @@ TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
     EXPECT_EQ(rows(salesmanstats::documentsSql({}), {"djh"}).size(), 3);
 }
 
+// Read a page at a time, sales and returns come merged newest first, a
+// number breaking ties of one date; a document with no rows of its kind in
+// the period, or whose warehouse is gone, is not listed.
+TEST_F(SalesmanDetail, DocumentsComeNewestFirstAcrossPages)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(3);
+    for (int i = 0; i < 8; ++i) {
+        const QString number = QStringLiteral("%1%2").arg(i % 3 == 0 ? "XT" : "XS").arg(10 + i);
+        const QString date = QStringLiteral("2026-03-%1").arg(10 + i / 2);
+        const bool sale = number.startsWith("XS");
+        execSql(QStringLiteral("insert into %1 (gl_djh,kh_sn,ck_sn,u_sn,%2_xsrq,%2_status,%2_yfje,%2_sfje) values "
+                               "('%3','100001','100001','U1','%4',1,%5,0)")
+                    .arg(sale ? "jxc_lsxsd" : "jxc_xsthd", sale ? "ls" : "th", number, date)
+                    .arg(sale ? 100 : -100));
+        execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) "
+                               "values ('%1','%2','%3','R1','100001',1,10,%4)")
+                    .arg(sale ? "xs" : "xt", number, date)
+                    .arg(i));
+    }
+    // rows of the period of another kind only; a warehouse that is gone
+    execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status) values "
+            "('XS90','100001','100001','U1','2026-03-20',1)");
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn) values ('xt','XS90','2026-03-20','R1','1')");
+    execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status) values "
+            "('XS91','100001','999999','U1','2026-03-20',1)");
+    ledger("xs", "XS91", 1, 10);
+
+    const QStringList got = rows(salesmanstats::documentsSql({}), {"djh", "rq", "lr"});
+    db::Dataset::setDefaultPageSize(savedPage);
+    EXPECT_EQ(got, QStringList({"XT16 2026-03-13 6", "XS17 2026-03-13 7", "XS15 2026-03-12 5", "XS14 2026-03-12 4",
+                                "XT13 2026-03-11 3", "XS12 2026-03-11 2", "XT10 2026-03-10 0", "XS11 2026-03-10 1",
+                                "XS2 2026-03-08 0", "XT1 2026-03-07 -30", "XS1 2026-03-05 150"}));
+}
+
 }  // namespace
