@@ -11,6 +11,7 @@
 // step shows the first screenful (its sqlite_ms: the first screenful and
 // the count); its "_totals" step is the further wait until the footer's
 // count and totals, worked out meanwhile on a second connection, are in.
+// JXC_TRACE=1 in the environment prints the slow statements of each step.
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -483,6 +484,24 @@ void documentWindowSteps()
 
 }
 
+// JXC_TRACE set: each statement of the windows' connection that takes over
+// 5 ms is printed, to find what a slow step waits for.
+void traceSlowStatements()
+{
+    sqlite3_trace_v2(
+        accountDb().handle(), SQLITE_TRACE_PROFILE,
+        [](unsigned, void*, void* statement, void* elapsed) {
+            const double ms = double(*static_cast<sqlite3_int64*>(elapsed)) / 1e6;
+            if (ms > 5) {
+                char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+                std::printf("TRACE %.1f ms %.300s\n", ms, sql ? sql : "");
+                sqlite3_free(sql);
+            }
+            return 0;
+        },
+        nullptr);
+}
+
 // --only <group>: one group of steps (documents, returns, reports,
 // movement, salesman, backup), for working on one of them.
 QString onlyGroup(const QStringList& args)
@@ -538,6 +557,8 @@ int main(int argc, char** argv)
     loadSystemParameters();
     amountDecimals = 2;
     showCostRight = true;
+    if (qEnvironmentVariableIsSet("JXC_TRACE"))
+        traceSlowStatements();
     std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
 
     const QString only = onlyGroup(args);

@@ -355,12 +355,6 @@ void StatPanel::buildViews()
             if (!gridPopup)
                 gridPopup = menu;
         }
-        if (view.list)
-            connect(view.list, &db::Dataset::changed, this, [this, i] {
-                const StatView& v = m_desc.views[i];
-                if (!v.countField.isEmpty() && v.list->active())
-                    grids[i]->setFooterText(v.countField, QStringLiteral("记录数：%1").arg(v.list->recordCount()));
-            });
     }
 }
 
@@ -553,6 +547,9 @@ void StatPanel::applyFormats()
         DataGrid* g = grids[i];
         const QList<DocColumn>& cols = m_desc.views[i].columns;
         applyColumnFormats(g, cols);
+        // counted with the footer's totals, after the first screenful
+        if (!m_desc.views[i].countField.isEmpty())
+            g->setSummary(m_desc.views[i].countField, Summary::Count, QStringLiteral("记录数：0"));
         // every view and every money column of a view follows one rule, so
         // a summary hides what its document view hides
         for (const DocColumn& c : cols) {
