@@ -11,7 +11,8 @@
 // step shows the first screenful (its sqlite_ms: the first screenful and
 // the count); its "_totals" step is the further wait until the footer's
 // count and totals, worked out meanwhile on a second connection, are in.
-// JXC_TRACE=1 in the environment prints the slow statements of each step.
+// JXC_TRACE=1 in the environment prints the slow statements of each step
+// (their start and end; JXC_TRACE=full: whole).
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -55,6 +56,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cstdio>
+#include <cstring>
 #include <sqlite3.h>
 #include <functional>
 #include <unistd.h>
@@ -494,7 +496,11 @@ void traceSlowStatements()
             const double ms = double(*static_cast<sqlite3_int64*>(elapsed)) / 1e6;
             if (ms > 5) {
                 char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
-                std::printf("TRACE %.1f ms %.300s\n", ms, sql ? sql : "");
+                const size_t n = sql ? std::strlen(sql) : 0;   // its start and its end
+                if (qgetenv("JXC_TRACE") == "full")
+                    std::printf("TRACE %.1f ms %s\n", ms, sql ? sql : "");
+                else
+                    std::printf("TRACE %.1f ms %.200s ... %s\n", ms, sql ? sql : "", n > 260 ? sql + n - 60 : "");
                 sqlite3_free(sql);
             }
             return 0;

@@ -45,6 +45,8 @@ const IndexDef kIndexes[] = {
     // first, with the kind, so that a list of some kinds (issues,
     // returns) passes the period's other rows without reading them
     {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id,gl_flag"},
+    // an operator's movement summary rows, in goods order
+    {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
     {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},

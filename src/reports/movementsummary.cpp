@@ -245,19 +245,22 @@ void fill(const Filter& f)
     t.commit();
 }
 
+// The work rows hold one row per goods, so the list reads them down the
+// operator's index in code order and shows its first screenful without
+// sorting them all.
 QString listSql(const Filter& f)
 {
     QString s = QStringLiteral(
-        "select a.g_sn,sum(a.hz_kc) as gl_kc,sum(a.hz_kczje) as gl_kczje,sum(a.hz_rksl) as rksl,sum(a.hz_rkzje) as rkzje,"
-        "sum(a.hz_cksl) as cksl,sum(a.hz_ckzje) as ckzje,sum(a.hz_glkc) as glkc,sum(a.hz_glkczje) as glkczje,"
-        "c.gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_jxchz a,jxc_goods b,jxc_goodsclass c "
-        "where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.a_name='") +
+        "select a.g_sn,a.hz_kc as gl_kc,a.hz_kczje as gl_kczje,a.hz_rksl as rksl,a.hz_rkzje as rkzje,a.hz_cksl as cksl,"
+        "a.hz_ckzje as ckzje,a.hz_glkc as glkc,a.hz_glkczje as glkczje,c.gc_name,b.g_name,b.dw_name,b.gg_name,"
+        "b.color_name from jxc_jxchz a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and "
+        "a.a_name='") +
                 sanitizeSql(curAdminName) + QStringLiteral("'");
     if (!f.key.trimmed().isEmpty())
         s += QStringLiteral(" and (b.g_sn like :key or b.g_jm like :key or b.g_name like :key or b.gg_name like :key)");
     if (!f.classCode.isEmpty())
         s += QStringLiteral(" and b.gc_sn like :cls");
-    return s + QStringLiteral(" group by a.g_sn,c.gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name order by a.g_sn");
+    return s + QStringLiteral(" order by a.g_sn");
 }
 
 QVariantMap listValues(const Filter& f)
