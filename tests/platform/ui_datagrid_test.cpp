@@ -339,6 +339,29 @@ TEST_F(DataGridTest, AutoWidthStretchesButNeverSqueezes)
     }
 }
 
+// A total wider than its column widens the column, fitted to the window or
+// not, so that it is never shown cut short.
+TEST_F(DataGridTest, ColumnsGrowToShowTheirWholeTotals)
+{
+    conn.exec("update jxc_goods set g_jj=123456789.5");
+    ds->open();
+    for (const bool autoWidth : {false, true}) {
+        SCOPED_TRACE(autoWidth);
+        grid = makeGrid();
+        grid->setAutoWidth(autoWidth);
+        grid->setColumnWidth("g_jj", 40);
+        grid->resize(400, 200);
+        grid->show();
+        QApplication::processEvents();
+        const QString total = grid->footerText("g_jj");
+        EXPECT_EQ(total, QStringLiteral("493,827,158.00"));
+        QApplication::processEvents();
+        EXPECT_GT(grid->columnWidth("g_jj"), grid->fontMetrics().horizontalAdvance(total));
+        // a column that shows its total keeps its width
+        EXPECT_EQ(grid->columnWidth("g_sn"), 90);
+    }
+}
+
 TEST_F(DataGridTest, RendersCaptionsRowsAndFooter)
 {
     grid->resize(760, 200);

@@ -855,8 +855,35 @@ void DataGrid::computeFooter(bool wait) const
         m_footerTexts << text;
     }
     // windows that add totals of their own do it once the totals are in
-    if (!m_footerAwaits)
+    if (!m_footerAwaits) {
+        QMetaObject::invokeMethod(const_cast<DataGrid*>(this), &DataGrid::fitFooterTotals, Qt::QueuedConnection);
         emit const_cast<DataGrid*>(this)->summariesUpdated();
+    }
+}
+
+// A column grows to show its whole total: cut short, a sum of a large book
+// would read as another figure. It does not shrink back for a smaller one.
+void DataGrid::fitFooterTotals()
+{
+    QHeaderView* h = m_view->horizontalHeader();
+    const QFontMetrics fm = m_footerBar->fontMetrics();
+    bool grown = false;
+    for (int i = 0; i < m_columns.size() && i < m_footerTexts.size(); ++i) {
+        const Summary kind = m_footer[i].kind;
+        if (h->isSectionHidden(i) || (kind != Summary::Sum && kind != Summary::Count))
+            continue;
+        const int need = fm.horizontalAdvance(m_footerTexts[i]) + 12;   // the cell's frame and margins
+        if (need <= h->sectionSize(i))
+            continue;
+        if (m_autoWidth) {
+            m_columns[i].width = std::max(m_columns[i].width, need);
+            grown = true;
+        } else {
+            h->resizeSection(i, need);
+        }
+    }
+    if (grown)
+        applyAutoWidth();
 }
 
 QString DataGrid::footerText(const QString& field) const

@@ -172,6 +172,7 @@ private:
     // wait: the count and sums of a paged result are asked here and now;
     // else they are worked out elsewhere and the footer fills in later
     void computeFooter(bool wait = false) const;
+    void fitFooterTotals();
     void wantFooterTotals() const;
     QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
     bool isCheck(const GridColumn& c, const QString& declType) const;
