@@ -227,6 +227,13 @@ void salesmanDocumentsSteps()
     }, [&] { return p->result(); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
+    // the performance page, first shown, then for the same month
+    queryStep("salesman_performance_show", [&] { w->cxPage->setCurrentIndex(1); }, [&] { return w->panel->result(); });
+    queryStep("salesman_performance_month", [&] {
+        w->panel->tdate1->setDate(QDate(2025, 7, 1));
+        w->panel->tdate2->setDate(QDate(2025, 7, 31));
+        w->panel->search();
+    }, [&] { return w->panel->result(); });
     step("salesman_documents_close", [&] { w->close(); }, nullptr);
 }
 

@@ -14,16 +14,23 @@ bool warehousesBound()
     return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
 }
 
-// Sums of the goods rule over the period's sale and return rows: the rows
-// belong to the salesman of their document, by his code.
+// The period's sale and return rows summed per salesman (by the code of
+// their document's head) and commission rule, in one pass for all three
+// rules: per rule its amount and what it pays, by quantity, by amount or
+// by profit.
+const char* const kRuleSums =
+    "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select h.u_sn,z.g_tclb,sum(x.gl_zje),sum(x.gl_sl*z.g_tc),"
+    "sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from jxc_goodslist x,jxc_goods z,jxc_ckxx w,"
+    "(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h where (x.gl_flag='xs' or "
+    "x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3) and "
+    "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ";
+
+// One rule's sums: its amount as base, what it pays as commission.
 QString goodsRule(int rule, const QString& base, const QString& commission, const QString& alias)
 {
-    return QStringLiteral(
-               " left outer join (select h.u_sn,sum(x.gl_zje) as %1,sum(%2) as %3 from jxc_goodslist x,jxc_goods z,"
-               "jxc_ckxx w,(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h "
-               "where (x.gl_flag='xs' or x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh "
-               "and z.g_tclb=%4 and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn) %5 on a.u_sn=%5.u_sn")
-        .arg(base, commission, QStringLiteral("xstc") + base.right(1), QString::number(rule), alias);
+    return QStringLiteral(" left outer join (select u_sn,zje as %1,%2 as xstc%3 from r where tclb=%4) %5 on "
+                          "a.u_sn=%5.u_sn")
+        .arg(base, commission, base.right(1), QString::number(rule), alias);
 }
 
 // What gift lines of approved sales gave a goods rule, to be taken off again.
@@ -43,7 +50,7 @@ QString giftRule(int rule, const QString& amount, const QString& column, const Q
 
 QString performanceSql(bool oneSalesman, const QString& condition)
 {
-    QString s = QStringLiteral(
+    QString s = QLatin1String(kRuleSums) + QStringLiteral(
         "select *,xssfje+thsfje+skje-yskje as sfje,yfje-thje as hjje,"
         "(xssfje+thsfje+skje-yskje-xstcjea-xstcjeb-xstcjec)*u_tc*0.01+xstca+xstcb+xstcc-zptca-zptcb as tcje,"
         // a return lowers what is owed by its amount; its refund was paid out
@@ -59,9 +66,9 @@ QString performanceSql(bool oneSalesman, const QString& condition)
         "left outer join (select x.u_sn,sum(x.th_yfje) as thje2,sum(x.th_sfje) as thsfje2 from jxc_xsthd x,jxc_ckxx y "
         "where x.ck_sn=y.ck_sn and x.th_status=1 and x.th_xsrq>=:d1 and x.th_xsrq<=:d2 group by x.u_sn) c "
         "on c.u_sn=a.u_sn");
-    s += goodsRule(1, QStringLiteral("xstcjea"), QStringLiteral("x.gl_sl*z.g_tc"), QStringLiteral("d"));
-    s += goodsRule(2, QStringLiteral("xstcjeb"), QStringLiteral("x.gl_zje*z.g_tc*0.01"), QStringLiteral("e"));
-    s += goodsRule(3, QStringLiteral("xstcjec"), QStringLiteral("x.gl_lr*z.g_tc*0.01"), QStringLiteral("g"));
+    s += goodsRule(1, QStringLiteral("xstcjea"), QStringLiteral("tca"), QStringLiteral("d"));
+    s += goodsRule(2, QStringLiteral("xstcjeb"), QStringLiteral("tcb"), QStringLiteral("e"));
+    s += goodsRule(3, QStringLiteral("xstcjec"), QStringLiteral("tcc"), QStringLiteral("g"));
     s += QStringLiteral(
         " left outer join (select u_sn,sum(k_sfje) as skje2 from jxc_ysyfk where k_djlx='SK' and k_rq>=:d1 and "
         "k_rq<=:d2 group by u_sn) f on f.u_sn=a.u_sn left outer join (select u_sn,sum(k_yfje) as yskje2 from jxc_ysyfk "

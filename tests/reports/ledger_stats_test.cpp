@@ -253,6 +253,18 @@ TEST_F(SalesmanStats, CommissionOfTheWorkedExample)
     EXPECT_EQ(customer("U1"), "1000 900 100");
 }
 
+// Each rule pays on its own goods: by quantity, by amount, by profit; what
+// the rules pay for is left out of the salesman's own rate.
+TEST_F(SalesmanStats, EachCommissionRulePaysOnItsOwnGoods)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,g_tclb,g_tc) values ('R2','按金额提成',2,10)");
+    execSql("insert into jxc_goods (g_sn,g_name,g_tclb,g_tc) values ('R3','按利润提成',3,20)");
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) values "
+            "('xs','XS1','2026-03-05','R2','100001',1,200,50),('xs','XS1','2026-03-05','R3','100001',1,100,40)");
+    // (800 + 100 − 300 − 200 − 100) × 5 % + (10 × 2 + 2 × 2) + 200 × 10 % + 40 × 20 % − 2 × 2 = 63
+    EXPECT_EQ(performance().value("U1"), "1000 0 1000 900 100 63");
+}
+
 TEST_F(SalesmanStats, UnapprovedGiftIsNotDeducted)
 {
     sale("XS2", 0, 0, 0);
