@@ -225,6 +225,17 @@ void salesmanDocumentsSteps()
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")) == 0 ? 1 : 0);
         p->search();
     }, [&] { return p->result(); });
+    // the month's goods summary and ledger lines, for everyone
+    queryStep("salesman_goods_month", [&] {
+        p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")));
+        p->selectView(1);
+        p->search();
+    }, [&] { return p->result(); });
+    queryStep("salesman_lines_month", [&] {
+        p->selectView(2);
+        p->search();
+    }, [&] { return p->result(); });
+    p->selectView(0);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
     // the performance page, first shown, then for the same month

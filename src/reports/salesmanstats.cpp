@@ -1,5 +1,6 @@
 #include "reports/salesmanstats.h"
 
+#include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
 
@@ -197,13 +198,33 @@ QString documentLinesSql(const QString& number)
         .arg(p, p == QLatin1String("th") ? QStringLiteral("jxc_xsthsp") : QStringLiteral("jxc_lsxssp"));
 }
 
+bool manyRowsIn(const QVariantMap& period)
+{
+    // counted down the date index alone, and only up to the bound
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2 "
+                       "limit 20000)"),
+        db::Params{{{QStringLiteral("d1"), period.value(QStringLiteral("d1"))},
+                    {QStringLiteral("d2"), period.value(QStringLiteral("d2"))}},
+                   {}});
+    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() >= 20000;
+}
+
 QString goodsSql(const DetailFilter& f)
 {
+    const QString salesman = f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString();
+    if (f.manyRows)   // goods by goods: a page needs only its own goods' rows
+        return QStringLiteral(
+                   "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,sum(x.gl_sl) as sl,"
+                   "sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goods a cross join jxc_goodslist x cross join "
+                   "jxc_ckxx y where x.g_sn=a.g_sn and x.ck_sn=y.ck_sn") +
+               periodRows(QStringLiteral("x")) + salesman +
+               QStringLiteral(" group by a.g_sn,a.id order by a.g_sn,a.id");
     return QStringLiteral(
                "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr "
                "from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr "
                "from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
-           periodRows(QStringLiteral("x")) + (f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString()) +
+           periodRows(QStringLiteral("x")) + salesman +
            QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
 }
 

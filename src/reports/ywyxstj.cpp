@@ -175,7 +175,11 @@ StatDesc TF_Ywyxstj::detailDesc()
     goods.list = &F_DataModule->Q_Xstj2;
     goods.report = QStringLiteral("ywyxshzb");
     goods.numberField.clear();
-    goods.sql = [](const StatFilter& f) { return salesmanstats::goodsSql(detailFilter(f, false)); };
+    goods.sql = [](const StatFilter& f) {
+        salesmanstats::DetailFilter d = detailFilter(f, false);
+        d.manyRows = salesmanstats::manyRowsIn(salesmanstats::values(f.date1, f.date2));
+        return salesmanstats::goodsSql(d);
+    };
     // g_sn hidden: the ledger rows below are those of the current row's code
     goods.columns = {{QString(), QStringLiteral("g_sn"), 0},
                      {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, C::Text, C::Count, kCount},

@@ -332,7 +332,12 @@ TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
     f.salesman = true;
     EXPECT_EQ(rows(salesmanstats::documentsSql(f), {"djh", "yfje", "sfje", "lr", "lrl", "fktype"}),
               QStringList({"XT1 -100 -100 -30 30 退货支出", "XS1 1000 800 150 15 销售付款"}));
-    EXPECT_EQ(rows(salesmanstats::goodsSql(f), {"g_sn", "sl", "zje", "lr"}), QStringList({"R1 9 210 120"}));
+    execSql("insert into jxc_goods (g_sn,g_name) values ('R0','未售商品')");   // sold nothing: not listed
+    for (const bool many : {false, true}) {   // summed over the period, or goods by goods
+        salesmanstats::DetailFilter g = f;
+        g.manyRows = many;
+        EXPECT_EQ(rows(salesmanstats::goodsSql(g), {"g_sn", "sl", "zje", "lr"}), QStringList({"R1 9 210 120"})) << many;
+    }
     EXPECT_EQ(rows(salesmanstats::goodsLinesSql(f), {"gl_djh", "gl_sl"}, {{"g", "R1"}}),
               QStringList({"XS1 10", "XS1 2", "XT1 -3"}));
     EXPECT_EQ(rows(salesmanstats::linesSql(f), {"gl_djh", "gl_zje", "lrl"}).size(), 3);
