@@ -2,9 +2,12 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "coreui/sheetimport.h"
 #include "reports/movementsummary.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <memory>
 
 StatDesc TF_Jxchz::desc()
 {
@@ -33,7 +36,14 @@ StatDesc TF_Jxchz::desc()
         m.atCost = f.on(QStringLiteral("chkCbj"));
         if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
             return QStringLiteral("select * from jxc_jxchz where 1=0");
-        movementsummary::fill(m);
+        // a large book takes a while: a bar shows once it takes a moment
+        std::unique_ptr<ImportProgress> bar;
+        movementsummary::fill(m, [&bar](int percent) {
+            if (!bar)
+                bar = std::make_unique<ImportProgress>(QApplication::activeWindow(),
+                                                       QStringLiteral("正在统计，请稍候..."), 100);
+            bar->step(percent);
+        });
         return movementsummary::listSql(m);
     };
     v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, Col::Text, Col::NoFooter, QStringLiteral("记录数：")},

@@ -98,8 +98,12 @@ struct GoodsRow {
 
 }  // namespace
 
-void fill(const Filter& f)
+void fill(const Filter& f, const std::function<void(int percent)>& progress)
 {
+    const auto tell = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
     db::Connection& c = accountDb();
     db::Transaction t(c);
     const db::Params p = params(f);
@@ -122,6 +126,7 @@ void fill(const Filter& f)
         }
     }
 
+    tell(30);
     // A pair counts when one of its rows up to the period's end answers
     // the goods words, as the period's rows do above.
     const bool byKey = !f.key.trimmed().isEmpty();
@@ -148,6 +153,7 @@ void fill(const Filter& f)
     std::vector<Wanted> wanted;
     const QByteArray from = f.from.toUtf8();
     // reads rows of (g_sn, ck_sn, gl_kdrq, id) in the index's order
+    qint64 read = 0;   // index entries, to keep the progress bar moving
     auto readPairs = [&](PreparedStmt& scan) {
         QByteArray goodsKey, warehouseKey;   // of the pair being read, folded
         bool started = false;
@@ -162,6 +168,8 @@ void fill(const Filter& f)
                 wanted.push_back({opening, row, true});
         };
         while (scan.step()) {
+            if (++read % 8192 == 0)
+                tell(30);
             const bool sameGoods = started && sameFolded(scan.rawText(0), scan.bytes(0), goodsKey);
             if (!sameGoods || !sameFolded(scan.rawText(1), scan.bytes(1), warehouseKey)) {
                 if (started)
@@ -216,7 +224,11 @@ void fill(const Filter& f)
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.id < b.id; });
     {
         PreparedStmt balance("select gl_kc,gl_kczje from jxc_goodslist where id=?1");
+        tell(60);
+        size_t done = 0;
         for (const Wanted& w : wanted) {
+            if (++done % 4096 == 0)
+                tell(60 + int(30 * done / wanted.size()));
             balance.bind(1, w.id);
             if (balance.step()) {
                 GoodsRow& g = goods[size_t(w.goods)];
@@ -232,7 +244,11 @@ void fill(const Filter& f)
     // One work row per goods.
     PreparedStmt ins("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"
                      "a_name) values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10)");
+    tell(90);
+    size_t written = 0;
     for (const GoodsRow& g : goods) {
+        if (++written % 4096 == 0)
+            tell(90 + int(10 * written / goods.size()));
         if (!g.listed)
             continue;
         ins.bind(1, g.code);
@@ -243,6 +259,7 @@ void fill(const Filter& f)
         ins.reset();
     }
     t.commit();
+    tell(100);
 }
 
 // The work rows hold one row per goods, so the list reads them down the

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 // The stock movement summary (进销存汇总表): per goods the opening balance,
 // receipts, issues and closing balance of a period, gathered into the
@@ -22,8 +23,9 @@ struct Filter {
 // Refills the operator's work rows. The balances are the ledger's own
 // running figures: for every warehouse of a listed goods the last row before
 // the period opens it and the last row up to its end closes it, so closing
-// = opening + receipts − issues for every goods.
-void fill(const Filter& f);
+// = opening + receipts − issues for every goods. progress hears how far it
+// is, in percent, often enough to keep a progress bar moving.
+void fill(const Filter& f, const std::function<void(int percent)>& progress = {});
 
 // The list over the operator's work rows: g_sn, gl_kc, gl_kczje (opening),
 // rksl, rkzje, cksl, ckzje, glkc, glkczje (closing) and the goods columns.

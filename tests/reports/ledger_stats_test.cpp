@@ -9,6 +9,7 @@
 #include "support/accountfixture.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace {
 
@@ -34,7 +35,7 @@ protected:
     }
     // The summary of March as the list shows it: per goods
     // "opening qty/value in qty/value out qty/value closing qty/value".
-    static QMap<QString, QString> summary(movementsummary::Filter f = {})
+    static QMap<QString, QString> summary(movementsummary::Filter f = {}, QList<int>* progress = nullptr)
     {
         // the running balances as the recalculation leaves them
         for (const auto& r : accountDb().query("select distinct g_sn,ck_sn from jxc_goodslist").rows)
@@ -47,7 +48,10 @@ protected:
             f.from = "2026-03-01";
             f.to = "2026-03-31";
         }
-        movementsummary::fill(f);
+        movementsummary::fill(f, [progress](int percent) {
+            if (progress)
+                progress->append(percent);
+        });
         db::Dataset q(&accountDb());
         q.setSql(movementsummary::listSql(f));
         q.params().named = movementsummary::listValues(f);
@@ -177,7 +181,12 @@ TEST_F(LedgerStats, SummaryOfAPeriodWithManyGoodsMoved)
     row("qc", "2026-02-01", "A1", "WH3", 10, 10);
     row("cj", "2026-03-02", "a1", "wh3", 4, 10);
     row("qc", "2026-02-01", "B1", "100002", 5, 2);   // no movement in March
-    const auto s = summary();
+    QList<int> progress;
+    const auto s = summary({}, &progress);
+    // the bar only moves on, to the end
+    ASSERT_FALSE(progress.isEmpty());
+    EXPECT_TRUE(std::is_sorted(progress.begin(), progress.end()));
+    EXPECT_EQ(progress.last(), 100);
     EXPECT_EQ(s.size(), 1201);
     EXPECT_EQ(s.value("M0000"), "10 100 0 0 1 30 9 90");
     EXPECT_EQ(s.value("M1199"), "10 100 0 0 1 30 9 90");
