@@ -26,6 +26,8 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
+#include "finance/register_finance.h"
+#include "finance/statementwindow.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgth.h"
@@ -38,6 +40,9 @@
 #include "sales/spxs.h"
 #include "sales/spxs_add.h"
 #include "sales/xsth.h"
+#include "stock/kcdb.h"
+#include "stock/kcdb_add.h"
+#include "stock/register_stock.h"
 #include "shell/backup.h"
 #include "shell/params.h"
 
@@ -398,6 +403,68 @@ void onlineBackupSteps(const QString& folder)
     std::fflush(stdout);
 }
 
+// The stock documents on the same frame: the transfer window, its picker
+// of the source warehouse's goods and its query page over all time; the
+// stocktake and loss windows opened.
+void stockWindowSteps()
+{
+    registerStockForms();
+    TF_Kcdb* w = nullptr;
+    step("transfer_window_open", [&] {
+        freshOpen = "0";
+        w = static_cast<TF_Kcdb*>(Forms::byClassName(QStringLiteral("TF_Kcdb")));
+        w->FormActivate();
+        w->show();
+    }, nullptr);
+    TF_Kcdb_Add* p = nullptr;
+    queryStep("transfer_picker_open", [&] {
+        goodsAddFrom = "kcdb";
+        p = static_cast<TF_Kcdb_Add*>(Forms::byClassName(QStringLiteral("TF_Kcdb_Add")));
+        p->FormActivate();
+        p->show();
+    }, [&] { return p->activeGoods(); });
+    step("transfer_picker_close", [&] { p->close(); }, nullptr);
+    auto view = [&](int v) { return w->currentQueryPage()->queryGrids.value(v)->dataset(); };
+    queryStep("transfer_query_all_time_lines", [&] {
+        w->cxPage->setCurrentIndex(2);
+        w->selectView(2);
+        w->setPeriod(QStringLiteral("所有时间(&A)"));
+    }, [&] { return view(2); });
+    step("transfer_window_close", [&] { w->close(); }, nullptr);
+    for (const char* cls : {"TF_Kcpd", "TF_Bsby"}) {
+        const QByteArray name = qstrcmp(cls, "TF_Kcpd") == 0 ? "stocktake" : "loss";
+        TF_DocFrame* d = nullptr;
+        step((name + "_window_open").constData(), [&] {
+            freshOpen = "0";
+            d = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
+            d->FormActivate();
+            d->show();
+        }, nullptr);
+        step((name + "_window_close").constData(), [&] { d->close(); }, nullptr);
+    }
+}
+
+// The payables statement (应付款管理): opened on this month, then a month
+// of the book's receipts for every supplier, then its summary per supplier.
+void payablesSteps()
+{
+    registerFinanceForms();
+    auto* w = static_cast<TF_Statement*>(Forms::byClassName(QStringLiteral("TF_Yfkgl")));
+    queryStep("payables_open", [&] {
+        w->FormActivate();
+        w->show();
+    }, [] { return &F_DataModule->Q_Ysk; });
+    queryStep("payables_month", [&] {
+        w->tdate11->setDate(QDate(2025, 7, 1));
+        w->tdate12->setDate(QDate(2025, 7, 31));
+        w->btnSearch1Click();
+    }, [] { return &F_DataModule->Q_Ysk; });
+    queryStep("payables_summary", [&] { w->showDetailView(false); }, [] { return &F_DataModule->Q_Yskhz; });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_yfkgl.png"));
+    step("payables_close", [&] { w->close(); }, nullptr);
+}
+
 // The receipt window, its picker and query page, and the sales window on
 // the same frame.
 void documentWindowSteps()
@@ -526,7 +593,7 @@ void traceSlowStatements()
         nullptr);
 }
 
-// --only <group>: one group of steps (documents, returns, reports,
+// --only <group>: one group of steps (documents, stock, payables, returns, reports,
 // movement, salesman, backup), for working on one of them.
 QString onlyGroup(const QStringList& args)
 {
@@ -589,6 +656,10 @@ int main(int argc, char** argv)
     const auto want = [&](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
     if (want("documents"))
         documentWindowSteps();
+    if (want("stock"))
+        stockWindowSteps();
+    if (want("payables"))
+        payablesSteps();
     if (want("returns"))
         returnSummarySteps();
     if (want("reports"))
