@@ -34,24 +34,31 @@ QString goodsRule(int rule, const QString& base, const QString& commission, cons
         .arg(base, commission, base.right(1), QString::number(rule), alias);
 }
 
-// What gift lines of approved sales gave a goods rule, to be taken off again.
-QString giftRule(int rule, const QString& amount, const QString& column, const QString& alias)
+// What gift lines of approved sales gave the rules by quantity and by
+// profit, to be taken off again: per salesman and rule, in one pass.
+QString giftSums()
 {
     return QStringLiteral(
-               " left outer join (select u.u_sn,sum(%1) as %2 from jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u "
-               "where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb=%3 and "
-               "x.t_zp='(赠品)'%4 and u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn) %5 on a.u_sn=%5.u_sn")
-        .arg(amount, column, QString::number(rule),
-             warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
-                               : QString(),
-             alias);
+               ",p(u_sn,tclb,zptca,zptcb) as (select u.u_sn,z.g_tclb,sum(x.ls_sl*z.g_tc),"
+               "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u where "
+               "x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and "
+               "x.t_zp='(赠品)'%1 and u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
+        .arg(warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
+                               : QString());
+}
+
+// One rule's gift deduction.
+QString giftRule(int rule, const QString& column, const QString& alias)
+{
+    return QStringLiteral(" left outer join (select u_sn,%1 from p where tclb=%2) %3 on a.u_sn=%3.u_sn")
+        .arg(column, QString::number(rule), alias);
 }
 
 }  // namespace
 
 QString performanceSql(bool oneSalesman, const QString& condition)
 {
-    QString s = QLatin1String(kRuleSums) + QStringLiteral(
+    QString s = QLatin1String(kRuleSums) + giftSums() + QStringLiteral(
         "select *,xssfje+thsfje+skje-yskje as sfje,yfje-thje as hjje,"
         "(xssfje+thsfje+skje-yskje-xstcjea-xstcjeb-xstcjec)*u_tc*0.01+xstca+xstcb+xstcc-zptca-zptcb as tcje,"
         // a return lowers what is owed by its amount; its refund was paid out
@@ -74,8 +81,8 @@ QString performanceSql(bool oneSalesman, const QString& condition)
         " left outer join (select u_sn,sum(k_sfje) as skje2 from jxc_ysyfk where k_djlx='SK' and k_rq>=:d1 and "
         "k_rq<=:d2 group by u_sn) f on f.u_sn=a.u_sn left outer join (select u_sn,sum(k_yfje) as yskje2 from jxc_ysyfk "
         "where k_djlx='YS' and k_rq>=:d1 and k_rq<=:d2 group by u_sn) h on h.u_sn=a.u_sn");
-    s += giftRule(1, QStringLiteral("x.ls_sl*z.g_tc"), QStringLiteral("zptca"), QStringLiteral("m"));
-    s += giftRule(3, QStringLiteral("(x.ls_zje-x.ls_zcb)*z.g_tc*0.01"), QStringLiteral("zptcb"), QStringLiteral("n"));
+    s += giftRule(1, QStringLiteral("zptca"), QStringLiteral("m"));
+    s += giftRule(3, QStringLiteral("zptcb"), QStringLiteral("n"));
     s += QStringLiteral(") DERIVEDTBL where u_name<>''");
     if (oneSalesman)
         s += QStringLiteral(" and u_sn=:u");

@@ -272,6 +272,9 @@ TEST_F(SalesmanStats, EachCommissionRulePaysOnItsOwnGoods)
             "('xs','XS1','2026-03-05','R2','100001',1,200,50),('xs','XS1','2026-03-05','R3','100001',1,100,40)");
     // (800 + 100 − 300 − 200 − 100) × 5 % + (10 × 2 + 2 × 2) + 200 × 10 % + 40 × 20 % − 2 × 2 = 63
     EXPECT_EQ(performance().value("U1"), "1000 0 1000 900 100 63");
+    // a gift of R3 costing 10 takes its margin, (0 − 10) × 20 %, off the profit rule's part
+    execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje,ls_zcb,t_zp) values ('XS1','R3',1,0,10,'(赠品)')");
+    EXPECT_EQ(performance().value("U1"), "1000 0 1000 900 100 65");
 }
 
 TEST_F(SalesmanStats, UnapprovedGiftIsNotDeducted)
