@@ -24,6 +24,8 @@ const IndexDef kIndexes[] = {
     {"jxc_goods", "ix_goods_jm", "g_jm"},
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
     {"jxc_goods", "ix_goods_xspl", "g_xspl"},
+    // the goods that pay a salesman's commission
+    {"jxc_goods", "ix_goods_tclb", "g_tclb"},
     // "the goods of this supplier": an approved receipt's lines by goods
     {"jxc_jhsp", "ix_jhsp_goods", "g_sn"},
     // the sales and return summaries sum each goods' lines

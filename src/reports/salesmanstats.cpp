@@ -18,13 +18,21 @@ bool warehousesBound()
 // The period's sale and return rows summed per salesman (by the code of
 // their document's head) and commission rule, in one pass for all three
 // rules: per rule its amount and what it pays, by quantity, by amount or
-// by profit.
-const char* const kRuleSums =
-    "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select h.u_sn,z.g_tclb,sum(x.gl_zje),sum(x.gl_sl*z.g_tc),"
-    "sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from jxc_goodslist x,jxc_goods z,jxc_ckxx w,"
-    "(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h where (x.gl_flag='xs' or "
-    "x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3) and "
-    "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ";
+// by profit. Few goods with a rule are read first, each with its rows;
+// else the rows of the documents come first.
+QString ruleSums(bool fewRuleGoods)
+{
+    return QStringLiteral(
+               "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select h.u_sn,z.g_tclb,sum(x.gl_zje),sum(x.gl_sl*z.g_tc),"
+               "sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from %1 where (x.gl_flag='xs' or "
+               "x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3) "
+               "and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ")
+        .arg(fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_goodslist x cross join jxc_ckxx w cross join "
+                                           "(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from "
+                                           "jxc_xsthd) h")
+                          : QStringLiteral("jxc_goodslist x,jxc_goods z,jxc_ckxx w,(select gl_djh,u_sn from jxc_lsxsd "
+                                           "union all select gl_djh,u_sn from jxc_xsthd) h"));
+}
 
 // One rule's sums: its amount as base, what it pays as commission.
 QString goodsRule(int rule, const QString& base, const QString& commission, const QString& alias)
@@ -36,15 +44,17 @@ QString goodsRule(int rule, const QString& base, const QString& commission, cons
 
 // What gift lines of approved sales gave the rules by quantity and by
 // profit, to be taken off again: per salesman and rule, in one pass.
-QString giftSums()
+QString giftSums(bool fewRuleGoods)
 {
     return QStringLiteral(
                ",p(u_sn,tclb,zptca,zptcb) as (select u.u_sn,z.g_tclb,sum(x.ls_sl*z.g_tc),"
-               "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u where "
-               "x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and "
+               "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from %2 where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and "
                "x.t_zp='(赠品)'%1 and u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
         .arg(warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
-                               : QString());
+                               : QString(),
+             fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_lsxssp x cross join jxc_lsxsd u cross join "
+                                           "jxc_ckxx w")
+                          : QStringLiteral("jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u"));
 }
 
 // One rule's gift deduction.
@@ -56,9 +66,16 @@ QString giftRule(int rule, const QString& column, const QString& alias)
 
 }  // namespace
 
-QString performanceSql(bool oneSalesman, const QString& condition)
+bool fewRuleGoods()
 {
-    QString s = QLatin1String(kRuleSums) + giftSums() + QStringLiteral(
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select count(*) from (select 1 from jxc_goods where g_tclb in (1,2,3) limit 1000)"), {});
+    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 1000;
+}
+
+QString performanceSql(bool oneSalesman, const QString& condition, bool fewRuleGoods)
+{
+    QString s = ruleSums(fewRuleGoods) + giftSums(fewRuleGoods) + QStringLiteral(
         "select *,xssfje+thsfje+skje-yskje as sfje,yfje-thje as hjje,"
         "(xssfje+thsfje+skje-yskje-xstcjea-xstcjeb-xstcjec)*u_tc*0.01+xstca+xstcb+xstcc-zptca-zptcb as tcje,"
         // a return lowers what is owed by its amount; its refund was paid out

@@ -10,8 +10,11 @@ namespace salesmanstats {
 // Rows u_sn, u_name, yfje, thje, xssfje, thsfje, xstcjea..c, xstca..c,
 // skje, yskje, wfje3, zptca, zptcb, u_tc, sfje, hjje, tcje, wfje. Binds
 // :d1, :d2 (values()) and, for one salesman, :u; condition narrows the
-// employees (" and u_name like :user").
-QString performanceSql(bool oneSalesman, const QString& condition = {});
+// employees (" and u_name like :user"); fewRuleGoods (see fewRuleGoods())
+// reads the goods with a commission rule first.
+QString performanceSql(bool oneSalesman, const QString& condition = {}, bool fewRuleGoods = false);
+// Whether few goods (under 1,000) have a commission rule.
+bool fewRuleGoods();
 // Rows kh_name, yfje, thje, thsfje, sfje3, skje, yskje, wfje3, hjje, sfje,
 // wfje for the salesman (an expression: ":u" binds the code).
 QString customerSql(const QString& salesman = QStringLiteral(":u"));

@@ -104,8 +104,9 @@ StatDesc TF_Ywyxstj::desc()
     staff.report = QStringLiteral("ywyxstc");
     staff.numberField.clear();
     staff.sql = [](const StatFilter& f) {
-        return salesmanstats::performanceSql(false, f.handler.isEmpty() ? QString()
-                                                                         : QStringLiteral(" and u_name like :user"));
+        return salesmanstats::performanceSql(
+            false, f.handler.isEmpty() ? QString() : QStringLiteral(" and u_name like :user"),
+            salesmanstats::fewRuleGoods());
     };
     staff.columns = {{QStringLiteral("业务员名称"), QStringLiteral("u_name"), 100, C::Text, C::Count,
                       QStringLiteral("业务员数量:")},

@@ -224,21 +224,26 @@ protected:
                                "values ('%1','%2','2026-03-05','R1','100001',%3,%4,0,'张三')")
                     .arg(flag, number).arg(qty).arg(amount));
     }
-    // salesman → "销售 退货 合计 已回收 未回收 提成"
+    // salesman → "销售 退货 合计 已回收 未回收 提成"; read with the documents
+    // first and with the rule goods first, which must agree
     static QMap<QString, QString> performance()
     {
-        db::Dataset q(&accountDb());
-        q.setSql(salesmanstats::performanceSql(false));
-        q.params().named = salesmanstats::values("2026-03-01", "2026-03-31");
-        q.open();
-        QMap<QString, QString> out;
-        for (q.first(); !q.eof(); q.next()) {
-            QStringList v;
-            for (const char* c : {"yfje", "thje", "hjje", "sfje", "wfje", "tcje"})
-                v << q.fieldByName(c).asString();
-            out.insert(q.fieldByName("u_sn").asString(), v.join(' '));
+        QMap<QString, QString> byPlan[2];
+        for (const bool fewRuleGoods : {false, true}) {
+            db::Dataset q(&accountDb());
+            q.setSql(salesmanstats::performanceSql(false, {}, fewRuleGoods));
+            q.params().named = salesmanstats::values("2026-03-01", "2026-03-31");
+            q.open();
+            QMap<QString, QString>& out = byPlan[fewRuleGoods];
+            for (q.first(); !q.eof(); q.next()) {
+                QStringList v;
+                for (const char* c : {"yfje", "thje", "hjje", "sfje", "wfje", "tcje"})
+                    v << q.fieldByName(c).asString();
+                out.insert(q.fieldByName("u_sn").asString(), v.join(' '));
+            }
         }
-        return out;
+        EXPECT_EQ(byPlan[0], byPlan[1]);
+        return byPlan[0];
     }
     static QString customer(const char* salesman)
     {
