@@ -209,6 +209,29 @@ void reportWindowSteps()
 }
 
 
+// The ledger's analysis windows on the list frame for one month with sales:
+// the movement detail, the margins of sales and the cost of issues.
+void ledgerWindowSteps()
+{
+    registerLedgerReportForms();
+    for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"}) {
+        auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
+        const QByteArray name = QByteArray(cls).mid(3).toLower();
+        step((name + "_open").constData(), [&] {
+            w->FormActivate();
+            w->show();
+        }, [&] { return sqliteMs(w->panel->result(), true); });
+        queryStep((name + "_month").constData(), [&] {
+            w->panel->tdate1->setDate(QDate(2025, 7, 1));
+            w->panel->tdate2->setDate(QDate(2025, 7, 31));
+            w->panel->search();
+        }, [&] { return w->panel->result(); });
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
+        step((name + "_close").constData(), [&] { w->close(); }, nullptr);
+    }
+}
+
 // The salesman detail's documents page for one month with sales (the book
 // sells in a few months only), for everyone and for one salesman (the
 // first listed), with the lines of its first document.
@@ -594,7 +617,7 @@ void traceSlowStatements()
 }
 
 // --only <group>: one group of steps (documents, stock, payables, returns, reports,
-// movement, salesman, backup), for working on one of them.
+// movement, ledger, salesman, backup), for working on one of them.
 QString onlyGroup(const QStringList& args)
 {
     const qsizetype i = args.indexOf(QStringLiteral("--only"));
@@ -666,6 +689,8 @@ int main(int argc, char** argv)
         reportWindowSteps();
     if (want("movement"))
         movementSummarySteps();
+    if (want("ledger"))
+        ledgerWindowSteps();
     if (want("salesman"))
         salesmanDocumentsSteps();
     if (want("backup"))

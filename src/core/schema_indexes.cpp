@@ -47,6 +47,9 @@ const IndexDef kIndexes[] = {
     // first, with the kind, so that a list of some kinds (issues,
     // returns) passes the period's other rows without reading them
     {"jxc_goodslist", "ix_goodslist_date", "gl_kdrq desc,id,gl_flag"},
+    // the movement detail of a busy period in its order: warehouse by name,
+    // goods, date (a posting's walk changes none of these)
+    {"jxc_goodslist", "ix_goodslist_wh", "ck_name,g_sn,gl_kdrq,id"},
     // an operator's movement summary rows, in goods order
     {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them

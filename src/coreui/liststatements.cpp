@@ -1,5 +1,6 @@
 #include "coreui/liststatements.h"
 
+#include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "coreui/statframe.h"
@@ -8,6 +9,21 @@
 #include <QStringList>
 
 namespace liststatements {
+
+bool manyLedgerRows(const QString& from, const QString& to)
+{
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2 "
+                       "limit 20000)"),
+        db::Params{{{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to + QStringLiteral(" 23:59:59")}}, {}});
+    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() >= 20000;
+}
+
+QString periodIdSpan(const QString& alias)
+{
+    const QString rows = QStringLiteral("from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2");
+    return QStringLiteral(" and %1.id between (select min(id) %2) and (select max(id) %2)").arg(alias, rows);
+}
 
 namespace {
 using Col = DocColumn;

@@ -18,6 +18,18 @@ struct ListStatement {
 
 namespace liststatements {
 
+// Whether the period ("yyyy-MM-dd" to "yyyy-MM-dd") holds so many ledger
+// rows (20,000 or more) that a list of them should be read in its order
+// down an index, goods by goods or warehouse by warehouse, rather than
+// summed or sorted whole before its first screenful; over a few rows that
+// is quicker. Counted on the date index alone, and only up to the bound.
+bool manyLedgerRows(const QString& from, const QString& to);
+// " and <alias>.id between" the lowest and highest id of the period's
+// (:d1, :d2) ledger rows: a list of the period newest first walks the
+// ledger back from its last row to its first, not the rows after it or,
+// over an empty period, every row of the book.
+QString periodIdSpan(const QString& alias);
+
 // Per goods sold on approved sales of the period: quantity, amount and the
 // goods' current stock (the sales window's summary view).
 ListStatement salesSummary();

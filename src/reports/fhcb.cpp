@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "coreui/liststatements.h"
 
 namespace {
 using C = DocColumn;
@@ -39,7 +40,7 @@ StatDesc TF_Fhcb::desc()
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn='") + f.classCode + QStringLiteral("'")) +
                StatFilter::restriction(QStringLiteral("b")) +
                QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key)") + partyAndKinds(f) +
-               QStringLiteral(" order by a.id desc");
+               liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
     docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                     {QStringLiteral("出库日期"), QStringLiteral("gl_kdrq"), 90, C::Text, C::Count},

@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/textutil.h"
 #include "coreui/inputrules.h"
+#include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
@@ -39,8 +40,11 @@ const char* kLedger =
     "a.gl_kc,a.gl_pjjj,a.gl_kczje,a.gl_sqsl,a.gl_sqje,a.gl_checker,a.gl_chkrq,a.a_name,a.ghs_name,a.t_ph";
 
 // The movement rows: each listed kind with its document text and its in or
-// out band in positive quantities.
-QString movementSql(const StatFilter& f)
+// out band in positive quantities. inOrder reads them down the ledger's
+// warehouse index in the list's order, so that the first screenful of a
+// busy period needs only its own rows; else the period's rows are found by
+// date and sorted.
+QString movementSql(const StatFilter& f, bool inOrder)
 {
     const bool cost = f.on(QStringLiteral("chkCbj"));
     const QString in = QStringLiteral(
@@ -57,8 +61,7 @@ QString movementSql(const StatFilter& f)
     const QString amountBack = cost ? QStringLiteral("iif(%1,abs(a.gl_zcb),-a.gl_zje)").arg(sale)
                                     : QStringLiteral("-a.gl_zje");
     const QString amount = cost ? QStringLiteral("iif(%1,a.gl_zcb,a.gl_zje)").arg(sale) : QStringLiteral("a.gl_zje");
-    QString s = QStringLiteral("select c.*,m.gc_name,g.dw_name,g.gg_name,g.color_name from (select ") +
-                QLatin1String(kLedger) +
+    QString s = QLatin1String(kLedger) +
                 QStringLiteral(",case when a.gl_flag='qc' then '期初数' when a.gl_flag='cj' then '采购入库单' "
                                "when a.gl_flag='ct' then '采购退货单' when a.gl_flag='xs' and a.gl_sl>=0 then '商品销售单' "
                                "when a.gl_flag='xt' or a.gl_flag='xs' then '顾客退货单' when a.gl_flag='pd' then '库存盘点单' "
@@ -76,14 +79,27 @@ QString movementSql(const StatFilter& f)
                         "case when %1 then -a.gl_sl when %2 then a.gl_sl else 0 end as cksl,"
                         "case when %1 then -a.gl_zje when %2 then %4 else 0 end as ckje ")
              .arg(outBack, out, price, amount);
-    s += QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 "
-                        "and a.g_name is not null and ((a.gl_flag='qc' and a.gl_sl<>0) or a.gl_flag in ('cj','ct','xs',"
-                        "'xt','pd','db','bs','by','sc','st','ly','lt','jg','bf','pl'))") +
-         warehouseCondition(f) +
+    const QString kinds = QStringLiteral(
+        " and a.g_name is not null and ((a.gl_flag='qc' and a.gl_sl<>0) or a.gl_flag in ('cj','ct','xs','xt','pd',"
+        "'db','bs','by','sc','st','ly','lt','jg','bf','pl'))");
+    const QString goods = QStringLiteral("m.gc_name,g.dw_name,g.gg_name,g.color_name");
+    if (inOrder)   // the date left off the index: the order's index is walked
+        return QStringLiteral("select ") + s + QStringLiteral(",") + goods +
+               QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx b "
+                              "cross join jxc_goods g cross join jxc_goodsclass m where a.ck_sn=b.ck_sn and "
+                              "+a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2") +
+               kinds + warehouseCondition(f) + keyCondition(f, QStringLiteral("g")) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
+               QStringLiteral(" and a.g_sn=g.g_sn and g.gc_sn=m.gc_sn order by a.ck_name,a.g_sn,a.gl_kdrq,a.id");
+    s = QStringLiteral("select c.*,") + goods + QStringLiteral(" from (select ") + s +
+        QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+        kinds + warehouseCondition(f) +
          QStringLiteral(") c,jxc_goods g,jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") +
          keyCondition(f, QStringLiteral("g")) +
          (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
-         QStringLiteral(" order by c.ck_name,c.g_sn,c.gl_kdrq,c.id");
+         // the plus keeps SQLite on the date index: offered the warehouse
+         // index's order it would walk every goods of every warehouse
+         QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
     return s;
 }
 
@@ -117,7 +133,14 @@ StatDesc TF_Jxcmx::desc()
     StatView v;
     v.list = &F_DataModule->Q_Jxcmx;
     v.report = QStringLiteral("jxcmxb");
-    v.sql = [](const StatFilter& f) { return f.on(QStringLiteral("chkQcjz")) ? openingSql(f) : movementSql(f); };
+    v.sql = [](const StatFilter& f) {
+        if (f.on(QStringLiteral("chkQcjz")))
+            return openingSql(f);
+        // one warehouse, a goods key or a class narrow the period's rows to
+        // few: those are found by date
+        return movementSql(f, f.warehouse.isEmpty() && f.key.isEmpty() && f.classCode.isEmpty() &&
+                                  liststatements::manyLedgerRows(f.date1, f.date2));
+    };
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::Count, QStringLiteral("记录数：")},
                  {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 90},
                  {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 100},

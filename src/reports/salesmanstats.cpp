@@ -222,18 +222,6 @@ QString documentLinesSql(const QString& number)
         .arg(p, p == QLatin1String("th") ? QStringLiteral("jxc_xsthsp") : QStringLiteral("jxc_lsxssp"));
 }
 
-bool manyRowsIn(const QVariantMap& period)
-{
-    // counted down the date index alone, and only up to the bound
-    const db::Result r = accountDb().queryNative(
-        QStringLiteral("select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2 "
-                       "limit 20000)"),
-        db::Params{{{QStringLiteral("d1"), period.value(QStringLiteral("d1"))},
-                    {QStringLiteral("d2"), period.value(QStringLiteral("d2"))}},
-                   {}});
-    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() >= 20000;
-}
-
 QString goodsSql(const DetailFilter& f)
 {
     const QString salesman = f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString();

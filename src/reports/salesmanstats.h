@@ -31,12 +31,8 @@ struct DetailFilter {
     bool warehouse = false;   // :ckname, by name
     QString kind;             // "销售单", "退货单", "付款单" or empty
     bool key = false;         // :key "%<key>%", the ledger lines only
-    bool manyRows = false;    // the period holds many ledger rows (manyRowsIn)
+    bool manyRows = false;    // the period holds many ledger rows (liststatements::manyLedgerRows)
 };
-// Whether the period (values()) holds so many ledger rows that a list per
-// goods should read them goods by goods in code order rather than sum and
-// sort all of them before its first screenful.
-bool manyRowsIn(const QVariantMap& period);
 // One row per document: djh, khsn, khname, rq, yfje, sfje, lr, lrl, fktype,
 // uname, dnote, aname, ckname.
 QString documentsSql(const DetailFilter& f);

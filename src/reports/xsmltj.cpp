@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "coreui/liststatements.h"
 
 namespace {
 using C = DocColumn;
@@ -44,7 +45,7 @@ StatDesc TF_Xsmltj::desc()
                               "(a.gl_flag='xs' or a.gl_flag='xt')") +
                rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn like :cls")) +
-               QStringLiteral(" order by a.id desc");
+               liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
     docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                     {QStringLiteral("客户名称"), QStringLiteral("ghs_name"), 120, C::Text, C::Count},

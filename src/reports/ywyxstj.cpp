@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
+#include "coreui/liststatements.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/windowkeys.h"
 #include "reports/salesmanstats.h"
@@ -178,7 +179,7 @@ StatDesc TF_Ywyxstj::detailDesc()
     goods.numberField.clear();
     goods.sql = [](const StatFilter& f) {
         salesmanstats::DetailFilter d = detailFilter(f, false);
-        d.manyRows = salesmanstats::manyRowsIn(salesmanstats::values(f.date1, f.date2));
+        d.manyRows = liststatements::manyLedgerRows(f.date1, f.date2);
         return salesmanstats::goodsSql(d);
     };
     // g_sn hidden: the ledger rows below are those of the current row's code

@@ -81,6 +81,8 @@ TEST_F(DialectTest, JetStatementsGiveTheirRows)
         {"select 'a'+de_sn+'b' from jxc_dept", "a100001b"},
         {"select g_kc+g_xspl from jxc_goods where g_sn='10000002'", "3.5"},
         {"select len(g_sn)+3 from jxc_goods where g_sn='AB'", "5"},
+        // a unary plus (it keeps SQLite off an index) stays one
+        {"select g_sn from jxc_goods where +g_kc>0 order by +g_sn desc", "10000002;10000001"},
         // the latest balance row per party, matched through joined texts
         {"select k_ljje from jxc_ysyfk where k_type='kh' and k_rq+k_ghskh in (select max(k_rq)+k_ghskh "
          "from jxc_ysyfk where k_type='kh' group by k_ghskh) order by id",

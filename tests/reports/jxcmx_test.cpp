@@ -5,6 +5,7 @@
 #include "reportsfixture.h"
 
 #include <QCheckBox>
+#include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
 #include <QLineEdit>
@@ -75,6 +76,35 @@ TEST_F(MovementDetail, OpenedForOneGoodsMatchesItExactly)
     EXPECT_EQ(w->panel->tKey->text(), "G002");
     EXPECT_TRUE(w->panel->switchBoxes.value("chkJq")->isChecked());
     EXPECT_EQ(column(w->panel->grid(), "g_sn"), (QStringList{"G002"}));
+}
+
+// A busy period is read down the warehouse index instead of sorted whole:
+// the same rows in the same order, warehouse by name, goods, date, and the
+// same count.
+TEST_F(MovementDetail, ABusyPeriodListsInTheSameOrder)
+{
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje) "
+         "select 'xs','XS'||i,'2026-03-'||printf('%02d',1+i%28),iif(i%2,'G001','G002'),'商品',"
+         "iif(i%3,'100001','100002'),(select ck_name from jxc_ckxx where ck_sn=iif(i%3,'100001','100002')),1,2,2 "
+         "from n");
+    QStringList expected;
+    for (const auto& r : accountDb()
+                             .query("select a.gl_djh from jxc_goodslist a join jxc_ckxx b on a.ck_sn=b.ck_sn join "
+                                    "jxc_goods g on a.g_sn=g.g_sn join jxc_goodsclass m on g.gc_sn=m.gc_sn where "
+                                    "a.gl_kdrq>='2026-03-01' and a.gl_kdrq<='2026-03-31 23:59:59' and a.gl_flag<>'qc' "
+                                    "order by a.ck_name,a.g_sn,a.gl_kdrq,a.id")
+                             .rows)
+        expected << r[0].toString();
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    w->panel->tdate1->setDate(QDate(2026, 3, 1));
+    w->panel->tdate2->setDate(QDate(2026, 3, 31));
+    w->panel->search();
+    DataGrid* g = w->panel->grid();
+    const QStringList got = column(g, "gl_djh");
+    ASSERT_FALSE(got.isEmpty());
+    EXPECT_EQ(got, expected.mid(0, got.size()));
+    EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(expected.size()));
 }
 
 }  // namespace

@@ -285,9 +285,10 @@ void rewriteOperators(Toks& t, const Schema& schema)
             k.text = QStringLiteral("*1.0/");
         } else if (k.op("+")) {
             const int p = prevTok(t, i - 1);
-            // A unary plus (after an operator or an opening bracket) stays.
+            // A unary plus (after an operator, an opening bracket or a
+            // clause's keyword) stays.
             if (p < 0 || (t[p].type == T::Op && !t[p].op(")")) || t[p].is("select") || t[p].is("where")
-                || t[p].is("and") || t[p].is("or") || t[p].is("not"))
+                || t[p].is("and") || t[p].is("or") || t[p].is("not") || t[p].is("by"))
                 continue;
             // In a chain a+b+c, once one "+" joins texts, the rest join too.
             const int before = prevTok(t, operandStart(t, p) - 1);
