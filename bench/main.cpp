@@ -111,6 +111,8 @@ private:
 
 QByteArray goodsCode(int g) { return QByteArray("G") + QByteArray::number(g).rightJustified(6, '0'); }
 QByteArray whCode(int w) { return QByteArray::number(100001 + w); }
+// the new book's own warehouse is 主仓库, the others are added by number
+QByteArray whName(int w) { return w == 0 ? QByteArray("主仓库") : QByteArray("仓库") + QByteArray::number(w + 1); }
 QByteArray dateOf(int dayOfYear) { return QDate(2025, 1, 1).addDays(dayOfYear).toString(Qt::ISODate).toLatin1(); }
 
 int secondWarehouse(int g, int W) { return (g % W + 1 + (g / W) % (W - 1)) % W; }
@@ -203,14 +205,14 @@ void buildBook(const Options& o)
     {
         Stmt wh("insert into jxc_ckxx (ck_sn,ck_name) values (?1,?2)");
         for (int w = 1; w < o.warehouses; ++w)
-            wh.b(1, whCode(w)).b(2, QByteArray("仓库") + QByteArray::number(w + 1)).exec();
+            wh.b(1, whCode(w)).b(2, whName(w)).exec();
     }
     const int perPair = std::max(1, o.rows / (2 * o.goods));
     Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
                "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
     Stmt ledger("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,"
-                "gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq) "
-                "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,0,'admin','100001','admin',?3)");
+                "gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq,ck_name) "
+                "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,0,'admin','100001','admin',?3,?15)");
     Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
     qint64 nextId = 1;
     int written = 0;
@@ -251,6 +253,7 @@ void buildBook(const Options& o)
                     .b(12, q)
                     .b(13, c)
                     .b(14, a)
+                    .b(15, whName(w))
                     .exec();
                 ++nextId;
             }
@@ -573,8 +576,8 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
     }();
     const QByteArray insLedger =
         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,gl_sqsl,gl_sqje,gl_kc,"
-        "gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq) values ('cj',?1,?2,?3,?4,'100001',6,4,24,0,0,4,6,24,"
-        "0,'admin','100001','admin','2026-01-10')";
+        "gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq,ck_name) values ('cj',?1,?2,?3,?4,'100001',6,4,24,0,0,"
+        "4,6,24,0,'admin','100001','admin','2026-01-10','主仓库')";
     const QByteArray insBalance =
         "insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_djtxt,k_yfje,k_sfje,k_yhje,k_qcje,k_ljje,k_fkfs,"
         "k_flag,k_note,u_sn,a_name) values (?1,?2,'ghs','100001','CJ','采购进货单',1,0,0,0,1,'',1,'','100001','admin')";
