@@ -200,10 +200,19 @@ void reportWindowSteps()
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
     auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
+    // next to SQLite comparing every pair in one statement
     step("stock_check", [&] {
         hd->FormActivate();
         hd->show();
-    }, [&] { return sqliteMs(hd->panel->result(), true); });
+    }, [] {
+        QElapsedTimer t;
+        t.start();
+        accountDb().queryNative(QStringLiteral(
+            "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
+            "jxc_goodslist l where l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn "
+            "order by x.gl_kdrq desc,x.id desc limit 1) and abs(k.kc_sl-l.gl_kc)>0.0000001"));
+        return t.nsecsElapsed() / 1e6;
+    });
     hd->close();
     step("stock_query_close", [&] { k->close(); }, nullptr);
 }

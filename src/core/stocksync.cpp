@@ -22,6 +22,40 @@ QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const 
     return lastRowValue(QStringLiteral("id"), goodsExpr, warehouseExpr, upTo);
 }
 
+QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
+                              const std::function<void(int steps)>& progress)
+{
+    db::Connection& c = accountDb();
+    const QString only = warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=:w");
+    QList<qint64> out;
+    QVariant last;   // the last goods of the step before; null before the first
+    for (int step = 1;; ++step) {
+        db::Params p = db::Params::of({{QStringLiteral("w"), warehouse}, {QStringLiteral("lo"), last},
+                                       {QStringLiteral("n"), std::max(goodsPerStep, 1) - 1}});
+        const QString from = last.isNull() ? QStringLiteral("g_sn is not null") : QStringLiteral("g_sn>:lo");
+        const db::Result end = c.queryNative(QStringLiteral("select g_sn from jxc_kcsp where ") + from + only +
+                                                 QStringLiteral(" group by g_sn order by g_sn limit 1 offset :n"),
+                                             p);
+        const QVariant upTo = end.rows.isEmpty() ? QVariant() : end.rows[0].value(0);
+        p.named.insert(QStringLiteral("hi"), upTo);
+        const QString range = from + (upTo.isNull() ? QString() : QStringLiteral(" and g_sn<=:hi")) + only;
+        const db::Result r = c.query(
+            QStringLiteral("select l.id from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
+                QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where abs(k.kc_sl-") +
+                lastRowValue(QStringLiteral("gl_kc"), QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+                QStringLiteral(")>0.0000001 and l.id=") + lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+                QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001"),
+            p);
+        for (const auto& row : r.rows)
+            out << row.value(0).toLongLong();
+        if (progress)
+            progress(step);
+        if (upTo.isNull())
+            return out;
+        last = upTo;
+    }
+}
+
 int mergeDuplicateStockRows(const QString& warehouse)
 {
     db::Connection& c = accountDb();

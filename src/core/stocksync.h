@@ -1,6 +1,7 @@
 #pragma once
 #include <QList>
 #include <QString>
+#include <functional>
 
 // The stock check and the stock synchronisation: where the stock row of a
 // goods in a warehouse (jxc_kcsp.kc_sl) and the balance of its last ledger
@@ -15,6 +16,13 @@ QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const 
 // The same select of another column of that row (x.<column>).
 QString lastRowValue(const QString& column, const QString& goodsExpr, const QString& warehouseExpr,
                      const QString& upTo = {});
+
+// The ids of the last ledger rows of the goods/warehouse pairs whose summed
+// stock rows disagree with that row's balance (warehouse empty: every
+// warehouse), worked out goodsPerStep goods at a time so that progress
+// hears after each step how many steps are done.
+QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
+                              const std::function<void(int steps)>& progress = {});
 
 struct Pair {
     QString goods;

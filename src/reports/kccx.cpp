@@ -7,11 +7,13 @@
 #include "core/rights.h"
 #include "core/stocksync.h"
 #include "coreui/inputrules.h"
+#include "coreui/sheetimport.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -21,6 +23,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <memory>
 
 namespace {
 
@@ -297,8 +300,24 @@ StatDesc TF_kccx_Hd::desc()
     v.countField = QStringLiteral("g_sn");
     // duplicate stock rows of a pair count together, as the synchronisation
     // merges them; each pair is first compared with the balance of its
-    // last ledger row, so only the pairs that disagree read their goods
+    // last ledger row, so only the pairs that disagree read their goods.
+    // Every pair of a large book takes a while: they are compared a step of
+    // goods at a time under a progress bar, and the list shows the pairs
+    // found (checked again as it reads them).
     v.sql = [](const StatFilter& f) {
+        QList<qint64> found;
+        if (!f.noWarehouse) {
+            std::unique_ptr<ImportProgress> bar;
+            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) {
+                if (!bar)
+                    bar = std::make_unique<ImportProgress>(QApplication::activeWindow(),
+                                                           QStringLiteral("正在核对库存，请稍候..."), 0);
+                bar->step(steps, 0);
+            });
+        }
+        QStringList ids;
+        for (const qint64 id : std::as_const(found))
+            ids << QString::number(id);
         QString s = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_pjjj,k.ck_sn,"
                                    "l.ck_name,k.kc_sl,l.gl_kc,l.gl_kczje from jxc_goods a,(select g_sn,ck_sn,"
                                    "sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,jxc_goodslist l where "
@@ -307,9 +326,11 @@ StatDesc TF_kccx_Hd::desc()
                     QStringLiteral(")>0.0000001 and a.g_sn=k.g_sn and l.id=") +
                     stocksync::lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
                     QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001 ");
-        if (f.noWarehouse)
+        if (f.noWarehouse || ids.isEmpty())
             s += QStringLiteral(" and 1=0 ");
-        else if (!f.warehouse.isEmpty())
+        else
+            s += QStringLiteral(" and l.id in (") + ids.join(u',') + QStringLiteral(") ");
+        if (!f.warehouse.isEmpty())
             s += QStringLiteral(" and k.ck_sn=:ck ");
         if (!f.key.isEmpty())
             s += balanceKey();

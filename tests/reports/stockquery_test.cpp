@@ -206,6 +206,39 @@ TEST_F(StockCheck, PlantedDifferenceIsListedAndTheLedgerBalanceReplacesTheStock)
     expectStockIsLedger();
 }
 
+// Compared a step of goods at a time (for the progress bar) the check finds
+// the same pairs as in one step, whatever the step, also in one warehouse.
+TEST_F(StockCheck, StepsOfGoodsFindTheSamePairs)
+{
+    // goods after the fixture's: odd ones off by one in 主仓库, a code in
+    // other letter case, stock rows without ledger rows
+    for (int i = 3; i <= 9; ++i) {
+        const QByteArray g = QByteArray(i == 5 ? "g00" : "G00") + QByteArray::number(i);
+        exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn) values ('%1','商品','1001')").arg(QLatin1String(g)));
+        stock(g.constData(), "100001", i % 2 ? 5 : 4, 1, 0);
+        if (i != 9)
+            ledger("cj", "CJ260307-0009", "2026-03-07", g.constData(), "100001", "100002", 1, 4, 4);
+    }
+    const auto pairs = [](const QString& warehouse, int step, int* steps) {
+        const QList<qint64> ids = stocksync::disagreeingRows(warehouse, step, [steps](int n) { *steps = n; });
+        QStringList out;
+        for (const qint64 id : ids)
+            out << getScalar(QStringLiteral("select g_sn+'/'+ck_sn from jxc_goodslist where id=%1").arg(id));
+        out.sort();
+        return out;
+    };
+    int steps = 0;
+    const QStringList all = pairs({}, 5000, &steps);
+    EXPECT_EQ(all, QStringList({"G002/100002", "G003/100001", "G007/100001", "g005/100001"}));
+    EXPECT_EQ(steps, 1);
+    for (const int step : {1, 2, 3}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(pairs({}, step, &steps), all);
+        EXPECT_GE(steps, 9 / step);
+        EXPECT_EQ(pairs("100001", step, &steps), QStringList({"G003/100001", "G007/100001", "g005/100001"}));
+    }
+}
+
 TEST_F(StockCheck, StockReplacesTheBalanceOnceWithAnAdjustmentRow)
 {
     exec("update jxc_kcsp set kc_sl=14 where g_sn='G001' and ck_sn='100001'");
