@@ -92,6 +92,13 @@ void ImportProgress::finish()
     m_dialog->hide();
 }
 
+void LazyProgress::step(int done, int total)
+{
+    if (!m_bar)
+        m_bar = std::make_unique<ImportProgress>(m_parent, m_label, total);
+    m_bar->step(done, total);
+}
+
 SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* parent)
     : QDialog(parent), m_template(text.templateFile), m_openTitle(text.openTitle)
 {

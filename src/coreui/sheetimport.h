@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QString>
 #include <functional>
+#include <memory>
 
 class DataGrid;
 class QKeyEvent;
@@ -48,6 +49,21 @@ private:
     int m_total;
     int m_shown = -1;
     QElapsedTimer m_clock;
+};
+
+// An ImportProgress made at the first step, so a run that ends at once
+// makes no window; close() takes it away before the run's notice.
+class LazyProgress {
+public:
+    LazyProgress(QWidget* parent, const QString& label) : m_parent(parent), m_label(label) {}
+    // done of total (0: a busy bar)
+    void step(int done, int total);
+    void close() { m_bar.reset(); }
+
+private:
+    QWidget* m_parent;
+    QString m_label;
+    std::unique_ptr<ImportProgress> m_bar;
 };
 
 // The verdict of one staged goods row (0 imported, 1 imported with a

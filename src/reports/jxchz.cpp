@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <memory>
 
 StatDesc TF_Jxchz::desc()
 {
@@ -37,13 +36,8 @@ StatDesc TF_Jxchz::desc()
         if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
             return QStringLiteral("select * from jxc_jxchz where 1=0");
         // a large book takes a while: a bar shows once it takes a moment
-        std::unique_ptr<ImportProgress> bar;
-        movementsummary::fill(m, [&bar](int percent) {
-            if (!bar)
-                bar = std::make_unique<ImportProgress>(QApplication::activeWindow(),
-                                                       QStringLiteral("正在统计，请稍候..."), 100);
-            bar->step(percent);
-        });
+        LazyProgress bar(QApplication::activeWindow(), QStringLiteral("正在统计，请稍候..."));
+        movementsummary::fill(m, [&bar](int percent) { bar.step(percent, 100); });
         return movementsummary::listSql(m);
     };
     v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, Col::Text, Col::NoFooter, QStringLiteral("记录数：")},

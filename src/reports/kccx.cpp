@@ -23,7 +23,6 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
@@ -307,13 +306,8 @@ StatDesc TF_kccx_Hd::desc()
     v.sql = [](const StatFilter& f) {
         QList<qint64> found;
         if (!f.noWarehouse) {
-            std::unique_ptr<ImportProgress> bar;
-            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) {
-                if (!bar)
-                    bar = std::make_unique<ImportProgress>(QApplication::activeWindow(),
-                                                           QStringLiteral("正在核对库存，请稍候..."), 0);
-                bar->step(steps, 0);
-            });
+            LazyProgress bar(QApplication::activeWindow(), QStringLiteral("正在核对库存，请稍候..."));
+            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) { bar.step(steps, 0); });
         }
         QStringList ids;
         for (const qint64 id : std::as_const(found))

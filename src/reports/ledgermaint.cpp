@@ -93,15 +93,13 @@ void LedgerRunDialog::btnSaveClick()
     }
     // the question is answered before the run's transaction opens, the
     // notice shown after it committed
-    std::unique_ptr<ImportProgress> bar;
+    LazyProgress bar(this, m_texts.working);
     run(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), keyedcombo::currentKey(comCk),
         [&](int done, int total) {
-            if (!bar)
-                bar = std::make_unique<ImportProgress>(this, m_texts.working, 0);
-            bar->step(done, total);
+            bar.step(done, total);
             return true;
         });
-    bar.reset();
+    bar.close();
     m_done = true;
     showMessage(m_texts.finished);
     accept();
