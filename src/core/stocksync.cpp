@@ -22,6 +22,16 @@ QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const 
     return lastRowValue(QStringLiteral("id"), goodsExpr, warehouseExpr, upTo);
 }
 
+QString disagreement()
+{
+    // the first comparison, on the last row's balance alone, spares the
+    // agreeing pairs the join
+    return QStringLiteral("abs(k.kc_sl-") +
+           lastRowValue(QStringLiteral("gl_kc"), QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+           QStringLiteral(")>0.0000001 and l.id=") + lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
+           QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001");
+}
+
 QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
                               const std::function<void(int steps)>& progress)
 {
@@ -41,10 +51,7 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
         const QString range = from + (upTo.isNull() ? QString() : QStringLiteral(" and g_sn<=:hi")) + only;
         const db::Result r = c.query(
             QStringLiteral("select l.id from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
-                QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where abs(k.kc_sl-") +
-                lastRowValue(QStringLiteral("gl_kc"), QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
-                QStringLiteral(")>0.0000001 and l.id=") + lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
-                QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001"),
+                QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where ") + disagreement(),
             p);
         for (const auto& row : r.rows)
             out << row.value(0).toLongLong();

@@ -17,6 +17,9 @@ QString lastRowId(const QString& goodsExpr, const QString& warehouseExpr, const 
 QString lastRowValue(const QString& column, const QString& goodsExpr, const QString& warehouseExpr,
                      const QString& upTo = {});
 
+// The condition that the summed stock k.kc_sl of the pair k.g_sn/k.ck_sn
+// disagrees with the balance of its last ledger row, which it joins as l.
+QString disagreement();
 // The ids of the last ledger rows of the goods/warehouse pairs whose summed
 // stock rows disagree with that row's balance (warehouse empty: every
 // warehouse), worked out goodsPerStep goods at a time so that progress

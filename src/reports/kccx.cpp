@@ -315,11 +315,8 @@ StatDesc TF_kccx_Hd::desc()
         QString s = QStringLiteral("select a.g_sn,a.g_name,a.g_jm,a.dw_name,a.gg_name,a.color_name,a.g_pjjj,k.ck_sn,"
                                    "l.ck_name,k.kc_sl,l.gl_kc,l.gl_kczje from jxc_goods a,(select g_sn,ck_sn,"
                                    "sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,jxc_goodslist l where "
-                                   "abs(k.kc_sl-") +
-                    stocksync::lastRowValue(QStringLiteral("gl_kc"), QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
-                    QStringLiteral(")>0.0000001 and a.g_sn=k.g_sn and l.id=") +
-                    stocksync::lastRowId(QStringLiteral("k.g_sn"), QStringLiteral("k.ck_sn")) +
-                    QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001 ");
+                                   "a.g_sn=k.g_sn and ") +
+                    stocksync::disagreement() + QStringLiteral(" ");
         if (f.noWarehouse || ids.isEmpty())
             s += QStringLiteral(" and 1=0 ");
         else
