@@ -64,6 +64,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <functional>
+#include <utility>
 #include <unistd.h>
 
 namespace {
@@ -160,30 +161,39 @@ void step(const char* name, const std::function<void()>& work, const std::functi
     printStep(name, ms, raw, rssMb("VmRSS:"));
 }
 
+// A statistics window on the list frame ("<class without TF_>_..."):
+// opened, a period searched, closed. Its footer's totals are a step of
+// their own (queryStep) or part of the search's step.
+void statWindowSteps(const char* cls, const QDate& from, const QDate& to, bool totalsApart)
+{
+    auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
+    const QByteArray name = QByteArray(cls).mid(3).toLower();
+    step((name + "_open").constData(), [&] {
+        w->FormActivate();
+        w->show();
+    }, [&] { return sqliteMs(w->panel->result(), true); });
+    const auto search = [&] {
+        w->panel->tdate1->setDate(from);
+        w->panel->tdate2->setDate(to);
+        w->panel->search();
+    };
+    if (totalsApart)
+        queryStep((name + "_month").constData(), search, [&] { return w->panel->result(); });
+    else
+        step((name + "_month").constData(), search, [&] { return sqliteMs(w->panel->result(), true); });
+    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
+    step((name + "_close").constData(), [&] { w->close(); }, nullptr);
+}
+
 // The stock queries and the statistics windows on the list frame: each
 // answers its first screenful (and its footer totals) for one month, the
 // stock query for today and the historical stock for a day.
 void reportWindowSteps()
 {
     registerReportsForms();
-    const auto month = [](StatPanel* p) {
-        p->tdate1->setDate(QDate(2025, 6, 1));
-        p->tdate2->setDate(QDate(2025, 6, 30));
-        p->search();
-    };
-    for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"}) {
-        auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
-        const QByteArray name = QByteArray(cls).mid(3).toLower();
-        step((name + "_open").constData(), [&] {
-            w->FormActivate();
-            w->show();
-        }, [&] { return sqliteMs(w->panel->result(), true); });
-        step((name + "_month").constData(), [&] { month(w->panel); },
-             [&] { return sqliteMs(w->panel->result(), true); });
-        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
-            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
-        step((name + "_close").constData(), [&] { w->close(); }, nullptr);
-    }
+    for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"})
+        statWindowSteps(cls, QDate(2025, 6, 1), QDate(2025, 6, 30), false);
     auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
     step("stock_query_open", [&] {
         k->FormActivate();
@@ -223,22 +233,8 @@ void reportWindowSteps()
 void ledgerWindowSteps()
 {
     registerLedgerReportForms();
-    for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"}) {
-        auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
-        const QByteArray name = QByteArray(cls).mid(3).toLower();
-        step((name + "_open").constData(), [&] {
-            w->FormActivate();
-            w->show();
-        }, [&] { return sqliteMs(w->panel->result(), true); });
-        queryStep((name + "_month").constData(), [&] {
-            w->panel->tdate1->setDate(QDate(2025, 7, 1));
-            w->panel->tdate2->setDate(QDate(2025, 7, 31));
-            w->panel->search();
-        }, [&] { return w->panel->result(); });
-        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
-            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
-        step((name + "_close").constData(), [&] { w->close(); }, nullptr);
-    }
+    for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
+        statWindowSteps(cls, QDate(2025, 7, 1), QDate(2025, 7, 31), true);
 }
 
 // The salesman detail's documents page for one month with sales (the book
@@ -350,24 +346,60 @@ void movementSummarySteps()
     step("movement_summary_close", [&] { w->close(); }, nullptr);
 }
 
+// A document window opened afresh, as one step.
+TF_DocFrame* docWindowOpen(const char* stepName, const QString& cls)
+{
+    TF_DocFrame* w = nullptr;
+    step(stepName, [&] {
+        freshOpen = "0";
+        w = static_cast<TF_DocFrame*>(Forms::byClassName(cls));
+        w->FormActivate();
+        w->show();
+    }, nullptr);
+    return w;
+}
+
+// Its goods picker opened ("<prefix>picker_open"), its list's first
+// screenful and totals timed.
+TF_BasketPicker* pickerOpen(const QByteArray& prefix, const QString& cls, const char* addFrom)
+{
+    TF_BasketPicker* p = nullptr;
+    queryStep((prefix + "picker_open").constData(), [&] {
+        goodsAddFrom = addFrom;
+        p = static_cast<TF_BasketPicker*>(Forms::byClassName(cls));
+        p->FormActivate();
+        p->show();
+    }, [&] { return p->activeGoods(); });
+    return p;
+}
+
+db::Dataset* queryView(TF_DocFrame* w, int view)
+{
+    return w->currentQueryPage()->queryGrids.value(view)->dataset();
+}
+
+// Its query page's lines over all time ("<prefix>query_all_time_lines").
+void allTimeLines(const QByteArray& prefix, TF_DocFrame* w)
+{
+    queryStep((prefix + "query_all_time_lines").constData(), [&] {
+        w->cxPage->setCurrentIndex(2);
+        w->selectView(2);
+        w->setPeriod(QStringLiteral("所有时间(&A)"));
+    }, [&] { return queryView(w, 2); });
+}
+
 // The return windows' summaries over all time: each goods summed through
 // its lines' index, the first screenful without waiting for the period.
 void returnSummarySteps()
 {
     for (const char* cls : {"TF_Cgth", "TF_Xsth"}) {
         const QByteArray name = qstrcmp(cls, "TF_Cgth") == 0 ? "purchase_return" : "customer_return";
-        TF_DocFrame* w = nullptr;
-        step((name + "_window_open").constData(), [&] {
-            freshOpen = "0";
-            w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
-            w->FormActivate();
-            w->show();
-        }, nullptr);
+        TF_DocFrame* w = docWindowOpen((name + "_window_open").constData(), QString::fromLatin1(cls));
         queryStep((name + "_summary_all_time").constData(), [&] {
             w->cxPage->setCurrentIndex(2);
             w->selectView(1);
             w->setPeriod(QStringLiteral("所有时间(&A)"));
-        }, [&] { return w->currentQueryPage()->queryGrids.value(1)->dataset(); });
+        }, [&] { return queryView(w, 1); });
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
             w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1_summary.png").arg(QString::fromLatin1(name)));
         step((name + "_window_close").constData(), [&] { w->close(); }, nullptr);
@@ -441,37 +473,14 @@ void onlineBackupSteps(const QString& folder)
 void stockWindowSteps()
 {
     registerStockForms();
-    TF_Kcdb* w = nullptr;
-    step("transfer_window_open", [&] {
-        freshOpen = "0";
-        w = static_cast<TF_Kcdb*>(Forms::byClassName(QStringLiteral("TF_Kcdb")));
-        w->FormActivate();
-        w->show();
-    }, nullptr);
-    TF_Kcdb_Add* p = nullptr;
-    queryStep("transfer_picker_open", [&] {
-        goodsAddFrom = "kcdb";
-        p = static_cast<TF_Kcdb_Add*>(Forms::byClassName(QStringLiteral("TF_Kcdb_Add")));
-        p->FormActivate();
-        p->show();
-    }, [&] { return p->activeGoods(); });
+    TF_DocFrame* w = docWindowOpen("transfer_window_open", QStringLiteral("TF_Kcdb"));
+    TF_BasketPicker* p = pickerOpen("transfer_", QStringLiteral("TF_Kcdb_Add"), "kcdb");
     step("transfer_picker_close", [&] { p->close(); }, nullptr);
-    auto view = [&](int v) { return w->currentQueryPage()->queryGrids.value(v)->dataset(); };
-    queryStep("transfer_query_all_time_lines", [&] {
-        w->cxPage->setCurrentIndex(2);
-        w->selectView(2);
-        w->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return view(2); });
+    allTimeLines("transfer_", w);
     step("transfer_window_close", [&] { w->close(); }, nullptr);
     for (const char* cls : {"TF_Kcpd", "TF_Bsby"}) {
         const QByteArray name = qstrcmp(cls, "TF_Kcpd") == 0 ? "stocktake" : "loss";
-        TF_DocFrame* d = nullptr;
-        step((name + "_window_open").constData(), [&] {
-            freshOpen = "0";
-            d = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
-            d->FormActivate();
-            d->show();
-        }, nullptr);
+        TF_DocFrame* d = docWindowOpen((name + "_window_open").constData(), QString::fromLatin1(cls));
         step((name + "_window_close").constData(), [&] { d->close(); }, nullptr);
     }
 }
@@ -501,21 +510,8 @@ void payablesSteps()
 // the same frame.
 void documentWindowSteps()
 {
-    TF_Cgjh* w = nullptr;
-    step("receipt_window_open", [&] {
-        freshOpen = "0";
-        w = static_cast<TF_Cgjh*>(Forms::byClassName("TF_Cgjh"));
-        w->FormActivate();
-        w->show();
-    }, nullptr);
-
-    TF_Cgjh_Add* p = nullptr;
-    queryStep("picker_open", [&] {
-        goodsAddFrom = "cgjh";
-        p = static_cast<TF_Cgjh_Add*>(Forms::byClassName("TF_Cgjh_Add"));
-        p->FormActivate();
-        p->show();
-    }, [&] { return p->activeGoods(); });
+    TF_DocFrame* w = docWindowOpen("receipt_window_open", QStringLiteral("TF_Cgjh"));
+    auto* p = static_cast<TF_Cgjh_Add*>(pickerOpen({}, QStringLiteral("TF_Cgjh_Add"), "cgjh"));
 
     if (p->chkGhs) {
         p->addGhsSn = QStringLiteral("100002");
@@ -551,12 +547,7 @@ void documentWindowSteps()
     }
     step("picker_close", [&] { p->close(); }, nullptr);
 
-    auto viewDataset = [&](int view) { return w->currentQueryPage()->queryGrids.value(view)->dataset(); };
-    queryStep("query_all_time_lines", [&] {
-        w->cxPage->setCurrentIndex(2);
-        w->selectView(2);
-        w->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return viewDataset(2); });
+    allTimeLines({}, w);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_query_lines.png"));
     step("query_lines_scroll_page", [&] {
@@ -566,41 +557,23 @@ void documentWindowSteps()
     queryStep("query_back_to_documents", [&] {
         w->selectView(0);
         w->searchQuery();
-    }, [&] { return viewDataset(0); });
+    }, [&] { return queryView(w, 0); });
     queryStep("query_summary_all_time", [&] {
         w->selectView(1);
         w->searchQuery();
-    }, [&] { return viewDataset(1); });
+    }, [&] { return queryView(w, 1); });
     step("receipt_window_close", [&] { w->close(); }, nullptr);
 
     // the sales window stands on the same frame, picker and query page
-    TF_Spxs* s = nullptr;
-    step("sales_window_open", [&] {
-        freshOpen = "0";
-        s = static_cast<TF_Spxs*>(Forms::byClassName("TF_Spxs"));
-        s->FormActivate();
-        s->show();
-    }, nullptr);
-    TF_Spxs_Add* sp = nullptr;
-    queryStep("sales_picker_open", [&] {
-        goodsAddFrom = "spxs";
-        sp = static_cast<TF_Spxs_Add*>(Forms::byClassName("TF_Spxs_Add"));
-        sp->FormActivate();
-        sp->show();
-    }, [&] { return sp->activeGoods(); });
+    TF_DocFrame* s = docWindowOpen("sales_window_open", QStringLiteral("TF_Spxs"));
+    TF_BasketPicker* sp = pickerOpen("sales_", QStringLiteral("TF_Spxs_Add"), "spxs");
     step("sales_picker_close", [&] { sp->close(); }, nullptr);
-    auto salesView = [&](int view) { return s->currentQueryPage()->queryGrids.value(view)->dataset(); };
-    queryStep("sales_query_all_time_lines", [&] {
-        s->cxPage->setCurrentIndex(2);
-        s->selectView(2);
-        s->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return salesView(2); });
+    allTimeLines("sales_", s);
     queryStep("sales_query_summary_all_time", [&] {
         s->selectView(1);
         s->searchQuery();
-    }, [&] { return salesView(1); });
+    }, [&] { return queryView(s, 1); });
     step("sales_window_close", [&] { s->close(); }, nullptr);
-
 }
 
 // JXC_TRACE set: each statement of the windows' connection that takes over
@@ -625,8 +598,8 @@ void traceSlowStatements()
         nullptr);
 }
 
-// --only <group>: one group of steps (documents, stock, payables, returns, reports,
-// movement, ledger, salesman, backup), for working on one of them.
+// --only <group>: one group of steps (the names in main), for working on
+// one of them.
 QString onlyGroup(const QStringList& args)
 {
     const qsizetype i = args.indexOf(QStringLiteral("--only"));
@@ -685,25 +658,15 @@ int main(int argc, char** argv)
     std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
 
     const QString only = onlyGroup(args);
-    const auto want = [&](const char* group) { return only.isEmpty() || only == QLatin1String(group); };
-    if (want("documents"))
-        documentWindowSteps();
-    if (want("stock"))
-        stockWindowSteps();
-    if (want("payables"))
-        payablesSteps();
-    if (want("returns"))
-        returnSummarySteps();
-    if (want("reports"))
-        reportWindowSteps();
-    if (want("movement"))
-        movementSummarySteps();
-    if (want("ledger"))
-        ledgerWindowSteps();
-    if (want("salesman"))
-        salesmanDocumentsSteps();
-    if (want("backup"))
-        onlineBackupSteps(folder);
+    const std::pair<const char*, std::function<void()>> groups[] = {
+        {"documents", documentWindowSteps}, {"stock", stockWindowSteps},
+        {"payables", payablesSteps},        {"returns", returnSummarySteps},
+        {"reports", reportWindowSteps},     {"movement", movementSummarySteps},
+        {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
+        {"backup", [&] { onlineBackupSteps(folder); }}};
+    for (const auto& [name, steps] : groups)
+        if (only.isEmpty() || only == QLatin1String(name))
+            steps();
 
     std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
     Forms::clear();

@@ -83,24 +83,23 @@ QString movementSql(const StatFilter& f, bool inOrder)
         " and a.g_name is not null and ((a.gl_flag='qc' and a.gl_sl<>0) or a.gl_flag in ('cj','ct','xs','xt','pd',"
         "'db','bs','by','sc','st','ly','lt','jg','bf','pl'))");
     const QString goods = QStringLiteral("m.gc_name,g.dw_name,g.gg_name,g.color_name");
+    const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
+                            (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
     if (inOrder)   // the date left off the index: the order's index is walked
         return QStringLiteral("select ") + s + QStringLiteral(",") + goods +
                QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx b "
                               "cross join jxc_goods g cross join jxc_goodsclass m where a.ck_sn=b.ck_sn and "
                               "+a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2") +
-               kinds + warehouseCondition(f) + keyCondition(f, QStringLiteral("g")) +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
+               kinds + warehouseCondition(f) + ofGoods +
                QStringLiteral(" and a.g_sn=g.g_sn and g.gc_sn=m.gc_sn order by a.ck_name,a.g_sn,a.gl_kdrq,a.id");
-    s = QStringLiteral("select c.*,") + goods + QStringLiteral(" from (select ") + s +
-        QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
-        kinds + warehouseCondition(f) +
-         QStringLiteral(") c,jxc_goods g,jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") +
-         keyCondition(f, QStringLiteral("g")) +
-         (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
-         // the plus keeps SQLite on the date index: offered the warehouse
-         // index's order it would walk every goods of every warehouse
-         QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
-    return s;
+    // the plus keeps SQLite on the date index: offered the warehouse index's
+    // order it would walk every goods of every warehouse
+    return QStringLiteral("select c.*,") + goods + QStringLiteral(" from (select ") + s +
+           QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
+                          "a.gl_kdrq<=:d2") +
+           kinds + warehouseCondition(f) +
+           QStringLiteral(") c,jxc_goods g,jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") + ofGoods +
+           QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
 }
 
 // The opening rows, whatever their date.
