@@ -27,11 +27,9 @@ QString ruleSums(bool fewRuleGoods)
                "sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from %1 where (x.gl_flag='xs' or "
                "x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3) "
                "and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ")
-        .arg(fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_goodslist x cross join jxc_ckxx w cross join "
-                                           "(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from "
-                                           "jxc_xsthd) h")
-                          : QStringLiteral("jxc_goodslist x,jxc_goods z,jxc_ckxx w,(select gl_djh,u_sn from jxc_lsxsd "
-                                           "union all select gl_djh,u_sn from jxc_xsthd) h"));
+        .arg((fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_goodslist x cross join jxc_ckxx w cross join ")
+                           : QStringLiteral("jxc_goodslist x,jxc_goods z,jxc_ckxx w,")) +
+             QStringLiteral("(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h"));
 }
 
 // One rule's sums: its amount as base, what it pays as commission.
@@ -48,8 +46,9 @@ QString giftSums(bool fewRuleGoods)
 {
     return QStringLiteral(
                ",p(u_sn,tclb,zptca,zptcb) as (select u.u_sn,z.g_tclb,sum(x.ls_sl*z.g_tc),"
-               "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from %2 where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and "
-               "x.t_zp='(赠品)'%1 and u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
+               "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from %2 where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and "
+               "x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and x.t_zp='(赠品)'%1 and "
+               "u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
         .arg(warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
                                : QString(),
              fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_lsxssp x cross join jxc_lsxsd u cross join "
