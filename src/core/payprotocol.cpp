@@ -3,6 +3,7 @@
 #include "core/payutil.h"
 
 #include <QCryptographicHash>
+#include <QRegularExpression>
 #include <QXmlStreamReader>
 #include <algorithm>
 #include <cmath>
@@ -154,7 +155,39 @@ QString tradeStateText(const QString& state)
     return texts.value(state);
 }
 
-Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo)
+QString yuanText(qint64 fen)
+{
+    return QString::number(double(fen) / 100.0, 'f', 2);
+}
+
+namespace {
+
+// Why a success does not answer the request sent; empty when it does.
+QString mismatch(const Reply& reply, const QString& sentNo, std::optional<qint64> sentFee)
+{
+    if (!sentNo.isEmpty() && reply.value("out_trade_no") != sentNo)
+        return QStringLiteral("支付网关返回的单号与本单不符，付款未确认！");
+    if (sentFee) {
+        const QString given = reply.value("total_fee").trimmed();
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{1,15}$"));
+        if (!digits.match(given).hasMatch())
+            return QStringLiteral("支付网关回复的付款金额“%1”无法读取（本单 %2 元），付款未确认！")
+                .arg(given, yuanText(*sentFee));
+        if (given.toLongLong() != *sentFee)
+            return QStringLiteral("支付网关回复的付款金额为 %1 元，本单应收 %2 元，金额不符，付款未确认！")
+                .arg(yuanText(given.toLongLong()), yuanText(*sentFee));
+    }
+    // the request names no currency: the gateway's default, yuan, is the only one asked for
+    const QString currency = reply.value("fee_type").trimmed();
+    if (!currency.isEmpty() && currency.compare(QLatin1String("CNY"), Qt::CaseInsensitive) != 0)
+        return QStringLiteral("支付网关回复的币种为 %1，本单以人民币收款，付款未确认！").arg(currency);
+    return {};
+}
+
+}  // namespace
+
+Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo,
+                  std::optional<qint64> sentFee)
 {
     Verdict v;
     if (!reply.wellFormed) {
@@ -174,12 +207,16 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QStri
         v.message = QStringLiteral("支付网关返回信息的签名不符，付款未确认！");
         return v;
     }
-    if (!sentNo.isEmpty() && reply.value("result_code") == QLatin1String("0") &&
-        reply.value("out_trade_no") != sentNo &&
-        (kind == Kind::Pay || reply.value("trade_state") == QLatin1String("SUCCESS"))) {
-        v.outcome = Outcome::Forged;
-        v.message = QStringLiteral("支付网关返回的单号与本单不符，付款未确认！");
-        return v;
+    const bool success = reply.value("result_code") == QLatin1String("0") &&
+                         (kind == Kind::Pay || reply.value("trade_state") == QLatin1String("SUCCESS"));
+    if (success) {
+        const QString why = mismatch(reply, sentNo, sentFee);
+        if (!why.isEmpty()) {
+            // a success for another order is as good as a forged one
+            v.outcome = !sentNo.isEmpty() && reply.value("out_trade_no") != sentNo ? Outcome::Forged : Outcome::Mismatch;
+            v.message = why;
+            return v;
+        }
     }
     if (reply.value("result_code") != QLatin1String("0")) {
         v.outcome = reply.value("need_query") == QLatin1String("Y") ? Outcome::NeedQuery : Outcome::Refused;

@@ -60,7 +60,8 @@ enum class Outcome {
     Paid,        // pay reply succeeded: a paid row is recorded
     QueryState,  // query reply: its trade state, nothing recorded
     Unreadable,  // no reply or not XML: nothing recorded
-    Forged,      // signature does not match the key: nothing recorded
+    Forged,      // signature does not match the key, or a success for another order: nothing recorded
+    Mismatch,    // a success for another amount or currency: nothing recorded
 };
 
 struct Verdict {
@@ -72,8 +73,14 @@ struct Verdict {
 // The trade state's text for a query reply ("" for an unknown state).
 QString tradeStateText(const QString& state);
 
-// sentNo: the order number the request was sent with; a success naming
-// another order is not believed (it would credit another sale).
-Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo = QString());
+// sentNo and sentFee: the order number and the amount in fen the request
+// was sent for. A success counts only when its order number, amount and
+// currency (yuan, the only one sent) are those: another number would credit
+// another sale, another amount money that was not taken.
+Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo = QString(),
+                  std::optional<qint64> sentFee = std::nullopt);
+
+// Fen as yuan with two decimals ("0.01").
+QString yuanText(qint64 fen);
 
 }  // namespace payprotocol

@@ -20,7 +20,8 @@ bool record(const Payment& payment, payprotocol::Outcome outcome, const payproto
         {"gl_djh", no},
         {"auth_code", payment.authCode},
         {"out_trade_no", no},
-        {"total_fee", double(payment.totalFee)},
+        // a paid row holds the amount the gateway says it took
+        {"total_fee", paid ? reply.value("total_fee").toDouble() : double(payment.totalFee)},
         {"mch_create_ip", payment.localIp},
         {"service", paid ? QVariant(fit(reply.value("service"), 64)) : QVariant()},
         {"err_code", paid ? QVariant(fit(reply.value("err_code"), 32)) : QVariant()},

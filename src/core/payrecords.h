@@ -17,8 +17,8 @@ struct Payment {
     QString operatorName;
 };
 
-// Paid (gl_djh and out_trade_no from the reply, its service and error
-// fields) or pending (the number sent, err_msg "需要查询"). The reply's
+// Paid (gl_djh, out_trade_no and total_fee from the reply, its service and
+// error fields) or pending (the number sent, err_msg "需要查询"). The reply's
 // texts longer than their columns are cut to the width. Any other reply
 // records nothing and gives false.
 bool record(const Payment& payment, payprotocol::Outcome outcome, const payprotocol::Reply& reply);

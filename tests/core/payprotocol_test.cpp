@@ -194,6 +194,53 @@ TEST(PayProtocol, SuccessForAnotherOrderIsNotBelieved)
     }
 }
 
+// A success counts only for the amount and currency asked; the operator is
+// told what the gateway answered.
+TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
+{
+    using F = QList<QPair<QString, QString>>;
+    const F paid{{"status", "0"}, {"result_code", "0"}, {"out_trade_no", "XS1"}};
+    const F querySuccess{{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"}, {"out_trade_no", "XS1"}};
+    const struct {
+        const char* what;
+        QByteArray text;
+        Kind kind;
+        Outcome outcome;
+        const char* message;
+    } cases[] = {
+        {"paid, amount asked", reply(paid + F{{"total_fee", "10000"}}), Kind::Pay, Outcome::Paid, "支付成功"},
+        {"paid in yuan named", reply(paid + F{{"total_fee", "10000"}, {"fee_type", "CNY"}}), Kind::Pay, Outcome::Paid,
+         "支付成功"},
+        {"paid 1 fen of 10000", reply(paid + F{{"total_fee", "1"}}), Kind::Pay, Outcome::Mismatch,
+         "支付网关回复的付款金额为 0.01 元，本单应收 100.00 元，金额不符，付款未确认！"},
+        {"paid more than asked", reply(paid + F{{"total_fee", "100000"}}), Kind::Pay, Outcome::Mismatch,
+         "支付网关回复的付款金额为 1000.00 元，本单应收 100.00 元，金额不符，付款未确认！"},
+        {"paid, no amount", reply(paid), Kind::Pay, Outcome::Mismatch,
+         "支付网关回复的付款金额“”无法读取（本单 100.00 元），付款未确认！"},
+        {"paid, amount in yuan", reply(paid + F{{"total_fee", "100.00"}}), Kind::Pay, Outcome::Mismatch,
+         "支付网关回复的付款金额“100.00”无法读取（本单 100.00 元），付款未确认！"},
+        {"paid in dollars", reply(paid + F{{"total_fee", "10000"}, {"fee_type", "USD"}}), Kind::Pay, Outcome::Mismatch,
+         "支付网关回复的币种为 USD，本单以人民币收款，付款未确认！"},
+        {"query success for 1 fen", reply(querySuccess + F{{"total_fee", "1"}}), Kind::Query, Outcome::Mismatch,
+         "支付网关回复的付款金额为 0.01 元，本单应收 100.00 元，金额不符，付款未确认！"},
+        {"query success, amount asked", reply(querySuccess + F{{"total_fee", "10000"}}), Kind::Query,
+         Outcome::QueryState, "SUCCESS—支付成功 付款金额：10000 分"},
+        {"query not paid names no amount",
+         reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "NOTPAY"}, {"total_fee", "0"}}), Kind::Query,
+         Outcome::QueryState, "NOTPAY—未支付 付款金额：0 分"},
+        {"refused for another amount", reply(F{{"status", "0"}, {"result_code", "1"}, {"total_fee", "1"}, {"err_msg", "余额不足"}}),
+         Kind::Pay, Outcome::Refused, "余额不足"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Verdict v = interpret(parse(c.text), c.kind, "k9Secret", "XS1", 10000);
+        EXPECT_EQ(v.outcome, c.outcome);
+        EXPECT_EQ(v.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(v.settled, c.outcome == Outcome::Paid || c.outcome == Outcome::QueryState && c.kind == Kind::Query &&
+                                                               QByteArray(c.message).startsWith("SUCCESS"));
+    }
+}
+
 TEST(PayProtocol, TradeStateTexts)
 {
     const struct {

@@ -42,11 +42,14 @@ Reply replyOf(QMap<QString, QString> fields)
 
 TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
 {
+    // a paid row holds the gateway's figures, a pending one the amount sent
     const payrecords::Payment pay{"XS2026121200001", "134567", 29, "192.168.1.5", "7551000001", "spxs", "张三"};
     const Reply paid = replyOf({{"out_trade_no", "XS2026121200001"}, {"service", "unified.trade.micropay"},
                                 {"err_code", "E1"}, {"err_msg", "成功"}, {"trade_type", "pay.weixin.micropay"},
-                                {"transaction_id", "T1"}, {"out_transaction_id", "W1"}, {"time_end", "20261212140500"}});
-    for (Outcome o : {Outcome::Failed, Outcome::Refused, Outcome::QueryState, Outcome::Unreadable, Outcome::Forged})
+                                {"transaction_id", "T1"}, {"out_transaction_id", "W1"}, {"time_end", "20261212140500"},
+                                {"total_fee", "31"}});
+    for (Outcome o : {Outcome::Failed, Outcome::Refused, Outcome::QueryState, Outcome::Unreadable, Outcome::Forged,
+                      Outcome::Mismatch})
         EXPECT_FALSE(payrecords::record(pay, o, paid)) << int(o);
     EXPECT_EQ(count(), 0);
 
@@ -63,13 +66,14 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         const char* value;
     } cases[] = {
         {0, "gl_djh", "XS2026121200001"}, {0, "out_trade_no", "XS2026121200001"}, {0, "auth_code", "134567"},
-        {0, "total_fee", "29"},           {0, "mch_create_ip", "192.168.1.5"},    {0, "service", "unified.trade.micropay"},
+        {0, "total_fee", "31"},           {0, "mch_create_ip", "192.168.1.5"},    {0, "service", "unified.trade.micropay"},
         {0, "err_code", "E1"},            {0, "err_msg", "成功"},                 {0, "trade_type", "pay.weixin.micropay"},
         {0, "transaction_id", "T1"},      {0, "out_transaction_id", "W1"},        {0, "mch_id", "7551000001"},
         {0, "time_end", "20261212140500"}, {0, "wx_flag", "spxs"},                {0, "wx_time", "2026-12-12 14:05:09"},
         {0, "a_name", "张三"},            {0, "refund_fee", ""},
         // pending: the number sent, not the reply's; no service nor error code
         {1, "gl_djh", "XS2026121200001"}, {1, "out_trade_no", "XS2026121200001"}, {1, "service", ""},
+        {1, "total_fee", "29"},
         {1, "err_code", ""},              {1, "err_msg", "需要查询"},             {1, "trade_type", "pay.alipay.micropay"},
         {1, "transaction_id", "T2"},      {1, "time_end", "x"},
     };

@@ -9,6 +9,8 @@ how a pay request is answered:
   query then says SUCCESS)    bad  not XML      forged  signed with
   another key               other  paid, for another order number
   silent  no reply within DELAY_SECONDS
+  short   paid, for 1 fen         dollar  paid, in another currency
+  queryshort  "need query"; the query then says SUCCESS for 1 fen
 Replies are signed as the gateway signs: MD5 over the sorted non-empty
 fields and "key=...", upper-case hexadecimal.
 """
@@ -71,8 +73,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = reply(paid)
             elif code == "refuse":
                 out = reply({"status": "0", "result_code": "1", "err_code": "NOTENOUGH", "err_msg": "余额不足"})
-            elif code == "query":
-                pending[no] = fee
+            elif code == "short":
+                out = reply(dict(paid, total_fee="1"))
+            elif code == "dollar":
+                out = reply(dict(paid, fee_type="USD"))
+            elif code in ("query", "queryshort"):
+                pending[no] = fee if code == "query" else "1"
                 out = reply({"status": "0", "result_code": "1", "need_query": "Y", "err_msg": "需要用户输入支付密码",
                              "trade_type": "pay.weixin.micropay", "out_trade_no": no})
             elif code == "bad":
