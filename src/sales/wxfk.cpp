@@ -142,6 +142,14 @@ void TF_Wxfk::btnFkcxClick()
 {
     if (busy())
         return;
+    // a query's success counts for the amount the window collects
+    const std::optional<double> yuan = numberinput::read(tzje->text());
+    const std::optional<qint64> fen = yuan ? payprotocol::toFen(*yuan) : std::nullopt;
+    if (!fen || *fen <= 0) {
+        showMessage(QStringLiteral("付款金额必须大于0！"));
+        return;
+    }
+    m_sentFee = *fen;
     send(payprotocol::Kind::Query, payprotocol::query(merchant(), tddh->text(), makeNonce()));
 }
 
@@ -177,7 +185,7 @@ void TF_Wxfk::received(const https::Result& result)
     }
     rfk->setPlainText(QString::fromUtf8(result.body));
     const payprotocol::Reply reply = payprotocol::parse(result.body);
-    const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key, m_sentNo);
+    const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key, m_sentNo, m_sentFee);
     using payprotocol::Outcome;
     if (m_kind == payprotocol::Kind::Pay) {
         payrecords::record({m_sentNo, m_sentCode, m_sentFee, localIp, sysParams.cs_mchid, modiDateFlag, curAdminName},
@@ -204,7 +212,13 @@ void TF_Wxfk::btnStopClick()
     m_job.cancel();
     QFile::remove(m_requestFile);
     setBusy(false);
-    rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。"));
+    // the gateway may still take the money: the query tells
+    if (m_kind == payprotocol::Kind::Pay) {
+        btnFkcx->setVisible(true);
+        rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。顾客如已付款，请按“付款查询(F6)”确认。"));
+    } else {
+        rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。"));
+    }
     emit replied();
 }
 

@@ -58,78 +58,139 @@ void markSent(const QString& today)
 
 }  // namespace
 
-Result sendDue()
+smtp::Server serverFor(const MailAccount& account)
 {
-    Result r;
-    const QDate todayDate = Clock::today();
-    const QString today = todayDate.toString(QStringLiteral("yyyy-MM-dd"));
+    smtp::Server s = transport;
+    s.host = account.server;
+    s.user = account.sender;
+    s.password = account.password;
+    return s;
+}
+
+QString Settings::fingerprint() const
+{
+    return QStringList{recipient, account.sender, account.server, account.password}.join(QChar(0));
+}
+
+std::optional<Settings> dueSettings()
+{
+    const QString today = Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
     const db::Result row = accountDb().query(QStringLiteral("select * from jxc_email"));
     if (row.rows.isEmpty())
-        return r;
-    auto value = [&](const char* name) {
+        return std::nullopt;
+    auto value = [&](const QString& name) {
         for (int i = 0; i < row.columns.size(); ++i)
-            if (row.columns[i].name.compare(QLatin1String(name), Qt::CaseInsensitive) == 0)
+            if (row.columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
                 return db::valueText(row.rows[0][i], row.columns[i].declType);
         return QString();
     };
-    if (value("e_date") == today || !on(value("e_send")))
-        return r;
-    const int type = value("e_lx").toInt();
+    if (value(QStringLiteral("e_date")) == today || !on(value(QStringLiteral("e_send"))))
+        return std::nullopt;
+    const int type = value(QStringLiteral("e_lx")).toInt();
     if (type != 1 && type != 2)
-        return r;
+        return std::nullopt;
+    Settings s;
+    s.recipient = value(QStringLiteral("e_email")).trimmed();
+    s.account = mailAccountFor(type, s.recipient, value(QStringLiteral("e_smtp")), value(QStringLiteral("e_sqpwd")));
+    for (const Attachment& a : attachments())
+        if (on(value(a.flag)))
+            s.attachmentFlags << a.flag;
+    return s;
+}
 
+Result prepare(const Settings& settings, Ready* ready)
+{
+    Result r;
     r.outcome = Outcome::Failed;
-    const QString recipient = value("e_email").trimmed();
-    const MailAccount account = mailAccountFor(type, recipient, value("e_smtp"), value("e_sqpwd"));
-    if (!account.complete() || recipient.isEmpty()) {
+    if (!settings.account.complete() || settings.recipient.isEmpty()) {
         r.error = QStringLiteral("邮箱地址、SMTP邮件服务器或授权密码没有设置");
         return r;
     }
-
+    const QDate todayDate = Clock::today();
     const QDate day = todayDate.addDays(-1);
     const QString subject = day.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 日数据报表");
-    QTemporaryDir folder;
-    if (!folder.isValid()) {
+    auto folder = std::make_shared<QTemporaryDir>();
+    if (!folder->isValid()) {
         r.error = QStringLiteral("无法建立临时文件夹");
         return r;
     }
     smtp::Message m;
-    m.from = account.sender;
-    m.to = {recipient};
+    m.from = settings.account.sender;
+    m.to = {settings.recipient};
     m.subject = subject;
     m.body = subject + QStringLiteral("，详见附件。");
     m.highPriority = true;
     for (const Attachment& a : attachments()) {
-        if (!on(value(a.flag.toLatin1().constData())))
+        if (!settings.attachmentFlags.contains(a.flag))
             continue;
-        const QString path = QDir(folder.path()).filePath(a.file);
+        const QString path = QDir(folder->path()).filePath(a.file);
         QString error;
         if (!exportList(a.statement(), day, path, &error)) {
             r.error = a.file + QStringLiteral("：") + error;
+            r.files.clear();
             return r;
         }
         m.attachments.append({path, a.file});
         r.files.append(a.file);
     }
-
     // another workstation may have sent it while the lists were written
-    if (getScalar(QStringLiteral("select e_date from jxc_email")) == today) {
+    if (getScalar(QStringLiteral("select e_date from jxc_email")) == todayDate.toString(QStringLiteral("yyyy-MM-dd"))) {
         r.outcome = Outcome::NotDue;
         r.files.clear();
         return r;
     }
-    smtp::Server s;
-    s.host = account.server;
-    s.user = account.sender;
-    s.password = account.password;
-    const smtp::Result sent = smtp::send(s, m);
+    ready->server = serverFor(settings.account);
+    ready->message = m;
+    ready->folder = folder;
+    r.outcome = Outcome::Sent;
+    return r;
+}
+
+Result finish(const smtp::Result& sent, const QStringList& files)
+{
+    Result r;
+    r.files = files;
     if (!sent.ok) {
+        r.outcome = Outcome::Failed;
+        r.failure = sent.failure;
         r.error = sent.error.isEmpty() ? QStringLiteral("邮件服务器没有接收") : sent.error;
         return r;
     }
-    markSent(today);
+    markSent(Clock::today().toString(QStringLiteral("yyyy-MM-dd")));
     r.outcome = Outcome::Sent;
     return r;
+}
+
+Result sendDue()
+{
+    const std::optional<Settings> settings = dueSettings();
+    if (!settings)
+        return {};
+    Ready ready;
+    const Result r = prepare(*settings, &ready);
+    if (r.outcome != Outcome::Sent)
+        return r;
+    return finish(smtp::send(ready.server, ready.message), r.files);
+}
+
+bool RetryPolicy::allows(const QString& fingerprint, const QDateTime& now) const
+{
+    if (!m_refusedLogin.isEmpty() && m_refusedLogin == fingerprint)
+        return false;
+    return !m_lastFailure.isValid() || m_lastFailure.secsTo(now) >= 3600 || m_lastFailure > now;
+}
+
+void RetryPolicy::failed(smtp::Failure failure, const QString& fingerprint, const QDateTime& now)
+{
+    m_lastFailure = now;
+    if (failure == smtp::Failure::Login)
+        m_refusedLogin = fingerprint;
+}
+
+void RetryPolicy::sent()
+{
+    m_refusedLogin.clear();
+    m_lastFailure = QDateTime();
 }
 
 }  // namespace dailymail
@@ -138,29 +199,64 @@ TF_SendMail::TF_SendMail(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("F_SendMail"));
     setWindowTitle(QStringLiteral("发送邮件"));
+    connect(&m_job, &smtp::SendJob::finished, this, &TF_SendMail::sent);
 }
 
 void TF_SendMail::sendmail()
 {
+    emailDue = QStringLiteral("0");
+    if (m_job.running())
+        return;
     dailymail::Result r;
+    dailymail::Ready ready;
     try {
-        r = dailymail::sendDue();
+        const std::optional<dailymail::Settings> settings = dailymail::dueSettings();
+        if (!settings)
+            return;
+        m_fingerprint = settings->fingerprint();
+        if (!m_retry.allows(m_fingerprint, Clock::now()))
+            return;
+        r = dailymail::prepare(*settings, &ready);
     } catch (const std::exception& e) {
         r.outcome = dailymail::Outcome::Failed;
         r.error = QString::fromUtf8(e.what());
     }
-    emailDue = QStringLiteral("0");
-    if (r.outcome == dailymail::Outcome::Sent) {
-        writeLog(QStringLiteral("发送每日数据报表邮件，附件%1个").arg(r.files.size()));
+    if (r.outcome == dailymail::Outcome::Failed)
+        failed(r);
+    if (r.outcome != dailymail::Outcome::Sent)
         return;
+    m_files = r.files;
+    m_job.start(ready.server, ready.message, ready.folder);
+}
+
+void TF_SendMail::sent(const smtp::Result& result)
+{
+    dailymail::Result r;
+    try {
+        r = dailymail::finish(result, m_files);
+    } catch (const std::exception& e) {
+        r.outcome = dailymail::Outcome::Failed;
+        r.error = QString::fromUtf8(e.what());
     }
-    if (r.outcome != dailymail::Outcome::Failed)
-        return;
-    // due again at the next activation of the main window; told once a day
+    if (r.outcome == dailymail::Outcome::Sent) {
+        m_retry.sent();
+        writeLog(QStringLiteral("发送每日数据报表邮件，附件%1个").arg(r.files.size()));
+    } else {
+        failed(r);
+    }
+    emit done();
+}
+
+void TF_SendMail::failed(const dailymail::Result& r)
+{
+    m_retry.failed(r.failure, m_fingerprint, Clock::now());
     writeLog(QStringLiteral("每日数据报表邮件发送失败：") + r.error);
     const QDate today = Clock::today();
     if (m_toldFailure == today)
         return;
     m_toldFailure = today;
-    showMessage(QStringLiteral("每日数据报表邮件发送失败，下次启用主窗口时将重新发送。\r\n\r\n") + r.error);
+    const QString when = r.failure == smtp::Failure::Login
+        ? QStringLiteral("修改邮件设置之前不再重新发送。")
+        : QStringLiteral("一小时后启用主窗口时将重新发送。");
+    showMessage(QStringLiteral("每日数据报表邮件发送失败，") + when + QStringLiteral("\r\n\r\n") + r.error);
 }

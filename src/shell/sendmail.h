@@ -1,8 +1,14 @@
 #pragma once
+#include "platform/net/smtp.h"
+#include "shell/xtcs.h"
+
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
+#include <memory>
+#include <optional>
 
 struct ListStatement;
 
@@ -27,25 +33,83 @@ bool exportList(const ListStatement& statement, const QDate& day, const QString&
 enum class Outcome {
     NotDue,     // switched off, no mailbox type, or already sent today
     Sent,
-    Failed,     // nothing marked: due again at the next activation
+    Failed,     // nothing marked: the day stays due
 };
 struct Result {
     Outcome outcome = Outcome::NotDue;
     QString error;
+    smtp::Failure failure = smtp::Failure::None;
     QStringList files;   // attachment names mailed
 };
-// The whole run for today (the Clock).
+
+// The connection settings every mail goes with, but the mailbox's own: the
+// time-outs and the authority trusted (the system's when empty).
+inline smtp::Server transport;
+// The server to send through for the mailbox.
+smtp::Server serverFor(const MailAccount& account);
+
+// The mail settings of jxc_email while the day's mail is due.
+struct Settings {
+    QString recipient;
+    MailAccount account;
+    QStringList attachmentFlags;   // e_fj1 .. e_fj4 that are on
+    // the settings a refused login was given with: unchanged, the same
+    // login would be refused again
+    QString fingerprint() const;
+};
+std::optional<Settings> dueSettings();
+
+// The day's mail, written and ready to go.
+struct Ready {
+    smtp::Server server;
+    smtp::Message message;
+    std::shared_ptr<const void> folder;   // holds the attachments until sent
+};
+// Writes the lists of the previous day into a folder of their own. Failed
+// with the reason, NotDue when another workstation sent it meanwhile, else
+// Sent (meaning: ready to go) with the attachment names.
+Result prepare(const Settings& settings, Ready* ready);
+// What the server's answer makes of the day: marked sent only when accepted.
+Result finish(const smtp::Result& sent, const QStringList& files);
+// The whole run for today (the Clock), in the caller's thread.
 Result sendDue();
+
+// When a failed daily mail may be tried again: after a refused login only
+// once the mail settings changed (providers lock a mailbox that keeps
+// failing to log in), after any other failure an hour later.
+class RetryPolicy {
+public:
+    bool allows(const QString& fingerprint, const QDateTime& now) const;
+    void failed(smtp::Failure failure, const QString& fingerprint, const QDateTime& now);
+    void sent();
+
+private:
+    QString m_refusedLogin;
+    QDateTime m_lastFailure;
+};
 
 }  // namespace dailymail
 
-// The invisible sender window the main window's e-mail timer calls.
+// The invisible sender window the main window's e-mail timer calls. The
+// daily mail's lists are written here; the mail goes on a thread of its own,
+// so that the program stays usable while the server is slow.
 class TF_SendMail : public QWidget {
     Q_OBJECT
 public:
     explicit TF_SendMail(QWidget* parent = nullptr);
     Q_INVOKABLE void sendmail();
+    bool sending() const { return m_job.running(); }
+
+signals:
+    void done();   // a daily mail that went off came to its end
 
 private:
+    void sent(const smtp::Result& result);
+    void failed(const dailymail::Result& r);
+
+    smtp::SendJob m_job;
+    dailymail::RetryPolicy m_retry;
+    QString m_fingerprint;
+    QStringList m_files;
     QDate m_toldFailure;   // the day whose failure was shown
 };

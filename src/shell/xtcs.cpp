@@ -5,6 +5,7 @@
 #include "core/schema.h"
 #include "core/textutil.h"
 #include "platform/net/smtp.h"
+#include "shell/sendmail.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
@@ -208,8 +209,9 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     btnMenu = new QPushButton(QStringLiteral("▼"), gbEmail);
     btnMenu->setFixedWidth(26);
     auto* presets = new QMenu(btnMenu);
-    for (auto [t, host] : {std::pair<const char*, const char*>{"163邮箱SMTP(&X)", "smtp.163.com"},
-                           {"QQ邮箱SMTP(&Y)", "smtp.qq.com"}, {"新浪邮箱SMTP(&Z)", "smtp.sina.com"}})
+    // the providers' encrypted submission ports: the login never goes in the clear
+    for (auto [t, host] : {std::pair<const char*, const char*>{"163邮箱SMTP(&X)", "smtp.163.com:465"},
+                           {"QQ邮箱SMTP(&Y)", "smtp.qq.com:465"}, {"新浪邮箱SMTP(&Z)", "smtp.sina.com:465"}})
         presets->addAction(S(t), this, [this, h = S(host)] { tSmtp->setText(h); });
     connect(btnMenu, &QPushButton::clicked, this,
             [this, presets] { presets->popup(btnMenu->mapToGlobal(QPoint(0, 26))); });
@@ -217,7 +219,11 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     chkFj2 = new QCheckBox(QStringLiteral("出库统计表"), gbEmail);
     chkFj3 = new QCheckBox(QStringLiteral("入库统计表"), gbEmail);
     chkFj4 = new QCheckBox(QStringLiteral("商品库存"), gbEmail);
-    auto* test = new QPushButton(QStringLiteral("发送测试邮件(仅测试,不含附件)"), gbEmail);
+    auto* test = btnTestMail = new QPushButton(QStringLiteral("发送测试邮件(仅测试,不含附件)"), gbEmail);
+    lSending = new QLabel(QStringLiteral("正在发送测试邮件……"), gbEmail);
+    lSending->setVisible(false);
+    btnStopMail = new QPushButton(QStringLiteral("放弃发送"), gbEmail);
+    btnStopMail->setVisible(false);
     auto* howto = new QPushButton(QStringLiteral("如何申请邮箱授权密码"), gbEmail);
     howto->setFlat(true);
     howto->setStyleSheet(QStringLiteral("color:#1a5fb4;text-decoration:underline;"));
@@ -238,6 +244,11 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     eg->addLayout(fj, 5, 0, 1, 3);
     eg->addWidget(test, 6, 0, 1, 2);
     eg->addWidget(howto, 6, 2);
+    auto* sending = new QHBoxLayout;
+    sending->addWidget(lSending);
+    sending->addStretch();
+    sending->addWidget(btnStopMail);
+    eg->addLayout(sending, 7, 0, 1, 3);
     gbPay = new QGroupBox(QStringLiteral("微信支付宝参数"), other);
     auto* pl = new QGridLayout(gbPay);
     chkWxzf = new QCheckBox(QStringLiteral("启用微信支付宝支付功能"), gbPay);
@@ -258,7 +269,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     auto* ok = new QPushButton(QStringLiteral("确定(F5)"), this);
     auto* cancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
     auto* def = new QPushButton(QStringLiteral("恢复默认系统设置"), this);
-    for (QPushButton* b : {ok, cancel, def, test, howto, btnMenu})
+    for (QPushButton* b : {ok, cancel, def, test, howto, btnMenu, btnStopMail})
         b->setAutoDefault(false);
     auto* bl = new QHBoxLayout;
     bl->addWidget(def);
@@ -274,6 +285,13 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     connect(def, &QPushButton::clicked, this, &TF_Xtcs::btnDefaultClick);
     connect(test, &QPushButton::clicked, this, &TF_Xtcs::btnEmailClick);
     connect(howto, &QPushButton::clicked, this, &TF_Xtcs::lyxsqmmClick);
+    connect(btnStopMail, &QPushButton::clicked, this, &TF_Xtcs::btnStopMailClick);
+    connect(&m_mail, &smtp::SendJob::finished, this, &TF_Xtcs::mailSent);
+    // a test mail still under way when the window closes is not waited for
+    connect(this, &QDialog::finished, this, [this] {
+        if (sendingMail())
+            btnStopMailClick();
+    });
     connect(comLx, &QComboBox::currentIndexChanged, this, &TF_Xtcs::comLxPropertiesChange);
     windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { saveValue(); });
     windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { reject(); });
@@ -480,6 +498,8 @@ void TF_Xtcs::btnDefaultClick()
 
 void TF_Xtcs::btnEmailClick()
 {
+    if (sendingMail())
+        return;
     const int type = comLx->currentIndex();
     if (type == 0 || !mailAcceptable())
         return;
@@ -496,11 +516,13 @@ void TF_Xtcs::btnEmailClick()
     m.subject = QStringLiteral("测试邮件");
     m.body = QStringLiteral("测试邮件，没有其他信息了。");
     m.highPriority = true;
-    smtp::Server s;
-    s.host = a.server;
-    s.user = a.sender;
-    s.password = a.password;
-    const smtp::Result r = smtp::send(s, m);
+    if (m_mail.start(dailymail::serverFor(a), m))
+        setSending(true);
+}
+
+void TF_Xtcs::mailSent(const smtp::Result& r)
+{
+    setSending(false);
     if (r.ok)
         editMode = QStringLiteral("ok");
     if (editMode == QLatin1String("ok"))
@@ -508,6 +530,23 @@ void TF_Xtcs::btnEmailClick()
     else
         showMessage(QStringLiteral("邮件发送失败！") + (r.error.isEmpty() ? QString() : QStringLiteral("\r\n") + r.error));
     editMode.clear();
+    emit mailDone();
+}
+
+void TF_Xtcs::btnStopMailClick()
+{
+    if (!sendingMail())
+        return;
+    m_mail.cancel();
+    setSending(false);
+    emit mailDone();
+}
+
+void TF_Xtcs::setSending(bool on)
+{
+    btnTestMail->setEnabled(!on);
+    lSending->setVisible(on);
+    btnStopMail->setVisible(on);
 }
 
 void TF_Xtcs::lyxsqmmClick() { Ui::get().shellOpen(ProgramFolder::file(QStringLiteral("readme3.htm"))); }

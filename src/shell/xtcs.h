@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/net/smtp.h"
+
 #include <QDialog>
 #include <QHash>
 
@@ -45,6 +47,9 @@ public:
     QLabel *lSmtp, *lSqpwd;
     QLineEdit *tSmtp, *tSqpwd, *tEmail;
     QPushButton* btnMenu;
+    QPushButton* btnTestMail;
+    QLabel* lSending;           // shown while the test mail goes
+    QPushButton* btnStopMail;   // gives the test mail up
     QCheckBox *chkFj1, *chkFj2, *chkFj3, *chkFj4;
     QGroupBox* gbPay;
     QCheckBox* chkWxzf;
@@ -57,10 +62,19 @@ public slots:
     bool saveValue();
     void btnDefaultClick();
     void btnEmailClick();
+    void btnStopMailClick();
+    bool sendingMail() const { return m_mail.running(); }
     void comLxPropertiesChange();
     void lyxsqmmClick();
 
+signals:
+    void mailDone();   // the test mail came to its end (sent, failed or given up)
+
 private:
+    void mailSent(const smtp::Result& r);
+    void setSending(bool on);
     void fillFromDatabase();
     bool mailAcceptable();
+
+    smtp::SendJob m_mail;
 };

@@ -1,6 +1,7 @@
 #include "core/payprotocol.h"
 #include "platform/net/https.h"
 #include "support/paygateway.h"
+#include "support/silentserver.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -90,24 +91,49 @@ TEST_F(HttpsPayTest, NeedQueryIsSettledByTheQuery)
     EXPECT_FALSE(interpret(parse(other.body), Kind::Query, kKey).settled);
 }
 
-TEST_F(HttpsPayTest, TransportFailuresAreFailures)
+// Every transport failure says in Chinese what happened.
+TEST_F(HttpsPayTest, TransportFailuresSayWhatHappened)
 {
-    // No byte within the read time-out.
-    https::Result r = send(pay("silent", "XST", 1), options(300));
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.timedOut);
-    EXPECT_FALSE(r.error.isEmpty());
-
-    // A certificate no authority vouches for is refused.
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    const int closed = closedPort();
+    const QString at = QStringLiteral("127.0.0.1:%1").arg(gateway->port());
     https::Options untrusted = options();
     untrusted.caFile.clear();
-    r = send(pay("ok", "XSU", 1), untrusted);
-    EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(r.body.isEmpty());
+    https::Options quickConnect = options();
+    quickConnect.connectTimeoutMs = 500;
+    const struct {
+        const char* what;
+        QString url;
+        QByteArray code;
+        https::Options options;
+        bool timedOut;
+        QString error;
+    } cases[] = {
+        {"no reply within the read time-out", gateway->url(), "silent", options(300), true,
+         QStringLiteral("支付网关 %1 在 0.3 秒内没有回复").arg(at)},
+        {"connection taken, not a word", QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(silent.port()), "ok",
+         quickConnect, true, QStringLiteral("0.5 秒内连不上支付网关 127.0.0.1:%1").arg(silent.port())},
+        {"certificate no authority vouches for", gateway->url(), "ok", untrusted, false,
+         QStringLiteral("支付网关 %1 的证书不受信任，付款请求没有发送").arg(at)},
+        {"nobody listens", QStringLiteral("https://127.0.0.1:%1/pay/gateway").arg(closed), "ok", options(), false,
+         QStringLiteral("无法连接支付网关 127.0.0.1:%1").arg(closed)},
+        {"no such host", QStringLiteral("https://pay.invalid/pay/gateway"), "ok", options(), false,
+         QStringLiteral("找不到支付网关 pay.invalid，请检查支付网关地址")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const https::Result r =
+            https::post(c.url, pay(QString::fromLatin1(c.code), "XST", 1).body, "text/xml; charset=UTF-8", c.options);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.timedOut, c.timedOut);
+        EXPECT_EQ(r.error, c.error);
+        EXPECT_TRUE(r.body.isEmpty());
+    }
 
     // Nothing goes out in the clear, nor anywhere but over HTTPS.
     for (const char* url : {"http://127.0.0.1:1/pay/gateway", "file:///etc/passwd", ""}) {
-        r = https::post(url, "x", "text/xml", options());
+        const https::Result r = https::post(url, "x", "text/xml", options());
         EXPECT_FALSE(r.ok) << url;
         EXPECT_FALSE(r.error.isEmpty()) << url;
     }

@@ -7,13 +7,10 @@
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace {
 
@@ -104,10 +101,35 @@ print(json.dumps(out))
     return QJsonDocument::fromJson(p.readAllStandardOutput()).object();
 }
 
+// The server for the sink, as the program would be set: it trusts the
+// sink's certificate only.
+smtp::Server serverOf(const SmtpSink& sink, const QString& user = QString(), const QString& password = QString())
+{
+    smtp::Server s;
+    s.host = sink.host();
+    s.user = user;
+    s.password = password;
+    s.caFile = SmtpSink::certificate();
+    s.timeoutSeconds = 10;
+    return s;
+}
+
+smtp::Message testMail()
+{
+    smtp::Message m;
+    m.from = QStringLiteral("a@example.com");
+    m.to = {QStringLiteral("b@example.com")};
+    m.subject = QStringLiteral("测试邮件");
+    m.body = QStringLiteral("测试邮件，没有其他信息了。");
+    return m;
+}
+
+
 TEST(NetSmtp, MailWithWorkbookReachesTheServer)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
-    ASSERT_GT(sink.port(), 0) << "python3 sink did not start";
+    ASSERT_GT(sink.port(), 0) << "the local mail server did not start";
     QTemporaryDir dir;
     const QString book = dir.filePath(QStringLiteral("商品库存.xlsx"));
     QString error;
@@ -125,11 +147,7 @@ TEST(NetSmtp, MailWithWorkbookReachesTheServer)
     m.body = QStringLiteral("2026-03-14 日数据报表，详见附件。");
     m.highPriority = true;
     m.attachments = {{book, {}}};
-    smtp::Server s;
-    s.host = sink.host();
-    s.user = QStringLiteral("sender@example.com");
-    s.password = QStringLiteral("ABCDEFGHIJKLMNOP");
-    const smtp::Result r = smtp::send(s, m);
+    const smtp::Result r = smtp::send(serverOf(sink, "sender@example.com", "ABCDEFGHIJKLMNOP"), m);
     ASSERT_TRUE(r.ok) << r.error.toStdString();
 
     const QJsonObject env = sink.envelope(1);
@@ -137,6 +155,7 @@ TEST(NetSmtp, MailWithWorkbookReachesTheServer)
     EXPECT_EQ(env.value("to").toArray().first().toString(), QStringLiteral("boss@example.com"));
     EXPECT_EQ(env.value("user").toString(), QStringLiteral("sender@example.com"));
     EXPECT_EQ(env.value("password").toString(), QStringLiteral("ABCDEFGHIJKLMNOP"));
+    EXPECT_TRUE(env.value("tls").toBool());
 
     const QByteArray raw = sink.message(1);
     EXPECT_EQ(decodedHeader(raw, "Subject"), m.subject);
@@ -178,65 +197,170 @@ TEST(NetSmtp, MailWithWorkbookReachesTheServer)
     EXPECT_EQ(sheet.rows[1][1].toDouble(), 12.5);
 }
 
-TEST(NetSmtp, ServerGivenWithItsSchemeIsReached)
+// A login goes only over an encrypted connection, whichever way the server
+// offers one; a server that offers none gets no password and no mail.
+TEST(NetSmtp, LoginGoesOnlyOverAnEncryptedConnection)
 {
-    SmtpSink sink;
-    ASSERT_GT(sink.port(), 0);
-    smtp::Message m;
-    m.from = QStringLiteral("a@example.com");
-    m.to = {QStringLiteral("b@example.com")};
-    m.subject = QStringLiteral("测试邮件");
-    m.body = QStringLiteral("测试邮件，没有其他信息了。");
-    smtp::Server s;
-    s.host = QStringLiteral("smtp://") + sink.host();
-    const smtp::Result r = smtp::send(s, m);
-    EXPECT_TRUE(r.ok) << r.error.toStdString();
-    EXPECT_EQ(readByMailReader(sink.message(1)).value("text").toString(), m.body);
-}
-
-// Every refusal of the server comes back as a failure with its reason, and
-// the server keeps no message.
-TEST(NetSmtp, RefusalsOfTheServerAreReported)
-{
+    SKIP_WITHOUT_SMTP_SINK();
     const struct {
         const char* mode;
-        const char* reasonPart;   // in the error text, lower-cased
+        const char* scheme;   // written before the host
+        bool login;
+        bool sent;
+        const char* events;   // what the server saw
     } cases[] = {
-        {"reject-auth", "login"},
-        {"reject-rcpt", "550"},
-        {"reject-data", ""},   // libcurl names no code here, only the failure
-        {"hang-up", ""},
+        {"", "", true, true, "auth a@example.com tls|data"},
+        {"", "smtp://", true, true, "auth a@example.com tls|data"},
+        {"starttls-required", "", true, true, "auth a@example.com tls|data"},
+        {"implicit", "", true, true, "auth a@example.com tls|data"},
+        {"plain", "", true, false, ""},
+        {"plain", "smtp://", true, false, ""},
+        {"plain", "", false, true, "data"},   // nothing secret to keep
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.mode);
-        qputenv("JXC_SMTP_SINK_MODE", c.mode);
-        SmtpSink sink;
-        qunsetenv("JXC_SMTP_SINK_MODE");
+        SCOPED_TRACE(std::string(c.mode) + " " + c.scheme + (c.login ? " login" : ""));
+        SmtpSink sink(QString::fromLatin1(c.mode));
         ASSERT_GT(sink.port(), 0);
-        smtp::Message m;
-        m.from = QStringLiteral("a@example.com");
-        m.to = {QStringLiteral("b@example.com")};
-        m.subject = QStringLiteral("测试邮件");
-        smtp::Server s;
-        s.host = sink.host();
-        s.user = QStringLiteral("a@example.com");
-        s.password = QStringLiteral("wrong");
-        s.timeoutSeconds = 10;
-        const smtp::Result r = smtp::send(s, m);
+        smtp::Server s = serverOf(sink, c.login ? QStringLiteral("a@example.com") : QString(),
+                                  c.login ? QStringLiteral("SECRET") : QString());
+        s.host = QString::fromLatin1(c.scheme) + s.host;
+        const smtp::Result r = smtp::send(s, testMail());
+        EXPECT_EQ(r.ok, c.sent) << r.error.toStdString();
+        EXPECT_EQ(sink.events().join(u'|'), QString::fromLatin1(c.events));
+        EXPECT_EQ(readByMailReader(sink.message(1)).value("text").toString(), c.sent ? testMail().body : QString());
+        if (!c.sent) {
+            EXPECT_EQ(r.failure, smtp::Failure::NoEncryption);
+            EXPECT_EQ(r.error, QStringLiteral("邮件服务器 127.0.0.1:%1 不支持加密连接（STARTTLS），为保护邮箱密码，没有登录，"
+                                              "邮件没有发送").arg(sink.port()));
+        }
+    }
+}
+
+// Every failure comes back in Chinese with the server's own words where it
+// gave some, and the server keeps no message.
+TEST(NetSmtp, FailuresSayWhatHappened)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    const struct {
+        const char* mode;
+        bool trusted;
+        smtp::Failure failure;
+        const char* error;   // %1: the server's port
+    } cases[] = {
+        {"reject-auth", true, smtp::Failure::Login,
+         "邮箱账号或授权密码不正确，邮件服务器拒绝登录（服务器回复：535 5.7.8 Authentication credentials invalid）"},
+        {"reject-rcpt", true, smtp::Failure::Recipient,
+         "邮件服务器拒绝了收件人 b@example.com（服务器回复：550 5.1.1 <b@example.com>: Recipient address rejected: "
+         "User unknown in local recipient table）"},
+        {"reject-data", true, smtp::Failure::Message,
+         "邮件服务器拒绝接收这封邮件（服务器回复：554 5.7.1 Message rejected: looks like spam）"},
+        {"hang-up", true, smtp::Failure::Message, "邮件服务器 127.0.0.1:%1 中断了连接，邮件没有发送"},
+        {"", false, smtp::Failure::Certificate, "邮件服务器 127.0.0.1:%1 的证书不受信任，邮件没有发送"},
+        {"implicit", false, smtp::Failure::Certificate, "邮件服务器 127.0.0.1:%1 的证书不受信任，邮件没有发送"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + (c.trusted ? "" : " untrusted"));
+        SmtpSink sink(QString::fromLatin1(c.mode));
+        ASSERT_GT(sink.port(), 0);
+        smtp::Server s = serverOf(sink, QStringLiteral("a@example.com"), QStringLiteral("wrong"));
+        if (!c.trusted)
+            s.caFile.clear();
+        const smtp::Result r = smtp::send(s, testMail());
         EXPECT_FALSE(r.ok);
         EXPECT_TRUE(r.connected);
-        EXPECT_FALSE(r.error.isEmpty());
-        EXPECT_TRUE(r.error.toLower().contains(QString::fromLatin1(c.reasonPart))) << r.error.toStdString();
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, QString::fromUtf8(c.error).replace(QLatin1String("%1"), QString::number(sink.port())));
+        EXPECT_FALSE(r.error.contains(QLatin1String("wrong")));
         EXPECT_TRUE(sink.message(1).isEmpty());
+        if (!c.trusted)
+            EXPECT_TRUE(sink.events().isEmpty());   // no login to a server not trusted
     }
+
+    // nobody listens, or no such host
+    smtp::Server s;
+    s.host = QStringLiteral("127.0.0.1:%1").arg(closedPort());
+    smtp::Result r = smtp::send(s, testMail());
+    EXPECT_FALSE(r.connected);
+    EXPECT_EQ(r.failure, smtp::Failure::NotReached);
+    EXPECT_EQ(r.error, QStringLiteral("无法连接邮件服务器 %1").arg(s.host));
+    s.host = QStringLiteral("smtp.invalid");
+    r = smtp::send(s, testMail());
+    EXPECT_EQ(r.failure, smtp::Failure::NotReached);
+    EXPECT_EQ(r.error, QStringLiteral("找不到邮件服务器 smtp.invalid，请检查SMTP邮件服务器的名称"));
+}
+
+// A server that never greets, or stalls after the message, ends the send
+// within the time-out set, not libcurl's own longer ones.
+TEST(NetSmtp, SilentServersEndWithinTheTimeOutsSet)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    SmtpSink stalling(QStringLiteral("stall-data"));
+    ASSERT_GT(stalling.port(), 0);
+    const struct {
+        const char* what;
+        QString host;
+        int limit;   // seconds the send may take
+        smtp::Failure failure;
+        QString error;
+    } cases[] = {
+        {"no greeting", QStringLiteral("127.0.0.1:%1").arg(silent.port()), 2, smtp::Failure::NotReached,
+         QStringLiteral("邮件服务器 127.0.0.1:%1 在 2 秒内没有应答").arg(silent.port())},
+        {"no answer after the message", stalling.host(), 3, smtp::Failure::TimedOut,
+         QStringLiteral("邮件服务器 127.0.0.1:%1 在 3 秒内没有回复").arg(stalling.port())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        smtp::Server s = serverOf(stalling, QStringLiteral("a@example.com"), QStringLiteral("CODE"));
+        s.host = c.host;
+        s.connectTimeoutSeconds = 2;
+        s.timeoutSeconds = 3;
+        QElapsedTimer clock;
+        clock.start();
+        const smtp::Result r = smtp::send(s, testMail());
+        EXPECT_LT(clock.elapsed(), (c.limit + 2) * 1000);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.failure, c.failure);
+        EXPECT_EQ(r.error, c.error);
+    }
+    EXPECT_EQ(stalling.events().join(u'|'), "auth a@example.com tls|data");
+}
+
+// The mail goes on a thread of its own: the caller's thread runs meanwhile,
+// and a mail given up brings no result.
+TEST(NetSmtp, JobSendsOffTheCallersThreadAndCanBeGivenUp)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    SmtpSink sink;
+    ASSERT_GT(sink.port(), 0) << "the local mail server did not start";
+    SilentServer silent;
+    smtp::SendJob job;
+    QSignalSpy finished(&job, &smtp::SendJob::finished);
+    smtp::Server s = serverOf(sink, QStringLiteral("a@example.com"), QStringLiteral("CODE"));
+    ASSERT_TRUE(job.start(s, testMail()));
+    EXPECT_TRUE(job.running());
+    EXPECT_FALSE(job.start(s, testMail()));   // one at a time
+    ASSERT_TRUE(finished.wait(15000));
+    EXPECT_TRUE(finished.at(0).at(0).value<smtp::Result>().ok);
+    EXPECT_FALSE(job.running());
+
+    s.host = QStringLiteral("127.0.0.1:%1").arg(silent.port());
+    ASSERT_TRUE(job.start(s, testMail()));
+    job.cancel();
+    EXPECT_FALSE(job.running());
+    EXPECT_FALSE(finished.wait(1500));
+    EXPECT_EQ(finished.size(), 1);
+    EXPECT_EQ(sink.events().join(u'|'), "auth a@example.com tls|data");
 }
 
 // Addresses that would break the SMTP commands or the headers are refused
 // before anything is sent.
 TEST(NetSmtp, AddressesWithLineBreaksAreRefused)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
-    ASSERT_GT(sink.port(), 0);
+    ASSERT_GT(sink.port(), 0) << "the local mail server did not start";
     const struct {
         const char* from;
         const char* to;
@@ -260,38 +384,19 @@ TEST(NetSmtp, AddressesWithLineBreaksAreRefused)
     EXPECT_TRUE(sink.message(1).isEmpty());
 }
 
-TEST(NetSmtp, FailuresAreReportedNotSwallowed)
+TEST(NetSmtp, UnreadableAttachmentSendsNothing)
 {
-    smtp::Message m;
-    m.from = QStringLiteral("a@example.com");
-    m.to = {QStringLiteral("b@example.com")};
-    m.subject = QStringLiteral("测试邮件");
-
-    // nobody listens: a port that was free a moment ago
-    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
-    socklen_t len = sizeof a;
-    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
-    const int port = ntohs(a.sin_port);
-    ::close(fd);
-    smtp::Server s;
-    s.host = QStringLiteral("127.0.0.1:%1").arg(port);
-    smtp::Result r = smtp::send(s, m);
-    EXPECT_FALSE(r.ok);
-    EXPECT_FALSE(r.connected);
-    EXPECT_FALSE(r.error.isEmpty());
-
-    // an attachment that cannot be read sends nothing
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
-    ASSERT_GT(sink.port(), 0);
-    s.host = sink.host();
-    m.attachments = {{QStringLiteral("/nonexistent/入库统计表 .xls"), {}}};
-    r = smtp::send(s, m);
+    ASSERT_GT(sink.port(), 0) << "the local mail server did not start";
+    QTemporaryDir dir;
+    smtp::Message m = testMail();
+    m.attachments = {{dir.filePath(QStringLiteral("入库统计表 .xls")), {}}};
+    const smtp::Result r = smtp::send(serverOf(sink), m);
     EXPECT_FALSE(r.ok);
-    EXPECT_TRUE(sink.message(1).isEmpty());
+    EXPECT_EQ(r.failure, smtp::Failure::Refused);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("附件无法读取")));
+    EXPECT_TRUE(sink.events().isEmpty());
 }
 
 }  // namespace

@@ -1,106 +1,104 @@
 #!/usr/bin/env python3
-"""A minimal SMTP sink for the tests: listens on 127.0.0.1 (free port,
-printed on the first line of stdout), accepts AUTH PLAIN/LOGIN with any
-credentials and writes each message to <folder>/<n>.eml with the envelope
-and the login in <n>.json.
+"""The local mail server of the tests, on Debian's aiosmtpd.
 
-JXC_SMTP_SINK_MODE makes it refuse one step, to show that failures reach the
-sender: "reject-auth" (535), "reject-rcpt" (550), "reject-data" (554 after
-the message, which is then not kept) or "hang-up" (closes the connection
-after the greeting)."""
-import base64, json, os, socketserver, sys
+smtp_sink.py FOLDER CERT KEY MODE
+Listens on 127.0.0.1 (a free port, printed on the first line of stdout) and
+accepts AUTH PLAIN/LOGIN with any credentials. Each message goes to
+FOLDER/<n>.eml, its envelope, the login and whether the connection was
+encrypted to FOLDER/<n>.json; every login and every message data to
+FOLDER/events.log, one line each ("auth <user> tls|clear", "data").
 
-FOLDER = sys.argv[1]
-MODE = os.environ.get("JXC_SMTP_SINK_MODE", "")
+MODE is a comma-separated list of words:
+  (none)             STARTTLS offered; a login only after it
+  starttls-required  STARTTLS offered and required before any mail
+  implicit           TLS from the first byte (as on port 465)
+  plain              no encryption at all; a login is taken in the clear
+  reject-auth        every login refused (535)
+  reject-rcpt        every recipient refused as unknown (550)
+  reject-data        the message refused after its data (554)
+  hang-up            the connection closed right after the greeting
+  stall-data         no answer after the message data, ever
+"""
+import asyncio, json, os, ssl, sys
+
+from aiosmtpd.smtp import SMTP, AuthResult
+
+FOLDER, CERT, KEY = sys.argv[1:4]
+MODES = set(filter(None, (sys.argv[4] if len(sys.argv) > 4 else "").split(",")))
 count = 0
 
 
-class Handler(socketserver.StreamRequestHandler):
-    def send(self, line):
-        self.wfile.write((line + "\r\n").encode())
+def event(text):
+    with open(os.path.join(FOLDER, "events.log"), "a") as f:
+        f.write(text + "\n")
 
-    def line(self):
-        raw = self.rfile.readline()
-        if not raw:
-            raise EOFError
-        return raw.decode("utf-8", "replace").rstrip("\r\n")
 
-    def handle(self):
+def encrypted(server):
+    return "implicit" in MODES or server._tls_protocol is not None
+
+
+def authenticator(server, session, envelope, mechanism, auth_data):
+    user = auth_data.login.decode("utf-8", "replace")
+    event("auth %s %s" % (user, "tls" if encrypted(server) else "clear"))
+    session.jxc_login = (user, auth_data.password.decode("utf-8", "replace"))
+    return AuthResult(success="reject-auth" not in MODES, handled=False)
+
+
+class Handler:
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if "reject-rcpt" in MODES:
+            return "550 5.1.1 <%s>: Recipient address rejected: User unknown in local recipient table" % address
+        envelope.rcpt_tos.append(address)
+        return "250 2.1.5 Ok"
+
+    async def handle_DATA(self, server, session, envelope):
         global count
-        env = {"from": "", "to": [], "user": "", "password": ""}
-        self.send("220 sink ready")
-        if MODE == "hang-up":
-            return
-        try:
-            while True:
-                cmd = self.line()
-                verb = cmd.split(" ")[0].upper()
-                if verb in ("EHLO", "HELO"):
-                    self.send("250-sink")
-                    self.send("250-AUTH PLAIN LOGIN")
-                    self.send("250 8BITMIME")
-                elif verb == "AUTH":
-                    parts = cmd.split(" ")
-                    if parts[1].upper() == "PLAIN":
-                        data = parts[2] if len(parts) > 2 else None
-                        if data is None:
-                            self.send("334 ")
-                            data = self.line()
-                        _, user, pw = base64.b64decode(data).decode().split("\0")
-                    else:
-                        if len(parts) > 2:
-                            user = base64.b64decode(parts[2]).decode()
-                        else:
-                            self.send("334 VXNlcm5hbWU6")
-                            user = base64.b64decode(self.line()).decode()
-                        self.send("334 UGFzc3dvcmQ6")
-                        pw = base64.b64decode(self.line()).decode()
-                    env["user"], env["password"] = user, pw
-                    if MODE == "reject-auth":
-                        self.send("535 authentication failed")
-                    else:
-                        self.send("235 ok")
-                elif verb == "MAIL":
-                    env["from"] = cmd.split(":", 1)[1].strip().split(" ")[0].strip("<>")
-                    self.send("250 ok")
-                elif verb == "RCPT":
-                    if MODE == "reject-rcpt":
-                        self.send("550 no such mailbox")
-                        continue
-                    env["to"].append(cmd.split(":", 1)[1].strip().strip("<>"))
-                    self.send("250 ok")
-                elif verb == "DATA":
-                    self.send("354 go")
-                    lines = []
-                    while True:
-                        l = self.rfile.readline()
-                        if l in (b".\r\n", b".\n"):
-                            break
-                        if l.startswith(b".."):
-                            l = l[1:]
-                        lines.append(l)
-                    if MODE == "reject-data":
-                        self.send("554 message refused")
-                        continue
-                    count += 1
-                    base = os.path.join(FOLDER, str(count))
-                    with open(base + ".eml", "wb") as f:
-                        f.write(b"".join(lines))
-                    with open(base + ".json", "w") as f:
-                        json.dump(env, f)
-                    self.send("250 queued")
-                elif verb == "QUIT":
-                    self.send("221 bye")
-                    return
-                elif verb in ("RSET", "NOOP"):
-                    self.send("250 ok")
-                else:
-                    self.send("502 no")
-        except (EOFError, ConnectionError):
-            return
+        event("data")
+        if "stall-data" in MODES:
+            await asyncio.sleep(3600)
+        if "reject-data" in MODES:
+            return "554 5.7.1 Message rejected: looks like spam"
+        count += 1
+        base = os.path.join(FOLDER, str(count))
+        with open(base + ".eml", "wb") as f:
+            f.write(envelope.original_content or envelope.content)
+        user, password = getattr(session, "jxc_login", ("", ""))
+        with open(base + ".json", "w") as f:
+            json.dump({"from": envelope.mail_from, "to": envelope.rcpt_tos, "user": user, "password": password,
+                       "tls": encrypted(server)}, f)
+        return "250 2.0.0 Ok: queued as %d" % count
 
 
-socketserver.TCPServer.allow_reuse_address = True
-with socketserver.TCPServer(("127.0.0.1", 0), Handler) as server:
-    print(server.server_address[1], flush=True)
-    server.serve_forever()
+class Server(SMTP):
+    async def _handle_client(self):
+        if "hang-up" in MODES:
+            await self.push("220 sink ready")
+            self.transport.close()
+            return
+        return await super()._handle_client()
+
+
+def tls_context():
+    context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
+    context.load_cert_chain(CERT, KEY)
+    return context
+
+
+def factory():
+    implicit = "implicit" in MODES
+    plain = "plain" in MODES
+    return Server(Handler(), hostname="sink.test", authenticator=authenticator,
+                  tls_context=None if implicit or plain else tls_context(),
+                  require_starttls="starttls-required" in MODES,
+                  auth_require_tls=not (implicit or plain))
+
+
+async def main():
+    loop = asyncio.get_running_loop()
+    server = await loop.create_server(factory, "127.0.0.1", 0,
+                                      ssl=tls_context() if "implicit" in MODES else None)
+    print(server.sockets[0].getsockname()[1], flush=True)
+    await server.serve_forever()
+
+
+asyncio.run(main())

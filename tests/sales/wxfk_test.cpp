@@ -3,6 +3,7 @@
 #include "sales/wxfk.h"
 #include "support/accountfixture.h"
 #include "support/clerkkeys.h"
+#include "support/silentserver.h"
 #include "payfixture.h"
 
 #include <QDir>
@@ -71,6 +72,8 @@ TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
         {"bad", "支付网关的返回信息无法读取，付款未确认！", {}, "5", false},
         {"forged", "支付网关返回信息的签名不符，付款未确认！", {}, "5", false},
         {"other", "支付网关返回的单号与本单不符，付款未确认！", {}, "5", false},
+        {"short", "支付网关回复的付款金额为 0.01 元，本单应收 0.29 元，金额不符，付款未确认！", {}, "5", false},
+        {"dollar", "支付网关回复的币种为 USD，本单以人民币收款，付款未确认！", {}, "5", false},
         {"query", "需要用户输入支付密码", {"XS1|29|需要查询"}, "5", true},
     };
     for (const auto& c : cases) {
@@ -102,6 +105,20 @@ TEST_F(WxfkTest, NeedQueryIsSettledByTheQuery)
     EXPECT_EQ(payAmount, "12.34");
 }
 
+// A query's success settles the pending payment only for the amount asked.
+TEST_F(WxfkTest, QuerySuccessForAnotherAmountLeavesThePaymentPending)
+{
+    pay("XSQ8", "queryshort", "12.34");
+    ASSERT_EQ(rows(), QStringList{"XSQ8|1234|需要查询"});
+    click([this] { window->btnFkcxClick(); });
+    EXPECT_EQ(ui->lastText(), QStringLiteral("支付网关回复的付款金额为 0.01 元，本单应收 12.34 元，金额不符，付款未确认！"));
+    EXPECT_EQ(window->payPending, "1");
+    EXPECT_TRUE(window->paidDocNo().isEmpty());
+    EXPECT_EQ(rows().size(), 1);
+    window->btnCancelClick();
+    EXPECT_EQ(payAmount, "5");
+}
+
 TEST_F(WxfkTest, RefusalsBeforeSendingAndTransportFailures)
 {
     const struct {
@@ -124,32 +141,57 @@ TEST_F(WxfkTest, RefusalsBeforeSendingAndTransportFailures)
 
     TF_Wxfk::transport.readTimeoutMs = 300;
     pay("XS3", "silent", "1");
-    EXPECT_EQ(ui->lastText(), QStringLiteral("错误提示: 等待支付网关回复超时"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("错误提示: 支付网关 127.0.0.1:%1 在 0.3 秒内没有回复").arg(gateway->port()));
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_TRUE(QDir(file("tmp")).entryList(QDir::Files).isEmpty());
 }
 
+// Whether the gateway takes the request and keeps silent, or takes the
+// connection and never says a word, the window shows that it waits, answers
+// meanwhile, and giving up records nothing.
 TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
 {
-    payDocNo = "XS4";
-    payAmount = "5";
-    window->FormActivate();
-    window->show();
-    window->tsqm->setText("silent");
-    window->btnFkClick();
-    ASSERT_TRUE(window->busy());
-    EXPECT_FALSE(window->btnFk->isEnabled());
-    EXPECT_FALSE(window->btnStop->isHidden());
-    EXPECT_TRUE(window->tsqm->isReadOnly());
-    clerk::shot(window.get(), "wxfk_waiting");
-    ui->clear();
-    window->btnCancelClick();   // Esc while waiting gives the wait up
-    EXPECT_FALSE(window->busy());
-    EXPECT_TRUE(window->btnFk->isEnabled());
-    EXPECT_TRUE(ui->messages.isEmpty());
-    EXPECT_TRUE(rows().isEmpty());
-    window->btnCancelClick();
-    EXPECT_EQ(payAmount, "5");
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    const struct {
+        const char* what;
+        int port;   // 0: the test gateway, paid with "silent"
+    } cases[] = {{"request taken, no reply", 0}, {"connection taken, not a word", silent.port()}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.port) {
+            QFile ini(file("paygateway.ini"));
+            ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            ini.write(QStringLiteral("[Gateway]\nHost=127.0.0.1:%1\n").arg(c.port).toUtf8());
+        }
+        payDocNo = "XS4";
+        payAmount = "5";
+        window->FormActivate();
+        window->show();
+        window->tsqm->setText("silent");
+        window->btnFkClick();
+        ASSERT_TRUE(window->busy());
+        EXPECT_FALSE(window->btnFk->isEnabled());
+        EXPECT_FALSE(window->btnStop->isHidden());
+        EXPECT_FALSE(window->busyLabel->isHidden());
+        EXPECT_TRUE(window->tsqm->isReadOnly());
+        // the event loop turns while the request waits
+        QSignalSpy replied(window.get(), &TF_Wxfk::replied);
+        EXPECT_FALSE(replied.wait(1000));
+        EXPECT_TRUE(window->busy());
+        clerk::shot(window.get(), "wxfk_waiting");
+        ui->clear();
+        window->btnCancelClick();   // Esc while waiting gives the wait up
+        EXPECT_FALSE(window->busy());
+        EXPECT_TRUE(window->btnFk->isEnabled());
+        EXPECT_TRUE(window->busyLabel->isHidden());
+        EXPECT_TRUE(ui->messages.isEmpty());
+        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_TRUE(window->paidDocNo().isEmpty());
+        EXPECT_FALSE(window->btnFkcx->isHidden());   // the money may have gone: the query tells
+        window->btnCancelClick();
+        EXPECT_EQ(payAmount, "5");
+    }
 }
 
 TEST_F(WxfkTest, GatewayIsTheInstallationsSetting)

@@ -1,17 +1,46 @@
 #include "admin_fixture.h"
 #include "platform/net_smtpsink.h"
+#include "shell/sendmail.h"
 #include "shell/xtcs.h"
+#include "support/clerkkeys.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 
 namespace {
 
-using AdminSettings = AdminFixture;
+class AdminSettings : public AdminFixture {
+protected:
+    void SetUp() override
+    {
+        AdminFixture::SetUp();
+        dailymail::transport.caFile = SmtpSink::certificate();
+        dailymail::transport.connectTimeoutSeconds = 5;
+        dailymail::transport.timeoutSeconds = 10;
+    }
+    void TearDown() override
+    {
+        dailymail::transport = {};
+        AdminFixture::TearDown();
+    }
+    // Clicks the test mail and waits for its end.
+    static void sendTestMail(TF_Xtcs& w)
+    {
+        QSignalSpy done(&w, &TF_Xtcs::mailDone);
+        w.btnEmailClick();
+        if (w.sendingMail()) {
+            ASSERT_TRUE(done.wait(20000));
+        }
+    }
+};
 
 TEST_F(AdminSettings, SaveWritesOnlyShownSettingsAndKeepsTheRest)
 {
@@ -99,25 +128,89 @@ TEST_F(AdminSettings, MailChecksOnlyWhereTheMailGroupIsShown)
     EXPECT_EQ(scalar("select e_date from jxc_email"), "");
 }
 
-TEST_F(AdminSettings, TestMailReachesTheLocalServer)
+TEST_F(AdminSettings, TestMailReachesTheLocalServerOrSaysWhyNot)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
     ASSERT_GT(sink.port(), 0);
+    SmtpSink refusing(QStringLiteral("reject-rcpt"));
+    SmtpSink clear(QStringLiteral("plain"));
+    const int closed = closedPort();
     TF_Xtcs w;
     w.FormActivate();
     w.comLx->setCurrentIndex(1);
     w.tEmail->setText("boss@example.com");
-    w.tSmtp->setText(sink.host());
     w.tSqpwd->setText("AUTHCODE");
-    w.btnEmailClick();
-    EXPECT_EQ(ui->lastText(), "邮件发送成功！");
-    EXPECT_TRUE(editMode.isEmpty());
+    const struct {
+        QString server;
+        QString message;
+    } cases[] = {
+        {sink.host(), QStringLiteral("邮件发送成功！")},
+        {QStringLiteral("127.0.0.1:%1").arg(closed),
+         QStringLiteral("邮件发送失败！\r\n无法连接邮件服务器 127.0.0.1:%1").arg(closed)},
+        {refusing.host(),
+         QStringLiteral("邮件发送失败！\r\n邮件服务器拒绝了收件人 boss@example.com（服务器回复：550 5.1.1 <boss@example.com>: "
+                        "Recipient address rejected: User unknown in local recipient table）")},
+        {clear.host(), QStringLiteral("邮件发送失败！\r\n邮件服务器 %1 不支持加密连接（STARTTLS），为保护邮箱密码，没有登录，"
+                                      "邮件没有发送").arg(clear.host())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.server.toStdString());
+        w.tSmtp->setText(c.server);
+        sendTestMail(w);
+        EXPECT_EQ(ui->lastText(), c.message);
+        EXPECT_TRUE(editMode.isEmpty());
+    }
     EXPECT_EQ(sink.envelope(1).value("user").toString(), "boss@example.com");
+    EXPECT_TRUE(sink.envelope(1).value("tls").toBool());
     EXPECT_TRUE(sink.message(1).contains("Subject: =?UTF-8?B?"));
+    EXPECT_TRUE(clear.events().isEmpty());   // the password never went out
 
-    w.tSmtp->setText("127.0.0.1:1");
+    // the presets are the providers' encrypted submission ports
+    QStringList presets;
+    for (QAction* a : w.btnMenu->findChild<QMenu*>()->actions()) {
+        a->trigger();
+        presets << w.tSmtp->text();
+    }
+    EXPECT_EQ(presets, (QStringList{"smtp.163.com:465", "smtp.qq.com:465", "smtp.sina.com:465"}));
+}
+
+// The test mail goes in the background: the window shows that it sends and
+// lets the wait be given up; nothing is told of a mail given up.
+TEST_F(AdminSettings, TestMailShowsThatItSendsAndCanBeGivenUp)
+{
+    SilentServer silent;
+    ASSERT_GT(silent.port(), 0);
+    TF_Xtcs w;
+    w.FormActivate();
+    w.show();
+    w.pages->setCurrentIndex(2);
+    w.comLx->setCurrentIndex(1);
+    w.tEmail->setText("boss@example.com");
+    w.tSqpwd->setText("AUTHCODE");
+    w.tSmtp->setText(QStringLiteral("127.0.0.1:%1").arg(silent.port()));
+    QSignalSpy done(&w, &TF_Xtcs::mailDone);
     w.btnEmailClick();
-    EXPECT_TRUE(ui->lastText().startsWith("邮件发送失败！"));
+    ASSERT_TRUE(w.sendingMail());
+    EXPECT_FALSE(w.btnTestMail->isEnabled());
+    EXPECT_FALSE(w.lSending->isHidden());
+    EXPECT_FALSE(w.btnStopMail->isHidden());
+    clerk::shot(&w, "xtcs_test_mail_sending");
+    w.btnEmailClick();   // a second click while sending starts nothing
+    w.btnStopMail->click();
+    EXPECT_FALSE(w.sendingMail());
+    EXPECT_TRUE(w.btnTestMail->isEnabled());
+    EXPECT_TRUE(w.lSending->isHidden());
+    EXPECT_EQ(done.size(), 1);
+    EXPECT_FALSE(done.wait(1500));
+    EXPECT_TRUE(ui->messages.isEmpty());
+
+    // closing the window while sending gives the mail up as well
+    w.btnEmailClick();
+    ASSERT_TRUE(w.sendingMail());
+    w.reject();
+    EXPECT_FALSE(w.sendingMail());
+    EXPECT_TRUE(ui->messages.isEmpty());
 }
 
 // The public mailbox is the installer's: with publicmail.ini beside the
@@ -125,6 +218,7 @@ TEST_F(AdminSettings, TestMailReachesTheLocalServer)
 // through it.
 TEST_F(AdminSettings, PublicMailboxIsTheInstallersAndShippedEmpty)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
     ASSERT_GT(sink.port(), 0);
     QFile shipped(QStringLiteral(JXC_PROGRAM_FOLDER "/publicmail.ini"));
@@ -143,12 +237,12 @@ TEST_F(AdminSettings, PublicMailboxIsTheInstallersAndShippedEmpty)
         if (shippedFile)
             writeIni(empty);
         ui->clear();
-        w.btnEmailClick();
+        sendTestMail(w);
         EXPECT_TRUE(ui->lastText().startsWith("公共邮箱尚未设置，邮件没有发送！")) << ui->lastText().toStdString();
     }
     EXPECT_TRUE(sink.envelope(1).isEmpty());
     writeIni("[PublicMailbox]\nSender=shop@example.com\nServer=" + sink.host().toUtf8() + "\nPassword=CODE\n");
-    w.btnEmailClick();
+    sendTestMail(w);
     EXPECT_EQ(ui->lastText(), "邮件发送成功！");
     EXPECT_EQ(sink.envelope(1).value("user").toString(), "shop@example.com");
 }

@@ -7,7 +7,10 @@
 #include "platform/os/clock.h"
 #include "shell/sendmail.h"
 
+#include <QElapsedTimer>
+#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 namespace {
 
@@ -16,6 +19,9 @@ protected:
     void SetUp() override
     {
         AdminFixture::SetUp();
+        dailymail::transport.caFile = SmtpSink::certificate();
+        dailymail::transport.connectTimeoutSeconds = 5;
+        dailymail::transport.timeoutSeconds = 10;
         execSql("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_pjjj,g_sj,dw_name) values ('A1','苹果','1000',7,2,5,'个')");
         execSql("insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_pjjj,g_sj,dw_name) values ('B1','香蕉','1000',3,1,2,'把')");
         execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('A1','100001',7,2,3)");
@@ -52,6 +58,22 @@ protected:
                          db::Params::of({{"s", server}, {"a", attachments[0] == '1'}, {"b", attachments[1] == '1'},
                                          {"c", attachments[2] == '1'}, {"d", attachments[3] == '1'}}));
     }
+    void TearDown() override
+    {
+        dailymail::transport = {};
+        AdminFixture::TearDown();
+    }
+    // Runs the daily mail as the main window's timer does, by name, and
+    // waits for the mail that went off.
+    static void run(TF_SendMail& sender)
+    {
+        QSignalSpy done(&sender, &TF_SendMail::done);
+        ASSERT_TRUE(QMetaObject::invokeMethod(&sender, "sendmail", Qt::DirectConnection));
+        if (sender.sending()) {
+            ASSERT_TRUE(done.wait(20000));
+        }
+    }
+    int failuresLogged() { return scalar("select count(*) from jxc_log where log_note like '每日数据报表邮件发送失败%'").toInt(); }
     static int attachmentCount(const QByteArray& eml) { return eml.count("Content-Disposition: attachment"); }
     // The list of the day as the mail writes it, read back.
     static office::Sheet exported(const ListStatement& st)
@@ -68,13 +90,14 @@ protected:
 
 TEST_F(DailyMail, FourWorkbooksReachTheServerAndOnlyThenTheDayIsMarked)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
     ASSERT_GT(sink.port(), 0);
     mailbox(sink.host());
     emailDue = "1";
-    // called as the main window's timer calls it, by name
     TF_SendMail sender;
-    ASSERT_TRUE(QMetaObject::invokeMethod(&sender, "sendmail", Qt::DirectConnection));
+    run(sender);
+    EXPECT_EQ(sink.events().join(u'|'), "auth boss@example.com tls|data");
     const QByteArray eml = sink.message(1);
     ASSERT_FALSE(eml.isEmpty());
     EXPECT_EQ(attachmentCount(eml), 4);
@@ -87,13 +110,14 @@ TEST_F(DailyMail, FourWorkbooksReachTheServerAndOnlyThenTheDayIsMarked)
 
     // sent today: a second run sends nothing
     TF_SendMail again;
-    again.sendmail();
+    run(again);
     EXPECT_TRUE(sink.message(2).isEmpty());
     EXPECT_TRUE(ui->messages.isEmpty());
 }
 
 TEST_F(DailyMail, SubjectIsThePreviousDayAcrossTheMonthEnd)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
     ASSERT_GT(sink.port(), 0);
     mailbox(sink.host(), "0010");
@@ -107,36 +131,104 @@ TEST_F(DailyMail, SubjectIsThePreviousDayAcrossTheMonthEnd)
     EXPECT_EQ(scalar("select e_date from jxc_email"), "2021-03-01");
 }
 
-// A send the server refuses or cannot take leaves the day due, is written to
-// the operation log and told to the operator once a day.
-TEST_F(DailyMail, FailedSendIsLoggedToldOnceAndLeavesTheDayDue)
+// A failed send leaves the day due, is written to the operation log and told
+// at once, the first time of the day. A refused login is not tried again
+// until the mail settings change; any other failure an hour later.
+TEST_F(DailyMail, FailedSendIsToldAtOnceAndTriedAgainOnlyAsTheFailureAllows)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     struct Case {
         const char* what;
-        const char* mode;      // the sink's refusal; empty: no server at all
-    } cases[] = {{"refused message", "reject-data"}, {"refused login", "reject-auth"}, {"no server", ""}};
+        const char* mode;        // the sink's refusal; empty: no server at all
+        const char* attempt;     // what the server sees of one attempt
+        bool retriedInAnHour;    // else only after the settings changed
+        const char* reason;
+    } cases[] = {
+        {"refused message", "reject-data", "auth boss@example.com tls|data", true,
+         "邮件服务器拒绝接收这封邮件（服务器回复：554 5.7.1 Message rejected: looks like spam）"},
+        {"refused login", "reject-auth", "auth boss@example.com tls", false,
+         "邮箱账号或授权密码不正确，邮件服务器拒绝登录（服务器回复：535 5.7.8 Authentication credentials invalid）"},
+        {"no server", "", "", true, "无法连接邮件服务器 127.0.0.1:%1"},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        qputenv("JXC_SMTP_SINK_MODE", c.mode);
-        SmtpSink sink;
-        qunsetenv("JXC_SMTP_SINK_MODE");
-        mailbox(*c.mode ? sink.host() : QStringLiteral("127.0.0.1:1"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+        SmtpSink sink(QString::fromLatin1(c.mode));
+        const int port = *c.mode ? sink.port() : closedPort();
+        mailbox(QStringLiteral("127.0.0.1:%1").arg(port));
+        const QString reason = QString::fromUtf8(c.reason).replace(QLatin1String("%1"), QString::number(port));
+        const auto attempts = [&] { return sink.events().join(u'|'); };
         execSql("delete from jxc_log");
         ui->clear();
         TF_SendMail w;
-        w.sendmail();
+        run(w);
+        EXPECT_EQ(attempts(), QString::fromLatin1(c.attempt));
         EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-13");
-        EXPECT_EQ(scalar("select count(*) from jxc_log where log_note like '每日数据报表邮件发送失败%'"), "1");
+        EXPECT_EQ(failuresLogged(), 1);
+        EXPECT_EQ(scalar("select log_note from jxc_log"), QStringLiteral("每日数据报表邮件发送失败：") + reason);
         ASSERT_EQ(ui->messages.size(), 1);
-        EXPECT_TRUE(ui->lastText().startsWith("每日数据报表邮件发送失败")) << ui->lastText().toStdString();
-        w.sendmail();
+        EXPECT_EQ(ui->lastText(), QStringLiteral("每日数据报表邮件发送失败，") +
+                                      (c.retriedInAnHour ? QStringLiteral("一小时后启用主窗口时将重新发送。")
+                                                         : QStringLiteral("修改邮件设置之前不再重新发送。")) +
+                                      QStringLiteral("\r\n\r\n") + reason);
+
+        // the main window activated again and again within the hour
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(11, 29)));
+        run(w);
+        run(w);
+        EXPECT_EQ(failuresLogged(), 1);
+        // an hour later: tried again, told no more that day
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(11, 31)));
+        run(w);
+        EXPECT_EQ(failuresLogged(), c.retriedInAnHour ? 2 : 1);
         EXPECT_EQ(ui->messages.size(), 1);
-        EXPECT_EQ(scalar("select count(*) from jxc_log where log_note like '每日数据报表邮件发送失败%'"), "2");
+        // the next day: the day stays due, its first failure is told
+        Clock::setFixed(QDateTime(QDate(2026, 3, 16), QTime(9, 0)));
+        run(w);
+        EXPECT_EQ(failuresLogged(), c.retriedInAnHour ? 3 : 1);
+        EXPECT_EQ(ui->messages.size(), c.retriedInAnHour ? 2 : 1);
+        if (!c.retriedInAnHour) {
+            EXPECT_EQ(attempts(), QString::fromLatin1(c.attempt));   // one login in all
+            // the password corrected in the settings: tried at once
+            execSql("update jxc_email set e_sqpwd='NEWCODE'");
+            run(w);
+            EXPECT_EQ(failuresLogged(), 2);
+            EXPECT_EQ(attempts(), QString::fromLatin1(c.attempt) + u'|' + QString::fromLatin1(c.attempt));
+        }
+        EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-13");
     }
+}
+
+// The mail goes off in the background: the program runs on while the
+// server keeps silent, and the time-out set is the one that ends it.
+TEST_F(DailyMail, SlowServerDoesNotHoldTheProgram)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    SmtpSink sink(QStringLiteral("stall-data"));
+    ASSERT_GT(sink.port(), 0);
+    mailbox(sink.host());
+    dailymail::transport.timeoutSeconds = 2;
+    TF_SendMail w;
+    QSignalSpy done(&w, &TF_SendMail::done);
+    QElapsedTimer clock;
+    clock.start();
+    w.sendmail();
+    EXPECT_TRUE(w.sending());
+    int ticks = 0;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, [&] { ++ticks; });
+    tick.start(100);
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_LT(clock.elapsed(), 5000);
+    EXPECT_GE(ticks, 10);   // the event loop turned all along
+    EXPECT_EQ(ui->lastText(), QStringLiteral("每日数据报表邮件发送失败，一小时后启用主窗口时将重新发送。\r\n\r\n"
+                                             "邮件服务器 127.0.0.1:%1 在 2 秒内没有回复").arg(sink.port()));
+    EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-13");
 }
 
 TEST_F(DailyMail, NothingHappensWhenSwitchedOffOrWithoutMailbox)
 {
+    SKIP_WITHOUT_SMTP_SINK();
     SmtpSink sink;
     ASSERT_GT(sink.port(), 0);
     mailbox(sink.host());

@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QThread>
+#include <QUrl>
 #include <curl/curl.h>
 #include <mutex>
 
@@ -69,7 +70,6 @@ Result post(const QString& url, const QByteArray& body, const QByteArray& conten
     t.cancel = cancel;
     t.readTimeoutMs = options.readTimeoutMs;
     t.sinceLastByte.start();
-    char errbuf[CURL_ERROR_SIZE] = {};
     const QByteArray u = url.toUtf8();
     const QByteArray ca = options.caFile.toLocal8Bit();
     const QByteArray header = "Content-Type: " + contentType;
@@ -91,25 +91,37 @@ Result post(const QString& url, const QByteArray& body, const QByteArray& conten
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
     const CURLcode code = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &r.httpStatus);
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
 
+    const QUrl parsed(url);
+    const QString where = parsed.host() + u':' + QString::number(parsed.port(443));
+    const auto seconds = [](int ms) { return QString::number(ms / 1000.0, 'g', 4); };
     if (code == CURLE_ABORTED_BY_CALLBACK && t.timedOut) {
         r.timedOut = true;
-        r.error = QStringLiteral("等待支付网关回复超时");
+        r.error = QStringLiteral("支付网关 %1 在 %2 秒内没有回复").arg(where, seconds(options.readTimeoutMs));
     } else if (code == CURLE_ABORTED_BY_CALLBACK) {
         r.cancelled = true;
         r.error = QStringLiteral("已放弃");
     } else if (code == CURLE_OPERATION_TIMEDOUT) {
         r.timedOut = true;
-        r.error = QStringLiteral("连接支付网关超时");
+        r.error = QStringLiteral("%2 秒内连不上支付网关 %1").arg(where, seconds(options.connectTimeoutMs));
+    } else if (code == CURLE_COULDNT_RESOLVE_HOST) {
+        r.error = QStringLiteral("找不到支付网关 %1，请检查支付网关地址").arg(parsed.host());
+    } else if (code == CURLE_COULDNT_CONNECT) {
+        r.error = QStringLiteral("无法连接支付网关 %1").arg(where);
+    } else if (code == CURLE_PEER_FAILED_VERIFICATION) {
+        r.error = QStringLiteral("支付网关 %1 的证书不受信任，付款请求没有发送").arg(where);
+    } else if (code == CURLE_SSL_CONNECT_ERROR) {
+        r.error = QStringLiteral("与支付网关 %1 建立加密连接失败").arg(where);
+    } else if (code == CURLE_GOT_NOTHING || code == CURLE_RECV_ERROR || code == CURLE_SEND_ERROR) {
+        r.error = QStringLiteral("支付网关 %1 中断了连接，没有回复").arg(where);
     } else if (code != CURLE_OK) {
-        r.error = QString::fromUtf8(*errbuf ? errbuf : curl_easy_strerror(code));
+        r.error = QStringLiteral("与支付网关 %1 通信失败（错误代码 %2）").arg(where).arg(int(code));
     } else if (r.httpStatus < 200 || r.httpStatus > 299) {
-        r.error = QStringLiteral("HTTP %1").arg(r.httpStatus);
+        r.error = QStringLiteral("支付网关 %1 回复了 HTTP 错误 %2").arg(where).arg(r.httpStatus);
     } else {
         r.ok = true;
         r.body = t.reply;
@@ -122,44 +134,12 @@ PostJob::PostJob(QObject* parent) : QObject(parent)
     qRegisterMetaType<https::Result>();
 }
 
-PostJob::~PostJob()
-{
-    cancel();
-}
+PostJob::~PostJob() = default;
 
 bool PostJob::start(const QString& url, const QByteArray& body, const QByteArray& contentType, const Options& options)
 {
-    if (m_running)
-        return false;
-    m_running = true;
-    m_cancel = std::make_shared<std::atomic<bool>>(false);
-    auto flag = m_cancel;
-    QPointer<PostJob> self(this);
-    // The thread owns copies of everything: it may outlive this job.
-    QThread* thread = QThread::create([=] {
-        Result r = post(url, body, contentType, options, flag.get());
-        QMetaObject::invokeMethod(
-            QCoreApplication::instance(),
-            [self, r, flag] {
-                if (!self || self->m_cancel != flag)
-                    return;
-                self->m_running = false;
-                emit self->finished(r);
-            },
-            Qt::QueuedConnection);
-    });
-    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
-    thread->start();
-    return true;
-}
-
-void PostJob::cancel()
-{
-    // The thread ends on its own; what it brings is no longer wanted.
-    if (m_cancel)
-        m_cancel->store(true);
-    m_cancel.reset();
-    m_running = false;
+    return m_call.start<Result>([=](const std::atomic<bool>* cancel) { return post(url, body, contentType, options, cancel); },
+                                [this](const Result& r) { emit finished(r); });
 }
 
 }  // namespace https

@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/net/background.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QString>
@@ -40,15 +42,14 @@ public:
     ~PostJob() override;
     // Refused (false) while a request is under way.
     bool start(const QString& url, const QByteArray& body, const QByteArray& contentType, const Options& options);
-    void cancel();
-    bool running() const { return m_running; }
+    void cancel() { m_call.cancel(); }
+    bool running() const { return m_call.running(); }
 
 signals:
     void finished(const https::Result& result);
 
 private:
-    std::shared_ptr<std::atomic<bool>> m_cancel;
-    bool m_running = false;
+    BackgroundCall m_call;
 };
 
 }  // namespace https

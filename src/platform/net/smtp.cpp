@@ -1,6 +1,7 @@
 #include "platform/net/smtp.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
@@ -8,6 +9,7 @@
 
 #include <curl/curl.h>
 #include <mutex>
+#include <sys/socket.h>
 #include <stdexcept>
 
 namespace smtp {
@@ -121,27 +123,97 @@ QByteArray buildMessage(const Message& m)
     return out;
 }
 
-Result send(const Server& server, const Message& message)
+namespace {
+
+// What the conversation went through, for the reason of a failure: the last
+// command's verb (never its arguments: a login's carry the password) and the
+// server's reply to it.
+struct Conversation {
+    const std::atomic<bool>* cancel = nullptr;
+    QElapsedTimer clock;
+    qint64 limitMs = 0;   // the whole conversation
+    bool timedOut = false;
+    QByteArray verb;
+    QByteArray reply;
+    bool greeted = false;
+    bool quitting = false;
+};
+
+int trace(CURL*, curl_infotype type, char* data, size_t size, void* user)
+{
+    auto* c = static_cast<Conversation*>(user);
+    const QByteArray text(data, qsizetype(size));
+    if (type == CURLINFO_HEADER_OUT) {
+        // the message's closing dot belongs to DATA; the goodbye after a
+        // refusal must not hide it
+        const QByteArray verb = text.trimmed().split(' ').value(0).toUpper();
+        if (verb == "QUIT")
+            c->quitting = true;
+        // an answer to the server's login challenge (334) carries the
+        // credentials: it stays part of AUTH
+        const bool challenged = c->verb == "AUTH" && c->reply.startsWith("334");
+        if (verb == "." || challenged)
+            c->reply.clear();
+        if (verb == "." || c->quitting || challenged)
+            return 0;
+        c->verb = verb.startsWith("AUTH") ? QByteArray("AUTH") : verb;
+        c->reply.clear();
+    } else if (type == CURLINFO_HEADER_IN && !c->quitting) {
+        c->greeted = true;
+        // a reply of several lines ends with the one that counts
+        for (const QByteArray& line : text.split('\n'))
+            if (!line.trimmed().isEmpty())
+                c->reply = line.trimmed();
+    }
+    return 0;
+}
+
+// libcurl times each reply on its own: the whole conversation's time-out is
+// kept here, as is the caller's giving up.
+int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    auto* c = static_cast<Conversation*>(user);
+    if (c->cancel && c->cancel->load())
+        return 1;
+    if (c->limitMs > 0 && c->clock.elapsed() > c->limitMs) {
+        c->timedOut = true;
+        return 1;
+    }
+    return 0;
+}
+
+// The server refused: its own words follow ours.
+QString withReply(const QString& what, const QByteArray& reply)
+{
+    return reply.isEmpty() ? what : what + QStringLiteral("（服务器回复：%1）").arg(QString::fromUtf8(reply));
+}
+
+Result failed(Failure failure, const QString& error, bool connected)
+{
+    Result r;
+    r.failure = failure;
+    r.error = error;
+    r.connected = connected;
+    return r;
+}
+
+}  // namespace
+
+Result send(const Server& server, const Message& message, const std::atomic<bool>* cancel)
 {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 
-    Result r;
     bool addressesOk = plainAddress(message.from) && !message.to.isEmpty();
     for (const QString& t : message.to)
         addressesOk = addressesOk && plainAddress(t);
-    if (!addressesOk) {
-        r.connected = true;
-        r.error = QStringLiteral("邮件地址不正确");
-        return r;
-    }
+    if (!addressesOk)
+        return failed(Failure::Refused, QStringLiteral("邮件地址不正确"), true);
     Upload upload;
     try {
         upload.data = buildMessage(message);
     } catch (const std::exception& e) {
-        r.connected = true;
-        r.error = QString::fromUtf8(e.what());
-        return r;
+        return failed(Failure::Refused, QString::fromUtf8(e.what()), true);
     }
 
     QString host = server.host.trimmed();
@@ -167,23 +239,33 @@ Result send(const Server& server, const Message& message)
         }
     }
     ssl = ssl || port == 465;
+    const QString where = host + u':' + QString::number(port);
     const QByteArray url = QStringLiteral("%1://%2:%3").arg(ssl ? "smtps" : "smtp", host).arg(port).toUtf8();
     const QByteArray from = angle(message.from);
     const QByteArray user = server.user.toUtf8();
     const QByteArray password = server.password.toUtf8();
+    const QByteArray ca = server.caFile.toLocal8Bit();
 
     CURL* curl = curl_easy_init();
-    if (!curl) {
-        r.error = QStringLiteral("libcurl");
-        return r;
-    }
+    if (!curl)
+        return failed(Failure::NotReached, QStringLiteral("无法初始化网络连接"), false);
     curl_slist* rcpt = nullptr;
     for (const QString& t : message.to)
         rcpt = curl_slist_append(rcpt, angle(t).constData());
-    char errbuf[CURL_ERROR_SIZE] = {};
+    Conversation talk;
+    talk.cancel = cancel;
+    talk.limitMs = qint64(server.timeoutSeconds) * 1000;
+    talk.clock.start();
     curl_easy_setopt(curl, CURLOPT_URL, url.constData());
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // A password never goes out in the clear: with a login, STARTTLS is a
+    // must; without one, it is taken when offered.
     if (!ssl)
-        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(CURLUSESSL_TRY));
+        curl_easy_setopt(curl, CURLOPT_USE_SSL, long(user.isEmpty() ? CURLUSESSL_TRY : CURLUSESSL_ALL));
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!ca.isEmpty())
+        curl_easy_setopt(curl, CURLOPT_CAINFO, ca.constData());
     if (!user.isEmpty()) {
         curl_easy_setopt(curl, CURLOPT_USERNAME, user.constData());
         curl_easy_setopt(curl, CURLOPT_PASSWORD, password.constData());
@@ -194,20 +276,110 @@ Result send(const Server& server, const Message& message)
     curl_easy_setopt(curl, CURLOPT_READDATA, &upload);
     curl_easy_setopt(curl, CURLOPT_UPLOAD, 1L);
     curl_easy_setopt(curl, CURLOPT_INFILESIZE_LARGE, curl_off_t(upload.data.size()));
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, 20L);
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, long(server.connectTimeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, long(server.timeoutSeconds));
+    // each reply is waited for 120 s on its own unless told otherwise: the
+    // whole conversation's time-out is the one that counts
+    curl_easy_setopt(curl, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(server.timeoutSeconds));
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+    curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(curl, CURLOPT_DEBUGFUNCTION, trace);
+    curl_easy_setopt(curl, CURLOPT_DEBUGDATA, &talk);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, progress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &talk);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
 
     const CURLcode code = curl_easy_perform(curl);
-    r.ok = code == CURLE_OK;
-    r.connected = !(code == CURLE_COULDNT_CONNECT || code == CURLE_COULDNT_RESOLVE_HOST
-                    || (code == CURLE_OPERATION_TIMEDOUT && upload.pos == 0));
-    if (!r.ok)
-        r.error = errbuf[0] ? QString::fromUtf8(errbuf) : QString::fromUtf8(curl_easy_strerror(code));
+    // A server that stopped answering would be waited for once more, for
+    // the reply to the goodbye: the connection is cut instead.
+    curl_socket_t socket = CURL_SOCKET_BAD;
+    if ((talk.timedOut || code == CURLE_OPERATION_TIMEDOUT || code == CURLE_ABORTED_BY_CALLBACK)
+        && curl_easy_getinfo(curl, CURLINFO_ACTIVESOCKET, &socket) == CURLE_OK && socket != CURL_SOCKET_BAD)
+        ::shutdown(socket, SHUT_RDWR);
     curl_slist_free_all(rcpt);
     curl_easy_cleanup(curl);
+
+    Result r;
+    r.ok = code == CURLE_OK;
+    r.connected = true;
+    if (r.ok)
+        return r;
+    const bool refused = talk.reply.startsWith('4') || talk.reply.startsWith('5');
+    if (refused)
+        r.serverReply = QString::fromUtf8(talk.reply);
+    const QByteArray reply = refused ? talk.reply : QByteArray();
+    switch (talk.timedOut ? CURLE_OPERATION_TIMEDOUT : code) {
+    case CURLE_ABORTED_BY_CALLBACK:
+        r.failure = Failure::Cancelled;
+        r.error = QStringLiteral("已放弃发送");
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        r.failure = Failure::NotReached;
+        r.error = QStringLiteral("找不到邮件服务器 %1，请检查SMTP邮件服务器的名称").arg(host);
+        break;
+    case CURLE_COULDNT_CONNECT:
+        r.failure = Failure::NotReached;
+        r.error = QStringLiteral("无法连接邮件服务器 %1").arg(where);
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        r.failure = talk.greeted ? Failure::TimedOut : Failure::NotReached;
+        r.error = talk.greeted
+            ? QStringLiteral("邮件服务器 %1 在 %2 秒内没有回复").arg(where).arg(server.timeoutSeconds)
+            : QStringLiteral("邮件服务器 %1 在 %2 秒内没有应答").arg(where).arg(server.connectTimeoutSeconds);
+        break;
+    case CURLE_PEER_FAILED_VERIFICATION:
+        r.failure = Failure::Certificate;
+        r.error = QStringLiteral("邮件服务器 %1 的证书不受信任，邮件没有发送").arg(where);
+        break;
+    case CURLE_USE_SSL_FAILED:
+        r.failure = Failure::NoEncryption;
+        r.error = withReply(QStringLiteral("邮件服务器 %1 不支持加密连接（STARTTLS），为保护邮箱密码，没有登录，邮件没有发送")
+                                .arg(where),
+                            reply);
+        break;
+    case CURLE_SSL_CONNECT_ERROR:
+        r.failure = Failure::NoEncryption;
+        r.error = QStringLiteral("与邮件服务器 %1 建立加密连接失败，邮件没有发送").arg(where);
+        break;
+    case CURLE_LOGIN_DENIED:
+        r.failure = Failure::Login;
+        r.error = withReply(QStringLiteral("邮箱账号或授权密码不正确，邮件服务器拒绝登录"), reply);
+        break;
+    default:
+        if (refused && talk.verb == "AUTH") {
+            r.failure = Failure::Login;
+            r.error = withReply(QStringLiteral("邮箱账号或授权密码不正确，邮件服务器拒绝登录"), reply);
+        } else if (refused && talk.verb == "RCPT") {
+            r.failure = Failure::Recipient;
+            r.error = withReply(QStringLiteral("邮件服务器拒绝了收件人 %1").arg(message.to.join(QStringLiteral("，"))), reply);
+        } else if (refused && talk.verb == "MAIL") {
+            r.failure = Failure::Recipient;
+            r.error = withReply(QStringLiteral("邮件服务器拒绝了发件人 %1").arg(message.from.trimmed()), reply);
+        } else if (refused && talk.verb == "DATA") {
+            r.failure = Failure::Message;
+            r.error = withReply(QStringLiteral("邮件服务器拒绝接收这封邮件"), reply);
+        } else if (refused) {
+            r.failure = Failure::Message;
+            r.error = withReply(QStringLiteral("邮件服务器拒绝了发送"), reply);
+        } else if (!talk.greeted) {
+            r.failure = Failure::NotReached;
+            r.error = QStringLiteral("邮件服务器 %1 没有应答就断开了连接").arg(where);
+        } else {
+            r.failure = Failure::Message;
+            r.error = QStringLiteral("邮件服务器 %1 中断了连接，邮件没有发送").arg(where);
+        }
+    }
+    r.connected = r.failure != Failure::NotReached;
     return r;
+}
+
+SendJob::SendJob(QObject* parent) : QObject(parent) {}
+
+bool SendJob::start(const Server& server, const Message& message, std::shared_ptr<const void> hold)
+{
+    return m_call.start<Result>(
+        [server, message, hold](const std::atomic<bool>* cancel) { return send(server, message, cancel); },
+        [this](const Result& r) { emit finished(r); });
 }
 
 }  // namespace smtp
