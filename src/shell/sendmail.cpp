@@ -226,11 +226,17 @@ void TF_SendMail::sendmail()
     if (r.outcome != dailymail::Outcome::Sent)
         return;
     m_files = r.files;
+    m_book = accountDb().path();
     m_job.start(ready.server, ready.message, ready.folder);
 }
 
 void TF_SendMail::sent(const smtp::Result& result)
 {
+    // another account opened meanwhile: its day is not the one mailed
+    if (accountDb().path() != m_book) {
+        emit done();
+        return;
+    }
     dailymail::Result r;
     try {
         r = dailymail::finish(result, m_files);

@@ -110,6 +110,7 @@ private:
     smtp::SendJob m_job;
     dailymail::RetryPolicy m_retry;
     QString m_fingerprint;
+    QString m_book;        // the account the mail in flight belongs to
     QStringList m_files;
     QDate m_toldFailure;   // the day whose failure was shown
 };

@@ -1,6 +1,7 @@
 // The daily e-mail: the previous day's lists as workbooks, mailed to the
 // local test server, the day marked sent only after the server took it.
 #include "admin_fixture.h"
+#include "core/schema.h"
 #include "coreui/liststatements.h"
 #include "platform/net_smtpsink.h"
 #include "platform/office/excel.h"
@@ -224,6 +225,27 @@ TEST_F(DailyMail, SlowServerDoesNotHoldTheProgram)
     EXPECT_EQ(ui->lastText(), QStringLiteral("每日数据报表邮件发送失败，一小时后启用主窗口时将重新发送。\r\n\r\n"
                                              "邮件服务器 127.0.0.1:%1 在 2 秒内没有回复").arg(sink.port()));
     EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-13");
+}
+
+// A mail still under way when another account is opened belongs to the
+// account it was written from: its end touches the other one in no way.
+TEST_F(DailyMail, MailInFlightLeavesAnotherAccountAlone)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    SmtpSink sink(QStringLiteral("stall-data"));
+    ASSERT_GT(sink.port(), 0);
+    mailbox(sink.host());
+    dailymail::transport.timeoutSeconds = 2;
+    TF_SendMail w;
+    QSignalSpy done(&w, &TF_SendMail::done);
+    w.sendmail();
+    ASSERT_TRUE(w.sending());
+    createAccountDb(file("data/other.mdb"));
+    connectAccountDb("other.mdb");
+    execSql("delete from jxc_log");
+    ASSERT_TRUE(done.wait(10000));
+    EXPECT_TRUE(ui->messages.isEmpty());
+    EXPECT_EQ(failuresLogged(), 0);
 }
 
 TEST_F(DailyMail, NothingHappensWhenSwitchedOffOrWithoutMailbox)
