@@ -230,6 +230,12 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
          Outcome::QueryState, "NOTPAY—未支付 付款金额：0 分"},
         {"refused for another amount", reply(F{{"status", "0"}, {"result_code", "1"}, {"total_fee", "1"}, {"err_msg", "余额不足"}}),
          Kind::Pay, Outcome::Refused, "余额不足"},
+        // the amount is part of what the gateway signed: changed on the way,
+        // or given twice, it breaks the signature
+        {"amount altered after signing", reply(paid + F{{"total_fee", "1"}}).replace("[1]", "[10000]"), Kind::Pay,
+         Outcome::Forged, "支付网关返回信息的签名不符，付款未确认！"},
+        {"amount given twice", reply(paid + F{{"total_fee", "1"}}).replace("</xml>", "<total_fee>10000</total_fee></xml>"),
+         Kind::Pay, Outcome::Forged, "支付网关返回信息的签名不符，付款未确认！"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
