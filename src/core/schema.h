@@ -122,3 +122,7 @@ void createAccountDb(const QString& path);
 void createCatalogDb(const QString& path);
 // Name of the built-in set in a new catalogue.
 QString builtInAccountSetName();
+
+// The most characters the book's layout gives a text column ("nvarchar
+// (64)": 64); 0 for a text without a limit and for other columns.
+int textColumnLength(const QString& table, const QString& column);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <cstdio>
 #include <QHash>
+#include <QRegularExpression>
 
 // Column lists are "name type;name type;..." in the order of the table; the
 // types are the Jet names the create statement uses.
@@ -512,6 +513,18 @@ QString columnType(const QString& table, const QString& column)
     }
     return {};
 }
+
+}  // namespace schema
+
+int textColumnLength(const QString& table, const QString& column)
+{
+    static const QRegularExpression sized(QStringLiteral("^n?(?:var)?char\\s*\\((\\d+)\\)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch m = sized.match(schema::columnType(table, column).trimmed());
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
+}
+
+namespace schema {
 
 QString createStatement(const QString& table)
 {

@@ -9,6 +9,8 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -37,7 +39,7 @@ double StagedNumbers::read(int title, const QString& text, numberinput::Sign sig
     QString why;
     const std::optional<double> v = numberinput::read(text, sign, &why);
     if (!v && refusal.isEmpty())
-        refusal = numberinput::cellRefusal(row + 1, titles[title], why);
+        refusal = numberinput::cellRefusal(row, titles[title], why);
     return v.value_or(0.0);
 }
 
@@ -50,6 +52,107 @@ bool readWorkbook(const QString& path, const QStringList& expectedTitles, office
     }
     showMessage(unreadableWorkbookText());
     return false;
+}
+
+QString uncomputedRefusal(const office::Sheet& sheet, const QVector<int>& columns)
+{
+    for (int r = 1; r < sheet.rowCount(); ++r)
+        for (const int c : columns)
+            if (c >= 0 && sheet.isUncomputed(r, c))
+                return QStringLiteral("工作表“%1”第%2行“%3”列（单元格%4）是公式，但文件中没有保存它的计算结果，读不出它的值。\r\n\r\n"
+                                      "请先用电子表格程序打开该文件并保存（保存时会存下公式的结果），再重新导入。"
+                                      "\r\n\r\n这个文件的数据都没有导入。")
+                    .arg(sheet.name)
+                    .arg(sheet.sourceRows.value(r, r + 1))
+                    .arg(sheet.titles().value(c))
+                    .arg(sheet.cellName(r, c));
+    return {};
+}
+
+QString tooLongText(const QString& title, const QString& text, int length)
+{
+    if (length <= 0 || text.size() <= length)
+        return {};
+    return QStringLiteral("%1超过%2个字符").arg(title).arg(length);
+}
+
+QStringList ImportSheet::titles() const
+{
+    QStringList out;
+    for (const ImportColumn& c : m_columns)
+        out << c.titles.first();
+    return out;
+}
+
+bool ImportSheet::read(const QString& path)
+{
+    QStringList expected;
+    for (const ImportColumn& c : m_columns)
+        expected << c.titles;
+    office::Sheet s;
+    if (!readWorkbook(path, expected, &s))
+        return false;
+    QVector<int> at;
+    int found = 0;
+    for (const ImportColumn& c : m_columns) {
+        at << s.column(c.titles);
+        found += at.last() >= 0 ? 1 : 0;
+    }
+    if (found >= std::min<int>(2, int(m_columns.size()))) {
+        // a sheet with titles: each column where its title is
+        QStringList missing;
+        for (int i = 0; i < m_columns.size(); ++i)
+            if (m_columns[i].required && at[i] < 0)
+                missing << QStringLiteral("“%1”").arg(m_columns[i].titles.first());
+        if (!missing.isEmpty()) {
+            showMessage(QStringLiteral("工作表“%1”中没有%2列，不能进行导入操作！").arg(s.name, missing.join(QStringLiteral("、"))));
+            return false;
+        }
+    } else {
+        // no titles: the template's places
+        int needed = 0;
+        for (int i = 0; i < m_columns.size(); ++i) {
+            at[i] = m_columns[i].titledOnly ? -1 : i;
+            if (m_columns[i].required)
+                needed = i + 1;
+        }
+        if (s.columnCount() < needed) {
+            showMessage(unreadableWorkbookText());
+            return false;
+        }
+    }
+    if (const QString refusal = uncomputedRefusal(s, at); !refusal.isEmpty()) {
+        showMessage(refusal);
+        return false;
+    }
+    m_at = std::move(at);
+    m_sheet = std::move(s);
+    return true;
+}
+
+QString ImportSheet::cell(int row, int i) const
+{
+    const int c = at(i);
+    if (c < 0)
+        return {};
+    return m_columns[i].number ? m_sheet.numberText(row, c) : m_sheet.text(row, c).trimmed();
+}
+
+QString ImportSheet::tooLong(int row) const
+{
+    for (int i = 0; i < m_columns.size(); ++i)
+        if (const QString why = tooLongText(title(i), cell(row, i), m_columns[i].length); !why.isEmpty())
+            return why;
+    return {};
+}
+
+void openImportTemplate(const QString& file)
+{
+    const QString path = ProgramFolder::file(file);
+    if (QFileInfo(path).isFile() && Ui::get().shellOpen(path))
+        return;
+    showMessage(QStringLiteral("无法打开Excel模板：%1\r\n\r\n模板应在程序文件夹的“模板文件”文件夹中，可以找到该文件后自己打开。")
+                    .arg(QDir::toNativeSeparators(path)));
 }
 
 ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
@@ -155,7 +258,7 @@ void SheetImportWizard::FormActivate()
     btnNext3->setEnabled(false);
 }
 
-void SheetImportWizard::urlExcelClick() { Ui::get().shellOpen(ProgramFolder::file(m_template)); }
+void SheetImportWizard::urlExcelClick() { openImportTemplate(m_template); }
 
 void SheetImportWizard::btnOpenClick()
 {
@@ -170,7 +273,7 @@ void SheetImportWizard::btnNext3Click()
     openStaged();
 }
 
-void SheetImportWizard::stageSheet(const office::Sheet& sheet, const std::function<bool(int row)>& stageRow)
+void SheetImportWizard::stageSheet(const ImportSheet& sheet, const std::function<bool(int row)>& stageRow)
 {
     int read = 0, refused = 0;
     {

@@ -22,6 +22,57 @@ QString unreadableWorkbookText();
 // titles it expects (office::readSheet); false after the refusal when the
 // file cannot be read or the sheet has no columns.
 bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet);
+// The refusal of the whole file when a cell of these sheet columns, below
+// the titles, holds a formula whose result the file does not carry: its
+// value is unknown, so none of the file is read. Empty when there is none.
+QString uncomputedRefusal(const office::Sheet& sheet, const QVector<int>& columns);
+// A text longer than the book keeps ("备注超过64个字符"); empty when it fits
+// (a length of 0 has no limit).
+QString tooLongText(const QString& title, const QString& text, int length);
+
+// A column of an import's template.
+struct ImportColumn {
+    QStringList titles;      // its title in the template first, then others meaning the same
+    bool required = false;   // a sheet with titles must have it
+    bool number = false;     // read as a value; otherwise as the sheet shows it
+    int length = 0;          // the most characters the book keeps; 0: no limit
+    bool titledOnly = false; // read only from a sheet with titles, not by place
+};
+
+// The sheet of an import and its template's columns in it: by their titles
+// when the sheet has them, in whatever order; by their place in the
+// template when it has none (its first row is still the title row).
+class ImportSheet {
+public:
+    explicit ImportSheet(QVector<ImportColumn> columns) : m_columns(std::move(columns)) {}
+    // Reads the workbook's sheet with these titles; false after the
+    // refusal shown: an unreadable file, a sheet with titles that lacks a
+    // required column, one without titles that is too narrow, or a formula
+    // without its result in a column read.
+    bool read(const QString& path);
+
+    const office::Sheet& sheet() const { return m_sheet; }
+    // Rows as the sheet counts them: row 0 holds the titles.
+    int rowCount() const { return m_sheet.rowCount(); }
+    // The workbook's own number of a row, for messages.
+    int rowNumber(int row) const { return m_sheet.sourceRows.value(row, row + 1); }
+    // The template's title of column i, and of all columns.
+    QString title(int i) const { return m_columns[i].titles.first(); }
+    QStringList titles() const;
+    // The sheet column of template column i, -1 when the sheet lacks it.
+    int at(int i) const { return m_at.value(i, -1); }
+    // Column i's cell: a text as shown and trimmed, a number column's value
+    // as text; empty when the sheet lacks the column.
+    QString cell(int row, int i) const;
+    // The first text cell of the row longer than the book keeps, as the
+    // row's refusal; empty when all fit.
+    QString tooLong(int row) const;
+
+private:
+    QVector<ImportColumn> m_columns;
+    QVector<int> m_at;
+    office::Sheet m_sheet;
+};
 
 // The preview of staged goods lines (the operator's work rows, Q_JhImport)
 // with their verdict marks and notes.
@@ -97,9 +148,9 @@ struct StagedVerdict {
     void checkGoods(const QString& sn, const QString& name);
 };
 
-// The number cells of one staged row (row as stageSheet counts it): a cell
-// that is no number reads as 0, and the first such cell gives the row's
-// refusal, naming the cell by its title.
+// The number cells of one staged row (row: the workbook's row number): a
+// cell that is no number reads as 0, and the first such cell gives the
+// row's refusal, naming the cell by its title.
 struct StagedNumbers {
     int row;
     const QStringList& titles;
@@ -113,7 +164,7 @@ struct SheetImportText {
     int width = 720;
     QString guide;          // the first page: how to fill the template
     QString legend;         // the second page: what the verdict column shows
-    QString templateFile;   // under the program folder, opened by the link
+    QString templateFile;   // under the program folder, opened by the link (templatePath)
     QString openTitle;      // the file dialog's title
 };
 
@@ -121,6 +172,10 @@ struct SheetImportText {
 // template, opens it and reads a workbook into the operator's staging rows;
 // the second lists the staged rows with their verdicts (grid columns added
 // by the window) and imports them. F2 opens a file, F5 imports, Esc leaves.
+// Opens an import's template workbook (a path under the program folder)
+// with the desktop; when it cannot, says where it should be.
+void openImportTemplate(const QString& file);
+
 class SheetImportWizard : public QDialog {
     Q_OBJECT
 public:
@@ -155,7 +210,7 @@ protected:
     // operator's earlier work rows cleared: stageRow stages a row and
     // answers whether it was refused. Counts the rows and opens the way to
     // the second page.
-    void stageSheet(const office::Sheet& sheet, const std::function<bool(int row)>& stageRow);
+    void stageSheet(const ImportSheet& sheet, const std::function<bool(int row)>& stageRow);
     // Copies the staged rows that may be imported into the draft of the
     // window's entry page and closes with the counts; after a refusal the
     // wizard stays as it is.

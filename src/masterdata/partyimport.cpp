@@ -120,8 +120,7 @@ void PartyImport::FormClose()
 
 void PartyImport::templateClick()
 {
-    Ui::get().shellOpen(ProgramFolder::file(m_kind.customer() ? QStringLiteral("模板文件\\客户模板.xlsx")
-                                                              : QStringLiteral("模板文件\\供货商模板.xlsx")));
+    openImportTemplate(m_kind.customer() ? QStringLiteral("模板文件/客户模板.xlsx") : QStringLiteral("模板文件/供货商模板.xlsx"));
 }
 
 void PartyImport::btnOpenClick()
@@ -266,6 +265,10 @@ void PartyImport::btnImportClick()
     QHash<QString, int> columns;
     for (auto it = titles.cbegin(); it != titles.cend(); ++it)
         columns.insert(it.key(), sheet.column(it.value()));
+    if (const QString refusal = uncomputedRefusal(sheet, columns.values()); !refusal.isEmpty()) {
+        showMessage(refusal);
+        return;
+    }
     int rows = 0, cancelled = 0, imported = 0;
     staged.first();
     // One transaction for the whole sheet: thousands of parties go in at
@@ -277,7 +280,7 @@ void PartyImport::btnImportClick()
         for (int r = 1; r < sheet.rowCount(); ++r) {
             progress.step(r - 1);
             ++rows;
-            const QString name = nameCol < 0 ? QString() : cell(sheet.text(r, nameCol), 128);
+            const QString name = nameCol < 0 ? QString() : sheet.text(r, nameCol).trimmed();
             // Only named rows were staged: a row without a name fails without
             // taking the staged row of the next named one.
             if (name.isEmpty() || staged.eof())
@@ -335,6 +338,9 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
     in.address = v.value(m_kind.col("address"));
     in.note = v.value(m_kind.col("note"));
     in.zone = v.value(QStringLiteral("z_name"));
+    in.typeName = v.value(kh ? QStringLiteral("kt_name") : QStringLiteral("gt_name"));
+    if (const QString why = partyTooLong(m_kind, in); !why.isEmpty())
+        return QStringLiteral("导入失败,") + why;
     const PartyCleaned cleaned = cleanParty(m_kind, in);
     const QString name = cleaned.name;
     if (name.isEmpty())
@@ -354,7 +360,7 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
 
     db::Transaction t(c);
     const QString code = getNextCode(m_kind.table, m_kind.col("sn"));
-    const QString typeName = cell(v.value(kh ? QStringLiteral("kt_name") : QStringLiteral("gt_name")), 16);
+    const QString typeName = cleaned.typeName;
     const QString zone = cleaned.zone;
     db::Params p = db::Params::of({{"sn", code}, {"name", name}, {"jm", cleaned.jm}, {"lxr", cleaned.contact},
                           {"tele", cleaned.tele}, {"address", cleaned.address}, {"note", cleaned.note},

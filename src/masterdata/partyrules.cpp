@@ -7,19 +7,49 @@
 #include "core/masterledger.h"
 #include "core/textutil.h"
 
+namespace {
+
+// The characters stored of each field.
+struct Limits {
+    int name = 128, contact = 16, tele = 32, address = 128, zone = 16, typeName = 32;
+};
+
+}  // namespace
+
 PartyCleaned cleanParty(const PartyKind& kind, const PartyInput& in)
 {
+    const Limits l;
     PartyCleaned c;
-    const QString name = in.name.trimmed().left(128);
+    const QString name = in.name.trimmed().left(l.name);
     c.name = sanitizeName(name);
     c.jm = sanitizeName(makeShortCode(name));
-    c.contact = sanitizeName(in.contact.trimmed().left(16));
-    c.tele = sanitizeName(in.tele.trimmed().left(32));
-    c.address = sanitizeSql(in.address.trimmed().left(128));
+    c.contact = sanitizeName(in.contact.trimmed().left(l.contact));
+    c.tele = sanitizeName(in.tele.trimmed().left(l.tele));
+    c.address = sanitizeSql(in.address.trimmed().left(l.address));
     c.note = sanitizeName(in.note.trimmed().left(kind.noteLimit));
-    c.zone = sanitizeName(in.zone.trimmed().left(16));
-    c.typeName = in.typeName.trimmed().left(32);
+    c.zone = sanitizeName(in.zone.trimmed().left(l.zone));
+    c.typeName = in.typeName.trimmed().left(l.typeName);
     return c;
+}
+
+QString partyTooLong(const PartyKind& kind, const PartyInput& in)
+{
+    const Limits l;
+    const struct {
+        QString title;
+        const QString& text;
+        int limit;
+    } fields[] = {{kind.noun + QStringLiteral("名称"), in.name, l.name},
+                  {QStringLiteral("联系人"), in.contact, l.contact},
+                  {QStringLiteral("联系电话"), in.tele, l.tele},
+                  {QStringLiteral("联系地址"), in.address, l.address},
+                  {QStringLiteral("备注"), in.note, kind.noteLimit},
+                  {QStringLiteral("所属地区"), in.zone, l.zone},
+                  {kind.noun + QStringLiteral("类型"), in.typeName, l.typeName}};
+    for (const auto& f : fields)
+        if (f.limit > 0 && f.text.trimmed().size() > f.limit)
+            return QStringLiteral("%1超过%2个字符").arg(f.title).arg(f.limit);
+    return {};
 }
 
 QString addParty(const PartyKind& kind, const PartyInput& in)

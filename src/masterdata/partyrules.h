@@ -29,6 +29,9 @@ struct PartyCleaned {
     QString name, jm, contact, tele, address, note, zone, typeName;
 };
 PartyCleaned cleanParty(const PartyKind& kind, const PartyInput& in);
+// The first field longer than is stored of it ("备注超过64个字符"), empty
+// when all fit: an import refuses such a row rather than cut it.
+QString partyTooLong(const PartyKind& kind, const PartyInput& in);
 
 // Stores a new party with its opening balance (when the amount is not 0)
 // in one transaction and answers its code.

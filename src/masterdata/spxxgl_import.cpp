@@ -9,6 +9,7 @@
 #include "core/lookups.h"
 #include "core/masterledger.h"
 #include "core/rounding.h"
+#include "core/schema.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/sheetimport.h"
@@ -206,7 +207,7 @@ void TF_Spxxgl_Import::FormActivate()
 
 void TF_Spxxgl_Import::urlExcelClick()
 {
-    Ui::get().shellOpen(ProgramFolder::file(QStringLiteral("模板文件/商品信息模板.xlsx")));
+    openImportTemplate(QStringLiteral("模板文件/商品信息模板.xlsx"));
 }
 
 void TF_Spxxgl_Import::btnStartClick()
@@ -328,6 +329,8 @@ void TF_Spxxgl_Import::mapColumn(int r, const QString& fieldId)
 
 void TF_Spxxgl_Import::btnNext3Click()
 {
+    if (!formulasComputed())
+        return;
     pages->setCurrentIndex(3);
     setcxGrid4Value();
 }
@@ -344,6 +347,17 @@ int mappedColumn(const office::Sheet& sheet, const QString& field)
     return sheet.titles().indexOf(r.rows.first().first().toString());
 }
 }  // namespace
+
+bool TF_Spxxgl_Import::formulasComputed()
+{
+    QVector<int> read;
+    for (const QString& f : kGoodsFields)
+        read << mappedColumn(sheet, f);
+    const QString refusal = uncomputedRefusal(sheet, read);
+    if (!refusal.isEmpty())
+        showMessage(refusal);
+    return refusal.isEmpty();
+}
 
 void TF_Spxxgl_Import::setcxGrid4Value()
 {
@@ -428,6 +442,8 @@ void TF_Spxxgl_Import::btnImportClick()
         showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return;
     }
+    if (!formulasComputed())
+        return;
     const QString w = comCk->currentIndex() >= 0 ? getComboKey(comCk, comCk->currentIndex()) : QString();
     const QString wn = comCk->currentText();
     const QString handler = getDefaultEmployeeName();
@@ -514,12 +530,23 @@ void TF_Spxxgl_Import::btnImportClick()
                 fail(QStringLiteral("导入失败,") + numberRefusal);
                 continue;
             }
+            // a text is kept whole or the row refused, never cut
+            QString tooLong;
+            for (const QString& f : kGoodsFields)
+                if (tooLong.isEmpty() && !kNumberFields.contains(f) && col.value(f) >= 0
+                    && (f != QLatin1String("g_sn") || code == cell("g_sn")))
+                    tooLong = tooLongText(sheet.titles().value(col.value(f)), cell(f.toLatin1().constData()),
+                                          textColumnLength(QStringLiteral("jxc_goods"), f));
+            if (!tooLong.isEmpty()) {
+                fail(QStringLiteral("导入失败,") + tooLong);
+                continue;
+            }
             if (tt != 0 && k != 0)
                 p = roundTo(tt / k, amountDecimals);
             if (p != 0 && k != 0 && tt == 0)
                 tt = k * p;
             g.sn = code;
-            g.name = name.left(128);
+            g.name = name;
             g.jm = makeShortCode(name).left(32);
             g.jj = j;
             g.pjjj = p;
@@ -529,8 +556,8 @@ void TF_Spxxgl_Import::btnImportClick()
             g.bz = cell("g_bz");
             g.sptm = cell("g_sptm");
             g.dwName = g.dwName2 = cell("dw_name");
-            g.ggName = cell("gg_name").left(64);
-            g.colorName = cell("color_name").left(64);
+            g.ggName = cell("gg_name");
+            g.colorName = cell("color_name");
             g.hjName = col.value("hj_name") >= 0 ? cell("hj_name") : QStringLiteral("默认货架");
             g.ghsSn = ghs;
             g.gcCid = gcCid.toLongLong();

@@ -59,6 +59,9 @@ public:
     void btnImportClick();
 
 private:
+    // False after the refusal when a mapped column holds a formula whose
+    // result the file does not carry.
+    bool formulasComputed();
     void fillMappingGrid();
     void fillStagingGrid();
 };

@@ -4,6 +4,7 @@
 #include "core/numberinput.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
+#include "coreui/sheetimport.h"
 #include "masterdata/goodsstore.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
@@ -43,33 +44,27 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
 {
     // The template's titles, and those of the kit list's own export (which
     // names the kit in a column of its own).
-    static const QStringList codeTitles = {QStringLiteral("配料编号"), QStringLiteral("商品编号")};
-    static const QStringList qtyTitles = {QStringLiteral("配料数量"), QStringLiteral("数量")};
-    office::Sheet sheet;
-    if (!readWorkbook(path, codeTitles + qtyTitles, &sheet))
+    ImportSheet sheet({{{QStringLiteral("配料编号"), QStringLiteral("商品编号")}, true},
+                       {{QStringLiteral("配料数量"), QStringLiteral("数量")}, true, true},
+                       {{QStringLiteral("产品编号")}, false, false, 0, true}});
+    if (!sheet.read(path))
         return false;
-    int codeCol = sheet.column(codeTitles), qtyCol = sheet.column(qtyTitles);
-    if (codeCol < 0 || qtyCol < 0) {   // a sheet without the titles: the first two columns
-        codeCol = 0;
-        qtyCol = 1;
-    }
     // An export of several kits: the rows of this kit when it is among
     // them, else every row.
-    const int kitCol = sheet.column(QStringLiteral("产品编号"));
     bool kitListed = false;
-    for (int r = 1; kitCol >= 0 && r < sheet.rowCount() && !kitListed; ++r)
-        kitListed = sheet.text(r, kitCol).trimmed() == passFlag;
+    for (int r = 1; sheet.at(2) >= 0 && r < sheet.rowCount() && !kitListed; ++r)
+        kitListed = sheet.cell(r, 2) == passFlag;
     db::Transaction t(accountDb());
     clearMyTempLines();
     rowCount = 0;
     problemCount = 0;
     QSet<QString> accepted;
     for (int r = 1; r < sheet.rowCount(); ++r) {
-        if (kitListed && sheet.text(r, kitCol).trimmed() != passFlag)
+        if (kitListed && sheet.cell(r, 2) != passFlag)
             continue;
         ++rowCount;
-        const QString n = sheet.text(r, codeCol).trimmed();
-        const QString q = sheet.numberText(r, qtyCol);
+        const QString n = sheet.cell(r, 0);
+        const QString q = sheet.cell(r, 1);
         int code = 0;
         QString note = QStringLiteral("可顺利导入");
         // Another operator's provisional rows under a shared key are not

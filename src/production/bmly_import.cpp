@@ -9,6 +9,7 @@
 #include "core/rounding.h"
 #include "core/schema.h"
 #include "coreui/inputrules.h"
+#include "coreui/sheetimport.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 #include "production/bmly.h"
@@ -31,24 +32,22 @@ TF_Bmly_Import::TF_Bmly_Import(QWidget* parent)
 
 bool TF_Bmly_Import::readFile(const QString& path)
 {
-    static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"),
-                                       QStringLiteral("备注")};
-    office::Sheet sheet;
-    if (!readWorkbook(path, titles, &sheet))
+    ImportSheet sheet({{{QStringLiteral("商品编号")}, true},
+                       {{QStringLiteral("商品名称")}},
+                       {{QStringLiteral("数量")}, true, true},
+                       {{QStringLiteral("备注")}, false, false,
+                        textColumnLength(QStringLiteral("jxc_bmlysp"), QStringLiteral("t_ph"))}});
+    if (!sheet.read(path))
         return false;
-    if (sheet.columnCount() < 3) {
-        showMessage(unreadableWorkbookText());
-        return false;
-    }
     auto* w = Forms::get<TF_Bmly>();
     const QString warehouse = w->warehouseKey();
     const QString date = w->docDate().left(10);
-    auto text = [&](int r, int c) { return sheet.text(r, c).trimmed(); };
+    const QStringList titles = sheet.titles();
     stageSheet(sheet, [&](int r) {
-        const QString sn = text(r, 0);
-        const QString name = text(r, 1);
-        const QString slText = sheet.numberText(r, 2);
-        StagedNumbers cells{r, titles};
+        const QString sn = sheet.cell(r, 0);
+        const QString name = sheet.cell(r, 1);
+        const QString slText = sheet.cell(r, 2);
+        StagedNumbers cells{sheet.rowNumber(r), titles};
         const double sl = slText.isEmpty() ? 0 : cells.read(2, slText);
         // the goods as the warehouse holds them
         const db::Result g = accountDb().query(
@@ -60,6 +59,8 @@ bool TF_Bmly_Import::readFile(const QString& path)
         v.checkQuantity(slText, sl);
         if (!cells.refusal.isEmpty())
             v.refuse(cells.refusal);
+        if (const QString why = sheet.tooLong(r); !why.isEmpty())
+            v.refuse(why);
         if (g.rows.isEmpty())
             v.refuse(QStringLiteral("商品不存在"));
         const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);
@@ -71,7 +72,7 @@ bool TF_Bmly_Import::readFile(const QString& path)
                                         "t_ph) values (:sn,:dj,:sl,:zje,:v,:note,:vt,:op,:ph)"),
                          db::Params::of({{"sn", sn}, {"dj", cost}, {"sl", sl}, {"zje", zje}, {"v", v.verdict},
                                          {"note", v.note}, {"vt", QString::number(v.verdict)}, {"op", curAdminName},
-                                         {"ph", text(r, 3)}}));
+                                         {"ph", sheet.cell(r, 3)}}));
         return v.refused();
     });
     return true;

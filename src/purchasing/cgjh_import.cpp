@@ -36,34 +36,24 @@ TF_Cgjh_Import::TF_Cgjh_Import(QWidget* parent)
 
 bool TF_Cgjh_Import::readFile(const QString& path)
 {
-    // The template's five columns, found by their titles (so the detail
-    // list's own export reads back), else by position.
-    static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-                                       QStringLiteral("数量"), QStringLiteral("备注")};
-    office::Sheet sheet;
-    if (!readWorkbook(path, titles, &sheet))
+    // The template's five columns, by their titles (so the detail list's
+    // own export reads back), else by their places.
+    ImportSheet sheet({{{QStringLiteral("商品编号")}, true},
+                       {{QStringLiteral("商品名称")}},
+                       {{QStringLiteral("单价")}, true, true},
+                       {{QStringLiteral("数量")}, true, true},
+                       {{QStringLiteral("备注")}, false, false, textColumnLength(QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"))}});
+    if (!sheet.read(path))
         return false;
-    QVector<int> col;
-    for (const QString& title : titles)
-        col << sheet.column(title);
-    if (col[0] < 0 || col[3] < 0) {
-        if (sheet.columnCount() < titles.size()) {
-            showMessage(unreadableWorkbookText());
-            return false;
-        }
-        col = {0, 1, 2, 3, 4};
-    }
-    // codes, names and notes as the sheet shows them; price and quantity as values
-    auto text = [&](int r, int i) { return sheet.text(r, col[i]).trimmed(); };
-    auto number = [&](int r, int i) { return sheet.numberText(r, col[i]); };
+    const QStringList titles = sheet.titles();
     stageSheet(sheet, [&](int r) {
-        const QString sn = text(r, 0);
-        const QString name = text(r, 1);
-        const QString djText = number(r, 2).isEmpty() ? QStringLiteral("0") : number(r, 2);
-        const QString slText = number(r, 3);
+        const QString sn = sheet.cell(r, 0);
+        const QString name = sheet.cell(r, 1);
+        const QString djText = sheet.cell(r, 2).isEmpty() ? QStringLiteral("0") : sheet.cell(r, 2);
+        const QString slText = sheet.cell(r, 3);
         // A cell that is no number the book can hold, or a negative
         // price, refuses its row, naming the cell; the other rows stay.
-        StagedNumbers cells{r, titles};
+        StagedNumbers cells{sheet.rowNumber(r), titles};
         const double dj = cells.read(2, djText, numberinput::Sign::NotNegative);
         const double sl = slText.isEmpty() ? 0 : cells.read(3, slText);
         StagedVerdict v;
@@ -71,11 +61,14 @@ bool TF_Cgjh_Import::readFile(const QString& path)
         v.checkQuantity(slText, sl);
         if (!cells.refusal.isEmpty())
             v.refuse(cells.refusal);
+        if (const QString why = sheet.tooLong(r); !why.isEmpty())
+            v.refuse(why);
         const double zje = lineAmount(dj, sl);
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,a_name,t_ph) "
                                         "values (:sn,:dj,:sl,:zje,:dzl,:note,:aname,:ph)"),
                          db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", zje}, {"dzl", v.verdict},
-                                         {"note", v.note}, {"aname", curAdminName}, {"ph", text(r, 4)}}));
+                                         {"note", v.note}, {"aname", curAdminName},
+                                         {"ph", sheet.cell(r, 4)}}));
         return v.refused();
     });
     return true;

@@ -7,6 +7,8 @@
 #include "core/proposals.h"
 #include "core/rounding.h"
 #include "core/schema.h"
+#include "core/oplog.h"
+#include "coreui/sheetimport.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -31,28 +33,31 @@ TF_Spxs_Import::TF_Spxs_Import(QWidget* parent)
 
 bool TF_Spxs_Import::readFile(const QString& path)
 {
-    static const QStringList titles = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("单价"),
-                                       QStringLiteral("折扣"),     QStringLiteral("数量"),     QStringLiteral("备注")};
-    office::Sheet sheet;
-    if (!readWorkbook(path, titles, &sheet))
+    ImportSheet sheet({{{QStringLiteral("商品编号")}, true},
+                       {{QStringLiteral("商品名称")}},
+                       {{QStringLiteral("单价")}, true, true},
+                       {{QStringLiteral("折扣")}, false, true},
+                       {{QStringLiteral("数量")}, true, true},
+                       {{QStringLiteral("备注")}, false, false,
+                        textColumnLength(QStringLiteral("jxc_lsxssp"), QStringLiteral("t_ph"))}});
+    if (!sheet.read(path))
         return false;
-    if (sheet.columnCount() < 5) {
-        showMessage(unreadableWorkbookText());
-        return false;
-    }
     auto* w = Forms::get<TF_Spxs>();
     const QString warehouse = w->warehouseKey();
     const QString date = w->docDate().left(10);
     const double floor = sysParams.cs_zdzk.toDouble();
-    auto text = [&](int r, int c) { return sheet.text(r, c).trimmed(); };
+    // with discounts switched off the sales window shows no rate, so none
+    // but 1 may come in unseen
+    const bool discounts = isTrue(sysParams.cs_jhzk);
+    const QStringList titles = sheet.titles();
     stageSheet(sheet, [&](int r) {
-        const QString sn = text(r, 0);
-        const QString name = text(r, 1);
-        const QString djText = sheet.numberText(r, 2).isEmpty() ? QStringLiteral("0") : sheet.numberText(r, 2);
-        const QString rateText = sheet.numberText(r, 3).isEmpty() ? QStringLiteral("1") : sheet.numberText(r, 3);
-        const QString slText = sheet.numberText(r, 4);
+        const QString sn = sheet.cell(r, 0);
+        const QString name = sheet.cell(r, 1);
+        const QString djText = sheet.cell(r, 2).isEmpty() ? QStringLiteral("0") : sheet.cell(r, 2);
+        const QString rateText = sheet.cell(r, 3).isEmpty() ? QStringLiteral("1") : sheet.cell(r, 3);
+        const QString slText = sheet.cell(r, 4);
         // A cell that is no number refuses its row, naming the cell.
-        StagedNumbers cells{r, titles};
+        StagedNumbers cells{sheet.rowNumber(r), titles};
         const double dj = cells.read(2, djText);
         const double rate = cells.read(3, rateText);
         const double sl = slText.isEmpty() ? 0 : cells.read(4, slText);
@@ -64,17 +69,21 @@ bool TF_Spxs_Import::readFile(const QString& path)
         // the line dialogs' bounds on the rate hold for imported lines too
         if (rate <= 0)
             v.refuse(QStringLiteral("打折率错误"));
+        else if (!discounts && rate != 1)
+            v.refuse(QStringLiteral("未启用折扣功能，折扣只能为1（当前为%1）").arg(rateText));
         else if (rate < floor)
             v.refuse(QStringLiteral("打折率不能低于最低折扣：%1").arg(sysParams.cs_zdzk));
         if (!cells.refusal.isEmpty())
             v.refuse(cells.refusal);
+        if (const QString why = sheet.tooLong(r); !why.isEmpty())
+            v.refuse(why);
         const double cost = v.refused() ? 0 : getCostPrice(sn, warehouse, date);
         accountDb().exec(
             QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,ts_note,ghs_sn,a_name,ts_cbj,"
                            "ts_zcb,t_zp,t_ph) values (:sn,:dj,:sl,:zje,:dzl,:note,:v,:aname,:cbj,:zcb,'',:ph)"),
             db::Params::of({{"sn", sn}, {"dj", dj}, {"sl", sl}, {"zje", lineAmount(dj * rate, sl)}, {"dzl", rate},
                             {"note", v.note}, {"v", QString::number(v.verdict)}, {"aname", curAdminName},
-                            {"cbj", cost}, {"zcb", lineAmount(cost, sl)}, {"ph", text(r, 5)}}));
+                            {"cbj", cost}, {"zcb", lineAmount(cost, sl)}, {"ph", sheet.cell(r, 5)}}));
         return v.refused();
     });
     return true;

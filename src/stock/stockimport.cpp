@@ -25,8 +25,8 @@ const QString kLegend = QStringLiteral("✔ 表示数据正确    ⚠ 表示数�
                                        "“提示信息”列有详细说明");
 }  // namespace
 
-TF_StockImport::TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent)
-    : SheetImportWizard(text, parent), cxGridView(stagedGrid()), m_columns(columns), m_quantityColumn(quantityColumn)
+TF_StockImport::TF_StockImport(const SheetImportText& text, QVector<ImportColumn> columns, QWidget* parent)
+    : SheetImportWizard(text, parent), cxGridView(stagedGrid()), m_columns(std::move(columns))
 {
     addStagedLineColumns(cxGridView);
 }
@@ -69,8 +69,8 @@ void TF_StockImport::stage(const QString& goods, double price, double qty, doubl
 
 bool TF_StockImport::readFile(const QString& path)
 {
-    office::Sheet sheet;
-    if (!readWorkbook(path, {}, &sheet))
+    ImportSheet sheet(m_columns);
+    if (!sheet.read(path))
         return false;
     int read = 0, refused = 0, skipped = 0;
     {
@@ -80,8 +80,8 @@ bool TF_StockImport::readFile(const QString& path)
             ++read;
             // codes and names as the sheet shows them, the quantity as its value
             QStringList cells;
-            for (int i = 0; i < m_columns; ++i)
-                cells << (i == m_quantityColumn ? sheet.numberText(r, i) : sheet.text(r, i).trimmed());
+            for (int i = 0; i < m_columns.size(); ++i)
+                cells << sheet.cell(r, i);
             if (!stageRow(cells))
                 ++skipped;
         }
@@ -144,7 +144,8 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
     : TF_StockImport({QStringLiteral("盘点数据导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的盘点数据：第一列盘点数量，第二列商品编号；第一行为标题行。"),
                       kLegend, QStringLiteral("模板文件/库存盘点模板.xlsx"), QStringLiteral("打开")},
-                     2, 0, parent)
+                     {{{QStringLiteral("盘点数量"), QStringLiteral("数量")}, true, true}, {{QStringLiteral("商品编号")}, true}},
+                     parent)
 {
 }
 
@@ -200,7 +201,13 @@ TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
                       QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单位，第四列规格型号，"
                                      "第六列数量；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
                       kLegend, QStringLiteral("模板文件/库存调拨单模板.xlsx"), QStringLiteral("打开")},
-                     6, 5, parent)
+                     {{{QStringLiteral("商品编号")}, true},
+                      {{QStringLiteral("商品名称")}, true},
+                      {{QStringLiteral("单位")}},
+                      {{QStringLiteral("规格型号")}},
+                      {{QStringLiteral("颜色")}},
+                      {{QStringLiteral("数量")}, true, true}},
+                     parent)
 {
 }
 

@@ -12,7 +12,7 @@ struct DocKindDef;
 class TF_StockImport : public SheetImportWizard {
     Q_OBJECT
 public:
-    TF_StockImport(const SheetImportText& text, int columns, int quantityColumn, QWidget* parent = nullptr);
+    TF_StockImport(const SheetImportText& text, QVector<ImportColumn> columns, QWidget* parent = nullptr);
     DataGrid* cxGridView;
     int rowsSkipped = 0;   // besides the rows read and refused
 
@@ -25,7 +25,8 @@ public:
 protected:
     // The window served and its kind.
     virtual TF_DocFrame* frame() const = 0;
-    // Stages one sheet row (cells trimmed, empty for NULL); false skips it.
+    // Stages one sheet row (its template columns' cells, trimmed, empty
+    // for NULL); false skips it.
     virtual bool stageRow(const QStringList& cells) = 0;
     // A quantity cell: its number, or the verdict text of a bad one.
     static bool readQuantity(const QString& text, double& qty, QString& verdict);
@@ -36,8 +37,7 @@ protected:
     void openStaged() override;
 
 private:
-    int m_columns;
-    int m_quantityColumn;
+    QVector<ImportColumn> m_columns;
 };
 
 // Counted quantities of a stocktake ("盘点数据导入"): 1st column the count,

@@ -1,70 +1,17 @@
 #include "platform/office/excel.h"
 #include "support/programfixture.h"
+#include "support/xlsxpackage.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <map>
-#include <zip.h>
 
 using office::Sheet;
 
 namespace {
 
-// A .xlsx package put together part by part, to show the reader what
-// other programs write.
-bool writePackage(const QString& path, const std::map<QString, QByteArray>& parts)
-{
-    int err = 0;
-    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!z)
-        return false;
-    for (const auto& [name, data] : parts) {
-        // libzip takes the buffer over; give it its own copy.
-        void* copy = malloc(size_t(data.size()));
-        memcpy(copy, data.constData(), size_t(data.size()));
-        zip_source_t* src = zip_source_buffer(z, copy, zip_uint64_t(data.size()), 1);
-        if (zip_file_add(z, name.toUtf8().constData(), src, ZIP_FL_ENC_UTF_8) < 0) {
-            zip_source_free(src);
-            zip_discard(z);
-            return false;
-        }
-    }
-    return zip_close(z) == 0;
-}
-
-const QByteArray kRootRels =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-    "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-    "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/>"
-    "</Relationships>";
-
-QByteArray worksheet(const QByteArray& sheetData)
-{
-    return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>"
-           "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
-           "<sheetData>" + sheetData + "</sheetData></worksheet>";
-}
-
-// A package with one worksheet and the given shared strings.
-std::map<QString, QByteArray> onePackage(const QByteArray& sheetData, const QByteArray& sharedItems = {})
-{
-    return {
-        {"_rels/.rels", kRootRels},
-        {"xl/workbook.xml",
-         "<workbook xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
-         "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\">"
-         "<sheets><sheet name=\"Sheet1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},
-        {"xl/_rels/workbook.xml.rels",
-         "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-         "<Relationship Id=\"rId1\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/>"
-         "<Relationship Id=\"rId2\" Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" Target=\"sharedStrings.xml\"/>"
-         "</Relationships>"},
-        {"xl/sharedStrings.xml",
-         "<sst xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">" + sharedItems + "</sst>"},
-        {"xl/worksheets/sheet1.xml", worksheet(sheetData)},
-    };
-}
+using namespace testxlsx;
 
 class OfficeXlsxTest : public ProgramFixture {
 protected:

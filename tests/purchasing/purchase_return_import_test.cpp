@@ -211,7 +211,8 @@ TEST_F(PurchaseImport, UnusableSheetsStageNothing)
         QVector<QVector<QVariant>> rows;
         QString message;
     } cases[] = {
-        {{"商品编号", "商品名称", "单价"}, {{"G001", "螺丝刀", 10}}, "导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"},
+        // titled, but without the quantity: the missing column is named
+        {{"商品编号", "商品名称", "单价"}, {{"G001", "螺丝刀", 10}}, "工作表“Sheet1”中没有“数量”列，不能进行导入操作！"},
     };
     for (const Case& c : cases) {
         ui->clear();

@@ -97,3 +97,39 @@ TEST_F(SalesImport, EntryPageOffersItAndNothingReadIsRefused)
     EXPECT_TRUE(ui->saw("模板中没有数据，不能进行导入操作！"));
     EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 0);
 }
+
+// With discounts switched off the sales window shows no rate: an imported
+// rate other than 1 is refused with the reason, never applied unseen.
+TEST_F(SalesImport, ARateIsTakenOnlyWhereTheWindowShowsIt)
+{
+    struct Case {
+        const char* discounts;
+        QVariant rate;
+        QString note;
+        double amount;   // of the line it becomes; -1: none
+    } cases[] = {
+        {"0", 0.8, "未启用折扣功能，折扣只能为1（当前为0.8）", -1},
+        {"0", 1, "可顺利导入", 27},
+        {"0", QVariant(), "可顺利导入", 27},
+        {"0", "1.00", "可顺利导入", 27},
+        {"1", 0.8, "可顺利导入", 21.6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.discounts) + " " + c.rate.toString().toStdString());
+        sysParams.cs_jhzk = c.discounts;
+        TF_Spxs* w = openSalesWindow();
+        TF_Spxs_Import* d = wizard();
+        ASSERT_TRUE(d->readFile(workbook({{"G001", "螺丝刀", 9, c.rate, 3, ""}})));
+        EXPECT_EQ(accountDb().query("select ts_note from jxc_tempspxf").rows.value(0).value(0).toString(), c.note);
+        d->btnImportClick();
+        const db::Result lines =
+            accountDb().query("select ls_zje from jxc_lsxssp where gl_djh=:n", db::Params::of({{"n", w->jsn->text()}}));
+        if (c.amount < 0) {
+            EXPECT_TRUE(lines.rows.isEmpty());
+        } else {
+            ASSERT_EQ(lines.rows.size(), 1);
+            EXPECT_DOUBLE_EQ(lines.rows[0][0].toDouble(), c.amount);
+        }
+        accountDb().exec("delete from jxc_lsxssp");
+    }
+}

@@ -4,21 +4,27 @@
 #include <QStringList>
 #include <QVector>
 #include <QtEndian>
+#include <array>
 #include <variant>
 
 // Just enough of a BIFF8 workbook in a compound file for the .xls reader:
-// one worksheet with shared-string, number, whole-number (RK) cells and a
-// date-formatted number. No Excel can be had here to make the import
+// one worksheet with shared-string, number, whole-number (RK) cells, a
+// date-formatted number, formulas without their result (as programs that
+// do not compute write them) and merged areas. No Excel can be had here to make the import
 // fixtures.
 namespace testxls {
 class XlsWriter {
 public:
-    using Value = std::variant<QString, double, int>;
+    // A formula cell whose result was never computed.
+    struct Uncomputed {};
+    using Value = std::variant<QString, double, int, Uncomputed>;
     struct Cell {
         int row, column;
         Value value;
         bool date = false;
     };
+    // Merged areas: first row, last row, first column, last column.
+    QVector<std::array<quint16, 4>> merged;
 
     QByteArray workbook(const QString& sheetName, const QVector<Cell>& cells) const
     {
@@ -59,8 +65,17 @@ public:
                 sheet += record(0x00FD, at + u32(quint32(strings.indexOf(*s))));
             else if (auto d = std::get_if<double>(&c.value))
                 sheet += record(0x0203, at + f64(*d));
-            else
-                sheet += record(0x027E, at + u32(quint32(std::get<int>(c.value)) << 2 | 2));
+            else if (auto i = std::get_if<int>(&c.value))
+                sheet += record(0x027E, at + u32(quint32(*i) << 2 | 2));
+            else   // the result left as an empty text; the formula is "=1"
+                sheet += record(0x0006, at + u32(3) + u32(0xFFFF0000) + u16(0) + u32(0) + u16(3) + QByteArray(1, 0x1E)
+                                            + u16(1));
+        }
+        if (!merged.isEmpty()) {
+            QByteArray m = u16(quint16(merged.size()));
+            for (const auto& a : merged)
+                m += u16(a[0]) + u16(a[1]) + u16(a[2]) + u16(a[3]);
+            sheet += record(0x00E5, m);
         }
         sheet += record(0x000A, {});
 

@@ -1,6 +1,7 @@
 #pragma once
 #include <functional>
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -22,6 +23,20 @@ struct Sheet {
     // makes it differ from the plain value ("00012", "2024-03-05",
     // "￥1,234.00"), by column.
     QVector<QHash<int, QString>> shown;
+    // Per row, the columns holding a formula whose result the file does not
+    // carry (written by a program that does not compute, or one that asks
+    // for every formula to be computed again on opening): their value is
+    // unknown, not empty.
+    QVector<QSet<int>> uncomputed;
+    // The workbook's own row number (from 1) of each row, and its column
+    // index (from 0, A) of column 0: rows without values are not kept.
+    QVector<int> sourceRows;
+    int sourceColumn = 0;
+    // Merged areas of cells, as sheet rows and columns (inclusive).
+    struct Area {
+        int top, left, bottom, right;
+    };
+    QVector<Area> merged;
 
     int rowCount() const { return int(rows.size()); }
     int columnCount() const { return rows.isEmpty() ? 0 : int(rows.first().size()); }
@@ -40,6 +55,11 @@ struct Sheet {
     int column(const QString& title) const;
     // The first of these titles that names a column, -1 if none does.
     int column(const QStringList& titles) const;
+    // Whether the cell holds a formula without its result.
+    bool isUncomputed(int row, int column) const;
+    // The cell as the workbook names it: the column letters and the row
+    // number ("E12").
+    QString cellName(int row, int column) const;
     // Number of data rows (the rows after the titles).
     int dataRowCount() const { return rows.isEmpty() ? 0 : int(rows.size()) - 1; }
 };
@@ -50,7 +70,9 @@ struct Sheet {
 // That row becomes row 0; the rows above it (a caption, notes) are left
 // out. Without such a sheet, or with no titles given, the first visible
 // worksheet is read from its first row with data. Hidden sheets are never
-// read. The file's own signature tells the two formats apart, so a
+// read. A title over several merged cells is the title of what is typed
+// under any of them: a row's value there is moved to its first column.
+// The file's own signature tells the two formats apart, so a
 // workbook renamed to the other extension is still read. On failure
 // returns false and sets *error to a text for the operator ("无法读取Excel
 // 文件：" and the reason).

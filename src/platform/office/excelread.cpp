@@ -57,6 +57,47 @@ int titleRow(const Sheet& s, const QStringList& expected)
     return -1;
 }
 
+
+// A title merged over several columns is the title of all of them: what a
+// row holds under the others moves to the first, where the title is read
+// (only into an empty cell, so nothing typed is overwritten).
+void foldMergedTitles(Sheet* s, int titleRow)
+{
+    for (const Sheet::Area& a : s->merged) {
+        if (a.top > titleRow || a.bottom < titleRow || a.right <= a.left || a.left >= s->columnCount())
+            continue;
+        const int right = std::min(a.right, s->columnCount() - 1);
+        // a title typed in a covered cell (some programs keep it there)
+        // is the area's title only when the first cell has none
+        bool ownTitles = false;
+        for (int c = a.left + 1; c <= right; ++c)
+            ownTitles = ownTitles || !isBlank(s->cell(titleRow, c));
+        if (ownTitles && !isBlank(s->cell(titleRow, a.left)))
+            continue;
+        for (int r = titleRow; r < s->rowCount(); ++r) {
+            if (r > titleRow && r <= a.bottom)
+                continue;   // the title's own merged rows
+            auto& cells = s->rows[r];
+            for (int c = a.left + 1; c <= right && isBlank(cells[a.left]) && !s->uncomputed[r].contains(a.left); ++c) {
+                const bool unknown = s->uncomputed[r].contains(c);
+                if (isBlank(cells[c]) && !unknown)
+                    continue;
+                cells[a.left] = std::move(cells[c]);
+                cells[c] = QVariant();
+                if (const auto it = s->shown[r].constFind(c); it != s->shown[r].cend()) {
+                    s->shown[r].insert(a.left, *it);
+                    s->shown[r].remove(c);
+                }
+                if (unknown) {
+                    s->uncomputed[r].remove(c);
+                    s->uncomputed[r].insert(a.left);
+                    break;
+                }
+            }
+        }
+    }
+}
+
 }
 
 QVariant Sheet::cell(int row, int column) const
@@ -67,6 +108,19 @@ QVariant Sheet::cell(int row, int column) const
     if (column < 0 || column >= r.size())
         return {};
     return r.at(column);
+}
+
+bool Sheet::isUncomputed(int row, int column) const
+{
+    return row >= 0 && row < uncomputed.size() && uncomputed.at(row).contains(column);
+}
+
+QString Sheet::cellName(int row, int column) const
+{
+    QString letters;
+    for (int n = sourceColumn + column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QLatin1Char(char('A' + (n - 1) % 26)));
+    return letters + QString::number(row >= 0 && row < sourceRows.size() ? sourceRows.at(row) : row + 1);
 }
 
 QString Sheet::text(int row, int column) const
@@ -183,23 +237,37 @@ bool readSheet(const QString& path, const QStringList& expectedTitles, Sheet* sh
         chosen = std::move(first);
         firstTitleRow = 0;
     }
+    foldMergedTitles(&chosen, firstTitleRow);
     // Above the titles: a caption or notes. Below them, rows without a
-    // value are no records.
+    // value (nor a formula whose value is unknown) are no records.
     chosen.rows.remove(0, firstTitleRow);
-    chosen.shown.remove(0, std::min<qsizetype>(firstTitleRow, chosen.shown.size()));
-    chosen.shown.resize(chosen.rows.size());
+    auto cut = [&](auto& perRow) {
+        perRow.remove(0, std::min<qsizetype>(firstTitleRow, perRow.size()));
+        perRow.resize(chosen.rows.size());
+    };
+    cut(chosen.shown);
+    cut(chosen.uncomputed);
+    cut(chosen.sourceRows);
+    for (Sheet::Area& a : chosen.merged) {
+        a.top -= firstTitleRow;
+        a.bottom -= firstTitleRow;
+    }
     qsizetype kept = std::min<qsizetype>(1, chosen.rows.size());
     for (qsizetype r = 1; r < chosen.rows.size(); ++r) {
-        if (std::all_of(chosen.rows[r].cbegin(), chosen.rows[r].cend(), isBlank))
+        if (chosen.uncomputed[r].isEmpty() && std::all_of(chosen.rows[r].cbegin(), chosen.rows[r].cend(), isBlank))
             continue;
         if (kept != r) {
             chosen.rows[kept] = std::move(chosen.rows[r]);
             chosen.shown[kept] = std::move(chosen.shown[r]);
+            chosen.uncomputed[kept] = std::move(chosen.uncomputed[r]);
+            chosen.sourceRows[kept] = chosen.sourceRows[r];
         }
         ++kept;
     }
     chosen.rows.resize(kept);
     chosen.shown.resize(kept);
+    chosen.uncomputed.resize(kept);
+    chosen.sourceRows.resize(kept);
     if (sheet)
         *sheet = std::move(chosen);
     if (error)
@@ -213,10 +281,8 @@ QString reasonDamaged() { return QStringLiteral("文件已损坏"); }
 QString reasonNotExcel() { return QStringLiteral("不是Excel文件"); }
 QString reasonNoSheet() { return QStringLiteral("工作簿中没有工作表"); }
 
-void SheetBuilder::add(qint64 row, qint64 column, QVariant value, const QString& shown)
+void SheetBuilder::widen(qint64 row, qint64 column)
 {
-    if (isBlank(value))
-        return;
     if (row >= m_rows.size()) {
         if (row >= m_rows.capacity())
             m_rows.reserve(std::max<qint64>(row + 1, m_rows.capacity() * 2));
@@ -228,18 +294,42 @@ void SheetBuilder::add(qint64 row, qint64 column, QVariant value, const QString&
             cells.reserve(std::max<qint64>(column + 1, m_right + 1));
         cells.resize(column + 1);
     }
-    cells[column] = std::move(value);
-    if (!shown.isEmpty())
-        m_shown[row].insert(int(column), shown);
     m_top = m_top < 0 ? row : std::min(m_top, row);
     m_left = m_left < 0 ? column : std::min(m_left, column);
     m_right = std::max(m_right, column);
+}
+
+void SheetBuilder::add(qint64 row, qint64 column, QVariant value, const QString& shown)
+{
+    if (isBlank(value))
+        return;
+    widen(row, column);
+    m_rows[row][column] = std::move(value);
+    if (!shown.isEmpty())
+        m_shown[row].insert(int(column), shown);
+}
+
+void SheetBuilder::addUncomputed(qint64 row, qint64 column)
+{
+    widen(row, column);
+    m_uncomputed[row].insert(int(column));
+}
+
+void SheetBuilder::addMerge(qint64 top, qint64 left, qint64 bottom, qint64 right)
+{
+    if (top < 0 || left < 0 || bottom < top || right < left || bottom >= kMaxRows || right >= kMaxColumns)
+        return;
+    if (bottom > top || right > left)
+        m_merged.push_back({int(top), int(left), int(bottom), int(right)});
 }
 
 bool SheetBuilder::build(Sheet* sheet, QString* reason)
 {
     sheet->rows.clear();
     sheet->shown.clear();
+    sheet->uncomputed.clear();
+    sheet->sourceRows.clear();
+    sheet->merged.clear();
     if (m_top < 0)
         return true;
     const qint64 height = m_rows.size() - m_top;
@@ -260,9 +350,21 @@ bool SheetBuilder::build(Sheet* sheet, QString* reason)
         for (auto c = it->cbegin(); c != it->cend(); ++c)
             row.insert(int(c.key() - m_left), c.value());
     }
+    sheet->uncomputed.resize(m_rows.size());
+    for (auto it = m_uncomputed.cbegin(); it != m_uncomputed.cend(); ++it)
+        for (const int c : *it)
+            sheet->uncomputed[it.key() - m_top].insert(int(c - m_left));
+    sheet->sourceRows.resize(m_rows.size());
+    for (qsizetype r = 0; r < m_rows.size(); ++r)
+        sheet->sourceRows[r] = int(m_top + r + 1);
+    sheet->sourceColumn = int(m_left);
+    for (const Sheet::Area& a : m_merged)
+        sheet->merged.push_back({int(a.top - m_top), int(a.left - m_left), int(a.bottom - m_top), int(a.right - m_left)});
     sheet->rows = std::move(m_rows);
     m_rows = {};
     m_shown.clear();
+    m_uncomputed.clear();
+    m_merged.clear();
     m_top = m_left = m_right = -1;
     return true;
 }

@@ -17,12 +17,20 @@ public:
     // cell does not widen the sheet. shown is the formatted text when it
     // differs from the value. row and column are within Excel's limits.
     void add(qint64 row, qint64 column, QVariant value, const QString& shown = {});
+    // A formula cell whose result the file does not carry: no value, but
+    // part of the sheet.
+    void addUncomputed(qint64 row, qint64 column);
+    // An area of merged cells (inclusive; its value is in its top left cell).
+    void addMerge(qint64 top, qint64 left, qint64 bottom, qint64 right);
     // False with a reason when the rectangle would be too large to hold.
     bool build(Sheet* sheet, QString* reason);
 
 private:
+    void widen(qint64 row, qint64 column);
     QVector<QVector<QVariant>> m_rows;   // ragged, from A1
     QHash<qint64, QHash<int, QString>> m_shown;
+    QHash<qint64, QSet<int>> m_uncomputed;
+    QVector<Sheet::Area> m_merged;
     qint64 m_top = -1, m_left = -1, m_right = -1;
 };
 

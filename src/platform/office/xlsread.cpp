@@ -22,7 +22,7 @@ namespace {
 // "Workbook" stream; formula cells carry the result Excel last computed.
 enum : quint16 {
     kFormula = 0x0006, kEof = 0x000A, kDateMode = 0x0022, kFilePass = 0x002F, kContinue = 0x003C,
-    kBoundSheet = 0x0085, kMulRk = 0x00BD, kRString = 0x00D6, kXf = 0x00E0, kSst = 0x00FC, kLabelSst = 0x00FD,
+    kBoundSheet = 0x0085, kMulRk = 0x00BD, kMergeCells = 0x00E5, kRString = 0x00D6, kXf = 0x00E0, kSst = 0x00FC, kLabelSst = 0x00FD,
     kNumber = 0x0203, kLabel = 0x0204, kBoolErr = 0x0205, kString = 0x0207, kRk = 0x027E, kFormat = 0x041E,
     kBof = 0x0809,
 };
@@ -255,6 +255,7 @@ public:
     }
     void text(quint16 row, quint16 col, const QString& t) { m_b->add(row, col, t); }
     void boolean(quint16 row, quint16 col, bool v) { m_b->add(row, col, v); }
+    void uncomputed(quint16 row, quint16 col) { m_b->addUncomputed(row, col); }
 
 private:
     QString formatOf(quint16 xf) const
@@ -328,12 +329,19 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
                 case 1:
                     sink.boolean(row, col, b[8] != 0);
                     break;
-                default:   // an error or an empty text: no value
+                case 3:   // an empty text: what programs that do not compute leave
+                    sink.uncomputed(row, col);
+                    break;
+                default:   // an error: no value
                     break;
                 }
             } else if (b.size() >= 14) {
                 sink.number(row, col, xf, f64At(b, 6));
             }
+            break;
+        case kMergeCells:
+            for (qsizetype at = 2, n = 0; n < u16At(b, 0) && at + 8 <= b.size(); at += 8, ++n)
+                builder->addMerge(u16At(b, at), u16At(b, at + 4), u16At(b, at + 2), u16At(b, at + 6));
             break;
         case kString:
             if (pendingRow >= 0) {

@@ -254,6 +254,9 @@ QVariant isoDayNumber(const QString& iso)
 struct Styles {
     QStringList formats;
     bool date1904 = false;
+    // The workbook asks for every formula to be computed on opening: the
+    // results it carries are not to be trusted (generators write 0 there).
+    bool recalculate = false;
 };
 
 bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Styles& styles, SheetBuilder* builder,
@@ -271,6 +274,15 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Style
         const QStringView name = r.name();
         if (name == QLatin1String("sheetData")) {
             inData = true;
+            continue;
+        }
+        if (name == QLatin1String("mergeCell")) {
+            const QStringView ref = r.attributes().value(QLatin1String("ref"));
+            const qsizetype colon = ref.indexOf(QLatin1Char(':'));
+            qint64 top = -1, left = -1, bottom = -1, right = -1;
+            if (colon > 0 && parseReference(ref.left(colon), &top, &left)
+                && parseReference(ref.mid(colon + 1), &bottom, &right))
+                builder->addMerge(top, left, bottom, right);
             continue;
         }
         if (!inData)
@@ -311,7 +323,7 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Style
         const QString format = style >= 0 && style < styles.formats.size() ? styles.formats.at(style) : QString();
 
         QString value;
-        bool hasValue = false;
+        bool hasValue = false, formula = false;
         while (!r.atEnd()) {
             const auto t = r.readNext();
             if (t == QXmlStreamReader::EndElement && r.name() == QLatin1String("c"))
@@ -324,9 +336,19 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Style
             } else if (r.name() == QLatin1String("is")) {
                 value = readStringItem(r);
                 hasValue = true;
+            } else if (r.name() == QLatin1String("f")) {
+                formula = true;
+                r.skipCurrentElement();
             } else {
                 r.skipCurrentElement();   // the formula and extensions
             }
+        }
+        // A formula's result: missing, or empty where only a text result
+        // may be empty, it was never computed.
+        if (formula && (styles.recalculate || !hasValue
+                        || (value.isEmpty() && type != QLatin1String("str") && type != QLatin1String("inlineStr")))) {
+            builder->addUncomputed(row, column);
+            continue;
         }
         if (!hasValue)
             continue;
@@ -425,6 +447,11 @@ bool readXlsx(const QString& path, const SheetFound& found, QString* reason)
             if (r.name() == QLatin1String("workbookPr")) {
                 const auto v = a.value(QLatin1String("date1904"));
                 styles.date1904 = v == QLatin1String("1") || v == QLatin1String("true");
+                continue;
+            }
+            if (r.name() == QLatin1String("calcPr")) {
+                const auto v = a.value(QLatin1String("fullCalcOnLoad"));
+                styles.recalculate = v == QLatin1String("1") || v == QLatin1String("true");
                 continue;
             }
             if (r.name() != QLatin1String("sheet"))

@@ -1,0 +1,355 @@
+// The nine sheet imports (six of document lines, goods, suppliers,
+// customers) on workbooks as spreadsheet programs and generator tools
+// write them: one table of imports, each driven through its window.
+#include "core/datamodule.h"
+#include "core/loginstate.h"
+#include "masterdata/ghsgl_import.h"
+#include "masterdata/goodsclasstree.h"
+#include "masterdata/khgl_import.h"
+#include "masterdata/register_masterdata_goods.h"
+#include "masterdata/register_masterdata_parties.h"
+#include "masterdata/spxxgl_import.h"
+#include "masterdata/spxxgl_plimport.h"
+#include "platform/office/excel.h"
+#include "platform/os/programfolder.h"
+#include "platform/ui/forms.h"
+#include "production/bmly.h"
+#include "production/bmly_import.h"
+#include "production/register_production.h"
+#include "purchasing/cgjh.h"
+#include "purchasing/cgjh_import.h"
+#include "purchasing/register_purchasing.h"
+#include "sales/register_sales.h"
+#include "sales/spxs.h"
+#include "sales/spxs_import.h"
+#include "shell/params.h"
+#include "stock/kcdb.h"
+#include "stock/kcpd.h"
+#include "stock/register_stock.h"
+#include "stock/stockimport.h"
+#include "support/accountfixture.h"
+#include "support/xlsxpackage.h"
+#include "support/xlswriter.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QMap>
+#include <QFile>
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+// One import as a clerk runs it: the template's titles, a row that
+// imports, where the number and the note are, and what it writes.
+struct Import {
+    const char* name;
+    QVector<QVariant> titles;
+    QVector<QVariant> row;
+    int numberColumn;
+    int noteColumn;                    // -1: the template has none
+    int noteLimit;                     // characters the book keeps of it
+    std::function<void(const QString& path)> run;   // reads, and imports what the window imports at once
+    QString written;                   // rows the file wrote
+    QString verdict;                   // the row's verdict or status
+    QString note;                      // its note as kept (staged or stored)
+    QString quantity;                  // the quantity staged; empty: not a line import
+    QString ok;                        // the verdict of a row that imports
+};
+
+template <class D> D* wizard()
+{
+    auto* d = Forms::get<D>();
+    d->FormActivate();
+    return d;
+}
+
+template <class W> void openFrame()
+{
+    freshOpen = "0";
+    zdthDocNo.clear();
+    Forms::get<W>()->FormActivate();
+}
+
+void goodsImport(const QString& path)
+{
+    auto* w = wizard<TF_Spxxgl_Import>();
+    w->btnStartClick();
+    w->DBTreeView->selectKey(2);
+    w->selectNode();
+    w->btnNext2Click();
+    if (!w->readTitles(path))
+        return;
+    w->chkAuto->setChecked(false);
+    w->btnNext3Click();
+    w->comCk->setCurrentIndex(0);
+    w->btnImportClick();
+}
+
+template <class D> void partyImport(const QString& path)
+{
+    auto* w = wizard<D>();
+    if (!w->readFile(path))
+        return;
+    w->btnNextClick();
+    w->btnImportClick();
+}
+
+const QString kStaged = QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'");
+
+QVector<Import> imports()
+{
+    return {
+        {"采购进货", {"商品编号", "商品名称", "单价", "数量", "备注"}, {"G001", "螺丝刀", 24, 2.5, "甲"}, 3, 4, 64,
+         [](const QString& p) { openFrame<TF_Cgjh>(); wizard<TF_Cgjh_Import>()->readFile(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", "select t_ph from jxc_tempspxf", "select ts_sl from jxc_tempspxf",
+         "可顺利导入"},
+        {"商品销售", {"商品编号", "商品名称", "单价", "折扣", "数量", "备注"}, {"G001", "螺丝刀", 24, 1, 2.5, "甲"}, 4, 5, 64,
+         [](const QString& p) { openFrame<TF_Spxs>(); wizard<TF_Spxs_Import>()->readFile(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", "select t_ph from jxc_tempspxf", "select ts_sl from jxc_tempspxf",
+         "可顺利导入"},
+        {"部门领用", {"商品编号", "商品名称", "数量", "备注"}, {"G001", "螺丝刀", 2.5, "甲"}, 2, 3, 64,
+         [](const QString& p) { openFrame<TF_Bmly>(); wizard<TF_Bmly_Import>()->readFile(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", "select t_ph from jxc_tempspxf", "select ts_sl from jxc_tempspxf",
+         "可顺利导入"},
+        {"库存盘点", {"盘点数量", "商品编号"}, {2.5, "G001"}, 0, -1, 0,
+         [](const QString& p) { openFrame<TF_Kcpd>(); wizard<TF_Kcpd_Import>()->readFile(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", {}, "select ts_sl from jxc_tempspxf", "可顺利导入"},
+        {"库存调拨", {"商品编号", "商品名称", "单位", "规格型号", "颜色", "数量"}, {"G001", "螺丝刀", "把", "", "", 2.5}, 5, -1,
+         0, [](const QString& p) { openFrame<TF_Kcdb>(); wizard<TF_Kcdb_Import>()->readFile(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", {}, "select ts_sl from jxc_tempspxf", "可顺利导入"},
+        {"配料", {"配料编号", "配料数量"}, {"G001", 2.5}, 1, -1, 0,
+         [](const QString& p) { wizard<TF_Spxxgl_PlImport>()->readSheet(p); }, kStaged,
+         "select ts_note from jxc_tempspxf", {}, "select ts_sl from jxc_tempspxf", "可顺利导入"},
+        {"商品", {"商品编号", "商品名称", "期初库存", "备注"}, {"N001", "新商品", 5, "甲"}, 2, 3, 200, goodsImport,
+         "select count(*) from jxc_goods where g_sn='N001'", "select id_status from jxc_importdata",
+         "select g_bz from jxc_goods where g_sn='N001'", {}, "导入成功"},
+        {"供货商", {"供货商名称", "联系人", "期初应付", "备注"}, {"新供货商", "张", 100, "甲"}, 2, 3, 64,
+         partyImport<TF_Ghsgl_Import>, "select count(*) from jxc_ghsxx where ghs_name='新供货商'",
+         "select id_status from jxc_importdata", "select ghs_note from jxc_ghsxx where ghs_name='新供货商'", {},
+         "导入成功"},
+        {"客户", {"客户名称", "联系人", "期初应收", "备注"}, {"新客户", "张", 100, "甲"}, 2, 3, 200,
+         partyImport<TF_Khgl_Import>, "select count(*) from jxc_khxx where kh_name='新客户'",
+         "select id_status from jxc_importdata", "select kh_note from jxc_khxx where kh_name='新客户'", {}, "导入成功"},
+    };
+}
+
+class SheetImports : public AccountFixture {
+protected:
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        registerPurchasingForms();
+        registerSalesForms();
+        registerProductionForms();
+        registerStockForms();
+        registerMasterdataGoodsForms();
+        registerMasterdataPartyForms();
+        exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) values "
+             "('G001','螺丝刀','把',10,15,50,10,0,0,0,'1000')");
+        exec("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,gc_sn) values "
+             "('K001','工具套装','套',30,45,0,0,0,0,0,'1000')");
+        exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('G001','100001',50,10)");
+        exec("update jxc_user set u_jy=0,u_cg=-1,u_xs=-1");
+        loadSystemParameters();
+        showCostRight = showPriceRight = true;
+        passFlag = "K001";
+    }
+    static void exec(const QString& sql) { accountDb().exec(sql); }
+    static QStringList column(const QString& sql)
+    {
+        QStringList out;
+        for (const auto& r : accountDb().query(sql).rows)
+            out << r.value(0).toString();
+        return out;
+    }
+    QString xlsx(const QString& name, const QVector<testxlsx::SheetPart>& sheets)
+    {
+        const QString path = file(name);
+        EXPECT_TRUE(testxlsx::writePackage(path, testxlsx::package(sheets)));
+        return path;
+    }
+    bool shown(const QStringList& pieces) const
+    {
+        for (const QString& t : ui->texts())
+            if (std::all_of(pieces.cbegin(), pieces.cend(), [&](const QString& p) { return t.contains(p); }))
+                return true;
+        return false;
+    }
+};
+
+// A number the file holds as a formula without its result is unknown: the
+// import says where it is and what to do, and writes nothing of the file.
+TEST_F(SheetImports, AFormulaWithoutItsResultRefusesTheWholeFile)
+{
+    for (const Import& im : imports()) {
+        for (const bool xls : {false, true}) {
+            SCOPED_TRACE(std::string(im.name) + (xls ? " .xls" : " .xlsx"));
+            ui->clear();
+            QString path;
+            if (xls) {
+                QVector<testxls::XlsWriter::Cell> cells;
+                for (int c = 0; c < im.titles.size(); ++c)
+                    cells.push_back({0, c, im.titles[c].toString()});
+                for (int r = 1; r <= 2; ++r)
+                    for (int c = 0; c < im.row.size(); ++c) {
+                        const QVariant& v = im.row[c];
+                        if (r == 2 && c == im.numberColumn)
+                            cells.push_back({r, c, testxls::XlsWriter::Uncomputed{}});
+                        else if (v.typeId() == QMetaType::QString)
+                            cells.push_back({r, c, v.toString()});
+                        else
+                            cells.push_back({r, c, v.toDouble()});
+                    }
+                path = file("公式.xls");
+                QFile f(path);
+                ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+                f.write(testxls::XlsWriter::compoundFile(testxls::XlsWriter().workbook("明细", cells)));
+            } else {
+                QVector<QVariant> second = im.row;
+                second[im.numberColumn] = "=1+1";
+                path = xlsx("公式.xlsx", {{"明细", testxlsx::rows({im.titles, im.row, second}), {}}});
+            }
+            const int before = accountDb().query(im.written).rows.value(0).value(0).toInt();
+            im.run(path);
+            const QString cell = testxlsx::columnLetters(im.numberColumn) + "3";
+            EXPECT_TRUE(shown({"工作表“明细”第3行", cell, "打开该文件并保存"})) << ui->texts().join('\n').toStdString();
+            EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), before);
+        }
+    }
+}
+
+// The titles on the second sheet, notes for the clerk on the first: every
+// import reads the sheet with its titles.
+TEST_F(SheetImports, EveryImportFindsTheSheetWithItsTitles)
+{
+    for (const Import& im : imports()) {
+        SCOPED_TRACE(im.name);
+        ui->clear();
+        const QString path = xlsx("说明.xlsx", {{"填写说明", testxlsx::rows({{"请在第二张表中填写数据"}, {"数量必须大于0"}}), {}},
+                                                {"数据", testxlsx::rows({im.titles, im.row}), {}}});
+        im.run(path);
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << ui->texts().join('\n').toStdString();
+        if (!im.quantity.isEmpty())
+            EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+    }
+}
+
+// Columns in another order than the template's are read by their titles;
+// a sheet without titles is still read by the template's places.
+TEST_F(SheetImports, LineImportsReadColumnsByTitleElsePlace)
+{
+    for (const Import& im : imports()) {
+        if (im.quantity.isEmpty())
+            continue;
+        SCOPED_TRACE(im.name);
+        QVector<QVariant> titles = im.titles, row = im.row;
+        std::reverse(titles.begin(), titles.end());
+        std::reverse(row.begin(), row.end());
+        im.run(xlsx("倒序.xlsx", {{"Sheet1", testxlsx::rows({titles, row}), {}}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok});
+        EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+        QVector<QVariant> untitled(im.titles.size(), "列");
+        im.run(xlsx("无标题.xlsx", {{"Sheet1", testxlsx::rows({untitled, im.row}), {}}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok});
+        EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+    }
+}
+
+// 备注 over two merged cells, the note typed under the second: it is kept.
+TEST_F(SheetImports, ANoteUnderAMergedTitleIsKept)
+{
+    for (const Import& im : imports()) {
+        if (im.noteColumn < 0 || im.noteColumn != im.titles.size() - 1)
+            continue;
+        SCOPED_TRACE(im.name);
+        QVector<QVariant> row = im.row;
+        row[im.noteColumn] = QVariant();
+        row << "合并单元格下的备注";
+        const QByteArray ref = testxlsx::columnLetters(im.noteColumn) + "1:" + testxlsx::columnLetters(im.noteColumn + 1) + "1";
+        im.run(xlsx("合并.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}),
+                                   "<mergeCells count=\"1\"><mergeCell ref=\"" + ref + "\"/></mergeCells>"}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok});
+        EXPECT_EQ(column(im.note), QStringList{"合并单元格下的备注"});
+    }
+}
+
+// A note longer than the book keeps refuses its row with the reason; one
+// that fits is kept whole.
+TEST_F(SheetImports, ATextLongerThanTheBookKeepsIsRefusedNotCut)
+{
+    for (const Import& im : imports()) {
+        if (im.noteColumn < 0)
+            continue;
+        SCOPED_TRACE(im.name);
+        QVector<QVariant> row = im.row;
+        row[im.noteColumn] = QString(im.noteLimit + 1, QChar(u'长'));
+        im.run(xlsx("长.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
+        const QStringList verdict = column(im.verdict);
+        ASSERT_EQ(verdict.size(), 1);
+        EXPECT_TRUE(verdict[0].endsWith(QStringLiteral("备注超过%1个字符").arg(im.noteLimit))) << verdict[0].toStdString();
+        if (im.quantity.isEmpty())
+            EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+        row[im.noteColumn] = QString(im.noteLimit, QChar(u'长'));
+        im.run(xlsx("长.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok});
+        EXPECT_EQ(column(im.note), QStringList{QString(im.noteLimit, QChar(u'长'))});
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Every template a window's link offers is shipped with the titles its
+// import reads; a template that cannot be opened is named with its place.
+// JXC_WRITE_TEMPLATES=<the source's 模板文件 folder> writes those missing.
+TEST_F(SheetImports, EveryOfferedTemplateIsShippedWithItsTitles)
+{
+    const QMap<QString, std::pair<QString, std::function<void()>>> templates = {
+        {"采购进货", {"采购进货单模板.xlsx", [] { wizard<TF_Cgjh_Import>()->urlExcelClick(); }}},
+        {"商品销售", {"商品销售单模板.xlsx", [] { wizard<TF_Spxs_Import>()->urlExcelClick(); }}},
+        {"部门领用", {"部门领用单模板.xlsx", [] { wizard<TF_Bmly_Import>()->urlExcelClick(); }}},
+        {"库存盘点", {"库存盘点模板.xlsx", [] { wizard<TF_Kcpd_Import>()->urlExcelClick(); }}},
+        {"库存调拨", {"库存调拨单模板.xlsx", [] { wizard<TF_Kcdb_Import>()->urlExcelClick(); }}},
+        {"配料", {"配料模板.xlsx", [] { wizard<TF_Spxxgl_PlImport>()->urlExcelClick(); }}},
+        {"商品", {"商品信息模板.xlsx", [] { wizard<TF_Spxxgl_Import>()->urlExcelClick(); }}},
+        {"供货商", {"供货商模板.xlsx", [] { wizard<TF_Ghsgl_Import>()->templateClick(); }}},
+        {"客户", {"客户模板.xlsx", [] { wizard<TF_Khgl_Import>()->templateClick(); }}},
+    };
+    const QString write = qEnvironmentVariable("JXC_WRITE_TEMPLATES");
+    const QString shipped = QStringLiteral(JXC_SOURCE_TREE "/模板文件/");
+    for (const Import& im : imports()) {
+        SCOPED_TRACE(im.name);
+        ASSERT_TRUE(templates.contains(im.name));
+        const auto& [name, open] = templates.value(im.name);
+        QStringList titles;
+        for (const QVariant& t : im.titles)
+            titles << t.toString();
+        if (!write.isEmpty() && !QFile::exists(write + "/" + name)) {
+            QString error;
+            ASSERT_TRUE(office::writeXlsx(write + "/" + name, "Sheet1", titles, {}, &error)) << error.toStdString();
+        }
+        office::Sheet sheet;
+        ASSERT_TRUE(office::readFirstSheet(shipped + name, &sheet));
+        for (const QString& t : titles)
+            EXPECT_TRUE(sheet.titles().contains(t)) << t.toStdString();
+
+        const QString path = ProgramFolder::file("模板文件/" + name);
+        QFile::remove(path);
+        ui->clear();
+        ui->shellOpened.clear();
+        open();
+        EXPECT_TRUE(ui->shellOpened.isEmpty());
+        EXPECT_TRUE(shown({"无法打开Excel模板", QDir::toNativeSeparators(path)})) << ui->lastText().toStdString();
+        QDir().mkpath(ProgramFolder::file("模板文件"));
+        ASSERT_TRUE(QFile::copy(shipped + name, path));
+        ui->clear();
+        open();
+        EXPECT_EQ(ui->shellOpened, QStringList{path});
+        EXPECT_TRUE(ui->texts().isEmpty());
+    }
+}
+
+}  // namespace
