@@ -70,7 +70,7 @@ bool TF_Spxs_Import::readFile(const QString& path)
         if (rate <= 0)
             v.refuse(QStringLiteral("打折率错误"));
         else if (!discounts && rate != 1)
-            v.refuse(QStringLiteral("未启用折扣功能，折扣只能为1（当前为%1）").arg(rateText));
+            v.refuse(QStringLiteral("未启用折扣功能，折扣只能为1"));
         else if (rate < floor)
             v.refuse(QStringLiteral("打折率不能低于最低折扣：%1").arg(sysParams.cs_zdzk));
         if (!cells.refusal.isEmpty())

@@ -108,7 +108,7 @@ TEST_F(SalesImport, ARateIsTakenOnlyWhereTheWindowShowsIt)
         QString note;
         double amount;   // of the line it becomes; -1: none
     } cases[] = {
-        {"0", 0.8, "未启用折扣功能，折扣只能为1（当前为0.8）", -1},
+        {"0", 0.8, "未启用折扣功能，折扣只能为1", -1},
         {"0", 1, "可顺利导入", 27},
         {"0", QVariant(), "可顺利导入", 27},
         {"0", "1.00", "可顺利导入", 27},
@@ -121,6 +121,10 @@ TEST_F(SalesImport, ARateIsTakenOnlyWhereTheWindowShowsIt)
         TF_Spxs_Import* d = wizard();
         ASSERT_TRUE(d->readFile(workbook({{"G001", "螺丝刀", 9, c.rate, 3, ""}})));
         EXPECT_EQ(accountDb().query("select ts_note from jxc_tempspxf").rows.value(0).value(0).toString(), c.note);
+        if (c.amount < 0) {
+            d->btnNext3Click();
+            salesShot(d, "spxs_import_rate");
+        }
         d->btnImportClick();
         const db::Result lines =
             accountDb().query("select ls_zje from jxc_lsxssp where gl_djh=:n", db::Params::of({{"n", w->jsn->text()}}));
