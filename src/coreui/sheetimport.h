@@ -164,7 +164,7 @@ struct SheetImportText {
     int width = 720;
     QString guide;          // the first page: how to fill the template
     QString legend;         // the second page: what the verdict column shows
-    QString templateFile;   // under the program folder, opened by the link (templatePath)
+    QString templateFile;   // under the program folder, opened by the link (openImportTemplate)
     QString openTitle;      // the file dialog's title
 };
 

@@ -75,6 +75,15 @@ TEST_F(OfficeFormulas, AFormulaWithoutItsResultIsUnknownNotEmpty)
     EXPECT_TRUE(s.cell(1, 1).isNull());
     EXPECT_TRUE(s.isUncomputed(2, 1));
     EXPECT_EQ(s.cellName(2, 1), "B4");   // named as the workbook numbers it
+
+    // beside a formula with its result, an empty text is what a formula gave
+    const Sheet computed = read(save("g.xls", testxls::XlsWriter::compoundFile(w.workbook(
+                                                  "计算", {{0, 0, QString("数量")}, {0, 1, QString("金额")},
+                                                           {1, 0, testxls::XlsWriter::Computed{6}},
+                                                           {1, 1, testxls::XlsWriter::Uncomputed{}}}))));
+    EXPECT_EQ(computed.cell(1, 0), QVariant(6.0));
+    EXPECT_FALSE(computed.isUncomputed(1, 1));
+    EXPECT_TRUE(computed.cell(1, 1).isNull());
 }
 
 // 备注 over two merged cells: a note typed under either is read under the

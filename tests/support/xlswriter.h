@@ -15,9 +15,14 @@
 namespace testxls {
 class XlsWriter {
 public:
-    // A formula cell whose result was never computed.
+    // A formula cell whose result is left an empty text: never computed,
+    // or a formula giving "" in a book whose other formulas have results.
     struct Uncomputed {};
-    using Value = std::variant<QString, double, int, Uncomputed>;
+    // A formula cell with its computed number.
+    struct Computed {
+        double result;
+    };
+    using Value = std::variant<QString, double, int, Uncomputed, Computed>;
     struct Cell {
         int row, column;
         Value value;
@@ -67,7 +72,9 @@ public:
                 sheet += record(0x0203, at + f64(*d));
             else if (auto i = std::get_if<int>(&c.value))
                 sheet += record(0x027E, at + u32(quint32(*i) << 2 | 2));
-            else   // the result left as an empty text; the formula is "=1"
+            else if (auto f = std::get_if<Computed>(&c.value))   // the formula is "=1"
+                sheet += record(0x0006, at + f64(f->result) + u16(0) + u32(0) + u16(3) + QByteArray(1, 0x1E) + u16(1));
+            else
                 sheet += record(0x0006, at + u32(3) + u32(0xFFFF0000) + u16(0) + u32(0) + u16(3) + QByteArray(1, 0x1E)
                                             + u16(1));
         }

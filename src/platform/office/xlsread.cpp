@@ -275,6 +275,11 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
     CellSink sink(g, builder);
     bool first = true;
     int pendingRow = -1, pendingCol = -1;   // a formula whose text result follows
+    // Formulas whose result is an empty text: a spreadsheet program leaves
+    // that for a formula giving "", a program that does not compute for
+    // every formula. Unknown unless some formula of the sheet has a result.
+    QVector<std::pair<quint16, quint16>> emptyResults;
+    bool computed = false;
     while (s.next()) {
         const QByteArrayView b = s.body();
         const quint16 type = s.type();
@@ -284,8 +289,13 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
         }
         first = false;
         const quint16 row = u16At(b, 0), col = u16At(b, 2), xf = u16At(b, 4);
+        if (type == kFormula && b.size() >= 14)
+            computed = computed || u16At(b, 12) != 0xFFFF || quint8(b[6]) != 3;
         switch (type) {
         case kEof:
+            if (!computed)
+                for (const auto& [r, c] : emptyResults)
+                    sink.uncomputed(r, c);
             return true;
         case kNumber:
             sink.number(row, col, xf, f64At(b, 6));
@@ -329,8 +339,8 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
                 case 1:
                     sink.boolean(row, col, b[8] != 0);
                     break;
-                case 3:   // an empty text: what programs that do not compute leave
-                    sink.uncomputed(row, col);
+                case 3:
+                    emptyResults.push_back({row, col});
                     break;
                 default:   // an error: no value
                     break;
