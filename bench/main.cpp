@@ -1,10 +1,13 @@
 // Benchmark of the document engine on a synthetic book of real size.
 //
-// Builds a book (by default 50,000 goods, 20 warehouses, 1,000,000 stock
-// ledger rows), then times, in the same run, each engine operation next to
-// raw SQLite statements that write the same rows (prepared once, rows found
-// by primary key, one transaction), and prints the ratio. It passes or
-// fails nothing: the figures depend on the machine, the ratios much less.
+// Builds a book shaped like a business (by default 50,000 goods, 20
+// warehouses, 1,000,000 stock ledger rows in documents of 1 to 30 lines on
+// every working day of three years), then times, in the same run, each
+// engine operation next to plain SQLite doing the same work in its best
+// form (prepared once, rows found by key, one transaction, a row written
+// only where the engine writes it), and prints the median of --reps runs
+// (at least 5 by default), its spread and the ratio. It passes or fails
+// nothing: the figures depend on the machine, the ratios much less.
 //
 //   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--build-only] [--profile]
 //
@@ -18,6 +21,7 @@
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "core/posting.h"
+#include "core/rounding.h"
 #include "core/schema.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
@@ -29,7 +33,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QDate>
 #include <QHash>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cmath>
@@ -46,7 +52,7 @@ struct Options {
     int warehouses = 20;
     int rows = 1000000;
     int lines = 100;
-    int reps = 3;
+    int reps = 5;
     QString keep;
     bool profile = false;
     bool buildOnly = false;
@@ -143,10 +149,16 @@ qint64 timed(const std::function<void()>& f)
     return ns;
 }
 
-void report(const char* what, double engineMs, double baseMs, const char* goal)
+// The medians of the runs, their ratio and the spread of each side
+// (fastest to slowest run).
+void report(const char* what, const std::vector<double>& engine, const std::vector<double>& base, const char* goal)
 {
-    std::printf("  %-44s engine %10.1f ms   raw %9.1f ms   ratio %6.2fx   %s\n", what, engineMs, baseMs,
-                baseMs > 0 ? engineMs / baseMs : 0.0, goal);
+    const double e = median(engine), b = median(base);
+    const auto [emin, emax] = std::minmax_element(engine.begin(), engine.end());
+    const auto [bmin, bmax] = std::minmax_element(base.begin(), base.end());
+    std::printf("  %-44s engine %10.1f ms   raw %9.1f ms   ratio %6.2fx   %s   (%zu runs, engine %.1f-%.1f, "
+                "raw %.1f-%.1f ms)\n",
+                what, e, b, b > 0 ? e / b : 0.0, goal, engine.size(), *emin, *emax, *bmin, *bmax);
     std::fflush(stdout);
 }
 
@@ -194,8 +206,87 @@ void printProfile()
 }
 
 // ---------------------------------------------------------------------------
-// The synthetic book. Every goods lies in two warehouses with rows/(2*goods)
-// ledger rows each, receipts and sales spread over 2025.
+// The synthetic book, shaped like a business: documents of 1 to 30 lines
+// (most under 10) on every working day (Monday to Saturday) of 2023 to 2025
+// in every warehouse: receipts and sales, returns both ways, transfers
+// between a goods' two warehouses and production. Every goods lies in two
+// warehouses. The ledger is written in date order with the running figures
+// the engine's walk gives, so a re-walk of a sound book changes nothing.
+
+// Figures of one goods in one warehouse as the walk carries them.
+struct Pair {
+    double q = 0, c = 0, a = 0, g = 0, sold = 0;
+    bool seen = false;
+};
+
+// The engine's rule for one row (stockledger's walk): incoming kinds add
+// the quantity, outgoing kinds take it, cost-bearing kinds re-average.
+bool incoming(const char* f)
+{
+    static const char* const in[] = {"cj", "ct", "sc", "st", "db", "pd", "bs", "by", "qc",
+                                     "cf", "kb", "jg", "pl", "bf", "wp", "ws", "wt"};
+    return std::any_of(std::begin(in), std::end(in), [&](const char* k) { return qstrcmp(k, f) == 0; });
+}
+bool outgoing(const char* f)
+{
+    static const char* const out[] = {"xs", "xt", "ly", "lt", "dh"};
+    return std::any_of(std::begin(out), std::end(out), [&](const char* k) { return qstrcmp(k, f) == 0; });
+}
+bool costBearing(const char* f, double s)
+{
+    static const char* const cost[] = {"cj", "ct", "jg", "sc", "st", "qc", "pd"};
+    return std::any_of(std::begin(cost), std::end(cost), [&](const char* k) { return qstrcmp(k, f) == 0; }) ||
+           (qstrcmp(f, "db") == 0 && s > 0);
+}
+
+struct Figures {
+    double sqsl, sqje, c, q, a;
+};
+
+Figures walkRow(Pair& p, const char* flag, double s, double z, double d)
+{
+    const double sqsl = p.q, sqje = p.a;
+    if (incoming(flag)) {
+        p.g = ((s > 0 && p.q < 0) || (s < 0 && p.q > 0)) ? std::fabs(p.q) + std::fabs(s) : p.q + s;
+        p.q += s;
+    } else if (outgoing(flag)) {
+        p.q -= s;
+    }
+    if (costBearing(flag, s)) {
+        if (p.q != 0 && p.g != 0) {
+            p.q = roundTo(p.q, qtyDecimals);
+            if (p.q != 0)
+                p.c = std::fabs((z + p.a) / p.q);
+        }
+        if (p.q == 0 && p.g != 0)
+            p.c = d;
+    }
+    p.c = roundTo(p.c, amountDecimals);
+    p.q = roundTo(p.q, qtyDecimals);
+    p.a = p.q == 0 ? 0 : roundTo(roundTo(p.c * p.q, totalDecimals()), amountDecimals);
+    return {sqsl, sqje, p.c, p.q, p.a};
+}
+
+// A small fixed generator: the same book every run.
+struct Dice {
+    quint64 s = 88172645463325252ull;
+    int operator()(int n)
+    {
+        s ^= s << 13;
+        s ^= s >> 7;
+        s ^= s << 17;
+        return int(s % quint64(n));
+    }
+};
+
+constexpr int kSuppliers = 300;
+constexpr int kSalesmen = 6;
+int customersOf(const Options& o) { return std::clamp(o.rows / 300, 50, 3000); }
+double priceOf(int g) { return 5 + (g % 97) * 0.37; }
+QByteArray partyCode(int i) { return QByteArray::number(100001 + i); }
+
+// Lines of a document: 1 to 9 four times in five, else up to 30.
+int linesOfDoc(Dice& dice) { return dice(5) < 4 ? 1 + dice(9) : 10 + dice(21); }
 
 std::vector<qint64> g_firstIds;   // the earliest ledger row of every pair
 
@@ -207,157 +298,223 @@ void buildBook(const Options& o)
         for (int w = 1; w < o.warehouses; ++w)
             wh.b(1, whCode(w)).b(2, whName(w)).exec();
     }
-    const int perPair = std::max(1, o.rows / (2 * o.goods));
-    Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
-               "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
-    Stmt ledger("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,"
-                "gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq,ck_name) "
-                "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,0,'admin','100001','admin',?3,?15)");
-    Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
+    const int W = o.warehouses;
+    std::vector<std::vector<int>> stocked(W);   // the goods of each warehouse
+    for (int g = 0; g < o.goods; ++g) {
+        stocked[g % W].push_back(g);
+        stocked[secondWarehouse(g, W)].push_back(g);
+    }
+    std::vector<QDate> days;
+    for (QDate d(2023, 1, 2); d <= QDate(2025, 12, 31); d = d.addDays(1))
+        if (d.dayOfWeek() != Qt::Sunday)
+            days.push_back(d);
+    std::vector<Pair> pairs(size_t(o.goods) * W);
+    Stmt ins("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,gl_dj,gl_sl,gl_zje,"
+                "gl_sqsl,gl_sqje,gl_kc,gl_pjjj,gl_kczje,gl_lr,a_name,ghs_sn,gl_checker,gl_chkrq,ck_name,gl_zcb) "
+                "values (?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15,'admin',?16,'admin',?3,?17,?18)");
     qint64 nextId = 1;
     int written = 0;
-    for (int g = 0; g < o.goods; ++g) {
-        const QByteArray code = goodsCode(g);
-        const QByteArray name = QByteArray("商品") + code;
-        const double price = 5 + (g % 97) * 0.37;
-        double total = 0;
-        for (int w : {g % o.warehouses, secondWarehouse(g, o.warehouses)}) {
-            const QByteArray ck = whCode(w);
-            double q = 0, a = 0, c = price, sold = 0;
+    QHash<QByteArray, int> numbers;   // the day's last number of each kind
+    Dice dice;
+    const int customers = customersOf(o);
+    auto post = [&](const char* flag, const QByteArray& number, const QByteArray& date, int g, int w, double s,
+                    double dj, const QByteArray& party) {
+        Pair& p = pairs[size_t(g) * W + w];
+        if (!p.seen) {
+            p.seen = true;
+            p.c = priceOf(g);
             g_firstIds.push_back(nextId);
-            for (int k = 0; k < perPair && written < o.rows; ++k, ++written) {
-                const int day = std::min(364, k * 365 / perPair + g % 17);
-                const bool sale = k % 3 == 2;
-                const double s = sale ? 3 : 10;
-                const double dj = sale ? price * 1.3 : price + (k % 5) * 0.1;
-                const double sq = q, sa = a;
-                if (sale) {
-                    q -= s;
-                    sold += s;
-                } else {
-                    q += s;
-                    c = q ? std::round((a + s * dj) / q * 100) / 100 : dj;
-                }
-                a = std::round(q * c * 100) / 100;
-                ledger.b(1, QByteArray(sale ? "xs" : "cj"))
-                    .b(2, QByteArray("SYN") + QByteArray::number(nextId))
-                    .b(3, dateOf(day))
-                    .b(4, code)
-                    .b(5, name)
-                    .b(6, ck)
-                    .b(7, dj)
-                    .b(8, s)
-                    .b(9, std::round(s * dj * 100) / 100)
-                    .b(10, sq)
-                    .b(11, sa)
-                    .b(12, q)
-                    .b(13, c)
-                    .b(14, a)
-                    .b(15, whName(w))
-                    .exec();
-                ++nextId;
-            }
-            stock.b(1, code).b(2, ck).b(3, q).b(4, c).b(5, sold).exec();
-            total += q;
         }
-        goods.b(1, code).b(2, name).b(3, code).b(4, total).b(5, price).b(6, price * 1.3).exec();
+        const double z = roundTo(s * dj, amountDecimals);
+        const bool sale = qstrcmp(flag, "xs") == 0 || qstrcmp(flag, "xt") == 0;
+        const double cost = sale ? roundTo(s * p.c, amountDecimals) : 0;
+        const Figures f = walkRow(p, flag, s, z, dj);
+        if (qstrcmp(flag, "xs") == 0)
+            p.sold += s;
+        const QByteArray code = goodsCode(g);
+        ins.b(1, QByteArray(flag)).b(2, number).b(3, date).b(4, code).b(5, QByteArray("商品") + code)
+            .b(6, whCode(w)).b(7, dj).b(8, s).b(9, z).b(10, f.sqsl).b(11, f.sqje).b(12, f.q).b(13, f.c).b(14, f.a)
+            .b(15, sale ? z - cost : 0.0).b(16, party).b(17, whName(w)).b(18, cost).exec();
+        ++nextId;
+        ++written;
+        return f;
+    };
+    // kinds by share of documents: receipts, sales, returns to suppliers,
+    // returns of customers, transfers, production
+    struct Kind {
+        const char* flag;
+        const char* prefix;
+        int share;
+    };
+    static const Kind kinds[] = {{"cj", "CJ", 22}, {"xs", "XS", 62}, {"ct", "CT", 2},
+                                 {"xt", "XT", 4},  {"db", "DB", 6},  {"sc", "SC", 4}};
+    const int perDay = std::max(1, o.rows / int(days.size()));
+    for (size_t di = 0; di < days.size() && written < o.rows; ++di) {
+        const QByteArray date = days[di].toString(Qt::ISODate).toLatin1();
+        const QByteArray day = days[di].toString(QStringLiteral("yyMMdd")).toLatin1();
+        numbers.clear();
+        const int dayEnd = di + 1 == days.size() ? o.rows : std::min(o.rows, written + perDay);
+        while (written < dayEnd) {
+            int r = dice(100);
+            const Kind* k = kinds;
+            while (r >= k->share)
+                r -= (k++)->share;
+            const int w = dice(W);
+            const std::vector<int>& here = stocked[w];
+            if (here.empty())
+                continue;
+            const QByteArray number =
+                QByteArray(k->prefix) + day + QByteArray::number(10000 + ++numbers[k->prefix]).right(4);
+            const bool buying = k->flag[0] == 'c';
+            const QByteArray party = k->flag[0] == 'd' || k->flag[0] == 's'
+                                         ? QByteArray()
+                                         : partyCode(buying ? dice(kSuppliers) : dice(customers));
+            const int lines = std::min(linesOfDoc(dice), std::max(1, dayEnd - written));
+            QSet<int> used;
+            for (int l = 0; l < lines; ++l) {
+                const int g = here[size_t(dice(int(here.size())))];
+                if (used.contains(g))
+                    continue;
+                used.insert(g);
+                const Pair& p = pairs[size_t(g) * W + w];
+                const double price = priceOf(g);
+                const int other = g % W == w ? secondWarehouse(g, W) : g % W;
+                if (qstrcmp(k->flag, "cj") == 0)
+                    post("cj", number, date, g, w, 5 + dice(46), price + dice(5) * 0.1, party);
+                else if (qstrcmp(k->flag, "sc") == 0)
+                    post("sc", number, date, g, w, 5 + dice(16), price, party);
+                else if (qstrcmp(k->flag, "xt") == 0)
+                    post("xt", number, date, g, w, -(1 + dice(3)), roundTo(price * 1.3, 2), party);
+                else if (p.q >= 1) {
+                    const int most = int(std::min(p.q, 10.0));
+                    const double s = 1 + dice(most);
+                    if (qstrcmp(k->flag, "xs") == 0) {
+                        post("xs", number, date, g, w, s, roundTo(price * 1.3, 2), party);
+                    } else if (qstrcmp(k->flag, "ct") == 0) {
+                        post("ct", number, date, g, w, -s, price, party);
+                    } else {
+                        // a transfer: the row into the other warehouse, then
+                        // the one out of this, both at this one's cost
+                        const double at = p.c;
+                        post("db", number, date, g, other, s, at, {});
+                        post("db", number, date, g, w, -s, at, {});
+                    }
+                }
+            }
+        }
+    }
+    Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
+    Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
+               "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
+    for (int g = 0; g < o.goods; ++g) {
+        double total = 0;
+        for (int w : {g % W, secondWarehouse(g, W)}) {
+            const Pair& p = pairs[size_t(g) * W + w];
+            stock.b(1, goodsCode(g)).b(2, whCode(w)).b(3, p.q).b(4, p.seen ? p.c : priceOf(g)).b(5, p.sold).exec();
+            total += p.q;
+        }
+        const QByteArray code = goodsCode(g);
+        goods.b(1, code).b(2, QByteArray("商品") + code).b(3, code).b(4, total).b(5, priceOf(g))
+            .b(6, priceOf(g) * 1.3).exec();
     }
     run("commit");
     run("analyze");
 }
 
-// A modest share of the rows made approved returns with heads, lines and a
-// balance row each: sale rows returns to suppliers (stock leaves as it
-// did), receipt rows returns of customers (stock comes in as it did), their
-// quantities and amounts negative as a return posts them. Runs inside the
-// completion's transaction, before its receipts and sales are gathered.
-void relabelReturnRows()
+// The book made whole, so the program opens it as it stands: goods in
+// classes with names, units, barcodes and commission rules, suppliers and
+// customers, salesmen and operators, a head and lines for every document of
+// the ledger, and a balance row per document of a party.
+void completeBook(const Options& o)
 {
-    run("update jxc_goodslist set gl_flag='ct',gl_sl=-gl_sl,gl_zje=-gl_zje where gl_flag='xs' and id%97=0");
-    run("update jxc_goodslist set gl_flag='xt',gl_sl=-gl_sl,gl_zje=-gl_zje where gl_flag='cj' and id%97=1");
-}
-
-void completeReturns(const Options& o)
-{
-    const QByteArray R = QByteArray::number(std::max(1, o.rows / 4200)), S = "50";
-    for (const char* kind : {"ct", "xt"})
-        run(QByteArray("update jxc_goodslist set gl_djh=upper('") + kind + "')||printf('%08d',1+id%" + R +
-            "),ghs_sn=printf('%d',100001+(1+id%" + R + ")%" + S + "),gl_zcb=round(gl_sl*gl_pjjj,2),"
-            "gl_lr=round(gl_zje-gl_sl*gl_pjjj,2) where gl_flag='" + kind + "'");
+    run("begin");
+    run("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1001','五金工具','WJGJ',3,1,3)");
+    // commission: none, per piece, on the amount, on the profit
+    run("update jxc_goods set gc_sn=case when id%2=0 then '1000' else '1001' end,gg_name='标准',color_name='',"
+        "g_sptm='69'||substr(g_sn,2),g_jy=0,g_tclb=id%4,g_tc=case id%4 when 1 then 0.5 else 1+id%5 end,"
+        "ghs_sn=printf('%d',100001+id%" + QByteArray::number(kSuppliers) + ")");
+    {
+        // the new book's own supplier and customer (100001) trade too
+        Stmt ghs("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_default,ghs_lwje) values (?1,?2,?3,0,?4,0)");
+        for (int i = 1; i < kSuppliers; ++i)
+            ghs.b(1, partyCode(i)).b(2, QByteArray("供货商") + QByteArray::number(i)).b(3, QByteArray("GHS") + QByteArray::number(i))
+                .b(4, 0).exec();
+        Stmt kh("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_default,kh_lwje) values (?1,?2,?3,0,?4,0)");
+        for (int i = 1; i < customersOf(o); ++i)
+            kh.b(1, partyCode(i)).b(2, QByteArray("客户") + QByteArray::number(i)).b(3, QByteArray("KH") + QByteArray::number(i))
+                .b(4, 0).exec();
+        Stmt user("insert into jxc_user (u_sn,u_name,u_jm,ck_sn,ck_name,u_tctxt,u_cg,u_xs,u_kc,u_tc,u_cgpl,u_xspl,"
+                  "u_jy,u_tcfs,u_zdlr,u_duty,u_tele,u_address) values (?1,?2,?3,'-1','所有仓库','按销售额提成',-1,-1,"
+                  "-1,?4,0,0,0,0,0,'业务员','','')");
+        for (int i = 1; i < kSalesmen; ++i)
+            user.b(1, partyCode(i)).b(2, QByteArray("业务员") + QByteArray::number(i))
+                .b(3, QByteArray("YWY") + QByteArray::number(i)).b(4, double(i)).exec();
+    }
+    run("update jxc_user set u_jy=0,u_cg=-1,u_xs=-1");
+    // every document's salesman and operator, by its number
+    const QByteArray spread = "abs(substr(gl_djh,3,6)*7+substr(gl_djh,9))";
+    const QByteArray salesman = "printf('%d',100001+" + spread + "%" + QByteArray::number(kSalesmen) + ")";
+    const QByteArray op = "case " + spread + "%3 when 0 then 'admin' when 1 then '收银员' else '仓管员' end";
+    const QByteArray head = "min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2)";
+    run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,j_hkje,u_sn,a_name,j_status,j_checker,"
+        "j_chkrq,j_note,gl_djh2,j_th) select gl_djh," + head + ",0,0,0," + salesman + "," + op +
+        ",1,'admin',min(gl_kdrq),'','',0 from jxc_goodslist where gl_flag='cj' group by gl_djh");
+    run("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,g_sn,"
+        "'admin','' from jxc_goodslist where gl_flag='cj' order by id");
+    run("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,ls_status,ls_checker,ls_chkrq,"
+        "ls_jsfs,a_name,gl_djh2,ls_yhje,ls_hkje,ls_th) select gl_djh," + head + ",0," + salesman + ",'',1,'admin',"
+        "min(gl_kdrq),2," + op + ",'',0,0,0 from jxc_goodslist where gl_flag='xs' group by gl_djh");
+    run("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,ls_zhje,t_ph,t_zp) "
+        "select gl_djh,g_sn,gl_dj,gl_sl,gl_zje,round(gl_zcb/gl_sl,2),gl_zcb,'admin',1,gl_zje,'','' from "
+        "jxc_goodslist where gl_flag='xs' order by id");
     run("insert into jxc_thd (gl_djh,ghs_sn,ck_sn,th_thrq,th_yfje,th_sfje,th_hkje,u_sn,th_note,th_status,th_checker,"
-        "th_chkrq,th_jsfs,a_name,th_qk) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,0,"
-        "(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin',0 from jxc_goodslist where "
-        "gl_flag='ct' group by gl_djh");
+        "th_chkrq,th_jsfs,a_name,th_qk) select gl_djh," + head + ",0,0," + salesman + ",'',1,'admin',min(gl_kdrq),2," +
+        op + ",0 from jxc_goodslist where gl_flag='ct' group by gl_djh");
     run("insert into jxc_thsp (gl_djh,g_sn,th_dj,th_sl,th_zje,a_name,t_ph) select gl_djh,g_sn,gl_dj,-gl_sl,-gl_zje,"
         "'admin','' from jxc_goodslist where gl_flag='ct' order by id");
     run("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_hkje,u_sn,th_note,th_status,th_checker,"
-        "th_chkrq,th_jsfs,a_name,th_qk,th_lr) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),"
-        "0,0,(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin',0,round(sum(gl_lr),2) from "
-        "jxc_goodslist where gl_flag='xt' group by gl_djh");
+        "th_chkrq,th_jsfs,a_name,th_qk,th_lr) select gl_djh," + head + ",0,0," + salesman + ",'',1,'admin',"
+        "min(gl_kdrq),2," + op + ",0,round(sum(gl_lr),2) from jxc_goodslist where gl_flag='xt' group by gl_djh");
     run("insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,th_dzl,th_zhje,t_ph) select "
-        "gl_djh,g_sn,gl_dj,-gl_sl,-gl_zje,gl_pjjj,-gl_zcb,'admin',1,-gl_zje,'' from jxc_goodslist where gl_flag='xt' "
-        "order by id");
-    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
-        "k_note,k_flag,k_rq,gl_djh) select ghs_sn,'admin',u_sn,'',0,0,0,0,th_yfje,'ghs','CT','采购退货单','',1,th_thrq,"
-        "gl_djh from jxc_thd order by th_thrq,gl_djh");
-    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
-        "k_note,k_flag,k_rq,gl_djh) select kh_sn,'admin',u_sn,'',0,0,0,0,th_yfje,'kh','XT','顾客退货单','',1,th_xsrq,"
-        "gl_djh from jxc_xsthd order by th_xsrq,gl_djh");
-}
-
-// The book made whole, so the program opens it as it stands: goods in
-// classes with names, units and barcodes, suppliers and customers, the
-// receipt and sale rows of the ledger grouped into approved receipts and
-// sales (and a few into returns) with heads and lines, and a balance row per
-// document.
-void completeBook(const Options& o)
-{
-    const int receipts = std::max(1, o.rows / 420);
-    const int suppliers = 50;
-    const QByteArray D = QByteArray::number(receipts), S = QByteArray::number(suppliers);
-    run("begin");
-    run("insert into jxc_goodsclass (gc_sn,gc_name,gc_jm,gc_key,gc_pid,gc_cid) values ('1001','五金工具','WJGJ',3,1,3)");
-    run("update jxc_goods set gc_sn=case when id%2=0 then '1000' else '1001' end,gg_name='标准',color_name='',"
-        "g_sptm='69'||substr(g_sn,2),g_jy=0");
-    {
-        Stmt ghs("insert into jxc_ghsxx (ghs_sn,ghs_name,ghs_jm,ghs_forbid,ghs_default,ghs_lwje) values (?1,?2,?3,0,?4,0)");
-        for (int i = 0; i < suppliers; ++i)
-            ghs.b(1, QByteArray::number(100001 + i)).b(2, QByteArray("供货商") + QByteArray::number(i + 1))
-                .b(3, QByteArray("GHS") + QByteArray::number(i + 1)).b(4, i == 0 ? -1 : 0).exec();
-        Stmt kh("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_default,kh_lwje) values (?1,?2,?3,0,?4,0)");
-        for (int i = 0; i < suppliers; ++i)
-            kh.b(1, QByteArray::number(100001 + i)).b(2, QByteArray("客户") + QByteArray::number(i + 1))
-                .b(3, QByteArray("KH") + QByteArray::number(i + 1)).b(4, i == 0 ? -1 : 0).exec();
-    }
-    run("update jxc_user set u_jy=0,u_cg=-1,u_xs=-1");
-    relabelReturnRows();
-    run(QByteArray("update jxc_goodslist set gl_djh='CJ'||printf('%08d',1+id%" + D + "),ghs_sn=printf('%d',100001+(1+id%" + D +
-                   ")%" + S + ") where gl_flag='cj'").constData());
-    run(QByteArray("update jxc_goodslist set gl_djh='XS'||printf('%08d',1+id%" + D + ") where gl_flag='xs'").constData());
-    run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,j_yhje,j_hkje,u_sn,a_name,j_status,j_checker,"
-        "j_chkrq,j_note,gl_djh2,j_th) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,0,0,"
-        "(select min(u_sn) from jxc_user),'admin',1,'admin',min(gl_kdrq),'','',0 from jxc_goodslist where "
-        "gl_flag='cj' group by gl_djh");
-    run("insert into jxc_jhsp (gl_djh,jh_dj,jh_sl,jh_zje,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,g_sn,'admin','' "
-        "from jxc_goodslist where gl_flag='cj' order by id");
-    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
-        "k_note,k_flag,k_rq,gl_djh) select ghs_sn,'admin',u_sn,'',0,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
-        "gl_djh from jxc_jhd order by j_jhrq,gl_djh");
-    // the sale rows grouped into approved sales of the customers, with
-    // their cost and profit, and a balance row per sale
-    run(QByteArray("update jxc_goodslist set ghs_sn=printf('%d',100001+(1+id%" + D + ")%" + S +
-                   "),gl_zcb=round(gl_sl*gl_pjjj,2),gl_lr=round(gl_zje-gl_sl*gl_pjjj,2) where gl_flag='xs'").constData());
-    run("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,ls_status,ls_checker,ls_chkrq,"
-        "ls_jsfs,a_name,gl_djh2,ls_yhje,ls_hkje,ls_th) select gl_djh,min(ghs_sn),min(ck_sn),min(gl_kdrq),"
-        "round(sum(gl_zje),2),0,(select min(u_sn) from jxc_user),'',1,'admin',min(gl_kdrq),2,'admin','',0,0,0 "
-        "from jxc_goodslist where gl_flag='xs' group by gl_djh");
-    run("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,ls_zhje,t_ph,t_zp) "
-        "select gl_djh,g_sn,gl_dj,gl_sl,gl_zje,gl_pjjj,gl_zcb,'admin',1,gl_zje,'','' from jxc_goodslist "
-        "where gl_flag='xs' order by id");
-    run("insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,k_type,k_djlx,k_djtxt,"
-        "k_note,k_flag,k_rq,gl_djh) select kh_sn,'admin',u_sn,'',0,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
-        "gl_djh from jxc_lsxsd order by ls_xsrq,gl_djh");
-    completeReturns(o);
+        "gl_djh,g_sn,gl_dj,-gl_sl,-gl_zje,round(gl_zcb/gl_sl,2),-gl_zcb,'admin',1,-gl_zje,'' from jxc_goodslist "
+        "where gl_flag='xt' order by id");
+    // transfers: the rows into the receiving warehouse are the lines
+    run("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,db_checker,db_chkrq,u_sn,db_note,a_name) select "
+        "gl_djh,min(case when gl_sl<0 then ck_sn end),min(case when gl_sl>0 then ck_sn end),min(gl_kdrq),1,'admin',"
+        "min(gl_kdrq)," + salesman + ",''," + op + " from jxc_goodslist where gl_flag='db' group by gl_djh");
+    run("insert into jxc_dbsp (gl_djh,g_sn,db_sl,db_dj,db_sj,db_zje,a_name,t_ph) select l.gl_djh,l.g_sn,l.gl_sl,"
+        "l.gl_dj,g.g_sj,l.gl_zje,'admin','' from jxc_goodslist l join jxc_goods g on g.g_sn=l.g_sn where "
+        "l.gl_flag='db' and l.gl_sl>0 order by l.id");
+    run("insert into jxc_scrkd (gl_djh,ghs_sn,de_sn,ck_sn,sc_rq,sc_yfje,sc_sfje,sc_status,sc_checker,sc_chkrq,sc_flag,"
+        "u_sn,sc_note,a_name,sc_sn2,sc_yhje) select gl_djh,'','100002',min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,1,"
+        "'admin',min(gl_kdrq),0," + salesman + ",''," + op + ",'',0 from jxc_goodslist where gl_flag='sc' "
+        "group by gl_djh");
+    run("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,sc_flag,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,"
+        "0,g_sn,'admin','' from jxc_goodslist where gl_flag='sc' order by id");
+    // the ledger rows name what a posting names: the party (or the kind's
+    // own text), the salesman, the goods' unit and code
+    run("create temp table heads as select gl_djh,u_sn,ghs_sn as party,'ghs' as kind from jxc_jhd union all "
+        "select gl_djh,u_sn,kh_sn,'kh' from jxc_lsxsd union all select gl_djh,u_sn,ghs_sn,'ghs' from jxc_thd union all "
+        "select gl_djh,u_sn,kh_sn,'kh' from jxc_xsthd union all select gl_djh,u_sn,null,'db' from jxc_kcdbd union all "
+        "select gl_djh,u_sn,de_sn,'de' from jxc_scrkd");
+    run("create index temp.heads_djh on heads (gl_djh)");
+    run("update jxc_goodslist set u_name=(select u_name from jxc_user u where u.u_sn=h.u_sn),ghs_name=case h.kind "
+        "when 'ghs' then (select ghs_name from jxc_ghsxx where ghs_sn=h.party) when 'kh' then (select kh_name from "
+        "jxc_khxx where kh_sn=h.party) when 'de' then (select de_name from jxc_dept where de_sn=h.party) when 'db' "
+        "then case when gl_sl>0 then '调拨入库' else '调拨出库' end end,ghs_sn=coalesce(h.party,''),g_jm=g_sn,"
+        "dw_name='个',gg_name='标准',color_name='',gl_dzl=1,gl_cbj=case when gl_flag in ('xs','xt') then "
+        "round(gl_zcb/gl_sl,2) end from heads h where h.gl_djh=jxc_goodslist.gl_djh");
+    run("drop table heads");
+    const char* balance = "insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
+                          "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) ";
+    run(QByteArray(balance) + "select ghs_sn,a_name,u_sn,'',0,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
+        "gl_djh from jxc_jhd");
+    run(QByteArray(balance) + "select kh_sn,a_name,u_sn,'',0,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
+        "gl_djh from jxc_lsxsd");
+    run(QByteArray(balance) + "select ghs_sn,a_name,u_sn,'',0,0,0,0,th_yfje,'ghs','CT','采购退货单','',1,th_thrq,"
+        "gl_djh from jxc_thd");
+    run(QByteArray(balance) + "select kh_sn,a_name,u_sn,'',0,0,0,0,th_yfje,'kh','XT','顾客退货单','',1,th_xsrq,"
+        "gl_djh from jxc_xsthd");
     // running balances per party, and the parties' own
     run("update jxc_ysyfk set k_ljje=w.bal from (select id,round(sum(k_yfje-k_sfje) over (partition by k_type,k_ghskh "
         "order by k_rq,id rows unbounded preceding),6) as bal from jxc_ysyfk) w where jxc_ysyfk.id=w.id");
@@ -370,63 +527,76 @@ void completeBook(const Options& o)
 }
 
 // ---------------------------------------------------------------------------
-// The raw walk of the whole ledger: one pass in ledger order, running
-// figures carried along, each row rewritten by id (amount: the SQL of a
-// row's amount; the cost starts again with each pair or carries on).
-void rawWalk(const char* amount, bool costPerPair)
+// The raw walk of the whole ledger, doing what the engine's walk does in
+// one plain pass: the rows in ledger order, each pair started from its
+// goods' average, the running figures carried by the same rule, a row
+// rewritten by id only when its figures change, and the stock row's cost
+// set at the end of a pair whose first row's kind sets it.
+// Returns the rows it rewrote.
+int rawWalk()
 {
+    int rewritten = 0;
     run("begin immediate");
-    const QByteArray sql =
-        QByteArray("select id,gl_flag,gl_sl,") + amount + ",g_sn,ck_sn from jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id";
-    Stmt sel(sql.constData());
+    Stmt sel("select id,gl_flag,gl_sl,gl_zje,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje,(gl_sqsl is null or "
+             "gl_sqje is null or gl_pjjj is null or gl_kc is null or gl_kczje is null),g_sn,ck_sn from jxc_goodslist "
+             "order by g_sn,ck_sn,gl_kdrq,id");
+    Stmt goods("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
     Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+    Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
+    static const char* const setsCost[] = {"cj", "ct", "jg", "sc", "st", "qc", "db", "pd"};
     QByteArray pg, pc;
-    double q = 0, a = 0, c = 0;
+    Pair p;
+    bool pairSetsCost = false;
+    auto endPair = [&] {
+        if (pairSetsCost)
+            cost.b(1, p.c).b(2, pc).b(3, pg).exec();
+    };
     while (sel.step()) {
-        const QByteArray g = sel.t(4), ck = sel.t(5);
+        const QByteArray flag = sel.t(1), g = sel.t(11), ck = sel.t(12);
         if (g != pg || ck != pc) {
-            q = a = 0;
-            if (costPerPair)
-                c = 0;
+            if (!pg.isEmpty())
+                endPair();
+            p = Pair{};
+            goods.b(1, g);
+            p.c = goods.step() ? goods.d(0) : 0;
+            goods.reset();
+            pairSetsCost = std::any_of(std::begin(setsCost), std::end(setsCost),
+                                       [&](const char* k) { return flag == k; });
             pg = g;
             pc = ck;
         }
-        const double s = sel.d(2), sq = q, sa = a;
-        if (sel.t(1) == "xs") {
-            q -= s;
-        } else {
-            q += s;
-            if (q)
-                c = std::fabs((sel.d(3) + a) / q);
-        }
-        c = std::round(c * 100) / 100;
-        a = std::round(q * c * 100) / 100;
-        upd.b(1, sq).b(2, sa).b(3, c).b(4, q).b(5, a).b(6, sel.i(0)).exec();
+        const Figures f = walkRow(p, flag.constData(), sel.d(2), sel.d(3), sel.d(4));
+        if (sel.i(10) == 0 && sel.d(5) == f.sqsl && sel.d(6) == f.sqje && sel.d(7) == f.c && sel.d(8) == f.q &&
+            sel.d(9) == f.a)
+            continue;
+        upd.b(1, f.sqsl).b(2, f.sqje).b(3, f.c).b(4, f.q).b(5, f.a).b(6, sel.i(0)).exec();
+        ++rewritten;
     }
+    if (!pg.isEmpty())
+        endPair();
     sel.reset();
     run("commit");
+    return rewritten;
 }
 
 // ---------------------------------------------------------------------------
-// The stock tool's recalculation of the whole ledger next to a raw walk of
-// the same rows (one ordered pass, running figures carried, every row
-// rewritten by id). The rows are spoilt before each side runs, so both
-// write every row: on rows already right the raw updates change no byte,
-// and SQLite writes no page for them.
+// The stock tool's recalculation of the whole ledger next to the raw walk
+// of the same rows. The rows are spoilt before each side runs, so both
+// write every row.
 
-void ledgerRecalculation()
+void ledgerRecalculation(const Options& o)
 {
     std::vector<double> eng, raw;
     int rawPages = 0, engPages = 0;
-    for (int rep = 0; rep < 2; ++rep) {
+    for (int rep = 0; rep < o.reps; ++rep) {
         run("update jxc_goodslist set gl_kc=-1");
-        raw.push_back(ms(timed([] { rawWalk("gl_sl*gl_dj", true); })));
+        raw.push_back(ms(timed([] { rawWalk(); })));
         rawPages = g_pagesWritten;
         run("update jxc_goodslist set gl_kc=-1");
         eng.push_back(ms(timed([] { ledgertools::recalcLedger(QStringLiteral("2000-01-01"), QStringLiteral("-1")); })));
         engPages = g_pagesWritten;
     }
-    report("whole-ledger recalculation (stock tool)", median(eng), median(raw), "(goal: within 1.5x)");
+    report("whole-ledger recalculation (stock tool)", eng, raw, "(goal: within 1.5x)");
     std::printf("  pages written, engine/raw: %d/%d\n", engPages, rawPages);
 
     // How long the window's progress dialog would wait for news: the
@@ -460,19 +630,30 @@ void ledgerRecalculation()
 }
 
 // ---------------------------------------------------------------------------
-// Whole-ledger walk.
+// Whole-ledger walk: every pair walked from its first row, one row in 20
+// spoilt before each side so both rewrite the same rows and skip the rest.
 
-void wholeLedger()
+void wholeLedger(const Options& o)
 {
-    const qint64 raw = timed([] { rawWalk("gl_zje", false); });
-    // Engine: every pair walked from its first row.
-    const qint64 engine = timed([] {
-        db::Transaction t(accountDb());
-        for (qint64 id : g_firstIds)
-            recalcStockFrom(QString::number(id), QStringLiteral("0"));
-        t.commit();
-    });
-    report("re-walk of the whole ledger (recalcStockFrom)", ms(engine), ms(raw), "goal <= 1.1x");
+    // the book as made holds the figures the walk gives
+    std::printf("  rows a walk of the book as made rewrites: %d\n", rawWalk());
+    std::vector<double> eng, raw;
+    int rawPages = 0, engPages = 0;
+    for (int rep = 0; rep < o.reps; ++rep) {
+        run("update jxc_goodslist set gl_kc=-1 where id%20=0");
+        raw.push_back(ms(timed([] { rawWalk(); })));
+        rawPages = g_pagesWritten;
+        run("update jxc_goodslist set gl_kc=-1 where id%20=0");
+        eng.push_back(ms(timed([] {
+            db::Transaction t(accountDb());
+            for (qint64 id : g_firstIds)
+                recalcStockFrom(QString::number(id), QStringLiteral("0"));
+            t.commit();
+        })));
+        engPages = g_pagesWritten;
+    }
+    report("re-walk of the whole ledger (recalcStockFrom)", eng, raw, "goal <= 1.1x");
+    std::printf("  pages written, engine/raw: %d/%d\n", engPages, rawPages);
 }
 
 // ---------------------------------------------------------------------------
@@ -777,10 +958,10 @@ void postings(const Options& o)
         pages[7] = g_pagesWritten;
         profileOff();
     }
-    report("approval of the receipt", median(eA), median(rA), "goal <= 2x");
-    report("un-approval of the receipt", median(eU), median(rU), "goal <= 2x");
-    report("back-dated approval", median(eBA), median(rBA), "goal <= 2x");
-    report("back-dated un-approval", median(eBU), median(rBU), "goal <= 2x");
+    report("approval of the receipt", eA, rA, "goal <= 1.2x");
+    report("un-approval of the receipt", eU, rU, "goal <= 1.2x");
+    report("back-dated approval", eBA, rBA, "goal <= 1.2x");
+    report("back-dated un-approval", eBU, rBU, "goal <= 1.2x");
     std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
                 pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
     printProfile();
@@ -805,20 +986,16 @@ void longBalanceChain(const Options& o)
     }
     run("update jxc_ghsxx set ghs_lwje=1000000 where ghs_sn='900001'");
     run("commit");
-    std::vector<qint64> ids;
-    {
-        Stmt sel("select id from jxc_ysyfk where k_ghskh='900001' and k_type='ghs' order by k_rq,id");
-        while (sel.step())
-            ids.push_back(sel.i(0));
-    }
     Doc d{"CJ25010210001", "2025-01-02", pickGoods(o)};
     d.goods.resize(std::min<size_t>(d.goods.size(), 10));
     storeDoc(d, "900001");
     const std::vector<qint64> walked = rowsFrom(d);
+    // every later balance of the supplier moved in one statement, as the
+    // engine moves them
     auto shift = [&](double amount) {
-        Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where id=?2");
-        for (qint64 id : ids)
-            upd.b(1, amount).b(2, id).exec();
+        Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where k_type='ghs' and k_ghskh='900001' and k_rq>=?2 and "
+                 "gl_djh<>?3");
+        upd.b(1, amount).b(2, d.date).b(3, d.number).exec();
     };
     std::vector<double> eA, rA, eU, rU;
     for (int rep = 0; rep < o.reps; ++rep) {
@@ -834,8 +1011,8 @@ void longBalanceChain(const Options& o)
     std::printf("  supplier with %d later balance rows, receipt of %zu lines back-dated before them "
                 "(newest balance after: %.2f)\n",
                 kLater, d.goods.size(), last);
-    report("  its back-dated approval", median(eA), median(rA), "goal <= 2x");
-    report("  its back-dated un-approval", median(eU), median(rU), "goal <= 2x");
+    report("  its back-dated approval", eA, rA, "goal <= 1.2x");
+    report("  its back-dated un-approval", eU, rU, "goal <= 1.2x");
 }
 
 Options parse(const QStringList& args)
@@ -927,8 +1104,8 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    wholeLedger();
-    ledgerRecalculation();
+    wholeLedger(o);
+    ledgerRecalculation(o);
     postings(o);
     longBalanceChain(o);
 

@@ -4,8 +4,8 @@
 //
 //   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP]
 //
-// The book is made by jxc_bench --build-only --keep DIR (beside this
-// program) unless DIR holds one already. One line per step:
+// The book, shaped like a business, is made by jxc_bench --build-only
+// --keep DIR (beside this program) unless DIR holds one already. One line per step:
 //   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
 // and a last line PEAK rss_mb=<peak>. It passes or fails nothing. A query
 // step shows the first screenful (its sqlite_ms: the first screenful and
@@ -64,6 +64,7 @@
 #include <cstring>
 #include <sqlite3.h>
 #include <functional>
+#include <tuple>
 #include <utility>
 #include <unistd.h>
 
@@ -161,10 +162,14 @@ void step(const char* name, const std::function<void()>& work, const std::functi
     printStep(name, ms, raw, rssMb("VmRSS:"));
 }
 
+// The periods the report steps ask for: a month and the whole last year
+// of the book (2023 to 2025, every working day).
+const QDate kMonthFrom(2025, 6, 1), kMonthTo(2025, 6, 30), kYearFrom(2025, 1, 1), kYearTo(2025, 12, 31);
+
 // A statistics window on the list frame ("<class without TF_>_..."):
-// opened, a period searched, closed. Its footer's totals are a step of
-// their own (queryStep) or part of the search's step.
-void statWindowSteps(const char* cls, const QDate& from, const QDate& to, bool totalsApart)
+// opened, a month and then the year searched (each with its footer's
+// totals as a step of its own), closed.
+void statWindowSteps(const char* cls)
 {
     auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
     const QByteArray name = QByteArray(cls).mid(3).toLower();
@@ -172,28 +177,25 @@ void statWindowSteps(const char* cls, const QDate& from, const QDate& to, bool t
         w->FormActivate();
         w->show();
     }, [&] { return sqliteMs(w->panel->result(), true); });
-    const auto search = [&] {
-        w->panel->tdate1->setDate(from);
-        w->panel->tdate2->setDate(to);
-        w->panel->search();
-    };
-    if (totalsApart)
-        queryStep((name + "_month").constData(), search, [&] { return w->panel->result(); });
-    else
-        step((name + "_month").constData(), search, [&] { return sqliteMs(w->panel->result(), true); });
+    for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
+        queryStep((name + period).constData(), [&] {
+            w->panel->tdate1->setDate(from);
+            w->panel->tdate2->setDate(to);
+            w->panel->search();
+        }, [&] { return w->panel->result(); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
     step((name + "_close").constData(), [&] { w->close(); }, nullptr);
 }
 
 // The stock queries and the statistics windows on the list frame: each
-// answers its first screenful (and its footer totals) for one month, the
-// stock query for today and the historical stock for a day.
+// answers its first screenful and its footer totals for a month and a year,
+// the stock query for today and the historical stock for a day.
 void reportWindowSteps()
 {
     registerReportsForms();
     for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"})
-        statWindowSteps(cls, QDate(2025, 6, 1), QDate(2025, 6, 30), false);
+        statWindowSteps(cls);
     auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
     step("stock_query_open", [&] {
         k->FormActivate();
@@ -204,7 +206,7 @@ void reportWindowSteps()
     step("stock_history_today", [&] { k->cxPage->setCurrentIndex(1); },
          [&] { return sqliteMs(k->history->result(), true); });
     step("stock_history_day", [&] {
-        k->history->tdate1->setDate(QDate(2025, 6, 30));
+        k->history->tdate1->setDate(kMonthTo);
         k->history->search();
     }, [&] { return sqliteMs(k->history->result(), true); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
@@ -228,18 +230,18 @@ void reportWindowSteps()
 }
 
 
-// The ledger's analysis windows on the list frame for one month with sales:
+// The ledger's analysis windows on the list frame for a month and a year:
 // the movement detail, the margins of sales and the cost of issues.
 void ledgerWindowSteps()
 {
     registerLedgerReportForms();
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
-        statWindowSteps(cls, QDate(2025, 7, 1), QDate(2025, 7, 31), true);
+        statWindowSteps(cls);
 }
 
-// The salesman detail's documents page for one month with sales (the book
-// sells in a few months only), for everyone and for one salesman (the
-// first listed), with the lines of its first document.
+// The salesman detail's documents page for a month and a year, for
+// everyone and for one salesman (the first listed), its goods summary and
+// ledger lines, and the performance page for the same periods.
 void salesmanDocumentsSteps()
 {
     registerLedgerReportForms();
@@ -249,9 +251,14 @@ void salesmanDocumentsSteps()
         w->FormActivate();
         w->show();
     }, [&] { return sqliteMs(p->result(), true); });
+    queryStep("salesman_documents_year", [&] {
+        p->tdate1->setDate(kYearFrom);
+        p->tdate2->setDate(kYearTo);
+        p->search();
+    }, [&] { return p->result(); });
     queryStep("salesman_documents_month", [&] {
-        p->tdate1->setDate(QDate(2025, 7, 1));
-        p->tdate2->setDate(QDate(2025, 7, 31));
+        p->tdate1->setDate(kMonthFrom);
+        p->tdate2->setDate(kMonthTo);
         p->search();
     }, [&] { return p->result(); });
     queryStep("salesman_documents_one", [&] {
@@ -273,19 +280,70 @@ void salesmanDocumentsSteps()
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
     // the performance page, first shown, then for the same month
     queryStep("salesman_performance_show", [&] { w->cxPage->setCurrentIndex(1); }, [&] { return w->panel->result(); });
-    queryStep("salesman_performance_month", [&] {
-        w->panel->tdate1->setDate(QDate(2025, 7, 1));
-        w->panel->tdate2->setDate(QDate(2025, 7, 31));
-        w->panel->search();
-    }, [&] { return w->panel->result(); });
+    for (const auto& [name, from, to] : {std::tuple{"salesman_performance_month", kMonthFrom, kMonthTo},
+                                         std::tuple{"salesman_performance_year", kYearFrom, kYearTo}})
+        queryStep(name, [&] {
+            w->panel->tdate1->setDate(from);
+            w->panel->tdate2->setDate(to);
+            w->panel->search();
+        }, [&] { return w->panel->result(); });
     step("salesman_documents_close", [&] { w->close(); }, nullptr);
 }
 
-// The movement summary window for one month (the operator's work rows
-// refilled and the list's first screenful, then its totals) next to SQLite
-// filling the rows in one statement: each goods' receipts and issues of
-// the period and the balances of its warehouses, the last row before the
-// period and the last up to its end found down the goods/warehouse index.
+// Plain SQLite filling the movement summary's work rows for a period in
+// one statement: each goods' receipts and issues of the period and the
+// balances of its warehouses, the last row before the period and the last
+// up to its end found down the goods/warehouse index.
+double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
+{
+    const char* in = "case when a.gl_flag in ('cj','lt','sc','jg','ws','by') or (a.gl_flag in ('db','cf','kb') and "
+                     "a.gl_sl>0) then abs(a.gl_sl) when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) then "
+                     "abs(a.gl_sl) when a.gl_flag in ('pd','qc') then coalesce(a.gl_sl,0) else 0 end";
+    const char* out = "case when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') or (a.gl_flag in "
+                      "('db','cf','kb') and a.gl_sl<0) or (a.gl_flag='xs' and a.gl_sl>0) then abs(a.gl_sl) "
+                      "else 0 end";
+    auto last = [](const char* cmp) {
+        return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and "
+                              "x.gl_kdrq%1 order by x.gl_kdrq desc,x.id desc limit 1)")
+            .arg(QLatin1String(cmp));
+    };
+    const QString sql =
+        QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
+                       "hz_glkczje,a_name) with m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),"
+                       "total(case when (%1)<>0 then abs(a.gl_zje) else 0 end),total(%2),"
+                       "total(case when (%2)<>0 then abs(a.gl_zje) else 0 end) from jxc_goodslist a where "
+                       "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 group by a.g_sn),w(g_sn,ck_sn) as (select g_sn,ck_sn "
+                       "from jxc_goodslist where g_sn in (select g_sn from m where g_sn<>'00000000') and ck_sn "
+                       "is not null group by g_sn,ck_sn),b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,"
+                       "coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),l.gl_kc,l.gl_kczje from w join jxc_goodslist "
+                       "l on l.id=%3 left join jxc_goodslist o on o.id=case when l.gl_kdrq<:d1 then l.id else "
+                       "%4 end) select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
+                       "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,rksl,"
+                       "rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,kczje,0,0,0,0,"
+                       "glkc,glkczje from b) group by g_sn")
+            .arg(QLatin1String(in), QLatin1String(out), last("<=:d2"), last("<:d1"));
+    const QByteArray d1 = from.toString(Qt::ISODate).toLatin1();
+    const QByteArray d2 = to.toString(Qt::ISODate).toLatin1() + " 23:59:59";
+    sqlite3* h = accountDb().handle();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
+    sqlite3_exec(h, "delete from jxc_jxchz where a_name='admin'", nullptr, nullptr, nullptr);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d1"), d1.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d2"), d2.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":op"), "admin", -1, SQLITE_STATIC);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(q);
+    sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The movement summary window for a month and for the year (the
+// operator's work rows refilled and the list's first screenful, then its
+// totals) next to SQLite filling the rows in one statement.
 void movementSummarySteps()
 {
     registerLedgerReportForms();
@@ -294,53 +352,13 @@ void movementSummarySteps()
         w->FormActivate();
         w->show();
     }, nullptr);
-    queryStep("movement_summary_month", [&] {
-        w->panel->tdate1->setDate(QDate(2025, 6, 1));
-        w->panel->tdate2->setDate(QDate(2025, 6, 30));
-        w->panel->search();
-    }, [&] { return w->panel->result(); }, [&] {
-        const char* in = "case when a.gl_flag in ('cj','lt','sc','jg','ws','by') or (a.gl_flag in ('db','cf','kb') and "
-                         "a.gl_sl>0) then abs(a.gl_sl) when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) then "
-                         "abs(a.gl_sl) when a.gl_flag in ('pd','qc') then coalesce(a.gl_sl,0) else 0 end";
-        const char* out = "case when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') or (a.gl_flag in "
-                          "('db','cf','kb') and a.gl_sl<0) or (a.gl_flag='xs' and a.gl_sl>0) then abs(a.gl_sl) "
-                          "else 0 end";
-        auto last = [](const char* cmp) {
-            return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and "
-                                  "x.gl_kdrq%1 order by x.gl_kdrq desc,x.id desc limit 1)")
-                .arg(QLatin1String(cmp));
-        };
-        const QString sql =
-            QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
-                           "hz_glkczje,a_name) with m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),"
-                           "total(case when (%1)<>0 then abs(a.gl_zje) else 0 end),total(%2),"
-                           "total(case when (%2)<>0 then abs(a.gl_zje) else 0 end) from jxc_goodslist a where "
-                           "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 group by a.g_sn),w(g_sn,ck_sn) as (select g_sn,ck_sn "
-                           "from jxc_goodslist where g_sn in (select g_sn from m where g_sn<>'00000000') and ck_sn "
-                           "is not null group by g_sn,ck_sn),b(g_sn,kc,kczje,glkc,glkczje) as (select w.g_sn,"
-                           "coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),l.gl_kc,l.gl_kczje from w join jxc_goodslist "
-                           "l on l.id=%3 left join jxc_goodslist o on o.id=case when l.gl_kdrq<:d1 then l.id else "
-                           "%4 end) select g_sn,total(kc),total(kczje),total(rksl),total(rkzje),total(cksl),"
-                           "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,rksl,"
-                           "rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,kczje,0,0,0,0,"
-                           "glkc,glkczje from b) group by g_sn")
-                .arg(QLatin1String(in), QLatin1String(out), last("<=:d2"), last("<:d1"));
-        sqlite3* h = accountDb().handle();
-        QElapsedTimer t;
-        t.start();
-        sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
-        sqlite3_exec(h, "delete from jxc_jxchz where a_name='admin'", nullptr, nullptr, nullptr);
-        sqlite3_stmt* q = nullptr;
-        sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr);
-        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d1"), "2025-06-01", -1, SQLITE_STATIC);
-        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d2"), "2025-06-30 23:59:59", -1, SQLITE_STATIC);
-        sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":op"), "admin", -1, SQLITE_STATIC);
-        while (sqlite3_step(q) == SQLITE_ROW) {
-        }
-        sqlite3_finalize(q);
-        sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
-        return t.nsecsElapsed() / 1e6;
-    });
+    for (const auto& [name, from, to] : {std::tuple{"movement_summary_month", kMonthFrom, kMonthTo},
+                                         std::tuple{"movement_summary_year", kYearFrom, kYearTo}})
+        queryStep(name, [&] {
+            w->panel->tdate1->setDate(from);
+            w->panel->tdate2->setDate(to);
+            w->panel->search();
+        }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_jxchz.png"));
     step("movement_summary_close", [&] { w->close(); }, nullptr);
@@ -486,7 +504,8 @@ void stockWindowSteps()
 }
 
 // The payables statement (应付款管理): opened on this month, then a month
-// of the book's receipts for every supplier, then its summary per supplier.
+// and the year of the book's receipts for every supplier, then the year's
+// summary per supplier.
 void payablesSteps()
 {
     registerFinanceForms();
@@ -495,11 +514,13 @@ void payablesSteps()
         w->FormActivate();
         w->show();
     }, [] { return &F_DataModule->Q_Ysk; });
-    queryStep("payables_month", [&] {
-        w->tdate11->setDate(QDate(2025, 7, 1));
-        w->tdate12->setDate(QDate(2025, 7, 31));
-        w->btnSearch1Click();
-    }, [] { return &F_DataModule->Q_Ysk; });
+    for (const auto& [name, from, to] :
+         {std::tuple{"payables_month", kMonthFrom, kMonthTo}, std::tuple{"payables_year", kYearFrom, kYearTo}})
+        queryStep(name, [&] {
+            w->tdate11->setDate(from);
+            w->tdate12->setDate(to);
+            w->btnSearch1Click();
+        }, [] { return &F_DataModule->Q_Ysk; });
     queryStep("payables_summary", [&] { w->showDetailView(false); }, [] { return &F_DataModule->Q_Yskhz; });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_yfkgl.png"));
