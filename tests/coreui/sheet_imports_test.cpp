@@ -220,6 +220,23 @@ TEST_F(SheetImports, AFormulaWithoutItsResultRefusesTheWholeFile)
     }
 }
 
+// A number cell showing an error value is refused with its row, never read
+// as nothing (a price of 0).
+TEST_F(SheetImports, AnErrorValueIsRefusedNotReadAsNothing)
+{
+    for (const Import& im : imports()) {
+        SCOPED_TRACE(im.name);
+        QVector<QVariant> row = im.row;
+        row[im.numberColumn] = "#DIV/0!";
+        im.run(xlsx("错误.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
+        const QStringList verdict = column(im.verdict);
+        ASSERT_EQ(verdict.size(), 1) << ui->texts().join('\n').toStdString();
+        EXPECT_TRUE(verdict[0].contains("数字")) << verdict[0].toStdString();
+        if (im.quantity.isEmpty())
+            EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+    }
+}
+
 // The titles on the second sheet, notes for the clerk on the first: every
 // import reads the sheet with its titles.
 TEST_F(SheetImports, EveryImportFindsTheSheetWithItsTitles)

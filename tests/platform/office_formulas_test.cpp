@@ -43,6 +43,8 @@ TEST_F(OfficeFormulas, AFormulaWithoutItsResultIsUnknownNotEmpty)
         {"an empty value (generator tools)", "<c r=\"B2\"><f>A2*2</f><v></v></c>", {}, true, {}},
         {"a computed empty text", "<c r=\"B2\" t=\"str\"><f>\"\"</f><v></v></c>", {}, false, {}},
         {"a computed number", "<c r=\"B2\"><f>A2*2</f><v>6</v></c>", {}, false, 6.0},
+        {"an error, as the cell shows it", "<c r=\"B2\" t=\"e\"><f>1/0</f><v>#DIV/0!</v></c>", {}, false,
+         QString("#DIV/0!")},
         {"a 0 in a book to be computed on opening", "<c r=\"B2\"><f>A2*2</f><v>0</v></c>",
          "<calcPr fullCalcOnLoad=\"1\"/>", true, {}},
         {"a number in such a book that is no formula", "<c r=\"B2\"><v>6</v></c>", "<calcPr fullCalcOnLoad=\"1\"/>",

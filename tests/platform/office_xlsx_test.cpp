@@ -199,13 +199,14 @@ TEST_F(OfficeXlsxTest, ReadsSharedRichInlineBooleanErrorAndGappedCells)
     const Sheet s = read(path);
     EXPECT_EQ(s.name, "Sheet1");
     ASSERT_EQ(s.rowCount(), 3);      // rows 2, 3 and 5: the empty row 4 is no record
-    ASSERT_EQ(s.columnCount(), 4);   // columns B to E
-    EXPECT_EQ(s.titles(), QStringList({"编号", "商品名称", "F3", "备注"}));
+    ASSERT_EQ(s.columnCount(), 5);   // columns B to F
+    EXPECT_EQ(s.titles(), QStringList({"编号", "商品名称", "F3", "备注", "F5"}));
     EXPECT_EQ(s.cell(1, 0).toString(), QString("A\rB_x0041_"));
     EXPECT_TRUE(s.cell(1, 1).isNull());
     EXPECT_EQ(s.cell(1, 2).toDouble(), 150.0);
     EXPECT_EQ(s.cell(1, 3).toBool(), true);
     EXPECT_EQ(s.cell(1, 3).typeId(), QMetaType::Bool);
+    EXPECT_EQ(s.cell(1, 4).toString(), "#DIV/0!");   // as the cell shows it, not nothing
     EXPECT_EQ(s.cell(2, 1).toString(), "公式");
     EXPECT_EQ(s.cell(2, 2).toDouble(), 45000.0);
 }

@@ -96,7 +96,8 @@ inline QByteArray columnLetters(int column)
 
 // One <row> (row from 1) of inline texts and numbers; a text starting with
 // "=" is a formula written without its result, as generator tools write
-// it; a null value is no cell.
+// it, one starting with "#" a formula whose result is that error value; a
+// null value is no cell.
 inline QByteArray row(int number, const QVector<QVariant>& cells)
 {
     QByteArray out = "<row r=\"" + QByteArray::number(number) + "\">";
@@ -108,6 +109,8 @@ inline QByteArray row(int number, const QVector<QVariant>& cells)
         const QString text = v.toString().toHtmlEscaped();
         if (v.typeId() == QMetaType::QString && text.startsWith(QLatin1Char('=')))
             out += "<c r=\"" + ref + "\"><f>" + text.mid(1).toUtf8() + "</f><v></v></c>";
+        else if (v.typeId() == QMetaType::QString && text.startsWith(QLatin1Char('#')))
+            out += "<c r=\"" + ref + "\" t=\"e\"><f>1/0</f><v>" + text.toUtf8() + "</v></c>";
         else if (v.typeId() == QMetaType::QString)
             out += "<c r=\"" + ref + "\" t=\"inlineStr\"><is><t>" + text.toUtf8() + "</t></is></c>";
         else

@@ -270,6 +270,21 @@ private:
     SheetBuilder* m_b;
 };
 
+// The text Excel shows for an error value, so that a number column
+// refuses it rather than read it as nothing.
+QString errorText(quint8 code)
+{
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
+    }
+}
+
 bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* reason)
 {
     CellSink sink(g, builder);
@@ -328,6 +343,8 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
         case kBoolErr:
             if (b.size() >= 8 && b[7] == 0)
                 sink.boolean(row, col, b[6] != 0);
+            else if (b.size() >= 8)
+                sink.text(row, col, errorText(quint8(b[6])));
             break;
         case kFormula:
             if (b.size() >= 14 && u16At(b, 12) == 0xFFFF) {
@@ -342,7 +359,10 @@ bool readWorksheet(Stream& s, const Globals& g, SheetBuilder* builder, QString* 
                 case 3:
                     emptyResults.push_back({row, col});
                     break;
-                default:   // an error: no value
+                case 2:   // an error: what the cell shows
+                    sink.text(row, col, errorText(quint8(b[8])));
+                    break;
+                default:
                     break;
                 }
             } else if (b.size() >= 14) {

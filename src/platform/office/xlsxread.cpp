@@ -374,7 +374,9 @@ bool readWorksheet(const QByteArray& xml, const QStringList& shared, const Style
         } else if (type == QLatin1String("b")) {
             cell = value.trimmed() == QLatin1String("1") || value.trimmed().compare(QLatin1String("true"), Qt::CaseInsensitive) == 0;
         } else if (type == QLatin1String("e")) {
-            // "#DIV/0!" and the like: no value to import.
+            // "#DIV/0!" and the like: what the cell shows, so that a number
+            // column refuses it rather than read it as nothing
+            cell = value.trimmed();
         } else {
             bool ok = false;
             const double d = value.toDouble(&ok);
