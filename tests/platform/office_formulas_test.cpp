@@ -127,6 +127,16 @@ TEST_F(OfficeFormulas, ATitleOverMergedCellsReadsWhatIsTypedUnderIt)
         EXPECT_EQ(s.text(3, 3), "丁");
         EXPECT_EQ(s.cellName(2, note), "C4");
     }
+
+    // an area that starts left of the cells with values
+    const QString left = folder() + "/left.xlsx";
+    ASSERT_TRUE(testxlsx::writePackage(
+        left, testxlsx::package({{"Sheet1", testxlsx::rows({{QVariant(), "商品编号", "数量"}, {QVariant(), "G1", 2}}),
+                                  "<mergeCells count=\"1\"><mergeCell ref=\"A1:B1\"/></mergeCells>"}})));
+    const Sheet s = read(left, {"商品编号", "数量"});
+    EXPECT_EQ(s.titles(), QStringList({"商品编号", "数量"}));
+    EXPECT_EQ(s.text(1, 0), "G1");
+    EXPECT_EQ(s.cellName(1, 0), "B2");
 }
 
 }  // namespace

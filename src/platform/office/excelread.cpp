@@ -64,7 +64,7 @@ int titleRow(const Sheet& s, const QStringList& expected)
 void foldMergedTitles(Sheet* s, int titleRow)
 {
     for (const Sheet::Area& a : s->merged) {
-        if (a.top > titleRow || a.bottom < titleRow || a.right <= a.left || a.left >= s->columnCount())
+        if (a.top > titleRow || a.bottom < titleRow || a.right <= a.left || a.left < 0 || a.left >= s->columnCount())
             continue;
         const int right = std::min(a.right, s->columnCount() - 1);
         // a title typed in a covered cell (some programs keep it there)
