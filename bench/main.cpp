@@ -491,6 +491,9 @@ void completeBook(const Options& o)
         "group by gl_djh");
     run("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,sc_flag,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,"
         "0,g_sn,'admin','' from jxc_goodslist where gl_flag='sc' order by id");
+    // most sales are paid at once, half the receipts; the rest stays owed
+    run("update jxc_lsxsd set ls_sfje=ls_yfje where " + spread + "%10<7");
+    run("update jxc_jhd set j_sfje=j_yfje where " + spread + "%2=0");
     // the ledger rows name what a posting names: the party (or the kind's
     // own text), the salesman, the goods' unit and code
     run("create temp table heads as select gl_djh,u_sn,ghs_sn as party,'ghs' as kind from jxc_jhd union all "
@@ -507,9 +510,9 @@ void completeBook(const Options& o)
     run("drop table heads");
     const char* balance = "insert into jxc_ysyfk (k_ghskh,a_name,u_sn,k_fkfs,k_sfje,k_yhje,k_qcje,k_ljje,k_yfje,"
                           "k_type,k_djlx,k_djtxt,k_note,k_flag,k_rq,gl_djh) ";
-    run(QByteArray(balance) + "select ghs_sn,a_name,u_sn,'',0,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
+    run(QByteArray(balance) + "select ghs_sn,a_name,u_sn,'',j_sfje,0,0,0,j_yfje,'ghs','CJ','采购进货单','',1,j_jhrq,"
         "gl_djh from jxc_jhd");
-    run(QByteArray(balance) + "select kh_sn,a_name,u_sn,'',0,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
+    run(QByteArray(balance) + "select kh_sn,a_name,u_sn,'',ls_sfje,0,0,0,ls_yfje,'kh','XS','商品销售单','',1,ls_xsrq,"
         "gl_djh from jxc_lsxsd");
     run(QByteArray(balance) + "select ghs_sn,a_name,u_sn,'',0,0,0,0,th_yfje,'ghs','CT','采购退货单','',1,th_thrq,"
         "gl_djh from jxc_thd");
