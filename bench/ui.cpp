@@ -5,12 +5,15 @@
 //   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP]
 //
 // The book, shaped like a business, is made by jxc_bench --build-only
-// --keep DIR (beside this program) unless DIR holds one already. One line per step:
+// --keep DIR (beside this program) unless DIR holds one already. One line
+// per step:
 //   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
-// and a last line PEAK rss_mb=<peak>. It passes or fails nothing. A query
-// step shows the first screenful (its sqlite_ms: the first screenful and
-// the count); its "_totals" step is the further wait until the footer's
-// count and totals, worked out meanwhile on a second connection, are in.
+// then what SQLite's own memory came to (SQLITE memory_mb=<now>
+// highwater_mb=<most>) and a last line PEAK rss_mb=<peak>. It passes or
+// fails nothing. A query step shows the first screenful (its sqlite_ms:
+// the first screenful and the count); its "_totals" step is the further
+// wait until the footer's count and totals, worked out meanwhile on a
+// second connection, are in.
 // JXC_TRACE=1 in the environment prints the slow statements of each step
 // (their start and end; JXC_TRACE=full: whole).
 
@@ -689,6 +692,10 @@ int main(int argc, char** argv)
         if (only.isEmpty() || only == QLatin1String(name))
             steps();
 
+    // what SQLite itself holds (page caches of every connection, sorts and
+    // temporary tables in memory), now and at most, beside the process's
+    std::printf("SQLITE memory_mb=%.0f highwater_mb=%.0f\n", sqlite3_memory_used() / 1048576.0,
+                sqlite3_memory_highwater(0) / 1048576.0);
     std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
     Forms::clear();
     delete F_DataModule;
