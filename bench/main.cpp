@@ -209,7 +209,7 @@ void printProfile()
 // The synthetic book, shaped like a business: documents of 1 to 30 lines
 // (most under 10) on every working day (Monday to Saturday) of 2023 to 2025
 // in every warehouse: receipts and sales, returns both ways, transfers
-// between a goods' two warehouses and production. Every goods lies in two
+// between a goods' two warehouses, production and losses. Every goods lies in two
 // warehouses. The ledger is written in date order with the running figures
 // the engine's walk gives, so a re-walk of a sound book changes nothing.
 
@@ -340,14 +340,15 @@ void buildBook(const Options& o)
         return f;
     };
     // kinds by share of documents: receipts, sales, returns to suppliers,
-    // returns of customers, transfers, production
+    // returns of customers, transfers, production, losses
     struct Kind {
         const char* flag;
         const char* prefix;
         int share;
     };
-    static const Kind kinds[] = {{"cj", "CJ", 22}, {"xs", "XS", 62}, {"ct", "CT", 2},
-                                 {"xt", "XT", 4},  {"db", "DB", 6},  {"sc", "SC", 4}};
+    static const Kind kinds[] = {{"cj", "CJ", 22}, {"xs", "XS", 60}, {"ct", "CT", 2},
+                                 {"xt", "XT", 4},  {"db", "DB", 6},  {"sc", "SC", 4},
+                                 {"bs", "BS", 2}};
     const int perDay = std::max(1, o.rows / int(days.size()));
     for (size_t di = 0; di < days.size() && written < o.rows; ++di) {
         const QByteArray date = days[di].toString(Qt::ISODate).toLatin1();
@@ -366,8 +367,9 @@ void buildBook(const Options& o)
             const QByteArray number =
                 QByteArray(k->prefix) + day + QByteArray::number(10000 + ++numbers[k->prefix]).right(4);
             const bool buying = k->flag[0] == 'c';
-            const QByteArray party = k->flag[0] == 'd' || k->flag[0] == 's'
-                                         ? QByteArray()
+            const bool stock = qstrcmp(k->flag, "db") == 0 || qstrcmp(k->flag, "sc") == 0 ||
+                               qstrcmp(k->flag, "bs") == 0;
+            const QByteArray party = stock ? QByteArray()
                                          : partyCode(buying ? dice(kSuppliers) : dice(customers));
             const int lines = std::min(linesOfDoc(dice), std::max(1, dayEnd - written));
             QSet<int> used;
@@ -392,6 +394,8 @@ void buildBook(const Options& o)
                         post("xs", number, date, g, w, s, roundTo(price * 1.3, 2), party);
                     } else if (qstrcmp(k->flag, "ct") == 0) {
                         post("ct", number, date, g, w, -s, price, party);
+                    } else if (qstrcmp(k->flag, "bs") == 0) {
+                        post("bs", number, date, g, w, -s, p.c, {});
                     } else {
                         // a transfer: the row into the other warehouse, then
                         // the one out of this, both at this one's cost
@@ -491,6 +495,11 @@ void completeBook(const Options& o)
         "group by gl_djh");
     run("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,sc_flag,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,"
         "0,g_sn,'admin','' from jxc_goodslist where gl_flag='sc' order by id");
+    run("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,bs_checker,bs_chkrq,u_sn,bs_note,a_name) select gl_djh,"
+        "min(ck_sn),min(gl_kdrq),1,'admin',min(gl_kdrq)," + salesman + ",''," + op + " from jxc_goodslist where "
+        "gl_flag='bs' group by gl_djh");
+    run("insert into jxc_bssp (gl_djh,g_sn,bs_sl,bs_dj,bs_zje,bs_note,a_name) select gl_djh,g_sn,-gl_sl,gl_dj,-gl_zje,'',"
+        "'admin' from jxc_goodslist where gl_flag='bs' order by id");
     // most sales are paid at once, half the receipts; the rest stays owed
     run("update jxc_lsxsd set ls_sfje=ls_yfje where " + spread + "%10<7");
     run("update jxc_jhd set j_sfje=j_yfje where " + spread + "%2=0");
@@ -499,12 +508,12 @@ void completeBook(const Options& o)
     run("create temp table heads as select gl_djh,u_sn,ghs_sn as party,'ghs' as kind from jxc_jhd union all "
         "select gl_djh,u_sn,kh_sn,'kh' from jxc_lsxsd union all select gl_djh,u_sn,ghs_sn,'ghs' from jxc_thd union all "
         "select gl_djh,u_sn,kh_sn,'kh' from jxc_xsthd union all select gl_djh,u_sn,null,'db' from jxc_kcdbd union all "
-        "select gl_djh,u_sn,de_sn,'de' from jxc_scrkd");
+        "select gl_djh,u_sn,de_sn,'de' from jxc_scrkd union all select gl_djh,u_sn,null,'bs' from jxc_bsd");
     run("create index temp.heads_djh on heads (gl_djh)");
     run("update jxc_goodslist set u_name=(select u_name from jxc_user u where u.u_sn=h.u_sn),ghs_name=case h.kind "
         "when 'ghs' then (select ghs_name from jxc_ghsxx where ghs_sn=h.party) when 'kh' then (select kh_name from "
         "jxc_khxx where kh_sn=h.party) when 'de' then (select de_name from jxc_dept where de_sn=h.party) when 'db' "
-        "then case when gl_sl>0 then '调拨入库' else '调拨出库' end end,ghs_sn=coalesce(h.party,''),g_jm=g_sn,"
+        "then case when gl_sl>0 then '调拨入库' else '调拨出库' end when 'bs' then '商品报损' end,ghs_sn=coalesce(h.party,''),g_jm=g_sn,"
         "dw_name='个',gg_name='标准',color_name='',gl_dzl=1,gl_cbj=case when gl_flag in ('xs','xt') then "
         "round(gl_zcb/gl_sl,2) end from heads h where h.gl_djh=jxc_goodslist.gl_djh");
     run("drop table heads");
