@@ -506,7 +506,7 @@ void TF_Spxxgl_Import::btnImportClick()
                 QString why;
                 const std::optional<double> v = numberinput::read(t, numberinput::Sign::NotNegative, &why);
                 if (!v && numberRefusal.isEmpty())
-                    numberRefusal = numberinput::cellRefusal(r + 1, sheet.titles().value(col.value(f)), why);
+                    numberRefusal = numberinput::cellRefusal(sheet.sourceRows.value(r, r + 1), sheet.titles().value(col.value(f)), why);
                 return v.value_or(0.0);
             };
             double p = number("g_pjjj"), tt = number("g_hyj"), k = number("g_kc");

@@ -228,10 +228,13 @@ TEST_F(SheetImports, AnErrorValueIsRefusedNotReadAsNothing)
         SCOPED_TRACE(im.name);
         QVector<QVariant> row = im.row;
         row[im.numberColumn] = "#DIV/0!";
-        im.run(xlsx("错误.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
+        // under a caption: a refusal that names the row names it as the workbook does
+        im.run(xlsx("错误.xlsx", {{"Sheet1", testxlsx::rows({{"入库明细"}, im.titles, row}), {}}}));
         const QStringList verdict = column(im.verdict);
         ASSERT_EQ(verdict.size(), 1) << ui->texts().join('\n').toStdString();
         EXPECT_TRUE(verdict[0].contains("数字")) << verdict[0].toStdString();
+        if (verdict[0].contains("行"))
+            EXPECT_TRUE(verdict[0].contains("第3行")) << verdict[0].toStdString();
         if (im.quantity.isEmpty())
             EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
     }
