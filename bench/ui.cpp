@@ -506,28 +506,32 @@ void stockWindowSteps()
     }
 }
 
-// The payables statement (应付款管理): opened on this month, then a month
-// and the year of the book's receipts for every supplier, then the year's
-// summary per supplier.
-void payablesSteps()
+// The payables and receivables statements (应付款管理, 应收款管理): each
+// opened on this month, then a month and the year of the book's documents
+// for every party, then the year's summary per party.
+void statementSteps()
 {
     registerFinanceForms();
-    auto* w = static_cast<TF_Statement*>(Forms::byClassName(QStringLiteral("TF_Yfkgl")));
-    queryStep("payables_open", [&] {
-        w->FormActivate();
-        w->show();
-    }, [] { return &F_DataModule->Q_Ysk; });
-    for (const auto& [name, from, to] :
-         {std::tuple{"payables_month", kMonthFrom, kMonthTo}, std::tuple{"payables_year", kYearFrom, kYearTo}})
-        queryStep(name, [&] {
-            w->tdate11->setDate(from);
-            w->tdate12->setDate(to);
-            w->btnSearch1Click();
+    for (const auto& [cls, prefix] : {std::pair{"TF_Yfkgl", "payables"}, std::pair{"TF_Yskgl", "receivables"}}) {
+        auto* w = static_cast<TF_Statement*>(Forms::byClassName(QString::fromLatin1(cls)));
+        const QByteArray name(prefix);
+        queryStep((name + "_open").constData(), [&] {
+            w->FormActivate();
+            w->show();
         }, [] { return &F_DataModule->Q_Ysk; });
-    queryStep("payables_summary", [&] { w->showDetailView(false); }, [] { return &F_DataModule->Q_Yskhz; });
-    if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
-        w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_yfkgl.png"));
-    step("payables_close", [&] { w->close(); }, nullptr);
+        for (const auto& [period, from, to] :
+             {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
+            queryStep((name + period).constData(), [&] {
+                w->tdate11->setDate(from);
+                w->tdate12->setDate(to);
+                w->btnSearch1Click();
+            }, [] { return &F_DataModule->Q_Ysk; });
+        queryStep((name + "_summary").constData(), [&] { w->showDetailView(false); },
+                  [] { return &F_DataModule->Q_Yskhz; });
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(cls).mid(3).toLower()));
+        step((name + "_close").constData(), [&] { w->close(); }, nullptr);
+    }
 }
 
 // The receipt window, its picker and query page, and the sales window on
@@ -684,7 +688,7 @@ int main(int argc, char** argv)
     const QString only = onlyGroup(args);
     const std::pair<const char*, std::function<void()>> groups[] = {
         {"documents", documentWindowSteps}, {"stock", stockWindowSteps},
-        {"payables", payablesSteps},        {"returns", returnSummarySteps},
+        {"payables", statementSteps},        {"returns", returnSummarySteps},
         {"reports", reportWindowSteps},     {"movement", movementSummarySteps},
         {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
         {"backup", [&] { onlineBackupSteps(folder); }}};
