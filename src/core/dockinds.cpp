@@ -54,7 +54,8 @@ const DocKindDef kXS{
     .lineSerial = "g_xlh", .lineCost = "ls_cbj", .lineTotalCost = "ls_zcb", .lineRate = "ls_dzl",
     .lineNetAmount = "ls_zhje", .lineGift = "t_zp",
     .ledgerSign = 1, .party = PartyType::Customer, .balance = true, .discountLine = true,
-    .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_xspl", .postCounterStep = 1, .keepsCustomerQuote = true,
+    .warehouseOf = WarehouseOf::LedgerRow, .ledgerCarriesRate = true, .postCounter = "g_xspl", .postCounterStep = 1,
+    .keepsCustomerQuote = true,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
     .dueSkipsDiscountLine = true,
     .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！", .approveStockCheck = true,
@@ -88,7 +89,7 @@ const DocKindDef kLY{
     .headKindColumn = "ly_flag", .headKindValue = 1,
     .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
     .lineKindColumn = "ly_flag", .lineKindValue = 1, .lineRemark = "t_ph", .lineLink = "id2",
-    .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl",
+    .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl", .lineBlankColumn = "gl_djh2",
     .ledgerSign = 1, .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
     .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！", .approveStockCheck = true,
@@ -169,7 +170,7 @@ const DocKindDef kDB{
     .ledgerPartyText = "调拨入库", .secondLedgerPartyText = "调拨出库", .ledgerAtPrice = true,
     .refusesShortStock = true,
     .unStockSign = -1, .unGoodsSign = 0, .unChecksApprover = false,
-    .stockAsk = kOutAsk, .stockRefuse = kOutNo,
+    .stockAsk = kOutAsk, .stockRefuse = kOutNo, .approveStockCheck = true,
     .approveLog = "增加已审核库存调拨单%1，共%2种商品", .pendingLog = "增加未审核库存调拨单%1，共%2种商品",
     .unapproveLog = "取消审核库存调拨单", .printLog = "打印库存调拨单"};
 
@@ -182,6 +183,7 @@ const DocKindDef kBS{
     .lineTable = "jxc_bssp", .linePrice = "bs_dj", .lineQty = "bs_sl", .lineAmount = "bs_zje", .lineNote = "bs_note",
     .ledgerSign = -1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报损",
     .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
+    .stockAsk = kOutAsk, .stockRefuse = kOutNo, .approveStockCheck = true,
     .approveLog = "增加已审核商品报损单%1，共%2种商品", .pendingLog = "增加未审核商品报损单%1，共%2种商品",
     .unapproveLog = "取消审核商品报损单", .printLog = "打印商品报损单"};
 

@@ -73,6 +73,9 @@ struct DocKindDef {
     QString lineReturned, lineReleased;  // requisitions: "ly_hhsl" returned, "ly_qxsl" released
     QString returnOf;                  // "LY": the kind whose lines these return
     QString lineReturnedNumber;        // "gl_djh2": the number of the document a return line returns against
+    // "gl_djh2": a text column every new line of the kind writes empty
+    // (requisitions: the returned number, which only their returns fill)
+    QString lineBlankColumn;
     QString headQty, headBookQty;      // stocktakes: the lines' totals kept on the head
 
     // --- posting
@@ -86,6 +89,7 @@ struct DocKindDef {
     // name their outgoing rows with the second text.
     QString ledgerPartyText, secondLedgerPartyText;
     bool ledgerAtPrice = false;     // ledger amount price × quantity, whatever the line amount
+    bool ledgerCarriesRate = false; // sales: the ledger rows take the line's discount rate (gl_dzl)
     QString postCounter;            // goods counter moved by approval per line
     int postCounterStep = 0;
     bool keepsLastPurchase = false; // goods remember the price and supplier (g_scjj, ghs_sn)
@@ -105,8 +109,9 @@ struct DocKindDef {
     bool unChecksApprover = true;   // only the approver (or the admin) un-approves
     UnapproveStockCheck unStockCheck = UnapproveStockCheck::None;
     // The amount due of a saved or pending head is the lines' total without
-    // the "00000000" line (receipts, sales); else with it (a return copied
-    // from a receipt keeps the receipt's discount).
+    // the "00000000" line (receipts, sales), and the save's log counts the
+    // goods lines only; else the line is one of the document's (a return
+    // copied from a receipt keeps the receipt's discount).
     bool dueSkipsDiscountLine = false;
 
     // --- stock check of the document's quantities (empty: none)

@@ -75,6 +75,10 @@ qint64 insertLine(const DocKindDef& k, const QString& number, const Line& l, boo
         cols << k.lineKindColumn;
         p.positional << k.lineKindValue;
     }
+    if (!k.lineBlankColumn.isEmpty()) {
+        cols << k.lineBlankColumn;
+        p.positional << QStringLiteral("");
+    }
     for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it) {
         cols << it.key();
         p.positional << it.value();
@@ -365,14 +369,14 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
                        "where c.g_sn=:kit order by c.id"),
         db::Params::of({{"kit", kit}, {"ck", warehouse}}));
     // a kind without a cost column of its own (requisitions) issues at cost:
-    // the cost is its price, the amount from the unrounded cost
+    // the cost is its price; the amount comes from the unrounded price
     const bool atCost = k.lineCost.isEmpty();
     for (const auto& r : parts.rows) {
         Line l;
         l.goods = r[0].toString();
         l.price = roundTo(num(atCost ? r[3] : r[1]), m);
         l.qty = ledger::round6(num(r[2]) * qty);
-        l.amount = roundTo((atCost ? num(r[3]) : l.price) * l.qty, n);
+        l.amount = roundTo(num(atCost ? r[3] : r[1]) * l.qty, n);
         const double cost = roundTo(num(r[3]), m);
         if (!k.lineRate.isEmpty())
             l.extra.insert(k.lineRate, 1);
@@ -441,11 +445,17 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
         cols << k.lineKindColumn;
         values << QString::number(k.lineKindValue);
     }
+    if (!k.lineBlankColumn.isEmpty()) {
+        cols << k.lineBlankColumn;
+        values << QStringLiteral("''");
+    }
     // a return line keeps the line it returns (staged in ghs_sn) and that
-    // line's document (t_zp)
+    // line's document (t_zp); it has returned and released nothing itself
     if (!k.returnOf.isEmpty()) {
-        cols << k.lineLink << k.lineReturnedNumber;
-        values << QStringLiteral("cast(ghs_sn as integer)") << QStringLiteral("t_zp");
+        const DocKindDef& r = dockinds::byKey(k.returnOf);
+        cols << k.lineLink << k.lineReturnedNumber << r.lineReturned << r.lineReleased;
+        values << QStringLiteral("cast(ghs_sn as integer)") << QStringLiteral("t_zp") << QStringLiteral("0")
+               << QStringLiteral("0");
     }
     QString rows = QStringLiteral("from jxc_tempspxf where a_name=:op");
     if (how.importVerdicts)
@@ -696,7 +706,8 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
     add(k.headPaid, h.paid * k.ledgerSign);
     add(QStringLiteral("u_sn"), h.handler);
     add(k.headNote, h.note);
-    add(k.headExternalNumber, h.externalNumber);
+    if (h.externalNumber)
+        add(k.headExternalNumber, *h.externalNumber);
     add(QStringLiteral("a_name"), curAdminName);
     add(k.headStatus, 0);
     add(k.headChecker, QStringLiteral(""));
@@ -723,7 +734,8 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
                          .arg(h.returnedKind->headTable, h.returnedKind->headReturned, h.returnedKind->headStatus),
                      db::Params::of({{"r", h.returnedNumber}}));
     if (h.logPending && !k.pendingLog.isEmpty())
-        writeLog(k.pendingLog.arg(number).arg(draftGoodsCount(k, number)));
+        writeLog(k.pendingLog.arg(number).arg(k.dueSkipsDiscountLine ? draftGoodsCount(k, number)
+                                                                     : ownLineCount(k, number)));
     t.commit();
     return o;
 }
@@ -796,7 +808,8 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
     // The new warehouse must hold the goods; kinds whose approval takes them
     // out of it also check the stock there (asked before the transaction).
     bool asked = false;
-    if (k.approveStockCheck || k.changeNeedsStockRows) {
+    const bool stockCheck = k.approveStockCheck && !ch.dateOnly;
+    if (stockCheck || (k.changeNeedsStockRows && !ch.dateOnly)) {
         const db::Params p = db::Params::of({{"n", d.number}, {"ck", ch.warehouse}});
         const QString missingSql =
             QStringLiteral("select g_sn from %1 where g_sn<>'00000000' and gl_djh=:n and g_sn not in "
@@ -807,7 +820,7 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
             return refuse(refused(
                 QStringLiteral("当前仓库中不存在商品：“%1”，不能更换仓库！").arg(missing.rows[0][0].toString())));
     }
-    if (k.approveStockCheck) {
+    if (stockCheck) {
         const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
         if (!msg.isEmpty()) {
             if (!isTrue(sysParams.cs_kc))
@@ -825,7 +838,7 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
     const Outcome check = checkPending(k, d, h);
     if (!check.ok())
         return refuse(check);
-    if (k.approveStockCheck) {
+    if (stockCheck) {
         const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
         if (!msg.isEmpty() && (!isTrue(sysParams.cs_kc) || !asked))
             return refuse(refused(isTrue(sysParams.cs_kc)

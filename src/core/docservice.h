@@ -173,7 +173,8 @@ Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId);
 // --- pending documents --------------------------------------------------
 
 struct Head {
-    QString party, warehouse, secondWarehouse, handler, date, note, externalNumber;
+    QString party, warehouse, secondWarehouse, handler, date, note;
+    std::optional<QString> externalNumber;   // written only by the windows that have the box
     double paid = 0;            // as shown (returns are stored negative)
     int settlement = 1;         // index of the settlement combo; 0 "按实付款结算"
     std::optional<double> due;  // as shown; default: the draft's total
@@ -206,6 +207,9 @@ struct HeadChange {
     QString date, number, party, warehouse, handler;
     std::optional<QString> note;      // written only when given
     QString entryNumber, entryDate;   // the entry page's draft
+    // Only the date changes (the stock documents' dialog): the warehouse
+    // stays, and its stock is not checked again.
+    bool dateOnly = false;
 };
 struct ChangeOutcome : Outcome {
     QString entryNumber;   // the entry page's new number

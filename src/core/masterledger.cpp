@@ -206,7 +206,7 @@ QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn,
               db::Params::of({{"c", cost}, {"q", qty}, {"v", value}, {"g", goods}, {"w", warehouseSn}}));
     conn.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+:d,g_jj=:c,g_scjj=:c,g_pjjj=:c where g_sn=:g"),
               db::Params::of({{"d", qty - before}, {"c", cost}, {"g", goods}}));
-    ledger::recalcPair(goods, warehouseSn, openingStockDate(), QStringLiteral("qc"));
+    ledger::recalcPair(goods, warehouseSn, openingStockDate());
     t.commit();
     return {};
 }

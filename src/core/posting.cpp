@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/proposals.h"
 #include "core/stockcheck.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
@@ -181,14 +182,28 @@ void prepareLines(const DocKindDef& k, const QString& number, const Head& h)
     const db::Params n = db::Params::of({{"n", number}});
     if (!k.lineBookQty.isEmpty()) {
         // The count is compared with the book as it stands now, not as it
-        // stood when the line was added; a goods without a stock row has
-        // none, and keeps the line's price.
+        // stood when the line was added.
         const QString stock = QStringLiteral("(select %1 from jxc_kcsp s where s.g_sn=%2.g_sn and s.ck_sn=:c "
                                              "order by s.id limit 1)");
         c.execNative(QStringLiteral("update %1 set %2=coalesce(%3,0),%4=coalesce(%5,%4) where gl_djh=:n")
                          .arg(k.lineTable, k.lineBookQty, stock.arg(QStringLiteral("kc_sl"), k.lineTable),
                               k.linePrice, stock.arg(QStringLiteral("kc_cbj"), k.lineTable)),
                      db::Params::of({{"n", number}, {"c", h.warehouse}}));
+        // A goods the warehouse has no row of is counted at the cost the
+        // line dialogs look up for it (its cost elsewhere): at nothing, the
+        // stock row it opens would give every later issue a cost of 0. A
+        // goods without any cost yet keeps the price on its line.
+        const db::Result unstocked = c.queryNative(
+            QStringLiteral("select b.id,b.g_sn from %1 b where b.gl_djh=:n and not exists (select 1 from jxc_kcsp s "
+                           "where s.g_sn=b.g_sn and s.ck_sn=:c) order by b.id")
+                .arg(k.lineTable),
+            db::Params::of({{"n", number}, {"c", h.warehouse}}));
+        for (const auto& r : unstocked.rows) {
+            const double cost = getCostPrice(r[1].toString(), h.warehouse, h.date.left(10));
+            if (cost != 0)
+                c.execNative(QStringLiteral("update %1 set %2=:p where id=:id").arg(k.lineTable, k.linePrice),
+                             db::Params::of({{"p", cost}, {"id", r[0]}}));
+        }
         c.execNative(QStringLiteral("update %1 set %2=round((coalesce(%3,0)-%4)*coalesce(%5,0),6) where gl_djh=:n")
                          .arg(k.lineTable, k.lineAmount, k.lineQty, k.lineBookQty, k.linePrice),
                      n);
@@ -274,7 +289,7 @@ void insertLedgerRows(const DocKindDef& k, const QString& number, const Head& h,
     if (!k.lineTotalCost.isEmpty())
         extra("gl_zcb", sg + QStringLiteral("b.") + k.lineTotalCost);
     // The stock windows write a rate of 1; the trade kinds only their own.
-    if (!k.lineRate.isEmpty())
+    if (k.ledgerCarriesRate)
         extra("gl_dzl", QStringLiteral("b.") + k.lineRate);
     else if (k.party == PartyType::None)
         extra("gl_dzl", QStringLiteral("1"));
@@ -323,6 +338,21 @@ void keepCustomerQuote(const QString& customer, const QString& goods, double pri
     }
 }
 
+// The price of each goods line becomes the customer's quote, in line order
+// (the last line of a goods sold twice wins); a gift line is given, not
+// quoted, and the discount line is no goods.
+void keepCustomerQuotes(const DocKindDef& k, const QString& number, const Head& h)
+{
+    const QString notGift =
+        k.lineGift.isEmpty() ? QString() : QStringLiteral(" and coalesce(%1,'')=''").arg(k.lineGift);
+    const db::Result lines = accountDb().queryNative(
+        QStringLiteral("select g_sn,%1 from %2 where gl_djh=:n and g_sn<>'00000000'%3 order by id")
+            .arg(k.linePrice, k.lineTable, notGift),
+        db::Params::of({{"n", number}}));
+    for (const auto& l : lines.rows)
+        keepCustomerQuote(h.party, l[0].toString(), num(l[1]));
+}
+
 // Stock table, goods totals and running columns for each posted row: the
 // opposite of what the un-approval of the kind takes back.
 int postRows(const DocKindDef& k, const QString& number, const Head& h)
@@ -352,7 +382,7 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
     // Every row of the document is in the ledger already: a pair is walked
     // once, from the first of its rows (all of them share the head's date),
     // and its stock row takes quantity and average in one write.
-    const bool setsCost = ledger::stockCostAfterWalk(k.flag);
+    const bool setsCost = ledger::stockCostAfterWalk();
     QHash<QPair<QString, QString>, double> walked;   // pair -> average after the walk
     for (const auto& r : rows.rows) {
         const QString goods = r[1].toString();
@@ -363,7 +393,7 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
         auto cost = walked.find(pair);
         if (cost == walked.end()) {
             double last = 0;
-            ledger::recalcPair(goods, warehouse, r[6].toString(), k.flag, 0, setsCost ? &last : nullptr);
+            ledger::recalcPair(goods, warehouse, r[6].toString(), 0, setsCost ? &last : nullptr);
             cost = walked.insert(pair, last);
         }
         if (setsCost)
@@ -388,13 +418,12 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
         }
         if (!returnedSql.isEmpty())
             c.execNative(returnedSql, db::Params::of({{"q", s * k.ledgerSign}, {"i", r[7].toLongLong()}}));
-        // a gift (price 0) is no price the customer was quoted
-        if (k.keepsCustomerQuote && price != 0)
-            keepCustomerQuote(h.party, goods, price);
         ++rowNo;
         if (posting_testing::afterLine)
             posting_testing::afterLine(rowNo);
     }
+    if (k.keepsCustomerQuote)
+        keepCustomerQuotes(k, number, h);
     return rowNo;
 }
 

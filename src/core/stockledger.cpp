@@ -33,12 +33,6 @@ bool isCostBearing(const QString& f, double qty)
     return cost.contains(f) || (f == QLatin1String("db") && qty > 0);
 }
 
-bool updatesStockCost(const QString& f)
-{
-    static const QSet<QString> kinds = {"cj", "ct", "jg", "sc", "st", "qc", "db", "pd"};
-    return kinds.contains(f);
-}
-
 namespace {
 
 using Stmt = PreparedStmt;
@@ -55,7 +49,8 @@ struct WalkRow {
 
 }  // namespace
 
-bool stockCostAfterWalk(const QString& flag) { return !isTrue(sysParams.cs_cs009) && updatesStockCost(flag); }
+bool stockCostAfterWalk() { return !isTrue(sysParams.cs_cs009); }
+
 Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date)
 {
     Balance b;
@@ -73,8 +68,8 @@ Balance balanceBefore(const QString& goods, const QString& warehouse, const QStr
     return b;
 }
 
-int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, const QString& flag,
-               qint64 excludeId, double* finalCost)
+int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, qint64 excludeId,
+               double* finalCost)
 {
     const int qd = qtyDecimals;
     const int ad = amountDecimals;
@@ -138,7 +133,7 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
 
     if (finalCost) {
         *finalCost = C;
-    } else if (stockCostAfterWalk(flag)) {
+    } else if (stockCostAfterWalk()) {
         Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
         cost.bind(1, C);
         cost.bind(2, warehouse);
@@ -276,12 +271,12 @@ void recalcStockFrom(const QString& id, const QString& exclude)
     db::Params p;
     p.positional = {ok ? rowId : qint64(-1)};
     const db::Result r =
-        accountDb().queryNative(QStringLiteral("select gl_kdrq,g_sn,ck_sn,gl_flag from jxc_goodslist where id=?"), p);
+        accountDb().queryNative(QStringLiteral("select gl_kdrq,g_sn,ck_sn from jxc_goodslist where id=?"), p);
     if (r.rows.isEmpty())
         return;
     const auto& row = r.rows.first();
     db::Transaction t(accountDb());
-    ledger::recalcPair(row[1].toString(), row[2].toString(), row[0].toString(), row[3].toString(),
+    ledger::recalcPair(row[1].toString(), row[2].toString(), row[0].toString(),
                        exclude == QLatin1String("1") ? rowId : 0);
     t.commit();
 }

@@ -14,8 +14,6 @@ bool isIncoming(const QString& flag);
 bool isOutgoing(const QString& flag);
 // Rows that re-average the cost (db only when gl_sl > 0).
 bool isCostBearing(const QString& flag, double qty);
-// Kinds whose recalculation copies the final average into jxc_kcsp.kc_cbj.
-bool updatesStockCost(const QString& flag);
 
 // The discount pseudo-goods: ledger rows, but no stock movement.
 inline const char* discountGoods() { return "00000000"; }
@@ -30,15 +28,18 @@ Balance balanceBefore(const QString& goods, const QString& warehouse, const QStr
 
 // Walks the ledger of one goods in one warehouse from the date on (rows of
 // that date posted before are walked again from the base), rewriting the
-// running columns; excludeId (> 0) is left out of the walk. When flag is one
-// of updatesStockCost and cs_cs009 is off, the last average goes to kc_cbj.
-// Returns the number of rows walked. finalCost, when given, receives the
-// last average and leaves writing it to kc_cbj to the caller (who writes
-// the stock row once, cost and quantity together: see stockCostAfterWalk).
-int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate,
-               const QString& flag, qint64 excludeId = 0, double* finalCost = nullptr);
-// Whether the walk of a row of that kind sets the stock row's cost.
-bool stockCostAfterWalk(const QString& flag);
+// running columns; excludeId (> 0) is left out of the walk. Whatever kind
+// of row the walk starts from, a back-dated row can change the averages of
+// the rows after it: with cs_cs009 off the stock row's kc_cbj becomes the
+// average of the pair's last ledger row (the base average when none is
+// left). Returns the number of rows walked. finalCost, when given,
+// receives that average instead and leaves writing it to the caller (who
+// writes the stock row once, cost and quantity together: see
+// stockCostAfterWalk).
+int recalcPair(const QString& goods, const QString& warehouse, const QString& fromDate, qint64 excludeId = 0,
+               double* finalCost = nullptr);
+// Whether a walk sets the stock row's cost (cs_cs009, the fixed cost, off).
+bool stockCostAfterWalk();
 
 // Goods average over warehouses, as text: the stock-weighted kc_cbj
 // rounded to the money decimals, "-1" when the total stock is zero.

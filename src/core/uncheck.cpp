@@ -214,11 +214,11 @@ Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bo
             uncheck_testing::afterStep(step);
     }
     c.execNative(QStringLiteral("delete from jxc_goodslist where gl_djh=:n"), n);
-    const bool setsCost = ledger::stockCostAfterWalk(k.flag);
+    const bool setsCost = ledger::stockCostAfterWalk();
     QMap<QPair<QString, QString>, double> costs;
     for (auto it = pairs.constBegin(); it != pairs.constEnd(); ++it) {
         double last = 0;
-        ledger::recalcPair(it.key().first, it.key().second, it.value(), k.flag, 0, setsCost ? &last : nullptr);
+        ledger::recalcPair(it.key().first, it.key().second, it.value(), 0, setsCost ? &last : nullptr);
         if (setsCost)
             costs.insert(it.key(), last);
         ++step;

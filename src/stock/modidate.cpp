@@ -80,6 +80,7 @@ bool TF_ModiDate::btnOKClick()
     // only the date changes: warehouse and handler stay the head's
     change.warehouse = h.fieldByName(w->def().headWarehouse).asString();
     change.handler = h.fieldByName(QStringLiteral("u_sn")).asString();
+    change.dateOnly = true;
     change.entryNumber = w->jsn->text();
     change.entryDate = w->docDate();
     if (!headdate::apply(this, *w, oldNumber, change, gldjh))

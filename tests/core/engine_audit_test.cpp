@@ -199,7 +199,9 @@ TEST_F(EngineAudit, SaleAndCustomerReturnWriteEveryColumn)
     expectRow("select * from jxc_goodslist where gl_djh='XS1' and g_sn='00000000'",
               {{"gl_sl", "0"}, {"gl_zje", "-10"}, {"gl_lr", "-10"}, {"gl_kc", "0"}});
     expectRow("select * from jxc_kcsp where g_sn='G001'", {{"kc_sl", "8"}, {"kc_xssl", "2"}, {"kc_cbj", "10"}});
-    expectRow("select * from jxc_kcsp where g_sn='G002'", {{"kc_sl", "-1"}, {"kc_xssl", "1"}, {"kc_cbj", "30"}});
+    // the stock row it opens costs what its ledger row does (the goods has
+    // no average yet), as after any walk
+    expectRow("select * from jxc_kcsp where g_sn='G002'", {{"kc_sl", "-1"}, {"kc_xssl", "1"}, {"kc_cbj", "0"}});
     EXPECT_EQ(scalar("select count(*) from jxc_kcsp where g_sn='00000000'"), "0");
     expectRow("select * from jxc_goods where g_sn='G001'", {{"g_kc", "8"}, {"g_xspl", "1"}, {"g_pjjj", "10"}});
     expectRow("select * from jxc_khbj where g_sn='G001'",

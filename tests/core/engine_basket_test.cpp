@@ -79,9 +79,12 @@ TEST_F(BasketLines, EveryRoleOfTheKindTakesItsStagingColumn)
         {"loss: the line's own note, no remark column",
          "BS", {{"G001", {{"ts_dj", 1}, {"ts_sl", 2}, {"ts_zje", 2}, {"ts_note", "破损"}, {"t_ph", "x"}}}},
          "bs_dj,bs_sl,bs_zje,bs_note", {"G001|1|2|2|破损"}},
-        {"requisition: the kind column of a shared table",
+        {"requisition: the kind column of a shared table, no returned number yet",
          "LY", {{"G002", {{"ts_dj", 4}, {"ts_sl", 1}, {"ts_zje", 4}, {"t_ph", "r"}}}},
-         "ly_dj,ly_sl,ly_zje,t_ph,ly_flag", {"G002|4|1|4|r|1"}},
+         "ly_dj,ly_sl,ly_zje,t_ph,ly_flag,coalesce(gl_djh2,'null')", {"G002|4|1|4|r|1|"}},
+        {"department return: the requisition line and number it returns, nothing returned of it",
+         "LT", {{"G001", {{"ts_dj", 4}, {"ts_sl", 2}, {"ts_zje", 8}, {"ghs_sn", "5"}, {"t_zp", "LY1"}}}},
+         "ly_sl,ly_flag,id2,gl_djh2,coalesce(ly_hhsl,'null'),coalesce(ly_qxsl,'null')", {"G001|2|-1|5|LY1|0|0"}},
         {"stocktake: a goods twice in the basket",
          "PD", {{"G001", {{"ts_sl", 1}}}, {"G002", {{"ts_sl", 1}}}, {"G001", {{"ts_sl", 2}}}},
          "pd_sl", {}, {}, kRepeated},
@@ -139,4 +142,20 @@ TEST_F(BasketLines, EveryKindTakesATypedLineAndItsChange)
                   expected);
         docs::dropDraft(*k, kDraft);
     }
+}
+
+// A requisition line entered any way has an empty returned number (only a
+// return's lines name the requisition there), never none.
+TEST_F(BasketLines, RequisitionLinesOfEveryEntryHaveAnEmptyReturnedNumber)
+{
+    const DocKindDef& ly = dockinds::byKey("LY");
+    exec("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_jy) values ('K001','套件',0,0,0)");
+    exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl) values ('K001','G002',1)");
+    docs::Line typed;
+    typed.goods = QStringLiteral("G001");
+    typed.qty = 1;
+    ASSERT_TRUE(docs::addDraftLine(ly, kDraft, "2026-03-15", typed).ok());
+    ASSERT_TRUE(docs::addOneOfGoods(ly, kDraft, "2026-03-15", "G003", 1).ok());
+    ASSERT_TRUE(docs::addKitLines(ly, docs::Doc::draft(kDraft), "2026-03-15", "K001", 1, "100001").ok());
+    EXPECT_EQ(lines(ly, "coalesce(gl_djh2,'null')"), (QStringList{"G001|", "G003|", "G002|"}));
 }

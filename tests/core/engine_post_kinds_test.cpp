@@ -165,8 +165,10 @@ INSTANTIATE_TEST_SUITE_P(
         KindCase{"Loss", "BS", unapproveLoss, {{"G001", 1, 10}, {"G002", 2, 11}},
                  {"bs|G001|100001|-1|-10|1", "bs|G002|100001|-2|-22|2"}, {"G001|100001|6|10", "G002|100001|3|11"},
                  {"G001|14|11.07", "G002|3|11"}, "增加已审核商品报损单BS1，共2种商品"},
+        // An overflow re-averages nothing: the stock row G003 opens takes
+        // the ledger's average, the goods' own (none yet).
         KindCase{"Overflow", "BY", unapproveOverflow, {{"G001", 3, 11}, {"G003", 1, 5}},
-                 {"by|G001|100001|3|33|3", "by|G003|100001|1|5|1"}, {"G001|100001|10|10", "G003|100001|1|5"},
+                 {"by|G001|100001|3|33|3", "by|G003|100001|1|5|1"}, {"G001|100001|10|10", "G003|100001|1|0"},
                  {"G001|18|11.07", "G003|1|0"}, "增加已审核商品报溢单BY1，共2种商品"},
         // Counted 12 against a book of 7 now (4 when the line was added);
         // G002 matches the book and posts nothing; G003 has no stock row
@@ -307,6 +309,147 @@ TEST_F(PostKinds, ApprovalJoinsTheCallersTransaction)
     }
     EXPECT_EQ(scalar("select bs_status from jxc_bsd"), "1");
     EXPECT_EQ(postApproval(dockinds::byKey("BS"), "BS1"), "单据BS1已经过账，不能重复审核！");
+}
+
+// Whatever kind a back-dated document is, the stock row's cost is the
+// average of its pair's last ledger row afterwards: a purchase dated after
+// it averages from the stock it left. Approved and un-approved.
+TEST_F(PostKinds, StockRowCostFollowsTheLastLedgerRowAfterABackDatedDocument)
+{
+    // G001 in 100001: 10 at 10 on the 1st, 5 at 20 on the 15th ((100 + 100)
+    // / 15 = 13.33), 3 sold on the 20th
+    docs::Head h;
+    h.party = h.warehouse = QStringLiteral("100001");
+    h.note = QStringLiteral("");
+    saveDoc("CJ", "CJ3", "2026-03-15", {docLine({"G001", 5, 100})}, h, 100, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ3"));
+    storeDoc("LY", "LY0", {{"G001", 4, 10}}, "2026-03-02");   // taken back on the 10th
+    const QString issued = scalar("select max(id) from jxc_bmlysp");
+    const auto cost = [] { return num("select kc_cbj from jxc_kcsp where g_sn='G001' and ck_sn='100001'"); };
+    const auto lastRow = [] {
+        return num("select top 1 gl_pjjj from jxc_goodslist where g_sn='G001' and ck_sn='100001' "
+                   "order by gl_kdrq desc,id desc");
+    };
+    const struct {
+        const char* key;
+        void (*unapprove)(const QString&);
+        DocLine line;
+        double before, after;   // the cost before the document and with it
+    } cases[] = {
+        // 6 left at 10 on the 15th: (60 + 100) / 11
+        {"BS", unapproveLoss, {"G001", 4, 10}, 13.33, 14.55},
+        // 12 at 10: (120 + 100) / 17
+        {"BY", unapproveOverflow, {"G001", 2, 10}, 13.33, 12.94},
+        {"LY", unapproveRequisition, {"G001", 4, 10}, 13.33, 14.55},
+        // after LY0 (6 at 10: 14.55), 2 back: (80 + 100) / 13
+        {"LT", unapproveDeptReturn, {"G001", 2, 10, 0, issued}, 14.55, 13.85},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        if (QLatin1String(c.key) == QLatin1String("LT"))
+            ASSERT_EQ(postApproval(dockinds::byKey("LY"), "LY0"), "");
+        EXPECT_DOUBLE_EQ(cost(), c.before);
+        const DocKindDef& k = dockinds::byKey(QLatin1String(c.key));
+        storeDoc(k.key, k.key + "1", {c.line}, "2026-03-10");
+        ASSERT_EQ(postApproval(k, k.key + "1"), "");
+        EXPECT_DOUBLE_EQ(cost(), c.after);
+        EXPECT_DOUBLE_EQ(cost(), lastRow());
+        ui->answers.enqueue(Ui::Yes);
+        unapprove(c.unapprove, k.key + "1");
+        ASSERT_EQ(unCheckResult, "ok") << ui->lastText().toStdString();
+        EXPECT_DOUBLE_EQ(cost(), c.before);
+        EXPECT_DOUBLE_EQ(cost(), lastRow());
+        expectConsistent();
+    }
+}
+
+// A document that takes goods out of a warehouse short of them: with
+// negative stock forbidden the approval is refused, allowed the operator is
+// asked first; a transfer and a loss as a requisition is.
+TEST_F(PostKinds, OutgoingDocumentsShortOfStockAreRefusedOrAskedAtApproval)
+{
+    const char* out = "该单据中至少一种商品库存不足，\r\n\r\n“G001”：";
+    const struct {
+        const char* key;
+        const char* refusal;
+        const char* question;
+    } kinds[] = {
+        {"DB", "不能出库！", "出库将会出现负库存，是否继续？"},
+        {"BS", "不能出库！", "出库将会出现负库存，是否继续？"},
+        {"LY", "不能领用！", "领用将会出现负库存，是否继续？"},
+    };
+    const struct {
+        const char* kc;
+        bool answer;   // to the question, when asked
+        bool posted;
+    } policies[] = {{"0", true, false}, {"1", false, false}, {"1", true, true}};
+    int n = 0;
+    for (const auto& k : kinds) {
+        const DocKindDef& def = dockinds::byKey(QLatin1String(k.key));
+        for (const auto& p : policies) {
+            SCOPED_TRACE(std::string(k.key) + " cs_kc " + p.kc + (p.answer ? " yes" : " no"));
+            sysParams.cs_kc = QLatin1String(p.kc);
+            const QString number = def.key + QString::number(++n);
+            // more than 100001 holds, whatever earlier cases left there
+            const double held = num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'");
+            storeDoc(def.key, number, {{"G001", std::max(held, 0.0) + 2, 10}});
+            QStringList asked;
+            const auto ask = [&](const QString& q) {
+                asked << q;
+                return p.answer;
+            };
+            const docs::Outcome o = docs::approve(def, docs::Doc{number, 0}, {}, ask);
+            const QString text = QString::fromUtf8(out);
+            if (QLatin1String(p.kc) == QLatin1String("0")) {
+                EXPECT_EQ(o.refusal, text + QString::fromUtf8(k.refusal));
+                EXPECT_TRUE(asked.isEmpty());
+            } else {
+                EXPECT_EQ(asked, QStringList{text + QString::fromUtf8(k.question)});
+                EXPECT_EQ(o.declined, !p.answer);
+            }
+            EXPECT_EQ(o.ok(), p.posted);
+            EXPECT_EQ(scalar(QStringLiteral("select %1 from %2 where gl_djh='%3'").arg(def.headStatus, def.headTable, number)),
+                      p.posted ? "1" : "0");
+            EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'") > 0, p.posted);
+        }
+    }
+    expectConsistent();
+
+    // a new date of a pending loss short of stock is no new issue: nothing asked
+    sysParams.cs_kc = "0";
+    const DocKindDef& bs = dockinds::byKey("BS");
+    const qint64 id = num("select id from jxc_bsd where gl_djh='BS4'");
+    docs::HeadChange change;
+    change.date = "2026-03-11";
+    change.number = "BS4";
+    change.warehouse = change.handler = "100001";
+    change.dateOnly = true;
+    const docs::ChangeOutcome moved =
+        docs::changePending(bs, docs::Doc::pending(id, "BS4"), change, [](const QString&) {
+            ADD_FAILURE() << "asked";
+            return false;
+        });
+    EXPECT_TRUE(moved.ok()) << moved.refusal.toStdString();
+    EXPECT_EQ(scalar("select left(bs_bsrq,10) from jxc_bsd where id=" + QString::number(id)), "2026-03-11");
+}
+
+// A stocktake counting goods its warehouse never held prices them at the
+// cost the line dialogs look up (the goods' cost elsewhere), not at the 0
+// the line was entered at, and what leaves that warehouse later carries it.
+TEST_F(PostKinds, StocktakeOfGoodsNewToTheWarehouseCountsAtTheirCostElsewhere)
+{
+    ASSERT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_sn='G002'"), 11);   // 100001 only
+    storeDoc("PD", "PD1", {{"G002", 5, 0, 0}});
+    exec("update jxc_kcpd set ck_sn='100002'");
+    ASSERT_EQ(postApproval(dockinds::byKey("PD"), "PD1"), "");
+    EXPECT_EQ(rows("select pd_dj,pd_zje from jxc_kcpdsp"), QStringList{"11|55"});
+    EXPECT_EQ(ledgerRows("PD1"), QStringList{"pd|G002|100002|5|55|5"});
+    EXPECT_EQ(rows("select kc_sl,kc_cbj from jxc_kcsp where g_sn='G002' and ck_sn='100002'"), QStringList{"5|11"});
+    storeDoc("BS", "BS1", {{"G002", 2, 11}}, "2026-03-11");
+    exec("update jxc_bsd set ck_sn='100002'");
+    ASSERT_EQ(postApproval(dockinds::byKey("BS"), "BS1"), "");
+    EXPECT_EQ(rows("select gl_pjjj,gl_kczje from jxc_goodslist where gl_djh='BS1'"), QStringList{"11|33"});
+    expectConsistent();
 }
 
 class DocKindRows : public EngineFixture {};

@@ -49,7 +49,8 @@ TEST_F(Posting, SettleAsPaidLeavesBalanceAndSaleFixesProfitAndQuote)
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001'"), 7);
     EXPECT_DOUBLE_EQ(num("select kc_xssl from jxc_kcsp where g_sn='G001'"), 3);
     EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 2);
-    EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G001'"), 40);
+    // the gift line is given, not quoted: the sold line's price is
+    EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G001'"), 50);
     EXPECT_DOUBLE_EQ(num("select kh_lwje from jxc_khxx where kh_sn='100001'"), 130);
     expectConsistent();
 }

@@ -322,7 +322,7 @@ TEST_F(Reliability, TwoProcessesApprovingIntoOneBookKeepExactFigures)
     db::Transaction t(accountDb());
     for (const char* g : goods)
         for (const char* w : whs)
-            ledger::recalcPair(QLatin1String(g), QLatin1String(w), QStringLiteral("0000-00-00"), QString());
+            ledger::recalcPair(QLatin1String(g), QLatin1String(w), QStringLiteral("0000-00-00"));
     t.commit();
     EXPECT_EQ(snapshot().toStdString(), posted.toStdString());
 }

@@ -259,7 +259,7 @@ protected:
             pairs.insert(QString::fromUtf8(m.g) + "/" + m.ck);
         }
         for (const QString& p : pairs)
-            ledger::recalcPair(p.section('/', 0, 0), p.section('/', 1, 1), "1900-01-01", "cj");
+            ledger::recalcPair(p.section('/', 0, 0), p.section('/', 1, 1), "1900-01-01");
 
         // the party ledger: a supplier and a customer with the same code
         struct Entry {
@@ -331,7 +331,7 @@ protected:
     void walkEverything(const QString& from)
     {
         for (const auto& r : accountDb().query("select distinct g_sn,ck_sn from jxc_goodslist").rows)
-            ledger::recalcPair(r[0].toString(), r[1].toString(), from, "cj");
+            ledger::recalcPair(r[0].toString(), r[1].toString(), from);
         for (const auto& r : accountDb().query("select distinct k_type,k_ghskh from jxc_ysyfk").rows)
             recalcBalances(r[1].toString(), r[0].toString(), from);
     }
