@@ -73,11 +73,13 @@ double TF_Kcdb::quantityOnLines(const QString& number, const QString& goods, boo
         .toDouble();
 }
 
-const QString TF_Kcdb::kShortRefusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+const QString TF_Kcdb::kShortRefusal = QStringLiteral("调拨数量不能大于库存数量，重新输入！");
+const QString TF_Kcdb::kShortQuestion = QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
 
 bool TF_Kcdb::sourceMayGive(const QString& warehouse, const QString& goods, double total)
 {
-    return total <= getStockQty(warehouse, goods).toDouble() + 1e-9 || TF_BasketPicker::mayGoShort(kShortRefusal);
+    return total <= getStockQty(warehouse, goods).toDouble() + 1e-9 ||
+           TF_BasketPicker::mayGoShort(kShortRefusal, kShortQuestion);
 }
 
 double TF_Kcdb::proposedPrice(const QString& goods) const { return transferPrice(goods, warehouseKey(), docDate()); }

@@ -22,7 +22,8 @@ public:
     // Whether the source may give qty more of the goods beyond what the
     // document's lines hold: refused (cs_kc off) or asked (on).
     static bool sourceMayGive(const QString& warehouse, const QString& goods, double total);
-    static const QString kShortRefusal;   // "库存数量小于销售数量，不能出库！"
+    static const QString kShortRefusal;   // "调拨数量不能大于库存数量，重新输入！"
+    static const QString kShortQuestion;  // "调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?"
 
     void btnImportClick();
     // The entry page's lines to a workbook, as the grid shows them.

@@ -61,14 +61,14 @@ bool TF_Kcdb_Add::goesShort(const QString& goods, double qty, qint64 exceptBaske
 
 bool TF_Kcdb_Add::mayGive(const QString& goods, double qty, qint64 exceptBasketRow)
 {
-    return !goesShort(goods, qty, exceptBasketRow) || mayGoShort(TF_Kcdb::kShortRefusal);
+    return !goesShort(goods, qty, exceptBasketRow) || mayGoShort(TF_Kcdb::kShortRefusal, TF_Kcdb::kShortQuestion);
 }
 
 void TF_Kcdb_Add::AddGoods(const QString& goods)
 {
     const double qty = tsl->value();
     // one question per add: the first answer holds for the short goods that follow
-    if (goesShort(goods, qty) && !mayGoShortOnce(lowStockAnswer, TF_Kcdb::kShortRefusal))
+    if (goesShort(goods, qty) && !mayGoShortOnce(lowStockAnswer, TF_Kcdb::kShortRefusal, TF_Kcdb::kShortQuestion))
         return;
     const double price = TF_Kcdb::transferPrice(goods, addCkSn, servedDate());
     const double sale =

@@ -4,6 +4,7 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
+#include "core/proposals.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
 #include "coreui/unapprove.h"
@@ -26,18 +27,17 @@ StockTexts stocktakeTexts()
                                   "单据”面板中，进行修改及审核操作！");
     return t;
 }
+}  // namespace
 
-// The stock row of the goods in the warehouse: book quantity and cost (0 without one).
-QPair<double, double> stockRow(const QString& goods, const QString& warehouse)
+QPair<double, double> TF_Kcpd::bookAndCost(const QString& goods, const QString& warehouse, const QString& date)
 {
     const db::Result r = accountDb().query(
         QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where g_sn=:g and ck_sn=:w order by id limit 1"),
         db::Params::of({{"g", goods}, {"w", warehouse}}));
     if (r.rows.isEmpty())
-        return {0, 0};
+        return {0, getCostPrice(goods, warehouse, date.left(10))};
     return {r.rows[0][0].toDouble(), r.rows[0][1].toDouble()};
 }
-}  // namespace
 
 TF_Kcpd::TF_Kcpd(QWidget* parent) : TF_StockDoc(describe(), stocktakeTexts(), parent)
 {
@@ -134,7 +134,7 @@ bool TF_Kcpd::mayTakeOneMore(const QString& goods)
 
 docs::Outcome TF_Kcpd::addScanned(const QString& goods)
 {
-    const auto [book, cost] = stockRow(goods, warehouseKey());
+    const auto [book, cost] = bookAndCost(goods, warehouseKey(), docDate());
     docs::Line l;
     l.goods = goods;
     l.price = cost;

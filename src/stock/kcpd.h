@@ -16,6 +16,10 @@ public:
     // Why the stocktake of the warehouse on the date is void: goods it
     // counts moved after that day (opening rows aside); empty when not.
     static QString voidReason(const QString& number, const QString& date, const QString& warehouse);
+    // The book quantity and cost a count of the goods starts from: its stock
+    // row in the warehouse, else nothing at the cost looked up for it on the
+    // date (getCostPrice: its cost elsewhere), as approval prices it.
+    static QPair<double, double> bookAndCost(const QString& goods, const QString& warehouse, const QString& date);
     QString approvalRefusal(const QString& number, const QString& date) override;
     // Un-approves every business document dated after the latest approved
     // stocktake, newest first.

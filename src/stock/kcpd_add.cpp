@@ -40,11 +40,7 @@ bool TF_Kcpd_Add::held(const QString& goods)
 
 void TF_Kcpd_Add::stage(const QString& goods, double qty)
 {
-    const db::Result r = accountDb().query(
-        QStringLiteral("select kc_sl,kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
-        db::Params::of({{"w", addCkSn}, {"g", goods}}));
-    const double book = r.rows.isEmpty() ? 0 : r.rows[0][0].toDouble();
-    const double cost = r.rows.isEmpty() ? 0 : r.rows[0][1].toDouble();
+    const auto [book, cost] = TF_Kcpd::bookAndCost(goods, addCkSn, servedDate());
     double amount = (qty - book) * cost;
     if (isTrue(sysParams.cs_zjews))
         amount = roundTo(amount, totalDecimals());

@@ -422,8 +422,8 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
     select(w->comCk, "主仓库");
     select(w->comCk2, "分仓库");
-    const QString question = QStringLiteral("库存数量小于销售数量，销售后将产生负库存，继续销售吗?");
-    const QString refusal = QStringLiteral("库存数量小于销售数量，不能出库！");
+    const QString question = QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
+    const QString refusal = QStringLiteral("调拨数量不能大于库存数量，重新输入！");
     const struct {
         const char* kc;        // cs_kc: "1" negative stock asked about, "0" refused
         Ui::Answer answer;     // to the one question
@@ -460,6 +460,37 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
         exec("delete from jxc_tempspxf");
     }
     ui->onModal = nullptr;
+}
+
+// A goods the warehouse never held is counted at its cost elsewhere, on
+// the line as entered and in the books once approved: the stock row it
+// opens does not cost 0.
+TEST_F(StockFaults, StocktakeOfGoodsNewToTheWarehouseIsCountedAtTheirCostElsewhere)
+{
+    opened("G001", 10, 2.4);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    select(w->comCk, "分仓库");
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 1);
+    EXPECT_DOUBLE_EQ(num("select pd_dj from jxc_kcpdsp"), 2.4);
+    ui->onModal = [&](QWidget* m) {
+        if (auto* sele = qobject_cast<TF_Kcpd_Sele*>(m)) {
+            sele->tsl->setValue(5);
+            sele->btnOKClick();
+        }
+        return 1;
+    };
+    w->btnModiClick();
+    ui->onModal = nullptr;
+    sysParams.cs_shdj = "1";
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    ASSERT_EQ(num("select pd_status from jxc_kcpd"), 1);
+    EXPECT_DOUBLE_EQ(num("select pd_zje from jxc_kcpdsp"), 12);
+    EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_flag='pd'"), 12);
+    EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where g_sn='G001' and ck_sn='100002'"), 2.4);
+    expectStockIsLedger();
 }
 
 // Several goods counted at once: each at its book quantity, the goods the

@@ -148,7 +148,7 @@ TEST_F(StockRoad, TransferNeverTakesMoreThanTheSourceHolds)
     };
     w->btnAddOldClick();
     EXPECT_EQ(asked, 2);
-    EXPECT_TRUE(ui->saw("库存数量小于销售数量，不能出库！"));
+    EXPECT_TRUE(ui->saw("调拨数量不能大于库存数量，重新输入！"));
     EXPECT_EQ(F_DataModule->Q_Dbsp.recordCount(), 1);
     // the barcode adds one at a time up to the stock, then refuses
     w->tSptm->setText("6901");
@@ -157,7 +157,7 @@ TEST_F(StockRoad, TransferNeverTakesMoreThanTheSourceHolds)
     ui->clear();
     w->tSptm->setText("6901");
     w->tSptmKeyDown();
-    EXPECT_TRUE(ui->saw("库存数量小于销售数量，不能出库！"));
+    EXPECT_TRUE(ui->saw("调拨数量不能大于库存数量，重新输入！"));
     EXPECT_DOUBLE_EQ(num("select sum(db_sl) from jxc_dbsp"), 3);
     // a goods the source does not hold is not found by its code
     w->tSptm->setText("6902");
