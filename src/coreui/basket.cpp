@@ -323,11 +323,11 @@ QString TF_BasketPicker::servedDate() const
                            : w->docDate().left(10);
 }
 
-void TF_BasketPicker::editInLineDialog(const QString& mode, const QString& goods)
+void TF_BasketPicker::editInLineDialog(const QString& mode, const QString& goods, const QString& window)
 {
     editMode = mode;
     curGoodsSn = goods;
-    Forms::showByClassName(m_opt.frame()->kind().lineWindow);
+    Forms::showByClassName(window.isEmpty() ? m_opt.frame()->kind().lineWindow : window);
     editMode.clear();
     curGoodsSn.clear();
     openBasket();
@@ -338,8 +338,11 @@ void TF_BasketPicker::btnModiClick()
 {
     if (basketEmpty())
         return;
+    // a gift row is changed in the gift dialog, and stays a gift
+    db::Dataset& row = F_DataModule->Q_Tempspxf;
     editInLineDialog(m_opt.frame()->kind().entryKey + QStringLiteral("_modi"),
-                     F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("g_sn")).asString());
+                     row.fieldByName(QStringLiteral("g_sn")).asString(),
+                     m_opt.frame()->lineWindowFor(row, docs::stagingColumn(&DocKindDef::lineGift)));
 }
 
 void TF_BasketPicker::btnOKClick()

@@ -114,8 +114,9 @@ public:
     QString servedNumber() const;
     // The date ("yyyy-MM-dd") of the served document.
     QString servedDate() const;
-    // The line dialog in the mode for one goods, then the basket again.
-    void editInLineDialog(const QString& mode, const QString& goods);
+    // The line dialog in the mode for one goods (window: the kind's line
+    // dialog unless given), then the basket again.
+    void editInLineDialog(const QString& mode, const QString& goods, const QString& window = {});
     void hcjSx();
     // Enter in the search box: applies the search (cs_hcj) and moves to the goods.
     void tkeyEnter();

@@ -51,13 +51,19 @@ QString TF_DocFrame::lineGoodsColumns(const QString& goods, const QString& line)
     return cols;
 }
 
+QString TF_DocFrame::lineWindowFor(db::Dataset& rows, const QString& giftColumn) const
+{
+    const bool gift = !giftColumn.isEmpty() && !m_kind.giftWindow.isEmpty() &&
+                      !rows.fieldByName(giftColumn).asString().isEmpty();
+    return gift ? m_kind.giftWindow : m_kind.lineWindow;
+}
+
 void TF_DocFrame::openLineDialog(db::Dataset& lines, const QString& mode)
 {
-    const bool gift = !def().lineGift.isEmpty() && !m_kind.giftWindow.isEmpty() &&
-                      !lines.fieldByName(def().lineGift).asString().isEmpty();
+    const QString window = lineWindowFor(lines, def().lineGift);
     editMode = mode;
     curGoodsSn = lines.fieldByName(QStringLiteral("g_sn")).asString();
-    Forms::showByClassName(gift ? m_kind.giftWindow : m_kind.lineWindow);
+    Forms::showByClassName(window);
     editMode.clear();
     curGoodsSn.clear();
 }

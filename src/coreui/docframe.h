@@ -217,13 +217,17 @@ public:
     // Opens the one-line dialog of the kind for the line (the gift dialog
     // for a gift line) in the mode.
     void openLineDialog(db::Dataset& lines, const QString& mode);
+    // The one-line dialog of the current row: the gift dialog where the
+    // row's gift column (a line's t_zp, a basket row's staging column)
+    // carries the marker, else the kind's line dialog.
+    QString lineWindowFor(db::Dataset& rows, const QString& giftColumn) const;
 
     // --- party finder and chooser (docparty.cpp)
     void setGhsList(const QString& order);
     void ghsFilter(const QString& key);
     void tghsKeyUp();
     void btnSeleGhsClick();
-    void btnGhsOKClick();
+    virtual void btnGhsOKClick();
     void btnGhsExitClick();
     virtual void btnGhsAddClick();
     virtual void btnGhsModiClick();

@@ -122,6 +122,9 @@ struct DocKind {
     // totals panel
     Totals totals = Totals::None;
     QString payableLabel, paidLabel;   // the panel's two captions (one for a single total)
+    // "元": the approval dialog shows the amount due without the currency
+    // sign, followed by this ("180.00元"); empty: as the money edits do
+    QString dueUnit;
     bool settlementCombo = false;
     QString fixedSettlementText;
 

@@ -197,6 +197,14 @@ QString amountText(double value)
     return formatFloat(moneyFormat(d, sysParams.cs_hbfh), value);
 }
 
+QString plainAmountText(double value)
+{
+    const int d = amountDecimals;
+    if (!inRange(d))
+        return sqlnum::plain(roundTo(value, d < 0 ? 0 : qMin(d, 15)));
+    return formatFloat(moneyFormat(d, QString()), value);
+}
+
 void setMoneyColumn(DataGrid* grid, const QString& field)
 {
     if (inRange(amountDecimals))

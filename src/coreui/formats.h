@@ -70,6 +70,9 @@ void setQtyEdit(CurrencyEdit* edit);
 // of the moment (amountDecimals, cs_hbfh), e.g. "￥1,288.60"; plain digits
 // rounded to amountDecimals when those are outside 0..6.
 QString amountText(double value);
+// The same without the currency sign ("1,288.60"), for a label that names
+// its unit after the amount.
+QString plainAmountText(double value);
 
 // Grid columns (by field). A format is set only when the decimals are
 // 0..6; otherwise the column keeps what it had. The summary setters put a

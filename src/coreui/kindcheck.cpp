@@ -51,8 +51,12 @@ void TF_KindCheck::FormActivate()
     ghs_name->setText(h.fieldByName(m_frame()->kind().partySource.name).asString());
     sh_rq->setText(h.fieldByName(k.headDate).asString());
     a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
+    m_party = h.fieldByName(k.headParty).asString();
+    m_storedSettlement = k.headSettlement.isEmpty() ? 0 : int(h.fieldByName(k.headSettlement).asInteger());
     // returns keep their amounts negative; the dialog shows them as entered
-    sh_yfje->setText(amountText(h.fieldByName(k.headDue).asFloat() * k.ledgerSign));
+    m_due = h.fieldByName(k.headDue).asFloat() * k.ledgerSign;
+    const DocKind& kind = m_frame()->kind();
+    sh_yfje->setText(kind.dueUnit.isEmpty() ? amountText(m_due) : plainAmountText(m_due) + kind.dueUnit);
     setMoneyEdit(tssje);
     tssje->setValue(h.fieldByName(k.headPaid).asFloat() * k.ledgerSign);
     tnote->setText(h.fieldByName(k.headNote).asString());
@@ -71,6 +75,8 @@ void TF_KindCheck::saveCheckedValueTab2()
     a.paid = tssje->value();
     a.settlement = comJsfs ? comJsfs->currentIndex() : -1;
     a.note = sanitizeName(tnote->text().trimmed()).left(100);
-    m_frame()->approvePending(headId, gl_djh->text(), a);
+    // a No leaves the document pending, as on saving and approving all
+    if (m_frame()->prepaymentAllows(m_party, m_storedSettlement, m_due - a.paid))
+        m_frame()->approvePending(headId, gl_djh->text(), a);
     accept();
 }

@@ -30,4 +30,9 @@ public:
 private:
     std::function<TF_DocFrame*()> m_frame;
     QString m_settlementKind;
+    // the head as listed: the prepayment question weighs its party, its
+    // stored settlement and its due against the amount typed
+    QString m_party;
+    int m_storedSettlement = 0;
+    double m_due = 0;
 };

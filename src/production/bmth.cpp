@@ -61,8 +61,7 @@ void TF_Bmth::takeHeadOf(const QString& requisition)
         db::Params::of({{"r", requisition}}));
     if (r.rows.isEmpty())
         return;
-    curDeSn = r.rows[0][0].toString();
-    partyBox->setText(r.rows[0][1].toString());
+    setDepartment(r.rows[0][0].toString(), r.rows[0][1].toString());
     comCk->setCurrentIndex(comCk->findText(r.rows[0][2].toString()));
     comUser->setCurrentIndex(comUser->findText(r.rows[0][3].toString()));
 }

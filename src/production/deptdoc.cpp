@@ -87,6 +87,7 @@ void TF_DeptDoc::FormActivate()
     selectFlag.clear();
     goodsAddFrom = kind().entryKey;
     resetEntryParty();
+    showOwnDepartment();
     tnote->clear();
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
@@ -118,6 +119,32 @@ void TF_DeptDoc::FormActivate()
         }
     }
     FormResize();
+}
+
+void TF_DeptDoc::showOwnDepartment()
+{
+    db::Result r = accountDb().queryNative(QStringLiteral("select de_sn,de_name from jxc_dept where de_sn=:d "
+                                                          "order by id limit 1"),
+                                           db::Params::of({{"d", m_department}}));
+    if (r.rows.isEmpty())
+        r = accountDb().queryNative(QStringLiteral("select de_sn,de_name from jxc_dept order by id limit 1"));
+    if (r.rows.isEmpty())
+        setDepartment(QString(), QString());
+    else
+        setDepartment(r.rows[0][0].toString(), r.rows[0][1].toString());
+}
+
+void TF_DeptDoc::setDepartment(const QString& code, const QString& name)
+{
+    m_department = code;
+    curDeSn = code;
+    partyBox->setText(name);
+}
+
+void TF_DeptDoc::btnGhsOKClick()
+{
+    TF_DocFrame::btnGhsOKClick();
+    m_department = curDeSn;
 }
 
 double TF_DeptDoc::entryTotal() const { return ownLinesTotal(jsn->text(), false); }

@@ -43,6 +43,8 @@ public:
     // 单据审核(&Z): the selected pending document after the question.
     void btnRChkClick() override;
     bool setPrinPara(const QString& number, const QString& flag) override;
+    // The department confirmed in the panel becomes the window's own.
+    void btnGhsOKClick() override;
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
     double entryTotal() const;
@@ -63,6 +65,15 @@ protected:
     virtual bool mayTakeOneMore(const QString& goods) { Q_UNUSED(goods) return true; }
     // The template of the document under the number.
     virtual QString templateOf(const QString& number) const { Q_UNUSED(number) return *m_texts.documentTemplate; }
+    // Makes the department the window's own and shows it (curDeSn, which
+    // the pickers and the save read, follows).
+    void setDepartment(const QString& code, const QString& name);
 
     DeptTexts m_texts;
+
+private:
+    // Each window keeps its own department: the one last confirmed in it,
+    // at first the first department by id (curDeSn is shared by them all).
+    void showOwnDepartment();
+    QString m_department;
 };

@@ -43,7 +43,8 @@ void TF_Cgjh_Check::FormActivate()
     ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
     sh_rq->setText(h.fieldByName(QStringLiteral("j_jhrq")).asString());
     a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
-    sh_yfje->setText(amountText(h.fieldByName(QStringLiteral("j_yfje")).asFloat()));
+    sh_yfje->setText(plainAmountText(h.fieldByName(QStringLiteral("j_yfje")).asFloat()) +
+                     Forms::get<TF_Cgjh>()->kind().dueUnit);
     setMoneyEdit(tsfje);
     tsfje->setValue(h.fieldByName(QStringLiteral("j_sfje")).asFloat());
     tnote->setText(h.fieldByName(QStringLiteral("j_note")).asString());

@@ -63,6 +63,7 @@ DocKind TF_Cgjh::describe()
     k.totals = DocKind::Totals::PayablePaid;
     k.payableLabel = QStringLiteral("应付金额：");
     k.paidLabel = QStringLiteral("实付金额：");
+    k.dueUnit = QStringLiteral("元");
     k.settlementCombo = true;
     k.barcodePanel = true;
     const QList<Col> goodsCols{{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},

@@ -26,6 +26,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <optional>
 
 namespace {
 using Col = DocKind::Column;
@@ -82,6 +83,7 @@ void TF_Cgth::FormActivate()
     query->tdate2->setDate(t);
     fillHandlers();
     fillWarehouses();
+    std::optional<double> receiptPaid;   // a whole return refunds what the receipt paid
     if (!zdthDocNo.isEmpty()) {
         const db::Result r = accountDb().query(
             QStringLiteral("select a.*,b.ghs_name,c.ck_name,d.u_name from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where "
@@ -94,7 +96,7 @@ void TF_Cgth::FormActivate()
                         return r.rows[0][i];
                 return QVariant();
             };
-            tsfje->setValue(col("j_sfje").toDouble());
+            receiptPaid = col("j_sfje").toDouble();
             tnote->setText(col("j_note").toString());
             partyBox->setText(col("ghs_name").toString());
             curGhsSn = col("ghs_sn").toString();
@@ -108,11 +110,11 @@ void TF_Cgth::FormActivate()
     openGridViewData(jsn->text());
     zdthDocNo.clear();
     applyFormats();
-    // lines that reappear under the drawn number show with their totals
-    const double keepPaid = tsfje->value();
+    // lines that reappear under the drawn number show with their totals;
+    // the paid amount of a whole return stays whatever cs_cgje says
     updateBottomJe();
-    if (!settingOff(sysParams.cs_cgje) && keepPaid != 0)
-        tsfje->setValue(keepPaid);
+    if (receiptPaid)
+        tsfje->setValue(*receiptPaid);
 }
 
 void TF_Cgth::setButtons()

@@ -29,6 +29,7 @@ DocKind TF_Xsth::describe()
     k.pendingReport = QStringLiteral("xsthdsh");
     k.saveStockVerb.clear();
     k.prepaymentQuestion = false;
+    k.dueUnit = QStringLiteral("元");
     k.owedExpression = QStringLiteral("a.th_yfje-a.th_sfje");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh"), QStringLiteral("a.th_note")};
     k.chooserWords = false;

@@ -291,6 +291,45 @@ TEST_F(RequisitionRoad, SaveRefusalsComeInOrder)
     EXPECT_EQ(num("select count(*) from jxc_bmlyd"), 0);
 }
 
+// Each department window opens on the first department (默认部门) and then
+// keeps the one last confirmed in it, whatever another window chose: the
+// return picker offers the requisitions of the return window's department.
+TEST_F(RequisitionRoad, EachDepartmentWindowKeepsItsOwnDepartment)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    approvedRequisition();   // 生产部, confirmed in the requisition window
+    for (const char* cls : {"TF_Bmth", "TF_Scrk", "TF_Sctk"}) {
+        auto* w = openWindow<TF_DeptDoc>(cls);
+        EXPECT_EQ(w->partyBox->text(), "默认部门") << cls;
+        EXPECT_EQ(curDeSn, "100001") << cls;
+    }
+    auto* ly = openWindow<TF_Bmly>("TF_Bmly");
+    EXPECT_EQ(ly->partyBox->text(), "生产部");
+    EXPECT_EQ(curDeSn, "100002");
+
+    auto* th = openWindow<TF_Bmth>("TF_Bmth");
+    EXPECT_EQ(th->partyBox->text(), "默认部门");
+    int offered = -1;
+    ui->onModal = [&](QWidget* m) -> int {
+        if (qobject_cast<TF_Bmth_Add*>(m))
+            offered = F_DataModule->Q_GoodsJh.recordCount();
+        return 1;
+    };
+    th->btnAddOldClick();
+    EXPECT_EQ(offered, 0);   // 默认部门 took nothing
+    th->btnSeleGhsClick();
+    ASSERT_TRUE(F_DataModule->Q_Dept2.locate("de_sn", "100002"));
+    th->btnGhsOKClick();
+    th->btnAddOldClick();
+    EXPECT_EQ(offered, 3);
+    ui->onModal = nullptr;
+    openWindow<TF_Bmly>("TF_Bmly");
+    th->FormActivate();
+    EXPECT_EQ(th->partyBox->text(), "生产部");
+    EXPECT_EQ(curDeSn, "100002");
+}
+
 // The pending page's department box filters by the department's name or
 // code (departments have no short code to search).
 TEST_F(RequisitionRoad, PendingListFiltersByDepartment)
@@ -505,6 +544,8 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     stockShot(sc, "scrk_entry");
     save(sc, true);
     const QString scNumber = getScalar("select gl_djh from jxc_scrkd where sc_flag=1");
+    // the window has no external number: none is written
+    EXPECT_EQ(num("select count(*) from jxc_scrkd where sc_sn2 is not null"), 0);
     EXPECT_EQ(num("select sc_status from jxc_scrkd where gl_djh='" + scNumber + "'"), 1);
     EXPECT_DOUBLE_EQ(num("select sc_yfje from jxc_scrkd where gl_djh='" + scNumber + "'"), 50);
     EXPECT_DOUBLE_EQ(stock("G001"), 20);

@@ -314,6 +314,37 @@ TEST_F(PurchaseFaults, ReturnWindowShowsTheTotalsOfLinesLeftUnderItsNumber)
     EXPECT_FALSE(r->comCk->isEnabled());
     EXPECT_TRUE(r->cxGridView->footerText("th_zje").startsWith("15")) << r->cxGridView->footerText("th_zje").toStdString();
 }
+// A whole return refunds what the receipt paid, not its payable, whatever
+// cs_cgje says: with every goods back the supplier owes what it did before.
+TEST_F(PurchaseFaults, WholeReturnRefundsWhatTheReceiptPaid)
+{
+    const auto yes = [](const QString&) { return true; };
+    const DocKindDef& cj = dockinds::byKey("CJ");
+    const DocKindDef& ct = dockinds::byKey("CT");
+    for (const char* cgje : {"0", "1"}) {
+        SCOPED_TRACE(cgje);
+        sysParams.cs_cgje = cgje;
+        const double owed = num("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'");
+        // 48 due, 30 paid: 18 owed
+        const QString receipt = savedPending("CJ", docs::freshNumber(cj, "2026-03-15"), "2026-03-15",
+                                             {line("G001", 12, 4)}, 30);
+        ASSERT_TRUE(docs::approve(cj, docs::Doc{receipt, 0}, {}, yes).ok());
+        EXPECT_NEAR(num("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), owed + 18, 1e-9);
+        zdthDocNo = receipt;
+        auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
+        r->FormActivate();
+        EXPECT_EQ(r->yfje->text(), "￥48.00");
+        EXPECT_DOUBLE_EQ(r->tsfje->value(), 30);
+        ui->answers.enqueue(Ui::Yes);
+        r->btnOKClick();
+        const QString ret = getScalar("select gl_djh from jxc_thd where th_status=0");
+        ASSERT_FALSE(ret.isEmpty());
+        EXPECT_DOUBLE_EQ(num("select th_sfje from jxc_thd where gl_djh='" + ret + "'"), -30);
+        ASSERT_TRUE(docs::approve(ct, docs::Doc{ret, 0}, {}, yes).ok());
+        EXPECT_NEAR(num("select ghs_lwje from jxc_ghsxx where ghs_sn='100001'"), owed, 1e-9);
+    }
+}
+
 TEST_F(PurchaseFaults, ReturnMenuApprovalNeedsTheApprovalRight)
 {
     // A role with every purchasing right but the return approval (4).

@@ -176,7 +176,7 @@ TEST_F(PurchaseKeys, ApprovalDialogEnterMovesOnAndF5ApprovesWhatWasTyped)
         clerk::shot(c, "keys_check_dialog");
         clerk::screenShot("keys_screen_check_dialog");
         EXPECT_GE(c->width(), 440);
-        EXPECT_EQ(c->sh_yfje->text(), "￥20.00");
+        EXPECT_EQ(c->sh_yfje->text(), "20.00元");
         // opens on 实付金额, selected
         EXPECT_EQ(QApplication::focusWidget(), c->tsfje);
         EXPECT_EQ(c->tsfje->selectedText(), "15.00");

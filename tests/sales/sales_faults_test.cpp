@@ -1,12 +1,16 @@
 // What the sales and return windows refuse, and the faults mended in them:
 // quantities and rates out of bounds, kits without components or count,
 // stock short at saving, a customer typed but not chosen, the discount
-// spread, and the cost of a pending return's line.
+// spread, the cost of a pending return's line, a gift changed in the
+// picker, the approval dialog's prepayment question, kit amounts and the
+// customer's quotes.
 #include "coreui/formats.h"
 #include "coreui/kindcheck.h"
 #include "coreui/kitchooser.h"
 #include "coreui/unapprove.h"
 #include "platform/ui/datagrid.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_check.h"
 #include "sales/spxs_price.h"
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
@@ -341,4 +345,151 @@ TEST_F(SalesFaults, ApprovingASaleAnotherWorkstationApprovedMeanwhilePostsOnce)
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_djh='" + number + "'"), 1);
     EXPECT_DOUBLE_EQ(stock("G001"), 8);
     EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+}
+
+// A gift changed in the gift picker's basket (修改(F9); a double-click and
+// the menu item take the same path) is changed in the gift dialog and stays
+// a gift at price 0: no sale question, no sale line.
+TEST_F(SalesFaults, GiftChangedInThePickersBasketStaysAGift)
+{
+    TF_Spxs* w = openSalesWindow();
+    QStringList dialogs;
+    ui->onModal = [&](QWidget* m) {
+        if (auto* add = qobject_cast<TF_Spxs_Add2*>(m)) {
+            F_DataModule->Q_GoodsXs.locate("g_sn", "G003");
+            add->btnSeleClick();
+            add->btnModiClick();
+            add->btnOKClick();
+        } else if (auto* gift = qobject_cast<TF_Spxs_Sele2*>(m)) {
+            dialogs << "gift " + editMode;
+            gift->tsl->setValue(editMode.endsWith("_modi") ? 3 : 1);
+            gift->btnOKClick();
+        } else if (auto* sale = qobject_cast<TF_Spxs_Sele*>(m)) {
+            dialogs << "sale " + editMode;
+            sale->btnOKClick();
+        }
+        return 1;
+    };
+    w->btnZpAddClick();
+    ui->onModal = nullptr;
+    EXPECT_EQ(dialogs, (QStringList{"gift spxs_add", "gift spxs_modi"}));
+    EXPECT_FALSE(ui->saw("打折后售价小于进价，继续销售吗?"));
+    const db::Result lines = accountDb().query("select g_sn,ls_dj,ls_sl,ls_zje,t_zp from jxc_lsxssp");
+    ASSERT_EQ(lines.rows.size(), 1);
+    EXPECT_EQ(lines.rows[0][0].toString(), "G003");
+    EXPECT_DOUBLE_EQ(lines.rows[0][1].toDouble(), 0);
+    EXPECT_DOUBLE_EQ(lines.rows[0][2].toDouble(), 3);
+    EXPECT_DOUBLE_EQ(lines.rows[0][3].toDouble(), 0);
+    EXPECT_EQ(lines.rows[0][4].toString(), "(赠品)");
+}
+
+// The approval dialog weighs the prepayment as saving and approving all
+// do: asked when the due less the amount typed exceeds it; No leaves the
+// sale pending.
+TEST_F(SalesFaults, ApprovalDialogAsksThePrepaymentQuestionAsSavingDoes)
+{
+    sysParams.cs_cs001 = "1";
+    // the customer paid 20 ahead
+    exec("insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_yfje,k_sfje,k_yhje,k_qcje,k_ljje,k_flag) "
+         "values ('SK1','2026-03-01','kh','100001','SK',0,20,0,0,-20,1)");
+    const DocKindDef& xs = dockinds::byKey("XS");
+    const QString n = docs::freshNumber(xs, "2026-03-15");
+    docs::addDraftLine(xs, n, "2026-03-15", saleLine("G001", 15, 2, 1, 10));
+    docs::Head h;
+    h.party = h.handler = h.warehouse = "100001";
+    h.date = "2026-03-15";
+    h.settlement = 1;
+    h.extra = {{"ls_th", 0}};
+    ASSERT_TRUE(docs::savePending(xs, n, h).ok());
+    TF_Spxs* w = openSalesWindow();
+    w->cxPage->setCurrentIndex(1);
+    const QString question = "该客户当前的预付款余额为：20，\r\n\r\n不足以支付本单的金额。\r\n\r\n继续保存吗？";
+    const struct {
+        double paid;      // typed into 实收金额
+        bool asked;       // 30 - paid above the 20 prepaid
+        Ui::Answer answer;
+        int status;
+    } cases[] = {{5, true, Ui::No, 0}, {10, false, Ui::Yes, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.paid);
+        ui->clear();
+        ui->answers.clear();
+        if (c.asked)
+            ui->answers.enqueue(c.answer);
+        ui->onModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TF_Spxs_Check*>(m)) {
+                d->tssje->setValue(c.paid);
+                d->saveCheckedValueTab2();
+            }
+            return 1;
+        };
+        w->btnRChkClick();
+        ui->onModal = nullptr;
+        EXPECT_EQ(ui->texts().count(question), c.asked ? 1 : 0);
+        EXPECT_EQ(num("select ls_status from jxc_lsxsd"), c.status);
+    }
+    EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd"), 10);
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+}
+
+// A kit component's amount is its preset price times the quantity; only
+// the price shown is rounded (4.125 × 2 = 8.25 at 4.13).
+TEST_F(SalesFaults, KitComponentAmountComesFromTheUnroundedPrice)
+{
+    exec("update jxc_goods set g_sj=4.125 where g_sn='G001'");
+    const DocKindDef& xs = dockinds::byKey("XS");
+    const docs::Outcome o = docs::addKitLines(xs, docs::Doc::draft("XS26031510001"), "2026-03-15", "K001", 2, "100001");
+    ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    const db::Result r = accountDb().query("select ls_dj,ls_sl,ls_zje from jxc_lsxssp where g_sn='G001'");
+    ASSERT_EQ(r.rows.size(), 1);
+    EXPECT_DOUBLE_EQ(r.rows[0][0].toDouble(), 4.13);
+    EXPECT_DOUBLE_EQ(r.rows[0][1].toDouble(), 2);
+    EXPECT_DOUBLE_EQ(r.rows[0][2].toDouble(), 8.25);
+}
+
+// Every goods line a sale posts sets the customer's quote, one sold at 0
+// too; a gift line is given, not quoted.
+TEST_F(SalesFaults, SaleAtPriceZeroSetsTheQuoteAndAGiftDoesNot)
+{
+    exec("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values "
+         "('G001','100001',25,'','2026-01-01','admin'),('G002','100001',25,'','2026-01-01','admin')");
+    TF_Spxs* w = openSalesWindow();
+    docs::Line gift = saleLine("G002", 0, 1, 1, 20);
+    gift.extra["t_zp"] = "(赠品)";
+    entryLines(w, {saleLine("G001", 0, 1, 1, 10), gift});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    ASSERT_TRUE(w->checkDj(getScalar("select gl_djh from jxc_lsxsd")));
+    EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G001'"), 0);
+    EXPECT_EQ(getScalar("select kb_note from jxc_khbj where g_sn='G001'"), "最近交易价");
+    EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G002'"), 25);
+}
+
+// The customer return's approval dialog shows the amount due followed by
+// its unit, as the receipt's does.
+TEST_F(SalesFaults, ReturnApprovalDialogShowsTheAmountDueInYuan)
+{
+    const DocKindDef& xt = dockinds::byKey("XT");
+    const QString n = docs::freshNumber(xt, "2026-03-15");
+    docs::Line l = saleLine("G001", 90, 2, 1, 10);
+    l.extra = {{"th_dzl", 1}, {"th_cbj", 10}, {"th_zcb", 20}};
+    docs::addDraftLine(xt, n, "2026-03-15", l);
+    docs::Head h;
+    h.party = h.handler = h.warehouse = "100001";
+    h.date = "2026-03-15";
+    h.extra = {{"th_qk", 0}};
+    ASSERT_TRUE(docs::savePending(xt, n, h).ok());
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    zdthDocNo.clear();
+    r->FormActivate();
+    r->cxPage->setCurrentIndex(1);
+    QString shown;
+    ui->onModal = [&](QWidget* m) {
+        if (auto* c = qobject_cast<TF_Xsth_Check*>(m))
+            shown = c->sh_yfje->text();
+        return 0;
+    };
+    r->btnRChkClick();
+    ui->onModal = nullptr;
+    EXPECT_EQ(shown, "180.00元");
 }

@@ -183,6 +183,8 @@ TEST_F(SalesRoad, SaleFromEntryToWholeReturn)
     r->btnOKClick();
     const QString ret = getScalar("select gl_djh from jxc_xsthd");
     ASSERT_FALSE(ret.isEmpty());
+    // the log counts the grid's rows, the copied discount line among them
+    EXPECT_EQ(getScalar("select top 1 log_note from jxc_log order by id desc"), "增加未审核顾客退货单" + ret + "，共6种商品");
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_xsthd"), -150);
     EXPECT_EQ(num("select ls_th from jxc_lsxsd where gl_djh='" + number + "'"), 1);
     r->cxPage->setCurrentIndex(1);
@@ -190,6 +192,9 @@ TEST_F(SalesRoad, SaleFromEntryToWholeReturn)
     ui->answers.enqueue(Ui::Yes);
     r->btn_CheckClick();
     EXPECT_EQ(num("select th_status from jxc_xsthd"), 1);
+    // a return's ledger rows carry no discount rate, whatever its lines hold
+    EXPECT_GT(num("select count(*) from jxc_xsthsp where th_dzl is not null and gl_djh='" + ret + "'"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_dzl is not null and gl_djh='" + ret + "'"), 0);
     for (const char* g : {"G001", "G002", "G003"})
         EXPECT_DOUBLE_EQ(stock(g), 10) << g;
     EXPECT_NEAR(customerBalance(), balanceBefore, 1e-9);
