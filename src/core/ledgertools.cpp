@@ -576,22 +576,21 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
         refreshGoodsAverages(warehouse, storedAverages);
         phaseDone();
 
-        // the goods totals of the goods kept in the warehouse (all goods
-        // when every warehouse was recalculated)
+        // the goods totals of every goods, whichever warehouse was
+        // recalculated: a goods' total spans all its warehouses
         {
             Stmt tot("update jxc_goods set g_kc=(select round(total(k.kc_sl),6) from jxc_kcsp k where "
-                     "k.g_sn=jxc_goods.g_sn) where (?1='-1' or g_sn in (select g_sn from jxc_kcsp where ck_sn=?1)) "
-                     "and g_kc is not (select round(total(k.kc_sl),6) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)");
-            tot.bind(1, warehouse);
+                     "k.g_sn=jxc_goods.g_sn) where "
+                     "g_kc is not (select round(total(k.kc_sl),6) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)");
             tot.step();
         }
         phaseDone();
-        // sold quantities the walk did not give: of the warehouse's stock
-        // rows that have sales rows
+        // sold quantities the walk did not give, in every warehouse: the
+        // stock rows that have sales rows and were not walked
         {
             Stmt sold("update jxc_kcsp set kc_xssl=(select round(total(l.gl_sl),6) from jxc_goodslist l where "
                       "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt')) "
-                      "where (?1='-1' or ck_sn=?1) and (?2=0 or g_sn='00000000') and kc_xssl is not null and "
+                      "where (?2=0 or g_sn='00000000' or (?1<>'-1' and ck_sn is not ?1)) and kc_xssl is not null and "
                       "kc_xssl<>'' and exists (select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
                       "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt'))");
             sold.bind(1, warehouse);

@@ -35,8 +35,9 @@ KindRule recalcRule(const QString& flag, double qty);
 
 // Recalculates, from the date on, the running quantity, average cost, value
 // and previous balance of every ledger row of each stock row (jxc_kcsp) of
-// the warehouse, sets the stock row's kc_cbj, the goods' average g_pjjj,
-// their totals g_kc and the stock rows' sold quantities kc_xssl. Duplicate
+// the warehouse, sets the stock row's kc_cbj and the goods' average g_pjjj;
+// the goods totals g_kc and the stock rows' sold quantities kc_xssl are
+// brought in line in every warehouse, whichever was chosen. Duplicate
 // stock rows of a goods in a warehouse become one, their quantities added.
 RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress = {});
 

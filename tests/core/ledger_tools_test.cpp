@@ -298,9 +298,11 @@ TEST_F(LedgerTools, WholeLedgerRunWritesEveryFigureThatDiffers)
     }
 }
 
-// A run for one warehouse from a date writes nothing of another warehouse
-// nor anything dated before; duplicate stock rows become one without losing
-// their quantities.
+// A run for one warehouse from a date writes no ledger row of another
+// warehouse nor anything dated before; duplicate stock rows become one
+// without losing their quantities. The goods totals and the sold quantities
+// are brought in line everywhere: a goods of another warehouse only, and
+// another warehouse's sales, are not left behind.
 TEST_F(LedgerTools, RecalculationTouchesOnlyTheChosenWarehouseAndDates)
 {
     const qint64 before = row("cj", "2026-01-10", "A1", "100001", 5, 10, "", 1, 1, 1);
@@ -317,7 +319,8 @@ TEST_F(LedgerTools, RecalculationTouchesOnlyTheChosenWarehouseAndDates)
     stock("A1", "100001", 3, 1, 0);      // a second stock row of the same pair
     stock("A1", "100002", 4, 2, 7);
     stock("A1", "100002", 1, 2, 0);      // another warehouse's duplicate stays
-    exec("update jxc_goods set g_kc=123 where g_sn='B1'");
+    stock("B1", "100002", 85, 2, 0);    // a goods held only elsewhere
+    exec("update jxc_goods set g_kc=88 where g_sn='B1'");
     const QString otherRows =
         cells("select count(*),sum(gl_kc),sum(gl_pjjj) from jxc_goodslist where ck_sn='100002'");
 
@@ -329,9 +332,11 @@ TEST_F(LedgerTools, RecalculationTouchesOnlyTheChosenWarehouseAndDates)
     EXPECT_EQ(cells("select count(*),sum(gl_kc),sum(gl_pjjj) from jxc_goodslist where ck_sn='100002'"),
               otherRows);
     EXPECT_EQ(cells("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where ck_sn='100001'"), "1/9/1");
-    EXPECT_EQ(cells("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where ck_sn='100002'"), "2/5/7");
+    // both rows of the other warehouse's pair carry its one sale
+    EXPECT_EQ(cells("select count(*),sum(kc_sl),sum(kc_xssl) from jxc_kcsp where ck_sn='100002' and g_sn='A1'"),
+              "2/5/2");
     EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='A1'"), "14");
-    EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='B1'"), "123");
+    EXPECT_EQ(scalar("select g_kc from jxc_goods where g_sn='B1'"), "85");
 }
 
 // Duplicate stock rows without a warehouse (NULL) and with an empty one
