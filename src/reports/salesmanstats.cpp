@@ -133,12 +133,12 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
 
 namespace {
 
-// The documents of the salesman, sales and returns, by the head's code.
-QString ofSalesman(const QString& number)
+// The ledger rows of the salesman by the name they carry: rows without a
+// sales head (a write-off) are his too, so each salesman's goods add up
+// to those of all.
+QString ofSalesmanName(const QString& alias)
 {
-    return QStringLiteral(" and ") + number +
-           QStringLiteral(" in (select gl_djh from jxc_lsxsd where u_sn=:u union all "
-                          "select gl_djh from jxc_xsthd where u_sn=:u)");
+    return QStringLiteral(" and %1.u_name=(select u_name from jxc_user where u_sn=:u)").arg(alias);
 }
 
 // The customer, warehouse and document type the query dialog chose; kinds
@@ -223,7 +223,7 @@ QString documentLinesSql(const QString& number)
 
 QString goodsSql(const DetailFilter& f)
 {
-    const QString salesman = f.salesman ? ofSalesman(QStringLiteral("x.gl_djh")) : QString();
+    const QString salesman = f.salesman ? ofSalesmanName(QStringLiteral("x")) : QString();
     if (f.manyRows)   // goods by goods: a page needs only its own goods' rows
         return QStringLiteral(
                    "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,sum(x.gl_sl) as sl,"
@@ -244,7 +244,7 @@ QString goodsLinesSql(const DetailFilter& f)
     return QStringLiteral(
                "select a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,a.color_name,"
                "a.ghs_name,a.gl_cbj,a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.g_sn=:g") +
-           periodRows(QStringLiteral("a")) + (f.salesman ? ofSalesman(QStringLiteral("a.gl_djh")) : QString()) +
+           periodRows(QStringLiteral("a")) + (f.salesman ? ofSalesmanName(QStringLiteral("a")) : QString()) +
            QStringLiteral(" order by a.gl_djh,a.id");
 }
 
@@ -256,7 +256,7 @@ QString linesSql(const DetailFilter& f)
                     "a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn") +
                 periodRows(QStringLiteral("a"));
     if (f.salesman)
-        s += ofSalesman(QStringLiteral("a.gl_djh"));
+        s += ofSalesmanName(QStringLiteral("a"));
     s += dialogChoice(f, QStringLiteral("a.ghs_sn"), QStringLiteral("a.ck_name"),
                       {QStringLiteral("a.gl_flag='xs'"), QStringLiteral("a.gl_flag='xt'"), QString()});
     if (f.key)

@@ -24,7 +24,8 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
 
 // The salesman detail page (业务员销售明细): approved sales and customer
 // returns of a period from their ledger rows, returns signed negative. The
-// salesman is the one of the document head, by his code (:u); names repeat.
+// salesman (:u, his code) is the one of the document head on the documents
+// page; the goods pages take the ledger rows that carry his name.
 struct DetailFilter {
     bool salesman = false;    // :u
     bool customer = false;    // :kh, the customer code

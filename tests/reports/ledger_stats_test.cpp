@@ -301,8 +301,9 @@ TEST_F(SalesmanStats, FullyRefundedReturnLeavesOutstandingUnchanged)
 }
 
 
-// The salesman detail: approved documents only, the salesman by the code on
-// the head (his namesake's sale stays out), returns negative.
+// The salesman detail: approved documents only, returns negative; the
+// documents by the salesman's code on their head (his namesake's sale stays
+// out), the goods pages by the name on the ledger rows (it joins in).
 class SalesmanDetail : public SalesmanStats {
 protected:
     void SetUp() override
@@ -353,11 +354,12 @@ TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
     for (const bool many : {false, true}) {   // summed over the period, or goods by goods
         salesmanstats::DetailFilter g = f;
         g.manyRows = many;
-        EXPECT_EQ(rows(salesmanstats::goodsSql(g), {"g_sn", "sl", "zje", "lr"}), QStringList({"R1 9 210 120"})) << many;
+        EXPECT_EQ(rows(salesmanstats::goodsSql(g), {"g_sn", "sl", "zje", "lr"}), QStringList({"R1 10 260 120"}))
+            << many;
     }
     EXPECT_EQ(rows(salesmanstats::goodsLinesSql(f), {"gl_djh", "gl_sl"}, {{"g", "R1"}}),
-              QStringList({"XS1 10", "XS1 2", "XT1 -3"}));
-    EXPECT_EQ(rows(salesmanstats::linesSql(f), {"gl_djh", "gl_zje", "lrl"}).size(), 3);
+              QStringList({"XS1 10", "XS1 2", "XS2 1", "XT1 -3"}));
+    EXPECT_EQ(rows(salesmanstats::linesSql(f), {"gl_djh", "gl_zje", "lrl"}).size(), 4);
     EXPECT_EQ(rows(salesmanstats::documentLinesSql("XT1"), {"g_sn", "sl", "zje"}, {{"djh", "XT1"}}),
               QStringList({"R1 3 90"}));
 
@@ -368,9 +370,9 @@ TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
         const char* warehouse;
         int documents, lines;
     };
-    const Case cases[] = {{"退货单", false, nullptr, 1, 1}, {"销售单", false, nullptr, 1, 2},
-                          {"付款单", false, nullptr, 0, 3}, {"", true, nullptr, 0, 0},
-                          {"", false, "主仓库", 2, 3},    {"", false, "分仓库", 0, 0}};
+    const Case cases[] = {{"退货单", false, nullptr, 1, 1}, {"销售单", false, nullptr, 1, 3},
+                          {"付款单", false, nullptr, 0, 4}, {"", true, nullptr, 0, 0},
+                          {"", false, "主仓库", 2, 4},    {"", false, "分仓库", 0, 0}};
     for (const Case& c : cases) {
         salesmanstats::DetailFilter k = f;
         k.kind = QString::fromUtf8(c.kind);
