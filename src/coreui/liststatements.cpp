@@ -147,33 +147,42 @@ ListStatement receiptStatistics()
                            {QStringLiteral("商品备注"), QStringLiteral("g_bz"), 100}})};
 }
 
+QList<DocColumn> stockColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, Col::Text, Col::NoFooter,
+                        QStringLiteral("合计：")},
+                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 130, Col::Text, Col::Count},
+                       {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 80},
+                       {QStringLiteral("当前库存"), QStringLiteral("kcsl"), 70, Col::Qty, Col::Sum},
+                       {QStringLiteral("销售总数"), QStringLiteral("xssl"), 70, Col::Qty, Col::Sum},
+                       {QStringLiteral("上次进价"), QStringLiteral("g_scjj"), 70, Col::Money},
+                       {QStringLiteral("成本均价"), QStringLiteral("cbjj"), 70, Col::Money},
+                       {QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price},
+                       {QStringLiteral("售价总值"), QStringLiteral("xszje"), 80, Col::Price, Col::Sum},
+                       {QStringLiteral("库存总值"), QStringLiteral("kczje"), 80, Col::Money, Col::Sum},
+                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
+                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
+                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 60, Col::Colour},
+                       {QStringLiteral("所在货架"), QStringLiteral("hj_name"), 70},
+                       {QStringLiteral("禁用"), QStringLiteral("g_jy"), 40},
+                       {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 80},
+                       {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}};
+}
+
 ListStatement stockList()
 {
-    QList<Col> cols = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
-                       {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140},
-                       {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},
-                       {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
-                       {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                       {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 80},
-                       {QStringLiteral("库存数量"), QStringLiteral("kcsl"), 70, Col::Qty},
-                       {QStringLiteral("成本均价"), QStringLiteral("cbjj"), 70, Col::Money},
-                       {QStringLiteral("库存金额"), QStringLiteral("kczje"), 80, Col::Money},
-                       {QStringLiteral("零售价"), QStringLiteral("g_sj"), 70, Col::Price},
-                       {QStringLiteral("零售金额"), QStringLiteral("xszje"), 80, Col::Price},
-                       {QStringLiteral("销售数量"), QStringLiteral("xssl"), 70, Col::Qty}};
-    footer(cols, QStringLiteral("记录数："), {QStringLiteral("kcsl"), QStringLiteral("kczje"), QStringLiteral("xszje"),
-                                            QStringLiteral("xssl")});
     const int n = amountDecimals;
     const QString cbjj = QStringLiteral("iif(b.kcsl<>0,abs(") + sqlRound(QStringLiteral("b.zje/b.kcsl"), n) +
                          QStringLiteral("),a.g_pjjj)");
-    return {QStringLiteral("select * from (select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sj,c.gc_name,"
-                           "b.kcsl,b.xssl,") +
-                cbjj + QStringLiteral(" as cbjj,") + sqlRound(cbjj + QStringLiteral("*b.kcsl"), n) +
+    // every goods field, as the stock query selects them: the columns are
+    // the window's
+    return {QStringLiteral("select * from (select a.*,c.gc_name,b.kcsl,b.xssl,") + cbjj + QStringLiteral(" as cbjj,") +
+                sqlRound(cbjj + QStringLiteral("*b.kcsl"), n) +
                 QStringLiteral(" as kczje,a.g_sj*b.kcsl as xszje from jxc_goods a,jxc_goodsclass c,(select g_sn,"
                                "sum(kc_sl) as kcsl,sum(kc_xssl) as xssl,sum(kc_sl*kc_cbj) as zje from jxc_kcsp group "
                                "by g_sn) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn and a.g_sn<>'00000000') DERIVEDTBL "
                                "order by g_sn"),
-            cols};
+            stockColumns()};
 }
 
 QString unbound(const QString& sql)

@@ -49,6 +49,9 @@ QString issueStatisticsSql(const QString& narrow = {}, bool sales = true, bool r
 // Posted purchase and production receipt rows of the period (入库统计表).
 ListStatement receiptStatistics();
 QString receiptStatisticsSql(const QString& narrow = {});
+// The columns of the stock query's list (当前库存查询), which the mailed
+// stock workbook carries too.
+QList<DocColumn> stockColumns();
 // Every goods' stock over all warehouses with its cost and value (商品库存).
 ListStatement stockList();
 

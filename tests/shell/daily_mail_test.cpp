@@ -286,8 +286,8 @@ TEST_F(DailyMail, ListsHoldThePreviousDay)
     execSql("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values ('A1','100002',3,4,0)");
     const office::Sheet stock = exported(liststatements::stockList());
     ASSERT_EQ(stock.dataRowCount(), 1);
-    EXPECT_EQ(stock.numberText(1, stock.column("库存数量")), "10");
-    EXPECT_EQ(stock.numberText(1, stock.column("库存金额")), "26");
+    EXPECT_EQ(stock.numberText(1, stock.column("当前库存")), "10");
+    EXPECT_EQ(stock.numberText(1, stock.column("库存总值")), "26");
 }
 
 }  // namespace
