@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <zip.h>
 
 // Shared by the report tests: datasets filled in memory and the shipped
 // templates folder.
@@ -34,6 +35,25 @@ inline QStringList textsOf(const report::PreparedPage& p)
     for (const auto& o : p.items)
         if (o.kind == report::ObjectKind::Text)
             out << o.text;
+    return out;
+}
+
+// One file of a zip package (a workbook's sheet XML); empty when missing.
+inline QByteArray zipEntry(const QString& path, const char* name)
+{
+    QByteArray out;
+    int err = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
+    if (!z)
+        return out;
+    if (zip_file_t* f = zip_fopen(z, name, 0)) {
+        char buf[4096];
+        zip_int64_t n;
+        while ((n = zip_fread(f, buf, sizeof buf)) > 0)
+            out.append(buf, qsizetype(n));
+        zip_fclose(f);
+    }
+    zip_discard(z);
     return out;
 }
 

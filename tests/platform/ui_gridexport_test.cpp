@@ -3,12 +3,12 @@
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
+#include "report_support.h"
 #include "support/programfixture.h"
 
 #include <QDir>
 #include <QFile>
 #include <memory>
-#include <zip.h>
 
 // "导出" writes what the grid shows: its number formats, dates as dates,
 // codes as texts, its widths; it asks before replacing a file and says
@@ -52,20 +52,7 @@ protected:
     }
     static QByteArray sheetXml(const QString& path)
     {
-        QByteArray out;
-        int err = 0;
-        zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &err);
-        if (!z)
-            return out;
-        if (zip_file_t* f = zip_fopen(z, "xl/worksheets/sheet1.xml", 0)) {
-            char buf[4096];
-            zip_int64_t n;
-            while ((n = zip_fread(f, buf, sizeof buf)) > 0)
-                out.append(buf, qsizetype(n));
-            zip_fclose(f);
-        }
-        zip_discard(z);
-        return out;
+        return reporttest::zipEntry(path, "xl/worksheets/sheet1.xml");
     }
 
     db::Connection conn;
@@ -106,6 +93,66 @@ TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
         QFile::remove(shots + QStringLiteral("/export.xlsx"));
         QFile::copy(path, shots + QStringLiteral("/export.xlsx"));
     }
+}
+
+// A figure is written as its column shows it: rounded to the column's
+// decimals (half away from zero, without the noise of the sums behind it)
+// and with a leading zero.
+TEST_F(GridExportTest, FiguresAreWrittenRoundedToTheirDecimalsWithALeadingZero)
+{
+    const struct {
+        const char* value;   // as SQLite works it out
+        double two;          // in a quantity column of two decimals
+        const char* twoText;
+        double whole;        // in one without decimals
+        const char* wholeText;
+    } cases[] = {
+        {"-0.5", -0.5, "-0.50", -1, "-1"},    {"0.1+0.2", 0.3, "0.30", 0, "0"},
+        {"1.005", 1.01, "1.01", 1, "1"},      {"-2.675", -2.68, "-2.68", -3, "-3"},
+        {"0", 0, "0.00", 0, "0"},             {"0.499", 0.5, "0.50", 0, "0"},
+        {"-0.4", -0.4, "-0.40", 0, "0"},
+    };
+    conn.exec("create table nums (id integer primary key, v real)");
+    for (const auto& c : cases)
+        conn.exec(QStringLiteral("insert into nums (v) values (%1)").arg(QLatin1String(c.value)));
+    db::Dataset nums(&conn);
+    nums.setSql("select v as two,v as whole from nums order by id");
+    nums.open();
+    DataGrid g;
+    g.addColumn(QStringLiteral("两位"), "two", 80);
+    g.addColumn(QStringLiteral("整数"), "whole", 80);
+    g.setDisplayFormat("two", QStringLiteral("#0.00;-#.00"));
+    g.setDisplayFormat("whole", QStringLiteral("#;-#"));
+    g.setDataset(&nums);
+    const QString path = file("figures.xlsx");
+    ui->fileNames.enqueue(path);
+    ASSERT_EQ(gridexport::exportGrid(g), path);
+
+    office::Sheet s;
+    ASSERT_TRUE(office::readFirstSheet(path, &s));
+    ASSERT_EQ(s.dataRowCount(), int(std::size(cases)));
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(cases[r].value);
+        EXPECT_EQ(s.cell(r + 1, 0).toDouble(), cases[r].two);
+        EXPECT_EQ(s.text(r + 1, 0), cases[r].twoText);
+        EXPECT_EQ(s.cell(r + 1, 1).toDouble(), cases[r].whole);
+        EXPECT_EQ(s.text(r + 1, 1), cases[r].wholeText);
+    }
+}
+
+// 导出 of a list without rows says so and asks for no file.
+TEST_F(GridExportTest, AnEmptyListHasNothingToExport)
+{
+    ds->setSql("select * from jxc_goodslist where 1=0");
+    ds->open();
+    EXPECT_TRUE(gridexport::exportList(*grid).isEmpty());
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("没有可导出的数据！")});
+    EXPECT_TRUE(ui->fileNames.isEmpty());
+    // with rows it is the export
+    ds->setSql("select * from jxc_goodslist order by id");
+    ds->open();
+    ui->fileNames.enqueue(file("有.xlsx"));
+    EXPECT_EQ(gridexport::exportList(*grid), file("有.xlsx"));
 }
 
 TEST_F(GridExportTest, AFileThereIsReplacedOnlyWhenTheOperatorSaysSo)

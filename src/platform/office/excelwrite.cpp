@@ -105,6 +105,75 @@ QString plainNumber(double d)
     return t;
 }
 
+// The sections of a number format, split at the semicolons outside quotes.
+QStringList formatSections(const QString& code)
+{
+    QStringList sections;
+    QString section;
+    QChar quote;
+    for (QChar ch : code) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char(';')) {
+            sections << section;
+            section.clear();
+            continue;
+        }
+        section += ch;
+    }
+    return sections << section;
+}
+
+// The decimals a number shows in the section of the format that applies to
+// it; -1 where the format shows no digits (General, a text).
+int shownDecimals(const QString& code, double value)
+{
+    if (code.isEmpty() || code.compare(QLatin1String("General"), Qt::CaseInsensitive) == 0)
+        return -1;
+    const QStringList sections = formatSections(code);
+    const QString& s = value < 0 && sections.size() > 1 && !sections[1].isEmpty() ? sections[1] : sections[0];
+    int decimals = 0;
+    bool digits = false, point = false, percent = false;
+    QChar quote;
+    for (QChar ch : s) {
+        if (!quote.isNull()) {
+            if (ch == quote)
+                quote = QChar();
+        } else if (ch == QLatin1Char('"')) {
+            quote = ch;
+        } else if (ch == QLatin1Char('0') || ch == QLatin1Char('#')) {
+            digits = true;
+            if (point)
+                ++decimals;
+        } else if (ch == QLatin1Char('.')) {
+            point = true;
+        } else if (ch == QLatin1Char('%')) {
+            percent = true;
+        }
+    }
+    if (!digits)
+        return -1;
+    return percent ? decimals + 2 : decimals;
+}
+
+// The value as the cell shows it: rounded half away from zero to the shown
+// decimals, as the grid rounds the 15 significant digits it reads, so the
+// cell carries no rounding noise of the sums behind it.
+double shownValue(double value, int decimals)
+{
+    if (decimals < 0 || decimals > 15)
+        return value;
+    const double scale = std::pow(10.0, decimals);
+    const double scaled = QString::number(value * scale, 'g', 15).toDouble();
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= 1e15)
+        return value;
+    const double shown = std::round(scaled) / scale;
+    return shown == 0 ? 0.0 : shown;   // no "-0"
+}
+
 class Writer {
 public:
     Writer(lxw_workbook* wb, lxw_worksheet* ws) : m_wb(wb), m_ws(ws) {}
@@ -168,7 +237,9 @@ public:
         if (isNumber(v)) {
             const double d = v.toDouble();
             // Excel has no NaN or infinity; an empty cell is the honest answer.
-            return std::isfinite(d) ? worksheet_write_number(m_ws, row, col, d, numberFormat(f.numberFormat))
+            return std::isfinite(d) ? worksheet_write_number(m_ws, row, col,
+                                                             shownValue(d, shownDecimals(f.numberFormat, d)),
+                                                             numberFormat(f.numberFormat))
                                     : LXW_NO_ERROR;
         }
         return text(row, col, textOf(v));
@@ -266,8 +337,8 @@ QString excelNumberFormat(const QString& displayFormat)
             out << quoted(prefix);
             continue;
         }
-        QString number = thousands ? (minInt > 0 ? QStringLiteral("#,##0") : QStringLiteral("#,###"))
-                                   : (minInt > 0 ? QString(minInt, QLatin1Char('0')) : QStringLiteral("#"));
+        // a leading zero always: -0.5 reads "-0.50", not "-.50"; nought "0"
+        QString number = thousands ? QStringLiteral("#,##0") : QString(std::max(minInt, 1), QLatin1Char('0'));
         if (maxDec > 0)
             number += QLatin1Char('.') + QString(minDec, QLatin1Char('0')) + QString(maxDec - minDec, QLatin1Char('#'));
         out << quoted(prefix) + number + quoted(suffix);

@@ -135,4 +135,19 @@ QString exportGrid(const DataGrid& grid, const QString& sheetName)
     return path;
 }
 
+bool hasRows(const DataGrid& grid)
+{
+    const db::Dataset* d = grid.dataset();
+    return d && d->active() && !d->isEmpty();
+}
+
+QString exportList(const DataGrid& grid)
+{
+    if (!hasRows(grid)) {
+        showMessage(QStringLiteral("没有可导出的数据！"));
+        return {};
+    }
+    return exportGrid(grid);
+}
+
 }

@@ -20,6 +20,11 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
 // replacing a file that is there, writes the grid and says where it was
 // written or why it was not. Answers the file written, empty when none.
 QString exportGrid(const DataGrid& grid, const QString& sheetName = QStringLiteral("Sheet1"));
+// 导出 of a list: a grid without rows says there is nothing to export and
+// asks for no file; else exportGrid.
+QString exportList(const DataGrid& grid);
+// Whether the grid shows a row.
+bool hasRows(const DataGrid& grid);
 
 // The file dialog and the question of exportGrid: the .xlsx path to write,
 // empty when the operator chose none or would not replace the file there.
