@@ -15,6 +15,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 
 using namespace report;
@@ -547,6 +549,80 @@ TEST_F(ReportEngineTest, PreviewShowsModallyAndExportsFromItsButtons)
     EXPECT_GE(pages, 3);
     EXPECT_GT(QFile(folder() + QStringLiteral("/from-preview.pdf")).size(), 0);
     EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+// The preview's 导出Excel behaves as the lists' 导出: it says where the
+// workbook went, and its columns are as wide as on the page.
+TEST_F(ReportEngineTest, PreviewSpreadsheetExportSaysWhereAndKeepsThePagesWidths)
+{
+    const QString chosen = folder() + QStringLiteral("/明细.xls");
+    const QString written = folder() + QStringLiteral("/明细.xlsx");
+    ui->fileNames.enqueue(chosen);
+    ui->onModal = [](QWidget* w) {
+        qobject_cast<PreviewWindow*>(w)->btnXlsx->click();
+        return 1;
+    };
+    rpt.showPreview();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(written));
+    EXPECT_FALSE(QFile::exists(chosen));
+
+    // the grid's columns: 商品名称 30 mm, 数量 from 30 mm to the right margin
+    const QByteArray sheet = reporttest::zipEntry(written, "xl/worksheets/sheet1.xml");
+    QList<double> widths;   // in pixels, as the workbook's character widths stand for them
+    const QRegularExpression col(QStringLiteral("<col [^>]*width=\"([0-9.]+)\""));
+    for (auto m = col.globalMatch(QString::fromUtf8(sheet)); m.hasNext();)
+        widths << m.next().captured(1).toDouble() * 7 + 5;
+    ASSERT_EQ(widths.size(), 2);
+    const PageSetup& page = rpt.tmpl().page;
+    const double ratio = (page.width - page.marginRight - page.marginLeft - 30) / 30;
+    EXPECT_NEAR(widths[1] / widths[0], ratio, ratio * 0.05);   // Excel keeps widths in characters
+}
+
+// The preview opens at page width, also for a landscape page wider than
+// its window, and offers the whole page, the page width and 100 %.
+TEST_F(ReportEngineTest, PreviewOpensAtPageWidthWithTheUsualZoomSteps)
+{
+    Template wide = gridTemplate();
+    wide.page.width = 297;
+    wide.page.height = 210;
+    rpt.setTemplate(wide);
+    PreviewWindow w(&rpt);
+    w.resize(900, 600);
+    w.show();
+    QCoreApplication::processEvents();
+    const auto fits = [&w] {
+        const QSize room = w.scrollArea()->viewport()->size();
+        return std::pair{w.pageSize().width() <= room.width() && w.pageSize().width() > room.width() * 0.85,
+                         w.pageSize().height() <= room.height()};
+    };
+    EXPECT_EQ(w.fitted(), PreviewWindow::Fit::PageWidth);
+    EXPECT_TRUE(fits().first) << w.pageSize().width() << " in " << w.scrollArea()->viewport()->width();
+    EXPECT_FALSE(w.scrollArea()->horizontalScrollBar()->isVisible());
+    // the page width follows the window
+    w.resize(1100, 600);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits().first);
+
+    w.btnWholePage->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits().second);
+    EXPECT_LE(w.pageSize().width(), w.scrollArea()->viewport()->width());
+
+    w.btnActualSize->click();
+    EXPECT_EQ(w.zoom(), 1.0);
+    EXPECT_EQ(w.fitted(), PreviewWindow::Fit::None);
+    w.btnZoomIn->click();
+    EXPECT_EQ(w.zoom(), 1.25);
+    w.resize(1000, 600);   // a chosen zoom stays
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w.zoom(), 1.25);
+    w.btnPageWidth->click();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(fits().first);
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/preview_page_width.png"));
+    }
 }
 
 TEST_F(ReportEngineTest, LabelsRunSideBySide)

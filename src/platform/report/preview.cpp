@@ -4,6 +4,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -11,6 +12,8 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QStyle>
+#include <algorithm>
 
 namespace report {
 
@@ -33,20 +36,23 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     btnJpeg = button(QStringLiteral("导出图片"));
     btnZoomOut = button(QStringLiteral("缩小"));
     btnZoomIn = button(QStringLiteral("放大"));
+    btnWholePage = button(QStringLiteral("整页"));
+    btnPageWidth = button(QStringLiteral("页宽"));
+    btnActualSize = button(QStringLiteral("100%"));
     lPages = new QLabel(this);
     bar->addWidget(lPages);
     bar->addStretch();
     btnClose = button(QStringLiteral("关闭"));
     root->addLayout(bar);
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setBackgroundRole(QPalette::Dark);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setBackgroundRole(QPalette::Dark);
     m_pagesHost = new QWidget;
     m_pagesLayout = new QVBoxLayout(m_pagesHost);
     m_pagesLayout->setAlignment(Qt::AlignHCenter);
-    scroll->setWidget(m_pagesHost);
-    root->addWidget(scroll, 1);
+    m_scroll->setWidget(m_pagesHost);
+    root->addWidget(m_scroll, 1);
 
     connect(btnPrint, &QPushButton::clicked, this, &PreviewWindow::printClick);
     connect(btnPdf, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("pdf")); });
@@ -56,6 +62,9 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     connect(btnJpeg, &QPushButton::clicked, this, [this] { exportClick(QStringLiteral("jpg")); });
     connect(btnZoomIn, &QPushButton::clicked, this, [this] { setZoom(m_zoom * 1.25); });
     connect(btnZoomOut, &QPushButton::clicked, this, [this] { setZoom(m_zoom / 1.25); });
+    connect(btnWholePage, &QPushButton::clicked, this, [this] { fit(Fit::WholePage); });
+    connect(btnPageWidth, &QPushButton::clicked, this, [this] { fit(Fit::PageWidth); });
+    connect(btnActualSize, &QPushButton::clicked, this, [this] { setZoom(1.0); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
 
     m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables());
@@ -119,8 +128,50 @@ private:
 
 void PreviewWindow::setZoom(double z)
 {
+    m_fit = Fit::None;
     m_zoom = qBound(0.25, z, 4.0);
     rebuild();
+}
+
+double PreviewWindow::fittedZoom(Fit how) const
+{
+    const PageSetup& page = m_report->tmpl().page;
+    const double width = page.width / 25.4 * 96, height = page.height / 25.4 * 96;
+    if (width <= 0 || height <= 0)
+        return m_zoom;
+    // room for the pages' margins and frame and, across, for the scroll
+    // bar of the pages one under the other
+    const QMargins margins = m_pagesLayout->contentsMargins();
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
+    const QSize room = m_scroll->maximumViewportSize() -
+                       QSize(margins.left() + margins.right() + bar + 2, margins.top() + margins.bottom() + 2);
+    const double across = room.width() / width;
+    const double z = how == Fit::WholePage ? std::min(across, room.height() / height) : across;
+    return qBound(0.25, z, 4.0);
+}
+
+void PreviewWindow::fit(Fit how)
+{
+    if (how == Fit::None)
+        return;
+    m_fit = how;
+    const double z = fittedZoom(how);
+    if (qAbs(z - m_zoom) < 0.001 && m_pagesLayout->count() == m_pageCount)
+        return;
+    m_zoom = z;
+    rebuild();
+}
+
+void PreviewWindow::resizeEvent(QResizeEvent* e)
+{
+    QDialog::resizeEvent(e);
+    fit(m_fit);
+}
+
+void PreviewWindow::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    fit(m_fit);
 }
 
 void PreviewWindow::rebuild()
@@ -180,6 +231,8 @@ void PreviewWindow::exportClick(const QString& kind)
         else ok = m_report->exportJpeg(path, nullptr, &error);
         if (!ok)
             showMessage(error);
+        else if (kind == u"xlsx")   // as the lists' 导出 says it
+            showMessage(QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
         return;
     }
 }

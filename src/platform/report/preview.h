@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace report {
@@ -26,7 +27,13 @@ public:
     // preview itself lays out only the pages it shows).
     const PreparedReport& prepared() const;
     double zoom() const { return m_zoom; }
+    // A zoom of its own (放大, 缩小, 100%); the fitted zooms follow the
+    // window's size. The preview opens at page width.
     void setZoom(double z);
+    enum class Fit { None, PageWidth, WholePage };
+    void fit(Fit how);
+    Fit fitted() const { return m_fit; }
+    QScrollArea* scrollArea() const { return m_scroll; }
     QSize pageSize() const;   // in pixels at the zoom
     QImage pageImage(int page) const;
 
@@ -41,17 +48,28 @@ public:
     QPushButton* btnJpeg;
     QPushButton* btnZoomIn;
     QPushButton* btnZoomOut;
+    QPushButton* btnWholePage;   // 整页
+    QPushButton* btnPageWidth;   // 页宽
+    QPushButton* btnActualSize;  // 100%
     QPushButton* btnClose;
     QLabel* lPages;
 
+protected:
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
 private:
     void rebuild();
+    // The zoom the fit gives in the scroll area's present size.
+    double fittedZoom(Fit how) const;
 
     Report* m_report;
     int m_pageCount = 0;
     mutable std::unique_ptr<PreparedReport> m_whole;
     mutable QCache<int, QImage> m_images{8};   // the pages last shown
     double m_zoom = 1.0;
+    Fit m_fit = Fit::PageWidth;
+    QScrollArea* m_scroll;
     QWidget* m_pagesHost;
     QVBoxLayout* m_pagesLayout;
 };

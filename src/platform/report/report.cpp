@@ -24,6 +24,7 @@
 #include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -267,11 +268,14 @@ const QString kCancelled = QStringLiteral("报表输出已取消");
 // Lays the report out a page at a time and hands each row of its table on
 // with the number formats of its cells, the page then dropped; false once
 // the operator (or progress) stopped it.
+// The table's columns (left edges, see tableOf) and the page count come from
+// the pass that counts the pages; columns empty: that pass is made here.
 bool forEachTableRow(const Template& t, const Datasets& ds, const Variables& vars, const Report::Progress& progress,
-                     const std::function<void(const QStringList& row, const QStringList& formats)>& put)
+                     const std::function<void(const QStringList& row, const QStringList& formats)>& put,
+                     QList<int> columns = {}, int total = -1)
 {
-    QList<int> columns;
-    const int total = pageCount(t, ds, vars, &columns);
+    if (total < 0)
+        total = pageCount(t, ds, vars, &columns);
     std::unique_ptr<PrintProgress> dialog;
     if (!progress)
         dialog = std::make_unique<PrintProgress>(total);
@@ -393,6 +397,19 @@ bool Report::exportXlsx(const QString& path, QString* error, const Progress& pro
     // codes and model numbers ("1E3") print as they are and stay texts. A
     // column's numbers take the format of its first.
     QStringList columnFormats;
+    // each column as wide as on the page: from its left edge to the next,
+    // the last to the printable right edge
+    QList<int> edges;
+    const int total = pageCount(m_template, m_datasets, m_variables, &edges);
+    QVector<office::ColumnFormat> widths;
+    const double right = m_template.page.width - m_template.page.marginRight;
+    for (int c = 0; c < edges.size(); ++c) {
+        const double mm = (c + 1 < edges.size() ? edges[c + 1] / 2.0 : std::max(right, edges[c] / 2.0 + 20)) -
+                          edges[c] / 2.0;
+        office::ColumnFormat f;
+        f.widthPixels = std::max(1, qRound(mm / 25.4 * 96));
+        widths << f;
+    }
     const bool ok = office::writeXlsxFormattedRows(
         path, m_template.name.isEmpty() ? QStringLiteral("Sheet1") : m_template.name, {},
         [&](const office::FormattedRowSink& put) {
@@ -410,9 +427,10 @@ bool Report::exportXlsx(const QString& path, QString* error, const Progress& pro
                                            numberFormats << (number.isValid() ? columnFormats[c] : QString());
                                        }
                                        put(out, numberFormats);
-                                   });
+                                   },
+                                   edges, total);
         },
-        error);
+        error, widths);
     if (!ok && error && error->isEmpty())
         *error = kCancelled;
     return ok;
