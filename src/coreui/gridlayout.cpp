@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -30,6 +31,21 @@ void saveGridLayout(const QString& name, DataGrid* grid)
     grid->saveLayout(name);
     Ui::get().notice(QStringLiteral("布局调整成功！"), QStringLiteral("系统提示"));
     layoutHintOk.clear();
+}
+
+QAction* addLayoutItem(QMenu* menu, const QString& name, DataGrid* grid)
+{
+    QAction* item = menu->addAction(QStringLiteral("定义列表布局(&B)"), menu, [name, grid] {
+        if (layoutHintOk != QLatin1String("1"))
+            showLayoutHint(grid);
+        else
+            saveGridLayout(name, grid);
+    });
+    QObject::connect(menu, &QMenu::aboutToShow, item, [item] {
+        item->setText(layoutHintOk == QLatin1String("1") ? QStringLiteral("保存当前列表布局(&B)")
+                                                         : QStringLiteral("定义列表布局(&B)"));
+    });
+    return item;
 }
 
 // ------------------------------------------------------------ TF_GridMsg

@@ -3,7 +3,9 @@
 #include <QString>
 
 class DataGrid;
+class QAction;
 class QLabel;
+class QMenu;
 class QPushButton;
 
 // Grid layouts kept between runs in ProgramFolder "Layout/<name>.ini"
@@ -21,6 +23,10 @@ void showLayoutHint(DataGrid* grid);
 // Stores the layout (the file is written anew), says "布局调整成功！" and
 // clears layoutHintOk. Storage errors propagate.
 void saveGridLayout(const QString& name, DataGrid* grid);
+// The popup item "定义列表布局(&B)" of a list window's menu: the hint until
+// the operator confirmed it, then (captioned "保存当前列表布局(&B)") the
+// layout stored under the name.
+QAction* addLayoutItem(QMenu* menu, const QString& name, DataGrid* grid);
 
 // The hint window: how to arrange the columns, and to use the right mouse
 // button to store. F5 confirms, Esc leaves; the window sees keys first.

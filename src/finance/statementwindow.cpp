@@ -260,16 +260,7 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
     });
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, &TF_Statement::btn_ChaKanClick);
     // the detail grid's layout: first the hint, then the layout stored
-    QMenu* layoutMenu = gridMenu(cxGrid1, this, [this] {
-        btnRDybj->setText(layoutHintOk == QLatin1String("1") ? QStringLiteral("保存当前列表布局(&B)")
-                                                             : QStringLiteral("定义列表布局(&B)"));
-    });
-    btnRDybj = layoutMenu->addAction(QStringLiteral("定义列表布局(&B)"), this, [this] {
-        if (layoutHintOk != QLatin1String("1"))
-            showLayoutHint(cxGrid1);
-        else
-            saveGridLayout(m_side.layoutKey, cxGrid1);
-    });
+    btnRDybj = addLayoutItem(gridMenu(cxGrid1, this), m_side.layoutKey, cxGrid1);
 }
 
 void TF_Statement::FormActivate()

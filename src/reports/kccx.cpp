@@ -6,7 +6,9 @@
 #include "core/reportvars.h"
 #include "core/rights.h"
 #include "core/stocksync.h"
+#include "coreui/gridlayout.h"
 #include "coreui/inputrules.h"
+#include "coreui/liststatements.h"
 #include "coreui/sheetimport.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -14,11 +16,13 @@
 #include "platform/ui/windowkeys.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -124,23 +128,7 @@ StatDesc TF_Kccx::currentDesc()
                (nonZero ? QStringLiteral(" having ") + kcsl + QStringLiteral("<>0") : QString()) +
                QStringLiteral(" order by a.g_sn,a.id");
     };
-    v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, C::Text, C::NoFooter, QStringLiteral("合计：")},
-                 col("商品名称", "g_name", 130, C::Text, C::Count),
-                 col("商品类别", "gc_name", 80),
-                 col("当前库存", "kcsl", 70, C::Qty, C::Sum),
-                 col("销售总数", "xssl", 70, C::Qty, C::Sum),
-                 col("上次进价", "g_scjj", 70, C::Money),
-                 col("成本均价", "cbjj", 70, C::Money),
-                 col("预设售价", "g_sj", 70, C::Price),
-                 col("售价总值", "xszje", 80, C::Price, C::Sum),
-                 col("库存总值", "kczje", 80, C::Money, C::Sum),
-                 col("单位", "dw_name", 50),
-                 col("规格型号", "gg_name", 80),
-                 col("颜色", "color_name", 60, C::Colour),
-                 col("所在货架", "hj_name", 70),
-                 col("禁用", "g_jy", 40),
-                 col("生产厂商", "g_sccs", 80),
-                 col("备注", "g_bz", 100)};
+    v.columns = liststatements::stockColumns();
     d.views = {v};
     d.extend = [](StatPanel& p) {
         p.grid()->view()->setToolTip(QStringLiteral("红色代表当前库存小于最低库存"));
@@ -217,6 +205,23 @@ TF_Kccx::TF_Kccx(QWidget* parent) : QDialog(parent)
     connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
     connect(btn_Xgjj, &QPushButton::clicked, this, [this] { btn_XgjjClick(); });
     connect(current->grid()->view(), &QTableView::doubleClicked, this, [this] { btn_CkmxClick(); });
+    // the list's menu: the buttons' own rights, the current goods' name or
+    // code to the clipboard, the export and the list layout
+    const auto copyField = [this](const char* field) {
+        db::Dataset* q = current->result();
+        if (q && q->active() && !q->isEmpty())
+            QApplication::clipboard()->setText(q->fieldByName(QLatin1String(field)).asString());
+    };
+    PopupMenu1 = gridMenu(current->grid(), this, [this] {
+        btnRXgjj->setEnabled(btn_Xgjj->isEnabled());
+        btnRCkmx->setEnabled(btn_Ckmx->isEnabled());
+    });
+    btnRXgjj = PopupMenu1->addAction(QStringLiteral("修改成本均价(&W)"), this, [this] { btn_XgjjClick(); });
+    btnRCkmx = PopupMenu1->addAction(QStringLiteral("查看该商品变动情况(&X)"), this, [this] { btn_CkmxClick(); });
+    btnRCopyName = PopupMenu1->addAction(QStringLiteral("复制商品名称(&Y)"), this, [copyField] { copyField("g_name"); });
+    btnRCopySn = PopupMenu1->addAction(QStringLiteral("复制商品编号(&Z)"), this, [copyField] { copyField("g_sn"); });
+    btnRExcel = PopupMenu1->addAction(QStringLiteral("导出为Excel(&E)"), this, [this] { current->exportList(); });
+    btnRDybj = addLayoutItem(PopupMenu1, QStringLiteral("kccx"), current->grid());
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
         if (i != 1)
             return;

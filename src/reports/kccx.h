@@ -3,8 +3,10 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QTabWidget;
 
@@ -22,6 +24,9 @@ public:
     StatPanel* current;   // 库存变动情况
     StatPanel* history;   // 历史库存查询
     QPushButton *btn_Ckmx, *btnKchd, *btn_Xgjj;
+    // the list's right-click menu
+    QMenu* PopupMenu1;
+    QAction *btnRXgjj, *btnRCkmx, *btnRCopyName, *btnRCopySn, *btnRExcel, *btnRDybj;
     Q_INVOKABLE void FormActivate();
     void btn_CkmxClick();
     void btnKchdClick();

@@ -1,17 +1,22 @@
 // The stock query (current and historical), the stock check and the stock
 // synchronisation.
 #include "core/stocksync.h"
+#include "coreui/liststatements.h"
 #include "platform/os/clock.h"
 #include "reports/kccx.h"
 #include "reportsfixture.h"
+#include "shell/sendmail.h"
+#include "support/clerkkeys.h"
 #include "support/workstation.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <functional>
 
 namespace {
@@ -133,6 +138,78 @@ TEST_F(StockQuery, CostColumnsFollowTheRights)
     // the history's cost columns too
     w->cxPage->setCurrentIndex(1);
     EXPECT_FALSE(w->history->grid()->columnVisible("gl_kczje"));
+}
+
+// The list's right-click menu: the buttons' actions under their rights,
+// the current goods' name and code copied, the export, the list layout.
+TEST_F(StockQuery, ListMenuCopiesExportsAndFollowsTheButtons)
+{
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    clerk::showActive(w);
+    QTableView* list = w->current->grid()->view();
+    QMenu* menu = clerk::rightClick(list, 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(clerk::menuItems(menu), QStringList({"修改成本均价(&W)", "查看该商品变动情况(&X)", "复制商品名称(&Y)",
+                                                   "复制商品编号(&Z)", "导出为Excel(&E)", "定义列表布局(&B)"}));
+    clerk::shot(menu, "kccx_menu");
+    QTest::keyClick(menu, Qt::Key_Y);
+    EXPECT_EQ(QApplication::clipboard()->text(), "扳手");
+    QTest::keyClick(clerk::rightClick(list, 0), Qt::Key_Z);
+    EXPECT_EQ(QApplication::clipboard()->text(), "G001");
+
+    const QString path = QDir(folder()).filePath("kccx_menu.xlsx");
+    ui->fileNames.enqueue(path);
+    QTest::keyClick(clerk::rightClick(list, 0), Qt::Key_E);
+    office::Sheet book;
+    ASSERT_TRUE(office::readFirstSheet(path, &book));
+    EXPECT_EQ(book.dataRowCount(), 2);
+
+    // the items a button stands for are offered with it, refused with it
+    for (const bool on : {true, false}) {
+        for (QPushButton* b : {w->btn_Xgjj, w->btn_Ckmx})
+            b->setEnabled(on);
+        menu = clerk::rightClick(list, 0);
+        EXPECT_EQ(menu->actions().value(0)->isEnabled(), on);
+        EXPECT_EQ(menu->actions().value(1)->isEnabled(), on);
+        menu->close();
+    }
+
+    // the layout: the hint first, then stored
+    ui->clear();
+    QTest::keyClick(clerk::rightClick(list, 0), Qt::Key_B);
+    EXPECT_EQ(ui->modalShown, QStringList{"TF_GridMsg"});
+    layoutHintOk = "1";
+    menu = clerk::rightClick(list, 0);
+    EXPECT_EQ(clerk::menuItems(menu).last(), "保存当前列表布局(&B)");
+    QTest::keyClick(menu, Qt::Key_B);
+    EXPECT_EQ(ui->lastText(), "布局调整成功！");
+    EXPECT_TRUE(QFile::exists(file("Layout/kccx.ini")));
+}
+
+// The mailed stock workbook is the stock query's list as the window
+// designs it: the same columns under the same captions, with their figures.
+TEST_F(StockQuery, MailedStockWorkbookCarriesTheListsColumns)
+{
+    exec("update jxc_goods set g_scjj=4.5,g_bz='常备',hj_name='A-3',g_sccs='五金厂' where g_sn='G001'");
+    TF_Kccx window;   // never shown, as the mail finds it
+    const QString path = QDir(folder()).filePath(QStringLiteral("商品库存.xlsx"));
+    QString error;
+    ASSERT_TRUE(dailymail::exportList(liststatements::stockList(), QDate(2026, 3, 19), path, &error))
+        << error.toStdString();
+    office::Sheet book;
+    ASSERT_TRUE(office::readFirstSheet(path, &book, &error)) << error.toStdString();
+
+    EXPECT_EQ(book.titles(), window.current->grid()->exportHeaders());
+    ASSERT_EQ(book.dataRowCount(), 2);
+    struct Case {
+        const char* title;
+        const char* expected;   // of G001, the first row
+    } cases[] = {{"当前库存", "14"}, {"销售总数", "2"},   {"上次进价", "4.5"}, {"成本均价", "5.86"},
+                 {"预设售价", "15"}, {"售价总值", "210"}, {"库存总值", "82.04"}, {"所在货架", "A-3"},
+                 {"禁用", "0"},      {"生产厂商", "五金厂"}, {"备注", "常备"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(book.numberText(1, book.column(QString::fromUtf8(c.title))), QString::fromUtf8(c.expected))
+            << c.title;
 }
 
 TEST_F(StockQuery, HistoricalStockAtTheEndOfADay)

@@ -2,8 +2,10 @@
 // A clerk at the keyboard and mouse: the window on screen and active, keys
 // and clicks sent through QTest to the widget that has the focus, so every
 // filter, shortcut and parent sees them as it would see a keyboard's.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -50,6 +52,25 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 inline void click(QWidget* w, QPoint at = QPoint())
 {
     QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, at.isNull() ? w->rect().center() : at);
+}
+
+// A right click on a row of a list, through its window as the mouse sends
+// it (the window shown); the menu that opened, null when none did.
+inline QMenu* rightClick(QAbstractItemView* view, int row, int column = 0)
+{
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QTest::mouseClick(view->window()->windowHandle(), Qt::RightButton, {}, view->viewport()->mapTo(view->window(), at));
+    return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+// The captions of a menu's shown items, in order.
+inline QStringList menuItems(const QMenu* menu)
+{
+    QStringList out;
+    for (const QAction* a : menu->actions())
+        if (a->isVisible() && !a->isSeparator())
+            out << a->text();
+    return out;
 }
 
 // The window as it is on screen, saved to <name>.png in the folder
