@@ -188,7 +188,7 @@ void TF_DocFrame::cxPageChange(int index)
 
 void TF_DocFrame::exportGrid(DataGrid* grid)
 {
-    gridexport::exportGrid(*grid);
+    gridexport::exportList(*grid);
 }
 
 bool TF_DocFrame::FormClose()

@@ -306,7 +306,8 @@ public:
 
     // --- dialog (docframe.cpp)
     void cxPageChange(int index);
-    // Excel export of a grid to a file the operator picks.
+    // Excel export of a grid to a file the operator picks; an empty grid
+    // says there is nothing to export.
     void exportGrid(DataGrid* grid);
     // Asks about unsaved lines; false keeps the window open.
     bool FormClose();

@@ -113,10 +113,7 @@ void TF_DocFrame::buildPendingPage()
         {btn_Prin, DocCommand::PrintPending, [this] { printPendingList(); }},
         {btn_Check, DocCommand::ApproveAll, [this] { btn_CheckClick(); }},
         {btn_Export, DocCommand::ExportPending,
-         [this] {
-             if (F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty())
-                 exportGrid(cxGrid2View);
-         }},
+         [this] { exportGrid(cxGrid2View); }},
         {btnAdd, DocCommand::AddPendingLine, [this] { btnAddClick(); }},
         {btnTab2Modi, DocCommand::ModifyPendingLine, [this] { btnTab2ModiClick(); }},
         {btnDele, DocCommand::DeletePendingLine, [this] { btnDeleClick(); }},

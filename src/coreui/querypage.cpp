@@ -169,8 +169,7 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     connect(btn_Prin3, &QPushButton::clicked, this, [this] { printList(); });
     connect(btn_Exit3, &QPushButton::clicked, frame, &QWidget::close);
     connect(btn_Export3, &QPushButton::clicked, this, [this] {
-        DataGrid* g = queryGrids.value(currentView());
-        if (g && g->dataset() && g->dataset()->active() && !g->dataset()->isEmpty())
+        if (DataGrid* g = queryGrids.value(currentView()))
             m_frame->exportGrid(g);
     });
     DocActions::bind(btn_Chakan3, frame->action(DocCommand::ViewApproved));

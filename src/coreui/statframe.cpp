@@ -339,19 +339,17 @@ void StatPanel::buildViews()
         grids << g;
         if (!view.numberField.isEmpty() && !m_desc.documents.isEmpty())
             connect(g->view(), &QTableView::doubleClicked, this, [this] { viewDocument(); });
-        if (!view.numberField.isEmpty() && !m_desc.documents.isEmpty()) {
-            auto* menu = gridMenu(g, this, [this, g] {
-                const bool rows = g->dataset() && g->dataset()->active() && !g->dataset()->isEmpty();
-                if (gridPopup)
-                    for (QAction* a : gridPopup->actions())
-                        a->setVisible(rows);
-            });
+        // a list of documents: their number to the clipboard, offered
+        // while the list has rows
+        if (!view.numberField.isEmpty()) {
+            auto* menu = new QMenu(this);
             QAction* copy = menu->addAction(QStringLiteral("复制单据号(&Z)"), this, [this, i] {
                 db::Dataset* d = m_desc.views[i].list;
                 if (d && d->active() && !d->isEmpty())
                     QApplication::clipboard()->setText(d->fieldByName(m_desc.views[i].numberField).asString());
             });
             copy->setObjectName(QStringLiteral("btnCopy"));
+            shareGridMenu(menu, g, [copy, g] { copy->setVisible(gridexport::hasRows(*g)); });
             if (!gridPopup)
                 gridPopup = menu;
         }
@@ -518,7 +516,7 @@ void StatPanel::activate()
     fillCombos();
     for (int i = 0; i < grids.size(); ++i)
         if (!m_desc.views[i].layoutKey.isEmpty())
-            grids[i]->loadLayout(m_desc.views[i].layoutKey);
+            loadGridLayout(m_desc.views[i].layoutKey, grids[i]);
     applyFormats();
     if (m_desc.activated)
         m_desc.activated(*this);
@@ -702,11 +700,8 @@ void StatPanel::viewDocument()
 
 void StatPanel::exportList()
 {
-    DataGrid* g = grid();
-    db::Dataset* q = result();
-    if (!g || !q || !q->active() || q->isEmpty())
-        return;
-    gridexport::exportGrid(*g);
+    if (DataGrid* g = grid())
+        gridexport::exportList(*g);
 }
 
 void StatPanel::printList()

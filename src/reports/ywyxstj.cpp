@@ -6,6 +6,7 @@
 #include "coreui/combos.h"
 #include "coreui/liststatements.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/windowkeys.h"
 #include "reports/salesmanstats.h"
 
@@ -15,6 +16,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QSet>
 #include <QShortcut>
@@ -279,6 +281,13 @@ TF_Ywyxstj::TF_Ywyxstj(QWidget* parent) : TF_StatWindow(desc(), parent)
     cxGrid21->setAutoWidth(true);
     p1->addWidget(cxGrid11, 2);
     p1->addWidget(cxGrid21, 2);
+    // the goods' ledger rows and the salesmen are exported from their menu
+    const auto exportItem = [this](DataGrid* g) {
+        return gridMenu(g, this)->addAction(QStringLiteral("导出为Excel(&E)"), this,
+                                            [g] { gridexport::exportList(*g); });
+    };
+    btnRExcel = exportItem(cxGrid21);
+    btnRExcel2 = exportItem(panel->grids.value(0));
 
     cxPage->addTab(page1, QStringLiteral("业务员销售明细"));
     cxPage->addTab(panel, QStringLiteral("业务员业绩统计"));

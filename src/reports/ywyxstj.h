@@ -3,6 +3,7 @@
 
 #include <QDialog>
 
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -29,6 +30,8 @@ public:
     QLabel* spxsmx;
     QPushButton* btn_Search1;        // 查询: the query dialog
     QPushButton* btn_Chakan2;        // 查看单据 of the performance: to the documents
+    QAction* btnRExcel;              // 导出为Excel(&E) of the goods' ledger rows
+    QAction* btnRExcel2;             // the same of the salesmen
     void FormActivate() override;
     void openQueryDialog();          // 查询
     void showDocumentLines();        // the current document's lines below

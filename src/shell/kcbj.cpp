@@ -314,8 +314,5 @@ void TF_Kcbj::btnPrintClick()
 
 void TF_Kcbj::btnExportClick()
 {
-    DataGrid* g = cxPage->currentWidget() == cxTab3 ? cxGrid3 : cxGrid1;
-    if (!g->dataset() || !g->dataset()->active() || g->dataset()->isEmpty())
-        return;
-    gridexport::exportGrid(*g);
+    gridexport::exportList(cxPage->currentWidget() == cxTab3 ? *cxGrid3 : *cxGrid1);
 }

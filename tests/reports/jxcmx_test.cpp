@@ -3,8 +3,10 @@
 #include "reports/jxcmx.h"
 #include "reports/register_ledger.h"
 #include "reportsfixture.h"
+#include "support/clerkkeys.h"
 
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -66,6 +68,27 @@ TEST_F(MovementDetail, EachKindInItsBand)
     ui->clear();
     w->btn_UnChkClick();
     EXPECT_TRUE(ui->messages.isEmpty());
+}
+
+// A right click on a row offers its document number to copy; an empty
+// list offers nothing.
+TEST_F(MovementDetail, RightClickCopiesTheDocumentNumber)
+{
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    clerk::showActive(w);
+    QTableView* list = w->panel->grid()->view();
+    QMenu* menu = clerk::rightClick(list, 1);
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(clerk::menuItems(menu), QStringList{"复制单据号(&Z)"});
+    QTest::keyClick(menu, Qt::Key_Z);
+    EXPECT_EQ(QApplication::clipboard()->text(), "XS260305-0001");
+
+    w->panel->tKey->setText("没有这种商品");
+    w->panel->search();
+    menu = clerk::rightClick(list, 0);
+    EXPECT_TRUE(!menu || clerk::menuItems(menu).isEmpty());
+    if (menu)
+        menu->close();
 }
 
 TEST_F(MovementDetail, OpenedForOneGoodsMatchesItExactly)

@@ -7,9 +7,11 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 #include <QTimer>
 
@@ -104,8 +106,9 @@ TEST_F(SalesmanWindow, PerformanceIsWorkedOutWhenItsPageIsShown)
 }
 
 
-// The sales detail page, which the window opens on: the salesman by his
-// code (a namesake's sale is not his), a return negative, the query
+// The sales detail page, which the window opens on: the documents by the
+// salesman's code on their head (a namesake's sale is not his), the goods
+// pages by the name on the ledger rows; a return negative, the query
 // dialog's document type, the pages printed.
 TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
 {
@@ -165,10 +168,11 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
     w->btn_Search1->click();
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1"}));
 
-    // the goods summary, net of the return, and its ledger rows below
+    // the goods summary, net of the return, and its ledger rows below: the
+    // namesake's sale carries the same name
     p->viewButtons[1]->click();
-    EXPECT_EQ(column(p->grid(), "sl"), QStringList({"8"}));
-    EXPECT_EQ(column(w->cxGrid21, "gl_djh").size(), 2);
+    EXPECT_EQ(column(p->grid(), "sl"), QStringList({"11"}));
+    EXPECT_EQ(column(w->cxGrid21, "gl_djh").size(), 3);
     const office::Sheet goodsSheet = exported(p, "ywyxstj_goods");
     EXPECT_EQ(goodsSheet.dataRowCount(), 1);
     EXPECT_EQ(goodsSheet.cell(0, 0).toString(), "商品名称");   // not the hidden code
@@ -184,6 +188,112 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
     ASSERT_EQ(previews.size(), 3);
     EXPECT_TRUE(previews.last().pages.unknownFields.isEmpty())
         << previews.last().pages.unknownFields.join(",").toStdString();
+}
+
+// The goods pages take a salesman's ledger rows by the name they carry: a
+// row without a sales head (a write-off of his receipt) is his, and the
+// salesmen's pages add up to the page of all.
+TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
+{
+    exec("insert into jxc_user (u_sn,u_name,u_tc,u_jy) values ('U3','李强',0,0)");
+    exec("update jxc_lsxsd set gl_djh='XS1'");
+    exec("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
+         "values ('XS2','100002','100001','U3','2026-03-05',1,60,60,0,0)");
+    const struct {
+        const char* flag;
+        const char* number;
+        const char* goods;
+        double qty, amount;
+        const char* salesman;
+    } rows[] = {{"xs", "XS1", "G001", 10, 1000, "周明"},
+                {"xs", "XS2", "G001", 2, 60, "李强"},
+                {"xs", "XS2", "G002", 1, 30, "李强"},
+                {"xs", "SK260305-0001", "G001", 1, 100, "周明"}};   // no sales head
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,"
+                            "gl_lr,u_name,ghs_sn,ghs_name) values ('%1','%2','2026-03-05','%3','货','100001','主仓库',"
+                            "%4,%5,0,'%6','100002','华联超市')")
+                 .arg(r.flag, r.number, r.goods)
+                 .arg(r.qty)
+                 .arg(r.amount)
+                 .arg(QString::fromUtf8(r.salesman)));
+
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    StatPanel* p = w->detail;
+    // every document type, whatever the query dialog was left with
+    clerk::showActive(w);
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        d->findChild<QComboBox*>("comDj")->setCurrentIndex(0);
+        clerk::click(d->findChild<QPushButton*>("btnOk"));
+    });
+    w->btn_Search1->click();
+    // per goods page: the sums of a column for all, for 周明 and for 李强
+    const auto sums = [&](int view, const char* field) {
+        QStringList out;
+        for (const char* who : {"所有员工", "周明", "李强"}) {
+            p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(who)));
+            p->selectView(view);
+            p->search();
+            double sum = 0;
+            for (const QString& v : column(p->grid(), field))
+                sum += v.toDouble();
+            out << QString::number(sum);
+        }
+        return out;
+    };
+    EXPECT_EQ(sums(1, "sl"), QStringList({"14", "11", "3"}));
+    EXPECT_EQ(sums(2, "gl_zje"), QStringList({"1190", "1100", "90"}));
+    // the ledger rows below the summary, of G001
+    p->comUser->setCurrentIndex(p->comUser->findText("周明"));
+    p->selectView(1);
+    p->search();
+    EXPECT_EQ(column(w->cxGrid21, "gl_djh"), QStringList({"SK260305-0001", "XS1"}));
+    // the documents stay those whose head names him
+    p->selectView(0);
+    p->search();
+    EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XS1"}));
+}
+
+// 导出为Excel on the goods' ledger rows and on the salesmen exports the
+// grid clicked; an empty one says there is nothing to export.
+TEST_F(SalesmanWindow, RightClickExportsTheLedgerRowsAndTheSalesmen)
+{
+    exec("update jxc_lsxsd set gl_djh='XS1'");
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name,"
+         "ghs_sn,ghs_name) values ('xs','XS1','2026-03-05','G001','螺丝刀','100001','主仓库',10,1000,250,'周明',"
+         "'100002','华联超市')");
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    clerk::showActive(w);
+    w->detail->viewButtons[1]->click();
+    const struct {
+        const char* what;
+        int page;
+        DataGrid* grid;
+        int rows;
+    } cases[] = {{"ledger rows", 0, w->cxGrid21, 1}, {"salesmen", 1, w->panel->grids.value(0), 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        w->cxPage->setCurrentIndex(c.page);
+        QCoreApplication::processEvents();
+        QMenu* menu = clerk::rightClick(c.grid->view(), 0);
+        ASSERT_NE(menu, nullptr);
+        EXPECT_EQ(clerk::menuItems(menu), QStringList{"导出为Excel(&E)"});
+        const QString path = QDir(folder()).filePath(QString::fromUtf8(c.what) + ".xlsx");
+        ui->fileNames.enqueue(path);
+        QTest::keyClick(menu, Qt::Key_E);
+        office::Sheet book;
+        ASSERT_TRUE(office::readFirstSheet(path, &book));
+        EXPECT_EQ(book.dataRowCount(), c.rows);
+        EXPECT_EQ(book.titles(), c.grid->exportHeaders());
+    }
+    // no ledger rows below: nothing to export, no file asked for
+    w->cxPage->setCurrentIndex(0);
+    F_DataModule->Q_Xstj3.close();
+    ui->clear();
+    w->btnRExcel->trigger();
+    EXPECT_EQ(ui->texts(), QStringList{"没有可导出的数据！"});
 }
 
 // Money on the sales detail follows the rights column by column, margins

@@ -390,14 +390,16 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     EXPECT_EQ(num("select count(*) from jxc_wxfk where gl_djh='XS260315Z'"), 0);
     EXPECT_EQ(numbers(), (QStringList{"XS260301A", number}));
 
-    // an empty list: delete, export and print do nothing
+    // an empty list: delete and print do nothing; export says there is
+    // nothing to export
     q->panel->tKey->setText("nothing");
     q->btnSearch1Click();
     ui->clear();
     q->btn_DeleClick();
-    q->btn_Export0Click();
     q->btn_PrinClick();
     EXPECT_TRUE(ui->messages.isEmpty());
+    q->btn_Export0Click();
+    EXPECT_EQ(ui->texts(), QStringList{"没有可导出的数据！"});
     EXPECT_EQ(num("select count(*) from jxc_wxfk"), 3);
 }
 
