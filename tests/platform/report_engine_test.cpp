@@ -587,9 +587,14 @@ TEST_F(ReportEngineTest, PreviewOpensAtPageWidthWithTheUsualZoomSteps)
     wide.page.height = 210;
     rpt.setTemplate(wide);
     PreviewWindow w(&rpt);
+    // the scroll area settles after the pages' layout
+    const auto settle = [] {
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    };
     w.resize(900, 600);
     w.show();
-    QCoreApplication::processEvents();
+    settle();
     const auto fits = [&w] {
         const QSize room = w.scrollArea()->viewport()->size();
         return std::pair{w.pageSize().width() <= room.width() && w.pageSize().width() > room.width() * 0.85,
@@ -600,12 +605,17 @@ TEST_F(ReportEngineTest, PreviewOpensAtPageWidthWithTheUsualZoomSteps)
     EXPECT_FALSE(w.scrollArea()->horizontalScrollBar()->isVisible());
     // the page width follows the window
     w.resize(1100, 600);
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_TRUE(fits().first);
 
+    EXPECT_TRUE(w.scrollArea()->verticalScrollBar()->isVisible());   // the page is taller than the window
     w.btnWholePage->click();
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_TRUE(fits().second);
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/preview_whole_page.png"));
+    }
     EXPECT_LE(w.pageSize().width(), w.scrollArea()->viewport()->width());
 
     w.btnActualSize->click();
@@ -614,10 +624,10 @@ TEST_F(ReportEngineTest, PreviewOpensAtPageWidthWithTheUsualZoomSteps)
     w.btnZoomIn->click();
     EXPECT_EQ(w.zoom(), 1.25);
     w.resize(1000, 600);   // a chosen zoom stays
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(w.zoom(), 1.25);
     w.btnPageWidth->click();
-    QCoreApplication::processEvents();
+    settle();
     EXPECT_TRUE(fits().first);
     if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
         QDir().mkpath(shots);
