@@ -3,6 +3,8 @@
 #include "reports/register_ledger.h"
 #include "reportsfixture.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 class ShippedCost : public ReportsFixture {
@@ -45,6 +47,31 @@ TEST_F(ShippedCost, ListsWhatLeftByPartyWithItsCost)
     EXPECT_EQ(column(p->grid(), "zje"), (QStringList{"20"}));
     const office::Sheet s = exported(p, "fhcb");
     EXPECT_EQ(s.dataRowCount(), 1);
+}
+
+// A cost of half a cent prints as the grid shows it (the nearest double
+// of each lies a hair below the half).
+TEST_F(ShippedCost, PrintedCostsRoundAsTheGridShowsThem)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Fhcb>("TF_Fhcb");
+    StatPanel* p = w->panel;
+    const struct {
+        const char* stored;
+        const char* shown;
+    } cases[] = {{"43.175", "43.18"}, {"2.675", "2.68"}, {"1.005", "1.01"}, {"-8.345", "-8.35"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        exec(QStringLiteral("update jxc_goodslist set gl_zcb=%1 where gl_flag='xs'").arg(QLatin1String(c.stored)));
+        p->search();
+        const QString grid = shown(p->grid(), "zje").value(1);
+        EXPECT_EQ(QString(grid).remove(QRegularExpression(QStringLiteral("[^-0-9.]"))), QLatin1String(c.shown));
+        p->printList();
+        ASSERT_FALSE(previews.isEmpty());
+        const QStringList page = previews.last().page(0);
+        EXPECT_TRUE(page.contains(QLatin1String(c.shown))) << page.join('|').toStdString();
+    }
 }
 
 }  // namespace

@@ -1,12 +1,14 @@
 #include "platform/report/expression.h"
 
 #include "platform/db/sqlnumber.h"
+#include "platform/ui/datagrid.h"
 #include "platform/report/template.h"
 
 #include <QDate>
 #include <QHash>
 #include <QLocale>
 #include <cmath>
+#include <functional>
 
 namespace report {
 
@@ -277,9 +279,9 @@ QVariant callFunction(const NodePtr& n, EvalContext& ctx)
     if (f == u"FORMATFLOAT" && n->args.size() == 2)
         return formatValue(numberOf(eval(n->args[1], ctx)), eval(n->args[0], ctx).toString());
     if (f == u"ROUND" && !n->args.isEmpty()) {
-        const int places = n->args.size() > 1 ? int(numberOf(eval(n->args[1], ctx))) : 0;
-        const double m = std::pow(10.0, places);
-        return std::round(numberOf(eval(n->args[0], ctx)) * m) / m;
+        const int places = qBound(0, n->args.size() > 1 ? int(numberOf(eval(n->args[1], ctx))) : 0, 15);
+        const QString format = places ? QStringLiteral("0.") + QString(places, u'0') : QStringLiteral("0");
+        return formatFloat(format, numberOf(eval(n->args[0], ctx))).toDouble();
     }
     if (f == u"ABS" && n->args.size() == 1)
         return std::fabs(numberOf(eval(n->args[0], ctx)));
@@ -328,6 +330,21 @@ QVariant Expression::evaluate(EvalContext& ctx) const { return eval(m_root, ctx)
 
 QString Expression::firstDataset() const { return firstDatasetOf(m_root); }
 
+QList<std::pair<QString, QString>> Expression::fields() const
+{
+    QList<std::pair<QString, QString>> out;
+    const std::function<void(const NodePtr&)> walk = [&](const NodePtr& n) {
+        if (!n)
+            return;
+        if (n->kind == Node::Field)
+            out.append({n->text, n->field});
+        for (const auto& a : n->args)
+            walk(a);
+    };
+    walk(m_root);
+    return out;
+}
+
 bool toNumber(const QVariant& v, double* out)
 {
     if (v.isNull()) {
@@ -367,32 +384,9 @@ QString formatValue(const QVariant& v, const QString& format)
     double d = 0;
     if (!toNumber(v, &d))
         return v.toString();
-    const int dot = format.indexOf(u'.');
-    const QString decimals = dot < 0 ? QString() : format.mid(dot + 1);
-    const int fixed = int(decimals.count(u'0'));
-    const int optional = int(decimals.count(u'#'));
-    QString s = QString::number(d, 'f', fixed + optional);
-    if (optional > 0 && s.contains(u'.')) {
-        int keep = s.size();
-        while (keep > 0 && s[keep - 1] == u'0' && (s.size() - keep) < optional)
-            --keep;
-        s.truncate(keep);
-        if (s.endsWith(u'.'))
-            s.chop(1);
-    }
-    if (s == QLatin1String("-0") || (s.startsWith(u'-') && s.mid(1).remove(u'0').remove(u'.').isEmpty()))
-        s = s.mid(1);
-    if (format.contains(u',')) {
-        const bool neg = s.startsWith(u'-');
-        QString body = neg ? s.mid(1) : s;
-        int point = body.indexOf(u'.');
-        if (point < 0)
-            point = body.size();
-        for (int i = point - 3; i > 0; i -= 3)
-            body.insert(i, u',');
-        s = neg ? u'-' + body : body;
-    }
-    return s;
+    // rounded as the grids round the same figure (43.175 shows 43.18 on
+    // screen, so it prints so), not as the nearest double happens to lie
+    return formatFloat(format, d);
 }
 
 // Index of the "]" that closes the "[" at open (brackets nest, quoted
