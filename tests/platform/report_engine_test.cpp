@@ -8,12 +8,15 @@
 #include "platform/ui/ui.h"
 #include "support/programfixture.h"
 #include "report_support.h"
+#include "support/printedpages.h"
 
 #include <QDir>
+#include <algorithm>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
 #include <QPushButton>
+#include <QRawFont>
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -125,6 +128,104 @@ TEST_F(ReportEngineTest, TotalsPushedToANewPageTakeTheLastRowAndColumnTitles)
     EXPECT_DOUBLE_EQ(totalTop, rowTop + 6);
 }
 
+// A document ends in totals and a summary (amounts, signatures): whichever
+// of them no longer fits takes the last line over, and every page with
+// lines shows the column titles above them.
+TEST_F(ReportEngineTest, EveryPageWithLinesHasItsColumnTitlesWhenTheSummarySpills)
+{
+    Template t = gridTemplate();
+    ReportObject sign;
+    sign.width = 100;
+    sign.text = QStringLiteral("制单：[comName]");
+    t.bands.insert(5, Band{band::ReportSummary, {}, 12, {}, 1, true, false, {sign}});
+    rpt.setTemplate(t);
+    const struct {
+        int lines;
+        const char* moves;   // what no longer fits on page 2
+    } cases[] = {{16, "the summary"}, {17, "the summary"}, {18, "the totals"}, {15, "nothing"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.moves);
+        QVector<QVector<QVariant>> rows;
+        for (int i = 1; i <= c.lines; ++i)
+            rows.append({QStringLiteral("商品%1").arg(i), 1.0});
+        fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+        const PreparedReport r = rpt.prepare();
+        ASSERT_EQ(r.pages.size(), c.lines == 15 ? 2 : 3);
+        const QString lastLine = QStringLiteral("%1 商品%1").arg(c.lines);
+        for (int p = 0; p < r.pages.size(); ++p) {
+            const QStringList texts = textsOf(r.pages[p]);
+            const bool hasLines = std::any_of(texts.begin(), texts.end(), [](const QString& s) {
+                return s.contains(QStringLiteral(" 商品"));
+            });
+            EXPECT_TRUE(hasLines) << "a page without lines: " << p;
+            EXPECT_TRUE(texts.contains(QStringLiteral("商品名称"))) << "column titles on page " << p;
+        }
+        const QStringList last = textsOf(r.pages.last());
+        for (const QString& s : {lastLine, QStringLiteral("合计"), QStringLiteral("制单：岚禾商贸")})
+            EXPECT_TRUE(last.contains(s)) << s.toStdString();
+        // the titles stand above the carried line
+        double titleTop = -1, lineTop = -1;
+        for (const auto& o : r.pages.last().items) {
+            if (o.text == u"商品名称") titleTop = o.top;
+            if (o.text == lastLine) lineTop = o.top;
+        }
+        EXPECT_LT(titleTop, lineTop);
+    }
+}
+
+// Copying or searching a saved PDF finds the characters the page shows:
+// every ideograph a name may use, also where the font draws it with the
+// glyph of another character (胶 and 㬵, 禾 and the radical ⽲), and a
+// character of the rarer ranges or a radical where it is what was drawn.
+TEST_F(ReportEngineTest, SavedPdfTextHoldsTheCharactersDrawn)
+{
+    const QString family = ReportObject().fontFamily;
+    const QRawFont raw = QRawFont::fromFont(QFont(family));
+    ASSERT_TRUE(raw.isValid());
+    const struct {
+        const char* range;
+        char16_t first, last;
+    } cases[] = {{"unified ideographs", 0x4E00, 0x9FFF}, {"extension A", 0x3400, 0x4DBF}, {"radicals", 0x2E80, 0x2FDF}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.range);
+        // the characters of the range the font draws, less those two of
+        // which share a glyph: on paper nothing tells them apart
+        QHash<quint32, QList<char16_t>> byGlyph;
+        for (char16_t u = c.first; u <= c.last && u != 0; ++u)
+            if (const quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0); g != 0)
+                byGlyph[g] << u;
+        QString chars;
+        for (const auto& same : std::as_const(byGlyph))
+            if (same.size() == 1)
+                chars += QChar(same.first());
+        std::sort(chars.begin(), chars.end());
+        ASSERT_GT(chars.size(), (c.last - c.first) / 3);
+        QVector<QVector<QVariant>> rows;
+        for (int i = 0; i < chars.size(); i += 40)
+            rows.append({chars.mid(i, 40)});
+        db::Dataset text;
+        fill(text, {QStringLiteral("s")}, rows);
+        Template t;
+        ReportObject o;
+        o.width = 190;
+        o.height = 6;
+        o.text = QStringLiteral("[text.\"s\"]");
+        t.bands = {Band{band::MasterData, {}, 6, QStringLiteral("text"), 1, true, false, {o}}};
+        Report r;
+        r.setTemplate(t);
+        r.setDataset(QStringLiteral("text"), &text);
+        const QString pdf = file(QStringLiteral("cjk.pdf"));
+        QString error;
+        ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
+        const QString layer = printed::pdfText(pdf);
+        QString lost;
+        for (const QChar ch : chars)
+            if (!layer.contains(ch))
+                lost += ch;
+        EXPECT_EQ(lost.size(), 0) << lost.left(40).toStdString();
+    }
+}
+
 TEST_F(ReportEngineTest, FieldsAndNamesTheDataLacksAreListed)
 {
     ReportObject o;
@@ -167,6 +268,14 @@ TEST_F(ReportEngineTest, LongTextsShrinkToTheirCellInsteadOfBeingCut)
         return box;
     };
     const QRect cut = ink(false), fitted = ink(true);
+    // told without drawing
+    ReportObject name;
+    name.width = 30;
+    name.height = 8;
+    name.text = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装");
+    EXPECT_FALSE(showsWhole(name));
+    name.wordWrap = name.shrinkToFit = true;
+    EXPECT_TRUE(showsWhole(name));
     EXPECT_GE(cut.right(), 280);             // runs into the cell's edge
     EXPECT_LE(fitted.right(), 293);          // inside the 0.8 mm padding
     EXPECT_GT(fitted.right(), 150);
@@ -202,6 +311,16 @@ TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)
         {"[head.\"sl\" / 0]", "", "0"},
         {"[comName + '有限公司']", "", "岚禾商贸有限公司"},
         {"[unclosed", "", "[unclosed"},
+        // half cents round away from zero as the grids show them, though
+        // the nearest double lies a hair below the half
+        {"[43.175]", "0.00", "43.18"},
+        {"[2.675]", "0.00", "2.68"},
+        {"[1.005]", "0.00", "1.01"},
+        {"[-43.175]", "0.00", "-43.18"},
+        {"[1234.565]", "#,##0.00", "1,234.57"},
+        {"[0.125]", "0.##", "0.13"},
+        {"[-0.001]", "0.00", "0.00"},
+        {"[ROUND(43.175, 2)]", "", "43.18"},
     };
     for (const Case& c : cases) {
         Template t;

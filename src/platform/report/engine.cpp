@@ -186,6 +186,7 @@ public:
                 // a data band without a header of its own repeats none
                 if (i == 0 || bands[i - 1].type != band::Header)
                     m_header = nullptr;
+                m_rowHeader = m_header;
                 runData(b);
             } else if (b.type == band::Footer) {
                 // totals pushed onto a new page keep the column titles above them
@@ -306,7 +307,11 @@ private:
         const QVector<ReportObject> moved = items.mid(m_keepItem);
         items.resize(m_keepItem);
         const double height = m_y - m_keepY;
+        // the carried row takes its column titles along, also when the
+        // summary after the totals is what moves it
+        const Band* const header = std::exchange(m_header, m_rowHeader);
         newPage();
+        m_header = header;
         const double dy = m_y - m_keepY;
         m_keepPage = m_out.pages.size() - 1;
         m_keepItem = m_out.pages.last().items.size();
@@ -385,6 +390,7 @@ private:
     const Band* m_pageFooter = nullptr;
     const Band* m_summary = nullptr;
     const Band* m_header = nullptr;
+    const Band* m_rowHeader = nullptr;   // the column titles of the last data row
     double m_y = 0, m_bottom = 0, m_rowTop = 0, m_contentTop = 0;
     // where the last data row begins: page, first item, top
     int m_keepPage = -1, m_keepItem = 0;
@@ -407,6 +413,26 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
     const int total = pageCount(t, datasets, variables);
     Context ctx(datasets, variables);
     PreparedReport r = Layout(t, datasets, ctx, total).run();
+    // Bands that printed no row (an empty list, a dataset not offered) read
+    // nothing above: their fields are looked up here.
+    for (const Band& b : t.bands)
+        for (const ReportObject& o : b.objects)
+            for (const QString& src : expressionsOf(o.text)) {
+                Expression e;
+                try {
+                    e = Expression::parse(src);
+                } catch (const ReportError&) {
+                    continue;
+                }
+                for (const auto& [dataset, field] : e.fields()) {
+                    const QString ds = dataset.isEmpty() && b.type == band::MasterData ? b.dataset : dataset;
+                    if (ds.isEmpty())
+                        continue;
+                    const db::Dataset* d = datasets.value(ds);
+                    if (!d || (d->active() && d->fieldIndex(field) < 0))
+                        ctx.unknown.insert(ds + u'.' + field);
+                }
+            }
     r.unknownFields = QStringList(ctx.unknown.begin(), ctx.unknown.end());
     r.unknownFields.sort();
     return r;
@@ -483,6 +509,13 @@ QFont fontOf(const ReportObject& o)
     return f;
 }
 
+// Where a text goes inside its cell's padding, and how.
+QRectF innerOf(const ReportObject& o)
+{
+    return rectOf(o).adjusted(0.8 * kUnit, 0.2 * kUnit, -0.8 * kUnit, -0.2 * kUnit);
+}
+int flagsOf(const ReportObject& o) { return alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine); }
+
 // The object's font, made smaller until the text fits the cell (not below
 // a third of its size, where it would no longer read).
 QFont fittingFont(QPainter& p, const ReportObject& o, const QRectF& inner, int flags)
@@ -507,8 +540,8 @@ void drawText(QPainter& p, const ReportObject& o)
         p.save();
         p.setFont(fontOf(o));
         p.setPen(o.color);
-        const QRectF inner = r.adjusted(0.8 * kUnit, 0.2 * kUnit, -0.8 * kUnit, -0.2 * kUnit);
-        const int flags = alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine);
+        const QRectF inner = innerOf(o);
+        const int flags = flagsOf(o);
         if (o.shrinkToFit)
             p.setFont(fittingFont(p, o, inner, flags));
         p.setClipRect(r);
@@ -530,6 +563,22 @@ void drawText(QPainter& p, const ReportObject& o)
 }
 
 }  // namespace
+
+bool showsWhole(const ReportObject& o)
+{
+    if (o.kind != ObjectKind::Text || o.text.isEmpty())
+        return true;
+    // painter units at 254 dpi are device pixels, as in renderPage
+    QImage device(1, 1, QImage::Format_RGB32);
+    device.setDotsPerMeterX(10000);
+    device.setDotsPerMeterY(10000);
+    QPainter p(&device);
+    const QRectF inner = innerOf(o);
+    const int flags = flagsOf(o);
+    const QFont f = o.shrinkToFit ? fittingFont(p, o, inner, flags) : fontOf(o);
+    const QRectF need = QFontMetricsF(f, &device).boundingRect(inner, flags, o.text);
+    return need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5;
+}
 
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY)
 {

@@ -68,6 +68,10 @@ int layOutPages(const Template& t, const Datasets& datasets, const Variables& va
 PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                         int page);
 
+// Whether a laid-out text shows whole in its cell, wrapped and shrunk as
+// the object allows: false where the paper cuts it at the cell's edge.
+bool showsWhole(const ReportObject& o);
+
 // Paints one page; the painter's device has the given resolution.
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY);
 void renderPage(QPainter& p, const PreparedPage& page, double dpiX, double dpiY);

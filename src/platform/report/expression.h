@@ -2,7 +2,9 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <memory>
+#include <utility>
 
 // The expressions inside [ ] of text objects: dataset fields
 // (ds."field" or <ds."field">), names (variables, fields of the band's
@@ -33,6 +35,9 @@ public:
     QVariant evaluate(EvalContext& ctx) const;
     // The first dataset named in the expression, empty when none.
     QString firstDataset() const;
+    // The fields it reads: (dataset, field), the dataset empty for a field
+    // of the band's dataset ("field" alone).
+    QList<std::pair<QString, QString>> fields() const;
 
 private:
     NodePtr m_root;
