@@ -61,6 +61,7 @@ def col(caption, field, weight, align='left', fmt='', total=False, fit=False):
 
 NUM = '0.##'      # quantities
 MONEY = '0.00'
+RATE = '0.00'     # discount rates, written out as the amounts are
 
 
 def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
@@ -78,8 +79,11 @@ def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
         head.append(text(x, 0, w, head_h, c['caption'], size=size, bold=True, align='center', frame='LTRB',
                          fill='#eef1f5'))
         expr = c['field'] if c['field'].startswith('[') else '[%s."%s"]' % (ds, c['field'])
+        # a text column (names, units, numbers of documents, remarks) wraps
+        # and shrinks rather than be cut at the cell's edge
+        fit = c['fit'] or not c['fmt']
         data.append(text(x, 0, w, row_h, expr, size=size, align=c['align'], frame='LTRB', fmt=c['fmt'],
-                         wrap=c['fit'], shrink=c['fit']))
+                         wrap=fit, shrink=fit))
     first_total = next((i for i, c in enumerate(cols) if c['total']), None)
     if first_total is not None:
         label_w = sum(w for (_, w), c in zip(xs[:first_total], cols[:first_total]))
@@ -185,7 +189,7 @@ def sale(name, title, prefix, with_price, is_return=False):
         if is_return:
             cols += [price(prefix + '_dj'), amount(prefix + '_zje')]
         else:
-            cols += [price('ls_dj', '原价'), col('折扣', 'ls_dzl', 5, 'right', NUM), price('sj', '折后价'),
+            cols += [price('ls_dj', '原价'), col('折扣', 'ls_dzl', 5, 'right', RATE), price('sj', '折后价'),
                      amount('ls_zje')]
     cols += [REMARK]
     head = [['客户：[khName]', '联系人：[khLxr]', '电话：[khTele]'],
@@ -278,10 +282,12 @@ def payment(name, title, party_caption, party_field, money='k_yfje'):
         cw = W / len(row)
         for i, (cap, val) in enumerate(row):
             body.append(text(round(i * cw, 1), y, 30, 8, cap, bold=True, align='center', frame='LTRB', fill='#eef1f5'))
+            figure = money in val or 'ysyfje' in val
             body.append(text(round(i * cw + 30, 1), y, round(cw - 30, 1), 8, val, frame='LTRB',
-                             fmt=MONEY if money in val or 'ysyfje' in val else ''))
+                             fmt=MONEY if figure else '', wrap=not figure, shrink=not figure))
         y += 8
-    sign = [text(0, y + 2, W / 3, 6, '审核：[%s."k_checker"]' % ds), text(W / 3, y + 2, W / 3, 6, '制单：[%s."a_name"]' % ds),
+    sign = [text(0, y + 2, W / 3, 6, '审核：[%s."k_checker"]' % ds, wrap=True, shrink=True),
+            text(W / 3, y + 2, W / 3, 6, '制单：[%s."a_name"]' % ds, wrap=True, shrink=True),
             text(2 * W / 3, y + 2, W / 3, 6, '签字：')]
     return report(name, DOC_PAGE, [band('PageHeader', 18, ph), band('MasterData', y + 9, body + sign, dataset=ds)])
 
@@ -600,9 +606,16 @@ for key, caption, party in FAMILIES:
     TEMPLATES[mxb] = listing(mxb, caption + '明细表', mxb, mxb_cols, page=A4L, title_expr=kind_title)
 
 TEMPLATES['bmlyhzbbm'] = listing('bmlyhzbbm', '部门领用按部门汇总表', 'bmlyhzbbm',
-                                 [SEQ, col('部门', 'de_name', 16), col('数量', 'gl_sl', 10, 'right', NUM, True),
-                                  col('金额', 'gl_zje', 12, 'right', MONEY, True)])
-TEMPLATES['bmlyzhb'] = listing('bmlyzhb', '部门领用综合表', 'bmlyzhb', doc_list(party='部门'), page=A4L)
+                                 [SEQ, col('部门', 'de_name', 16, fit=True), col('数量', 'zsl', 10, 'right', NUM, True),
+                                  col('金额', 'zje', 12, 'right', MONEY, True)])
+# every approved requisition line with what came back and what was released
+TEMPLATES['bmlyzhb'] = listing('bmlyzhb', '部门领用综合表', 'bmlyzhb', [
+    col('单据号', 'gl_djh', 13), col('日期', 'ly_rq', 9, 'center'), col('部门', 'de_name', 10, fit=True),
+    col('商品编号', 'g_sn', 10), col('商品名称', 'g_name', 18, fit=True), col('规格型号', 'gg_name', 9, fit=True),
+    col('单位', 'dw_name', 5, 'center'), col('单价', 'ly_dj', 8, 'right', MONEY),
+    col('数量', 'ly_sl', 8, 'right', NUM, True), col('总金额', 'ly_zje', 10, 'right', MONEY, True),
+    col('退回数量', 'ly_hhsl', 8, 'right', NUM, True), col('消耗数量', 'ly_qxsl', 8, 'right', NUM, True),
+    col('经手人', 'u_name', 7)], page=A4L)
 # The statistics and statements: the window's caption as title, its date
 # caption over the ledger date.
 for name, title, date_caption in [('rktjb', '入库统计表', '入库日期'), ('cktjb', '出库统计表', '出库日期'),
@@ -735,14 +748,15 @@ def labels(name, with_price):
         # the barcode's digits print under its bars: the tag runs 2 mm below them
         objs = [text(2, 1, W - 4, 32, '', frame='LTRB', lw=0.3),
                 text(2, 1, W - 4, 5, '[%s."company"]' % ds, size=7.5, align='center'),
-                text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center'),
-                text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center'),
+                text(2, 6, W - 4, 6, '[%s."g_name"]' % ds, size=10, bold=True, align='center', wrap=True, shrink=True),
+                text(2, 12, W - 4, 4.5, '规格：[%s."gg_name"]  单位：[%s."dw_name"]' % (ds, ds), size=7.5, align='center',
+                     wrap=True, shrink=True),
                 text(2, 16.5, W - 4, 6, '￥[%s."g_sj"]' % ds, size=13, bold=True, align='center', fmt=MONEY),
                 barcode(8, 23, W - 16, 8, '[%s."g_sptm"]' % ds, size=6)]
         return report(name, (210, 297, 8), [band('MasterData', 35, objs, dataset=ds, columns=3)])
     W = 47.5
     objs = [text(1, 1, W - 2, 30, '', frame='LTRB', lw=0.3),
-            text(1, 1.5, W - 2, 5, '[%s."g_name"]' % ds, size=8, bold=True, align='center'),
+            text(1, 1.5, W - 2, 5, '[%s."g_name"]' % ds, size=8, bold=True, align='center', wrap=True, shrink=True),
             barcode(3, 7, W - 6, 22, '[%s."tm_code"]' % ds, kind='code39', size=6)]
     return report(name, (210, 297, 10), [band('MasterData', 33, objs, dataset=ds, columns=4)])
 

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <map>
 
 using namespace report;
 using reporttest::fill;
@@ -102,6 +103,46 @@ TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
         const QString pdf = (look.isEmpty() ? folder() : look) + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral(".pdf");
         ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
         EXPECT_GT(QFileInfo(pdf).size(), 1000);
+    }
+}
+
+// Every name a print shows in a cell of its lines (goods, parties,
+// warehouses, people) shows whole however long: it wraps and shrinks to
+// its cell, never cut at the cell's edge.
+TEST_F(ShippedTemplatesTest, LongNamesShowWholeInTheirCells)
+{
+    const QString longName = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）");
+    static const QRegularExpression fieldRef(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]+)\""));
+    const QDir dir(reporttest::shippedReportDir());
+    for (const QString& name : dir.entryList({QStringLiteral("*.fr3")})) {
+        SCOPED_TRACE(name.toStdString());
+        Report r;
+        ASSERT_TRUE(r.loadFromFile(dir.filePath(name)));
+        // one row in each dataset: names long, every other field a short figure
+        QMap<QString, QStringList> fields;
+        for (const Band& b : r.tmpl().bands)
+            for (const ReportObject& o : b.objects)
+                for (auto m = fieldRef.globalMatch(o.text); m.hasNext();) {
+                    const auto hit = m.next();
+                    if (!fields[hit.captured(1)].contains(hit.captured(2)))
+                        fields[hit.captured(1)] << hit.captured(2);
+                }
+        std::map<QString, db::Dataset> data;
+        for (auto it = fields.begin(); it != fields.end(); ++it) {
+            QVector<QVariant> row;
+            for (const QString& f : it.value())
+                row << (f.endsWith(QStringLiteral("name")) ? QVariant(longName) : QVariant(12.5));
+            fill(data[it.key()], it.value(), {row});
+            r.setDataset(it.key(), &data[it.key()]);
+        }
+        for (const QString& v : r.prepare().unknownFields)
+            r.setVariable(v, QStringLiteral("'1'"));
+        const PreparedReport p = r.prepare();
+        ASSERT_FALSE(p.pages.isEmpty());
+        for (const ReportObject& o : p.pages.first().items)
+            if (o.kind == ObjectKind::Text && o.text.contains(longName)) {
+                EXPECT_TRUE(showsWhole(o)) << o.text.toStdString() << " cut in a cell of " << o.width << " mm";
+            }
     }
 }
 
