@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
+#include "core/rounding.h"
 #include "core/textutil.h"
 #include "core/ysyfk.h"
 #include "platform/db/sqlnumber.h"
@@ -55,9 +56,17 @@ double number(const QString& text)
 
 QString general(const QString& text) { return sqlnum::plain(number(text)); }
 
+QString amount(const QString& text) { return printedAmount(number(text)); }
+
 QString quoted(const QString& s) { return QStringLiteral("'") + s + QStringLiteral("'"); }
 
 }  // namespace
+
+QString printedAmount(double value)
+{
+    const int decimals = qBound(0, amountDecimals, 6);
+    return QString::number(roundTo(value, decimals), 'f', decimals);
+}
 
 ReportVariables companyVariables()
 {
@@ -124,16 +133,13 @@ void customer(Setter& set, const DocKindDef& k, const Row& head)
     const QString due = col(head, k.headDue);
     const QString paid = col(head, k.headPaid);
 
-    const QString balance = getCurrentBalance(khSn, QStringLiteral("kh"));
-    set("khqk", balance);
-    if (status == QLatin1String("0") && onAccount)
-        set("ljqkje", sqlnum::plain(number(balance) + number(due) - number(paid)));
-    else
-        set("ljqkje", balance);
+    const double balance = number(getCurrentBalance(khSn, QStringLiteral("kh")));
     // An approved document is already in the balance: take it out for the
     // balance before.
-    if (status == QLatin1String("1") && onAccount)
-        set("khqk", sqlnum::plain(number(getCurrentBalance(khSn, QStringLiteral("kh"))) - number(due) + number(paid)));
+    const bool approved = status == QLatin1String("1") && onAccount;
+    set("khqk", printedAmount(approved ? balance - number(due) + number(paid) : balance));
+    const bool pending = status == QLatin1String("0") && onAccount;
+    set("ljqkje", printedAmount(pending ? balance + number(due) - number(paid) : balance));
 }
 
 // Purchase receipts and returns, sales and customer returns.
@@ -150,9 +156,9 @@ void trade(Setter& set, const DocKindDef& k, const QString& docNo)
     set("Note", col(h, k.headNote));
     set("checker", col(h, k.headChecker));
     if (!returned) {
-        set("xxyh", col(h, k.headDiscount));
-        set("xxyf", col(h, k.headDue));
-        set("xxsf", col(h, k.headPaid));
+        set("xxyh", amount(col(h, k.headDiscount)));
+        set("xxyf", amount(col(h, k.headDue)));
+        set("xxsf", amount(col(h, k.headPaid)));
         set("aName", h["a_name"]);
     }
     // Customer returns store their amounts as the database wrote them.

@@ -10,6 +10,11 @@ using ReportVariables = QMap<QString, QString>;
 // The expression text that yields value.
 QString reportText(const QString& value);
 
+// An amount as a print shows it under its lines: rounded to the money
+// decimals of the book (amountDecimals), that many decimals written out,
+// no symbol, no grouping ("52.50").
+QString printedAmount(double value);
+
 // The company of the login state: comName, comTele, comLxr, comAddress.
 ReportVariables companyVariables();
 

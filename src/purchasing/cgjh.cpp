@@ -7,6 +7,7 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/reportvars.h"
 #include "core/rights.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
@@ -16,7 +17,6 @@
 #include "coreui/formats.h"
 #include "coreui/unapprove.h"
 #include "coreui/inputrules.h"
-#include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -249,8 +249,8 @@ bool TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
         extra.insert({{QStringLiteral("aName"), curAdminName},
                       {QStringLiteral("gldjh2"), tsn2->text()},
                       {QStringLiteral("xxyh"), QString()},
-                      {QStringLiteral("xxyf"), sqlnum::plain(tyfje->value())},
-                      {QStringLiteral("xxsf"), sqlnum::plain(tsfje->value())},
+                      {QStringLiteral("xxyf"), printedAmount(tyfje->value())},
+                      {QStringLiteral("xxsf"), printedAmount(tsfje->value())},
                       {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}});
     }
     return loadDocumentReport(number, flag, cgjhTemplate, extra);

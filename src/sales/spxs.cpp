@@ -8,6 +8,7 @@
 #include "core/oplog.h"
 #include "core/payrecords.h"
 #include "core/proposals.h"
+#include "core/reportvars.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
 #include "core/uncheck.h"
@@ -389,14 +390,14 @@ QMap<QString, QString> TF_Spxs::entryCustomerVariables(const TF_DocFrame* w, dou
             {QStringLiteral("khTele"), customer(2)},
             {QStringLiteral("khAddress"), customer(3)},
             {QStringLiteral("khNote"), customer(4)},
-            {QStringLiteral("khqk"), sqlnum::plain(owed)},
+            {QStringLiteral("khqk"), printedAmount(owed)},
             {QStringLiteral("jhDate"), w->docDate()},
             {QStringLiteral("aName"), curAdminName},
             {QStringLiteral("xxyh"), QString()},
-            {QStringLiteral("xxyf"), sqlnum::plain(due)},
-            {QStringLiteral("xxsf"), sqlnum::plain(paid)},
+            {QStringLiteral("xxyf"), printedAmount(due)},
+            {QStringLiteral("xxsf"), printedAmount(paid)},
             {QStringLiteral("yf"), amountInCapitals(QString::number(due, 'f', 2))},
-            {QStringLiteral("ljqkje"), sqlnum::plain(owed + due - paid)}};
+            {QStringLiteral("ljqkje"), printedAmount(owed + due - paid)}};
 }
 
 bool TF_Spxs::setPrinPara(const QString& number, const QString& flag)

@@ -190,7 +190,8 @@ TEST_F(ReportVarsTest, PurchaseReceiptHead)
     EXPECT_EQ(vars["uName"], "'默认员工'");
     EXPECT_EQ(vars["jhDate"], "'2026-03-15'");
     EXPECT_EQ(vars["ghsName"], "'普通供货商'");
-    EXPECT_EQ(vars["xxyf"], "'12.5'");
+    EXPECT_EQ(vars["xxyf"], "'12.50'");   // in the money format of the lines
+    EXPECT_EQ(vars["xxsf"], "'10.00'");
     EXPECT_EQ(vars["yf"], "'壹拾贰元伍角'");
     EXPECT_EQ(vars["sf"], "'壹拾元整'");
     EXPECT_EQ(vars["checker"], "'admin'");
@@ -203,8 +204,8 @@ TEST_F(ReportVarsTest, SaleCarriesTheBalanceBeforeAndAfter)
     balance(500);
     sale(0, 1);
     setReportVariables(vars, "XS1", "spxs");
-    EXPECT_EQ(vars["khqk"], "'500'");
-    EXPECT_EQ(vars["ljqkje"], "'570'");
+    EXPECT_EQ(vars["khqk"], "'500.00'");
+    EXPECT_EQ(vars["ljqkje"], "'570.00'");
     EXPECT_EQ(vars["khName"], "'普通客户'");
     EXPECT_EQ(vars["yf"], "'壹佰元整'");
     // a quote inside a value stays inside the text literal
@@ -214,15 +215,15 @@ TEST_F(ReportVarsTest, SaleCarriesTheBalanceBeforeAndAfter)
     balance(570);
     sale(1, 1);
     setReportVariables(vars, "XS1", "spxs");
-    EXPECT_EQ(vars["khqk"], "'500'");
-    EXPECT_EQ(vars["ljqkje"], "'570'");
+    EXPECT_EQ(vars["khqk"], "'500.00'");
+    EXPECT_EQ(vars["ljqkje"], "'570.00'");
 
     // paid in full: both are the current balance
     balance(500);
     sale(0, 0);
     setReportVariables(vars, "XS1", "spxs");
-    EXPECT_EQ(vars["khqk"], "'500'");
-    EXPECT_EQ(vars["ljqkje"], "'500'");
+    EXPECT_EQ(vars["khqk"], "'500.00'");
+    EXPECT_EQ(vars["ljqkje"], "'500.00'");
 }
 
 TEST_F(ReportVarsTest, ReturnAmountsAreNegativeCapitals)
@@ -263,7 +264,7 @@ TEST_F(ReportVarsTest, MissingDocumentLeavesHeadVariablesEmpty)
     setReportVariables(vars, "NONE", "spxs");
     EXPECT_EQ(vars["ckName"], "''");
     EXPECT_EQ(vars["khName"], "''");
-    EXPECT_EQ(vars["khqk"], "'0'");
+    EXPECT_EQ(vars["khqk"], "'0.00'");
     EXPECT_EQ(vars["comName"], "'我的商贸有限公司'");
 }
 

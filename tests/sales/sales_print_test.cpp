@@ -1,6 +1,7 @@
 // What the sales and customer return windows print, read off the pages they
 // preview: the pending list, each view of the query page and the approved
 // document, each over the window's own data.
+#include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
 #include "sales/xsth.h"
 #include "salesfixture.h"
@@ -10,6 +11,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 
 namespace {
@@ -131,6 +133,45 @@ TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         EXPECT_TRUE(p.text.contains(c.number));
         if (c.form)
             *c.form = kept;
+    }
+}
+
+// The amounts under a sale's lines (the entry page's print and the approved
+// document's) print in the money format of the lines, as the rate does.
+TEST_F(SalesPrints, FooterAmountsAndRatesPrintInTheMoneyFormatOfTheLines)
+{
+    saved(sales(), {"6902"}, "", true);   // an earlier sale: the customer's balance
+    TF_Spxs* w = sales();
+    w->FormActivate();
+    for (const QString code : {"6901", "6901", "6902"}) {
+        w->tSptm->setText(code);
+        w->tSptmKeyDown();
+    }
+    w->updateBottomJe();
+    w->tsfje->setValue(40);
+    ASSERT_TRUE(previewOf([&] { w->previewEntry(); }));
+    const QStringList entry = last().page(0);
+    const QString sale = entrysave::saveEntry(w, ui, true);
+    w->cxPage->setCurrentIndex(2);
+    w->query->viewButtons[0]->click();
+    const DocKind::QueryView& view = w->kind().queryPages[0].views[0];
+    ASSERT_TRUE(view.list->locate(view.numberField, sale));
+    ASSERT_TRUE(previewOf([&] { w->query->btn_Chakan3->click(); }));
+    const QStringList approved = last().page(0);
+
+    static const QRegularExpression money(QStringLiteral("^-?\\d+\\.\\d\\d$"));
+    const struct {
+        const char* print;
+        QStringList page;
+    } prints[] = {{"entry", entry}, {"approved", approved}};
+    for (const auto& p : prints) {
+        SCOPED_TRACE(p.print);
+        expectShows(p.page, {"应收金额：60.00", "实收金额：40.00", "1.00"});
+        for (const QString label : {"上次欠款：", "累计欠款："}) {
+            const auto at = std::find_if(p.page.begin(), p.page.end(), [&](const QString& t) { return t.startsWith(label); });
+            ASSERT_NE(at, p.page.end()) << label.toStdString();
+            EXPECT_TRUE(money.match(at->mid(label.size())).hasMatch()) << at->toStdString();
+        }
     }
 }
 

@@ -21,6 +21,7 @@ class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
+    const Report* report() const { return m_report; }
 
     int pageCount() const { return m_pageCount; }
     // Every page laid out at once (worked out when first asked for; the
