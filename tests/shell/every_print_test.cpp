@@ -1,0 +1,266 @@
+// The prints of every registered window, opened as the operator opens them
+// (each page shown, each view of a query page or list listed, each button
+// that prints or previews clicked) over a book with a few rows of every
+// kind: no template may read a field its data lacks (it would print blank
+// and total 0), whichever window, page or view prints it.
+#include "core/datamodule.h"
+#include "core/dockinds.h"
+#include "core/loginstate.h"
+#include "core/posting.h"
+#include "coreui/docframe.h"
+#include "coreui/docprint.h"
+#include "coreui/querypage.h"
+#include "coreui/statframe.h"
+#include "finance/register_finance.h"
+#include "masterdata/register_masterdata_goods.h"
+#include "masterdata/register_masterdata_parties.h"
+#include "platform/db/sqlnumber.h"
+#include "platform/report/preview.h"
+#include "platform/ui/forms.h"
+#include "production/register_production.h"
+#include "purchasing/register_purchasing.h"
+#include "reports/register_ledger.h"
+#include "reports/register_reports.h"
+#include "sales/register_sales.h"
+#include "shell/register_admin.h"
+#include "shell/register_shell.h"
+#include "stock/register_stock.h"
+#include "support/accountfixture.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <functional>
+#include <tuple>
+
+namespace {
+
+class EveryPrint : public AccountFixture {
+protected:
+    // One print as it reached the report: the window and the step that
+    // opened it, the template, and what it read that its data lacks.
+    struct Print {
+        QString where, templ, unknown;
+    };
+
+    void SetUp() override
+    {
+        AccountFixture::SetUp();
+        registerShellForms();
+        registerAdminForms();
+        registerMasterdataGoodsForms();
+        registerMasterdataPartyForms();
+        registerPurchasingForms();
+        registerSalesForms();
+        registerStockForms();
+        registerProductionForms();
+        registerReportsForms();
+        registerFinanceForms();
+        registerLedgerReportForms();
+        QDir().mkpath(file(QStringLiteral("report")));
+        const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
+        for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
+            QFile::copy(shipped.filePath(t), file(QStringLiteral("report/") + t));
+        companyName = QStringLiteral("岚禾商贸有限公司");
+        sysParams.cs_kc = QStringLiteral("0");   // stock may go short: every kind approves
+
+        ui->onModal = [this](QWidget* w) {
+            if (auto* preview = qobject_cast<report::PreviewWindow*>(w))
+                record(*preview->report());
+            return 0;
+        };
+        // whatever a print asks first (a style, a period) is declined
+        ui->onAsk = [this](const QString&) {
+            if (ui->answers.isEmpty())
+                ui->answers.enqueue(Ui::No);
+        };
+        keptPrint = docprint::printReport;
+        docprint::printReport = [this](report::Report& r, bool) {
+            record(r);
+            return true;
+        };
+        seed();
+    }
+    void TearDown() override
+    {
+        docprint::printReport = keptPrint;
+        AccountFixture::TearDown();
+    }
+
+    void record(const report::Report& r)
+    {
+        prints.append({step, QFileInfo(r.fileName()).fileName(), r.prepare().unknownFields.join(',')});
+    }
+
+    static void exec(const QString& sql) { accountDb().exec(sql); }
+
+    // A few rows of everything: goods of two classes, a second warehouse,
+    // and of every kind a document approved and one pending, two lines each.
+    void seed()
+    {
+        exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('001','工具')");
+        exec("insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,dw_name,gg_name,g_sptm,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_zdkc) "
+             "values ('G001','不锈钢内六角扳手','BXG','001','把','M6','6901',10,15,0,0,0,0,5)");
+        exec("insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,dw_name,gg_name,g_sptm,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_zdkc) "
+             "values ('G002','螺丝刀','LSD','001','把','十字','6902',20,30,0,0,0,0,5)");
+        exec("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号仓库')");
+        int n = 0;
+        for (const DocKindDef* k : dockinds::all())
+            for (const bool approved : {true, false}) {
+                const QString number = QStringLiteral("%1260315-%2").arg(k->key).arg(++n, 4, 10, QChar('0'));
+                store(*k, number);
+                // a return without the line it returns stays pending: printed all the same
+                if (approved)
+                    postApproval(*k, number);
+            }
+    }
+    static void store(const DocKindDef& k, const QString& number)
+    {
+        QStringList cols{"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name", k.headNote};
+        QStringList vals{"'" + number + "'", "'2026-03-15'", "0", "'100001'", "'100001'", "'admin'", "'备注'"};
+        auto add = [&](const QString& col, const QString& value) {
+            if (!col.isEmpty()) {
+                cols << col;
+                vals << value;
+            }
+        };
+        add(k.headSecondWarehouse, "'100002'");
+        add(k.headParty, "'100001'");
+        add(k.headDue, "36.5");
+        add(k.headPaid, "20");
+        add(k.headDiscount, "0");
+        add(k.headSettlement, "1");
+        if (!k.headKindColumn.isEmpty())
+            add(k.headKindColumn, QString::number(k.headKindValue));
+        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.headTable, cols.join(','), vals.join(',')));
+        for (const auto& [goods, qty, price] : {std::tuple{"G001", 2.0, 10.5}, std::tuple{"G002", 1.0, 15.5}}) {
+            QStringList lc{"gl_djh", "g_sn", k.linePrice, k.lineQty, k.lineAmount, "a_name"};
+            QStringList lv{"'" + number + "'", "'" + QLatin1String(goods) + "'", sqlnum::sql(price), sqlnum::sql(qty),
+                           sqlnum::sql(qty * price), "'admin'"};
+            if (!k.lineKindColumn.isEmpty()) {
+                lc << k.lineKindColumn;
+                lv << QString::number(k.lineKindValue);
+            }
+            if (!k.lineBookQty.isEmpty()) {
+                lc << k.lineBookQty;
+                lv << sqlnum::sql(qty - 1);
+            }
+            exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, lc.join(','), lv.join(',')));
+        }
+    }
+
+    static bool printsSomething(const QAbstractButton* b)
+    {
+        const QString t = b->text();
+        return t.contains(QStringLiteral("打印")) || t.contains(QStringLiteral("预览")) ||
+               t.contains(QStringLiteral("查看单据"));
+    }
+    // Clicks the buttons that print on this widget, not those of the pages
+    // and views walked on their own.
+    void clickPrints(QWidget* in, const QString& where)
+    {
+        for (QAbstractButton* b : in->findChildren<QAbstractButton*>()) {
+            if (!printsSomething(b) || !b->isEnabled() || qobject_cast<QRadioButton*>(b))
+                continue;
+            bool walked = false;
+            for (QWidget* p = b->parentWidget(); p && p != in && !walked; p = p->parentWidget())
+                walked = qobject_cast<DocQueryPage*>(p) || qobject_cast<StatPanel*>(p) || qobject_cast<QTabWidget*>(p);
+            if (walked)
+                continue;
+            step = where + " → " + b->text();
+            b->click();
+        }
+    }
+
+    // The window's pages, each shown as the operator shows it, and on each
+    // page every view listed and printed, and the buttons that print.
+    void walk(const QString& name)
+    {
+        QWidget* w = Forms::byClassName(name);
+        ASSERT_NE(w, nullptr);
+        step = name;
+        Forms::activate(w);
+        QList<QTabWidget*> tabs;
+        for (QTabWidget* t : w->findChildren<QTabWidget*>())
+            if (t->window() == w)
+                tabs << t;
+        for (QTabWidget* t : tabs)
+            for (int i = 0; i < t->count(); ++i) {
+                const QString page = name + " → " + t->tabText(i);
+                step = page;
+                t->setCurrentIndex(i);
+                walkViews(t->widget(i), page);
+                clickPrints(t->widget(i), page);
+            }
+        walkViews(w, name);
+        clickPrints(w, name);
+    }
+    void walkViews(QWidget* in, const QString& where)
+    {
+        for (DocQueryPage* q : in->findChildren<DocQueryPage*>())
+            for (int v = 0; v < q->viewButtons.size(); ++v) {
+                step = where + " → " + q->viewButtons[v]->text();
+                q->selectView(v);
+                q->search();
+                q->printList();
+                if (q->btn_Chakan3->isEnabled())
+                    q->btn_Chakan3->click();
+            }
+        for (StatPanel* p : in->findChildren<StatPanel*>())
+            for (int v = 0; v < qMax(1, int(p->viewButtons.size())); ++v) {
+                step = where + (p->viewButtons.isEmpty() ? QString() : " → " + p->viewButtons[v]->text());
+                if (!p->viewButtons.isEmpty())
+                    p->selectView(v);
+                p->search();
+                p->printList();
+                if (p->btn_ChaKan && p->btn_ChaKan->isEnabled())
+                    p->viewDocument();
+            }
+    }
+
+    QString step;
+    QList<Print> prints;
+    std::function<bool(report::Report&, bool)> keptPrint;
+};
+
+TEST_F(EveryPrint, NoTemplateReadsAFieldItsDataLacks)
+{
+    // a menu or dialog a button opens of its own is closed again: the walk
+    // looks at prints only
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget* popup = QApplication::activePopupWidget())
+            popup->close();
+        if (QWidget* modal = QApplication::activeModalWidget())
+            modal->close();
+    });
+    closer.start(50);
+    QStringList names = Forms::registeredNames();
+    names.sort();
+    // the account sets' windows may close the book: they go last
+    std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QStringLiteral("TF_Ztgl")); });
+    for (const QString& n : names) {
+        SCOPED_TRACE(n.toStdString());
+        QElapsedTimer t;
+        t.start();
+        try {
+            walk(n);
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << step.toStdString() << ": " << e.what();
+        }
+        if (qEnvironmentVariableIsSet("JXC_TRACE"))
+            qInfo("%s %lld ms, %d prints", qPrintable(n), t.elapsed(), int(prints.size()));
+    }
+    for (const Print& p : prints)
+        EXPECT_EQ(p.unknown.toStdString(), "") << p.templ.toStdString() << " printed by " << p.where.toStdString();
+}
+
+}  // namespace
