@@ -5,6 +5,7 @@
 #include "core/doctotals.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/payrecords.h"
 #include "core/posting.h"
 #include "core/rounding.h"
@@ -669,6 +670,8 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
 {
     db::Connection& c = conn();
     db::Transaction t(c);
+    if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("保存")); !closed.isEmpty())
+        return refused(closed);
     if (ownHeadHolds(k, draftNumber))
         return refused(QStringLiteral("单据%1已经保存（可能是同一操作员在其他工作站保存的），当前的商品已归入该单据，不能再次保存！")
                            .arg(draftNumber),
@@ -805,6 +808,8 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
         static_cast<Outcome&>(o) = r;
         return o;
     };
+    if (const QString closed = closedPeriodRefusal(ch.date, QStringLiteral("改为该日期")); !closed.isEmpty())
+        return refuse(refused(closed));
     // The new warehouse must hold the goods; kinds whose approval takes them
     // out of it also check the stock there (asked before the transaction).
     bool asked = false;
@@ -838,6 +843,8 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
     const Outcome check = checkPending(k, d, h);
     if (!check.ok())
         return refuse(check);
+    if (const QString closed = closedPeriodRefusal(ch.date, QStringLiteral("改为该日期")); !closed.isEmpty())
+        return refuse(refused(closed));
     if (stockCheck) {
         const QString msg = checkStockForDoc(d.number, ch.warehouse, k.key);
         if (!msg.isEmpty() && (!isTrue(sysParams.cs_kc) || !asked))
@@ -1027,6 +1034,8 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
         }
         readHeadById(k, heads.rows[0][0].toLongLong(), h);
     }
+    if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("审核")); !closed.isEmpty())
+        return refused(closed);
     if (!any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
              db::Params::of({{"n", number}})))
         return refused(QStringLiteral("单据%1中没有商品，不能审核！").arg(number), true);

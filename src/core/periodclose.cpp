@@ -155,3 +155,18 @@ void settlePeriod(const QString& date)
     t.commit();
 }
 
+
+QString settledThrough()
+{
+    const db::Result r = accountDb().queryNative(QStringLiteral("select max(nj_year) from jxc_nj"));
+    return r.rows.isEmpty() ? QString() : r.rows[0][0].toString().left(10);
+}
+
+QString closedPeriodRefusal(const QString& date, const QString& doing)
+{
+    const QString settled = settledThrough();
+    if (settled.isEmpty() || date.left(10) > settled)
+        return {};
+    return QStringLiteral("单据日期%1在已结算的期间内（数据已结算至%2），不能%3！")
+        .arg(date.left(10), settled, doing);
+}

@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
 #include "platform/db/sqlnumber.h"
@@ -199,6 +200,8 @@ docs::Outcome add(const Kind& k, const Entry& e)
         return refused(why);
     db::Connection& c = accountDb();
     db::Transaction t(c);
+    if (const QString closed = closedPeriodRefusal(e.date, QStringLiteral("保存")); !closed.isEmpty())
+        return refused(closed);
     const QString date = e.date.left(10);
     const QString number = getNewDocNoForDate(QStringLiteral("jxc_ysyfk"), QStringLiteral("gl_djh"), k.key, date);
     c.execNative(QStringLiteral("insert into jxc_ysyfk_dj (gl_djh,k_rq,k_ghskh,k_type,k_djlx,k_djtxt,k_fkfs,k_yfje,"
@@ -238,6 +241,8 @@ docs::Outcome modify(const Kind& k, const QString& number, const Entry& e)
     checked.party = s.party;   // the party stays
     if (const QString why = entryRefusal(k, checked); !why.isEmpty())
         return refused(why);
+    if (const QString closed = closedPeriodRefusal(e.date, QStringLiteral("保存")); !closed.isEmpty())
+        return refused(closed);
     c.execNative(QStringLiteral("update jxc_ysyfk_dj set a_name=:a,u_sn=:u,%1=:amount,k_mlje=:ml,k_note=:note,k_rq=:d "
                                 "where id=:id")
                      .arg(k.amountColumn()),
@@ -291,6 +296,8 @@ docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask
         return refused(goneText(number), true);
     if (s.approved)
         return refused(QStringLiteral("单据%1已经审核（可能已被其他工作站审核），不能再次审核！").arg(number), true);
+    if (const QString closed = closedPeriodRefusal(s.date, QStringLiteral("审核")); !closed.isEmpty())
+        return refused(closed);
     // Rows of an earlier approval that never completed would count twice.
     dropPosting(k, number);
     const double before = getBalanceBefore(s.party, k.type, QStringLiteral("0"), s.date).toDouble();
@@ -350,6 +357,8 @@ docs::Outcome unapprove(const Kind& k, const QString& number, const docs::Ask& a
         return refused(goneText(number), true);
     if (!s.approved)
         return refused(QStringLiteral("单据%1未审核（可能已被其他工作站取消审核），不能取消审核！").arg(number), true);
+    if (const QString closed = closedPeriodRefusal(s.date, QStringLiteral("取消审核")); !closed.isEmpty())
+        return refused(closed);
     dropPosting(k, number);
     recalcBalances(s.party, k.type, s.date);
     c.execNative(QStringLiteral("update jxc_ysyfk_dj set k_check=0,k_checker='',k_chkrq='' where id=:id"),

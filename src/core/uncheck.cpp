@@ -5,6 +5,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/posting.h"
 #include "core/rights.h"
 #include "core/stockcheck.h"
@@ -112,6 +113,8 @@ Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bo
         quiet.declined = true;
         return quiet;
     }
+    if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("取消审核")); !closed.isEmpty())
+        return refused(closed);
     if (const QString r = laterRefusal(k, number, h); !r.isEmpty())
         return refused(r);
 
@@ -155,6 +158,8 @@ Outcome unapprove(const DocKindDef& k, const QString& number, const Ask& ask, bo
             return refused(QStringLiteral("单据%1已不是已审核单据（可能已被其他工作站取消审核或删除），不能取消审核！").arg(number),
                            true);
         h = now;
+        if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("取消审核")); !closed.isEmpty())
+            return refused(closed, true);
         if (const QString r = laterRefusal(k, number, h); !r.isEmpty())
             return refused(r, true);
         if (k.unStockCheck != UnapproveStockCheck::None) {

@@ -5,6 +5,8 @@
 
 #include "support/workstation.h"
 
+#include <functional>
+
 namespace {
 
 using Registers = FinanceFixture;
@@ -261,6 +263,46 @@ TEST_F(Registers, RecalculationRebuildsFromTheDate)
     registers::recalcParties("kh", {}, "2000-01-01");
     expectChainsExact();
     EXPECT_DOUBLE_EQ(partyBalance("100001", "kh"), 9);
+}
+
+// A settled period is closed to registers too: the settlement left one
+// carry-forward row per party on its last day, and a document saved,
+// changed, approved or un-approved on or before it is refused naming that
+// day, with nothing written.
+TEST_F(Registers, SettledPeriodIsClosed)
+{
+    const QString early = approved("YS", "100002", "2026-10-20", 100);
+    const QString pending = entered("SK", "100002", "2026-11-03", 30);
+    execSql("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values ('2026-11-01','2026-10-31','商品销售单',1,1,1)");
+    const QString ledger = getScalar("select count(*)&'|'&sum(k_ljje) from jxc_ysyfk");
+    const QString settled = QStringLiteral("数据已结算至2026-10-31");
+
+    struct Case {
+        const char* what;
+        std::function<docs::Outcome()> run;
+    };
+    const registers::Entry backDated{"100002", "2026-10-31", "100001", "", 30, 0};
+    const Case cases[] = {
+        {"add", [&] { return registers::add(kind("SK"), backDated); }},
+        {"modify", [&] { return registers::modify(kind("SK"), pending, backDated); }},
+        {"unapprove", [&] { return registers::unapprove(kind("YS"), early); }},
+        {"approve", [&] {
+             exec("update jxc_ysyfk_dj set k_rq='2026-10-05' where gl_djh='" + pending + "'");
+             return registers::approve(kind("SK"), pending);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const docs::Outcome o = c.run();
+        EXPECT_FALSE(o.ok());
+        EXPECT_TRUE(o.refusal.contains(settled)) << o.refusal.toStdString();
+    }
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj"), 2);
+    EXPECT_EQ(getScalar("select count(*)&'|'&sum(k_ljje) from jxc_ysyfk"), ledger);
+    EXPECT_EQ(count("select coalesce(k_check,0) from jxc_ysyfk_dj where gl_djh='" + early + "'"), 1);
+    // after the day everything goes on
+    exec("update jxc_ysyfk_dj set k_rq='2026-11-03' where gl_djh='" + pending + "'");
+    EXPECT_TRUE(registers::approve(kind("SK"), pending).ok());
 }
 
 }  // namespace
