@@ -200,6 +200,39 @@ double linesTotal(const DocKindDef& k, const QString& number, bool skipDiscountL
                    .rows[0][0]);
 }
 
+// Stocktakes: the goods whose book quantity in the warehouse moved since
+// they were counted (approval posts counted minus the book as it is then),
+// told as the operator reads them: the goods, the difference counted and
+// the difference approval will post. Empty when none moved.
+QString bookMovedSinceCount(const DocKindDef& k, const QString& number, const QString& warehouse)
+{
+    if (k.lineBookQty.isEmpty())
+        return {};
+    const db::Result moved = conn().queryNative(
+        QStringLiteral("select l.g_sn,g.g_name,l.%1,coalesce(l.%2,0),coalesce(s.kc_sl,0) from %3 l "
+                       "join jxc_goods g on g.g_sn=l.g_sn left join jxc_kcsp s on s.g_sn=l.g_sn and s.ck_sn=:ck "
+                       "where l.gl_djh=:n and round(coalesce(l.%2,0),6)<>round(coalesce(s.kc_sl,0),6) order by l.id")
+            .arg(k.lineQty, k.lineBookQty, k.lineTable),
+        db::Params::of({{"n", number}, {"ck", warehouse}}));
+    if (moved.rows.isEmpty())
+        return {};
+    const int shown = 10;
+    QStringList lines;
+    for (int i = 0; i < moved.rows.size() && i < shown; ++i) {
+        const auto& r = moved.rows[i];
+        const double counted = num(r[2]), then = num(r[3]), now = num(r[4]);
+        lines << QStringLiteral("“%1 %2”：盘点时库存%3，差异%4；现在库存%5，差异%6")
+                     .arg(r[0].toString(), r[1].toString(), sqlnum::plain(then), sqlnum::plain(ledger::round6(counted - then)),
+                          sqlnum::plain(now), sqlnum::plain(ledger::round6(counted - now)));
+    }
+    if (moved.rows.size() > shown)
+        lines << QStringLiteral("……共%1种商品").arg(moved.rows.size());
+    return QStringLiteral("单据%1盘点之后，以下商品的库存数量已发生变化，审核将按现在的库存计算盘盈盘亏：")
+               .arg(number) +
+           QStringLiteral("\r\n\r\n") + lines.join(QStringLiteral("\r\n")) + QStringLiteral("\r\n\r\n") +
+           QStringLiteral("确定要审核吗？");
+}
+
 }  // namespace
 
 // --- draft lines --------------------------------------------------------------
@@ -1005,6 +1038,19 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
             }
         }
     }
+    // a stocktake whose book moved since the count posts another difference
+    QString movedAsked;
+    if (!k.lineBookQty.isEmpty()) {
+        PendingHead h;
+        if (headNow(h) && h.status == 0) {
+            movedAsked = bookMovedSinceCount(k, h.number, h.warehouse);
+            if (!movedAsked.isEmpty() && ask && !ask(movedAsked)) {
+                Outcome o;
+                o.declined = true;
+                return o;
+            }
+        }
+    }
     double paid = a.paid;
     if (a.withAmounts && isTrue(sysParams.cs_zjews))
         paid = roundTo(paid, totalDecimals());
@@ -1045,6 +1091,8 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
         if (!msg.isEmpty() && (!isTrue(sysParams.cs_kc) || !asked))
             return refused(isTrue(sysParams.cs_kc) ? QStringLiteral("单据%1的库存已有变化，请重新审核！").arg(number) : msg);
     }
+    if (ask && bookMovedSinceCount(k, number, h.warehouse) != movedAsked)
+        return refused(QStringLiteral("单据%1的库存已有变化，请重新审核！").arg(number), true);
 
     // the head's changes
     bool balance = false;

@@ -10,14 +10,40 @@ using Field = DocKind::Field;
 using stockcolumns::counted;
 using stockcolumns::goods;
 
+// Which figures of a stocktake line a grid shows: as posted (approved
+// documents), or as approval would post them now (the book and cost of the
+// warehouse as they stand; a draft without a head keeps what it counted
+// against).
+enum class Book { Posted, Now };
+
 // 盘点数量, 库存数量, 差异数量, 核算单价 and 盈亏金额 of stocktake lines
-QList<Col> countColumns()
+QList<Col> countColumns(Book book)
 {
+    const bool now = book == Book::Now;
     return {{QStringLiteral("盘点数量"), QStringLiteral("pd_sl"), 70, Col::Qty, Col::Sum},
-            {QStringLiteral("库存数量"), QStringLiteral("kc_sl"), 70, Col::Qty, Col::Sum},
+            {QStringLiteral("库存数量"), now ? QStringLiteral("kcsl_now") : QStringLiteral("kc_sl"), 70, Col::Qty, Col::Sum},
             {QStringLiteral("差异数量"), QStringLiteral("cysl"), 70, Col::Qty, Col::Sum},
-            {QStringLiteral("核算单价"), QStringLiteral("pd_dj"), 70, Col::Money},
-            {QStringLiteral("盈亏金额"), QStringLiteral("pd_zje"), 80, Col::Money, Col::Sum}};
+            {QStringLiteral("核算单价"), now ? QStringLiteral("pddj_now") : QStringLiteral("pd_dj"), 70, Col::Money},
+            {QStringLiteral("盈亏金额"), now ? QStringLiteral("pdzje_now") : QStringLiteral("pd_zje"), 80, Col::Money,
+             Col::Sum}};
+}
+
+// The line's figures as approval posts them (prepareLines in core): counted
+// minus the warehouse's book now, at its cost now (the line's price where
+// it keeps no stock row). A draft line, which no pending head holds yet,
+// shows what it was counted against.
+QString nowExpressions()
+{
+    const QString pending = QStringLiteral("exists (select 1 from jxc_kcpd h where h.gl_djh={t}.gl_djh and h.pd_status=0)");
+    const QString stock = QStringLiteral("(select s.%1 from jxc_kcsp s,jxc_kcpd h where h.gl_djh={t}.gl_djh and "
+                                         "h.pd_status=0 and s.ck_sn=h.ck_sn and s.g_sn={t}.g_sn)");
+    const QString book = QStringLiteral("(case when %1 then coalesce(%2,0) else coalesce({t}.kc_sl,0) end)")
+                             .arg(pending, stock.arg(QStringLiteral("kc_sl")));
+    const QString price = QStringLiteral("(case when %1 then coalesce(%2,{t}.pd_dj) else {t}.pd_dj end)")
+                              .arg(pending, stock.arg(QStringLiteral("kc_cbj")));
+    return QStringLiteral("%1 as kcsl_now,{t}.pd_sl-%1 as cysl,%2 as pddj_now,round(({t}.pd_sl-%1)*coalesce(%2,0),6) "
+                          "as pdzje_now")
+        .arg(book, price);
 }
 }  // namespace
 
@@ -35,7 +61,7 @@ DocKind TF_Kcpd::describe()
     k.documentReport = QStringLiteral("kcpdd");
     k.pendingReport = QStringLiteral("kcpddsh");
     k.entryLines = &F_DataModule->Q_Kcpdsp;
-    k.lineExpressions = QStringLiteral("{t}.pd_sl-{t}.kc_sl as cysl");
+    k.lineExpressions = nowExpressions();
     k.unapprove = &unapproveStocktake;
     k.unapproveViewMessage = QStringLiteral("取消审核操作只能在“单据表”进行。");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh")};
@@ -50,7 +76,7 @@ DocKind TF_Kcpd::describe()
     k.totals = DocKind::Totals::CountedBook;
     k.payableLabel = QStringLiteral("盘点数量：");
     k.paidLabel = QStringLiteral("库存数量：");
-    k.lineColumns = counted(goods() + countColumns());
+    k.lineColumns = counted(goods() + countColumns(Book::Now));
     k.pendingLineColumns = k.lineColumns;
     const QList<Col> heads = counted({{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                                       {QStringLiteral("盘点日期"), QStringLiteral("pd_rq"), 80},
@@ -62,13 +88,20 @@ DocKind TF_Kcpd::describe()
                                       {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
                                       {QStringLiteral("审核日期"), QStringLiteral("pd_chkrq"), 80},
                                       {QStringLiteral("备注"), QStringLiteral("pd_note"), 120}});
-    k.pendingColumns = QStringLiteral("a.pd_sl-a.kc_sl as cysl");
+    // the pending heads' book and difference as approval would post them
+    const QString bookNow = QStringLiteral("coalesce((select s.kc_sl from jxc_kcsp s where s.g_sn=l.g_sn and "
+                                           "s.ck_sn=a.ck_sn),0)");
+    k.pendingColumns = QStringLiteral("(select coalesce(sum(%1),0) from jxc_kcpdsp l where l.gl_djh=a.gl_djh) as "
+                                      "kcsl_now,(select coalesce(sum(l.pd_sl-%1),0) from jxc_kcpdsp l where "
+                                      "l.gl_djh=a.gl_djh) as cysl")
+                           .arg(bookNow);
     k.pendingHeadColumns = heads;
     k.pendingHeadColumns.removeAt(8);
     k.pendingHeadColumns.removeAt(7);
+    k.pendingHeadColumns[3].field = QStringLiteral("kcsl_now");
     QList<Col> lines = counted(QList<Col>{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                                           {QStringLiteral("盘点日期"), QStringLiteral("pd_rq"), 80}} +
-                               goods() + countColumns() +
+                               goods() + countColumns(Book::Posted) +
                                QList<Col>{{QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 90},
                                           {QStringLiteral("操作员"), QStringLiteral("a_name"), 60},
                                           {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
@@ -84,7 +117,7 @@ DocKind TF_Kcpd::describe()
         .numberField = QStringLiteral("gl_djh"),
         .detailSql = QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl from "
                                     "jxc_kcpdsp a,jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id desc"),
-        .detailColumns = counted(goods() + countColumns()),
+        .detailColumns = counted(goods() + countColumns(Book::Posted)),
         .detail = &F_DataModule->Q_Kcpdcx1,
         .detailLabel = QStringLiteral("{gl_djh}"),
         .report = QStringLiteral("kcpddjb"),

@@ -5,6 +5,7 @@
 #include "stockfixture.h"
 #include "support/workstation.h"
 
+#include "core/docservice.h"
 #include "core/masterledger.h"
 #include "coreui/formats.h"
 #include "platform/office/excel.h"
@@ -304,6 +305,89 @@ TEST_F(StockFaults, StocktakeOfMovedGoodsIsVoidAtApproval)
     EXPECT_TRUE(ui->saw("在【2026-03-10】日期之后盘点的商品已发生业务，\r\n\r\n不能盘点，该盘点单 " + number + " 已作废！"));
     EXPECT_EQ(num("select pd_status from jxc_kcpd"), 0);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where gl_flag='pd'"), 0);
+}
+
+// A stocktake saved when the book said 5 and counted 3 posts counted minus
+// the book at approval. After the book moved to 10 the pending page showed
+// the old -2 and approval posted -7 / -56.00 without a word: the page shows
+// what approval will post, and approval tells the goods, the difference
+// counted and the one it posts before it posts.
+TEST_F(StockFaults, StocktakeShowsAndAsksTheDifferenceApprovalPosts)
+{
+    opened("G001", 5, 8);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->dateCgExit();
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString number = getScalar("select gl_djh from jxc_kcpd");
+    const docs::Doc doc = docs::Doc::pending(getScalar("select id from jxc_kcpd").toLongLong(), number);
+    const qint64 line = getScalar("select id from jxc_kcpdsp").toLongLong();
+    ASSERT_TRUE(docs::setLineValue(dockinds::byKey("PD"), doc, line, docs::LineField::Qty, 3).ok());
+
+    struct Shown {
+        const char* when;
+        double book, difference, amount;
+    };
+    auto expectPendingShows = [&](const Shown& s) {
+        SCOPED_TRACE(s.when);
+        w->cxPage->setCurrentIndex(1);
+        w->searchPending();
+        db::Dataset& heads = F_DataModule->Q_Shdj;
+        db::Dataset& lines = F_DataModule->Q_Shsp;
+        ASSERT_TRUE(heads.locate("gl_djh", number));
+        EXPECT_DOUBLE_EQ(heads.fieldByName("kcsl_now").asFloat(), s.book);
+        EXPECT_DOUBLE_EQ(heads.fieldByName("cysl").asFloat(), s.difference);
+        ASSERT_EQ(lines.recordCount(), 1);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("kcsl_now").asFloat(), s.book);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("cysl").asFloat(), s.difference);
+        EXPECT_DOUBLE_EQ(lines.fieldByName("pdzje_now").asFloat(), s.amount);
+        // the grid shows those figures under its captions
+        DataGrid* g = w->cxGrid3View;
+        EXPECT_EQ(g->cellText(0, "kcsl_now"), QString::number(s.book, 'f', 2));
+        EXPECT_EQ(g->cellText(0, "cysl"), QString::number(s.difference, 'f', 2));
+        EXPECT_EQ(g->cellText(0, "pdzje_now").remove(QChar(0xFFE5)), QString::number(s.amount, 'f', 2));   // ￥
+    };
+    expectPendingShows({"as counted", 5, -2, -16});
+
+    // the book moves to 10 before approval (business dated before the count)
+    exec("update jxc_kcsp set kc_sl=10 where g_sn='G001' and ck_sn='100001'");
+    exec("update jxc_goods set g_kc=10 where g_sn='G001'");
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,gl_dj,gl_sl,gl_zje,ck_sn) values "
+         "('by','BY0000','2021-01-01','G001',8,5,40,'100001')");
+    expectPendingShows({"after the book moved", 10, -7, -56});
+    stockShot(w, "kcpd_pending_moved");
+
+    const QString question = "单据" + number + "盘点之后，以下商品的库存数量已发生变化，审核将按现在的库存计算盘盈盘亏："
+                             "\r\n\r\n“G001 螺丝刀”：盘点时库存5，差异-2；现在库存10，差异-7\r\n\r\n确定要审核吗？";
+    struct Answer {
+        Ui::Answer toMoved;
+        int status;
+        const char* posted;   // the stocktake's ledger rows: quantity|amount
+    };
+    for (const Answer& a : {Answer{Ui::No, 0, ""}, Answer{Ui::Yes, 1, "-7|-56"}}) {
+        SCOPED_TRACE(a.status);
+        ui->clear();
+        ui->answers.enqueue(Ui::Yes);   // approve the document
+        ui->answers.enqueue(a.toMoved);
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", number));
+        w->btnRChkClick();
+        EXPECT_TRUE(ui->saw(question)) << ui->texts().join(" | ").toStdString();
+        EXPECT_TRUE(ui->answers.isEmpty());
+        EXPECT_EQ(num("select pd_status from jxc_kcpd"), a.status);
+        const QStringList rows = [] {
+            QStringList out;
+            for (const auto& r : accountDb().query("select gl_sl,gl_zje from jxc_goodslist where gl_flag='pd'").rows)
+                out << db::valueText(r[0]) + "|" + db::valueText(r[1]);
+            return out;
+        }();
+        EXPECT_EQ(rows.join(","), QString::fromLatin1(a.posted));
+    }
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 3);
+    expectStockIsLedger();
 }
 
 TEST_F(StockFaults, OpeningChangesUntilTheGoodsHasBusiness)

@@ -210,6 +210,7 @@ TEST_F(StockRoad, StocktakePostsItsDifferenceAndTakesItBack)
     w->cxPage->setCurrentIndex(1);
     stockShot(w, "kcpd_pending");
     ui->answers.enqueue(Ui::Yes);
+    ui->answers.enqueue(Ui::Yes);   // the book moved since the count: approved all the same
     w->btnRChkClick();
     EXPECT_EQ(num("select pd_status from jxc_kcpd"), 1);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001' and ck_sn='100001'"), 7);
