@@ -37,6 +37,19 @@ void layoutSetDialog(QDialog* d, QLineEdit* name, QLineEdit* note, QCheckBox* de
     d->resize(360, 160);
 }
 
+// The refusal for a set name another set already has (the login list
+// tells sets apart by name alone); empty when the name is free. The set
+// being changed (id) does not count.
+QString nameRefusal(const QString& name, qint64 id = 0)
+{
+    const db::Result r = F_DataModule->ADOConnZT.queryNative(
+        QStringLiteral("select count(*) from jxc_xtzt where trim(zt_name)=:name and id<>:id"),
+        db::Params::of({{"name", name}, {"id", id}}));
+    if (r.rows[0][0].toInt() == 0)
+        return {};
+    return QStringLiteral("帐套名称“%1”已经存在，请换一个名称！").arg(name);
+}
+
 void reopenList() { openQuery(F_DataModule->QueryXtzt, QStringLiteral("select * from jxc_xtzt order by id")); }
 
 }  // namespace
@@ -60,6 +73,12 @@ void TF_Ztgl_Add::saveValue()
         showMessage(QStringLiteral("帐套名称必须填写！"));
         return;
     }
+    const QString name = sanitizeSql(tname->text().trimmed());
+    if (const QString taken = nameRefusal(name); !taken.isEmpty()) {
+        showMessage(taken);
+        tname->setFocus();
+        return;
+    }
     const QString sn = getNextCodeZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
     const QString file = QStringLiteral("jxc_") + sn + QStringLiteral(".mdb");
     const QString path = ProgramFolder::file(QStringLiteral("data/") + file);
@@ -69,7 +88,7 @@ void TF_Ztgl_Add::saveValue()
     F_DataModule->ADOConnZT.exec(
         QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
                        "zt_dbpwd) values (:sn,:name,:cdefault,:cforbid,:note,:dbname,:dbpwd)"),
-        db::Params::of({{"sn", sn}, {"name", sanitizeSql(tname->text().trimmed())}, {"cdefault", 0},
+        db::Params::of({{"sn", sn}, {"name", name}, {"cdefault", 0},
                         {"cforbid", 0}, {"note", sanitizeSql(tnote->text().trimmed())}, {"dbname", file},
                         {"dbpwd", QString()}}));
     if (!curZtDbName.isEmpty())
@@ -105,6 +124,11 @@ void TF_Ztgl_Modi::saveValue()
     }
     db::Dataset& q = F_DataModule->QueryXtzt;
     const QString id = q.fieldByName(QStringLiteral("id")).asString();
+    if (const QString taken = nameRefusal(sanitizeSql(tname->text().trimmed()), id.toLongLong()); !taken.isEmpty()) {
+        showMessage(taken);
+        tname->setFocus();
+        return;
+    }
     db::Transaction t(F_DataModule->ADOConnZT);
     q.edit();
     q.fieldByName(QStringLiteral("zt_name")).setAsString(sanitizeSql(tname->text().trimmed()));

@@ -49,6 +49,18 @@ protected:
         w.btnOKClick();
     }
     static QStringList backups(const QString& folder) { return QDir(folder).entryList({"*.DAT"}, QDir::Files); }
+    static QString scalarZT(const QString& sql)
+    {
+        return db::valueText(F_DataModule->ADOConnZT.queryNative(sql).rows.value(0).value(0));
+    }
+    // The account-set catalogue as text, row by row.
+    static QString catalogue()
+    {
+        QString out;
+        for (const auto& r : F_DataModule->ADOConnZT.queryNative("select zt_sn,zt_name,zt_note,zt_dbname from jxc_xtzt order by id").rows)
+            out += r[0].toString() + "|" + r[1].toString() + "|" + r[2].toString() + "|" + r[3].toString() + "\n";
+        return out;
+    }
 };
 
 TEST_F(AdminAccounts, SecondSetIsCreatedLoggedIntoBackedUpAndRestored)
@@ -341,6 +353,63 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
         QTest::qWait(700);   // the bar moves a fifth every 100 ms
         EXPECT_EQ(w.ProgressBar1->value(), c.bar);
     }
+}
+
+// The login list tells account sets apart by name: a name another set has
+// is refused when a set is created or renamed, with nothing written.
+TEST_F(AdminAccounts, SetNamesAreUnique)
+{
+    auto* list = Forms::get<TF_Ztgl>();
+    list->FormActivate();
+    auto* add = Forms::get<TF_Ztgl_Add>();
+    add->FormActivate();
+    add->tname->setText("分店");
+    add->saveValue();
+    auto* modi = Forms::get<TF_Ztgl_Modi>();
+    const QString builtIn = scalarZT("select zt_name from jxc_xtzt where zt_sn='100001'");
+
+    struct Case {
+        const char* what;
+        QString name;
+        bool renameOfBranch;   // else a new set
+        bool saved;
+    };
+    const Case cases[] = {
+        {"a new set named as the built-in one", builtIn, false, false},
+        {"the same with spaces around it", "  " + builtIn + " ", false, false},
+        {"a new set named as the branch", "分店", false, false},
+        {"the branch renamed to the built-in name", builtIn, true, false},
+        {"the branch keeping its own name", "分店", true, true},
+        {"the branch renamed to a free name", "二号分店", true, true},
+        {"a new set under a free name", "三号分店", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString before = catalogue();
+        const QStringList books = QDir(file("data")).entryList({"*.mdb"}, QDir::Files);
+        ui->clear();
+        if (c.renameOfBranch) {
+            ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_sn", "100002"));
+            modi->FormActivate();
+            modi->tname->setText(c.name);
+            modi->saveValue();
+        } else {
+            add->FormActivate();
+            add->tname->setText(c.name);
+            add->saveValue();
+        }
+        if (c.saved) {
+            EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt where zt_name='" + c.name + "'"), "1");
+            EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join("|").toStdString();
+        } else {
+            EXPECT_EQ(ui->lastText(), "帐套名称“" + c.name.trimmed() + "”已经存在，请换一个名称！");
+            EXPECT_EQ(catalogue(), before);
+            EXPECT_EQ(QDir(file("data")).entryList({"*.mdb"}, QDir::Files), books);
+        }
+    }
+    EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt"), "3");
+    EXPECT_EQ(scalarZT("select count(distinct zt_name) from jxc_xtzt"), "3");
+    list->FormClose();
 }
 
 }  // namespace
