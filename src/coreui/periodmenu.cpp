@@ -1,5 +1,7 @@
 #include "coreui/periodmenu.h"
 
+#include "platform/ui/ui.h"
+
 #include <QMenu>
 #include <QToolButton>
 
@@ -43,4 +45,13 @@ QMenu* periodMenu(QToolButton* button, const std::function<void(const QString& i
     }
     button->setMenu(menu);
     return menu;
+}
+
+bool periodAccepted(const QDate& from, const QDate& to)
+{
+    if (to >= from)
+        return true;
+    const QString day = QStringLiteral("yyyy-MM-dd");
+    showMessage(QStringLiteral("结束日期%1早于开始日期%2，请重新选择查询日期！").arg(to.toString(day), from.toString(day)));
+    return false;
 }

@@ -15,3 +15,8 @@ std::pair<QDate, QDate> periodOf(const QString& item, const QDate& today);
 QStringList periodItems();
 // The drop-down button with the menu; chosen runs with the item's caption.
 QMenu* periodMenu(QToolButton* button, const std::function<void(const QString& item)>& chosen);
+
+// Whether a list may be searched over from..to. An end before the start
+// would list nothing and look like an empty book: the operator is told,
+// the answer is false and the list shown stays as it was.
+bool periodAccepted(const QDate& from, const QDate& to);

@@ -235,6 +235,8 @@ db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
 
 void DocQueryPage::search()
 {
+    if (!periodAccepted(tdate1->date(), tdate2->date()))
+        return;
     clearDetailLabels();
     const int v = currentView();
     const DocKind::QueryView& view = m_page.views.value(v);

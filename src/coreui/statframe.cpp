@@ -570,6 +570,8 @@ void StatPanel::applyFormats()
 
 void StatPanel::search()
 {
+    if (tdate1 && tdate2 && !periodAccepted(tdate1->date(), tdate2->date()))
+        return;
     if (partyPanel) {
         partyPanel->hide();
         if (tGhsName->text().trimmed().isEmpty()) {

@@ -297,6 +297,8 @@ void TF_Register::FormActivate()
 
 void TF_Register::btnSearch1Click()
 {
+    if (!periodAccepted(tdate11->date(), tdate12->date()))
+        return;
     const registers::Kind& k = kind();
     QString sql = QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,%2 c "
                                  "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.k_djlx='%4' and ")

@@ -391,6 +391,8 @@ QString TF_Statement::summarySql() const
 
 void TF_Statement::btnSearch1Click()
 {
+    if (!periodAccepted(tdate11->date(), tdate12->date()))
+        return;
     if (rMxb->isChecked()) {
         openQuery(F_DataModule->Q_Ysk, detailSql());
         setDjxxList();
