@@ -5,6 +5,7 @@
 #include "core/oplog.h"
 #include "core/rights.h"
 #include "coreui/formats.h"
+#include "coreui/listprint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
@@ -310,6 +311,9 @@ void TF_DocFrame::applyFormats()
     applyColumnFormats(cxGrid3View, m_kind.pendingLineColumns);
     for (DocQueryPage* p : queryPages)
         p->applyFormats();
+    // the pending list prints only what its grids may show
+    action(DocCommand::PrintPending)
+        ->setEnabled(templatePrintsNoneOf(m_kind.pendingReport + QStringLiteral(".fr3"), hiddenByRights()));
     if (tsfje) {
         setMoneyEdit(tsfje);
         tsfje->setVisible(showCostRight);

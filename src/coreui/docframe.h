@@ -11,6 +11,7 @@
 #include "platform/report/report.h"
 
 #include <QDialog>
+#include <QSet>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -301,6 +302,12 @@ public:
     // document's.
     bool loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
                             const QMap<QString, QString>& extra);
+    // The fields the operator's rights hide in any grid of the kind (its
+    // money and price columns): no print of the window shows them.
+    QSet<QString> hiddenByRights() const;
+    // Whether the loaded report prints none of them; else the operator is
+    // told and nothing is printed.
+    bool printShowsNothingHidden(const report::Report& r) const;
     virtual void printEntry();
     virtual void previewEntry();
 

@@ -42,6 +42,10 @@ bool TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag,
     frxReport1.clearDatasets();
     if (!frxReport1.loadForPrint(templateName.isEmpty() ? m_kind.documentReport + QStringLiteral(".fr3") : templateName))
         return false;
+    if (!printShowsNothingHidden(frxReport1)) {
+        frxReport1.clear();
+        return false;
+    }
     openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, def().key));
     frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
     ReportVariables vars;
@@ -85,6 +89,23 @@ void TF_DocFrame::printPendingList()
 {
     if (selectedPendingNumber().isEmpty())
         return;
-    if (openListReport(listReport, m_kind.pendingReport, &F_DataModule->Q_Shdj))
+    if (openListReport(listReport, m_kind.pendingReport, &F_DataModule->Q_Shdj) && printShowsNothingHidden(listReport))
         listReport.showPreview();
+}
+
+QSet<QString> TF_DocFrame::hiddenByRights() const
+{
+    QList<DocColumn> cols = m_kind.lineColumns + m_kind.pendingHeadColumns + m_kind.pendingLineColumns;
+    for (const DocKind::QueryPage& p : m_kind.queryPages)
+        for (const DocKind::QueryView& v : p.views)
+            cols += v.columns + v.detailColumns;
+    return rightsHiddenFields(cols);
+}
+
+bool TF_DocFrame::printShowsNothingHidden(const report::Report& r) const
+{
+    if (printsNoneOf(r, hiddenByRights()))
+        return true;
+    showMessage(QStringLiteral("您没有查看该报表中金额或价格的权限，不能打印！"));
+    return false;
 }

@@ -36,6 +36,17 @@ bool rightsShow(const DocColumn& c)
     }
 }
 
+QSet<QString> rightsHiddenFields(const QList<DocColumn>& cols)
+{
+    QSet<QString> hidden;
+    // a discount rate hidden by the discount switch alone is no secret
+    for (const DocColumn& c : cols)
+        if ((c.kind == DocColumn::Money && !showCostRight) ||
+            ((c.kind == DocColumn::Price || c.kind == DocColumn::Rate) && !showPriceRight))
+            hidden.insert(c.field);
+    return hidden;
+}
+
 void formatValueColumn(DataGrid* g, const DocColumn& c)
 {
     switch (c.kind) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,9 @@ void addColumns(DataGrid* grid, const QList<DocColumn>& cols);
 // Whether the operator's rights and switches let the column show (always
 // for kinds bound to none).
 bool rightsShow(const DocColumn& c);
+// The fields of the money, price and rate columns among cols that the
+// operator's cost and price rights hide: what no print may show either.
+QSet<QString> rightsHiddenFields(const QList<DocColumn>& cols);
 // The money or quantity format of a Money, Price, Rate or Qty column and its
 // visibility by rightsShow; other kinds are left alone.
 void formatValueColumn(DataGrid* grid, const DocColumn& c);

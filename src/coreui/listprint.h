@@ -1,4 +1,5 @@
 #pragma once
+#include <QSet>
 #include <QString>
 
 namespace db { class Dataset; }
@@ -10,3 +11,10 @@ namespace report { class Report; }
 // operator and answers false: nothing is printed.
 bool openListReport(report::Report& r, const QString& name, db::Dataset* list,
                     const QString& datasetName = {});
+
+// Whether the loaded report reads none of the fields (as [list."j_yfje"]
+// of any of its data sets): a print shows no more than the grids show.
+bool printsNoneOf(const report::Report& r, const QSet<QString>& fields);
+// The same for the template file report\<fileName>; a template that is
+// missing or unreadable prints nothing and answers true. Shows nothing.
+bool templatePrintsNoneOf(const QString& fileName, const QSet<QString>& fields);

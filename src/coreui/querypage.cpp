@@ -306,7 +306,7 @@ void DocQueryPage::printList()
     // the kinds' titled document lists print only with rows
     if (view == 0 && !m_frame->kind().documentListTitle.isEmpty() && (!q->active() || q->isEmpty()))
         return;
-    if (!openListReport(r, m_page.views.value(view).report, q))
+    if (!openListReport(r, m_page.views.value(view).report, q) || !m_frame->printShowsNothingHidden(r))
         return;
     const QString title = m_frame->queryListTitle(view);
     if (!title.isEmpty())
@@ -322,7 +322,12 @@ void DocQueryPage::applyFormats()
         applyColumnFormats(queryGrids[i], m_page.views[i].columns);
         applyColumnFormats(queryDetailGrids[i], m_page.views[i].detailColumns);
     }
-    btn_Prin3->setEnabled(showCostRight);
+    // a list prints only what the grids may show
+    bool printable = showCostRight;
+    const QSet<QString> hidden = m_frame->hiddenByRights();
+    for (const DocKind::QueryView& v : m_page.views)
+        printable = printable && templatePrintsNoneOf(v.report + QStringLiteral(".fr3"), hidden);
+    btn_Prin3->setEnabled(printable);
 }
 
 void DocQueryPage::setPeriod(const QString& item)

@@ -233,4 +233,77 @@ TEST_F(PurchasePrints, AMissingTemplateIsNamedAndNothingPrints)
     cgjhTemplate = kept;
 }
 
+// An operator whose role hides costs (only receipts entry) sees no amount in
+// the grids; the pending list's 打印 still previewed them (and offered
+// their export). Every print of the receipt and return windows shows what
+// the grids show for him, or is not offered.
+TEST_F(PurchasePrints, PrintsHideWhatTheGridsHideFromTheOperator)
+{
+    const QString approved = approvedReceipt({{"G001", 8, 1}});
+    const QString pending = approvedReceipt({{"G001", 8, 1}}, false);
+    const QString ret = approvedReturn(8, 1, false);
+
+    exec("update jxc_role set qtcz='" + QString(20, '0') + "' where r_sn='" + curRoleSn + "'");
+    loadSystemParameters();   // as at login: the rights and the forms they choose
+    sysParams.cs_cgdj = "2";
+    sysParams.cs_shdj = "0";
+    sysParams.cs_cgje = "1";
+    sysParams.cs_xsjgts = "0";
+    sysParams.cs_cs011 = "0";
+    amountDecimals = 2;
+    ASSERT_FALSE(showCostRight);
+    ASSERT_EQ(cgjhTemplate, "cgjh2.fr3");
+    const QString amount = QStringLiteral("8.00");
+
+    struct Case {
+        const char* path;
+        TF_DocFrame* w;
+        int page;   // 1 pending, 2 query
+        std::function<QPushButton*()> button;
+        bool offered;   // enabled, and a preview without the amount
+    };
+    const Case cases[] = {
+        {"receipt pending list", r, 1, [&] { return r->btn_Prin; }, false},
+        {"return pending list", t, 1, [&] { return t->btn_Prin; }, false},
+        {"receipt pending document", r, 1, [&] { return r->btn_ChaKan; }, true},
+        {"return pending document", t, 1, [&] { return t->btn_ChaKan; }, true},
+        {"receipt query list", r, 2, [&] { return r->query->btn_Prin3; }, false},
+        {"receipt query document", r, 2, [&] { return r->query->btn_Chakan3; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        c.w->FormActivate();
+        c.w->cxPage->setCurrentIndex(0);
+        c.w->cxPage->setCurrentIndex(c.page);
+        if (c.page == 1)
+            ASSERT_TRUE(F_DataModule->Q_Shdj.locate("gl_djh", c.w == r ? pending : ret));
+        else
+            ASSERT_TRUE(F_DataModule->Q_GhsDJ.locate(QStringLiteral("djh"), approved));
+        QPushButton* b = c.button();
+        EXPECT_EQ(b->isEnabled(), c.offered);
+        const qsizetype before = previews.size();
+        // also a key or menu reaching the command finds nothing to show
+        if (c.offered)
+            b->click();
+        else
+            QMetaObject::invokeMethod(b, "clicked", Qt::DirectConnection, Q_ARG(bool, false));
+        if (!c.offered) {
+            EXPECT_EQ(previews.size(), before);
+            continue;
+        }
+        ASSERT_EQ(previews.size(), before + 1);
+        const QStringList page = last().page(0);
+        EXPECT_TRUE(page.contains(QStringLiteral("1"))) << page.join('|').toStdString();   // the quantity stays
+        EXPECT_FALSE(page.join('|').contains(amount)) << page.join('|').toStdString();
+        EXPECT_FALSE(last().text.contains(amount));
+    }
+
+    // what the entry page previews of a new receipt is the same
+    r->FormActivate();
+    r->cxPage->setCurrentIndex(0);
+    entryLine(r, "G001", 8, 1);
+    ASSERT_TRUE(previewOf([&] { r->previewEntry(); }));
+    EXPECT_FALSE(last().page(0).join('|').contains(amount));
+}
+
 }  // namespace

@@ -177,4 +177,32 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
     showCostRight = true;
 }
 
+// Without the cost right the grids hide the transfer's and the stocktake's
+// prices and amounts; their document forms print them and have no form
+// without: the print is refused, saying why, rather than showing them.
+TEST_F(StockPrints, DocumentFormsWithHiddenCostsAreNotPrinted)
+{
+    const QString moved = transfer(true), counted = stocktake(true);
+    const struct {
+        TF_DocFrame* w;
+        QString number;
+    } cases[] = {{transfers(), moved}, {stocktakes(), counted}};
+    showCostRight = false;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.number.toStdString());
+        c.w->FormActivate();
+        c.w->cxPage->setCurrentIndex(2);
+        c.w->query->viewButtons[0]->click();
+        const DocKind::QueryView& view = c.w->kind().queryPages[0].views[0];
+        ASSERT_TRUE(view.list->locate(view.numberField, c.number));
+        const qsizetype before = previews.size();
+        ui->clear();
+        c.w->query->btn_Chakan3->click();
+        EXPECT_EQ(previews.size(), before);
+        EXPECT_EQ(ui->lastText(), "您没有查看该报表中金额或价格的权限，不能打印！");
+        EXPECT_FALSE(c.w->query->btn_Prin3->isEnabled());
+    }
+    showCostRight = true;
+}
+
 }  // namespace
