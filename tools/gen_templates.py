@@ -491,6 +491,11 @@ FAMILIES = [
 STOCKTAKE_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 10),
                   col('帐面数量', 'kc_sl', 8, 'right', NUM, True), col('盘点数量', 'pd_sl', 8, 'right', NUM, True),
                   col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
+# the pending stocktakes count their lines against the book as it is now
+STOCKTAKE_PENDING_HEAD = [col('单据号', 'gl_djh', 14), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 10),
+                          col('帐面数量', 'kcsl_now', 8, 'right', NUM, True),
+                          col('盘点数量', 'pdsl_now', 8, 'right', NUM, True),
+                          col('差异数量', 'cysl', 8, 'right', NUM, True), col('制单人', 'a_name', 8)]
 TRANSFER_HEAD = [col('单据号', 'gl_djh', 14), col('调拨日期', 'db_dbrq', 10, 'center'), col('调出仓库', 'dcck', 10),
                  col('调入仓库', 'drck', 10), col('经手人', 'u_name', 8), col('制单人', 'a_name', 8)]
 # production receipts and rework: documents with their quantity (zsl) and
@@ -535,7 +540,7 @@ OWN_LISTS = {
     },
     # stocktakes: the heads with their counted totals and difference
     'kcpd': {
-        'dsh': STOCKTAKE_HEAD + [col('备注', 'pd_note', 18, fit=True)],
+        'dsh': STOCKTAKE_PENDING_HEAD + [col('备注', 'pd_note', 18, fit=True)],
         'djb': STOCKTAKE_HEAD + [col('审核人', 'pd_checker', 8), col('审核日期', 'pd_chkrq', 10, 'center'),
                                  col('备注', 'pd_note', 16, fit=True)],
         'mxb': [col('单据号', 'gl_djh', 13), col('盘点日期', 'pd_rq', 10, 'center'), col('仓库', 'ck_name', 9),

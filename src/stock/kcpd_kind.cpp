@@ -88,16 +88,19 @@ DocKind TF_Kcpd::describe()
                                       {QStringLiteral("审核人"), QStringLiteral("pd_checker"), 60},
                                       {QStringLiteral("审核日期"), QStringLiteral("pd_chkrq"), 80},
                                       {QStringLiteral("备注"), QStringLiteral("pd_note"), 120}});
-    // the pending heads' book and difference as approval would post them
+    // the pending heads' count, book and difference as approval would post
+    // them: from their lines as they are now
     const QString bookNow = QStringLiteral("coalesce((select s.kc_sl from jxc_kcsp s where s.g_sn=l.g_sn and "
                                            "s.ck_sn=a.ck_sn),0)");
-    k.pendingColumns = QStringLiteral("(select coalesce(sum(%1),0) from jxc_kcpdsp l where l.gl_djh=a.gl_djh) as "
-                                      "kcsl_now,(select coalesce(sum(l.pd_sl-%1),0) from jxc_kcpdsp l where "
-                                      "l.gl_djh=a.gl_djh) as cysl")
+    k.pendingColumns = QStringLiteral("(select coalesce(sum(l.pd_sl),0) from jxc_kcpdsp l where l.gl_djh=a.gl_djh) "
+                                      "as pdsl_now,(select coalesce(sum(%1),0) from jxc_kcpdsp l where "
+                                      "l.gl_djh=a.gl_djh) as kcsl_now,(select coalesce(sum(l.pd_sl-%1),0) from "
+                                      "jxc_kcpdsp l where l.gl_djh=a.gl_djh) as cysl")
                            .arg(bookNow);
     k.pendingHeadColumns = heads;
     k.pendingHeadColumns.removeAt(8);
     k.pendingHeadColumns.removeAt(7);
+    k.pendingHeadColumns[2].field = QStringLiteral("pdsl_now");
     k.pendingHeadColumns[3].field = QStringLiteral("kcsl_now");
     QList<Col> lines = counted(QList<Col>{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                                           {QStringLiteral("盘点日期"), QStringLiteral("pd_rq"), 80}} +

@@ -232,7 +232,10 @@ TEST_F(PrintTemplates, QueryListsReadTheirViews)
          "from jxc_kcdbd a,jxc_dbsp b,jxc_ckxx c,jxc_ckxx d,jxc_user e,jxc_goods f where a.gl_djh=b.gl_djh and "
          "a.ck_out=c.ck_sn and a.ck_in=d.ck_sn and a.u_sn=e.u_sn and b.g_sn=f.g_sn"},
         {"kcpddsh",
-         "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0"},
+         "select a.*,(select sum(l.pd_sl) from jxc_kcpdsp l where l.gl_djh=a.gl_djh) as pdsl_now,"
+         "(select sum(coalesce(s.kc_sl,0)) from jxc_kcpdsp l left join jxc_kcsp s on s.g_sn=l.g_sn and "
+         "s.ck_sn=a.ck_sn where l.gl_djh=a.gl_djh) as kcsl_now,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,"
+         "jxc_ckxx b where a.ck_sn=b.ck_sn and a.pd_status=0"},
         {"kcpddjb", "select a.*,a.pd_sl-kc_sl as cysl,b.ck_name from jxc_kcpd a,jxc_ckxx b where a.ck_sn=b.ck_sn"},
         {"kcpdmxb",
          "select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name,a.pd_sl-a.kc_sl as cysl,c.pd_rq,c.pd_checker,c.pd_chkrq,"

@@ -338,6 +338,7 @@ TEST_F(StockFaults, StocktakeShowsAndAsksTheDifferenceApprovalPosts)
         db::Dataset& heads = F_DataModule->Q_Shdj;
         db::Dataset& lines = F_DataModule->Q_Shsp;
         ASSERT_TRUE(heads.locate("gl_djh", number));
+        EXPECT_DOUBLE_EQ(heads.fieldByName("pdsl_now").asFloat(), 3);
         EXPECT_DOUBLE_EQ(heads.fieldByName("kcsl_now").asFloat(), s.book);
         EXPECT_DOUBLE_EQ(heads.fieldByName("cysl").asFloat(), s.difference);
         ASSERT_EQ(lines.recordCount(), 1);
