@@ -1,9 +1,11 @@
 #include "core/docservice.h"
 
+#include "core/bookvalues.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/doctotals.h"
 #include "core/loginstate.h"
+#include "core/numberinput.h"
 #include "core/oplog.h"
 #include "core/periodclose.h"
 #include "core/payrecords.h"
@@ -233,7 +235,84 @@ QString bookMovedSinceCount(const DocKindDef& k, const QString& number, const QS
            QStringLiteral("确定要审核吗？");
 }
 
+// How a refusal names a further line column of the kind.
+QString columnWord(const DocKindDef& k, const QString& column)
+{
+    const QList<std::pair<QString DocKindDef::*, const char*>> words{
+        {&DocKindDef::linePrice, "单价"},         {&DocKindDef::lineQty, "数量"},
+        {&DocKindDef::lineAmount, "金额"},        {&DocKindDef::lineCost, "成本价"},
+        {&DocKindDef::lineTotalCost, "成本金额"}, {&DocKindDef::lineRate, "打折率"},
+        {&DocKindDef::lineNetAmount, "折后金额"}, {&DocKindDef::lineBookQty, "库存数量"},
+        {&DocKindDef::lineSalePrice, "售价"}};
+    for (const auto& [role, word] : words)
+        if (!(k.*role).isEmpty() && (k.*role).compare(column, Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(word);
+    return column;
+}
+
+QString goodsWord(const QString& goods, const QString& what)
+{
+    return QStringLiteral("商品“%1”的%2").arg(goods, what);
+}
+
+// Stored figures of the lines under the number and their total: what the
+// book keeps, else the refusal naming the first one that is not (a product
+// of two figures that each fit may not). Read inside the writing
+// transaction, after the write, so a refusal takes the write back.
+QString storedLinesRefusal(const DocKindDef& k, const QString& number)
+{
+    const QString limit = sqlnum::sql(numberinput::kLargest);
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select g_sn,%1,%2,%3 from %4 where gl_djh=:n and (abs(%1)>%5 or abs(%2)>%5 or abs(%3)>%5) "
+                       "order by id limit 1")
+            .arg(k.linePrice, k.lineQty, k.lineAmount, k.lineTable, limit),
+        db::Params::of({{"n", number}}));
+    if (!r.rows.isEmpty()) {
+        const auto& v = r.rows[0];
+        const QStringList words{QStringLiteral("单价"), QStringLiteral("数量"), QStringLiteral("金额")};
+        for (int i = 1; i <= 3; ++i)
+            if (const QString why = bookvalues::figureRefusal(goodsWord(v[0].toString(), words[i - 1]), num(v[i]));
+                !why.isEmpty())
+                return why;
+    }
+    return bookvalues::figureRefusal(QStringLiteral("单据%1的合计金额").arg(number), linesTotal(k, number, false));
+}
+
 }  // namespace
+
+// --- figures and dates a caller sends -----------------------------------------
+
+QString lineRefusal(const DocKindDef& k, const Line& l)
+{
+    const QList<std::pair<const char*, double>> figures{{"单价", l.price}, {"数量", l.qty}, {"金额", l.amount}};
+    for (const auto& [word, value] : figures)
+        if (const QString why = bookvalues::figureRefusal(goodsWord(l.goods, QString::fromUtf8(word)), value);
+            !why.isEmpty())
+            return why;
+    for (auto it = l.extra.constBegin(); it != l.extra.constEnd(); ++it)
+        if (const QString why = bookvalues::figureRefusal(goodsWord(l.goods, columnWord(k, it.key())), it.value());
+            !why.isEmpty())
+            return why;
+    return {};
+}
+
+QString headRefusal(const DocKindDef& k, const Head& h)
+{
+    if (const QString why = bookvalues::dateRefusal(h.date); !why.isEmpty())
+        return why;
+    const bool customer = k.party == PartyType::Customer;
+    if (const QString why = bookvalues::figureRefusal(customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), h.paid);
+        !why.isEmpty())
+        return why;
+    if (h.due)
+        if (const QString why = bookvalues::figureRefusal(customer ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), *h.due);
+            !why.isEmpty())
+            return why;
+    for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it)
+        if (const QString why = bookvalues::figureRefusal(it.key(), it.value()); !why.isEmpty())
+            return why;
+    return {};
+}
 
 // --- draft lines --------------------------------------------------------------
 
@@ -333,10 +412,14 @@ QString ensureOwnNumber(const DocKindDef& k, const QString& number, const QStrin
 
 Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line)
 {
+    if (const QString why = lineRefusal(k, line); !why.isEmpty())
+        return refused(why);
     db::Transaction t(conn());
     Outcome o;
     o.number = ensureOwnNumber(k, number, date);
     o.id = insertLine(k, o.number, line);
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
     t.commit();
     return o;
 }
@@ -344,6 +427,12 @@ Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& 
 Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods, double price,
                       const QVariantMap& extra)
 {
+    Line one;
+    one.goods = goods;
+    one.price = price;
+    one.extra = extra;
+    if (const QString why = lineRefusal(k, one); !why.isEmpty())
+        return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);
     Outcome o;
@@ -376,6 +465,8 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
             l.extra.insert(k.lineRate, 1);
         o.id = insertLine(k, o.number, l, false);
     }
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
     t.commit();
     return o;
 }
@@ -385,6 +476,8 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
 {
     if (!(qty > 0))
         return refused(QStringLiteral("数量必须大于0！"));
+    if (const QString why = bookvalues::figureRefusal(QStringLiteral("数量"), qty); !why.isEmpty())
+        return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);
     Outcome o = checkTarget(k, d);
@@ -424,6 +517,8 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
             l.extra.insert(k.lineTotalCost, roundTo(cost * l.qty, n));
         insertLine(k, o.number, l);
     }
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
     t.commit();
     return o;
 }
@@ -507,6 +602,9 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
                      .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), rows),
                  opNumber);
     c.execNative(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), op);
+    // the rows stay in the basket when the document cannot take them
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
     t.commit();
     return o;
 }
@@ -541,6 +639,8 @@ Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QStr
     c.execNative(QStringLiteral("insert into %1 (%2) select %3 from %4 where gl_djh=:r order by id")
                      .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), from.lineTable),
                  db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}}));
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
     t.commit();
     return o;
 }
@@ -610,6 +710,9 @@ void dropDraft(const DocKindDef& k, const QString& number)
 
 Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value)
 {
+    const char* word = field == LineField::Price ? "单价" : field == LineField::Qty ? "数量" : "打折率";
+    if (const QString why = bookvalues::figureRefusal(QString::fromUtf8(word), value); !why.isEmpty())
+        return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);
     Outcome o = checkTargetLine(k, d, lineId);
@@ -639,6 +742,8 @@ Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField
                               sqlRound(QStringLiteral("%1*%2*%3").arg(k.linePrice, k.lineQty, sqlnum::sql(value)), n)),
                      p);
     }
+    if (const QString why = storedLinesRefusal(k, d.number); !why.isEmpty())
+        return refused(why);
     o.number = d.number;
     o.id = lineId;
     t.commit();
@@ -647,6 +752,8 @@ Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField
 
 Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver)
 {
+    if (const QString why = lineRefusal(k, line); !why.isEmpty())
+        return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);
     Outcome o = checkTargetLine(k, d, lineId);
@@ -669,6 +776,8 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
     }
     p.positional << lineId;
     c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.lineTable, sets), p);
+    if (const QString why = storedLinesRefusal(k, d.number); !why.isEmpty())
+        return refused(why);
     o.number = d.number;
     o.id = lineId;
     t.commit();
@@ -701,6 +810,8 @@ Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
 
 Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head& h)
 {
+    if (const QString why = headRefusal(k, h); !why.isEmpty())
+        return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);
     if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("保存")); !closed.isEmpty())
@@ -720,6 +831,8 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
     }
     if (ownLineCount(k, number) == 0)
         return refused(QStringLiteral("单据中没有业务发生，不能保存！"), true);
+    if (const QString why = storedLinesRefusal(k, number); !why.isEmpty())
+        return refused(why);
 
     const bool settledAsPaid = h.settlement == 0 && !k.headSettlement.isEmpty() && k.discountLine;
     const double due = h.due ? *h.due : draftTotal(k, number, k.dueSkipsDiscountLine);
@@ -841,6 +954,8 @@ ChangeOutcome changePending(const DocKindDef& k, const Doc& d, const HeadChange&
         static_cast<Outcome&>(o) = r;
         return o;
     };
+    if (const QString why = bookvalues::dateRefusal(ch.date); !why.isEmpty())
+        return refuse(refused(why));
     if (const QString closed = closedPeriodRefusal(ch.date, QStringLiteral("改为该日期")); !closed.isEmpty())
         return refuse(refused(closed));
     // The new warehouse must hold the goods; kinds whose approval takes them
@@ -1020,6 +1135,12 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
         return !r.rows.isEmpty() && readHeadById(k, r.rows[0][0].toLongLong(), h);
     };
 
+    if (a.withAmounts)
+        if (const QString why = bookvalues::figureRefusal(
+                k.party == PartyType::Customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), a.paid);
+            !why.isEmpty())
+            return refused(why);
+
     // --- before the transaction: the stock question
     bool asked = false;
     if (k.approveStockCheck) {
@@ -1085,6 +1206,12 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
     if (!any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
              db::Params::of({{"n", number}})))
         return refused(QStringLiteral("单据%1中没有商品，不能审核！").arg(number), true);
+    // what no window could have saved is not posted either (stored before
+    // these checks, or written around the service)
+    if (const QString why = bookvalues::dateRefusal(h.date); !why.isEmpty())
+        return refused(QStringLiteral("单据%1的日期：%2").arg(number, why));
+    if (const QString why = storedLinesRefusal(k, number); !why.isEmpty())
+        return refused(why);
     if (k.approveStockCheck) {
         // read again: another workstation may have taken the stock meanwhile
         const QString msg = checkStockForDoc(number, h.warehouse, k.key);

@@ -74,6 +74,23 @@ struct Line {
     QVariantMap extra;   // further line columns of the kind (sales: ls_cbj ...)
 };
 
+// --- what the book can keep ----------------------------------------------
+// Every write below refuses, with nothing written, a figure that is no
+// number (NaN, infinite) or beyond what the book keeps (the number reader's
+// range), a head date that is no day of the calendar, and a line amount or
+// document total that would leave that range once written (a product of
+// two figures that each fit may not). Approval refuses a document stored
+// with such a date or figure. The texts name the goods and the figure.
+
+// Why the line cannot be written as it is (its price, quantity, amount and
+// numeric further columns); empty when it can. Windows that stage lines in
+// the operator's work rows check them with it before writing.
+QString lineRefusal(const DocKindDef& k, const Line& line);
+struct Head;
+// Why the head cannot be saved as it is (date, paid, due, numeric further
+// columns); empty when it can.
+QString headRefusal(const DocKindDef& k, const Head& h);
+
 // --- draft lines --------------------------------------------------------
 
 // The operator's lines under the number: sum of amounts, and the number of

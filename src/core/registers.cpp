@@ -1,5 +1,6 @@
 #include "core/registers.h"
 
+#include "core/bookvalues.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -174,13 +175,16 @@ QString entryRefusal(const Kind& k, const Entry& e)
 {
     if (e.amount == 0)
         return k.zeroRefusal();
+    if (const QString why = bookvalues::figureRefusal(k.amountWord, e.amount); !why.isEmpty())
+        return why;
+    if (k.receipt)
+        if (const QString why = bookvalues::figureRefusal(QStringLiteral("抹零金额"), e.writeOff); !why.isEmpty())
+            return why;
     if (e.handler.trimmed().isEmpty())
         return QStringLiteral("经办人不能为空！");
     if (e.party.isEmpty() || !partyExists(k, e.party))
         return QStringLiteral("请选择%1！").arg(k.partyWord);
-    if (!QDate::fromString(e.date.left(10), QStringLiteral("yyyy-MM-dd")).isValid())
-        return QStringLiteral("“%1”不是有效的日期！").arg(e.date);
-    return {};
+    return bookvalues::dateRefusal(e.date);
 }
 
 }  // namespace
@@ -296,6 +300,12 @@ docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask
         return refused(goneText(number), true);
     if (s.approved)
         return refused(QStringLiteral("单据%1已经审核（可能已被其他工作站审核），不能再次审核！").arg(number), true);
+    // what add and modify refuse is not posted either (stored before they did)
+    if (const QString why = bookvalues::dateRefusal(s.date); !why.isEmpty())
+        return refused(QStringLiteral("单据%1的日期：%2").arg(number, why));
+    for (const auto& [word, figure] : {std::pair{k.amountWord, s.amount}, std::pair{QStringLiteral("抹零金额"), s.writeOff}})
+        if (const QString why = bookvalues::figureRefusal(word, figure); !why.isEmpty())
+            return refused(QStringLiteral("单据%1的%2").arg(number, why));
     if (const QString closed = closedPeriodRefusal(s.date, QStringLiteral("审核")); !closed.isEmpty())
         return refused(closed);
     // Rows of an earlier approval that never completed would count twice.

@@ -6,6 +6,7 @@
 #include "support/workstation.h"
 
 #include <functional>
+#include <limits>
 
 namespace {
 
@@ -303,6 +304,67 @@ TEST_F(Registers, SettledPeriodIsClosed)
     // after the day everything goes on
     exec("update jxc_ysyfk_dj set k_rq='2026-11-03' where gl_djh='" + pending + "'");
     EXPECT_TRUE(registers::approve(kind("SK"), pending).ok());
+}
+
+// Whoever calls them, the registers refuse amounts and dates the book
+// cannot keep, with the reason and nothing written; a document stored so
+// before (around the routines) is not approved into the ledger.
+TEST_F(Registers, AmountsAndDatesTheBookCannotKeepAreRefusedAndNotPosted)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QString range = QStringLiteral("超出了帐套能保存的数值范围！");
+    struct Case {
+        const char* key;
+        QString date;
+        double amount, writeOff;
+        QString refusal;
+    };
+    const Case cases[] = {
+        {"YS", "2026-03-10", inf, 0, "应收款不是有效的数字！"},
+        {"YF", "2026-03-10", nan, 0, "应付款不是有效的数字！"},
+        {"SK", "2026-03-10", 1e20, 0, "收款“100000000000000000000”" + range},
+        {"FK", "2026-03-10", -1e13, 0, "付款“-10000000000000”" + range},
+        {"SK", "2026-03-10", 95, inf, "抹零金额不是有效的数字！"},
+        {"FK", "2026-03-10", 95, 1e15, "抹零金额“1000000000000000”" + range},
+        {"YS", "abc", 100, 0, "“abc”不是有效的日期！"},
+        {"YS", "", 100, 0, "日期不能为空！"},
+        {"YF", "2026-02-30", 100, 0, "“2026-02-30”不是有效的日期！"},
+        {"SK", "2026-13-01", 100, 0, "“2026-13-01”不是有效的日期！"},
+    };
+    const QString mine = entered("YS", "100002", "2026-03-10", 100);
+    auto state = [] {
+        return getScalar("select count(*)||'/'||total(k_yfje)||'/'||total(k_sfje)||'/'||group_concat(k_rq) from "
+                         "jxc_ysyfk_dj") +
+               getScalar("select count(*) from jxc_ysyfk");
+    };
+    const QString before = state();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.date.toStdString());
+        const registers::Entry e{QStringLiteral("100002"), c.date, QStringLiteral("100001"), QStringLiteral(""), c.amount,
+                                 c.writeOff};
+        const docs::Outcome added = registers::add(kind(c.key), e);
+        EXPECT_EQ(added.refusal, c.refusal);
+        if (QLatin1String(c.key) == QLatin1String("YS")) {
+            const docs::Outcome modified = registers::modify(kind("YS"), mine, e);
+            EXPECT_EQ(modified.refusal, c.refusal);
+        }
+        EXPECT_EQ(state(), before);
+    }
+    // stored so around the routines: approval refuses, nothing posted
+    const std::pair<const char*, QString> stored[] = {
+        {"update jxc_ysyfk_dj set k_rq='2026-02-30'", "单据%1的日期：“2026-02-30”不是有效的日期！"},
+        {"update jxc_ysyfk_dj set k_yfje=1e20", "单据%1的应收款“100000000000000000000”" + range},
+    };
+    for (const auto& [sql, refusal] : stored) {
+        SCOPED_TRACE(sql);
+        exec("update jxc_ysyfk_dj set k_rq='2026-03-10',k_yfje=100");
+        exec(QString::fromUtf8(sql));
+        const docs::Outcome o = registers::approve(kind("YS"), mine);
+        EXPECT_EQ(o.refusal, refusal.arg(mine));
+        EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 0);
+        EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj where k_check<>0"), 0);
+    }
 }
 
 }  // namespace

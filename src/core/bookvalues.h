@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QVariant>
+
+// What the book can keep, whoever sends it (a window, an import, a batch
+// tool): figures within the range the number reader accepts, dates that
+// are days of the calendar. Core refuses anything else with nothing
+// written; the texts are Chinese and name the figure or date.
+namespace bookvalues {
+
+// Why the figure cannot be stored: not a number (NaN, infinite) or beyond
+// numberinput::kLargest either way; empty when it can. what names it
+// ("单价", "商品“G001”的金额").
+QString figureRefusal(const QString& what, double value);
+// The same for a value of a further column: only numbers are checked.
+QString figureRefusal(const QString& what, const QVariant& value);
+// Why the text is no date of a document ("yyyy-MM-dd", or with the time
+// "yyyy-MM-dd HH:mm:ss"); empty when it is one.
+QString dateRefusal(const QString& date);
+
+}  // namespace bookvalues
