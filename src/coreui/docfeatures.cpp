@@ -108,6 +108,9 @@ void TF_DocFrame::startTradeEntry(const QString& returnKind)
 
 bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveNow, bool printAfter)
 {
+    // a toolbar click leaves a typed paid amount where it is: read it first
+    if (CurrencyEdit::refuseUnread(this))
+        return false;
     if (!Ui::get().ask(question))
         return false;
     btnOK->setEnabled(false);

@@ -5,10 +5,13 @@
 #include "core/rounding.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 namespace {
 
@@ -49,6 +52,46 @@ QString summaryFormat(int d)
 
 // ------------------------------------------------------------ CurrencyEdit
 
+namespace {
+
+// Holds the clerk's clicks and keys to one window while the refusal of a
+// number edit that lost the focus waits to be shown: a button whose press
+// took the focus from the edit must not act on what was not taken.
+class InputHold : public QObject {
+public:
+    // Made by the edit and gone with it.
+    explicit InputHold(QWidget* edit) : QObject(edit), m_window(edit->window()) { qApp->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+            break;
+        default:
+            return false;
+        }
+        auto* w = qobject_cast<QWidget*>(o);
+        if (!w || w->window() != m_window)
+            return false;
+        e->accept();   // an accepted override keeps the key from the window's shortcuts
+        return true;
+    }
+
+private:
+    QWidget* m_window;
+};
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+bool isFunctionKey(int key) { return key >= Qt::Key_F1 && key <= Qt::Key_F35; }
+
+}  // namespace
+
 CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 {
     setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -61,13 +104,36 @@ CurrencyEdit::CurrencyEdit(QWidget* parent) : QLineEdit(parent)
 
 int CurrencyEdit::places() const { return m_decimals < 0 ? 0 : qMin(m_decimals, 15); }
 
-double CurrencyEdit::typedValue() const
+std::optional<double> CurrencyEdit::typedValue(QString* why) const
 {
-    const std::optional<double> v = numberinput::read(text());
-    return v ? roundTo(*v, places()) : 0;
+    // a box the clerk emptied holds 0, as the window's own checks expect
+    if (text().trimmed().isEmpty())
+        return 0.0;
+    const std::optional<double> v = numberinput::read(text(), numberinput::Sign::Any, why);
+    if (!v)
+        return std::nullopt;
+    return roundTo(*v, places());
 }
 
-double CurrencyEdit::value() const { return m_editing ? typedValue() : m_value; }
+double CurrencyEdit::value() const
+{
+    if (!m_editing)
+        return m_value;
+    return typedValue().value_or(m_value);
+}
+
+bool CurrencyEdit::holdsNumber() const { return !m_editing || typedValue().has_value(); }
+
+bool CurrencyEdit::refuseUnread(QWidget* window)
+{
+    for (CurrencyEdit* e : window->findChildren<CurrencyEdit*>()) {
+        if (e->window() == window->window() && e->isVisible() && !e->holdsNumber()) {
+            e->refuseTyped();
+            return true;
+        }
+    }
+    return false;
+}
 
 void CurrencyEdit::setValue(double value)
 {
@@ -111,24 +177,48 @@ void CurrencyEdit::showValue()
     setText(m_format.isEmpty() ? plainText() : formatFloat(m_format, m_value));
 }
 
-void CurrencyEdit::commitText()
+bool CurrencyEdit::commitText()
 {
     // unchanged text keeps the value's own digits (a value with more
     // decimals than typed shows rounded)
     if (text() == plainText())
+        return true;
+    const std::optional<double> v = typedValue();
+    if (!v)
+        return false;
+    setValue(*v);
+    return true;
+}
+
+void CurrencyEdit::refuseTyped()
+{
+    QString why;
+    if (typedValue(&why))
         return;
-    setValue(typedValue());
+    // the box takes the focus from the window for a moment; that is no leaving
+    m_refusing = true;
+    showMessage(why + QStringLiteral("！"));
+    m_refusing = false;
+    setFocus(Qt::OtherFocusReason);
+    selectAll();
 }
 
 bool CurrencyEdit::event(QEvent* e)
 {
     // a window's key (F5 saves, F9 modifies ...) acts on what was typed:
     // shortcuts first see the override, keys of the window's own handler
-    // pass through keyPressEvent
+    // pass through keyPressEvent. Text that is no number stops the key
+    // here, as it stops Enter, which would move on to the next field.
     if ((e->type() == QEvent::ShortcutOverride || e->type() == QEvent::KeyPress) && m_editing) {
         const int k = static_cast<QKeyEvent*>(e)->key();
-        if (k >= Qt::Key_F1 && k <= Qt::Key_F35)
-            commitText();
+        if (isFunctionKey(k) || (isEnterKey(k) && e->type() == QEvent::KeyPress)) {
+            if (!commitText()) {
+                e->accept();
+                if (e->type() == QEvent::KeyPress)
+                    refuseTyped();
+                return true;
+            }
+        }
     }
     return QLineEdit::event(e);
 }
@@ -156,7 +246,19 @@ void CurrencyEdit::focusOutEvent(QFocusEvent* e)
     // a context menu or a combo's list keeps the edit in typing
     if (e->reason() == Qt::PopupFocusReason)
         return;
-    commitText();
+    if (!commitText()) {
+        // the text stays to be mended; it is refused once the focus has
+        // settled, unless the window went (closed, another one active)
+        if (m_refusing || e->reason() == Qt::ActiveWindowFocusReason || !window()->isVisible())
+            return;
+        auto* hold = new InputHold(this);
+        QTimer::singleShot(0, this, [this, hold] {
+            delete hold;
+            if (m_editing && isVisible() && !holdsNumber())
+                refuseTyped();
+        });
+        return;
+    }
     m_editing = false;
     showValue();
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QLineEdit>
 #include <QString>
+#include <optional>
 
 class DataGrid;
 
@@ -18,17 +19,30 @@ QString summaryFormat(int decimals);
 // A money or quantity edit: the value typed in plain digits while it has
 // the focus, shown in its display format otherwise. The maximum length
 // limits what is typed, not the formatted text.
-// value() is always what the edit shows: while it has the focus, the typed
-// text (rounded to the decimal places; no number reads 0). The typed text is
+// value() is what the edit shows: while it has the focus, the typed text
+// (rounded to the decimal places; an empty text reads 0). The typed text is
 // taken (valueChanged) when the edit is left, on Enter and on a function
 // key before the window acts on it (F5 saves what was typed). Entering the
 // edit selects its text, by key or by click, so typing replaces it.
+// A text that is no number the book can keep ("abc", "1e20") is never read
+// as one: value() stays the value last taken, and where the text would be
+// taken the reason is shown, the text kept and selected and the focus kept
+// in the edit. Enter and the function key go no further (F5 saves
+// nothing); a click that left the edit is held until the reason is shown.
+// A window whose edits are left by other means (deactivated, an action
+// without the focus) asks refuseUnread before it acts.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
     explicit CurrencyEdit(QWidget* parent = nullptr);
 
+    // When an edit of the window holds a text it cannot read, shows why in
+    // it as above and answers true: the window must not act.
+    static bool refuseUnread(QWidget* window);
+
     double value() const;
+    // Whether the text shown reads as a number (always, while not typing).
+    bool holdsNumber() const;
     void setValue(double value);
     int decimalPlaces() const { return m_decimals; }
     void setDecimalPlaces(int decimals);
@@ -47,10 +61,11 @@ protected:
     void mouseReleaseEvent(QMouseEvent* e) override;
 
 private:
-    void commitText();
+    bool commitText();
+    void refuseTyped();
     void showValue();
     QString plainText() const;
-    double typedValue() const;
+    std::optional<double> typedValue(QString* why = nullptr) const;
     int places() const;
 
     double m_value = 0;
@@ -59,6 +74,7 @@ private:
     QString m_format;
     bool m_editing = false;
     bool m_selectOnRelease = false;
+    bool m_refusing = false;
 };
 
 // Edits: decimal places and maximum length (d + 13) always, the display

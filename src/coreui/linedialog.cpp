@@ -9,6 +9,7 @@
 #include "coreui/formats.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
@@ -125,7 +126,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     b->addWidget(btnOK);
     b->addWidget(btnCancel);
     v->addLayout(b);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(btnOK, &QPushButton::clicked, this, [this] { confirm(); });
     connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });
     connect(tgpjjj, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
     connect(tsl, &CurrencyEdit::valueChanged, this, [this] { recomputeAmount(); });
@@ -207,10 +208,24 @@ void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
     showGoods(curGoodsSn, warehouse, party);
 }
 
+void TF_LineDialog::confirm()
+{
+    if (!CurrencyEdit::refuseUnread(this))
+        btnOKClick();
+}
+
+bool TF_LineDialog::lineFits(const DocKindDef& k, const docs::Line& line)
+{
+    const QString why = docs::lineRefusal(k, line);
+    if (!why.isEmpty())
+        showMessage(why);
+    return why.isEmpty();
+}
+
 void TF_LineDialog::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_F5) {
-        btnOKClick();
+        confirm();
         return;
     }
     QDialog::keyPressEvent(e);

@@ -1,5 +1,6 @@
 #pragma once
 #include "core/dockinds.h"
+#include "core/docservice.h"
 #include "coreui/gridtools.h"
 
 #include <QDialog>
@@ -68,7 +69,15 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // Whether the book can keep the line (docs::lineRefusal: a typed figure
+    // or the amount they make beyond its range); shows why when not. The
+    // dialogs check their line with it before they write or stage it.
+    bool lineFits(const DocKindDef& k, const docs::Line& line);
 
 private:
+    // F5 and 确定: nothing is taken while a number edit holds a text that
+    // is no number.
+    void confirm();
+
     LineHistory m_history;
 };

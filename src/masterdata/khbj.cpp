@@ -1,6 +1,5 @@
 #include "masterdata/khbj.h"
 
-#include "core/numberinput.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/stockledger.h"
@@ -242,9 +241,8 @@ void TF_Khbj_Sele::FormActivate()
 
 void TF_Khbj_Sele::btnOKClick()
 {
-    if (tprice->hasFocus()) {
-        tprice->setValue(numberinput::read(tprice->text()).value_or(0));
-    }
+    if (CurrencyEdit::refuseUnread(this))
+        return;
     const double price = tprice->value();
     if (!(price > 0)) {
         showMessage(QStringLiteral("商品价格必须大于0，重新输入！"));

@@ -6,6 +6,7 @@
 #include "coreui/formats.h"
 #include "platform/ui/windowkeys.h"
 #include "support/clerkkeys.h"
+#include "support/scriptedui.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -16,6 +17,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -89,8 +91,15 @@ protected:
         amountDecimals = 2;
         qtyDecimals = 2;
         sysParams.cs_hbfh = QStringLiteral("￥");
+        ui = new ScriptedUi;
+        Ui::install(ui);
     }
-    void TearDown() override { resetLoginState(); }
+    void TearDown() override
+    {
+        Ui::install(nullptr);
+        resetLoginState();
+    }
+    ScriptedUi* ui = nullptr;   // owned by Ui
 };
 
 TEST_F(WindowKeys, NumberTypedJustBeforeF5IsTheNumberRead)
@@ -117,20 +126,80 @@ TEST_F(WindowKeys, NumberTypedJustBeforeF5IsTheNumberRead)
     clerk::type(QStringLiteral("24"));
     clerk::press(Qt::Key_F9);
     EXPECT_DOUBLE_EQ(atShortcut, 24);
-    // text that is no number reads 0, as it is taken
+    // text that is no number is not read as one: the value stays what was taken
     f.amount->setFocus(Qt::TabFocusReason);
     clerk::type(QStringLiteral("x"));
-    EXPECT_DOUBLE_EQ(f.amount->value(), 0);
+    EXPECT_DOUBLE_EQ(f.amount->value(), 7);
     // full-width digits from a Chinese input method are digits; a number
     // beyond what a book holds is no number
     f.amount->setText(QStringLiteral("１２．５"));
     EXPECT_DOUBLE_EQ(f.amount->value(), 12.5);
     f.amount->setText(QStringLiteral("1e308"));
+    EXPECT_DOUBLE_EQ(f.amount->value(), 7);
+    // an emptied edit holds 0; left, the edit shows its format
+    f.amount->clear();
     EXPECT_DOUBLE_EQ(f.amount->value(), 0);
-    // left, the edit shows its format
     f.name->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(f.amount->text(), "￥0.00");
     EXPECT_DOUBLE_EQ(f.amount->value(), 0);
+}
+
+// Text that is no number the book keeps is refused wherever the edit would
+// take it: on Enter, on the window's F5 and shortcut keys, and when the
+// clerk leaves it by Tab or by a click (on 确定 or into another field). The
+// reader's reason is shown once, the text stays selected in the edit with
+// the focus, nothing is taken and the window does not act; mended, it is
+// taken as usual.
+TEST_F(WindowKeys, TextThatIsNoNumberIsRefusedWhereverTheEditWouldTakeIt)
+{
+    const std::pair<const char*, const char*> texts[] = {
+        {"abc", "“abc”不是有效的数字！"},
+        {"12x5", "“12x5”不是有效的数字！"},
+        {"1e20", "“1e20”超出了帐套能保存的数值范围！"},
+        {"99999999999999", "“99999999999999”超出了帐套能保存的数值范围！"},
+    };
+    const std::pair<const char*, std::function<void(Form&)>> ways[] = {
+        {"Enter", [](Form&) { clerk::press(Qt::Key_Return); }},
+        {"F5", [](Form&) { clerk::press(Qt::Key_F5); }},
+        {"F9 shortcut", [](Form&) { clerk::press(Qt::Key_F9); }},
+        {"Tab", [](Form&) { clerk::press(Qt::Key_Tab); }},
+        {"click on 确定", [](Form& f) { clerk::click(f.ok); }},
+        {"click into another field", [](Form& f) { clerk::click(f.name); }},
+    };
+    for (const auto& [typed, reason] : texts) {
+        for (const auto& [way, leave] : ways) {
+            SCOPED_TRACE(std::string(typed) + " then " + way);
+            ui->clear();
+            Form f;
+            int shortcuts = 0;
+            windowkeys::onKey(&f, QKeySequence(Qt::Key_F9), [&] { ++shortcuts; });
+            windowkeys::enterMovesFocus(&f);
+            clerk::showActive(&f);
+            QSignalSpy taken(f.amount, &CurrencyEdit::valueChanged);
+            f.amount->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromUtf8(typed));
+            leave(f);
+            QApplication::processEvents();   // a refusal on leaving waits until the focus has moved
+            EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(reason)});
+            EXPECT_EQ(QApplication::focusWidget(), f.amount);
+            EXPECT_EQ(f.amount->text(), QString::fromUtf8(typed));
+            EXPECT_EQ(f.amount->selectedText(), QString::fromUtf8(typed));
+            EXPECT_EQ(taken.count(), 0);
+            EXPECT_DOUBLE_EQ(f.amount->value(), 15);
+            EXPECT_EQ(f.f5, 0);
+            EXPECT_EQ(f.okClicks, 0);
+            EXPECT_EQ(shortcuts, 0);
+            // a window asking before it acts (a toolbar click) hears the same
+            EXPECT_TRUE(CurrencyEdit::refuseUnread(&f));
+            EXPECT_EQ(ui->texts(), QStringList(2, QString::fromUtf8(reason)));
+            EXPECT_EQ(f.amount->selectedText(), QString::fromUtf8(typed));
+            clerk::type(QStringLiteral("8"));
+            clerk::press(Qt::Key_Return);
+            EXPECT_DOUBLE_EQ(f.amount->value(), 8);
+            EXPECT_EQ(QApplication::focusWidget(), f.qty);
+            EXPECT_FALSE(CurrencyEdit::refuseUnread(&f));
+        }
+    }
 }
 
 TEST_F(WindowKeys, NumberEditSelectsItsTextOnEntryByKeyAndByClick)
