@@ -72,6 +72,8 @@ void TF_Bmly_Sele::btnOKClick()
     const QString remark = sanitizeName(tnote->text().trimmed());
     TF_Bmly* w = Forms::get<TF_Bmly>();
     const docs::Line line{gsn->text(), p, qty, zje, remark, {}};
+    if (!lineFits(w->def(), line))
+        return;
     if (editMode == QLatin1String("bmly"))
         w->writeLine(F_DataModule->Q_Bmlysp, false, line);
     else if (editMode == QLatin1String("bmly_add"))

@@ -215,6 +215,8 @@ void TF_Bmth_Sele::btnOKClick()
     const QString remark = sanitizeName(tnote->text().trimmed());
     TF_Bmth* w = Forms::get<TF_Bmth>();
     const docs::Line line{gsn->text(), p, qty, zje, remark, {}};
+    if (!lineFits(w->def(), line))
+        return;
     if (editMode == QLatin1String("bmth"))
         w->writeLine(F_DataModule->Q_Bmlysp, false, line);
     else if (editMode == QLatin1String("bmth_add"))

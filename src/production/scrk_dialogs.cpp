@@ -125,6 +125,8 @@ void TF_Scrk_Sele::btnOKClick()
     TF_Scrk* w = servedProductionWindow();
     const QString& entry = w->kind().entryKey;
     const docs::Line line{gsn->text(), p, qty, zje, remark, {}};
+    if (!lineFits(w->def(), line))
+        return;
     if (editMode == entry)
         w->writeLine(F_DataModule->Q_Scrksp, false, line);
     else if (editMode == QLatin1String("scrk_add"))

@@ -41,8 +41,9 @@ void TF_Cgjh_Sele::FormActivate()
 
 void TF_Cgjh_Sele::btnOKClick()
 {
-    if (tsl->value() == 0) {
-        showMessage(QStringLiteral("数量不能为0！"));
+    // a quantity below zero would take stock out through a receipt
+    if (!(tsl->value() > 0)) {
+        showMessage(QStringLiteral("数量不能为0或负数，重新输入！"));
         return;
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
@@ -52,11 +53,17 @@ void TF_Cgjh_Sele::btnOKClick()
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
     const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));
     const docs::Line line{curGoodsSn, p, qty, zje, r};
+    if (!lineFits(k, line))
+        return;
     auto update = [&](db::Dataset& q, const docs::Doc& d) { return w->writeLine(q, d, line, true); };
     if (editMode == QLatin1String("cgjh_new")) {
-        const QString n = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line).number;
-        w->jsn->setText(n);
-        w->openGridViewData(n);
+        const docs::Outcome o = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line);
+        if (!o.ok()) {
+            showMessage(o.refusal);
+            return;
+        }
+        w->jsn->setText(o.number);
+        w->openGridViewData(o.number);
     } else if (editMode == QLatin1String("cgjh")) {
         update(F_DataModule->Q_Jhsp, w->servedDoc(false));
     } else if (editMode == QLatin1String("cgjh_add")) {

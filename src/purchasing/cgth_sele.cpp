@@ -50,12 +50,14 @@ void TF_Cgth_Sele::btnOKClick()
     const double p = roundTo(tgpjjj->value(), amountDecimals);
     const double zje = lineAmount(p, qty);
     const QString r = sanitizeSql(tnote->text().trimmed());
+    const docs::Line line{gsn->text(), p, qty, zje, r};
+    if (!lineFits(dockinds::byKey(QStringLiteral("CT")), line))
+        return;
     if (qty > gkc->text().toDouble() &&
         !TF_BasketPicker::mayGoShort(QStringLiteral("库存数量小于退货数量，不能退货！"),
                                      QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
         return;
     TF_Cgth* w = Forms::get<TF_Cgth>();
-    const docs::Line line{gsn->text(), p, qty, zje, r};
     // the pending document's editor becomes the line's owner
     auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) { return w->writeLine(q, d, line, owner); };
     if (editMode == QLatin1String("cgth")) {

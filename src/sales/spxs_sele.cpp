@@ -170,6 +170,9 @@ void TF_Spxs_Sele::btnOKClick()
     }
     const double price = m_gift ? 0 : roundTo(tgpjjj->value(), amountDecimals);
     const double cost = m_gift ? getCostPrice(curGoodsSn, warehouse, date) : tcbj->value();
+    if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, lineAmountOf(price, qty, rate), {},
+                                     {{m_frame()->def().lineCost, cost}}}))
+        return;
     if (!m_gift && m_checksStock && roundTo(price * rate, amountDecimals) < roundTo(cost, amountDecimals) &&
         !Ui::get().ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
         return;
@@ -178,17 +181,21 @@ void TF_Spxs_Sele::btnOKClick()
     accept();
 }
 
+double TF_Spxs_Sele::lineAmountOf(double price, double qty, double rate) const
+{
+    const int n = amountDigits();
+    if (m_gift || !tzje->isVisible())
+        return roundTo(m_gift ? 0 : price * qty * rate, n);
+    return roundTo(tzje->value(), n);
+}
+
 void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
 {
     TF_DocFrame* w = m_frame();
     const DocKindDef& k = w->def();
     const QString entry = w->kind().entryKey;
+    const double amount = lineAmountOf(price, qty, rate);
     const int n = amountDigits();
-    double amount = m_gift ? 0 : price * qty * rate;
-    if (m_gift || !tzje->isVisible())
-        amount = roundTo(amount, n);
-    else
-        amount = roundTo(tzje->value(), n);
     const double totalCost = roundTo(cost * qty, n);
     const QString remark = sanitizeSql(tnote->text().trimmed());
     const QString gift = m_gift ? QStringLiteral("(赠品)") : QStringLiteral("");

@@ -35,4 +35,7 @@ protected:
     bool m_checksStock = true;
     bool m_gift = false;   // gift dialogs: price 0, the gift marker
     void writeLine(double price, double qty, double rate, double cost);
+    // The amount the line is written with: the amount field as typed where
+    // it shows, else price × quantity × rate, to the amount decimals.
+    double lineAmountOf(double price, double qty, double rate) const;
 };

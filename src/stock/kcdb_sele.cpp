@@ -102,6 +102,8 @@ void TF_Kcdb_Sele::btnOKClick()
         return;
     }
     const docs::Line line{goods, p, qty, zje, {}, {{QStringLiteral("db_sj"), sale}}};
+    if (!lineFits(w->def(), line))
+        return;
     auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
         w->writeLine(q, d, line, owner);
     };

@@ -115,6 +115,71 @@ TEST_F(PurchaseKeys, LineDialogStoresTheAmountAsShown)
     EXPECT_DOUBLE_EQ(w->tyfje->value(), 17.37);
 }
 
+// The line dialog keeps what the clerk typed or refuses it with the
+// reason, and then writes nothing: a price or quantity that is no number or
+// beyond the book (refused in its field, which keeps the text selected and
+// the focus), a quantity below zero, and figures whose amount the book
+// cannot keep. The line stays as it was.
+TEST_F(PurchaseKeys, LineDialogRefusesWhatTheBookCannotKeepAndWritesNothing)
+{
+    struct Case {
+        const char* qty;
+        const char* price;
+        const char* confirm;   // "F5" or "click" on 确定
+        QString refusal;
+        const char* keptIn;    // the field keeping the refused text: "tsl", "tgpjjj", or none
+    };
+    const QString range = QStringLiteral("超出了帐套能保存的数值范围！");
+    const Case cases[] = {
+        {"2", "abc", "F5", "“abc”不是有效的数字！", "tgpjjj"},
+        {"2", "abc", "click", "“abc”不是有效的数字！", "tgpjjj"},
+        {"2", "1e20", "F5", "“1e20”" + range, "tgpjjj"},
+        {"abc", "12", "F5", "“abc”不是有效的数字！", "tsl"},
+        {"99999999999999", "12", "F5", "“99999999999999”" + range, "tsl"},
+        {"-3", "8.5", "F5", "数量不能为0或负数，重新输入！", nullptr},
+        {"99999999999", "99999999", "F5", "商品“G001”的金额“9999999899900000000”" + range, nullptr},
+    };
+    TF_Cgjh* w = shownReceiptWindow();
+    entryLine(w, "G001", 10, 24);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.qty) + " × " + c.price + " " + c.confirm);
+        ui->clear();
+        ui->onModal = [&](QWidget* m) {
+            auto* d = qobject_cast<TF_Cgjh_Sele*>(m);
+            if (!d)
+                return 0;
+            clerk::showActive(d);
+            clerk::type(QString::fromLatin1(c.qty));
+            clerk::press(Qt::Key_Return);
+            if (ui->messages.isEmpty()) {
+                clerk::type(QString::fromLatin1(c.price));
+                if (QLatin1String(c.confirm) == QLatin1String("click"))
+                    clerk::click(d->btnOK);
+                else
+                    clerk::press(Qt::Key_F5);
+                QApplication::processEvents();
+            }
+            EXPECT_EQ(ui->texts(), QStringList{c.refusal});
+            EXPECT_TRUE(d->isVisible());
+            if (c.keptIn) {
+                auto* kept = d->findChild<CurrencyEdit*>(QLatin1String(c.keptIn));
+                const QString typed = QString::fromLatin1(kept == d->tsl ? c.qty : c.price);
+                EXPECT_EQ(QApplication::focusWidget(), kept);
+                EXPECT_EQ(kept->text(), typed);
+                EXPECT_EQ(kept->selectedText(), typed);
+            }
+            clerk::shot(d, QStringLiteral("refused_line_%1").arg(&c - cases));
+            d->reject();
+            return d->result();
+        };
+        w->btnModiClick();
+        EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 24);
+        EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
+        EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 240);
+        EXPECT_EQ(num("select count(*) from jxc_jhsp"), 1);
+    }
+}
+
 TEST_F(PurchaseKeys, LineDialogEnterGoesQuantityPriceAmountRemarkAndSavesNothing)
 {
     TF_Cgjh* w = shownReceiptWindow();

@@ -16,6 +16,7 @@
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
 #include "salesfixture.h"
+#include "support/clerkkeys.h"
 #include "support/workstation.h"
 
 #include <QAction>
@@ -82,6 +83,45 @@ TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
             EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 1);
             EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), 1);
         }
+    }
+}
+
+// A price typed into the sale line dialog that is no number the book keeps
+// is refused with the reader's reason before anything is asked (no
+// below-cost question) and the line is not sold at 0: it stays as it was.
+TEST_F(SalesFaults, LineDialogRefusesAPriceItCannotReadBeforeAskingAnything)
+{
+    sysParams.cs_xgdj = "1";   // the price may be changed
+    TF_Spxs* w = openSalesWindow();
+    w->resize(1100, 680);
+    clerk::showActive(w);
+    w->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    const double price = num("select ls_dj from jxc_lsxssp");
+    const std::pair<const char*, const char*> prices[] = {{"abc", "“abc”不是有效的数字！"},
+                                                          {"1e20", "“1e20”超出了帐套能保存的数值范围！"}};
+    for (const auto& [typed, reason] : prices) {
+        SCOPED_TRACE(typed);
+        ui->clear();
+        ui->onModal = [&](QWidget* m) {
+            auto* d = qobject_cast<TF_Spxs_Sele*>(m);
+            if (!d)
+                return 0;
+            clerk::showActive(d);
+            d->tgpjjj->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromUtf8(typed));
+            clerk::press(Qt::Key_F5);
+            EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(reason)});
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), d->tgpjjj);
+            EXPECT_EQ(d->tgpjjj->selectedText(), QString::fromUtf8(typed));
+            d->reject();
+            return d->result();
+        };
+        w->btnModiClick();
+        EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp"), price);
+        EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 1);
+        EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
     }
 }
 
