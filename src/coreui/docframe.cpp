@@ -194,35 +194,39 @@ void TF_DocFrame::exportGrid(DataGrid* grid)
 
 bool TF_DocFrame::FormClose()
 {
-    if (m_kind.entryLines->active() && !m_kind.entryLines->isEmpty()) {
-        switch (Ui::get().askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
-        case Ui::Cancel:
-            return false;
-        case Ui::Yes:
-            btnOKClick();
-            break;
-        case Ui::No:
-            dropEntryLines();
-            break;
-        }
+    const auto hasLines = [this] { return m_kind.entryLines->active() && !m_kind.entryLines->isEmpty(); };
+    if (!hasLines())
+        return true;
+    switch (Ui::get().askYesNoCancel(QStringLiteral("当前单据还未保存，是否保存？"))) {
+    case Ui::Cancel:
+        return false;
+    case Ui::Yes:
+        // a refused or declined save keeps its lines: the window stays,
+        // at the field the refusal named
+        btnOKClick();
+        return !hasLines();
+    case Ui::No:
+        dropEntryLines();
+        // what the book still holds (a paid sale keeps its goods)
+        openGridViewData(jsn->text());
+        return true;
     }
-    return true;
+    return false;
 }
 
+// Esc, 退出 and the title bar's × all end here and ask once: the base
+// close would call reject, which would close (and ask) again.
 void TF_DocFrame::closeEvent(QCloseEvent* e)
 {
     if (!FormClose()) {
         e->ignore();
         return;
     }
-    QDialog::closeEvent(e);
+    e->accept();
+    QDialog::done(QDialog::Rejected);
 }
 
-void TF_DocFrame::reject()
-{
-    if (FormClose())
-        QDialog::reject();
-}
+void TF_DocFrame::reject() { close(); }
 
 void TF_DocFrame::FormResize()
 {
@@ -262,7 +266,9 @@ bool TF_DocFrame::FormKeyDown(int key)
         }
         break;
     case Qt::Key_F2:
-        if (cxPage->currentIndex() == 0 && btnAddOld->isEnabled())
+        if (finder)
+            partyFinder->searchNow();
+        else if (cxPage->currentIndex() == 0 && btnAddOld->isEnabled())
             btnAddOldClick();
         else if (cxPage->currentIndex() == 1)
             searchPending();

@@ -106,6 +106,9 @@ public:
     // False while saving is off, and (with the message) for a save with no
     // lines, party, handler or warehouse.
     bool entryComplete();
+    // Says why the entry cannot be saved and puts the operator at the field
+    // to mend; false.
+    bool refuseSave(QWidget* field, const QString& why);
     // Runs a new goods through the goods window, then the line dialog in the
     // mode; true when one was added.
     bool addNewGoods(const QString& mode);
@@ -348,7 +351,6 @@ protected:
     void applyFormats();
 
     DocKind m_kind;
-    QString m_closingAnswered;
 
 private:
     void buildEntryPage();

@@ -428,7 +428,14 @@ void TF_DocFrame::fillWarehouses()
 }
 
 // a refused future date falls back to today, not to the date before
-void TF_DocFrame::dateCgChange() { askFutureDateOnce(dateCg, futureDateAnswer, today()); }
+void TF_DocFrame::dateCgChange()
+{
+    askFutureDateOnce(dateCg, futureDateAnswer, today());
+    // leaving the field for the question may have drawn the refused date's
+    // number: the date now shown draws its own
+    if (futureDateAnswer == QLatin1String("1"))
+        dateCgExit();
+}
 
 void TF_DocFrame::dateCgCloseUp()
 {
@@ -505,24 +512,26 @@ bool TF_DocFrame::entryComplete()
 {
     if (!btnOK->isEnabled())
         return false;
-    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty()) {
-        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
-        return false;
-    }
-    if (partyBox && partyBox->text().trimmed().isEmpty()) {
-        showMessage(m_kind.partySource.missingMessage());
-        return false;
-    }
+    if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return refuseSave(nullptr, QStringLiteral("单据中没有业务发生，不能保存！"));
+    if (partyBox && partyBox->text().trimmed().isEmpty())
+        return refuseSave(partyBox, m_kind.partySource.missingMessage());
     // refused before anything is asked: a head without them cannot be posted
-    if (comUser->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择经办人！"));
-        return false;
-    }
-    if (comCk && comCk->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择仓库！"));
-        return false;
-    }
+    if (comUser->currentText().isEmpty())
+        return refuseSave(comUser, QStringLiteral("请选择经办人！"));
+    if (comCk && comCk->currentText().isEmpty())
+        return refuseSave(comCk, QStringLiteral("请选择仓库！"));
     return true;
+}
+
+bool TF_DocFrame::refuseSave(QWidget* field, const QString& why)
+{
+    showMessage(why);
+    if (field && field->isEnabled()) {
+        cxPage->setCurrentWidget(cxTab1);
+        field->setFocus(Qt::OtherFocusReason);
+    }
+    return false;
 }
 
 bool TF_DocFrame::addNewGoods(const QString& mode)

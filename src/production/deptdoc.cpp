@@ -212,19 +212,19 @@ void TF_DeptDoc::btnOKClick()
         return;
     // in this order: lines, handler, warehouse, department
     if (!kind().entryLines->active() || kind().entryLines->isEmpty()) {
-        showMessage(QStringLiteral("单据中没有业务发生，不能保存！"));
+        refuseSave(nullptr, QStringLiteral("单据中没有业务发生，不能保存！"));
         return;
     }
     if (comUser->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择经办人！"));
+        refuseSave(comUser, QStringLiteral("请选择经办人！"));
         return;
     }
     if (comCk->currentText().isEmpty()) {
-        showMessage(QStringLiteral("请选择仓库！"));
+        refuseSave(comCk, QStringLiteral("请选择仓库！"));
         return;
     }
     if (partyBox->text().trimmed().isEmpty() || curDeSn.isEmpty()) {
-        showMessage(m_texts.noDepartment);
+        refuseSave(partyBox, m_texts.noDepartment);
         return;
     }
     const bool approveNow = !settingOff(sysParams.cs_shdj);

@@ -327,7 +327,7 @@ void TF_Spxs::btnOKClick()
         return;
     const QString party = chosenCustomer();
     if (party.isEmpty()) {
-        showMessage(m_kind.partySource.missingMessage());
+        refuseSave(partyBox, m_kind.partySource.missingMessage());
         return;
     }
     if (!saveStockAllows())

@@ -136,7 +136,7 @@ void TF_Xsth::btnOKClick()
         return;
     const QString party = chosenCustomer();
     if (party.isEmpty()) {
-        showMessage(m_kind.partySource.missingMessage());
+        refuseSave(partyBox, m_kind.partySource.missingMessage());
         return;
     }
     const bool approveNow = !settingOff(sysParams.cs_shdj);

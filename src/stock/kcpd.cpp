@@ -86,8 +86,9 @@ void TF_Kcpd::btnOKClick()
 {
     if (!btnOK->isEnabled())
         return;
-    if (const QString r = entryRefusal(); !r.isEmpty()) {
-        showMessage(r);
+    QWidget* field = nullptr;
+    if (const QString r = entryRefusal(&field); !r.isEmpty()) {
+        refuseSave(field, r);
         return;
     }
     const QString date = docDate();

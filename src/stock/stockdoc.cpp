@@ -125,19 +125,24 @@ void TF_StockDoc::btnDelClick()
     setButtons();
 }
 
-QString TF_StockDoc::entryRefusal() const
+QString TF_StockDoc::entryRefusal(QWidget** field) const
 {
+    const auto at = [field](QWidget* w, const QString& why) {
+        if (field)
+            *field = w;
+        return why;
+    };
     if (!kind().entryLines->active() || kind().entryLines->isEmpty())
-        return m_texts.noLines;
+        return at(nullptr, m_texts.noLines);
     if (comUser->currentText().trimmed().isEmpty())
-        return QStringLiteral("请选择经办人！");
+        return at(comUser, QStringLiteral("请选择经办人！"));
     if (comCk->currentText().trimmed().isEmpty())
-        return m_texts.noWarehouse;
+        return at(comCk, m_texts.noWarehouse);
     if (comCk2) {
         if (comCk2->currentText().trimmed().isEmpty())
-            return m_texts.noSecondWarehouse;
+            return at(comCk2, m_texts.noSecondWarehouse);
         if (comCk2->currentText().trimmed() == comCk->currentText().trimmed())
-            return m_texts.sameWarehouses;
+            return at(comCk2, m_texts.sameWarehouses);
     }
     return {};
 }
@@ -146,8 +151,9 @@ void TF_StockDoc::btnOKClick()
 {
     if (!btnOK->isEnabled())
         return;
-    if (const QString r = entryRefusal(); !r.isEmpty()) {
-        showMessage(r);
+    QWidget* field = nullptr;
+    if (const QString r = entryRefusal(&field); !r.isEmpty()) {
+        refuseSave(field, r);
         return;
     }
     const bool direct = approvesOnSave();

@@ -64,8 +64,9 @@ public:
     QString secondWarehouseKey() const;
 
 protected:
-    // Why the entry page cannot be saved or printed; empty when it can.
-    virtual QString entryRefusal() const;
+    // Why the entry page cannot be saved or printed, and the field to mend
+    // (none for missing lines); empty when it can.
+    QString entryRefusal(QWidget** field = nullptr) const;
     // The kind's further head columns and the template of its report.
     virtual void headExtras(docs::Head& h) const { Q_UNUSED(h) }
     virtual QString documentTemplate() const { return {}; }
