@@ -36,11 +36,14 @@ void TF_DocFrame::btnSeleGhsClick()
 {
     partyFinder->grid->clearFilter();
     partyFinder->showPanel(true);
+    partyFinder->search->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DocFrame::btnGhsOKClick()
 {
     QString name, code;
+    if (partyFinder)
+        partyFinder->grid->applyPendingFilter();
     if (!partyFinder || !partyFinder->selected(name, code))
         return;
     partyBox->setText(name);

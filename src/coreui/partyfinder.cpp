@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/lookups.h"
+#include "core/textutil.h"
 #include "coreui/inputrules.h"
 #include "platform/ui/datagrid.h"
 
@@ -11,6 +12,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -162,6 +164,7 @@ PartyFinder::PartyFinder(const PartySource& source, bool withAdd, QWidget* paren
     resize(760, 300);
     hide();
     connect(search, &QLineEdit::textEdited, this, [this] { filter(search->text().trimmed()); });
+    search->installEventFilter(this);
     connect(exitButton, &QPushButton::clicked, this, [this] { showPanel(false); });
     connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
 }
@@ -186,9 +189,54 @@ QStringList searchedColumns(const PartySource& p)
 }
 }  // namespace
 
+namespace {
+// The finder's terms for the key: name, short code, code, phone or address
+// contain it. A party kind without short codes (departments) matches the
+// pinyin initials of its names as the others match their short codes.
+QList<DataGrid::FilterItem> finderTerms(const PartySource& p, const QString& key)
+{
+    QList<DataGrid::FilterItem> items;
+    if (key.isEmpty())
+        return items;
+    for (const QString& f : searchedColumns(p))
+        items.push_back({f, QLatin1Char('%') + key + QLatin1Char('%')});
+    if (p.shortCode.isEmpty() && !p.code.isEmpty()) {
+        const db::Result r = accountDb().query(QStringLiteral("select %1,%2 from %3").arg(p.code, p.name, p.table));
+        for (const auto& row : r.rows)
+            if (makeShortCode(row[1].toString()).contains(key, Qt::CaseInsensitive))
+                items.push_back({p.code, row[0].toString()});
+    }
+    return items;
+}
+}  // namespace
+
 void PartyFinder::filter(const QString& key)
 {
-    grid->quickSearch(key, searchedColumns(m_source));
+    grid->setFilterSoon(finderTerms(m_source, key), true);
+}
+
+void PartyFinder::searchNow()
+{
+    grid->setFilter(finderTerms(m_source, search->text().trimmed()), true);
+    search->setFocus(Qt::ShortcutFocusReason);
+}
+
+// Down leaves the search box for the list, on the row F5 would take.
+bool PartyFinder::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == search && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
+            grid->applyPendingFilter();
+            QTableView* v = grid->view();
+            v->setFocus(Qt::TabFocusReason);
+            const QModelIndex at = v->currentIndex().isValid() ? v->currentIndex() : v->model()->index(0, 0);
+            if (at.isValid())
+                v->setCurrentIndex(at);
+            return true;
+        }
+    }
+    return QFrame::eventFilter(o, e);
 }
 
 void PartyFinder::showPanel(bool on)

@@ -71,9 +71,14 @@ public:
     // Filters the grid on name, short code, code, phone and address (those
     // the source has).
     void filter(const QString& key);
+    // F2: the search box's text filters the list at once, the focus in the box.
+    void searchNow();
     void showPanel(bool on);
     // The selected party's name and code; false when none is selected.
     bool selected(QString& name, QString& code) const;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     PartySource m_source;

@@ -362,6 +362,50 @@ TEST_F(DataGridTest, ColumnsGrowToShowTheirWholeTotals)
     }
 }
 
+// Every figure and caption shows whole: a column grows to the widest figure
+// of the rows it holds, at each load and at each page read on, fitted to the
+// window or not.
+TEST_F(DataGridTest, ColumnsGrowToShowTheirWidestFigureAndCaption)
+{
+    const int page = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(2);
+    const auto fits = [this](const QString& field) {
+        const int i = grid->columnIndex(field);
+        int widest = grid->view()->horizontalHeader()->fontMetrics().horizontalAdvance(grid->column(i).caption);
+        for (int r = 0; r < grid->model()->rowCount(); ++r)
+            widest = std::max(widest, grid->fontMetrics().horizontalAdvance(grid->cellText(r, field)));
+        return grid->columnWidth(field) > widest;
+    };
+    for (const bool autoWidth : {false, true}) {
+        SCOPED_TRACE(autoWidth);
+        conn.exec("update jxc_goods set g_jj=999999999.99 where g_sn='10000002'");
+        conn.exec("update jxc_goods set g_kc=12345678901 where g_sn='20000002'");   // on the second page
+        ds->open();
+        grid = makeGrid();
+        grid->setAutoWidth(autoWidth);
+        grid->setColumnWidth("g_jj", 40);
+        grid->setColumnWidth("g_kc", 30);
+        grid->setColumnWidth("color_name", 12);
+        grid->resize(400, 200);
+        grid->show();
+        ds->open();   // a new load
+        QApplication::processEvents();
+        ASSERT_EQ(grid->model()->rowCount(), 2);
+        EXPECT_EQ(grid->cellText(1, "g_jj"), QStringLiteral("￥999,999,999.99"));
+        for (const char* f : {"g_jj", "g_kc", "color_name"})
+            EXPECT_TRUE(fits(QString::fromLatin1(f))) << f;
+        // the next page's larger figure widens its column
+        const int before = grid->columnWidth("g_kc");
+        grid->model()->fetchMore({});
+        QApplication::processEvents();
+        ASSERT_EQ(grid->model()->rowCount(), 4);
+        EXPECT_EQ(grid->cellText(3, "g_kc"), QStringLiteral("12345678901.00"));
+        EXPECT_GT(grid->columnWidth("g_kc"), before);
+        EXPECT_TRUE(fits(QStringLiteral("g_kc")));
+    }
+    db::Dataset::setDefaultPageSize(page);
+}
+
 TEST_F(DataGridTest, RendersCaptionsRowsAndFooter)
 {
     grid->resize(760, 200);

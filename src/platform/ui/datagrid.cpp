@@ -453,19 +453,42 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(kTypingPauseMs);
-    connect(m_filterTimer, &QTimer::timeout, this, [this] {
-        const auto apply = std::move(m_pendingFilter);
-        m_pendingFilter = nullptr;
-        if (apply) {
-            apply();
-            emit filterApplied();
-        }
-    });
+    connect(m_filterTimer, &QTimer::timeout, this, &DataGrid::applyPendingFilter);
 }
 
 DataGrid::~DataGrid() = default;
 
 QAbstractItemModel* DataGrid::model() const { return m_model; }
+
+namespace {
+// Columns grow to show their whole caption and, for figures, the widest
+// figure of the rows from `from` on (a page read on measures only its own
+// rows); they never shrink: a cut figure reads as another figure.
+void fitColumns(DataGrid* g, int from)
+{
+    QTableView* v = g->view();
+    QAbstractItemModel* m = v->model();
+    const QFontMetrics cells = v->fontMetrics();
+    const QFontMetrics header = v->horizontalHeader()->fontMetrics();
+    // a result held whole is measured by its first rows, as a page is
+    const int rows = std::min(m->rowCount(), from + 2000);
+    for (int i = 0; i < g->columnCount(); ++i) {
+        if (v->isColumnHidden(i))
+            continue;
+        const GridColumn& c = g->column(i);
+        int need = from == 0 ? header.horizontalAdvance(c.caption) + 16 : 0;   // frame, margins, sort mark
+        if (c.display != GridColumn::Display::Text)
+            for (int r = from; r < rows; ++r) {
+                const QModelIndex at = m->index(r, i);
+                const int type = m->data(at, Qt::EditRole).typeId();
+                if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+                    need = std::max(need, cells.horizontalAdvance(m->data(at, Qt::DisplayRole).toString()) + 12);
+            }
+        if (need > v->horizontalHeader()->sectionSize(i))
+            g->setColumnWidth(c.field, need);
+    }
+}
+}  // namespace
 
 void DataGrid::setDataset(db::Dataset* ds)
 {
@@ -490,6 +513,7 @@ void DataGrid::setDataset(db::Dataset* ds)
     wantFooterTotals();
     m_model->generation = ds ? ds->generation() : 0;
     m_model->reset();
+    fitColumns(this, 0);
     showSortIndicator();
     m_footerDirty = true;
     m_footerBar->update();
@@ -505,10 +529,13 @@ void DataGrid::datasetChanged()
     // repaints it.
     const quint64 gen = m_ds ? m_ds->generation() : 0;
     if (gen == m_model->generation && m_model->liveRowCount() > m_model->rowCount()) {
+        const int shown = m_model->rowCount();
         m_model->appendLive();
+        fitColumns(this, shown);
     } else if (gen != m_model->generation || m_model->liveRowCount() != m_model->rowCount()) {
         m_model->generation = gen;
         m_model->reset();
+        fitColumns(this, 0);
         showSortIndicator();
     } else {
         m_model->refreshAll();
@@ -590,6 +617,8 @@ void DataGrid::setColumnVisible(const QString& field, bool visible)
     if (visible && !m_autoWidth)
         m_view->horizontalHeader()->resizeSection(i, m_columns[i].width);
     applyAutoWidth();
+    if (visible)
+        fitColumns(this, 0);
     m_footerBar->update();
 }
 
@@ -627,6 +656,7 @@ void DataGrid::setDisplayFormat(const QString& field, const QString& format)
     m_columns[i].displayFormat = format;
     m_footerDirty = true;
     m_model->refreshAll();
+    fitColumns(this, 0);
     m_footerBar->update();
 }
 
@@ -896,6 +926,17 @@ QString DataGrid::footerText(const QString& field) const
 }
 
 // ---- filter
+
+void DataGrid::applyPendingFilter()
+{
+    m_filterTimer->stop();
+    const auto apply = std::move(m_pendingFilter);
+    m_pendingFilter = nullptr;
+    if (apply) {
+        apply();
+        emit filterApplied();
+    }
+}
 
 void DataGrid::setFilterSoon(const QList<FilterItem>& items, bool joinWithOr)
 {

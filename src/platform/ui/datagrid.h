@@ -112,6 +112,9 @@ public:
     // setFilter after the same pause, on the same terms.
     void setFilterSoon(const QList<FilterItem>& items, bool joinWithOr = true);
     static constexpr int kTypingPauseMs = 150;
+    // A search still waiting for the pause, applied now: a key that acts
+    // on the rows (Down, F5) acts on the rows the search shows.
+    void applyPendingFilter();
 
     // Selected rows as dataset record numbers (1-based), ascending.
     QList<int> selectedRecNos() const;
