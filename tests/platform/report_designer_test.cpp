@@ -2,6 +2,7 @@
 #include "platform/report/report.h"
 #include "report_support.h"
 #include "shell/designer.h"
+#include "support/clerkkeys.h"
 #include "support/programfixture.h"
 
 #include <QComboBox>
@@ -11,6 +12,8 @@
 #include <QGroupBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using namespace report;
 using reporttest::textsOf;
@@ -191,6 +194,74 @@ TEST_F(ReportDesignerTest, AMissingFileOpensEmptyAndSavesUnderItsOwnName)
     ASSERT_TRUE(original.load(QStringLiteral("cgjh.fr3")));
     EXPECT_TRUE(saved.tmpl().isEmpty());
     EXPECT_NE(original.tmpl().toXml(), saved.tmpl().toXml());
+}
+
+}  // namespace
+
+namespace {
+
+// The designer on screen: 关闭, Esc and the title bar's × close it with
+// nothing changed; with a change they ask once, and Cancel keeps it.
+TEST_F(ReportDesignerTest, ClosesByButtonEscOrTitleBarAskingOnceAfterAChange)
+{
+    enum How { Button, Esc, TitleBar };
+    struct Case {
+        How how;
+        bool changed;
+        QList<Ui::Answer> answers;
+        bool closed;
+    } cases[] = {
+        {Button, false, {}, true},
+        {Esc, false, {}, true},
+        {TitleBar, false, {}, true},
+        {Esc, true, {Ui::No}, true},
+        {Button, true, {Ui::Cancel}, false},
+        {TitleBar, true, {Ui::Cancel}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(int(c.how)) + (c.changed ? " changed" : ""));
+        ui->clear();
+        Report r;
+        ASSERT_TRUE(r.load(QStringLiteral("cgjh.fr3")));
+        DesignerWindow d(&r);
+        clerk::showActive(&d);
+        if (c.changed) {
+            d.selectPage();
+            d.eMarginLeft->setValue(d.eMarginLeft->value() + 1);
+            ASSERT_TRUE(d.modified());
+        }
+        for (Ui::Answer a : c.answers)
+            ui->answers.enqueue(a);
+        if (c.how == Button)
+            d.btnClose->click();
+        else if (c.how == Esc)
+            clerk::press(Qt::Key_Escape);
+        else
+            d.close();
+        EXPECT_EQ(ui->messages.size(), c.answers.size());
+        EXPECT_EQ(d.isVisible(), !c.closed);
+    }
+}
+
+// At 1366 wide the property panel shows its pages whole.
+TEST_F(ReportDesignerTest, PropertyPanelIsNotCutAt1366Wide)
+{
+    Report r;
+    ASSERT_TRUE(r.load(QStringLiteral("cgjh.fr3")));
+    DesignerWindow d(&r);
+    d.resize(1366 - 20, 700);
+    clerk::showActive(&d);
+    d.selectBand(0);
+    d.btnAddText->click();   // the object page, the widest
+    QTest::qWait(50);
+    QScrollArea* panel = nullptr;
+    for (QScrollArea* a : d.findChildren<QScrollArea*>())
+        if (a->widget() && a->widget()->isAncestorOf(d.eText))
+            panel = a;
+    ASSERT_NE(panel, nullptr);
+    EXPECT_GE(panel->viewport()->width(), panel->widget()->minimumSizeHint().width());
+    EXPECT_FALSE(panel->horizontalScrollBar()->isVisible());
+    clerk::shot(&d, "designer_1366");
 }
 
 }  // namespace

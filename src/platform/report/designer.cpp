@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -54,6 +55,22 @@ QDoubleSpinBox* mmBox(QWidget* parent, double max = 2000)
     b->setSuffix(QStringLiteral(" mm"));
     return b;
 }
+}  // namespace
+
+namespace {
+// The property panel never narrower than its widest page: the canvas beside
+// it scrolls instead, and no property is cut.
+class PropertyScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize minimumSizeHint() const override
+    {
+        QSize s = QScrollArea::minimumSizeHint();
+        if (widget())
+            s.setWidth(widget()->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() + 2 * frameWidth());
+        return s;
+    }
+};
 }  // namespace
 
 DesignerWindow::DesignerWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
@@ -93,14 +110,24 @@ DesignerWindow::DesignerWindow(Report* report, QWidget* parent) : QDialog(parent
     scroll->setBackgroundRole(QPalette::Dark);
     // the object's properties scroll rather than push the window past a
     // 1366×768 screen
-    auto* propScroll = new QScrollArea(split);
+    auto* propScroll = new PropertyScroll(split);
     propScroll->setWidgetResizable(true);
     propScroll->setFrameShape(QFrame::NoFrame);
     auto* propHost = new QWidget;
     buildProperties(propHost);
     propScroll->setWidget(propHost);
     split->setStretchFactor(1, 1);
-    split->setSizes({220, 700, 300});
+    split->setCollapsible(2, false);
+    // a combo as wide as its longest item (a font's name) would widen the
+    // panel past the window; the drop-down shows the whole names
+    for (QComboBox* c : propHost->findChildren<QComboBox*>()) {
+        c->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        c->setMinimumContentsLength(14);
+    }
+    // the splitter asks the panel's least width again as its page changes
+    connect(m_props, &QStackedWidget::currentChanged, propScroll, [propScroll] { propScroll->updateGeometry(); });
+    const int propWidth = propScroll->minimumSizeHint().width();
+    split->setSizes({200, 1200 - 200 - propWidth, propWidth});
     root->addWidget(split, 1);
 
     connect(btnAddBand, &QPushButton::clicked, this, [this] { addBand(cbNewBand->currentData().toString()); });
@@ -633,6 +660,8 @@ bool DesignerWindow::save()
 
 void DesignerWindow::previewClick() { m_report->showPreview(); }
 
+// 关闭, Esc and the title bar's × all end here and ask once: the base close
+// would call reject, which would close again.
 void DesignerWindow::closeEvent(QCloseEvent* e)
 {
     if (m_modified) {
@@ -651,9 +680,8 @@ void DesignerWindow::closeEvent(QCloseEvent* e)
             return;
         }
     }
-    QDialog::closeEvent(e);
-    if (e->isAccepted())
-        done(QDialog::Accepted);
+    e->accept();
+    done(QDialog::Accepted);
 }
 
 void DesignerWindow::reject() { close(); }
