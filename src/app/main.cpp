@@ -15,6 +15,7 @@
 #include "shell/startup.h"
 
 #include <QFont>
+#include <QLocale>
 
 int main(int argc, char** argv)
 {
@@ -30,6 +31,8 @@ int main(int argc, char** argv)
     ErrorHandler::guard([&] {
         QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
         installQtTranslation();
+        // Qt's own dates and texts (file types among them) in Chinese
+        QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
         programStart();
 
         // Every subsystem makes its windows known by class name; the main

@@ -37,7 +37,7 @@ QList<DocColumn> historyColumns(const DocKindDef& k, const char* dateCaption, co
 LineHistory LineHistory::purchases()
 {
     return {historyColumns(dockinds::byKey(QStringLiteral("CJ")), "供货日期", "采购单价", DocColumn::Money,
-                           DocColumn::Text, DocColumn::NoFooter),
+                           DocColumn::Qty, DocColumn::NoFooter),
             QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
                            "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc"),
             QStringLiteral(" and b.ghs_sn=:s"), [] { return isTrue(sysParams.cs_employ); }, &F_DataModule->Q_JhLs};
@@ -67,9 +67,10 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     : QDialog(parent), m_history(history)
 {
     setWindowTitle(caption);
-    resize(620, 460);
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
+    g->setVerticalSpacing(10);
+    g->setHorizontalSpacing(10);
     auto label = [&](const QString& cap, int r, int c) { return addValueLabel(g, cap, r, c); };
     gsn = label(QStringLiteral("商品编号："), 0, 0);
     gname = label(QStringLiteral("商品名称："), 0, 2);
@@ -77,7 +78,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     dwname = label(QStringLiteral("单位："), 1, 2);
     colorname = label(QStringLiteral("颜色："), 2, 0);
     lcolor = static_cast<QLabel*>(g->itemAtPosition(2, 0)->widget());
-    gbz = label(QStringLiteral("备注："), 2, 2);
+    gbz = label(QStringLiteral("商品备注："), 2, 2);   // the line has a 备注 of its own
     gsccs = label(QStringLiteral("生产厂商："), 3, 0);
     gkc = label(QStringLiteral("当前库存："), 3, 2);
     gscjj = label(QStringLiteral("上次进价："), 4, 0);
@@ -110,6 +111,15 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     tnote->setObjectName(QStringLiteral("tnote"));
     tnote->setMaxLength(64);
     g->addWidget(tnote, 6, 3);
+    // values take the room; a long name wraps instead of pushing the right
+    // column past the border
+    g->setColumnStretch(1, 1);
+    g->setColumnStretch(3, 1);
+    for (QLabel* l : {gsn, gname, ggname, dwname, colorname, gbz, gsccs, gkc, gscjj}) {
+        l->setWordWrap(true);
+        l->setMinimumWidth(150);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    }
     v->addLayout(g);
     cxGridView = new DataGrid;
     addColumns(cxGridView, history.columns);
@@ -119,6 +129,13 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     cxGridView->setDataset(history.list);
     cxGridView->setVisible(history.list != nullptr);
     v->addWidget(cxGridView, 1);
+    if (history.list) {
+        resize(660, 480);
+    } else {
+        // no history: the rows it shows, close together, and no more
+        v->addStretch();
+        setMinimumWidth(560);
+    }
     auto* b = new QHBoxLayout;
     b->addStretch();
     btnOK = new QPushButton(QStringLiteral("确定(F5)"));
@@ -187,9 +204,8 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     tgpjjj->setVisible(showCostRight);
     if (tzje)
         tzje->setVisible(showCostRight);
-    for (const DocColumn& c : m_history.columns)
-        if (c.kind == DocColumn::Money || c.kind == DocColumn::Price)
-            cxGridView->setColumnVisible(c.field, rightsShow(c));
+    // money, quantities and their rights as every grid shows them
+    applyColumnFormats(cxGridView, m_history.columns);
     colorname->setVisible(isTrue(sysParams.cs_ys));
     lcolor->setVisible(isTrue(sysParams.cs_ys));
     tnote->setVisible(!settingOff(sysParams.cs_possk));

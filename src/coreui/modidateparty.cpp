@@ -165,6 +165,8 @@ void TF_ModiDateParty::FormActivate()
     if (tnote)
         tnote->setText(h.fieldByName(w->def().headNote).asString());
     oldDate = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    // the kept dialog opens on the date every time, not only the first
+    dateCg->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_ModiDateParty::dateCgChange()

@@ -167,10 +167,14 @@ void TF_DocFrame::searchPending()
     const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;
+    // a head whose handler was deleted stays listed, saying why approval refuses it
+    const QString handlerName =
+        QStringLiteral("coalesce(d.u_name,'%1') as u_name").arg(QStringLiteral("经办人已删除，不能审核"));
     if (p.none()) {
         const QString more = m_kind.pendingColumns.isEmpty() ? QString() : QStringLiteral(",") + m_kind.pendingColumns;
-        q.setSql(QStringLiteral("select a.*,%1 as wfje,c.ck_name,d.u_name%6 from %2 a,jxc_ckxx c,jxc_user d "
-                                "where a.%5=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%4 ")
+        q.setSql((QStringLiteral("select a.*,%1 as wfje,c.ck_name,") + handlerName +
+                  QStringLiteral("%6 from %2 a,jxc_ckxx c left join jxc_user d on a.u_sn=d.u_sn "
+                                 "where a.%5=c.ck_sn and a.%3=0%4 "))
                      .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
                           k.headStatus, kindOnly, k.headWarehouse, more) +
                  warehouseBinding(QStringLiteral("c")) +
@@ -183,8 +187,9 @@ void TF_DocFrame::searchPending()
             if (!c.isEmpty())
                 terms << QStringLiteral("b.") + c + QStringLiteral(" like :s");
         const QString partyTerms = terms.join(QStringLiteral(" or "));
-        q.setSql(QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,d.u_name from %2 a,%5 b,jxc_ckxx c,jxc_user d "
-                                "where a.%6=b.%6 and a.%8=c.ck_sn and a.u_sn=d.u_sn and a.%3=0%7 ")
+        q.setSql((QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,") + handlerName +
+                  QStringLiteral(" from %2 a,%5 b,jxc_ckxx c left join jxc_user d on a.u_sn=d.u_sn "
+                                 "where a.%6=b.%6 and a.%8=c.ck_sn and a.%3=0%7 "))
                      .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
                           k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +

@@ -78,8 +78,9 @@ void TF_Cgth::FormActivate()
     dateCg->blockSignals(false);
     openQuery(F_DataModule->Q_Ghsxx, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
     selectView(0);
+    // the period the receipt window opens on: this month
     const QDate t = Clock::today();
-    query->tdate1->setDate(QDate(t.year(), t.month(), 1).addMonths(-1));
+    query->tdate1->setDate(QDate(t.year(), t.month(), 1));
     query->tdate2->setDate(t);
     fillHandlers();
     fillWarehouses();

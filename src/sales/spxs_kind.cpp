@@ -15,8 +15,15 @@ void sums(QList<Col>& cols, const QStringList& fields)
             c.footer = Col::Sum;
 }
 
+// The caption under the first column, the row count under the second: the
+// one count of the list (a list built from another drops that one's).
 void count(QList<Col>& cols, const QString& caption)
 {
+    for (Col& c : cols) {
+        c.footerCaption.clear();
+        if (c.footer == Col::Count)
+            c.footer = Col::NoFooter;
+    }
     cols[0].footerCaption = caption;
     cols[1].footer = Col::Count;
 }

@@ -12,6 +12,7 @@
 #include "shell/params.h"
 #include "shell/brandpaint.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGridLayout>
@@ -136,6 +137,19 @@ TF_Login::TF_Login(QWidget* parent)
 
 void TF_Login::FormKeyDown(int key)
 {
+    // Enter on the account set or the operator moves on to the next field;
+    // only the password's Enter (or F5) logs in
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        QWidget* at = QApplication::focusWidget();
+        if (at == comZt) {
+            comAdmin->setFocus(Qt::TabFocusReason);
+            return;
+        }
+        if (at == comAdmin) {
+            tpwd->setFocus(Qt::TabFocusReason);
+            return;
+        }
+    }
     if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F5) {
         // a second Enter while the login runs must not log in twice
         if (btnOK->isEnabled())

@@ -29,6 +29,7 @@
 #include <QMetaObject>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QUrl>
 #include <QShortcut>
 #include <QScreen>
 #include <QStatusBar>
@@ -787,7 +788,10 @@ bool TF_MainForm::FormShow()
 
 void TF_MainForm::FormActivate()
 {
-    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档  ") + productUrl);
+    // a web address is worth reading; the shipped help page's file address is not
+    const bool local = QUrl(productUrl).isLocalFile();
+    RzStatusPane_Help->setText(QStringLiteral("按F1键查看帮助文档") +
+                               (local || productUrl.isEmpty() ? QString() : QStringLiteral("  ") + productUrl));
     setBtnPosition();
     loadSystemParameters();
     freshOpen.clear();

@@ -52,6 +52,8 @@ void TF_ModiDate::FormActivate()
     oldNumber = h.fieldByName(QStringLiteral("gl_djh")).asString();
     gldjh->setText(oldNumber);
     oldDate = headdate::load(dateCg, *w);
+    // the kept dialog opens on the date every time, not only the first
+    dateCg->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_ModiDate::dateCgChange()

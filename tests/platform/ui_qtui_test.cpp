@@ -4,7 +4,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QTemporaryDir>
+#include <QTreeView>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -102,6 +106,77 @@ TEST(QtUiBoxes, AnswerInTheSystemsWordsUnderTheirWholeTitle)
             });
         EXPECT_EQ(answer, c.answer);
     }
+}
+
+// A question that says 【否(N)】 answers to the key N, and Y to 是.
+TEST(QtUiBoxes, QuestionsAnswerToTheKeysTheyName)
+{
+    QtUi ui;
+    struct Case {
+        Qt::Key key;
+        bool yesNoCancel;
+        int answer;
+    } cases[] = {
+        {Qt::Key_N, false, 0},
+        {Qt::Key_Y, false, 1},
+        {Qt::Key_N, true, Ui::No},
+        {Qt::Key_Y, true, Ui::Yes},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.key) + (c.yesNoCancel ? " yes/no/cancel" : " yes/no"));
+        int answer = -1;
+        whileOpen([&](QWidget* box) { QTest::keyClick(box, c.key); },
+                  [&] {
+                      answer = c.yesNoCancel ? int(ui.askYesNoCancel(QStringLiteral("保存吗？"), QStringLiteral("系统提示")))
+                                             : int(ui.ask(QStringLiteral("请按【否(N)】"), QStringLiteral("系统提示")));
+                  });
+        EXPECT_EQ(answer, c.answer);
+    }
+}
+
+// The file list's columns whole and in Chinese: sizes, types and dates as
+// the program writes them, whatever the machine's locale.
+TEST(QtUiBoxes, FileListShowsItsColumnsInChinese)
+{
+    ASSERT_TRUE(installQtTranslation());
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("备份")));
+    QFile f(dir.filePath(QStringLiteral("goods.css")));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray(2048, 'x'));
+    f.close();
+    QtUi ui;
+    whileOpen(
+        [&](QWidget* dlg) {
+            auto* list = dlg->findChild<QTreeView*>(QStringLiteral("treeView"));
+            ASSERT_NE(list, nullptr);
+            QAbstractItemModel* m = list->model();
+            const QModelIndex root = list->rootIndex();
+            for (int i = 0; i < 200 && m->rowCount(root) < 2; ++i)
+                QTest::qWait(10);
+            ASSERT_EQ(m->rowCount(root), 2);
+            QStringList cells;
+            for (int r = 0; r < 2; ++r)
+                for (int c = 1; c < 4; ++c)
+                    cells << m->index(r, c, root).data().toString();
+            const QString all = cells.join('|');
+            EXPECT_TRUE(cells.contains(QStringLiteral("文件夹"))) << all.toStdString();
+            EXPECT_TRUE(cells.contains(QStringLiteral("2.0 kB"))) << all.toStdString();
+            EXPECT_TRUE(cells.contains(QFileInfo(f).lastModified().toString(QStringLiteral("yyyy-MM-dd HH:mm"))))
+                << all.toStdString();
+            for (const char* english : {"Folder", "KiB", "bytes"})
+                EXPECT_FALSE(all.contains(QLatin1String(english))) << english;
+            // the four columns side by side within the dialog
+            int columns = 0;
+            for (int c = 0; c < 4; ++c)
+                columns += list->header()->sectionSize(c);
+            EXPECT_LE(columns, list->viewport()->width() + 40);
+            EXPECT_LE(dlg->width(), 1366);
+            shot(dlg, QStringLiteral("file_list"));
+            QTest::keyClick(dlg, Qt::Key_Escape);
+        },
+        [&] { ui.openFileName(QStringLiteral("选择导入文件"), dir.path(), QString()); });
 }
 
 TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)

@@ -321,6 +321,27 @@ TEST_F(LoginTest, ChoosingAnOperatorWithTheMouseMovesOnToThePassword)
     EXPECT_EQ(curAdminName, "李四");
 }
 
+// Enter on the account set and on the operator moves on to the next
+// field; the password's Enter logs in.
+TEST_F(LoginTest, EnterMovesFromFieldToFieldAndLogsInFromThePassword)
+{
+    TF_Login w;
+    w.FormActivate();
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.comZt->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), w.comAdmin);
+    EXPECT_TRUE(loginDone.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter);
+    EXPECT_EQ(QApplication::focusWidget(), w.tpwd);
+    EXPECT_TRUE(loginDone.isEmpty());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(loginDone, "1");
+    EXPECT_EQ(curAdminName, "admin");
+}
+
 TEST_F(LoginTest, DisabledOperatorIsNotOffered)
 {
     addOperator("100002", "李四", "", 1);

@@ -18,6 +18,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <QUrl>
 #include <atomic>
 
 namespace {
@@ -340,6 +341,12 @@ TEST_F(MainFormLife, ActivationSetsCaptionPanesAndShowsTheWindow)
     EXPECT_EQ(form->windowTitle(), "岚禾进销存管理系统 [" + companyJc + "] 2021V2");
     EXPECT_EQ(form->RzStatusPane_Help->text(), "按F1键查看帮助文档  www.example.cn");
     EXPECT_EQ(form->RzStatusPane_Btns->text(), "按F2键锁定屏幕");
+    // the shipped help page's file address is no address to show
+    const QString web = productUrl;
+    productUrl = QUrl::fromLocalFile(file("readme.htm")).toString();
+    form->FormActivate();
+    EXPECT_EQ(form->RzStatusPane_Help->text(), "按F1键查看帮助文档");
+    productUrl = web;
     EXPECT_TRUE(freshOpen.isEmpty());
     EXPECT_TRUE(zdthDocNo.isEmpty());
 

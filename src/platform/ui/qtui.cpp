@@ -5,6 +5,12 @@
 #include <QDialog>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHeaderView>
+#include <QIdentityProxyModel>
+#include <QLocale>
+#include <QTreeView>
 #include <QGridLayout>
 #include <QLibraryInfo>
 #include <QMessageBox>
@@ -40,6 +46,11 @@ int runBox(QMessageBox& box)
     for (const auto& [which, text] : words)
         if (QAbstractButton* b = box.button(which))
             b->setText(QString::fromUtf8(text));
+    // questions name the keys 【是(Y)】 and 【否(N)】
+    if (QAbstractButton* b = box.button(QMessageBox::Yes))
+        b->setShortcut(QKeySequence(Qt::Key_Y));
+    if (QAbstractButton* b = box.button(QMessageBox::No))
+        b->setShortcut(QKeySequence(Qt::Key_N));
     fitTitle(box);
     return box.exec();
 }
@@ -90,19 +101,70 @@ int QtUi::showModal(QWidget* window)
     return 0;
 }
 
+namespace {
+// The file list's size, type and date columns in Chinese, whatever locale
+// the machine runs under: Qt writes them in the system's ("KiB", "Folder",
+// "13 Dec").
+class ChineseFileColumns : public QIdentityProxyModel {
+public:
+    using QIdentityProxyModel::QIdentityProxyModel;
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        auto* files = qobject_cast<QFileSystemModel*>(sourceModel());
+        if (role != Qt::DisplayRole || !files || index.column() == 0)
+            return QIdentityProxyModel::data(index, role);
+        const QFileInfo f = files->fileInfo(mapToSource(index));
+        const QLocale zh(QLocale::Chinese, QLocale::China);
+        switch (index.column()) {
+        case 1:
+            return f.isDir() ? QString() : zh.formattedDataSize(f.size(), 1, QLocale::DataSizeTraditionalFormat);
+        case 2:
+            return f.isDir() ? QStringLiteral("文件夹") : QIdentityProxyModel::data(index, role);
+        case 3:
+            return zh.toString(f.lastModified(), QStringLiteral("yyyy-MM-dd HH:mm"));
+        default:
+            return QIdentityProxyModel::data(index, role);
+        }
+    }
+};
+
+// Qt's file dialog, wide enough for its name, size, type and date columns
+// on a 1366×768 screen.
+QString runFileDialog(const QString& caption, const QString& folder, const QString& filter,
+                      QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
+{
+    QFileDialog dlg(activeParent(), caption, folder, filter);
+    dlg.setOption(QFileDialog::DontUseNativeDialog);
+    dlg.setFileMode(mode);
+    dlg.setAcceptMode(accept);
+    if (mode == QFileDialog::Directory)
+        dlg.setOption(QFileDialog::ShowDirsOnly);
+    dlg.setViewMode(QFileDialog::Detail);
+    dlg.setProxyModel(new ChineseFileColumns(&dlg));
+    dlg.resize(900, 540);
+    if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
+        list->header()->resizeSection(0, 360);
+        list->header()->resizeSection(3, 150);
+    }
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return {};
+    return dlg.selectedFiles().constFirst();
+}
+}  // namespace
+
 QString QtUi::openFileName(const QString& caption, const QString& folder, const QString& filter)
 {
-    return QFileDialog::getOpenFileName(activeParent(), caption, folder, filter);
+    return runFileDialog(caption, folder, filter, QFileDialog::ExistingFile, QFileDialog::AcceptOpen);
 }
 
 QString QtUi::saveFileName(const QString& caption, const QString& suggested, const QString& filter)
 {
-    return QFileDialog::getSaveFileName(activeParent(), caption, suggested, filter);
+    return runFileDialog(caption, suggested, filter, QFileDialog::AnyFile, QFileDialog::AcceptSave);
 }
 
 QString QtUi::folderName(const QString& caption, const QString& folder)
 {
-    return QFileDialog::getExistingDirectory(activeParent(), caption, folder);
+    return runFileDialog(caption, folder, QString(), QFileDialog::Directory, QFileDialog::AcceptOpen);
 }
 
 bool QtUi::shellOpen(const QString& path)

@@ -1,0 +1,86 @@
+// The purchase windows as a clerk reads them: both query pages open on the
+// same period, a pending document whose handler was deleted stays listed
+// with the reason it cannot be approved, a refused future date leaves the
+// number of the date shown, and the kept date-change dialog opens on its
+// date every time.
+#include "coreui/modidateparty.h"
+#include "platform/os/clock.h"
+#include "purchasefixture.h"
+#include "purchasing/cgth.h"
+#include "support/clerkkeys.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace {
+
+using PurchaseScreen = PurchaseFixture;
+
+TEST_F(PurchaseScreen, BothQueryPagesOpenOnThisMonth)
+{
+    const QDate t = Clock::today();
+    for (const char* cls : {"TF_Cgjh", "TF_Cgth"}) {
+        SCOPED_TRACE(cls);
+        auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
+        w->FormActivate();
+        EXPECT_EQ(w->query->tdate1->date(), QDate(t.year(), t.month(), 1));
+        EXPECT_EQ(w->query->tdate2->date(), t);
+    }
+}
+
+TEST_F(PurchaseScreen, PendingDocumentOfADeletedHandlerStaysListedWithTheReason)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    const QString number = savedPending("CJ", w->jsn->text(), Clock::today().toString("yyyy-MM-dd"),
+                                        {line("G001", 10, 2)}, 0);
+    exec("delete from jxc_user where u_sn='100001'");
+    w->cxPage->setCurrentIndex(1);
+    db::Dataset& q = F_DataModule->Q_Shdj;
+    ASSERT_EQ(q.recordCount(), 1);
+    EXPECT_EQ(q.fieldByName("gl_djh").asString(), number);
+    EXPECT_EQ(q.fieldByName("u_name").asString(), "经办人已删除，不能审核");
+}
+
+// The date field left for the question (as a click on the box leaves it)
+// drew the refused date's number; No brings back today and its number.
+TEST_F(PurchaseScreen, RefusedFutureDateLeavesTheNumberOfTheDateShown)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    const QString today = w->jsn->text();
+    ui->onAsk = [&](const QString&) { w->dateCgExit(); };
+    ui->answers.enqueue(Ui::No);
+    w->dateCg->setDate(Clock::today().addDays(3));
+    ui->onAsk = nullptr;
+    EXPECT_EQ(w->dateCg->date(), Clock::today());
+    EXPECT_EQ(w->jsn->text().mid(2, 6), today.mid(2, 6));
+}
+
+TEST_F(PurchaseScreen, DateChangeDialogOpensOnItsDateEveryTime)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    savedPending("CJ", w->jsn->text(), Clock::today().toString("yyyy-MM-dd"), {line("G001", 10, 2)}, 0);
+    w->cxPage->setCurrentIndex(1);
+    clerk::showActive(w);
+    int opened = 0;
+    ui->onModal = [&](QWidget* m) {
+        auto* d = qobject_cast<TF_ModiDateParty*>(m);
+        if (!d)
+            return 0;
+        ++opened;
+        clerk::showActive(d);
+        EXPECT_EQ(QApplication::focusWidget(), d->dateCg) << opened;
+        d->btnExit->setFocus();   // left elsewhere: the next opening starts on the date again
+        d->hide();
+        return 0;
+    };
+    w->btn_DateClick();
+    w->btn_DateClick();
+    ui->onModal = nullptr;
+    EXPECT_EQ(opened, 2);
+    w->hide();
+}
+
+}  // namespace
