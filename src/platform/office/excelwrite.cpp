@@ -105,8 +105,9 @@ QString plainNumber(double d)
     return t;
 }
 
-// The sections of a number format, split at the semicolons outside quotes.
-QStringList formatSections(const QString& code)
+// The sections of a number format, split at the semicolons outside quotes:
+// a spreadsheet's format quotes with ", the grid's display format also with '.
+QStringList formatSections(const QString& code, QLatin1String quoteMarks = QLatin1String("\""))
 {
     QStringList sections;
     QString section;
@@ -115,7 +116,7 @@ QStringList formatSections(const QString& code)
         if (!quote.isNull()) {
             if (ch == quote)
                 quote = QChar();
-        } else if (ch == QLatin1Char('"')) {
+        } else if (quoteMarks.contains(ch)) {
             quote = ch;
         } else if (ch == QLatin1Char(';')) {
             sections << section;
@@ -285,24 +286,7 @@ QString excelNumberFormat(const QString& displayFormat)
     // Sections of the display format: "prefix digits suffix", where "," in
     // the digits means thousands separators, as in the grid.
     QStringList out;
-    QString section;
-    QChar quote;
-    QStringList sections;
-    for (QChar ch : displayFormat) {
-        if (!quote.isNull()) {
-            if (ch == quote)
-                quote = QChar();
-        } else if (ch == QLatin1Char('"') || ch == QLatin1Char('\'')) {
-            quote = ch;
-        } else if (ch == QLatin1Char(';')) {
-            sections << section;
-            section.clear();
-            continue;
-        }
-        section += ch;
-    }
-    sections << section;
-    for (const QString& s : sections) {
+    for (const QString& s : formatSections(displayFormat, QLatin1String("\"'"))) {
         QString prefix, suffix;
         int minInt = 0, minDec = 0, maxDec = 0;
         bool digits = false, point = false, thousands = false;
