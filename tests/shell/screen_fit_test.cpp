@@ -1,17 +1,7 @@
 // Every window fits a 1366×768 screen with a taskbar, title bar included.
 #include "mainform_fixture.h"
-#include "masterdata/register_masterdata_goods.h"
-#include "masterdata/register_masterdata_parties.h"
+#include "support/everywindow.h"
 #include "platform/report/report.h"
-#include "purchasing/register_purchasing.h"
-#include "reports/register_reports.h"
-#include "sales/register_sales.h"
-#include "production/register_production.h"
-#include "finance/register_finance.h"
-#include "reports/register_ledger.h"
-#include "stock/register_stock.h"
-#include "shell/register_admin.h"
-#include "shell/register_shell.h"
 
 #include <QApplication>
 #include <QLayout>
@@ -43,17 +33,7 @@ using ScreenFit = MainFormFixture;
 
 TEST_F(ScreenFit, EveryRegisteredWindowFits)
 {
-    registerShellForms();
-    registerAdminForms();
-    registerMasterdataGoodsForms();
-    registerMasterdataPartyForms();
-    registerPurchasingForms();
-    registerSalesForms();
-    registerStockForms();
-    registerProductionForms();
-    registerReportsForms();
-    registerFinanceForms();
-    registerLedgerReportForms();
+    registerEveryWindow();
     const QStringList names = Forms::registeredNames();
     ASSERT_GT(names.size(), 40);
     // the report windows, shown by the report component

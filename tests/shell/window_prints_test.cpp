@@ -12,20 +12,10 @@
 #include "coreui/docprint.h"
 #include "coreui/querypage.h"
 #include "coreui/statframe.h"
-#include "finance/register_finance.h"
-#include "masterdata/register_masterdata_goods.h"
-#include "masterdata/register_masterdata_parties.h"
+#include "support/everywindow.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/report/preview.h"
 #include "platform/ui/forms.h"
-#include "production/register_production.h"
-#include "purchasing/register_purchasing.h"
-#include "reports/register_ledger.h"
-#include "reports/register_reports.h"
-#include "sales/register_sales.h"
-#include "shell/register_admin.h"
-#include "shell/register_shell.h"
-#include "stock/register_stock.h"
 #include "support/accountfixture.h"
 
 #include <QAbstractButton>
@@ -55,17 +45,7 @@ protected:
     void SetUp() override
     {
         AccountFixture::SetUp();
-        registerShellForms();
-        registerAdminForms();
-        registerMasterdataGoodsForms();
-        registerMasterdataPartyForms();
-        registerPurchasingForms();
-        registerSalesForms();
-        registerStockForms();
-        registerProductionForms();
-        registerReportsForms();
-        registerFinanceForms();
-        registerLedgerReportForms();
+        registerEveryWindow();
         QDir().mkpath(file(QStringLiteral("report")));
         const QDir shipped(qEnvironmentVariable("JXC_SOURCE_DIR") + QStringLiteral("/report"));
         for (const QString& t : shipped.entryList({QStringLiteral("*.fr3")}))
