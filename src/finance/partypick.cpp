@@ -70,9 +70,18 @@ void addButtonRow(QVBoxLayout* layout, QWidget* owner, std::initializer_list<Lis
     layout->addLayout(bar);
 }
 
+void openBound(db::Dataset& list, const QString& sql, const db::Params& values)
+{
+    setQuerySql(list, sql);
+    list.params() = values;
+    list.open();
+}
+
 QString partyNameOf(const PartySource& p, const QString& code)
 {
-    return getScalar(QStringLiteral("select %1 from %2 where %3=%4").arg(p.name, p.table, p.code, sqlText(code)));
+    const db::Result r = accountDb().query(QStringLiteral("select %1 from %2 where %3=:code").arg(p.name, p.table, p.code),
+                                           db::Params::of({{"code", code}}));
+    return r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][0], r.columns[0].declType);
 }
 
 PartyPick::PartyPick(const PartySource& source, QWidget* window, QLineEdit* box, QPushButton* button,

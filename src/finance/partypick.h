@@ -1,5 +1,6 @@
 #pragma once
 #include "coreui/partyfinder.h"
+#include "platform/db/dataset.h"
 
 #include <QObject>
 #include <functional>
@@ -37,6 +38,10 @@ struct ListButton {
 };
 // The row of buttons, left-aligned, added to the window's layout.
 void addButtonRow(QVBoxLayout* layout, QWidget* owner, std::initializer_list<ListButton> buttons);
+
+// Sets the statement on a shared dataset with the values its :names bind
+// (those of the dataset's earlier statement go), and opens it.
+void openBound(db::Dataset& list, const QString& sql, const db::Params& values);
 
 // The name of the party under the code ("" when there is none).
 QString partyNameOf(const PartySource& p, const QString& code);

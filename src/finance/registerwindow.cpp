@@ -301,18 +301,24 @@ void TF_Register::btnSearch1Click()
         return;
     const registers::Kind& k = kind();
     QString sql = QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a,jxc_user b,%2 c "
-                                 "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.k_djlx='%4' and ")
-                      .arg(m_party.name, m_party.table, m_party.code, k.key);
-    sql += QStringLiteral(" a.k_rq>='%1' and a.k_rq<='%2 23:59:59' ")
-               .arg(tdate11->date().toString(kDay), tdate12->date().toString(kDay));
+                                 "where a.u_sn=b.u_sn and a.k_ghskh=c.%3 and a.k_djlx=:kind and "
+                                 "a.k_rq>=:d1 and a.k_rq<=:d2 ")
+                      .arg(m_party.name, m_party.table, m_party.code);
+    db::Params values = db::Params::of({{"kind", k.key},
+                                        {"d1", tdate11->date().toString(kDay)},
+                                        {"d2", tdate12->date().toString(kDay) + QStringLiteral(" 23:59:59")}});
     // the party confirmed last, not the typed text
-    if (!tKhName1->text().trimmed().isEmpty())
-        sql += QStringLiteral(" and a.k_ghskh=%1 ").arg(sqlText(*m_party.current));
+    if (!tKhName1->text().trimmed().isEmpty()) {
+        sql += QStringLiteral(" and a.k_ghskh=:party ");
+        values.named.insert(QStringLiteral("party"), *m_party.current);
+    }
     const QString key = sanitizeSql(tkey->text().trimmed());
-    if (!key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like '%%1%' or a.k_note like '%%1%') ").arg(key);
+    if (!key.isEmpty()) {
+        sql += QStringLiteral(" and (a.gl_djh like :key or a.k_note like :key) ");
+        values.named.insert(QStringLiteral("key"), QStringLiteral("%") + key + QStringLiteral("%"));
+    }
     sql += QStringLiteral("order by a.id desc");
-    openQuery(F_DataModule->Q_Yskdj, sql);
+    openBound(F_DataModule->Q_Yskdj, sql, values);
 }
 
 void TF_Register::btnGhsSeleClick() { pick->open(); }
@@ -471,9 +477,10 @@ void TF_Register::prinDj(const QString& number)
     if (!r.loadForPrint(m_kind.docTemplate + QStringLiteral(".fr3")))
         return;
     db::Dataset& q = F_DataModule->Q_GoodsPrin;
-    openQuery(q, QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a left join jxc_user b on a.u_sn=b.u_sn "
-                                "left join %2 c on a.k_ghskh=c.%3 where a.gl_djh=%4")
-                     .arg(m_party.name, m_party.table, m_party.code, sqlText(number)));
+    openBound(q, QStringLiteral("select a.*,b.u_name,c.%1 from jxc_ysyfk_dj a left join jxc_user b on a.u_sn=b.u_sn "
+                                "left join %2 c on a.k_ghskh=c.%3 where a.gl_djh=:n")
+                     .arg(m_party.name, m_party.table, m_party.code),
+              db::Params::of({{"n", number}}));
     if (q.isEmpty()) {
         q.close();
         return;
@@ -483,9 +490,9 @@ void TF_Register::prinDj(const QString& number)
     if (m_kind.printAddsPending && !q.fieldByName(QStringLiteral("k_check")).asBoolean())
         balance = roundTo(balance + amount, totalDecimals());
     r.setDataset(QStringLiteral("ysyfkd"), &q);
-    r.setVariable(QStringLiteral("comName"), sqlText(companyName));
-    r.setVariable(QStringLiteral("ysyfje"), sqlText(sqlnum::plain(balance)));
-    r.setVariable(QStringLiteral("yf"), sqlText(amountInCapitals(QString::number(amount, 'f', 2))));
+    r.setVariable(QStringLiteral("comName"), reportText(companyName));
+    r.setVariable(QStringLiteral("ysyfje"), reportText(sqlnum::plain(balance)));
+    r.setVariable(QStringLiteral("yf"), reportText(amountInCapitals(QString::number(amount, 'f', 2))));
     r.showPreview();
     q.close();
 }
@@ -504,8 +511,8 @@ void TF_Register::btnPrinClick()
     report::Report r;
     if (!openListReport(r, m_kind.listTemplate, &q, m_kind.listDataset))
         return;
-    r.setVariable(QStringLiteral("date1"), sqlText(tdate11->date().toString(kDay)));
-    r.setVariable(QStringLiteral("date2"), sqlText(tdate12->date().toString(kDay)));
+    r.setVariable(QStringLiteral("date1"), reportText(tdate11->date().toString(kDay)));
+    r.setVariable(QStringLiteral("date2"), reportText(tdate12->date().toString(kDay)));
     r.showPreview();
 }
 

@@ -98,13 +98,14 @@ StatementSide suppliers()
     return s;
 }
 
-// The ledger row holding the party's balance before the date: the latest
-// k_rq before it, the highest id of that k_rq.
-QString lastRowBefore(const QString& type, const QString& partyColumn, const QString& bound)
+// The ledger row of the side (:t) holding the party's balance up to a
+// bound ("<:d1", "<=:d2"): the latest k_rq within it, the highest id of
+// that k_rq.
+QString lastRowBefore(const QString& partyColumn, const QString& bound)
 {
-    return QStringLiteral("(select x.id from jxc_ysyfk x where x.k_type='%1' and x.k_ghskh=%2 and x.k_rq%3 "
+    return QStringLiteral("(select x.id from jxc_ysyfk x where x.k_type=:t and x.k_ghskh=%1 and x.k_rq%2 "
                           "order by x.k_rq desc,x.id desc limit 1)")
-        .arg(type, partyColumn, bound);
+        .arg(partyColumn, bound);
 }
 
 // A closing balance is drawn in red unless it is zero (to the ledger's six
@@ -302,32 +303,37 @@ bool TF_Statement::partyChosen() const { return pick->chosen(); }
 TF_Statement::Filters TF_Statement::filters() const
 {
     Filters f;
-    f.type = m_side.type;
-    f.d1 = tdate11->date().toString(kDay);
-    f.d2 = tdate12->date().toString(kDay) + QStringLiteral(" 23:59:59");
-    f.handler = keyedcombo::currentKey(comUser);
-    f.key = sanitizeSql(tkey->text().trimmed());
+    f.allHandlers = keyedcombo::currentKey(comUser) == QLatin1String("-1");
+    f.key = !sanitizeSql(tkey->text().trimmed()).isEmpty();
     f.partyCols = m_party.type == PartyType::Customer ? QStringLiteral("b.kh_name,b.kh_tele,b.kh_address")
                                                       : QStringLiteral("b.ghs_name");
     return f;
 }
 
+db::Params TF_Statement::values() const
+{
+    return db::Params::of({{"t", m_side.type},
+                           {"d1", tdate11->date().toString(kDay)},
+                           {"d2", tdate12->date().toString(kDay) + QStringLiteral(" 23:59:59")},
+                           {"u", keyedcombo::currentKey(comUser)},
+                           {"party", *m_party.current},
+                           {"key", QStringLiteral("%") + sanitizeSql(tkey->text().trimmed()) + QStringLiteral("%")},
+                           {"opening", QStringLiteral("期初") + m_side.word}});
+}
+
 QString TF_Statement::detailSql() const
 {
     const Filters f = filters();
-    const QString &t = f.type, &d1 = f.d1, &d2 = f.d2, &handler = f.handler, &key = f.key, &partyCols = f.partyCols;
     const PartySource& p = m_party;
-    const QString opening = QStringLiteral("期初") + m_side.word;
     QString sql = QStringLiteral("select * from (");
-    if (handler == QLatin1String("-1")) {
-        sql += QStringLiteral("select a.id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,'%1' as k_fkfs,0 as k_sfje,"
-                              "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje,0 as k_yfje,'' as k_type,'%1' as k_djlx,"
-                              "'%1' as k_djtxt,'' as k_note,'' as k_flag,'%2' as k_rq,'' as gl_djh,%3,1 as dsort "
-                              "from %4 b,jxc_ysyfk a where b.%5=0 and a.id=%6 ")
-                   .arg(opening, d1, partyCols, p.table, p.forbid,
-                        lastRowBefore(t, QStringLiteral("b.") + p.code, QStringLiteral("<'%1'").arg(d1)));
+    if (f.allHandlers) {
+        sql += QStringLiteral("select a.id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,:opening as k_fkfs,0 as k_sfje,"
+                              "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje,0 as k_yfje,'' as k_type,:opening as k_djlx,"
+                              ":opening as k_djtxt,'' as k_note,'' as k_flag,:d1 as k_rq,'' as gl_djh,%1,1 as dsort "
+                              "from %2 b,jxc_ysyfk a where b.%3=0 and a.id=%4 ")
+                   .arg(f.partyCols, p.table, p.forbid, lastRowBefore(QStringLiteral("b.") + p.code, QStringLiteral("<:d1")));
         if (partyChosen())
-            sql += QStringLiteral(" and b.%1=%2 ").arg(p.code, sqlText(*p.current));
+            sql += QStringLiteral(" and b.%1=:party ").arg(p.code);
         if (chkZero->isChecked())
             sql += QStringLiteral(" and a.k_ljje<>0 ");
         sql += QStringLiteral(" union ");
@@ -335,17 +341,17 @@ QString TF_Statement::detailSql() const
     sql += QStringLiteral("select a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,"
                           "a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
                           "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%3 and b.%4=0 and a.u_sn=c.u_sn and "
-                          "a.k_type='%5' and a.k_rq>='%6' and a.k_rq<='%7' ")
-               .arg(partyCols, p.table, p.code, p.forbid, t, d1, d2);
-    if (handler != QLatin1String("-1"))
-        sql += QStringLiteral(" and a.u_sn=%1 ").arg(sqlText(handler));
+                          "a.k_type=:t and a.k_rq>=:d1 and a.k_rq<=:d2 ")
+               .arg(f.partyCols, p.table, p.code, p.forbid);
+    if (!f.allHandlers)
+        sql += QStringLiteral(" and a.u_sn=:u ");
     if (partyChosen())
-        sql += QStringLiteral(" and a.k_ghskh=%1 ").arg(sqlText(*p.current));
-    if (!key.isEmpty())
-        sql += QStringLiteral(" and (a.gl_djh like '%%1%' or a.k_note like '%%1%') ").arg(key);
+        sql += QStringLiteral(" and a.k_ghskh=:party ");
+    if (f.key)
+        sql += QStringLiteral(" and (a.gl_djh like :key or a.k_note like :key) ");
     if (chkZero->isChecked())
         sql += QStringLiteral(" and (select y.k_ljje from jxc_ysyfk y where y.id=%1)<>0 ")
-                   .arg(lastRowBefore(t, QStringLiteral("a.k_ghskh"), QStringLiteral("<='%1'").arg(d2)));
+                   .arg(lastRowBefore(QStringLiteral("a.k_ghskh"), QStringLiteral("<=:d2")));
     sql += QStringLiteral(") DERIVEDTBL order by k_ghskh,k_rq,dsort,id");
     return sql;
 }
@@ -353,34 +359,32 @@ QString TF_Statement::detailSql() const
 QString TF_Statement::summarySql() const
 {
     const Filters f = filters();
-    const QString &t = f.type, &d1 = f.d1, &d2 = f.d2, &handler = f.handler, &key = f.key, &partyCols = f.partyCols;
     const PartySource& p = m_party;
-    const QString party = partyChosen() ? QStringLiteral(" and k_ghskh=%1 ").arg(sqlText(*p.current)) : QString();
-    const QString byHandler = handler != QLatin1String("-1") ? QStringLiteral(" and u_sn=%1 ").arg(sqlText(handler)) : QString();
+    const QString party = partyChosen() ? QStringLiteral(" and k_ghskh=:party ") : QString();
+    const QString byHandler = f.allHandlers ? QString() : QStringLiteral(" and u_sn=:u ");
     // The opening balance: the last row of the latest date before d1 (that
     // date found among the handler's rows when one is chosen).
     const QString opening =
-        QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_type='%1' and x.k_ghskh=m.k_ghskh and "
-                       "x.k_rq=(select max(k_rq) from jxc_ysyfk where k_type='%1' and k_ghskh=m.k_ghskh and k_rq<'%2'%3) "
+        QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_type=:t and x.k_ghskh=m.k_ghskh and "
+                       "x.k_rq=(select max(k_rq) from jxc_ysyfk where k_type=:t and k_ghskh=m.k_ghskh and k_rq<:d1%1) "
                        "order by x.id desc limit 1),0)")
-            .arg(t, d1, byHandler);
+            .arg(byHandler);
     QString period = QStringLiteral("select k_ghskh,sum(k_yfje) as yfje,sum(k_sfje) as sfje from jxc_ysyfk where "
-                                    "k_type='%1' and k_rq>='%2' and k_rq<='%3' %4%5")
-                         .arg(t, d1, d2, byHandler, party);
-    if (!key.isEmpty())
-        period += QStringLiteral(" and (gl_djh like '%%1%' or k_note like '%%1%') ").arg(key);
+                                    "k_type=:t and k_rq>=:d1 and k_rq<=:d2 %1%2")
+                         .arg(byHandler, party);
+    if (f.key)
+        period += QStringLiteral(" and (gl_djh like :key or k_note like :key) ");
     period += QStringLiteral(" group by k_ghskh");
     QString sql = QStringLiteral("select * from (select %1,m.k_ghskh,m.yfje,m.sfje,%2 as qcje,m.yfje+%2-m.sfje as wfje "
                                  "from (%3) m,%4 b where b.%5=m.k_ghskh and b.%6=0")
-                      .arg(partyCols, opening, period, p.table, p.code, p.forbid);
-    if (handler == QLatin1String("-1") && chkAll->isChecked()) {
+                      .arg(f.partyCols, opening, period, p.table, p.code, p.forbid);
+    if (f.allHandlers && chkAll->isChecked()) {
         sql += QStringLiteral(" union select %1,b.%2 as k_ghskh,0 as yfje,0 as sfje,a.k_ljje as qcje,a.k_ljje as wfje "
                               "from %3 b,jxc_ysyfk a where a.id=%4 and not exists (select 1 from jxc_ysyfk z where "
-                              "z.k_type='%5' and z.k_ghskh=b.%2 and z.k_rq>='%6' and z.k_rq<='%7')")
-                   .arg(partyCols, p.code, p.table, lastRowBefore(t, QStringLiteral("b.") + p.code, QStringLiteral("<'%1'").arg(d1)),
-                        t, d1, d2);
+                              "z.k_type=:t and z.k_ghskh=b.%2 and z.k_rq>=:d1 and z.k_rq<=:d2)")
+                   .arg(f.partyCols, p.code, p.table, lastRowBefore(QStringLiteral("b.") + p.code, QStringLiteral("<:d1")));
         if (partyChosen())
-            sql += QStringLiteral(" and b.%1=%2 ").arg(p.code, sqlText(*p.current));
+            sql += QStringLiteral(" and b.%1=:party ").arg(p.code);
     }
     sql += QStringLiteral(") DERIVEDTBL");
     if (chkZero->isChecked())
@@ -394,11 +398,11 @@ void TF_Statement::btnSearch1Click()
     if (!periodAccepted(tdate11->date(), tdate12->date()))
         return;
     if (rMxb->isChecked()) {
-        openQuery(F_DataModule->Q_Ysk, detailSql());
+        openBound(F_DataModule->Q_Ysk, detailSql(), values());
         setDjxxList();
         cxGrid1->view()->setFocus();
     } else {
-        openQuery(F_DataModule->Q_Yskhz, summarySql());
+        openBound(F_DataModule->Q_Yskhz, summarySql(), values());
     }
 }
 
@@ -431,7 +435,8 @@ void TF_Statement::setDjxxList()
         return;
     }
     ghsname->setText(number + QStringLiteral("  ") + F_DataModule->Q_Ysk.fieldByName(m_party.name).asString());
-    openQuery(lines, QStringLiteral("select * from jxc_goodslist where gl_djh=%1 order by id ").arg(sqlText(number)));
+    openBound(lines, QStringLiteral("select * from jxc_goodslist where gl_djh=:n order by id "),
+              db::Params::of({{"n", number}}));
 }
 
 void TF_Statement::btn_ChaKanClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "coreui/partyfinder.h"
+#include "platform/db/connection.h"
 
 #include <QDialog>
 #include <QString>
@@ -76,16 +77,21 @@ public:
     void btnGhsSeleClick();
     void btnPartyOKClick();
 
-    // The statements' SQL for the window's filters.
+    // The statements' SQL for the window's filters, and the values their
+    // :names bind.
     QString detailSql() const;
     QString summarySql() const;
+    db::Params values() const;
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
 
 private:
+    // What shapes the statements; the values are bound (values()).
     struct Filters {
-        QString type, d1, d2, handler, key, partyCols;
+        bool allHandlers;   // "所有经办人"
+        bool key;           // a number-or-note text was typed
+        QString partyCols;  // the party columns the lists show
     };
     Filters filters() const;
     bool partyChosen() const;

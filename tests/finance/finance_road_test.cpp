@@ -377,6 +377,48 @@ TEST_F(FinanceRoad, StatementFilters)
     EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
 }
 
+// The number-or-note text and the party chosen narrow the register list and
+// both statements, each alone and together.
+TEST_F(FinanceRoad, NumberOrNoteAndChosenPartyNarrowTheLists)
+{
+    const QString early = approved("YS", "100002", "2026-03-03", 50);
+    const QString late = approved("YS", "100001", "2026-03-09", 8);
+    auto* list = open<TF_Register>("TF_Yskdj");
+    auto* statement = open<TF_Statement>("TF_Yskgl");
+    const auto numbers = [](db::Dataset& q, const char* field) {
+        QStringList seen;
+        for (q.first(); !q.eof(); q.next())
+            seen << q.fieldByName(QLatin1String(field)).asString();
+        return seen;
+    };
+    const struct {
+        QString key, party;
+        QStringList listed, detail, summary;
+    } cases[] = {
+        {"备注", {}, {late, early}, {late, early}, {"100001", "100002"}},
+        {early, {}, {early}, {early}, {"100002"}},
+        {{}, "100001", {late}, {late}, {"100001"}},
+        {early, "100001", {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.key + "/" + c.party).toStdString());
+        for (QLineEdit* box : {list->tKhName1, statement->tKhName1})
+            box->clear();
+        if (!c.party.isEmpty()) {
+            choose(list, c.party);
+            choose(statement, c.party);
+        }
+        list->tkey->setText(c.key);
+        list->btnSearch1Click();
+        EXPECT_EQ(numbers(F_DataModule->Q_Yskdj, "gl_djh"), c.listed);
+        statement->tkey->setText(c.key);
+        statement->rMxb->click();
+        EXPECT_EQ(numbers(F_DataModule->Q_Ysk, "gl_djh"), c.detail);
+        statement->rHzb->click();
+        EXPECT_EQ(numbers(F_DataModule->Q_Yskhz, "k_ghskh"), c.summary);
+    }
+}
+
 // A closing balance that is not zero is drawn in red, in its own column
 // only; the payables statement lists a document's lines with model
 // and colour after the amounts.
