@@ -425,6 +425,7 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("d2"), f.date2 + QStringLiteral(" 23:59:59")},
             {QStringLiteral("day"), f.date2},
             {QStringLiteral("key"), QStringLiteral("%") + f.key + QStringLiteral("%")},
+            {QStringLiteral("word"), f.key},
             {QStringLiteral("party"), f.partySn()},
             {QStringLiteral("cls"), f.classCode + QStringLiteral("%")},
             {QStringLiteral("ck"), f.warehouse},

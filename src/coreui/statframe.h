@@ -65,7 +65,7 @@ QDateEdit* dateBox(const QString& name);
 // What the operator chose, as a statement reads it. Texts are cleaned with
 // sanitizeSql; the frame binds them by name where the statement names them:
 // :d1 first day, :d2 last day + " 23:59:59" (:day the last day alone),
-// :key "%<key>%", :party partySn(), :cls classCode + "%", :ck warehouse,
+// :key "%<key>%" (:word the key alone), :party partySn(), :cls classCode + "%", :ck warehouse,
 // :user "%<handler>%", :u the handler's code.
 struct StatFilter {
     QString date1, date2;     // "yyyy-MM-dd"

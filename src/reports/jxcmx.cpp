@@ -24,8 +24,8 @@ QString keyCondition(const StatFilter& f, const QString& alias)
     if (f.key.isEmpty())
         return {};
     if (f.on(QStringLiteral("chkJq")))
-        return QStringLiteral(" and (%1.g_sn='%2' or %1.g_jm='%2' or %1.g_name='%2' or %1.gg_name='%2')")
-            .arg(alias, f.key);
+        return QStringLiteral(" and (%1.g_sn=:word or %1.g_jm=:word or %1.g_name=:word or %1.gg_name=:word)")
+            .arg(alias);
     return QStringLiteral(" and (%1.g_sn like :key or %1.g_jm like :key or %1.g_name like :key or %1.gg_name like :key)")
         .arg(alias);
 }
