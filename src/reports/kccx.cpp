@@ -5,13 +5,14 @@
 #include "core/oplog.h"
 #include "core/reportvars.h"
 #include "core/rights.h"
-#include "core/stocksync.h"
 #include "coreui/gridlayout.h"
 #include "coreui/inputrules.h"
 #include "coreui/liststatements.h"
 #include "coreui/sheetimport.h"
+#include "reports/ledgermaint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -80,7 +81,29 @@ StatDesc stockPage(const QString& caption, const QString& keyLabel)
     return d;
 }
 
+// The goods in the warehouse :ck with their stock row: goods a, class c,
+// stock row b, further tables (the history's ledger row l), the page's
+// conditions. Both pages read one warehouse so.
+QString warehouseStock(const QString& columns, const QString& tables, const QString& conditions)
+{
+    return QStringLiteral("select %1 from jxc_goods a,jxc_goodsclass c,jxc_kcsp b%2 where a.gc_sn=c.gc_sn and "
+                          "a.g_sn=b.g_sn and b.ck_sn=:ck and a.g_sn<>'00000000' %3 order by a.g_sn")
+        .arg(columns, tables, conditions);
+}
+
 int totalDecimals() { return isTrue(sysParams.cs_zjews) ? sysParams.cs_jews.toInt() : amountDecimals; }
+
+// The goods and warehouse of every row the check lists.
+QList<stocksync::Pair> listedPairs(db::Dataset& q)
+{
+    QList<stocksync::Pair> pairs;
+    if (!q.active())
+        return pairs;
+    const int g = q.fieldIndex(QStringLiteral("g_sn")), w = q.fieldIndex(QStringLiteral("ck_sn"));
+    for (int r = 0; r < q.rawRowCount(); ++r)
+        pairs.append({q.value(r, g).toString(), q.value(r, w).toString()});
+    return pairs;
+}
 
 }  // namespace
 
@@ -100,17 +123,17 @@ StatDesc TF_Kccx::currentDesc()
     v.layoutKey = QStringLiteral("kccx");
     v.sql = [](const StatFilter& f) {
         const int m = amountDecimals;
-        QString goods = QStringLiteral(" and a.g_sn<>'00000000' and a.gc_sn like :cls") + goodsKey(true);
+        QString goods = QStringLiteral(" and a.gc_sn like :cls") + goodsKey(true);
         if (!f.on(QStringLiteral("chkJy")))
             goods += QStringLiteral(" and a.g_jy=0 ");
         const bool nonZero = f.on(QStringLiteral("chk0"));
         if (!f.warehouse.isEmpty())
-            return QStringLiteral("select a.*,c.gc_name,b.kc_sl as kcsl,b.kc_xssl as xssl,") +
-                   roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral(" as cbjj,") +
-                   roundIn(roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral("*b.kc_sl"), totalDecimals()) +
-                   QStringLiteral(" as kczje,a.g_sj*b.kc_sl as xszje from jxc_goods a,jxc_goodsclass c,jxc_kcsp b "
-                                  "where a.gc_sn=c.gc_sn and a.g_sn=b.g_sn and b.ck_sn=:ck ") +
-                   goods + (nonZero ? QStringLiteral(" and b.kc_sl<>0 ") : QString()) + QStringLiteral(" order by a.g_sn");
+            return warehouseStock(QStringLiteral("a.*,c.gc_name,b.kc_sl as kcsl,b.kc_xssl as xssl,") +
+                                      roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral(" as cbjj,") +
+                                      roundIn(roundIn(QStringLiteral("b.kc_cbj"), m) + QStringLiteral("*b.kc_sl"),
+                                              totalDecimals()) +
+                                      QStringLiteral(" as kczje,a.g_sj*b.kc_sl as xszje"),
+                                  QString(), goods + (nonZero ? QStringLiteral(" and b.kc_sl<>0 ") : QString()));
         // all warehouses: the stock rows of the warehouses there are (and
         // the operator may see) summed per goods row, grouped in the goods
         // index's order so that a screenful is read without the rest
@@ -123,7 +146,7 @@ StatDesc TF_Kccx::currentDesc()
                roundIn(cbjj + QStringLiteral("*") + kcsl, totalDecimals()) +
                QStringLiteral(" as kczje from jxc_goods a,jxc_goodsclass c,jxc_kcsp s,jxc_ckxx w where s.g_sn=a.g_sn "
                               "and s.ck_sn=w.ck_sn and a.gc_sn=c.gc_sn ") +
-               StatFilter::restriction(QStringLiteral("w")) + goods +
+               StatFilter::restriction(QStringLiteral("w")) + QStringLiteral(" and a.g_sn<>'00000000'") + goods +
                QStringLiteral(" group by a.g_sn,a.id") +
                (nonZero ? QStringLiteral(" having ") + kcsl + QStringLiteral("<>0") : QString()) +
                QStringLiteral(" order by a.g_sn,a.id");
@@ -162,17 +185,15 @@ StatDesc TF_Kccx::historyDesc()
     // the balance of the last ledger row of each goods in the warehouse up
     // to the end of the day
     v.sql = [](const StatFilter& f) {
-        QString s = QStringLiteral("select a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
-                                   "l.gl_pjjj,l.gl_kc,l.gl_kczje,a.g_pjjj,b.kc_sl,l.ck_name from jxc_goods a,"
-                                   "jxc_goodsclass c,jxc_kcsp b,jxc_goodslist l where a.gc_sn=c.gc_sn and "
-                                   "a.g_sn=b.g_sn and b.ck_sn=:ck and a.g_jy=0 and a.g_sn<>'00000000' and l.id=") +
-                    stocksync::lastRowId(QStringLiteral("a.g_sn"), QStringLiteral("b.ck_sn"), QStringLiteral(":d2")) +
-                    QStringLiteral(" ");
+        QString conditions = QStringLiteral(" and a.g_jy=0 and l.id=") +
+                             stocksync::lastRowId(QStringLiteral("a.g_sn"), QStringLiteral("b.ck_sn"), QStringLiteral(":d2"));
         if (!f.classCode.isEmpty())
-            s += QStringLiteral(" and a.gc_sn like :cls ");
+            conditions += QStringLiteral(" and a.gc_sn like :cls ");
         if (!f.key.isEmpty())
-            s += balanceKey();
-        return s + QStringLiteral("order by a.g_sn");
+            conditions += balanceKey();
+        return warehouseStock(QStringLiteral("a.g_sn,a.g_name,c.gc_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,"
+                                             "l.gl_pjjj,l.gl_kc,l.gl_kczje,a.g_pjjj,b.kc_sl,l.ck_name"),
+                              QStringLiteral(",jxc_goodslist l"), conditions);
     };
     v.columns = {col("商品编号", "g_sn", 90),        col("商品名称", "g_name", 130),
                  col("商品类别", "gc_name", 80),     col("单位", "dw_name", 50),
@@ -278,10 +299,14 @@ void TF_Kccx::btn_XgjjClick()
     db::Dataset* q = current->result();
     if (!btn_Xgjj->isEnabled() || !q || !q->active() || q->isEmpty())
         return;
-    detailGoodsSn = q->fieldByName(QStringLiteral("g_sn")).asString();
-    Forms::showByClassName(QStringLiteral("TF_Kccx_Jj"));
-    detailGoodsSn.clear();
     const QString goods = q->fieldByName(QStringLiteral("g_sn")).asString();
+    // the goods row and the warehouse the page shows
+    auto* edit = Forms::get<TF_Kccx_Jj>();
+    if (current->comCk->currentIndex() >= 0)
+        edit->setGoodsOf(goods, keyedcombo::currentKey(current->comCk), current->comCk->currentText());
+    else
+        edit->setGoodsOf(goods, QStringLiteral("-1"), QStringLiteral("所有仓库"));
+    Forms::showModal(edit);
     q->requery();
     q->locate(QStringLiteral("g_sn"), goods);
 }
@@ -361,6 +386,9 @@ TF_kccx_Hd::TF_kccx_Hd(QWidget* parent) : QDialog(parent)
         panel->search();
     });
     connect(btnKchd, &QPushButton::clicked, this, [this] { btnKchdClick(); });
+    synchronisation = new TF_Kccx_Tb({.pairs = [this] { return listedPairs(*panel->result()); },
+                                      .listAgain = [this] { panel->search(); }},
+                                     this);
     resize(1000, 600);
 }
 
@@ -375,12 +403,12 @@ void TF_kccx_Hd::btnKchdClick()
 {
     db::Dataset* q = panel->result();
     if (q && q->active() && !q->isEmpty())
-        Forms::showModal(Forms::get<TF_Kccx_Tb>());
+        Forms::showModal(synchronisation);
 }
 
 // --------------------------------------------------------------- 库存同步
 
-TF_Kccx_Tb::TF_Kccx_Tb(QWidget* parent) : QDialog(parent)
+TF_Kccx_Tb::TF_Kccx_Tb(StockSyncList list, QWidget* parent) : QDialog(parent), m_list(std::move(list))
 {
     setWindowTitle(QStringLiteral("库存同步"));
     auto* v = new QVBoxLayout(this);
@@ -421,18 +449,10 @@ void TF_Kccx_Tb::btnSaveClick()
         reject();
         return;
     }
-    TF_kccx_Hd* check = Forms::get<TF_kccx_Hd>();
-    db::Dataset* q = check->panel->result();
-    QList<stocksync::Pair> pairs;
-    if (q && q->active()) {
-        const int g = q->fieldIndex(QStringLiteral("g_sn")), w = q->fieldIndex(QStringLiteral("ck_sn"));
-        for (int r = 0; r < q->rawRowCount(); ++r)
-            pairs.append({q->value(r, g).toString(), q->value(r, w).toString()});
-    }
-    stocksync::synchronise(pairs, comKctb->currentIndex() == 0 ? stocksync::Direction::LedgerToStock
-                                                               : stocksync::Direction::StockToLedger);
+    stocksync::synchronise(m_list.pairs(), comKctb->currentIndex() == 0 ? stocksync::Direction::LedgerToStock
+                                                                        : stocksync::Direction::StockToLedger);
     // the list shows what is left, so a second run has nothing to add
-    check->panel->search();
+    m_list.listAgain();
     showMessage(QStringLiteral("同步完成！"));
     accept();
 }

@@ -1,7 +1,9 @@
 #pragma once
+#include "core/stocksync.h"
 #include "coreui/statframe.h"
 
 #include <QDialog>
+#include <functional>
 
 class QAction;
 class QComboBox;
@@ -36,8 +38,30 @@ private:
     bool m_historyShown = false;
 };
 
+// What the stock synchronisation works on, handed by the check that opens
+// it: the pairs the check lists, and how the check lists what is left.
+struct StockSyncList {
+    std::function<QList<stocksync::Pair>()> pairs;
+    std::function<void()> listAgain;
+};
+
+// The stock synchronisation ("库存同步") of the pairs the check lists.
+class TF_Kccx_Tb : public QDialog {
+    Q_OBJECT
+public:
+    explicit TF_Kccx_Tb(StockSyncList list, QWidget* parent = nullptr);
+    QComboBox* comKctb;
+    QPushButton *btnSave, *btnExit;
+    Q_INVOKABLE void FormActivate();
+    void btnSaveClick();
+
+private:
+    StockSyncList m_list;
+};
+
 // The stock check ("库存核对"): goods and warehouses whose stock row
-// differs from the balance of their last ledger row.
+// differs from the balance of their last ledger row. It owns its
+// synchronisation dialog, registered as "TF_Kccx_Tb".
 class TF_kccx_Hd : public QDialog {
     Q_OBJECT
 public:
@@ -45,17 +69,7 @@ public:
     static StatDesc desc();
     StatPanel* panel;
     QPushButton *btn_Cxjs, *btnKchd;
+    TF_Kccx_Tb* synchronisation;
     Q_INVOKABLE void FormActivate();
     void btnKchdClick();
-};
-
-// The stock synchronisation ("库存同步") of the pairs the check lists.
-class TF_Kccx_Tb : public QDialog {
-    Q_OBJECT
-public:
-    explicit TF_Kccx_Tb(QWidget* parent = nullptr);
-    QComboBox* comKctb;
-    QPushButton *btnSave, *btnExit;
-    Q_INVOKABLE void FormActivate();
-    void btnSaveClick();
 };

@@ -184,32 +184,20 @@ void TF_Kccx_Jj::setGoods(const QString& goods, const QString& name, const QStri
     txjj->setValue(average);
 }
 
+void TF_Kccx_Jj::setGoodsOf(const QString& goods, const QString& warehouse, const QString& warehouseName)
+{
+    const db::Params p = db::Params::of({{QStringLiteral("g"), goods}, {QStringLiteral("w"), warehouse}});
+    const db::Result g = accountDb().query(QStringLiteral("select g_name,g_pjjj from jxc_goods where g_sn=:g"), p);
+    double average = g.rows.isEmpty() ? 0 : g.rows[0].value(1).toDouble();
+    if (warehouse != QLatin1String("-1")) {
+        const db::Result k = accountDb().query(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=:g and ck_sn=:w"), p);
+        average = k.rows.isEmpty() ? 0 : k.rows[0].value(0).toDouble();
+    }
+    setGoods(goods, g.rows.isEmpty() ? QString() : g.rows[0].value(0).toString(), warehouse, warehouseName, average);
+}
+
 void TF_Kccx_Jj::FormActivate()
 {
-    // opened from the stock query: its goods row and its warehouse choice
-    if (!detailGoodsSn.isEmpty()) {
-        QString warehouse = QStringLiteral("-1"), warehouseName = QStringLiteral("所有仓库");
-        // the warehouse combo of the stock query's page on show
-        QWidget* from = Forms::isRegistered(QStringLiteral("TF_Kccx")) ? Forms::byClassName(QStringLiteral("TF_Kccx"))
-                                                                        : nullptr;
-        if (auto* pages = from ? from->findChild<QTabWidget*>() : nullptr)
-            from = pages->currentWidget();
-        if (auto* ck = from ? from->findChild<QComboBox*>(QStringLiteral("comCk")) : nullptr)
-            if (ck->currentIndex() >= 0) {
-                warehouse = keyedcombo::currentKey(ck);
-                warehouseName = ck->currentText();
-            }
-        const db::Params p = db::Params::of({{QStringLiteral("g"), detailGoodsSn}, {QStringLiteral("w"), warehouse}});
-        const db::Result g = accountDb().query(QStringLiteral("select g_name,g_pjjj from jxc_goods where g_sn=:g"), p);
-        double average = g.rows.isEmpty() ? 0 : g.rows[0].value(1).toDouble();
-        if (warehouse != QLatin1String("-1")) {
-            const db::Result k =
-                accountDb().query(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=:g and ck_sn=:w"), p);
-            average = k.rows.isEmpty() ? 0 : k.rows[0].value(0).toDouble();
-        }
-        setGoods(detailGoodsSn, g.rows.isEmpty() ? QString() : g.rows[0].value(0).toString(), warehouse,
-                 warehouseName, average);
-    }
     txjj->setDecimalPlaces(amountDecimals);
     txjj->setFocus();
     txjj->selectAll();

@@ -68,6 +68,9 @@ public:
     // the current average.
     void setGoods(const QString& goods, const QString& name, const QString& warehouse, const QString& warehouseName,
                   double average);
+    // The same for the goods as the book holds them: its name, and the
+    // average of the warehouse's stock row, or the goods' own over all.
+    void setGoodsOf(const QString& goods, const QString& warehouse, const QString& warehouseName);
 
 public slots:
     void FormActivate();

@@ -25,7 +25,8 @@ void registerReportsForms()
     Forms::registerClass<TF_Fhdzd>(QStringLiteral("TF_Fhdzd"));
     Forms::registerClass<TF_Kccx>(QStringLiteral("TF_Kccx"));
     Forms::registerClass<TF_kccx_Hd>(QStringLiteral("TF_kccx_Hd"));
-    Forms::registerClass<TF_Kccx_Tb>(QStringLiteral("TF_Kccx_Tb"));
+    // the synchronisation is the check's own, handed the pairs it lists
+    Forms::registerFactory(QStringLiteral("TF_Kccx_Tb"), [] { return Forms::get<TF_kccx_Hd>()->synchronisation; });
     Forms::registerClass<TF_Djcx>(QStringLiteral("TF_Djcx"));
     Forms::registerClass<TF_Wxcx>(QStringLiteral("TF_Wxcx"));
 }
