@@ -93,78 +93,91 @@ QString withRoles(const DocKindDef& k, QString sql)
 }
 }  // namespace
 
+namespace {
+// What every view of a department kind has: a list of its period to the
+// day's end, the list report, and the query menu on the grid named (0 the
+// list, 1 the detail).
+DocKind::QueryView departmentView(const QString& caption, const QString& sql, const QList<Col>& columns,
+                                  db::Dataset* list, const QString& report, int menuGrid)
+{
+    return DocKind::QueryView{.caption = caption,
+                              .sql = sql,
+                              .columns = columns,
+                              .list = list,
+                              .dayEnd = true,
+                              .report = report,
+                              .menuGrids = {menuGrid}};
+}
+
+// The lines below a view's selected row: the statement, columns, dataset
+// and the label drawn from the row ("{gl_djh}  {de_name}").
+void withDetail(DocKind::QueryView& v, const QString& sql, const QList<Col>& columns, db::Dataset* detail,
+                const QString& label)
+{
+    v.detailSql = sql;
+    v.detailColumns = columns;
+    v.detail = detail;
+    v.detailLabel = label;
+}
+}  // namespace
+
 DocKind::QueryView departmentSummary(const DocKindDef& k, const QString& sign, const QList<Col>& columns,
                                      const QList<Col>& detailColumns, const QString& detailExtra, db::Dataset* list,
                                      db::Dataset* detail, const QString& report)
 {
-    return DocKind::QueryView{
-        .caption = QStringLiteral("汇总表"),
-        .sql = withRoles(k, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,"
-                                           "b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum({sign}m.{qty}) as zsl,"
-                                           "sum({sign}m.{amount}) as zje from {lines} m,{heads} n,jxc_ckxx p where "
-                                           "m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and n.{status}=1 "
-                                           "{bind:p} and n.{date}>=:d1 and n.{date}<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c "
-                                           "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s or a.g_sn like :s "
-                                           "or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
-                                           "b.de_sn,a.g_sn")
-                                .replace(QStringLiteral("{sign}"), sign)),
-        .columns = columns,
-        .list = list,
-        .dayEnd = true,
-        // the lines summed: approved documents of the row's department, at
-        // their own amounts
-        .detailSql = withRoles(k, QStringLiteral("select a.*,b.{date},b.{note},e.de_name,b.{checker},b.{checked}{extra},"
-                                                 "c.ck_name,d.u_name from {lines} a,{heads} b,jxc_ckxx c,jxc_user d,jxc_dept e "
-                                                 "where a.gl_djh=b.gl_djh and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
-                                                 "b.u_sn=d.u_sn and b.{kindcol}={kind} and b.{status}=1 and a.g_sn=:g and "
-                                                 "b.de_sn=:row_de_sn {bind:c} and b.{date}>=:d1 and b.{date}<=:d2 order by a.id")
-                                      .replace(QStringLiteral("{extra}"), detailExtra)),
-        .detailColumns = detailColumns,
-        .detail = detail,
-        .detailDayEnd = true,
-        .detailFollows = true,
-        .detailLabel = QStringLiteral("{de_name}--{g_name}"),
-        .report = report,
-        .menuGrids = {1}};
+    DocKind::QueryView v = departmentView(
+        QStringLiteral("汇总表"),
+        withRoles(k, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,"
+                                    "b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum({sign}m.{qty}) as zsl,"
+                                    "sum({sign}m.{amount}) as zje from {lines} m,{heads} n,jxc_ckxx p where "
+                                    "m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and n.{status}=1 "
+                                    "{bind:p} and n.{date}>=:d1 and n.{date}<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c "
+                                    "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s or a.g_sn like :s "
+                                    "or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
+                                    "b.de_sn,a.g_sn")
+                         .replace(QStringLiteral("{sign}"), sign)),
+        columns, list, report, 1);
+    // the lines summed: approved documents of the row's department, at
+    // their own amounts
+    withDetail(v,
+               withRoles(k, QStringLiteral("select a.*,b.{date},b.{note},e.de_name,b.{checker},b.{checked}{extra},"
+                                           "c.ck_name,d.u_name from {lines} a,{heads} b,jxc_ckxx c,jxc_user d,jxc_dept e "
+                                           "where a.gl_djh=b.gl_djh and b.de_sn=e.de_sn and b.ck_sn=c.ck_sn and "
+                                           "b.u_sn=d.u_sn and b.{kindcol}={kind} and b.{status}=1 and a.g_sn=:g and "
+                                           "b.de_sn=:row_de_sn {bind:c} and b.{date}>=:d1 and b.{date}<=:d2 order by a.id")
+                                .replace(QStringLiteral("{extra}"), detailExtra)),
+               detailColumns, detail, QStringLiteral("{de_name}--{g_name}"));
+    v.detailDayEnd = true;
+    return v;
 }
 
 DocKind::QueryView departmentDocuments(const DocKindDef& k, const QString& sql, const QList<Col>& columns,
                                        const QList<Col>& lineColumns, db::Dataset* list, db::Dataset* detail,
                                        const QString& report)
 {
-    return DocKind::QueryView{
-        .caption = QStringLiteral("单据表"),
-        .sql = sql,
-        .columns = columns,
-        .list = list,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .detailSql = withRoles(k, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from {lines} a,"
-                                                 "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id")),
-        .detailColumns = lineColumns,
-        .detail = detail,
-        .detailCaption = QStringLiteral("单据的详细信息："),
-        .detailLabel = QStringLiteral("{gl_djh}  {de_name}"),
-        .report = report,
-        .menuGrids = {0}};
+    DocKind::QueryView v = departmentView(QStringLiteral("单据表"), sql, columns, list, report, 0);
+    v.numberField = QStringLiteral("gl_djh");
+    withDetail(v,
+               withRoles(k, QStringLiteral("select a.*,b.g_name,b.dw_name,b.gg_name,b.color_name from {lines} a,"
+                                           "jxc_goods b where a.g_sn=b.g_sn and a.gl_djh=:n order by a.id")),
+               lineColumns, detail, QStringLiteral("{gl_djh}  {de_name}"));
+    v.detailCaption = QStringLiteral("单据的详细信息：");
+    return v;
 }
 
 DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& columns, const QString& extra,
                                     db::Dataset* list, const QString& report)
 {
-    return DocKind::QueryView{
-        .caption = QStringLiteral("明细表"),
-        .sql = withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
-                                           "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
-                                           ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
-                                           "like :s) order by a.id desc")
-                                .replace(QStringLiteral("{extra}"), extra)),
-        .columns = columns,
-        .list = list,
-        .dayEnd = true,
-        .numberField = QStringLiteral("gl_djh"),
-        .report = report,
-        .menuGrids = {0}};
+    DocKind::QueryView v = departmentView(
+        QStringLiteral("明细表"),
+        withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
+                                    "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
+                                    ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
+                                    "like :s) order by a.id desc")
+                         .replace(QStringLiteral("{extra}"), extra)),
+        columns, list, report, 0);
+    v.numberField = QStringLiteral("gl_djh");
+    return v;
 }
 
 QList<DocKind::QueryView> requisitionViews(bool returns)
