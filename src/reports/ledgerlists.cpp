@@ -36,13 +36,19 @@ C colour() { return {QStringLiteral("颜色"), QStringLiteral("color_name"), 60,
 C remark() { return {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}; }
 
 // The party part of the receipt and return lists: a department picks its
-// own kind, a supplier or customer the other, none both.
-QString partyPart(const StatFilter& f, const char* partyFlag, const char* deptFlag)
+// own kind (:dflag), a supplier or customer the other (:pflag), none both.
+QString partyPart(const StatFilter& f)
 {
-    const QString p = QString::fromLatin1(partyFlag), d = QString::fromLatin1(deptFlag);
     if (!f.hasParty())
-        return QStringLiteral(" and (a.gl_flag='%1' or a.gl_flag='%2') ").arg(p, d);
-    return QStringLiteral(" and a.gl_flag='%1' and a.ghs_sn=:party ").arg(f.department() ? d : p);
+        return QStringLiteral(" and (a.gl_flag=:pflag or a.gl_flag=:dflag) ");
+    return f.department() ? QStringLiteral(" and a.gl_flag=:dflag and a.ghs_sn=:party ")
+                          : QStringLiteral(" and a.gl_flag=:pflag and a.ghs_sn=:party ");
+}
+
+// The ledger kinds a list binds by name (:pflag, :dflag ...): {"pflag", "cj"}.
+std::function<QVariantMap()> kindValues(const QVariantMap& flags)
+{
+    return [flags] { return flags; };
 }
 
 }  // namespace
@@ -64,8 +70,9 @@ StatDesc TF_Rktj::desc()
         return liststatements::bound(liststatements::receiptStatisticsSql(
             QStringLiteral(" and c.gc_sn like :cls and (a.g_sn like :key or a.g_name like :key or a.gg_name like :key "
                            "or a.g_jm like :key or a.gl_note like :key or a.t_ph like :key)") +
-            partyPart(f, "cj", "sc")));
+            partyPart(f)));
     };
+    d.values = kindValues({{QStringLiteral("pflag"), QStringLiteral("cj")}, {QStringLiteral("dflag"), QStringLiteral("sc")}});
     v.columns = headColumns("入库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
               << text("商品类别", "gc_name", 80) << text("仓库名称", "ck_name", 80) << remark()
@@ -145,13 +152,14 @@ StatDesc returnStats(const char* caption, const char* dateCaption, StatDesc::Par
     d.money = party == StatDesc::Supplier ? StatDesc::CostRight : StatDesc::Both;
     StatView v;
     v.list = &F_DataModule->Q_Rktj;
-    const QString p = QString::fromLatin1(partyFlag), dp = QString::fromLatin1(deptFlag);
-    v.sql = [p, dp](const StatFilter& f) {
+    d.values = kindValues({{QStringLiteral("pflag"), QString::fromLatin1(partyFlag)},
+                           {QStringLiteral("dflag"), QString::fromLatin1(deptFlag)}});
+    v.sql = [](const StatFilter& f) {
         return QStringLiteral("select a.* from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_djh<>'' "
                               "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.g_sn like :key or a.g_name like :key "
                               "or a.g_jm like :key or a.gg_name like :key) ") +
                StatFilter::restriction(QStringLiteral("b")) +
-               partyPart(f, p.toLatin1().constData(), dp.toLatin1().constData()) +
+               partyPart(f) +
                QStringLiteral("order by a.gl_kdrq desc,a.id");
     };
     v.columns = headColumns(dateCaption) + valueColumns();
@@ -209,10 +217,16 @@ StatDesc statement(bool receiving)
     StatView v;
     v.list = &F_DataModule->Q_Rktj;
     v.report = receiving ? QStringLiteral("shdzd") : QStringLiteral("fhdzd");
-    // party kinds and department kinds
-    const QStringList pk = receiving ? QStringList{"cj", "ct"} : QStringList{"xs", "xt"};
-    const QStringList dk = receiving ? QStringList{"sc", "st"} : QStringList{"ly", "lt"};
-    v.sql = [pk, dk](const StatFilter& f) {
+    // party kinds (:pflag, :pback) and department kinds (:dflag, :dback)
+    d.values = kindValues(receiving ? QVariantMap{{QStringLiteral("pflag"), QStringLiteral("cj")},
+                                                  {QStringLiteral("pback"), QStringLiteral("ct")},
+                                                  {QStringLiteral("dflag"), QStringLiteral("sc")},
+                                                  {QStringLiteral("dback"), QStringLiteral("st")}}
+                                    : QVariantMap{{QStringLiteral("pflag"), QStringLiteral("xs")},
+                                                  {QStringLiteral("pback"), QStringLiteral("xt")},
+                                                  {QStringLiteral("dflag"), QStringLiteral("ly")},
+                                                  {QStringLiteral("dback"), QStringLiteral("lt")}});
+    v.sql = [](const StatFilter& f) {
         QString s = QStringLiteral("select a.*,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
                                    "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.gl_djh<>'' and a.g_sn=c.g_sn and "
                                    "c.gc_sn=d.gc_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 ");
@@ -224,16 +238,12 @@ StatDesc statement(bool receiving)
         else if (!f.warehouse.isEmpty())
             s += QStringLiteral(" and a.ck_sn=:ck ");
         s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) ");
-        const auto kinds = [](const QStringList& k) {
-            QStringList or_;
-            for (const QString& f : k)
-                or_ << QStringLiteral("a.gl_flag='%1'").arg(f);
-            return QStringLiteral("(") + or_.join(QStringLiteral(" or ")) + QStringLiteral(")");
-        };
+        const QString party = QStringLiteral("a.gl_flag=:pflag or a.gl_flag=:pback"),
+                      dept = QStringLiteral("a.gl_flag=:dflag or a.gl_flag=:dback");
         if (!f.hasParty())
-            s += QStringLiteral(" and ") + kinds(pk + dk) + QStringLiteral(" ");
+            s += QStringLiteral(" and (%1 or %2) ").arg(party, dept);
         else
-            s += QStringLiteral(" and ") + kinds(f.department() ? dk : pk) + QStringLiteral(" and a.ghs_sn=:party ");
+            s += QStringLiteral(" and (%1) and a.ghs_sn=:party ").arg(f.department() ? dept : party);
         return s + QStringLiteral("order by a.gl_kdrq desc,a.id");
     };
     v.columns = headColumns(receiving ? "开单日期" : "出库日期");
