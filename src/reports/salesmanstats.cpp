@@ -3,17 +3,13 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
+#include "coreui/statframe.h"
 
 #include <QStringList>
 
 namespace salesmanstats {
 
 namespace {
-
-bool warehousesBound()
-{
-    return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
-}
 
 // The period's sale and return rows summed per salesman (by the code of
 // their document's head) and commission rule, in one pass for all three
@@ -47,10 +43,9 @@ QString giftSums(bool fewRuleGoods)
     return QStringLiteral(
                ",p(u_sn,tclb,zptca,zptcb) as (select u.u_sn,z.g_tclb,sum(x.ls_sl*z.g_tc),"
                "sum((x.ls_zje-x.ls_zcb)*z.g_tc*0.01) from %2 where x.g_sn=z.g_sn and u.ck_sn=w.ck_sn and "
-               "x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and x.t_zp='(赠品)'%1 and "
+               "x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and x.t_zp='(赠品)' %1 and "
                "u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
-        .arg(warehousesBound() ? QStringLiteral(" and w.ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'")
-                               : QString(),
+        .arg(StatFilter::restriction(QStringLiteral("w")),
              fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_lsxssp x cross join jxc_lsxsd u cross join "
                                            "jxc_ckxx w")
                           : QStringLiteral("jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u"));
