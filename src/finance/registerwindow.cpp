@@ -217,8 +217,6 @@ bool TF_RegisterEntry::btnOKClick()
         return false;
     }
     saved = o.number;
-    if (!modifying())
-        editMode = o.number;
     m_window->btnSearch1Click();
     accept();
     return true;
@@ -369,7 +367,6 @@ void TF_Register::btnAddClick()
         Ui::get().notice(m_party.missingMessage());
         return;
     }
-    editMode = QStringLiteral("add");
     entry->prepareAdd(code, partyNameOf(m_party, code));
     Forms::showModal(entry);
     const QString number = entry->saved;
@@ -380,7 +377,6 @@ void TF_Register::btnAddClick()
         if (entry->chkDy->isChecked())
             prinDj(number);
     }
-    editMode.clear();
 }
 
 void TF_Register::btnModiClick()
@@ -388,12 +384,10 @@ void TF_Register::btnModiClick()
     const QString number = pendingNumber(QStringLiteral("该单据已审核，不能修改！"));
     if (number.isEmpty())
         return;
-    editMode = QStringLiteral("modi");
     entry->prepareModify(number);
     Forms::showModal(entry);
     if (entry->chkDy->isChecked())
         prinDj(number);
-    editMode.clear();
 }
 
 void TF_Register::btnDelClick()

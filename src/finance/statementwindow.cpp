@@ -476,11 +476,8 @@ void TF_Statement::btn_ChaKanClick()
 
 void TF_Statement::btn_CxjsClick()
 {
-    editMode.clear();
-    Forms::showModal(recalc);
-    if (!editMode.isEmpty())
+    if (Forms::showModal(recalc) == QDialog::Accepted)
         btnSearch1Click();
-    editMode.clear();
 }
 
 void TF_Statement::btn_PrinClick()
@@ -573,7 +570,6 @@ bool TF_BalanceRecalc::btnSaveClick()
         return false;
     }
     registers::recalcParties(m_window->side().type, codes, ksrq->text());
-    editMode = QStringLiteral("1");
     Ui::get().notice(QStringLiteral("重新计算完成！"));
     accept();
     return true;

@@ -112,7 +112,7 @@ public:
     QPushButton *btnSave, *btnExit;
 
     Q_INVOKABLE void FormActivate();
-    // True when the balances were recalculated.
+    // True, with the dialog accepted, when the balances were recalculated.
     bool btnSaveClick();
 
 private:

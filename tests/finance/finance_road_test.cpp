@@ -377,6 +377,32 @@ TEST_F(FinanceRoad, StatementFilters)
     EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
 }
 
+// After a recalculation the statement shows the balances as recalculated;
+// a No leaves book and list alone.
+TEST_F(FinanceRoad, RecalculationListsTheBalancesAgain)
+{
+    approved("YS", "100002", "2026-03-03", 50);
+    exec("update jxc_ysyfk set k_ljje=k_ljje+1 where k_ghskh='100002'");
+    auto* w = open<TF_Statement>("TF_Yskgl");
+    db::Dataset& q = F_DataModule->Q_Ysk;
+    const auto closing = [&] { return q.locate("k_ghskh", "100002") ? q.fieldByName("k_ljje").asFloat() : -1.0; };
+    ASSERT_DOUBLE_EQ(closing(), 51);
+    ui->onModal = [](QWidget* m) -> int {
+        auto* d = qobject_cast<TF_BalanceRecalc*>(m);
+        if (!d)
+            return 0;
+        d->btnSaveClick();
+        return d->result();
+    };
+    ui->answers.enqueue(Ui::No);
+    w->btn_CxjsClick();
+    EXPECT_DOUBLE_EQ(closing(), 51);
+    EXPECT_DOUBLE_EQ(num("select k_ljje from jxc_ysyfk where k_ghskh='100002'"), 51);
+    ui->answers.enqueue(Ui::Yes);
+    w->btn_CxjsClick();
+    EXPECT_DOUBLE_EQ(closing(), 50);
+}
+
 // The number-or-note text and the party chosen narrow the register list and
 // both statements, each alone and together.
 TEST_F(FinanceRoad, NumberOrNoteAndChosenPartyNarrowTheLists)
