@@ -3,9 +3,11 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
+#include "core/stockmonths.h"
 #include "core/textutil.h"
 #include "platform/db/connection.h"
 
+#include <QDate>
 #include <QHash>
 #include <QSet>
 #include <algorithm>
@@ -57,34 +59,20 @@ db::Params params(const Filter& f)
 
 namespace {
 
-// Receipts and issues per goods from the period's rows, found by the date
-// index and read in the table's order. Sales and customer returns count at
-// their cost when asked.
+// Receipts and issues per goods from the rows between :d1 and :d2, found
+// by the date index and read in the table's order. Sales and customer
+// returns count at their cost when asked.
 QString movementSql(const Filter& f)
 {
+    using namespace stockmonths;
+    const QString a = QStringLiteral("a");
     const QString saleIn = f.atCost ? QStringLiteral("abs(a.gl_zcb)") : QStringLiteral("abs(a.gl_zje)");
-    const QString in = QStringLiteral(
-        "case when a.g_sn='00000000' then 0 "
-        "when a.gl_flag in ('cj','lt','sc','jg','ws','by') then abs(%1) "
-        "when a.gl_flag in ('db','cf','kb') and a.gl_sl>0 then abs(%1) "
-        "when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) then %2 "
-        "when a.gl_flag in ('pd','qc') then coalesce(%1,0) else 0 end");
-    const QString issue = QStringLiteral(
-        "case when a.g_sn='00000000' then 0 "
-        "when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') then abs(%1) "
-        "when a.gl_flag in ('db','cf','kb') and a.gl_sl<0 then abs(%1) "
-        "when a.gl_flag='xs' and a.gl_sl>0 then %2 else 0 end");
-    // the discount goods: purchase discounts in, sale discounts out, no quantity
-    const QString discountIn =
-        QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='cj' then coalesce(a.gl_zje,0) else 0 end");
-    const QString discountOut =
-        QStringLiteral("case when a.g_sn='00000000' and a.gl_flag='xs' then coalesce(a.gl_zje,0) else 0 end");
+    const QString qty = QStringLiteral("abs(a.gl_sl)");
     return QStringLiteral("select a.g_sn,total(%1),total(%2)+total(%5),total(%3),total(%4)+total(%6) from "
                           "jxc_goodslist a where a.id in (select id from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2)")
-               .arg(in.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                    in.arg(QStringLiteral("a.gl_zje"), saleIn),
-                    issue.arg(QStringLiteral("a.gl_sl"), QStringLiteral("abs(a.gl_sl)")),
-                    issue.arg(QStringLiteral("a.gl_zje"), saleIn), discountIn, discountOut) +
+               .arg(receipt(a, QStringLiteral("gl_sl"), qty), receipt(a, QStringLiteral("gl_zje"), saleIn),
+                    issue(a, QStringLiteral("gl_sl"), qty), issue(a, QStringLiteral("gl_zje"), saleIn),
+                    discountIn(a), discountOut(a)) +
            warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn");
 }
 
@@ -98,34 +86,58 @@ struct GoodsRow {
 
 }  // namespace
 
-void fill(const Filter& f, const std::function<void(int percent)>& progress)
-{
-    const auto tell = [&](int percent) {
-        if (progress)
-            progress(percent);
-    };
-    db::Connection& c = accountDb();
-    db::Transaction t(c);
-    const db::Params p = params(f);
-    c.execNative(QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}}));
+namespace {
 
+// The operator's work rows being gathered: one per goods, found by its
+// folded code.
+struct Work {
+    const Filter& f;
+    const db::Params& p;
+    const std::function<void(int)>& tell;
     std::vector<GoodsRow> goods;
-    QHash<QByteArray, int> goodsAt;   // folded code -> place in goods
+    QHash<QByteArray, int> goodsAt;
+
+    // the goods' row, made when missing
+    GoodsRow& row(const unsigned char* code, int bytes)
+    {
+        const QByteArray key = folded(code, bytes);
+        auto it = goodsAt.constFind(key);
+        if (it != goodsAt.cend())
+            return goods[size_t(*it)];
+        goodsAt.insert(key, int(goods.size()));
+        GoodsRow& g = goods.emplace_back();
+        g.code = QString::fromUtf8(reinterpret_cast<const char*>(code), bytes);
+        return g;
+    }
+
+    // Receipts and issues of the ledger's rows from d1 to d2 (inclusive,
+    // d2 with its time of day).
+    void ledgerMovements(const QString& d1, const QString& d2)
     {
         PreparedStmt m(movementSql(f).toUtf8());
-        m.bindNamed(p.named);
+        QVariantMap values = p.named;
+        values.insert(QStringLiteral("d1"), d1);
+        values.insert(QStringLiteral("d2"), d2);
+        m.bindNamed(values);
         while (m.step()) {
             if (m.isNull(0))   // rows without goods: no goods row lists them
                 continue;
-            goodsAt.insert(folded(m.rawText(0), m.bytes(0)), int(goods.size()));
-            GoodsRow& g = goods.emplace_back();
-            g.code = m.text(0);
+            GoodsRow& g = row(m.rawText(0), m.bytes(0));
             g.listed = true;
             for (int i = 0; i < 4; ++i)
-                g.v[2 + i] = m.num(1 + i);
+                g.v[2 + i] += m.num(1 + i);
         }
     }
 
+    void fromLedger();
+    bool fromMonths();
+};
+
+// Every figure from the ledger's rows: for a search by goods words, which
+// answer the rows' own names, and for dates the month figures cannot split.
+void Work::fromLedger()
+{
+    ledgerMovements(f.from, f.to + QStringLiteral(" 23:59:59"));
     tell(30);
     // A pair counts when one of its rows up to the period's end answers
     // the goods words, as the period's rows do above.
@@ -240,6 +252,198 @@ void fill(const Filter& f, const std::function<void(int percent)>& progress)
             balance.reset();
         }
     }
+
+}
+
+// A running figure of a goods/warehouse pair: the ledger's row that sets it.
+struct Running {
+    QByteArray date;
+    qint64 id = 0;
+    double qty = 0, amount = 0;
+    bool found = false;
+};
+
+// The last row of each pair among the ledger's rows of a date range,
+// from >= d1 and before d2 (up to d2 inclusive when asked).
+QHash<QByteArray, Running> lastRows(const Work& w, const QString& d1, const QString& d2, bool upTo)
+{
+    QHash<QByteArray, Running> last;
+    PreparedStmt scan(QStringLiteral("select g_sn,ck_sn,gl_kdrq,id,gl_kc,gl_kczje from jxc_goodslist where id in "
+                                     "(select id from jxc_goodslist where gl_kdrq>=:e1 and gl_kdrq%1:e2) and g_sn is "
+                                     "not null and g_sn<>'00000000' and ck_sn is not null")
+                          .arg(upTo ? QStringLiteral("<=") : QStringLiteral("<"))
+                          .toUtf8() +
+                      warehouseScope(w.f, QStringLiteral("ck_sn")).toUtf8());
+    QVariantMap values = w.p.named;
+    values.insert(QStringLiteral("e1"), d1);
+    values.insert(QStringLiteral("e2"), d2);
+    scan.bindNamed(values);
+    while (scan.step()) {
+        Running& r = last[folded(scan.rawText(0), scan.bytes(0)) + '\0' + folded(scan.rawText(1), scan.bytes(1))];
+        const QByteArray date(reinterpret_cast<const char*>(scan.rawText(2)), scan.bytes(2));
+        const qint64 id = scan.int64(3);
+        if (r.found && (date < r.date || (date == r.date && id < r.id)))
+            continue;
+        r = {date, id, scan.num(4), scan.num(5), true};
+    }
+    return last;
+}
+
+// Whole months from the kept month figures, the days at either edge from
+// the ledger. False when the dates are not plain dates.
+bool Work::fromMonths()
+{
+    const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
+    if (!from.isValid() || !to.isValid() || to < from)
+        return false;
+    const auto monthKey = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); };
+    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
+    const QDate fromMonth(from.year(), from.month(), 1), toMonth(to.year(), to.month(), 1);
+    const QString d2 = f.to + QStringLiteral(" 23:59:59");
+    // the whole months first..last of the period, if any
+    const QDate first = from.day() == 1 ? from : fromMonth.addMonths(1);
+    const QDate last = to.day() == to.daysInMonth() ? toMonth : toMonth.addMonths(-1);
+    const bool whole = first <= last;
+    if (!whole)
+        ledgerMovements(f.from, d2);
+    else {
+        if (from < first)
+            ledgerMovements(f.from, day(first.addDays(-1)) + QStringLiteral(" 23:59:59"));
+        if (last < toMonth)
+            ledgerMovements(day(toMonth), d2);
+    }
+    tell(20);
+    // the running figures where the period starts or ends inside a month
+    const bool openInside = from.day() != 1, closeInside = to.day() != to.daysInMonth();
+    const QHash<QByteArray, Running> opening =
+        openInside ? lastRows(*this, day(fromMonth), f.from, false) : QHash<QByteArray, Running>();
+    const QHash<QByteArray, Running> closing =
+        closeInside ? lastRows(*this, day(toMonth), d2, true) : QHash<QByteArray, Running>();
+    tell(30);
+
+    const QByteArray m1 = whole ? monthKey(first).toUtf8() : QByteArray();
+    const QByteArray m2 = whole ? monthKey(last).toUtf8() : QByteArray();
+    const QByteArray openMonth = monthKey(fromMonth).toUtf8(), closeMonth = monthKey(toMonth).toUtf8();
+    const QString scope = warehouseScope(f, QStringLiteral("ck_sn"));
+    PreparedStmt scan(QStringLiteral("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,"
+                                     "sm_ckcb,sm_kc,sm_kczje from jxc_stockmonth where sm_month<=:mt%1 order by "
+                                     "g_sn,ck_sn,sm_nowh,sm_month")
+                          .arg(scope.isEmpty() ? QString() : scope + QStringLiteral(" and sm_nowh=0"))
+                          .toUtf8());
+    QVariantMap values = p.named;
+    values.insert(QStringLiteral("mt"), QString::fromUtf8(closeMonth));
+    scan.bindNamed(values);
+    const int in = f.atCost ? 7 : 6, out = f.atCost ? 9 : 8;
+
+    // One goods' rows at a time: its movements in the whole months, and
+    // each warehouse's running figures before the period and at its end.
+    struct Goods {
+        QByteArray key, code;
+        double moves[4] = {}, balances[4] = {};   // in, in amount, out, out amount; opening, closing
+        bool moved = false, balanced = false, discount = false;
+    } goodsNow;
+    struct Pair {
+        QByteArray key;
+        bool open = false, counts = false;
+        Running before, beforeClose, atClose;
+    } pair;
+    const auto endPair = [&] {
+        if (!pair.open || !pair.counts)
+            return;
+        pair.open = false;
+        Running o = pair.before;
+        if (openInside)
+            if (auto it = opening.constFind(pair.key); it != opening.cend())
+                o = *it;
+        Running e = closeInside ? pair.beforeClose : (pair.atClose.found ? pair.atClose : pair.beforeClose);
+        if (closeInside)
+            if (auto it = closing.constFind(pair.key); it != closing.cend())
+                e = *it;
+        if (!e.found)
+            return;
+        goodsNow.balanced = true;
+        goodsNow.balances[2] += e.qty;
+        goodsNow.balances[3] += e.amount;
+        if (o.found) {
+            goodsNow.balances[0] += o.qty;
+            goodsNow.balances[1] += o.amount;
+        }
+    };
+    const auto endGoods = [&] {
+        endPair();
+        if (goodsNow.code.isNull())
+            return;
+        const auto it = goodsAt.constFind(goodsNow.key);
+        const bool listed = it != goodsAt.cend() && goods[size_t(*it)].listed;
+        if (goodsNow.moved || listed || (!f.periodOnly && goodsNow.balanced)) {
+            GoodsRow& g = row(reinterpret_cast<const unsigned char*>(goodsNow.code.constData()), goodsNow.code.size());
+            g.listed = true;
+            for (int i = 0; i < 4; ++i)
+                g.v[2 + i] += goodsNow.moves[i];
+            g.v[0] += goodsNow.balances[0];
+            g.v[1] += goodsNow.balances[1];
+            g.v[6] += goodsNow.balances[2];
+            g.v[7] += goodsNow.balances[3];
+        }
+        goodsNow = Goods();
+    };
+    qint64 read = 0;
+    while (scan.step()) {
+        if (++read % 8192 == 0)
+            tell(30 + int(std::min<qint64>(60, read / 16384)));
+        if (goodsNow.code.isNull() || !sameFolded(scan.rawText(0), scan.bytes(0), goodsNow.key)) {
+            endGoods();
+            goodsNow.code = QByteArray(reinterpret_cast<const char*>(scan.rawText(0)), scan.bytes(0));
+            goodsNow.key = folded(scan.rawText(0), scan.bytes(0));
+            goodsNow.discount = goodsNow.key == "00000000";
+        }
+        const QByteArray pairKey = goodsNow.key + '\0' + folded(scan.rawText(1), scan.bytes(1)) +
+                                   (scan.int64(2) ? QByteArray("\0-") : QByteArray());
+        if (!pair.open || pair.key != pairKey) {
+            endPair();
+            pair = Pair();
+            pair.key = pairKey;
+            pair.open = true;
+            pair.counts = !goodsNow.discount && scan.int64(2) == 0;
+        }
+        const QByteArray month = QByteArray::fromRawData(reinterpret_cast<const char*>(scan.rawText(3)), scan.bytes(3));
+        if (whole && month >= m1 && month <= m2) {
+            goodsNow.moved = true;
+            goodsNow.moves[0] += scan.num(4);
+            goodsNow.moves[1] += scan.num(in);
+            goodsNow.moves[2] += scan.num(5);
+            goodsNow.moves[3] += scan.num(out);
+        }
+        if (pair.counts) {
+            const Running r{{}, 0, scan.num(10), scan.num(11), true};
+            if (month < openMonth)
+                pair.before = r;
+            if (month < closeMonth)
+                pair.beforeClose = r;
+            else if (month == closeMonth)
+                pair.atClose = r;
+        }
+    }
+    endGoods();
+    return true;
+}
+
+}  // namespace
+
+void fill(const Filter& f, const std::function<void(int percent)>& progress)
+{
+    const auto tell = [&](int percent) {
+        if (progress)
+            progress(percent);
+    };
+    db::Connection& c = accountDb();
+    db::Transaction t(c);
+    const db::Params p = params(f);
+    c.execNative(QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}}));
+    Work w{f, p, tell, {}, {}};
+    if (!f.key.trimmed().isEmpty() || !w.fromMonths())
+        w.fromLedger();
+    std::vector<GoodsRow>& goods = w.goods;
 
     // One work row per goods.
     PreparedStmt ins("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,hz_glkczje,"

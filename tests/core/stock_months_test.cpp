@@ -1,0 +1,204 @@
+// The ledger's kept month figures against the ledger itself: after
+// postings, back-dated postings, un-approvals, a recalculation, rows mended
+// by hand and two workstations writing, the movement summary read through
+// them equals a walk of the ledger's rows for whole months, a year, all
+// time and periods that start or end inside a month; and a book that gets
+// them on opening gets the same figures the writers kept.
+#include "core/ledgertools.h"
+#include "core/schema.h"
+#include "engine_support.h"
+#include "reports/movementsummary.h"
+#include "support/workstation.h"
+
+#include <QMap>
+#include <cmath>
+
+namespace {
+
+// One goods' line of the summary: opening qty/amount, in, out, closing.
+using Figures = std::array<double, 8>;
+
+class StockMonths : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        curRoleSn = QStringLiteral("100001");
+    }
+
+    // The summary of a period as a walk of the ledger's rows finds it: each
+    // row of the period counted in or out by its kind, each goods'
+    // warehouses' running figures before the period and at its end.
+    static QMap<QString, Figures> walked(const QString& from, const QString& to, bool periodOnly)
+    {
+        QMap<QString, Figures> out;
+        QSet<QString> moved;
+        QMap<QPair<QString, QString>, std::pair<QString, std::array<double, 2>>> opening, closing;
+        const QString end = to + " 23:59:59";
+        for (const auto& r : accountDb()
+                                 .query("select g_sn,ck_sn,gl_kdrq,gl_flag,gl_sl,gl_zje,gl_kc,gl_kczje from "
+                                        "jxc_goodslist order by g_sn,ck_sn,gl_kdrq,id")
+                                 .rows) {
+            const QString g = r[0].toString().toUpper(), date = r[2].toString(), flag = r[3].toString();
+            const double qty = r[4].toDouble(), amount = r[5].toDouble();
+            if (date > end)
+                continue;
+            const QPair<QString, QString> pair{g, r[1].toString().toUpper()};
+            closing[pair] = {g, {r[6].toDouble(), r[7].toDouble()}};
+            if (date < from) {
+                opening[pair] = {g, {r[6].toDouble(), r[7].toDouble()}};
+                continue;
+            }
+            moved.insert(g);
+            Figures& f = out[g];
+            // purchases and customer returns in, sales and purchase returns out
+            const bool in = flag == "cj" || flag == "xt" || (flag == "xs" && qty < 0);
+            f[in ? 2 : 4] += std::abs(qty);
+            f[in ? 3 : 5] += std::abs(amount);
+        }
+        for (auto it = closing.cbegin(); it != closing.cend(); ++it)
+            if (!periodOnly || moved.contains(it->first)) {
+                out[it->first][6] += it->second[0];
+                out[it->first][7] += it->second[1];
+            }
+        for (auto it = opening.cbegin(); it != opening.cend(); ++it)
+            if (out.contains(it->first)) {
+                out[it->first][0] += it->second[0];
+                out[it->first][1] += it->second[1];
+            }
+        return out;
+    }
+
+    static QMap<QString, Figures> summarised(const QString& from, const QString& to, bool periodOnly)
+    {
+        movementsummary::Filter f;
+        f.from = from;
+        f.to = to;
+        f.periodOnly = periodOnly;
+        movementsummary::fill(f);
+        QMap<QString, Figures> out;
+        for (const auto& r : accountDb()
+                                 .query("select g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
+                                        "hz_glkczje from jxc_jxchz where a_name=:op",
+                                        db::Params::of({{"op", curAdminName}}))
+                                 .rows) {
+            Figures& f = out[r[0].toString().toUpper()];
+            for (int i = 0; i < 8; ++i)
+                f[size_t(i)] = r[i + 1].toDouble();
+        }
+        return out;
+    }
+
+    // Every period of the table agrees, goods by goods, figure by figure.
+    static void expectSummariesMatchTheLedger(const char* after)
+    {
+        SCOPED_TRACE(after);
+        struct Period {
+            const char* from;
+            const char* to;
+            bool periodOnly;
+        };
+        const Period periods[] = {
+            {"2026-01-01", "2026-01-31", true},    // a whole month
+            {"2025-01-01", "2025-12-31", true},    // a year
+            {"2000-01-01", "2026-03-31", true},    // all time
+            {"2025-12-15", "2026-02-14", true},    // from and to inside months
+            {"2026-01-03", "2026-01-20", true},    // inside one month
+            {"2025-12-31", "2025-12-31", true},    // the last day of a month
+            {"2026-02-01", "2026-02-28", false},   // every goods with stock
+            {"2025-11-10", "2026-01-31", false},
+        };
+        for (const Period& p : periods) {
+            SCOPED_TRACE(std::string(p.from) + " " + p.to + (p.periodOnly ? "" : " all goods"));
+            const QMap<QString, Figures> want = walked(p.from, p.to, p.periodOnly);
+            const QMap<QString, Figures> have = summarised(p.from, p.to, p.periodOnly);
+            EXPECT_EQ(have.keys(), want.keys());
+            for (auto it = want.cbegin(); it != want.cend(); ++it)
+                for (size_t i = 0; i < 8; ++i)
+                    EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        }
+    }
+
+    static QStringList keptRows()
+    {
+        return rows("select g_sn,ck_sn,sm_nowh,sm_month,sm_rows,round(sm_rksl,6),round(sm_rkje,6),round(sm_rkcb,6),"
+                    "round(sm_cksl,6),round(sm_ckje,6),round(sm_ckcb,6),sm_lastrq,sm_lastid,sm_kc,sm_kczje from "
+                    "jxc_stockmonth order by 1,2,3,4");
+    }
+};
+
+TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
+{
+    const DocKindDef& receipt = dockinds::byKey("CJ");
+    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+    purchaseDoc("CJ", "CJ2", "2025-12-28", {{"G002", 4, 48}}, 48, 0, 1, "100002");
+    purchaseDoc("CJ", "CJ3", "2026-02-10", {{"G001", 5, 60}}, 60, 0, 1, "100002");
+    for (const char* n : {"CJ1", "CJ2", "CJ3"})
+        ASSERT_TRUE(approvePurchaseReceipt(n));
+    saleDoc("XS", "XS1", "2026-01-05", {{"G001", 3, 45}, {"G002", 1, 15}}, 60, 0, 10);
+    saleDoc("XS", "XS2", "2026-03-02", {{"G001", 2, 30}}, 30, 0, 12, 1, "100002");
+    ASSERT_TRUE(approveSale("XS1"));
+    ASSERT_TRUE(approveSale("XS2"));
+    expectSummariesMatchTheLedger("postings");
+
+    // a receipt dated before the sales rewrites their running figures
+    purchaseDoc("CJ", "CJ4", "2025-12-31", {{"G001", 4, 32}}, 32, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ4"));
+    expectSummariesMatchTheLedger("back-dated receipt");
+
+    ASSERT_TRUE(docs::unapprove(dockinds::byKey("XS"), "XS1", [](const QString&) { return true; }).ok());
+    expectSummariesMatchTheLedger("sale un-approved");
+
+    // while this workstation's operator is asked, another approves a
+    // back-dated receipt into the same goods
+    purchaseDoc("CJ", "CJ5", "2026-01-20", {{"G001", 7, 77}, {"G003", 2, 20}}, 97, 0);
+    Workstation other;
+    const docs::Outcome o = docs::unapprove(receipt, "CJ1", [&](const QString&) {
+        EXPECT_TRUE(other.run([] { return approvePurchaseReceipt("CJ5"); }));
+        return true;
+    });
+    ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    expectSummariesMatchTheLedger("two workstations");
+
+    // running figures spoilt by hand, then recalculated
+    exec("update jxc_goodslist set gl_kc=0,gl_kczje=0 where g_sn='G001'");
+    expectSummariesMatchTheLedger("running figures spoilt");
+    ledgertools::recalcLedger("2025-01-01", "-1");
+    expectSummariesMatchTheLedger("recalculated");
+
+    // rows mended by hand: one moved to another month and warehouse, one
+    // without a warehouse, one deleted
+    exec("update jxc_goodslist set gl_kdrq='2026-02-03',ck_sn='100002' where gl_djh='CJ4'");
+    exec("update jxc_goodslist set gl_zje=gl_zje*2 where gl_djh='CJ5' and g_sn='G003'");
+    exec("delete from jxc_goodslist where gl_djh='CJ2'");
+    ledgertools::recalcLedger("2025-01-01", "-1");
+    expectSummariesMatchTheLedger("rows mended");
+
+    // a book that gets the figures on opening gets what the writers kept
+    const QStringList kept = keptRows();
+    ASSERT_FALSE(kept.isEmpty());
+    for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and name like "
+                                                 "'jxc_stockmonth%'").rows)
+        accountDb().execNative("drop trigger " + t.value(0).toString());
+    accountDb().execNative("drop table jxc_stockmonth");
+    accountDb().invalidateSchema();
+    upgradeDatabase();
+    EXPECT_EQ(keptRows(), kept);
+    expectSummariesMatchTheLedger("figures made on opening");
+}
+
+// A book cleared of its business starts its figures empty, and a book
+// made again keeps them from its first row.
+TEST_F(StockMonths, ClearedBookStartsItsFiguresEmpty)
+{
+    purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G001", 10, 100}}, 100, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    ASSERT_FALSE(keptRows().isEmpty());
+    clearBusinessData();
+    EXPECT_TRUE(keptRows().isEmpty());
+    purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G002", 3, 30}}, 30, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    expectSummariesMatchTheLedger("cleared");
+}
+
+}  // namespace
