@@ -929,6 +929,38 @@ void checkTouchedRows(const Doc& d, const std::vector<qint64>& expected)
     std::fflush(stdout);
 }
 
+// What the ledger's triggers that keep the month figures add to each
+// posting: the same engine postings again with the triggers dropped (each
+// approval is undone by its un-approval, so the figures stay true), then
+// the triggers put back.
+void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const std::vector<std::vector<double>>& with)
+{
+    std::vector<QByteArray> names, triggers;
+    {
+        Stmt s("select name,sql from sqlite_master where type='trigger' and name like 'jxc_stockmonth%'");
+        while (s.step()) {
+            names.push_back(s.t(0));
+            triggers.push_back(s.t(1));
+        }
+    }
+    for (const QByteArray& n : names)
+        run(("drop trigger " + n).constData());
+    std::vector<std::vector<double>> without(4);
+    for (int i = 0; i < o.reps; ++i) {
+        without[0].push_back(ms(timed([&] { approveOrDie(now); })));
+        without[1].push_back(ms(timed([&] { unapproveOrDie(now); })));
+        without[2].push_back(ms(timed([&] { approveOrDie(back); })));
+        without[3].push_back(ms(timed([&] { unapproveOrDie(back); })));
+    }
+    for (const QByteArray& t : triggers)
+        run(t.constData());
+    const char* kinds[] = {"approval", "un-approval", "back-dated approval", "back-dated un-approval"};
+    for (size_t i = 0; i < 4; ++i)
+        std::printf("  month figures' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%%\n", kinds[i],
+                    median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1));
+    std::fflush(stdout);
+}
+
 void postings(const Options& o)
 {
     const std::vector<int> goods = pickGoods(o);
@@ -977,6 +1009,7 @@ void postings(const Options& o)
     std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
                 pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
     printProfile();
+    monthFiguresShare(now, back, o, {eA, eU, eBA, eBU});
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace db {
 class Connection;
@@ -97,8 +98,9 @@ QStringList columnsOf(const QString& table);
 // Every table of a new book, one after the other, in one transaction.
 void createAllTables();
 // Brings the open book to the current layout (version in
-// jxc_xtcs.cs_employdate); one transaction.
-void upgradeDatabase();
+// jxc_xtcs.cs_employdate); one transaction. progress hears how far a
+// long part (the ledger's month figures of a large book) has come.
+void upgradeDatabase(const std::function<void(int done, int total)>& progress = {});
 // The version a book has once every upgrade step ran.
 QString currentSchemaVersion();
 // Re-creates every business table, keeps the basic information and zeroes

@@ -2,7 +2,6 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
-#include "core/stockmonths.h"
 
 namespace {
 
@@ -124,9 +123,6 @@ void createIndexes(const QString& table)
         execSql(QStringLiteral("create index %1 on %2 (%3)")
                     .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
     }
-    // the month figures are kept beside the ledger as its indexes are
-    if (table.compare(QLatin1String("jxc_goodslist"), Qt::CaseInsensitive) == 0)
-        stockmonths::ensure();
 }
 
 }  // namespace schema

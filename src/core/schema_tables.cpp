@@ -2,6 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/stockmonths.h"
 #include "platform/db/connection.h"
 
 #include <QFile>
@@ -566,6 +567,9 @@ bool createTable(const QString& table)
     for (const QString& insert : d->rows)
         execSql(insert);
     createIndexes(d->name);
+    // a ledger made again starts its month figures with it
+    if (d->name == QLatin1String("jxc_goodslist"))
+        stockmonths::ensure();
     accountDb().invalidateSchema();
     tx.commit();
     return true;

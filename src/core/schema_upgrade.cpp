@@ -2,6 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/stockmonths.h"
 #include "platform/db/jetdialect.h"
 
 #include <QSet>
@@ -352,7 +353,7 @@ std::vector<Step> steps()
 
 QString currentSchemaVersion() { return QStringLiteral("2021-07-15"); }
 
-void upgradeDatabase()
+void upgradeDatabase(const std::function<void(int done, int total)>& progress)
 {
     db::Transaction tx(accountDb());
     const QString version = getScalar(QStringLiteral("select cs_employdate from jxc_xtcs"));
@@ -370,5 +371,7 @@ void upgradeDatabase()
     // books of every age get the look-up indexes
     for (const QString& table : schema::allTables())
         schema::createIndexes(table);
+    // and the ledger's month figures, filled once from its rows
+    stockmonths::ensure(progress);
     tx.commit();
 }

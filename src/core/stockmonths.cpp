@@ -151,17 +151,20 @@ const char* const kTriggerNames[] = {"jxc_stockmonth_ins", "jxc_stockmonth_del",
 
 }  // namespace
 
-void ensure()
+bool kept()
+{
+    return accountDb()
+               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
+                                           "tbl_name='jxc_goodslist' and name like 'jxc_stockmonth%'"))
+               .rows.value(0)
+               .value(0)
+               .toInt() == int(std::size(kTriggerNames));
+}
+
+void ensure(const std::function<void(int done, int total)>& progress)
 {
     db::Connection& c = accountDb();
-    if (!c.tableExists(QStringLiteral("jxc_goodslist")))
-        return;
-    const QString have = c.queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
-                                                      "tbl_name='jxc_goodslist' and name like 'jxc_stockmonth%'"))
-                             .rows.value(0)
-                             .value(0)
-                             .toString();
-    if (have.toInt() == int(std::size(kTriggerNames)))
+    if (!c.tableExists(QStringLiteral("jxc_goodslist")) || kept())
         return;
     db::Transaction t(c);
     for (const char* name : kTriggerNames)
@@ -172,28 +175,37 @@ void ensure()
         "sm_nowh int not null,sm_month text not null,sm_rows int not null,sm_rksl real,sm_rkje real,sm_rkcb real,"
         "sm_cksl real,sm_ckje real,sm_ckcb real,sm_lastrq text collate nocase,sm_lastid int,sm_kc real,"
         "sm_kczje real,primary key (g_sn,ck_sn,sm_nowh,sm_month)) without rowid"));
-    // the ledger's rows grouped once; the last row of a group is the one of
-    // the latest date, then the highest id (a shorter date sorts first)
-    const QStringList s = shares(QStringLiteral("a"));
+    // The ledger's rows grouped a month at a time, found by the date index,
+    // so a large book's fill sorts one month's rows at once and its bar
+    // moves. The last row of a group is the one of the latest date, then
+    // the highest id (a shorter date sorts first).
+    QStringList months;
+    for (const auto& r : c.queryNative(QStringLiteral("select distinct substr(gl_kdrq,1,7) from jxc_goodslist where "
+                                                      "gl_kdrq is not null"))
+                             .rows)
+        months << r.value(0).toString();
     QStringList sums;
-    for (const QString& share : s)
-        sums << QStringLiteral("round(total(%1),6)").arg(share);
-    c.execNative(QStringLiteral(
-        "insert into jxc_stockmonth select g_sn,ck,nowh,month,n,%1,gl_kdrq,id,gl_kc,gl_kczje from (select a.g_sn,"
-        "coalesce(a.ck_sn,'') collate nocase as ck,a.ck_sn is null as nowh,substr(a.gl_kdrq,1,7) as month,"
-        "count(*) as n,%2,max(a.gl_kdrq||char(1)||substr('0000000000000000000'||a.id,-19)) as k,a.gl_kdrq,a.id,a.gl_kc,a.gl_kczje "
-        "from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is not null group by 1,2,3,4)")
-                     .arg(QStringLiteral("s1,s2,s3,s4,s5,s6"),
-                          [&] {
-                              QStringList named;
-                              for (int i = 0; i < 6; ++i)
-                                  named << sums[i] + QStringLiteral(" as s%1").arg(i + 1);
-                              return named.join(QLatin1Char(','));
-                          }()));
+    const QStringList s = shares(QStringLiteral("a"));
+    for (int i = 0; i < 6; ++i)
+        sums << QStringLiteral("round(total(%1),6) as s%2").arg(s[i]).arg(i + 1);
+    const QString slice = QStringLiteral(
+        "insert into jxc_stockmonth select g_sn,ck,nowh,month,n,s1,s2,s3,s4,s5,s6,gl_kdrq,id,gl_kc,gl_kczje from "
+        "(select a.g_sn,coalesce(a.ck_sn,'') collate nocase as ck,a.ck_sn is null as nowh,substr(a.gl_kdrq,1,7) as "
+        "month,count(*) as n,%1,max(a.gl_kdrq||char(1)||substr('0000000000000000000'||a.id,-19)) as k,a.gl_kdrq,"
+        "a.id,a.gl_kc,a.gl_kczje from jxc_goodslist a where a.gl_kdrq>=:m and a.gl_kdrq<:m||char(1114111) and "
+        "substr(a.gl_kdrq,1,7)=:m and a.g_sn is not null group by 1,2,3)")
+                              .arg(sums.join(QLatin1Char(',')));
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        if (progress)
+            progress(int(i), int(months.size()));
+        c.execNative(slice, db::Params::of({{"m", months[i]}}));
+    }
     for (const QString& sql : triggers())
         c.execNative(sql);
     c.invalidateSchema();
     t.commit();
+    if (progress)
+        progress(int(months.size()), int(months.size()));
 }
 
 }  // namespace stockmonths

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 // The stock ledger's month figures (jxc_stockmonth): for every goods,
 // warehouse and month the receipts and issues of its rows and the running
@@ -23,7 +24,12 @@ QString discountOut(const QString& row);
 // The table, its fill from the ledger and the triggers, made when the
 // triggers are missing (a new book, an older book, a ledger made again).
 // Runs in the caller's transaction: a book is seen with all of it or none.
-void ensure();
+// progress hears the months filled of all.
+void ensure(const std::function<void(int done, int total)>& progress = {});
+
+// Whether the book keeps them: a ledger made again by an older program
+// has lost its triggers, and its figures are not to be read.
+bool kept();
 
 // The month key of a date "yyyy-MM-dd...": its first seven characters.
 inline QString monthOf(const QString& date) { return date.left(7); }

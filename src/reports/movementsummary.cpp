@@ -294,7 +294,7 @@ QHash<QByteArray, Running> lastRows(const Work& w, const QString& d1, const QStr
 bool Work::fromMonths()
 {
     const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
-    if (!from.isValid() || !to.isValid() || to < from)
+    if (!from.isValid() || !to.isValid() || to < from || !stockmonths::kept())
         return false;
     const auto monthKey = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); };
     const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };

@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
+#include "coreui/sheetimport.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/ui.h"
 #include "shell/loading.h"
@@ -307,7 +308,10 @@ void TF_Login::btnOKClick()
     curZtName = comZt->currentText();
     try {
         db::Transaction t(accountDb());
-        upgradeDatabase();
+        // an older large book gets its ledger's month figures once
+        LazyProgress bar(this, QStringLiteral("正在整理帐套数据，请稍候..."));
+        upgradeDatabase([&bar](int done, int total) { bar.step(done, total); });
+        bar.close();
         writeLog(QStringLiteral("登录系统"));
         t.commit();
     } catch (const std::exception& e) {
