@@ -9,7 +9,6 @@
 #include "core/rounding.h"
 #include "core/textutil.h"
 #include "core/doctotals.h"
-#include "platform/db/sqlnumber.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
 #include "coreui/inputrules.h"
@@ -217,7 +216,9 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
     }
     if (o.basketEditable)
         makeCellsEditable(cxGrid1View, {QStringLiteral("ts_dj"), QStringLiteral("ts_sl")},
-                          [this](const QString& f, const QString& t) { setChange(f, t); });
+                          [this](const QString& f, const QString& t) {
+                              setChange(f == QLatin1String("ts_dj") ? docs::LineField::Price : docs::LineField::Qty, t);
+                          });
 
     barPopupMenu = gridMenu(cxGridView, this);
     btnRSele = barPopupMenu->addAction(QStringLiteral("加入选中商品(&Z)"));
@@ -284,7 +285,7 @@ void TF_BasketPicker::goodsLoaded()
     showGoodsCount();
 }
 
-void TF_BasketPicker::setChange(const QString& field, const QString& text)
+void TF_BasketPicker::setChange(docs::LineField field, const QString& text)
 {
     db::Dataset& q = F_DataModule->Q_Tempspxf;
     if (basketEmpty() || q.recNo() == 0)
@@ -292,16 +293,18 @@ void TF_BasketPicker::setChange(const QString& field, const QString& text)
     const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
     double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    if (field == QLatin1String("ts_dj")) {
+    if (field == docs::LineField::Price) {
         if (v < 0)
             v = 0;
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=%1,ts_zje=%2 where id=%3")
-                             .arg(sqlnum::sql(v), sqlRound(sqlnum::sql(v) + QStringLiteral("*ts_sl"), n), sqlnum::sql(id)));
-    } else if (field == QLatin1String("ts_sl")) {
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:v,ts_zje=%1 where id=:id")
+                             .arg(sqlRound(QStringLiteral(":v*ts_sl"), n)),
+                         db::Params::of({{"v", v}, {"id", id}}));
+    } else {
         if (v <= 0)
             v = 1;
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=%1,ts_zje=%2 where id=%3")
-                             .arg(sqlnum::sql(v), sqlRound(QStringLiteral("ts_dj*") + sqlnum::sql(v), n), sqlnum::sql(id)));
+        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:v,ts_zje=%1 where id=:id")
+                             .arg(sqlRound(QStringLiteral("ts_dj*:v"), n)),
+                         db::Params::of({{"v", v}, {"id", id}}));
     }
     openBasket();
     q.locate(QStringLiteral("id"), id);

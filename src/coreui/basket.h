@@ -1,5 +1,6 @@
 #pragma once
 #include "core/dockinds.h"
+#include "core/docservice.h"
 #include "coreui/gridtools.h"
 #include "coreui/linedialog.h"
 
@@ -133,7 +134,7 @@ public:
     // The ORDER BY expression of a goods column in the kind's statements.
     virtual QString sortExpression(const QString& field) const { return field; }
     // A price or quantity typed into a basket cell (ts_dj / ts_sl).
-    void setChange(const QString& field, const QString& text);
+    void setChange(docs::LineField field, const QString& text);
     void btnDelClick();
     void btnRDelAllClick();
     void openBasket();

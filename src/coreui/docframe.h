@@ -143,11 +143,12 @@ public:
     // hold the number, the operator's lines move to a fresh one. Answers the
     // number to save under.
     QString numberForSave(const QString& number);
-    // Writes a line dialog's values to the line at the dataset's current
-    // row, of the draft or of the pending document d (whose editor becomes
-    // the line's owner with takeOver); a refusal is shown once the
-    // transaction has ended and the page is read again. True when written.
-    bool writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver);
+    // Writes a line dialog's values to the current line of the entry page's
+    // draft, or with pending of the selected pending document: its editor
+    // becomes the line's owner and its totals follow. A refusal is shown
+    // once the transaction has ended and the page is read again. True when
+    // written.
+    bool writeLine(bool pending, const docs::Line& line);
     // Closing without saving drops the operator's lines of the number.
     virtual void dropEntryLines();
     // Leaving the date: a number of the new date, the operator's lines with it.
@@ -251,11 +252,8 @@ public:
     // The document a line change serves: with pending the selected pending
     // document (its head and number), else the operator's draft.
     docs::Doc servedDoc(bool pending) const;
-    // Writes one value of the line under the id in the grid's lines (the
-    // draft's, or with pending the selected pending document's) and shows
-    // them again at that line; a refusal is said once the transaction has
-    // ended, and the page read again.
-    void writeLineValue(db::Dataset& q, bool pending, qint64 id, docs::LineField field, double value);
+    // Its lines: the entry page's (DocKind::entryLines), or the pending page's.
+    db::Dataset& servedLines(bool pending) const;
     virtual void searchPending();
     virtual void setShspList();
     void btnAddClick();
@@ -329,16 +327,26 @@ public:
     virtual void updateBottomJe() = 0;
     virtual void btnOKClick() = 0;
     virtual void btnAddOldClick() = 0;
-    virtual void btnDelClick() = 0;
+    virtual void btnDelClick() { deleteEntryLine(); }
     // Approves the saved document; true when posted.
     virtual bool checkDj(const QString& number) = 0;
     // Why a pending document may not be approved now; empty when it may.
     virtual QString approvalRefusal(const QString& number, const QString& date);
-    // A price or quantity typed into a line cell (entry page, or with
-    // pending a line of the selected pending document).
-    virtual void lineEdited(bool pending, const QString& field, const QString& text)
+    // A price, quantity or discount rate typed into a line cell (the entry
+    // page's, or with pending a line of the selected pending document): an
+    // empty cell counts 0, a negative price becomes 0, a quantity or rate
+    // not above 0 becomes 1, and so does a rate rateAllowed refuses. The
+    // lines show again at that line; a refusal is said once the
+    // transaction has ended, and the page read again.
+    void setChange(bool pending, docs::LineField field, const QString& text);
+    // A cell of the kind's editableLineFields was edited: setChange of its field.
+    virtual void lineEdited(bool pending, const QString& field, const QString& text);
+    // Whether a typed discount rate may stand; false once the operator was
+    // told why. Any rate by default.
+    virtual bool rateAllowed(double rate)
     {
-        Q_UNUSED(pending) Q_UNUSED(field) Q_UNUSED(text)
+        Q_UNUSED(rate)
+        return true;
     }
 
 protected:

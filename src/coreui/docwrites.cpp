@@ -10,6 +10,8 @@
 #include <QDateTimeEdit>
 #include <QLabel>
 
+#include <algorithm>
+
 // The frame's writes of documents and lines, all through the document
 // service: numbering the operator's lines, dropping them, and the pending
 // page's edits and deletions. Refusals are shown once the service's
@@ -53,18 +55,22 @@ void TF_DocFrame::dateCgExit()
     }
 }
 
-bool TF_DocFrame::writeLine(db::Dataset& q, const docs::Doc& d, const docs::Line& line, bool takeOver)
+bool TF_DocFrame::writeLine(bool pending, const docs::Line& line)
 {
-    const docs::Outcome o = docs::updateLine(def(), d, q.fieldByName(QStringLiteral("id")).asInteger(), line, takeOver);
+    db::Dataset& q = servedLines(pending);
+    const docs::Outcome o =
+        docs::updateLine(def(), servedDoc(pending), q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
-        if (d.isDraft())
-            openGridViewData(jsn->text());
-        else
+        if (pending)
             searchPending();
+        else
+            openGridViewData(jsn->text());
         return false;
     }
     q.requery();
+    if (pending)
+        updateCheckShdjYfje();
     return true;
 }
 
@@ -86,9 +92,18 @@ void TF_DocFrame::updateCheckShdjYfje()
     h.locate(QStringLiteral("id"), id);
 }
 
-void TF_DocFrame::writeLineValue(db::Dataset& q, bool pending, qint64 id, docs::LineField field, double value)
+void TF_DocFrame::setChange(bool pending, docs::LineField field, const QString& text)
 {
-    const docs::Outcome o = docs::setLineValue(def(), servedDoc(pending), id, field, value);
+    db::Dataset& q = servedLines(pending);
+    if (!q.active() || q.isEmpty())
+        return;
+    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
+    if (field == docs::LineField::Price)
+        v = std::max(v, 0.0);
+    else if (v <= 0 || (field == docs::LineField::Rate && !rateAllowed(v)))
+        v = 1;
+    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
+    const docs::Outcome o = docs::setLineValue(def(), servedDoc(pending), id, field, v);
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         if (pending)
@@ -104,6 +119,16 @@ void TF_DocFrame::writeLineValue(db::Dataset& q, bool pending, qint64 id, docs::
         updateBottomJe();
     if (q.active())
         q.locate(QStringLiteral("id"), id);
+}
+
+void TF_DocFrame::lineEdited(bool pending, const QString& field, const QString& text)
+{
+    if (field == def().linePrice)
+        setChange(pending, docs::LineField::Price, text);
+    else if (field == def().lineQty)
+        setChange(pending, docs::LineField::Qty, text);
+    else if (!def().lineRate.isEmpty() && field == def().lineRate)
+        setChange(pending, docs::LineField::Rate, text);
 }
 
 void TF_DocFrame::btnDeleClick()

@@ -155,6 +155,11 @@ docs::Doc TF_DocFrame::servedDoc(bool pending) const
     return docs::Doc::pending(q.fieldByName(QStringLiteral("id")).asInteger(), selectedPendingNumber());
 }
 
+db::Dataset& TF_DocFrame::servedLines(bool pending) const
+{
+    return pending ? F_DataModule->Q_Shsp : *m_kind.entryLines;
+}
+
 void TF_DocFrame::searchPending()
 {
     QStringList keyed;

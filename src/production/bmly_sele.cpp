@@ -75,12 +75,12 @@ void TF_Bmly_Sele::btnOKClick()
     if (!lineFits(w->def(), line))
         return;
     if (editMode == QLatin1String("bmly"))
-        w->writeLine(F_DataModule->Q_Bmlysp, false, line);
+        w->writeLine(false, line);
     else if (editMode == QLatin1String("bmly_add"))
         Forms::get<TF_Bmly_Add>()->appendBasketRow(gsn->text(), p, qty, remark);
     else if (editMode == QLatin1String("bmly_modi"))
         writeStagedRow(p, qty, zje, remark);
     else if (editMode == QLatin1String("bmly_modish"))
-        w->writeLine(F_DataModule->Q_Shsp, true, line);
+        w->writeLine(true, line);
     accept();
 }

@@ -218,12 +218,12 @@ void TF_Bmth_Sele::btnOKClick()
     if (!lineFits(w->def(), line))
         return;
     if (editMode == QLatin1String("bmth"))
-        w->writeLine(F_DataModule->Q_Bmlysp, false, line);
+        w->writeLine(false, line);
     else if (editMode == QLatin1String("bmth_add"))
         Forms::get<TF_Bmth_Add>()->stage(requisitionLine, gsn->text(), requisition, p, qty, remark);
     else if (editMode == QLatin1String("bmth_modi"))
         writeStagedRow(p, qty, zje, remark);
     else if (editMode == QLatin1String("bmth_modish"))
-        w->writeLine(F_DataModule->Q_Shsp, true, line);
+        w->writeLine(true, line);
     accept();
 }

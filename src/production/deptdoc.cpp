@@ -35,16 +35,6 @@ void writeStagedRow(double price, double qty, double amount, const QString& rema
                                      {"id", F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("id")).asInteger()}}));
 }
 
-bool TF_DeptDoc::writeLine(db::Dataset& q, bool pending, const docs::Line& line)
-{
-    const docs::Doc d = servedDoc(pending);
-    if (!TF_DocFrame::writeLine(q, d, line, pending))
-        return false;
-    if (pending)
-        updateCheckShdjYfje();
-    return true;
-}
-
 TF_DeptDoc::TF_DeptDoc(const DocKind& kind, const DeptTexts& texts, QWidget* parent)
     : TF_DocFrame(kind, parent), m_texts(texts)
 {

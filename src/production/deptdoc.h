@@ -52,11 +52,6 @@ public:
     void tSptmKeyDown();
     // The date of the document a line dialog or picker serves.
     QString servedDate() const;
-    // Writes a line dialog's values to the line at the dataset's current
-    // row: the draft's, or with pending the selected pending document's
-    // (the operator taking it over, the head's total following). A refusal
-    // is shown once the transaction has ended and the page read again.
-    bool writeLine(db::Dataset& q, bool pending, const docs::Line& line);
 
 protected:
     // The price a scanned goods gets, and whether one more of it may leave

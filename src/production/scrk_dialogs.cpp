@@ -128,12 +128,12 @@ void TF_Scrk_Sele::btnOKClick()
     if (!lineFits(w->def(), line))
         return;
     if (editMode == entry)
-        w->writeLine(F_DataModule->Q_Scrksp, false, line);
+        w->writeLine(false, line);
     else if (editMode == QLatin1String("scrk_add"))
         Forms::get<TF_Scrk_Add>()->appendBasketRow(gsn->text(), p, qty, remark);
     else if (editMode == entry + QStringLiteral("_modi"))
         writeStagedRow(p, qty, zje, remark);
     else if (editMode == entry + QStringLiteral("_modish"))
-        w->writeLine(F_DataModule->Q_Shsp, true, line);
+        w->writeLine(true, line);
     accept();
 }

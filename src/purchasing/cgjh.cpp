@@ -112,59 +112,12 @@ void TF_Cgjh::btnAddNewClick()
     updateBottomJe();
 }
 
-void TF_Cgjh::btnDelClick()
-{
-    db::Dataset& q = F_DataModule->Q_Jhsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const docs::Outcome o =
-        docs::deleteLine(receipt(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
-    if (!o.ok())
-        showMessage(o.refusal);   // the transaction has ended
-    openGridViewData(jsn->text());
-    showLineButtons();
-    updateBottomJe();
-}
-
 void TF_Cgjh::btnInOutClick()
 {
     Forms::showByClassName(QStringLiteral("TF_Cgjh_Import"));
     openGridViewData(jsn->text());
     showLineButtons();
     updateBottomJe();
-}
-
-void TF_Cgjh::setChange(const QString& page, const QString& field, const QString& text)
-{
-    db::Dataset& q = page == QLatin1String("cgjhsh") ? F_DataModule->Q_Shsp : F_DataModule->Q_Jhsp;
-    if (!q.active() || q.isEmpty())
-        return;
-    const bool pending = page == QLatin1String("cgjhsh");
-    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
-    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    const bool price = field == QLatin1String("jh_dj");
-    if (price && v < 0)
-        v = 0;
-    if (!price && v <= 0)
-        v = 1;
-    writeLineValue(q, pending, id, price ? docs::LineField::Price : docs::LineField::Qty, v);
-}
-
-void TF_Cgjh::lineEdited(bool pending, const QString& field, const QString& text)
-{
-    if (field == QLatin1String("jh_dj")) {
-        if (pending)
-            cxGrid3Viewjh_djPropertiesValidate(text);
-        else
-            cxGridViewjh_djPropertiesValidate(text);
-    } else if (field == QLatin1String("jh_sl")) {
-        if (pending)
-            cxGrid3Viewjh_slPropertiesValidate(text);
-        else
-            cxGridViewjh_slPropertiesValidate(text);
-    }
 }
 
 void TF_Cgjh::tSptmKeyDown()

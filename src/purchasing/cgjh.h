@@ -20,16 +20,7 @@ public:
     void btnOKClick() override;
     void btnAddOldClick() override;
     void btnAddNewClick();
-    void btnDelClick() override;
     void btnInOutClick();
-    // In-place edit of a line price or quantity ("cgjh" entry, "cgjhsh" pending).
-    void setChange(const QString& page, const QString& field, const QString& text);
-    // leaving an edited 单价 or 数量 cell of an entry line / a pending line
-    void cxGridViewjh_djPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjh"), QStringLiteral("jh_dj"), text); }
-    void cxGridViewjh_slPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjh"), QStringLiteral("jh_sl"), text); }
-    void cxGrid3Viewjh_djPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjhsh"), QStringLiteral("jh_dj"), text); }
-    void cxGrid3Viewjh_slPropertiesValidate(const QString& text) { setChange(QStringLiteral("cgjhsh"), QStringLiteral("jh_sl"), text); }
-    void lineEdited(bool pending, const QString& field, const QString& text) override;
     void tSptmKeyDown();
 
     // pending page

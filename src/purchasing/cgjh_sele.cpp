@@ -55,7 +55,6 @@ void TF_Cgjh_Sele::btnOKClick()
     const docs::Line line{curGoodsSn, p, qty, zje, r};
     if (!lineFits(k, line))
         return;
-    auto update = [&](db::Dataset& q, const docs::Doc& d) { return w->writeLine(q, d, line, true); };
     if (editMode == QLatin1String("cgjh_new")) {
         const docs::Outcome o = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line);
         if (!o.ok()) {
@@ -65,7 +64,7 @@ void TF_Cgjh_Sele::btnOKClick()
         w->jsn->setText(o.number);
         w->openGridViewData(o.number);
     } else if (editMode == QLatin1String("cgjh")) {
-        update(F_DataModule->Q_Jhsp, w->servedDoc(false));
+        w->writeLine(false, line);
     } else if (editMode == QLatin1String("cgjh_add")) {
         Forms::get<TF_Cgjh>();
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) values "
@@ -77,8 +76,7 @@ void TF_Cgjh_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgjh_modish")) {
-        if (update(F_DataModule->Q_Shsp, w->servedDoc(true)))
-            w->updateCheckShdjYfje();
+        w->writeLine(true, line);
     }
     F_DataModule->Q_JhLs.close();
     accept();

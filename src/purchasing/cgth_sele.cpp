@@ -58,10 +58,8 @@ void TF_Cgth_Sele::btnOKClick()
                                      QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
         return;
     TF_Cgth* w = Forms::get<TF_Cgth>();
-    // the pending document's editor becomes the line's owner
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) { return w->writeLine(q, d, line, owner); };
     if (editMode == QLatin1String("cgth")) {
-        updateLine(F_DataModule->Q_Thsp, w->servedDoc(false), false);
+        w->writeLine(false, line);
     } else if (editMode == QLatin1String("cgth_add")) {
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,g_xlh,t_ph) values "
                                         "(:g,:dj,:sl,:zje,1,:op,'',:ph)"),
@@ -73,10 +71,7 @@ void TF_Cgth_Sele::btnOKClick()
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"ph", r},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("cgth_modish")) {
-        if (updateLine(F_DataModule->Q_Shsp,
-                       w->servedDoc(true),
-                       true))
-            w->updateCheckShdjYfje();
+        w->writeLine(true, line);
     }
     F_DataModule->Q_JhLs.close();
     accept();

@@ -252,34 +252,12 @@ void TF_Spxs::btnInOutClick()
     updateBottomJe();
 }
 
-void TF_Spxs::setChange(const QString& value, const QString& field, const QString& page)
+bool TF_Spxs::rateAllowed(double rate)
 {
-    const bool pending = page == m_kind.pendingKey;
-    db::Dataset& q = pending ? F_DataModule->Q_Shsp : *m_kind.entryLines;
-    if (!q.active() || q.isEmpty())
-        return;
-    double v = value.trimmed().isEmpty() ? 0 : parseTypedNumber(value);
-    const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
-    docs::LineField f = docs::LineField::Price;
-    if (field == def().linePrice) {
-        if (v < 0)
-            v = 0;
-    } else if (field == def().lineQty) {
-        f = docs::LineField::Qty;
-        if (v <= 0)
-            v = 1;
-    } else if (field == def().lineRate) {
-        f = docs::LineField::Rate;
-        if (v <= 0)
-            v = 1;
-        if (v < minimumRate()) {
-            showMessage(minimumRateMessage() + QStringLiteral("\r\n\r\n已恢复到无折扣状态！"));
-            v = 1;
-        }
-    } else {
-        return;
-    }
-    writeLineValue(q, pending, id, f, v);
+    if (rate >= minimumRate())
+        return true;
+    showMessage(minimumRateMessage() + QStringLiteral("\r\n\r\n已恢复到无折扣状态！"));
+    return false;
 }
 
 void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text)
@@ -288,7 +266,7 @@ void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text
         openGridViewData(jsn->text());
         return;
     }
-    setChange(text, field, pending ? m_kind.pendingKey : m_kind.entryKey);
+    TF_DocFrame::lineEdited(pending, field, text);
 }
 
 void TF_Spxs::tSptmKeyDown()

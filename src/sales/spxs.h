@@ -31,10 +31,10 @@ public:
     void btnWxskClick();
     bool paidDraft() const;
     void dropEntryLines() override;
-    // A price, quantity or discount rate typed into a line ("spxs" entry,
-    // "spxssh" pending); the rate is held to the minimum discount.
-    void setChange(const QString& value, const QString& field, const QString& page);
+    // A paid draft's lines stay as they were paid for.
     void lineEdited(bool pending, const QString& field, const QString& text) override;
+    // A typed rate is held to the minimum discount.
+    bool rateAllowed(double rate) override;
     void tSptmKeyDown();
 
     // pending page

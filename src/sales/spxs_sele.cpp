@@ -221,9 +221,5 @@ void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
              {&DocKindDef::lineGift, gift}})
         if (!(k.*role).isEmpty())
             line.extra.insert(k.*role, value);
-    const bool pending = editMode == entry + QStringLiteral("_modish");
-    db::Dataset& q = pending ? F_DataModule->Q_Shsp : *w->kind().entryLines;
-    const docs::Doc d = w->servedDoc(pending);
-    if (w->writeLine(q, d, line, pending) && pending)
-        w->updateCheckShdjYfje();
+    w->writeLine(editMode == entry + QStringLiteral("_modish"), line);
 }

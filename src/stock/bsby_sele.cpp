@@ -63,17 +63,18 @@ void TF_Bsby_Sele::btnOKClick()
     const QString note = sanitizeName(tnote->text().trimmed());
     TF_Bsby* w = Forms::get<TF_Bsby>();
     const DocKindDef& k = w->def();
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
+    auto updateLine = [&](bool pending) {
+        db::Dataset& q = w->servedLines(pending);
         docs::Line line;
         line.goods = q.fieldByName(QStringLiteral("g_sn")).asString();
         line.price = q.fieldByName(QStringLiteral("dj")).asFloat();
         line.qty = qty;
         line.amount = roundTo(line.price * qty, totalDecimals());
         line.extra = {{k.lineNote, note}};
-        w->writeLine(q, d, line, owner);
+        w->writeLine(pending, line);
     };
     if (editMode == QLatin1String("bsby")) {
-        updateLine(F_DataModule->Q_Bsby, w->servedDoc(false), false);
+        updateLine(false);
     } else if (editMode == QLatin1String("bsby_add")) {
         Forms::get<TF_Bsby_Add>()->stage(gsn->text(), qty, note);
     } else if (editMode == QLatin1String("bsby_modi")) {
@@ -83,9 +84,7 @@ void TF_Bsby_Sele::btnOKClick()
                          db::Params::of({{"sl", qty}, {"zje", roundTo(cost * qty, totalDecimals())}, {"note", note},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("bsby_modish")) {
-        updateLine(F_DataModule->Q_Shsp,
-                   w->servedDoc(true),
-                   true);
+        updateLine(true);
     }
     accept();
 }

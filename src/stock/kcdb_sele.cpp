@@ -104,11 +104,8 @@ void TF_Kcdb_Sele::btnOKClick()
     const docs::Line line{goods, p, qty, zje, {}, {{QStringLiteral("db_sj"), sale}}};
     if (!lineFits(w->def(), line))
         return;
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
-        w->writeLine(q, d, line, owner);
-    };
     if (editMode == QLatin1String("kcdb")) {
-        updateLine(F_DataModule->Q_Dbsp, w->servedDoc(false), false);
+        w->writeLine(false, line);
     } else if (editMode == QLatin1String("kcdb_add")) {
         accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_lsj,ts_dzl,a_name) values "
                                         "(:g,:dj,:sl,:zje,:sj,1,:op)"),
@@ -118,9 +115,7 @@ void TF_Kcdb_Sele::btnOKClick()
         accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,ts_lsj=:sj where id=:id"),
                          db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"sj", sale}, {"id", basketRow}}));
     } else if (editMode == QLatin1String("kcdb_modish")) {
-        updateLine(F_DataModule->Q_Shsp,
-                   w->servedDoc(true),
-                   true);
+        w->writeLine(true, line);
     }
     accept();
 }

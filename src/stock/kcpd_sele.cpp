@@ -64,16 +64,17 @@ void TF_Kcpd_Sele::btnOKClick()
     TF_Kcpd* w = Forms::get<TF_Kcpd>();
     // the line keeps the book quantity and cost it was picked with; approval
     // reads them again from the stock as it then stands
-    auto updateLine = [&](db::Dataset& q, const docs::Doc& d, bool owner) {
+    auto updateLine = [&](bool pending) {
+        db::Dataset& q = w->servedLines(pending);
         docs::Line line;
         line.goods = q.fieldByName(QStringLiteral("g_sn")).asString();
         line.price = q.fieldByName(QStringLiteral("pd_dj")).asFloat();
         line.qty = qty;
         line.amount = lossAmount(qty, q.fieldByName(QStringLiteral("kc_sl")).asFloat(), line.price);
-        w->writeLine(q, d, line, owner);
+        w->writeLine(pending, line);
     };
     if (editMode == QLatin1String("kcpd")) {
-        updateLine(F_DataModule->Q_Kcpdsp, w->servedDoc(false), false);
+        updateLine(false);
     } else if (editMode == QLatin1String("kcpd_add")) {
         Forms::get<TF_Kcpd_Add>()->stage(gsn->text(), qty);
     } else if (editMode == QLatin1String("kcpd_modi")) {
@@ -84,9 +85,7 @@ void TF_Kcpd_Sele::btnOKClick()
                                                             q.fieldByName(QStringLiteral("ts_dj")).asFloat())},
                                          {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("kcpd_modish")) {
-        updateLine(F_DataModule->Q_Shsp,
-                   w->servedDoc(true),
-                   true);
+        updateLine(true);
     }
     accept();
 }

@@ -112,19 +112,6 @@ void TF_StockDoc::btnAddOldClick()
     updateBottomJe();
 }
 
-void TF_StockDoc::btnDelClick()
-{
-    db::Dataset& q = *kind().entryLines;
-    if (!q.active() || q.isEmpty() || !Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const docs::Outcome o =
-        docs::deleteLine(def(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
-    if (!o.ok())
-        showMessage(o.refusal);   // the transaction has ended
-    openGridViewData(jsn->text());
-    setButtons();
-}
-
 QString TF_StockDoc::entryRefusal(QWidget** field) const
 {
     const auto at = [field](QWidget* w, const QString& why) {

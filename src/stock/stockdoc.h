@@ -37,7 +37,6 @@ public:
     // the entry page holds lines.
     void setButtons() override;
     void btnAddOldClick() override;
-    void btnDelClick() override;
     // Saves the entry page's document pending, then approves it unless
     // cs_shdj is off.
     void btnOKClick() override;

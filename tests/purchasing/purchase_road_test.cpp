@@ -183,9 +183,9 @@ TEST_F(PurchaseRoad, BadInputStoresNothing)
     TF_Cgjh* w = openReceiptWindow();
     w->tSptm->setText("6901");
     w->tSptmKeyDown();
-    EXPECT_THROW(w->setChange("cgjh", "jh_dj", "12a"), std::invalid_argument);
+    EXPECT_THROW(w->setChange(false, docs::LineField::Price, "12a"), std::invalid_argument);
     EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
-    w->setChange("cgjh", "jh_sl", "-2");
+    w->setChange(false, docs::LineField::Qty, "-2");
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 1);
     // a return without a handler is refused before anything is asked
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));

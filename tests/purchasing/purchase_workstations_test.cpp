@@ -118,7 +118,7 @@ TEST_F(PurchaseWorkstations, PendingPageEditsOfADocumentApprovedElsewhereAreRefu
     ASSERT_TRUE(other.run([&] { return docs::approve(receipt(), docs::Doc{number, 0}, {}, yes()); }).ok());
     const QString said = "单据" + number + "已经审核（可能是其他工作站审核的），不能再修改！";
 
-    w->cxGrid3Viewjh_djPropertiesValidate("99");
+    w->setChange(true, docs::LineField::Price, "99");
     EXPECT_EQ(ui->lastText(), said);
     EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
     EXPECT_DOUBLE_EQ(num("select sum(gl_zje) from jxc_goodslist"), 20);

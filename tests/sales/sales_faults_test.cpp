@@ -130,11 +130,11 @@ TEST_F(SalesFaults, RateTypedIntoTheGridIsHeldToTheFloor)
     TF_Spxs* w = openSalesWindow();
     w->tSptm->setText("6901");
     w->tSptmKeyDown();
-    w->setChange("0.5", "ls_dzl", "spxs");
+    w->setChange(false, docs::LineField::Rate, "0.5");
     EXPECT_TRUE(ui->saw(TF_Spxs::minimumRateMessage() + "\r\n\r\n已恢复到无折扣状态！"));
     EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), 1);
-    w->setChange("0.9", "ls_dzl", "spxs");
-    w->setChange("3", "ls_sl", "spxs");
+    w->setChange(false, docs::LineField::Rate, "0.9");
+    w->setChange(false, docs::LineField::Qty, "3");
     // amount = price × quantity × rate, total cost follows the quantity
     EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 40.5);
     EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 30);
