@@ -463,9 +463,7 @@ QString TF_BasketPicker::classCondition(const QString& alias) const
 {
     if (activePage() != 1)
         return {};
-    const QString c = currentClassSn ? currentClassSn() : QString();
-    // a class code is digits; cleaned all the same
-    return QStringLiteral(" and %1gc_sn='%2'").arg(alias, sanitizeSql(c));
+    return QStringLiteral(" and %1gc_sn=:gc").arg(alias);   // bound by openGoodsList
 }
 
 void TF_BasketPicker::hcjSx()
@@ -600,7 +598,8 @@ void TF_BasketPicker::openGoodsList(const QString& sql)
     q.setSql(sql);
     q.params() = db::Params{};
     for (const auto& [name, value] : {std::pair{QStringLiteral("ck"), addCkSn}, std::pair{QStringLiteral("g"), addGhsSn},
-                                      std::pair{QStringLiteral("k"), addGhsSn}})
+                                      std::pair{QStringLiteral("k"), addGhsSn},
+                                      std::pair{QStringLiteral("gc"), currentClassSn ? currentClassSn() : QString()}})
         if (sql.contains(QRegularExpression(QStringLiteral(":%1\\b").arg(name))))
             q.params().named.insert(name, value);
     q.open();

@@ -81,7 +81,8 @@ public:
     int activePage() const;
     db::Dataset* activeGoods() const;
     DataGrid* activeGrid() const;
-    // " and <alias>gc_sn='<class>'" on the class page, else empty.
+    // " and <alias>gc_sn=:gc" on the class page (openGoodsList binds the
+    // class), else empty.
     QString classCondition(const QString& alias) const;
     DataGrid* cxGrid1View;     // basket
     QPushButton *btnSele, *btnAdd = nullptr, *btnModi, *btnDel, *btnOK, *btnCancel;

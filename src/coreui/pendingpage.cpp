@@ -173,8 +173,8 @@ void TF_DocFrame::searchPending()
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;
     // a head whose handler was deleted stays listed, saying why approval refuses it
-    const QString handlerName =
-        QStringLiteral("coalesce(d.u_name,'%1') as u_name").arg(QStringLiteral("经办人已删除，不能审核"));
+    const QString handlerName = QStringLiteral("coalesce(d.u_name,:gone) as u_name");
+    const QString gone = QStringLiteral("经办人已删除，不能审核");
     if (p.none()) {
         const QString more = m_kind.pendingColumns.isEmpty() ? QString() : QStringLiteral(",") + m_kind.pendingColumns;
         q.setSql((QStringLiteral("select a.*,%1 as wfje,c.ck_name,") + handlerName +
@@ -184,7 +184,7 @@ void TF_DocFrame::searchPending()
                           k.headStatus, kindOnly, k.headWarehouse, more) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
-        q.params() = db::Params::of({{"k", key}});
+        q.params() = db::Params::of({{"k", key}, {"gone", gone}});
     } else {
         // departments have no short code
         QStringList terms;
@@ -199,7 +199,7 @@ void TF_DocFrame::searchPending()
                           k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%2) and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or ")), partyTerms));
-        q.params() = db::Params::of({{"s", partyPattern(tGhsName)}, {"k", key}});
+        q.params() = db::Params::of({{"s", partyPattern(tGhsName)}, {"k", key}, {"gone", gone}});
     }
     q.open();
     setShspList();

@@ -113,10 +113,13 @@ void TF_Admin::btnDelClick()
     db::Dataset& q = qAdmin();
     if (!q.active() || q.isEmpty())
         return;
-    const QString name = quotesDoubled(q.fieldByName(QStringLiteral("a_name")).asString());
+    const QString name = q.fieldByName(QStringLiteral("a_name")).asString();
     const QString sn = q.fieldByName(QStringLiteral("a_sn")).asString();
-    if (!getScalar(QStringLiteral("select top 1 a_name from jxc_jhd where a_name='%1'  union "
-                                  "select top 1 a_name from jxc_lsxsd where a_name='%1'").arg(name)).isEmpty()) {
+    if (!accountDb()
+             .query(QStringLiteral("select top 1 a_name from jxc_jhd where a_name=:op  union "
+                                   "select top 1 a_name from jxc_lsxsd where a_name=:op"),
+                    db::Params::of({{"op", name}}))
+             .rows.isEmpty()) {
         showMessage(QStringLiteral("该操作员已发生过业务，不能删除！"));
         return;
     }
@@ -125,7 +128,7 @@ void TF_Admin::btnDelClick()
         return;
     }
     if (askYesNo(QStringLiteral("您确定要删除当前操作员吗！"))) {
-        execSql(QStringLiteral("delete from jxc_admin where a_sn='%1'").arg(quotesDoubled(sn)));
+        accountDb().exec(QStringLiteral("delete from jxc_admin where a_sn=:sn"), db::Params::of({{"sn", sn}}));
         reopenAdmin();
     }
 }

@@ -69,11 +69,11 @@ bool operatorAcceptable(const QString& typedName, const QString& pwd, const QStr
         showMessage(QStringLiteral("两次密码输入不一致！"));
         return false;
     }
-    QString sql = QStringLiteral("select a_name from jxc_admin where a_name='%1'")
-                      .arg(quotesDoubled(sanitizeName(typedName.trimmed())));
-    if (!otherThan.isEmpty())
-        sql += QStringLiteral(" and id<>") + otherThan;
-    if (!getScalar(sql).isEmpty()) {
+    // an operator edited may keep its own name
+    if (!accountDb()
+             .query(QStringLiteral("select a_name from jxc_admin where a_name=:name and id<>:id"),
+                    db::Params::of({{"name", sanitizeName(typedName.trimmed())}, {"id", otherThan.toLongLong()}}))
+             .rows.isEmpty()) {
         showMessage(QStringLiteral("用户名称不能重复！"));
         return false;
     }

@@ -217,23 +217,22 @@ void TF_Kcbj::FormClose()
 
 void TF_Kcbj::btnQueryKcClick()
 {
-    const QString k = quotesDoubled(sanitizeSql(tkey->text().trimmed()));
+    const QString k = QStringLiteral("%") + sanitizeSql(tkey->text().trimmed()) + QStringLiteral("%");
     if (comCk->count() == 0)
         return;
     const QString w = getCxComboKey(comCk, comCk->currentIndex());
-    QString sql;
+    db::Dataset& q = F_DataModule->Q_Kcbj;
     if (w == QLatin1String("-1"))
-        sql = QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods where "
-                             "g_kc<g_zdkc and g_sn<>'00000000' and g_jy=0 and (g_sn like '%%1%' or g_name like "
-                             "'%%1%' or g_jm like '%%1%') order by g_kc")
-                  .arg(k);
+        setQuerySql(q, QStringLiteral("select g_sn,g_name,dw_name,gg_name,color_name,g_zdkc,g_kc as kc from jxc_goods "
+                                      "where g_kc<g_zdkc and g_sn<>'00000000' and g_jy=0 and (g_sn like :k or "
+                                      "g_name like :k or g_jm like :k) order by g_kc"));
     else
-        sql = QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc from "
-                             "jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.kc_sl<a.g_zdkc and a.g_sn<>'00000000' "
-                             "and b.ck_sn='%2' and (a.g_sn like '%%1%' or a.g_name like '%%1%' or a.g_jm like "
-                             "'%%1%') order by b.kc_sl")
-                  .arg(k, quotesDoubled(w));
-    openQuery(F_DataModule->Q_Kcbj, sql);
+        setQuerySql(q, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_zdkc,b.kc_sl as kc "
+                                      "from jxc_goods a,jxc_kcsp b where a.g_sn=b.g_sn and b.kc_sl<a.g_zdkc and "
+                                      "a.g_sn<>'00000000' and b.ck_sn=:ck and (a.g_sn like :k or a.g_name like :k or "
+                                      "a.g_jm like :k) order by b.kc_sl"));
+    q.params() = db::Params::of({{"k", k}, {"ck", w}});
+    q.open();
 }
 
 void TF_Kcbj::btnQueryKhClick()
@@ -248,9 +247,12 @@ void TF_Kcbj::btnQueryKhClick()
         "k_ghskh) group by k_ghskh)");
     // the customer picked, not any whose text resembles the typed name
     if (!who.isEmpty())
-        sql += QStringLiteral(" and a.k_ghskh='%1' ").arg(quotesDoubled(curKhSn));
+        sql += QStringLiteral(" and a.k_ghskh=:kh ");
     sql += QStringLiteral(" order by a.k_ghskh,a.k_rq,a.id");
-    openQuery(F_DataModule->Q_Sjtx1, sql);
+    db::Dataset& q = F_DataModule->Q_Sjtx1;
+    setQuerySql(q, sql);
+    q.params() = db::Params::of({{"kh", curKhSn}});
+    q.open();
     qktx->setText(QString::number(F_DataModule->Q_Sjtx1.recordCount()) + QStringLiteral(" 条"));
 }
 

@@ -48,8 +48,8 @@ void TF_Mryt::showTip(const QString& id, const QString& text)
 {
     curTipId = id;
     execSql(QStringLiteral("update jxc_mryt set mr_state='0'"));
-    execSql(QStringLiteral("update jxc_mryt set mr_state='1',mr_rq='%1' where id=%2")
-                .arg(Clock::today().toString(QStringLiteral("yyyy-MM-dd")), id));
+    accountDb().exec(QStringLiteral("update jxc_mryt set mr_state='1',mr_rq=:d where id=:id"),
+                     db::Params::of({{"d", Clock::today().toString(QStringLiteral("yyyy-MM-dd"))}, {"id", id.toLongLong()}}));
     lTip->setText(text);
 }
 

@@ -119,7 +119,9 @@ bool TF_Nzjs::backup()
 void TF_Nzjs::btn_OKClick()
 {
     const QString d = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
-    if (!getScalar(QStringLiteral("select top 1 nj_year from jxc_nj where nj_year>='%1'").arg(d)).isEmpty()
+    if (!accountDb()
+             .query(QStringLiteral("select top 1 nj_year from jxc_nj where nj_year>=:d"), db::Params::of({{"d", d}}))
+             .rows.isEmpty()
         && !askYesNo(d + QStringLiteral("日期已经结算过了，还要重新结算吗？")))
         return;
     if (!askYesNo(QStringLiteral("数据结算前将备份数据库。\r\n\r\n结算日期【") + d

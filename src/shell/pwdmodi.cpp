@@ -58,15 +58,15 @@ void TF_PwdModi::btnOKClick()
         showMessage(QStringLiteral("两次密码输入不一致，不能修改密码！"));
         return;
     }
-    const QString who = quotesDoubled(curAdminName);
-    if (getScalar(QStringLiteral("select a_sn from jxc_admin where a_name='%1' and a_pwd='%2'")
-                      .arg(who, quotesDoubled(sanitizeName(tOldPwd->text().trimmed()))))
-            .isEmpty()) {
+    if (accountDb()
+            .query(QStringLiteral("select a_sn from jxc_admin where a_name=:op and a_pwd=:pwd"),
+                   db::Params::of({{"op", curAdminName}, {"pwd", sanitizeName(tOldPwd->text().trimmed())}}))
+            .rows.isEmpty()) {
         showMessage(QStringLiteral("当前密码错误，不能修改密码！"));
         return;
     }
-    execSql(QStringLiteral("update jxc_admin set a_pwd='%1' where a_name='%2'")
-                .arg(quotesDoubled(sanitizeName(tnewpwd->text().trimmed())), who));
+    accountDb().exec(QStringLiteral("update jxc_admin set a_pwd=:pwd where a_name=:op"),
+                     db::Params::of({{"pwd", sanitizeName(tnewpwd->text().trimmed())}, {"op", curAdminName}}));
     showMessage(QStringLiteral("密码修改成功！"));
     accept();
 }

@@ -85,7 +85,9 @@ void TF_Role::btnDelClick()
     if (!q.active() || q.isEmpty())
         return;
     const QString sn = q.fieldByName(QStringLiteral("r_sn")).asString();
-    if (!getScalar(QStringLiteral("select r_sn from jxc_admin where r_sn='%1'").arg(quotesDoubled(sn))).isEmpty()) {
+    if (!accountDb()
+             .query(QStringLiteral("select r_sn from jxc_admin where r_sn=:sn"), db::Params::of({{"sn", sn}}))
+             .rows.isEmpty()) {
         showMessage(QStringLiteral("该角色已在使用，不能删除！"));
         return;
     }

@@ -121,10 +121,12 @@ void TF_Role_Add::btnOKClick()
     const QStringList strings = rightsStrings();
     db::Dataset& q = F_DataModule->Q_Role;
     const bool modi = editMode == QLatin1String("modi");
-    QString test = QStringLiteral("select r_name from jxc_role where r_name='%1'").arg(quotesDoubled(name));
-    if (modi)
-        test += QStringLiteral(" and id<>") + q.fieldByName(QStringLiteral("id")).asString();
-    if (!getScalar(test).isEmpty()) {
+    // a role renamed may keep its own name
+    const qint64 own = modi ? q.fieldByName(QStringLiteral("id")).asInteger() : 0;
+    if (!accountDb()
+             .query(QStringLiteral("select r_name from jxc_role where r_name=:name and id<>:id"),
+                    db::Params::of({{"name", name}, {"id", own}}))
+             .rows.isEmpty()) {
         showMessage(QStringLiteral("角色名称已经存在，请重新输入！"));
         return;
     }

@@ -78,11 +78,12 @@ TF_Skin::TF_Skin(QWidget* parent) : QDialog(parent), comSkin(new QComboBox(this)
 
 QString TF_Skin::operatorSkin()
 {
-    const QString who = quotesDoubled(curAdminName);
-    QString name = getScalar(QStringLiteral("select skin_name from jxc_skin where a_name='%1'").arg(who));
+    const db::Params who = db::Params::of({{"op", curAdminName}});
+    const db::Result r = accountDb().query(QStringLiteral("select skin_name from jxc_skin where a_name=:op"), who);
+    QString name = r.rows.value(0).value(0).toString();
     if (name.isEmpty()) {
         name = QStringLiteral("iMaginary");
-        execSql(QStringLiteral("insert into jxc_skin (skin_name,a_name) values ('iMaginary','%1')").arg(who));
+        accountDb().exec(QStringLiteral("insert into jxc_skin (skin_name,a_name) values ('iMaginary',:op)"), who);
     }
     return name;
 }
@@ -122,7 +123,7 @@ void TF_Skin::ChangeSkin(const QString& name)
 
 void TF_Skin::btnOKClick()
 {
-    execSql(QStringLiteral("update jxc_skin set skin_name='%1' where a_name='%2'")
-                .arg(quotesDoubled(comSkin->currentText()), quotesDoubled(curAdminName)));
+    accountDb().exec(QStringLiteral("update jxc_skin set skin_name=:skin where a_name=:op"),
+                     db::Params::of({{"skin", comSkin->currentText()}, {"op", curAdminName}}));
     accept();
 }

@@ -63,9 +63,10 @@ void TF_Xtsd::FormActivate()
 
 void TF_Xtsd::btnOKClick()
 {
-    if (!getScalar(QStringLiteral("select a_name from jxc_admin where a_name='%1' and a_pwd='%2'")
-                       .arg(quotesDoubled(curAdminName), quotesDoubled(sanitizeName(tpwd->text().trimmed()))))
-             .isEmpty()) {
+    if (!accountDb()
+             .query(QStringLiteral("select a_name from jxc_admin where a_name=:op and a_pwd=:pwd"),
+                    db::Params::of({{"op", curAdminName}, {"pwd", sanitizeName(tpwd->text().trimmed())}}))
+             .rows.isEmpty()) {
         m_unlocked = true;
         accept();
         return;
