@@ -343,14 +343,17 @@ bool Work::fromMonths()
         bool moved = false, balanced = false, discount = false;
     } goodsNow;
     struct Pair {
-        QByteArray key;
-        bool open = false, counts = false;
+        QByteArray key;         // goods and warehouse, as lastRows keys the pair
+        QByteArray warehouse;   // folded
+        bool open = false, counts = false, nowh = false;
         Running before, beforeClose, atClose;
     } pair;
     const auto endPair = [&] {
-        if (!pair.open || !pair.counts)
+        if (!pair.open)
             return;
         pair.open = false;
+        if (!pair.counts)
+            return;
         Running o = pair.before;
         if (openInside)
             if (auto it = opening.constFind(pair.key); it != opening.cend())
@@ -397,14 +400,17 @@ bool Work::fromMonths()
             goodsNow.key = folded(scan.rawText(0), scan.bytes(0));
             goodsNow.discount = goodsNow.key == "00000000";
         }
-        const QByteArray pairKey = goodsNow.key + '\0' + folded(scan.rawText(1), scan.bytes(1)) +
-                                   (scan.int64(2) ? QByteArray("\0-") : QByteArray());
-        if (!pair.open || pair.key != pairKey) {
+        const bool nowh = scan.int64(2) != 0;
+        if (!pair.open || nowh != pair.nowh || !sameFolded(scan.rawText(1), scan.bytes(1), pair.warehouse)) {
             endPair();
             pair = Pair();
-            pair.key = pairKey;
+            pair.warehouse = folded(scan.rawText(1), scan.bytes(1));
+            pair.nowh = nowh;
             pair.open = true;
-            pair.counts = !goodsNow.discount && scan.int64(2) == 0;
+            // rows without a warehouse and the discount goods hold no stock
+            pair.counts = !goodsNow.discount && !nowh;
+            if (pair.counts)
+                pair.key = goodsNow.key + '\0' + pair.warehouse;
         }
         const QByteArray month = QByteArray::fromRawData(reinterpret_cast<const char*>(scan.rawText(3)), scan.bytes(3));
         if (whole && month >= m1 && month <= m2) {
