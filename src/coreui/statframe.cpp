@@ -669,9 +669,13 @@ void StatPanel::viewDocument()
     const QString field = m_desc.views.value(currentView()).numberField;
     if (!q || field.isEmpty() || !q->active() || q->isEmpty())
         return;
-    const QString number = q->fieldByName(field).asString();
+    previewDocument(m_desc.documents, q->fieldByName(field).asString(), frxReport1);
+}
+
+bool previewDocument(const QList<StatDocument>& documents, const QString& number, report::Report& report)
+{
     const QString prefix = number.left(2).toUpper();
-    for (const StatDocument& d : m_desc.documents) {
+    for (const StatDocument& d : documents) {
         if (d.prefix != prefix)
             continue;
         // the print-style chooser may switch the login state's template
@@ -684,21 +688,22 @@ void StatPanel::viewDocument()
         QString file = d.templateName ? *d.templateName : d.fixedTemplate;
         if (!showCostRight && !d.withoutCost.isEmpty())
             file = d.withoutCost;
-        frxReport1.clearVariables();
-        frxReport1.clearDatasets();
-        if (!frxReport1.loadForPrint(file))
-            return;
+        report.clearVariables();
+        report.clearDatasets();
+        if (!report.loadForPrint(file))
+            return false;
         db::Dataset& lines = F_DataModule->Q_GoodsPrin;
         openQuery(lines, openPrintLines(number, d.linesKind));
-        frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &lines);
+        report.setDataset(QStringLiteral("frxDBDataset1"), &lines);
         ReportVariables vars;
         setReportVariables(vars, number, d.variablesKind);
         for (auto it = vars.begin(); it != vars.end(); ++it)
-            frxReport1.setVariable(it.key(), it.value());
-        frxReport1.showPreview();
+            report.setVariable(it.key(), it.value());
+        report.showPreview();
         lines.close();
-        return;
+        return true;
     }
+    return false;
 }
 
 void StatPanel::exportList()

@@ -130,6 +130,11 @@ struct StatDocument {
     QString chooser;
     QString withoutCost;   // the template used instead without showCostRight; empty: the same
 };
+// Previews the document under the number by the first of the documents with
+// its prefix: the print-style chooser when the parameters ask for it, the
+// template, its lines and report variables. False when none has its prefix
+// or the template does not load.
+bool previewDocument(const QList<StatDocument>& documents, const QString& number, report::Report& report);
 
 class StatPanel;
 

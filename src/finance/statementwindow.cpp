@@ -57,7 +57,9 @@ StatementSide customers()
                     .zeroBox = QStringLiteral("期末应收为零的客户不显示"),
                     .allBox = QStringLiteral("所有客户"),
                     .note = QStringLiteral("说明：期末应收为负数表示该客户在我方存有货品的预付款。"),
-                    .prefixes = {QStringLiteral("XS"), QStringLiteral("XT")},
+                    .documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),
+                                   QStringLiteral("spxs")},
+                                  {QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}}},
                     .detailTemplate = QStringLiteral("yskmxb"),
                     .detailDataset = QStringLiteral("yskmxb"),
                     .summaryTemplate = QStringLiteral("yskhzb"),
@@ -85,8 +87,9 @@ StatementSide suppliers()
     s.zeroBox = QStringLiteral("期末应付为零的供货商不显示");
     s.allBox = QStringLiteral("所有供货商");
     s.note = QStringLiteral("说明：期末应付为负数表示我方在该供货商那里有预存款。");
-    s.prefixes[0] = QStringLiteral("CJ");
-    s.prefixes[1] = QStringLiteral("CT");
+    s.documents = {{QStringLiteral("CJ"), QStringLiteral("CJ"), &cgjhTemplate, {}, QStringLiteral("cgjh"),
+                    QStringLiteral("cgjh")},
+                   {QStringLiteral("CT"), QStringLiteral("CT"), &cgthTemplate, {}, QStringLiteral("cgth"), {}}};
     s.detailTemplate = s.detailDataset = QStringLiteral("yfkmxb");
     s.summaryTemplate = QStringLiteral("yfkhzb");
     s.summaryDataset = QStringLiteral("yfkglhzb");
@@ -422,7 +425,10 @@ QString TF_Statement::tradeDocument() const
     db::Dataset& q = F_DataModule->Q_Ysk;
     const QString number = q.active() && !q.isEmpty() ? q.fieldByName(QStringLiteral("gl_djh")).asString() : QString();
     const QString prefix = number.left(2).toUpper();
-    return prefix == m_side.prefixes[0] || prefix == m_side.prefixes[1] ? number : QString();
+    for (const StatDocument& d : m_side.documents)
+        if (d.prefix == prefix)
+            return number;
+    return {};
 }
 
 void TF_Statement::setDjxxList()
@@ -444,34 +450,8 @@ void TF_Statement::btn_ChaKanClick()
     const QString number = rMxb->isChecked() ? tradeDocument() : QString();
     if (number.isEmpty())
         return;
-    const QString prefix = number.left(2).toUpper();
-    static const QMap<QString, QString> reportKinds{{QStringLiteral("XS"), QStringLiteral("spxs")},
-                                                    {QStringLiteral("XT"), QStringLiteral("xsth")},
-                                                    {QStringLiteral("CJ"), QStringLiteral("cgjh")},
-                                                    {QStringLiteral("CT"), QStringLiteral("cgth")}};
-    const QString kind = reportKinds.value(prefix);
-    openQuery(F_DataModule->Q_GoodsPrin, openPrintLines(number, prefix));
-    const bool chooser = (prefix == QLatin1String("XS") && isTrue(sysParams.cs_cs010)) ||
-                         (prefix == QLatin1String("CJ") && isTrue(sysParams.cs_cs011));
-    if (chooser && Forms::isRegistered(QStringLiteral("TF_PrinSele"))) {
-        prinFrom = kind;
-        Forms::showByClassName(QStringLiteral("TF_PrinSele"));
-        prinFrom.clear();
-    }
-    const QString tmpl = prefix == QLatin1String("XS")   ? spxsTemplate
-                         : prefix == QLatin1String("XT") ? xsthTemplate
-                         : prefix == QLatin1String("CJ") ? cgjhTemplate
-                                                         : cgthTemplate;
     report::Report r;
-    if (r.loadForPrint(tmpl)) {
-        r.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
-        ReportVariables vars;
-        setReportVariables(vars, number, kind);
-        for (auto it = vars.begin(); it != vars.end(); ++it)
-            r.setVariable(it.key(), it.value());
-        r.showPreview();
-    }
-    F_DataModule->Q_GoodsPrin.close();
+    previewDocument(m_side.documents, number, r);
 }
 
 void TF_Statement::btn_CxjsClick()

@@ -1,5 +1,6 @@
 #pragma once
 #include "coreui/partyfinder.h"
+#include "coreui/statframe.h"
 #include "platform/db/connection.h"
 
 #include <QDialog>
@@ -31,7 +32,9 @@ struct StatementSide {
     QString payWord;         // "收款方式" / "付款方式"
     QString zeroBox, allBox; // check box captions
     QString note;            // the note under the grids
-    QString prefixes[2];     // kinds whose lines show: "XS","XT" / "CJ","CT"
+    // the trade documents whose lines show and which 查看单据 previews:
+    // sales and customer returns / purchases and purchase returns
+    QList<StatDocument> documents;
     QString detailTemplate, detailDataset, summaryTemplate, summaryDataset, layoutKey;
     QString recalcCaption;   // "重新计算应收款"
     QStringList recalcText;  // the five lines of the explanation

@@ -19,6 +19,7 @@
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -375,6 +376,33 @@ TEST_F(FinanceRoad, StatementFilters)
     ASSERT_EQ(h.recordCount(), 1);
     EXPECT_EQ(h.fieldByName("k_ghskh").asString(), "100001");
     EXPECT_DOUBLE_EQ(h.fieldByName("wfje").asFloat(), 30);
+}
+
+// 查看单据 on a statement row of a purchase previews the purchase with its
+// lines; a register row previews nothing.
+TEST_F(FinanceRoad, StatementViewsThePurchaseOfTheRow)
+{
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    QFile::copy(qEnvironmentVariable("JXC_SOURCE_DIR") + "/report/cgjh.fr3", file("report/cgjh.fr3"));
+    exec("insert into jxc_goodsclass (gc_sn,gc_name,gc_key,gc_pid,gc_cid) values ('001','工具',3,1,3)");
+    exec("insert into jxc_goods (g_sn,g_name,gc_sn) values ('G002','扳手','001')");
+    exec("insert into jxc_jhd (gl_djh,j_jhrq,ghs_sn,ck_sn,j_status,a_name) values "
+         "('CJ260305-0001','2026-03-05','100002','100001',1,'admin')");
+    exec("insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_dj,jh_zje) values ('CJ260305-0001','G002',4,20,80)");
+    exec("insert into jxc_ysyfk (k_type,k_ghskh,k_rq,gl_djh,k_djlx,k_djtxt,k_yfje,k_sfje,k_qcje,k_ljje,u_sn) values "
+         "('ghs','100002','2026-03-05','CJ260305-0001','CJ','采购入库单',80,0,0,80,'100001')");
+    const QString payment = approved("FK", "100002", "2026-03-06", 5);
+    auto* w = open<TF_Statement>("TF_Yfkgl");
+    db::Dataset& q = F_DataModule->Q_Ysk;
+    ASSERT_TRUE(q.locate("gl_djh", "CJ260305-0001"));
+    w->btn_ChaKanClick();
+    ASSERT_EQ(previews.size(), 1);
+    EXPECT_TRUE(previews[0].text.contains("CJ260305-0001"));
+    EXPECT_TRUE(previews[0].text.contains("扳手"));
+    ASSERT_TRUE(q.locate("gl_djh", payment));
+    w->btn_ChaKanClick();
+    EXPECT_EQ(previews.size(), 1);
 }
 
 // After a recalculation the statement shows the balances as recalculated;
