@@ -37,10 +37,7 @@ LedgerRunDialog::LedgerRunDialog(const Texts& texts, QCheckBox* option, QWidget*
     setWindowTitle(texts.caption);
     auto* v = new QVBoxLayout(this);
     auto* g = new QGridLayout;
-    tdate1 = new QDateEdit(this);
-    tdate1->setObjectName(QStringLiteral("tdate1"));
-    tdate1->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    tdate1->setCalendarPopup(true);
+    tdate1 = dateBox(QStringLiteral("tdate1"));
     comCk = new QComboBox(this);
     comCk->setObjectName(QStringLiteral("comCk"));
     g->addWidget(new QLabel(texts.dateCaption, this), 0, 0);
