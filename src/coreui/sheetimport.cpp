@@ -3,7 +3,6 @@
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/schema.h"
-#include "coreui/docframe.h"
 #include "core/loginstate.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
@@ -273,53 +272,15 @@ void SheetImportWizard::btnNext3Click()
     openStaged();
 }
 
-void SheetImportWizard::stageSheet(const ImportSheet& sheet, const std::function<bool(int row)>& stageRow)
+QString SheetImportWizard::summary(int read, int refused, int skipped)
 {
-    int read = 0, refused = 0;
-    {
-        db::Transaction t(accountDb());
-        clearMyTempLines();
-        for (int r = 1; r < sheet.rowCount(); ++r) {
-            ++read;
-            if (stageRow(r))
-                ++refused;
-        }
-        t.commit();
-    }
-    rowsRead = read;
-    rowsRefused = refused;
-    btnNext3->setEnabled(true);
-}
-
-void SheetImportWizard::importInto(TF_DocFrame* w)
-{
-    if (rowsRead == 0) {
-        showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
-        return;
-    }
-    // the rows that may be imported become lines of the entry page's draft,
-    // under a number of the operator's own; the staged rows go
-    docs::BasketCopy how;
-    how.importVerdicts = true;
-    const docs::Outcome o = docs::addBasketLines(w->def(), w->servedDoc(false), w->docDate(), how);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        return;
-    }
-    w->jsn->setText(o.number);
-    // repeated goods are imported as further lines, so the closing message
-    // reports the counts only and does not claim they were left out
-    showMessage(summary(rowsRead, rowsRefused));
-    w->openGridViewData(o.number);
-    w->setButtons();
-    F_DataModule->Q_JhImport.close();
-    accept();
-    rowsRead = rowsRefused = 0;
-}
-
-QString SheetImportWizard::summary(int read, int refused)
-{
-    return QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条").arg(read).arg(read - refused).arg(refused);
+    QString s = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
+                    .arg(read)
+                    .arg(read - refused - skipped)
+                    .arg(refused);
+    if (skipped > 0)
+        s += QStringLiteral("\r\n\r\n跳过%1条").arg(skipped);
+    return s;
 }
 
 void SheetImportWizard::keyPressEvent(QKeyEvent* e)
@@ -336,6 +297,11 @@ void SheetImportWizard::keyPressEvent(QKeyEvent* e)
     }
 }
 
+QString stagedLegend()
+{
+    return QStringLiteral("✔ 表示数据正确    ⚠ 表示数据存在问题，但可导入    ✘ 表示不可导入    “提示信息”列有详细说明");
+}
+
 void addStagedLineColumns(DataGrid* grid, int noteWidth)
 {
     grid->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
@@ -349,12 +315,16 @@ void addStagedLineColumns(DataGrid* grid, int noteWidth)
     grid->setDataset(&F_DataModule->Q_JhImport);
 }
 
-void openStagedLines()
+void openStagedLines(const QString& verdictColumn)
 {
     db::Dataset& q = F_DataModule->Q_JhImport;
-    q.setSql(QStringLiteral("select case a.ts_dzl when 0 then '✔' when 1 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
+    // ghs_sn holds the verdict as text
+    const bool text = verdictColumn == QLatin1String("ghs_sn");
+    q.setSql(QStringLiteral("select case a.%1 when %2 then '✔' when %3 then '⚠' else '✘' end as mark,a.*,b.dw_name,"
                             "b.g_name,b.gg_name,b.color_name from jxc_tempspxf a left outer join jxc_goods b on "
-                            "a.g_sn=b.g_sn where a.a_name=:op order by a.id"));
+                            "a.g_sn=b.g_sn where a.a_name=:op order by a.id")
+                 .arg(verdictColumn, text ? QStringLiteral("'0'") : QStringLiteral("0"),
+                      text ? QStringLiteral("'1'") : QStringLiteral("1")));
     q.params() = db::Params::of({{"op", curAdminName}});
     q.open();
 }

@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QString>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -14,7 +15,6 @@ class QLabel;
 class QProgressDialog;
 class QPushButton;
 class QStackedWidget;
-class TF_DocFrame;
 
 // The refusal of a file that cannot be read as a workbook.
 QString unreadableWorkbookText();
@@ -74,12 +74,14 @@ private:
     office::Sheet m_sheet;
 };
 
+// The second page's legend of the verdict marks of staged goods lines.
+QString stagedLegend();
 // The preview of staged goods lines (the operator's work rows, Q_JhImport)
 // with their verdict marks and notes.
 void addStagedLineColumns(DataGrid* grid, int noteWidth = 160);
-// Opens Q_JhImport on the operator's staged goods lines, ts_dzl's verdict
-// shown as a mark.
-void openStagedLines();
+// Opens Q_JhImport on the operator's staged goods lines, the verdict in
+// that work-row column (ts_dzl, or ghs_sn) shown as a mark.
+void openStagedLines(const QString& verdictColumn = QStringLiteral("ts_dzl"));
 
 // The progress of a long import: a bar in a window over the importing one,
 // shown once the work takes a moment, without a cancel button (the rows go
@@ -122,13 +124,15 @@ private:
 struct StagedVerdict {
     int verdict = 0;
     QString note = QStringLiteral("可顺利导入");
-    // The sheet names the goods otherwise than the book: a warning, which
-    // a refusal found after it replaces.
-    void nameDiffers()
+    // A warning: the row may be imported. A refusal found before it stays
+    // a refusal; one found after it replaces the note.
+    void warn(const QString& why)
     {
-        verdict = 1;
-        note = QStringLiteral("商品名称和编号不一致");
+        verdict = std::max(verdict, 1);
+        note = why;
     }
+    // The sheet names the goods otherwise than the book.
+    void nameDiffers() { warn(QStringLiteral("商品名称和编号不一致")); }
     void refuse(const QString& why)
     {
         verdict = 2;
@@ -193,8 +197,9 @@ public:
     void btnPrev4Click() { FormActivate(); }
     virtual void btnImportClick() = 0;
 
-    // The message after an import: rows read, imported and refused.
-    static QString summary(int read, int refused);
+    // The message after an import: rows read, imported, refused and, when
+    // there are any, skipped.
+    static QString summary(int read, int refused, int skipped = 0);
 
     // Rows read from the last workbook and those refused.
     int rowsRead = 0, rowsRefused = 0;
@@ -205,16 +210,6 @@ protected:
     virtual bool stageFile(const QString& path) = 0;
     // The statement (with its parameters) of the second page's rows.
     virtual void openStaged() = 0;
-
-    // Stages the rows under the sheet's title row in one transaction, the
-    // operator's earlier work rows cleared: stageRow stages a row and
-    // answers whether it was refused. Counts the rows and opens the way to
-    // the second page.
-    void stageSheet(const ImportSheet& sheet, const std::function<bool(int row)>& stageRow);
-    // Copies the staged rows that may be imported into the draft of the
-    // window's entry page and closes with the counts; after a refusal the
-    // wizard stays as it is.
-    void importInto(TF_DocFrame* w);
 
     QStackedWidget* wizardPages() const { return m_pages; }
     DataGrid* stagedGrid() const { return m_grid; }

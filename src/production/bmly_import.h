@@ -1,21 +1,12 @@
 #pragma once
-#include "coreui/sheetimport.h"
+#include "coreui/lineimport.h"
 
 // The line import of requisitions ("部门领用单数据导入"): goods lines read
 // from a workbook (goods number, name, quantity, remark), checked against
 // the goods the requisition's warehouse holds and copied at cost into the
 // requisition being entered.
-class TF_Bmly_Import : public SheetImportWizard {
+class TF_Bmly_Import : public TF_LineImport {
     Q_OBJECT
 public:
     explicit TF_Bmly_Import(QWidget* parent = nullptr);
-    DataGrid* cxGridView;
-
-    // Reads and stages the workbook; false when nothing could be staged.
-    bool readFile(const QString& path);
-    void btnImportClick() override;
-
-protected:
-    bool stageFile(const QString& path) override { return readFile(path); }
-    void openStaged() override { openStagedLines(); }
 };
