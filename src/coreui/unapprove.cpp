@@ -4,11 +4,11 @@
 #include "core/loginstate.h"
 #include "platform/ui/ui.h"
 
-bool unapproveShowing(const QString& key, const QString& number)
+bool unapproveShowing(const QString& key, const QString& number, bool confirm)
 {
     const docs::Outcome o = docs::unapprove(
         dockinds::byKey(key), number, [](const QString& question) { return Ui::get().ask(question); },
-        passFlag != QLatin1String("kcpd"));
+        confirm && passFlag != QLatin1String("kcpd"));
     // shown once the transaction has ended
     if (!o.refusal.isEmpty())
         Ui::get().notice(o.refusal);

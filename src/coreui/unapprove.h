@@ -20,5 +20,6 @@ void unapproveTransfer(const QString& number);          // DB
 void unapproveLoss(const QString& number);              // BS
 void unapproveOverflow(const QString& number);          // BY
 
-// The same for the kind of that key ("CJ"); true when un-approved.
-bool unapproveShowing(const QString& key, const QString& number);
+// The same for the kind of that key ("CJ"); true when un-approved. Without
+// confirm the confirmation is not asked (un-approving several at once).
+bool unapproveShowing(const QString& key, const QString& number, bool confirm = true);

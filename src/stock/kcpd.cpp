@@ -82,32 +82,21 @@ QString TF_Kcpd::approvalRefusal(const QString& number, const QString& date)
     return voidReason(number, date, warehouse);
 }
 
-void TF_Kcpd::btnOKClick()
+QString TF_Kcpd::saveRefusal() const
 {
-    if (!btnOK->isEnabled())
-        return;
-    QWidget* field = nullptr;
-    if (const QString r = entryRefusal(&field); !r.isEmpty()) {
-        refuseSave(field, r);
-        return;
-    }
     const QString date = docDate();
     const QString warehouse = warehouseKey();
     if (!readValue(QStringLiteral("select pd_rq from jxc_kcpd where ck_sn=:w and pd_rq>:d limit 1"),
                    db::Params::of({{"w", warehouse}, {"d", date}}))
-             .isEmpty()) {
-        showMessage(QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date));
-        return;
-    }
+             .isEmpty())
+        return QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date);
     if (!readValue(QStringLiteral("select gl_kdrq from jxc_goodslist where ck_sn=:w and gl_kdrq>:d and g_sn in "
                                   "(select distinct g_sn from jxc_kcpdsp where gl_djh=:n and a_name=:op) order by id limit 1"),
                    db::Params::of({{"w", warehouse}, {"d", date + QStringLiteral(" 23:59:59")}, {"n", jsn->text()},
                                    {"op", curAdminName}}))
-             .isEmpty()) {
-        showMessage(QStringLiteral("在【%1】日期之后盘点的商品已发生业务，不能盘点！").arg(date));
-        return;
-    }
-    TF_StockDoc::btnOKClick();
+             .isEmpty())
+        return QStringLiteral("在【%1】日期之后盘点的商品已发生业务，不能盘点！").arg(date);
+    return {};
 }
 
 void TF_Kcpd::btnDelClick()
@@ -179,18 +168,14 @@ void TF_Kcpd::btnUnChkAllClick()
         QStringLiteral("select gl_djh,max(id) as last_id from jxc_goodslist where gl_flag<>'pd' and gl_flag<>'qc' and "
                        "gl_djh<>'' and gl_kdrq>:d group by gl_djh order by max(gl_kdrq) desc,last_id desc"),
         db::Params::of({{"d", date}}));
-    passFlag = QStringLiteral("kcpd");
     int done = 0;
     for (const auto& row : later.rows) {
         const QString n = row[0].toString();
         if (!dockinds::find(n.left(2)) || n.left(2) == QLatin1String("PD"))
             continue;
-        unCheckResult.clear();
-        unapproveShowing(n.left(2), n);
-        if (unCheckResult == QLatin1String("ok"))
+        if (unapproveShowing(n.left(2), n, false))
             ++done;
     }
-    passFlag.clear();
     showMessage(QStringLiteral("取消审核完成，共%1个单据，\r\n\r\n取消审核 %2 个单据。").arg(later.rows.size()).arg(done));
     searchQuery();
 }

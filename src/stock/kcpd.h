@@ -10,7 +10,6 @@ public:
     static DocKind describe();   // kcpd_kind.cpp
 
     void updateBottomJe() override;
-    void btnOKClick() override;
     void btnDelClick() override;
     void btnInOutClick();
     // Why the stocktake of the warehouse on the date is void: goods it
@@ -26,6 +25,9 @@ public:
     void btnUnChkAllClick();
 
 protected:
+    // Not before a later stocktake of the warehouse, nor when goods it
+    // counts moved after its date.
+    QString saveRefusal() const override;
     QString goodsOfCode(const QString& code) const override;
     bool mayTakeOneMore(const QString& goods) override;
     // A line of the goods counted at its book quantity.

@@ -143,6 +143,10 @@ void TF_StockDoc::btnOKClick()
         refuseSave(field, r);
         return;
     }
+    if (const QString r = saveRefusal(); !r.isEmpty()) {
+        showMessage(r);
+        return;
+    }
     const bool direct = approvesOnSave();
     if (!Ui::get().ask(direct ? m_texts.askApprove : m_texts.askPending))
         return;

@@ -66,6 +66,9 @@ protected:
     // Why the entry page cannot be saved or printed, and the field to mend
     // (none for missing lines); empty when it can.
     QString entryRefusal(QWidget** field = nullptr) const;
+    // Why the kind refuses the save beyond that (shown as it is); empty
+    // when it may be saved.
+    virtual QString saveRefusal() const { return {}; }
     // The kind's further head columns and the template of its report.
     virtual void headExtras(docs::Head& h) const { Q_UNUSED(h) }
     virtual QString documentTemplate() const { return {}; }
