@@ -30,6 +30,11 @@ TF_Scrk::TF_Scrk(bool rework, QWidget* parent) : TF_DeptDoc(describe(rework), pr
 
 TF_Sctk::TF_Sctk(QWidget* parent) : TF_Scrk(true, parent) {}
 
+QVariantMap TF_Scrk::queryFilterValues() const
+{
+    return {{QStringLiteral("scnote"), isRework() ? QStringLiteral("退库单") : QStringLiteral("入库单")}};
+}
+
 void TF_Scrk::FormActivate()
 {
     const bool fresh = keepEntryOnActivate != QLatin1String("1");

@@ -12,6 +12,8 @@ public:
     static DocKind describe(bool rework);   // scrk_kind.cpp
     bool isRework() const { return def().key == QLatin1String("ST"); }
     Q_INVOKABLE void FormActivate() override;
+    // The document type the query views show: "入库单", "退库单".
+    QVariantMap queryFilterValues() const override;
 
 protected:
     TF_Scrk(bool rework, QWidget* parent);

@@ -54,7 +54,7 @@ DocKind TF_Scrk::describe(bool rework)
     // query views: approved documents of the kind; quantities and amounts
     // from the lines (signed by the kind), :s the department or key text
     const QString flag = rework ? QStringLiteral("-1") : QStringLiteral("1");
-    const QString type = rework ? QStringLiteral("退库单") : QStringLiteral("入库单");
+    // the document type the views show (:scnote) is bound by the window
     const QString prefix = rework ? QStringLiteral("sctk") : QStringLiteral("scrk");
     QList<Col> heads{{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                      {doing + QStringLiteral("日期"), QStringLiteral("sc_rq"), 80},
@@ -78,13 +78,13 @@ DocKind TF_Scrk::describe(bool rework)
     footers(docLines, {QStringLiteral("sc_sl"), QStringLiteral("sc_zje")});
     const DocKind::QueryView list = departmentDocuments(
         *k.def,
-        QStringLiteral("select a.*,c.de_name,e.zsl,e.zje,'%1' as scnote,b.ck_name,d.u_name from jxc_scrkd a,jxc_dept c,"
+        QStringLiteral("select a.*,c.de_name,e.zsl,e.zje,:scnote as scnote,b.ck_name,d.u_name from jxc_scrkd a,jxc_dept c,"
                        "jxc_ckxx b,jxc_user d,(select gl_djh,total(sc_flag*sc_sl) as zsl,total(sc_flag*sc_zje) as zje "
                        "from jxc_scrksp group by gl_djh) e where a.de_sn=c.de_sn and a.sc_status=1 and "
-                       "a.gl_djh=e.gl_djh and a.sc_flag=%2 and a.ck_sn=b.ck_sn and a.u_sn=d.u_sn {bind:b} and "
+                       "a.gl_djh=e.gl_djh and a.sc_flag=%1 and a.ck_sn=b.ck_sn and a.u_sn=d.u_sn {bind:b} and "
                        "a.sc_rq>=:d1 and a.sc_rq<=:d2 and (a.gl_djh like :s or c.de_name like :s) order by "
                        "a.gl_djh desc")
-            .arg(type, flag),
+            .arg(flag),
         heads, docLines, &F_DataModule->Q_Scrk11, &F_DataModule->Q_Scrk12, prefix + QStringLiteral("djb"));
     QList<Col> summary = QList<Col>{{QStringLiteral("生产部门"), QStringLiteral("de_name"), 120}} + deptcols::goods();
     summary << Col{doing + QStringLiteral("数量"), QStringLiteral("zsl"), 60, Col::Qty}
@@ -109,7 +109,7 @@ DocKind TF_Scrk::describe(bool rework)
                           &F_DataModule->Q_Scrk22, prefix + QStringLiteral("hzb"));
     const QList<Col> ledger =
         deptcols::ledger(QStringLiteral("开单日期"), doing + QStringLiteral("部门"), QStringLiteral("仓库名称"));
-    const DocKind::QueryView lines = departmentLedger(*k.def, ledger, QStringLiteral(",'%1' as scnote").arg(type),
+    const DocKind::QueryView lines = departmentLedger(*k.def, ledger, QStringLiteral(",:scnote as scnote"),
                                                       &F_DataModule->Q_Scrk3, prefix + QStringLiteral("mxb"));
     k.queryPages = {{rework ? QStringLiteral("次品返工查询") : QStringLiteral("生产入库查询"),
                      QStringLiteral("部门/单号信息："),

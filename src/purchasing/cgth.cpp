@@ -171,11 +171,15 @@ void TF_Cgth::btnOKClick()
     if (!entryComplete())
         return;
     const QString ck = warehouseKey();
-    const QString shortName = getScalar(
-        QStringLiteral("select top 1 c.g_name from (select g_sn,sum(th_sl) as kcsl from jxc_thsp where gl_djh='%1' and a_name='%2' "
-                       "group by g_sn) a,jxc_kcsp b,jxc_goods c where a.g_sn=b.g_sn and a.g_sn=c.g_sn and a.kcsl>b.kc_sl and "
-                       "b.ck_sn='%3'")
-            .arg(sanitizeSql(jsn->text()), sanitizeSql(curAdminName), sanitizeSql(ck)));
+    const QString shortName =
+        accountDb()
+            .query(QStringLiteral("select top 1 c.g_name from (select g_sn,sum(th_sl) as kcsl from jxc_thsp where gl_djh=:n "
+                                  "and a_name=:op group by g_sn) a,jxc_kcsp b,jxc_goods c where a.g_sn=b.g_sn and "
+                                  "a.g_sn=c.g_sn and a.kcsl>b.kc_sl and b.ck_sn=:ck"),
+                   db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"ck", ck}}))
+            .rows.value(0)
+            .value(0)
+            .toString();
     if (!shortName.isEmpty()) {
         if (settingOff(sysParams.cs_kc)) {
             showMessage(QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n不能退货。").arg(shortName));

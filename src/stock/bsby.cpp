@@ -205,18 +205,20 @@ void TF_Bsby::searchPending()
 {
     const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
     // both date columns name the date, whichever kind a row is
+    // type: the parameter naming the row's kind
     auto part = [&](const DocKindDef& k, const QString& type) {
         return QStringLiteral("select a.id,a.gl_djh,a.%1 as rq,a.%1 as bs_bsrq,a.%1 as by_byrq,a.%2 as dnote,a.a_name,"
-                              "a.u_sn,a.ck_sn,b.ck_name,c.u_name,'%3' as djlx from %4 a,jxc_ckxx b,jxc_user c where "
+                              "a.u_sn,a.ck_sn,b.ck_name,c.u_name,:%3 as djlx from %4 a,jxc_ckxx b,jxc_user c where "
                               "a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.%5=0 ")
                    .arg(k.headDate, k.headNote, type, k.headTable, k.headStatus) +
                warehouseBinding(QStringLiteral("b")) +
                QStringLiteral(" and (a.gl_djh like :k or a.%1 like :k)").arg(k.headNote);
     };
     db::Dataset& q = F_DataModule->Q_Shdj;
-    q.setSql(part(loss(), QStringLiteral("商品报损")) + QStringLiteral(" union all ") +
-             part(overflow(), QStringLiteral("商品报溢")) + QStringLiteral(" order by 2"));
-    q.params() = db::Params::of({{"k", key}});
+    q.setSql(part(loss(), QStringLiteral("lossType")) + QStringLiteral(" union all ") +
+             part(overflow(), QStringLiteral("overflowType")) + QStringLiteral(" order by 2"));
+    q.params() = db::Params::of(
+        {{"k", key}, {"lossType", QStringLiteral("商品报损")}, {"overflowType", QStringLiteral("商品报溢")}});
     q.open();
     setShspList();
 }
