@@ -20,6 +20,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
+#include "purchasing/cgjh_check.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -156,23 +157,26 @@ bool TF_Cgjh::checkDj(const QString& number)
     return approveSaved(number);
 }
 
-bool TF_Cgjh::approveWith(qint64 headId, const QString& number, double paid, int settlement, const QString& note)
-{
-    docs::Approval a;
-    a.withAmounts = true;
-    a.paid = paid;
-    a.settlement = settlement;
-    a.note = note;
-    return approvePending(headId, number, a);
-}
-
 // --- pending page -----------------------------------------------------------
 
 void TF_Cgjh::btnRChkClick()
 {
     if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled())
         return;
-    Forms::showByClassName(QStringLiteral("TF_Cgjh_Check"));
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    const qint64 headId = h.fieldByName(QStringLiteral("id")).asInteger();
+    TF_Cgjh_Check::Receipt r;
+    r.number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+    r.date = h.fieldByName(QStringLiteral("j_jhrq")).asString();
+    r.supplier = h.fieldByName(QStringLiteral("ghs_name")).asString();
+    r.operatorName = h.fieldByName(QStringLiteral("a_name")).asString();
+    r.due = h.fieldByName(QStringLiteral("j_yfje")).asFloat();
+    r.paid = h.fieldByName(QStringLiteral("j_sfje")).asFloat();
+    r.settlement = int(h.fieldByName(QStringLiteral("j_jsfs")).asInteger());
+    r.note = h.fieldByName(QStringLiteral("j_note")).asString();
+    r.dueUnit = kind().dueUnit;
+    if (const std::optional<docs::Approval> a = TF_Cgjh_Check::askApproval(r))
+        approvePending(headId, r.number, *a);
     searchPending();
 }
 

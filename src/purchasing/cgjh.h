@@ -26,14 +26,13 @@ public:
     // pending page
     void btnSearch2Click() { searchPending(); }
     void setShspList() override;
+    // Approves the selected pending receipt with what its approval dialog
+    // gathered; a refusal (deleted or approved meanwhile, the posting's
+    // checks) is shown.
     void btnRChkClick() override;
     void btn_PrinClick() { printPendingList(); }
     // Approves the receipt with its stored settlement; true when posted.
     bool checkDj(const QString& number) override;
-    // Approval from the dialog of the pending head (its id and number):
-    // paid amount, settlement index and note. A refusal (the document was
-    // deleted or approved meanwhile, the posting's checks) is shown.
-    bool approveWith(qint64 headId, const QString& number, double paid, int settlement, const QString& note);
 
     // query page
     void btnSearch3Click() { searchQuery(); }

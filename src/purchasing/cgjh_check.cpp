@@ -1,18 +1,17 @@
 #include "purchasing/cgjh_check.h"
 
-#include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
-#include "coreui/docframe.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "platform/ui/forms.h"
-#include "purchasing/cgjh.h"
 
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <utility>
 
 TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
 {
@@ -33,29 +32,39 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
     g->addWidget(tnote, 7, 1);
 }
 
+std::optional<docs::Approval> TF_Cgjh_Check::askApproval(const Receipt& receipt)
+{
+    auto* d = Forms::get<TF_Cgjh_Check>();
+    d->m_receipt = receipt;
+    d->m_approval.reset();
+    Forms::showModal(d);
+    return std::exchange(d->m_approval, std::nullopt);
+}
+
 void TF_Cgjh_Check::FormActivate()
 {
-    tnote->clear();
+    const Receipt& r = m_receipt;
     fillSettlementCombo(comJsfs, QStringLiteral("cg"));
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    headId = h.fieldByName(QStringLiteral("id")).asInteger();
-    gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
-    ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
-    sh_rq->setText(h.fieldByName(QStringLiteral("j_jhrq")).asString());
-    a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
-    sh_yfje->setText(plainAmountText(h.fieldByName(QStringLiteral("j_yfje")).asFloat()) +
-                     Forms::get<TF_Cgjh>()->kind().dueUnit);
+    gl_djh->setText(r.number);
+    ghs_name->setText(r.supplier);
+    sh_rq->setText(r.date);
+    a_name->setText(r.operatorName);
+    sh_yfje->setText(plainAmountText(r.due) + r.dueUnit);
     setMoneyEdit(tsfje);
-    tsfje->setValue(h.fieldByName(QStringLiteral("j_sfje")).asFloat());
-    tnote->setText(h.fieldByName(QStringLiteral("j_note")).asString());
-    comJsfs->setCurrentIndex(int(h.fieldByName(QStringLiteral("j_jsfs")).asInteger()) == 1 ? 1 : 0);
+    tsfje->setValue(r.paid);
+    tnote->setText(r.note);
+    comJsfs->setCurrentIndex(r.settlement == 1 ? 1 : 0);
     sh_yfje->setVisible(showCostRight);
     tsfje->setVisible(showCostRight);
 }
 
 void TF_Cgjh_Check::saveCheckedValueTab2()
 {
-    const QString note = sanitizeSql(tnote->text().trimmed().left(100));
-    Forms::get<TF_Cgjh>()->approveWith(headId, gl_djh->text(), tsfje->value(), comJsfs->currentIndex(), note);
+    docs::Approval a;
+    a.withAmounts = true;
+    a.paid = tsfje->value();
+    a.settlement = comJsfs->currentIndex();
+    a.note = sanitizeSql(tnote->text().trimmed().left(100));
+    m_approval = a;
     accept();
 }

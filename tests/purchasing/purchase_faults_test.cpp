@@ -211,6 +211,56 @@ TEST_F(PurchaseFaults, DeletingFailingHalfWayKeepsTheDocument)
 
 // --- date change ------------------------------------------------------------
 
+// The approval dialog shows the receipt its window hands it, not whatever
+// the shared pending list holds, and gives back what was typed for the
+// window to approve with; left without approving, it gives nothing.
+TEST_F(PurchaseFaults, ApprovalDialogShowsTheReceiptHandedAndGivesBackWhatWasTyped)
+{
+    F_DataModule->Q_Shdj.close();
+    TF_Cgjh_Check::Receipt r;
+    r.number = "CJ26031510007";
+    r.date = "2026-03-15";
+    r.supplier = "甲供货商";
+    r.operatorName = "张三";
+    r.due = 20;
+    r.paid = 15;
+    r.settlement = 1;
+    r.note = "旧备注";
+    r.dueUnit = "元";
+    for (const bool approve : {true, false}) {
+        SCOPED_TRACE(approve ? "approved" : "left");
+        ui->onModal = [&](QWidget* m) {
+            auto* c = qobject_cast<TF_Cgjh_Check*>(m);
+            if (!c)
+                return 0;
+            EXPECT_EQ(c->gl_djh->text(), "CJ26031510007");
+            EXPECT_EQ(c->sh_rq->text(), "2026-03-15");
+            EXPECT_EQ(c->ghs_name->text(), "甲供货商");
+            EXPECT_EQ(c->a_name->text(), "张三");
+            EXPECT_EQ(c->sh_yfje->text(), "20.00元");
+            EXPECT_DOUBLE_EQ(c->tsfje->value(), 15);
+            EXPECT_EQ(c->comJsfs->currentIndex(), 1);
+            EXPECT_EQ(c->tnote->text(), "旧备注");
+            if (!approve)
+                return 0;
+            c->tsfje->setValue(12);
+            c->comJsfs->setCurrentIndex(0);
+            c->tnote->setText("新备注");
+            c->saveCheckedValueTab2();
+            return c->result();
+        };
+        const std::optional<docs::Approval> a = TF_Cgjh_Check::askApproval(r);
+        ASSERT_EQ(a.has_value(), approve);
+        if (approve) {
+            EXPECT_TRUE(a->withAmounts);
+            EXPECT_DOUBLE_EQ(a->paid, 12);
+            EXPECT_EQ(a->settlement, 0);
+            EXPECT_EQ(a->note, "新备注");
+        }
+    }
+    ui->onModal = nullptr;
+}
+
 class PurchaseDateChange : public PurchaseFaults {
 protected:
     TF_ModiDateJh* openDialog(const QString& kind)
