@@ -27,11 +27,16 @@ void TF_Bsby_Add::FormActivate()
     TF_StockPicker::FormActivate();
 }
 
+double TF_Bsby_Add::cost(const QString& goods) const
+{
+    return readValue(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
+                     db::Params::of({{"w", addCkSn}, {"g", goods}}))
+        .toDouble();
+}
+
 void TF_Bsby_Add::stage(const QString& goods, double qty, const QString& note)
 {
-    const double cost = readValue(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
-                                  db::Params::of({{"w", addCkSn}, {"g", goods}}))
-                            .toDouble();
+    const double cost = this->cost(goods);
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_note,ts_dzl,a_name) "
                                     "values (:g,:dj,:sl,:zje,:note,1,:op)"),
                      db::Params::of({{"g", goods}, {"dj", cost}, {"sl", qty}, {"zje", roundTo(cost * qty, totalDecimals())},

@@ -11,6 +11,8 @@ public:
     Q_INVOKABLE void FormActivate() override;
     void btnSeleClick() override;
     void AutoSelect() override;
+    // The warehouse's cost of the goods, the price of its lines.
+    double cost(const QString& goods) const;
     // A basket row of the goods: qty at the warehouse's cost, with the note.
     void stage(const QString& goods, double qty, const QString& note);
 

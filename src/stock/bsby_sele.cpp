@@ -63,28 +63,35 @@ void TF_Bsby_Sele::btnOKClick()
     const QString note = sanitizeName(tnote->text().trimmed());
     TF_Bsby* w = Forms::get<TF_Bsby>();
     const DocKindDef& k = w->def();
-    auto updateLine = [&](bool pending) {
-        db::Dataset& q = w->servedLines(pending);
-        docs::Line line;
-        line.goods = q.fieldByName(QStringLiteral("g_sn")).asString();
-        line.price = q.fieldByName(QStringLiteral("dj")).asFloat();
-        line.qty = qty;
-        line.amount = roundTo(line.price * qty, totalDecimals());
-        line.extra = {{k.lineNote, note}};
-        w->writeLine(pending, line);
-    };
+    db::Dataset* row = nullptr;
+    if (editMode == QLatin1String("bsby"))
+        row = &w->servedLines(false);
+    else if (editMode == QLatin1String("bsby_modi"))
+        row = &F_DataModule->Q_Tempspxf;
+    else if (editMode == QLatin1String("bsby_modish"))
+        row = &w->servedLines(true);
+    const bool staged = row == &F_DataModule->Q_Tempspxf;
+    auto* picker = Forms::get<TF_Bsby_Add>();
+    // the line is priced at the warehouse's cost (a new row: as it stands now)
+    docs::Line line;
+    line.goods = row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text();
+    line.price = row ? row->fieldByName(staged ? QStringLiteral("ts_dj") : QStringLiteral("dj")).asFloat()
+                     : picker->cost(line.goods);
+    line.qty = qty;
+    line.amount = roundTo(line.price * qty, totalDecimals());
+    line.extra = {{k.lineNote, note}};
+    if (!lineFits(k, line))
+        return;
     if (editMode == QLatin1String("bsby")) {
-        updateLine(false);
+        w->writeLine(false, line);
     } else if (editMode == QLatin1String("bsby_add")) {
-        Forms::get<TF_Bsby_Add>()->stage(gsn->text(), qty, note);
-    } else if (editMode == QLatin1String("bsby_modi")) {
-        db::Dataset& q = F_DataModule->Q_Tempspxf;
-        const double cost = q.fieldByName(QStringLiteral("ts_dj")).asFloat();
+        picker->stage(line.goods, qty, note);
+    } else if (staged) {
         accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:sl,ts_zje=:zje,ts_note=:note where id=:id"),
-                         db::Params::of({{"sl", qty}, {"zje", roundTo(cost * qty, totalDecimals())}, {"note", note},
-                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+                         db::Params::of({{"sl", qty}, {"zje", line.amount}, {"note", note},
+                                         {"id", row->fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("bsby_modish")) {
-        updateLine(true);
+        w->writeLine(true, line);
     }
     accept();
 }

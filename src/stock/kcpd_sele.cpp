@@ -62,30 +62,38 @@ void TF_Kcpd_Sele::btnOKClick()
         return;
     }
     TF_Kcpd* w = Forms::get<TF_Kcpd>();
-    // the line keeps the book quantity and cost it was picked with; approval
-    // reads them again from the stock as it then stands
-    auto updateLine = [&](bool pending) {
-        db::Dataset& q = w->servedLines(pending);
-        docs::Line line;
-        line.goods = q.fieldByName(QStringLiteral("g_sn")).asString();
-        line.price = q.fieldByName(QStringLiteral("pd_dj")).asFloat();
-        line.qty = qty;
-        line.amount = lossAmount(qty, q.fieldByName(QStringLiteral("kc_sl")).asFloat(), line.price);
-        w->writeLine(pending, line);
-    };
+    // the line keeps the book quantity and cost it was picked with (a new
+    // row: as they stand now); approval reads them again from the stock
+    db::Dataset* row = nullptr;
+    if (editMode == QLatin1String("kcpd"))
+        row = &w->servedLines(false);
+    else if (editMode == QLatin1String("kcpd_modi"))
+        row = &F_DataModule->Q_Tempspxf;
+    else if (editMode == QLatin1String("kcpd_modish"))
+        row = &w->servedLines(true);
+    const bool staged = row == &F_DataModule->Q_Tempspxf;
+    auto* picker = Forms::get<TF_Kcpd_Add>();
+    const auto [book, cost] =
+        row ? QPair<double, double>{row->fieldByName(staged ? QStringLiteral("ts_je") : QStringLiteral("kc_sl")).asFloat(),
+                                    row->fieldByName(staged ? QStringLiteral("ts_dj") : QStringLiteral("pd_dj")).asFloat()}
+            : TF_Kcpd::bookAndCost(gsn->text(), picker->addCkSn, picker->servedDate());
+    docs::Line line;
+    line.goods = row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text();
+    line.price = cost;
+    line.qty = qty;
+    line.amount = lossAmount(qty, book, cost);
+    if (!lineFits(w->def(), line))
+        return;
     if (editMode == QLatin1String("kcpd")) {
-        updateLine(false);
+        w->writeLine(false, line);
     } else if (editMode == QLatin1String("kcpd_add")) {
-        Forms::get<TF_Kcpd_Add>()->stage(gsn->text(), qty);
-    } else if (editMode == QLatin1String("kcpd_modi")) {
-        db::Dataset& q = F_DataModule->Q_Tempspxf;
+        picker->stage(gsn->text(), qty);
+    } else if (staged) {
         accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:sl,ts_zje=:zje where id=:id"),
-                         db::Params::of({{"sl", qty},
-                                         {"zje", lossAmount(qty, q.fieldByName(QStringLiteral("ts_je")).asFloat(),
-                                                            q.fieldByName(QStringLiteral("ts_dj")).asFloat())},
-                                         {"id", q.fieldByName(QStringLiteral("id")).asInteger()}}));
+                         db::Params::of({{"sl", qty}, {"zje", line.amount},
+                                         {"id", row->fieldByName(QStringLiteral("id")).asInteger()}}));
     } else if (editMode == QLatin1String("kcpd_modish")) {
-        updateLine(true);
+        w->writeLine(true, line);
     }
     accept();
 }

@@ -10,7 +10,12 @@
 #include "coreui/formats.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "stock/bsby.h"
+#include "stock/bsby_add.h"
+#include "stock/bsby_sele.h"
 #include "stock/kcdb.h"
+#include "coreui/basket.h"
+#include "coreui/linedialog.h"
 #include "stock/kcdb_add.h"
 #include "stock/kcpd.h"
 #include "stock/kcpd_add.h"
@@ -607,4 +612,71 @@ TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHel
     EXPECT_EQ(staged.rows[1][0].toString(), "G003");
     EXPECT_DOUBLE_EQ(staged.rows[1][1].toDouble(), 2);
     EXPECT_EQ(ui->texts().count(dockinds::byKey("PD").repeatedGoodsRefusal), 1);
+}
+
+// The stocktake and loss/overflow line dialogs refuse figures whose amount
+// the book cannot keep, as the other line dialogs do: on a new row from the
+// picker and on a line of the entry page, with nothing staged or changed.
+TEST_F(StockFaults, StockLineDialogsRefuseAnAmountTheBookCannotKeep)
+{
+    opened("G001", 1, 50000);
+    const struct {
+        const char* window;
+        db::Dataset* goods;       // the picker's goods list
+        db::Dataset* lines;       // the entry page's lines
+        const char* qtyField;
+    } cases[] = {
+        {"TF_Kcpd", &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Kcpdsp, "pd_sl"},
+        {"TF_Bsby", &F_DataModule->Q_GList8, &F_DataModule->Q_Bsby, "sl"},
+    };
+    const QString range = QStringLiteral("超出了帐套能保存的数值范围！");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* w = openWindow<TF_StockDoc>(c.window);
+        select(w->comCk, "主仓库");
+        // a count or loss of 999999999 at 50000 each
+        bool dialogShown = false;
+        ui->clear();
+        ui->onModal = [&](QWidget* m) {
+            if (auto* add = qobject_cast<TF_BasketPicker*>(m)) {
+                EXPECT_TRUE(c.goods->locate("g_sn", "G001"));
+                add->btnSeleClick();
+                add->btnOKClick();
+            } else if (auto* sele = qobject_cast<TF_LineDialog*>(m)) {
+                dialogShown = true;
+                sele->tsl->setValue(999999999);
+                sele->btnOKClick();
+                return 0;
+            }
+            return 1;
+        };
+        w->btnAddOldClick();
+        EXPECT_TRUE(dialogShown);
+        EXPECT_TRUE(ui->lastText().endsWith(range)) << ui->lastText().toStdString();
+        EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
+        EXPECT_EQ(c.lines->recordCount(), 0);
+
+        // a line of the entry page keeps its quantity
+        docs::Line l;
+        l.goods = "G001";
+        l.price = 50000;
+        l.qty = 1;
+        l.amount = 50000;
+        w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->jsn->text());
+        ASSERT_EQ(c.lines->recordCount(), 1);
+        ui->clear();
+        ui->onModal = [&](QWidget* m) {
+            if (auto* sele = qobject_cast<TF_LineDialog*>(m)) {
+                sele->tsl->setValue(999999999);
+                sele->btnOKClick();
+            }
+            return 0;
+        };
+        w->btnModiClick();
+        EXPECT_TRUE(ui->lastText().endsWith(range)) << ui->lastText().toStdString();
+        w->openGridViewData(w->jsn->text());
+        EXPECT_DOUBLE_EQ(c.lines->fieldByName(QString::fromLatin1(c.qtyField)).asFloat(), 1);
+        ui->onModal = nullptr;
+    }
 }
