@@ -164,8 +164,15 @@ bool kept()
 void ensure(const std::function<void(int done, int total)>& progress)
 {
     db::Connection& c = accountDb();
-    if (!c.tableExists(QStringLiteral("jxc_goodslist")) || kept())
+    // the months' index finds the goods that moved in a quiet period
+    const QString monthIndex =
+        QStringLiteral("create index if not exists ix_stockmonth_month on jxc_stockmonth (sm_month)");
+    if (!c.tableExists(QStringLiteral("jxc_goodslist")))
         return;
+    if (kept()) {
+        c.execNative(monthIndex);
+        return;
+    }
     db::Transaction t(c);
     for (const char* name : kTriggerNames)
         c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
@@ -200,6 +207,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
             progress(int(i), int(months.size()));
         c.execNative(slice, db::Params::of({{"m", months[i]}}));
     }
+    c.execNative(monthIndex);
     for (const QString& sql : triggers())
         c.execNative(sql);
     c.invalidateSchema();

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMap>
 #include <QSet>
 #include <algorithm>
 #include <vector>
@@ -324,15 +325,13 @@ bool Work::fromMonths()
     const QByteArray m1 = whole ? monthKey(first).toUtf8() : QByteArray();
     const QByteArray m2 = whole ? monthKey(last).toUtf8() : QByteArray();
     const QByteArray openMonth = monthKey(fromMonth).toUtf8(), closeMonth = monthKey(toMonth).toUtf8();
-    const QString scope = warehouseScope(f, QStringLiteral("ck_sn"));
-    PreparedStmt scan(QStringLiteral("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,"
-                                     "sm_ckcb,sm_kc,sm_kczje from jxc_stockmonth where sm_month<=:mt%1 order by "
-                                     "g_sn,ck_sn,sm_nowh,sm_month")
-                          .arg(scope.isEmpty() ? QString() : scope + QStringLiteral(" and sm_nowh=0"))
-                          .toUtf8());
+    const QString scope = warehouseScope(f, QStringLiteral("ck_sn")) +
+                          (f.warehouse != QLatin1String("-1") || warehousesBound() ? QStringLiteral(" and sm_nowh=0")
+                                                                                   : QString());
     QVariantMap values = p.named;
     values.insert(QStringLiteral("mt"), QString::fromUtf8(closeMonth));
-    scan.bindNamed(values);
+    values.insert(QStringLiteral("m1"), QString::fromUtf8(m1));
+    values.insert(QStringLiteral("m2"), QString::fromUtf8(m2));
     const int in = f.atCost ? 7 : 6, out = f.atCost ? 9 : 8;
 
     // One goods' rows at a time: its movements in the whole months, and
@@ -391,6 +390,7 @@ bool Work::fromMonths()
         goodsNow = Goods();
     };
     qint64 read = 0;
+    const auto readRows = [&](PreparedStmt& scan) {
     while (scan.step()) {
         if (++read % 8192 == 0)
             tell(30 + int(std::min<qint64>(60, read / 16384)));
@@ -430,6 +430,45 @@ bool Work::fromMonths()
                 pair.atClose = r;
         }
     }
+    scan.reset();
+    };
+
+    // A period when few of the goods moved: a seek to each of them (for
+    // many, one pass over every goods costs less).
+    if (f.periodOnly) {
+        PreparedStmt count("select count(*) from jxc_goods");
+        const qint64 few = count.step() ? count.int64(0) / 4 : 0;
+        count.reset();
+        QMap<QByteArray, QString> moved;   // folded code -> code
+        for (const GoodsRow& g : goods)
+            moved.insert(folded(g.code.toUtf8().constData(), g.code.toUtf8().size()), g.code);
+        if (whole) {
+            PreparedStmt m(("select distinct g_sn from jxc_stockmonth where sm_month>=:m1 and sm_month<=:m2" + scope)
+                               .toUtf8());
+            m.bindNamed(values);
+            while (m.step() && moved.size() < few)
+                moved.insert(folded(m.rawText(0), m.bytes(0)), m.text(0));
+        }
+        if (moved.size() < few) {
+            PreparedStmt seek(("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,sm_ckcb,"
+                               "sm_kc,sm_kczje from jxc_stockmonth where g_sn=:g and sm_month<=:mt" +
+                               scope + " order by ck_sn,sm_nowh,sm_month")
+                                  .toUtf8());
+            for (const QString& code : std::as_const(moved)) {
+                values.insert(QStringLiteral("g"), code);
+                seek.bindNamed(values);
+                readRows(seek);
+            }
+            endGoods();
+            return true;
+        }
+    }
+    PreparedStmt scan(("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,sm_ckcb,sm_kc,"
+                       "sm_kczje from jxc_stockmonth where sm_month<=:mt" +
+                       scope + " order by g_sn,ck_sn,sm_nowh,sm_month")
+                          .toUtf8());
+    scan.bindNamed(values);
+    readRows(scan);
     endGoods();
     return true;
 }

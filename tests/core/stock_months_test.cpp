@@ -108,14 +108,25 @@ protected:
             {"2026-02-01", "2026-02-28", false},   // every goods with stock
             {"2025-11-10", "2026-01-31", false},
         };
-        for (const Period& p : periods) {
-            SCOPED_TRACE(std::string(p.from) + " " + p.to + (p.periodOnly ? "" : " all goods"));
-            const QMap<QString, Figures> want = walked(p.from, p.to, p.periodOnly);
-            const QMap<QString, Figures> have = summarised(p.from, p.to, p.periodOnly);
-            EXPECT_EQ(have.keys(), want.keys());
-            for (auto it = want.cbegin(); it != want.cend(); ++it)
-                for (size_t i = 0; i < 8; ++i)
-                    EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        // as the book is, and among many goods that never moved (the few
+        // that did are then sought one by one)
+        for (const bool quietGoods : {false, true}) {
+            SCOPED_TRACE(quietGoods ? "among quiet goods" : "");
+            if (quietGoods)
+                for (int i = 0; i < 20; ++i)
+                    exec(QStringLiteral("insert into jxc_goods (g_sn,g_name) values ('Q%1','静止')").arg(i));
+            for (const Period& p : periods) {
+                SCOPED_TRACE(std::string(p.from) + " " + p.to + (p.periodOnly ? "" : " all goods"));
+                const QMap<QString, Figures> want = walked(p.from, p.to, p.periodOnly);
+                const QMap<QString, Figures> have = summarised(p.from, p.to, p.periodOnly);
+                EXPECT_EQ(have.keys(), want.keys());
+                for (auto it = want.cbegin(); it != want.cend(); ++it)
+                    for (size_t i = 0; i < 8; ++i)
+                        EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6)
+                            << it.key().toStdString() << " #" << i;
+            }
+            if (quietGoods)
+                exec("delete from jxc_goods where g_sn like 'Q%'");
         }
     }
 
@@ -175,16 +186,25 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
     expectSummariesMatchTheLedger("rows mended");
 
     // a book that gets the figures on opening gets what the writers kept
+    const auto dropTriggers = [] {
+        for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and name "
+                                                     "like 'jxc_stockmonth%'").rows)
+            accountDb().execNative("drop trigger " + t.value(0).toString());
+        accountDb().invalidateSchema();
+    };
     const QStringList kept = keptRows();
     ASSERT_FALSE(kept.isEmpty());
-    for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and name like "
-                                                 "'jxc_stockmonth%'").rows)
-        accountDb().execNative("drop trigger " + t.value(0).toString());
+    dropTriggers();
     accountDb().execNative("drop table jxc_stockmonth");
-    accountDb().invalidateSchema();
     upgradeDatabase();
     EXPECT_EQ(keptRows(), kept);
     expectSummariesMatchTheLedger("figures made on opening");
+
+    // figures no longer kept (a ledger made again by an older program) are
+    // not read: the ledger's rows answer
+    dropTriggers();
+    exec("delete from jxc_goodslist where gl_djh='CJ5' and g_sn='G003'");
+    expectSummariesMatchTheLedger("figures no longer kept");
 }
 
 // A book cleared of its business starts its figures empty, and a book
