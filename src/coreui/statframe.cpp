@@ -77,7 +77,12 @@ QString StatFilter::restriction(const QString& alias)
 {
     if (!restricted())
         return {};
-    return QStringLiteral(" and %1.ck_asn like '%%2%' ").arg(alias, sanitizeSql(curAdminSn));
+    return QStringLiteral(" and %1.ck_asn like :opwh ").arg(alias);
+}
+
+QString StatFilter::operatorWarehouses()
+{
+    return QStringLiteral("%") + sanitizeSql(curAdminSn) + QStringLiteral("%");
 }
 
 void setClassTreeMaker(const ClassTreeMaker& maker) { treeMaker() = maker; }
@@ -431,7 +436,8 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("ck"), f.warehouse},
             {QStringLiteral("user"), QStringLiteral("%") + f.handler + QStringLiteral("%")},
             {QStringLiteral("u"), f.handlerCode},
-            {QStringLiteral("op"), curAdminName}};
+            {QStringLiteral("op"), curAdminName},
+            {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
         for (auto it = values.begin(); it != values.end(); ++it)
             if (names(sql, it.key()))
                 p.named.insert(it.key(), it.value());

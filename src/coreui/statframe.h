@@ -66,7 +66,8 @@ QDateEdit* dateBox(const QString& name);
 // sanitizeSql; the frame binds them by name where the statement names them:
 // :d1 first day, :d2 last day + " 23:59:59" (:day the last day alone),
 // :key "%<key>%" (:word the key alone), :party partySn(), :cls classCode + "%", :ck warehouse,
-// :user "%<handler>%", :u the handler's code.
+// :user "%<handler>%", :u the handler's code, :opwh "%<operator>%" (see
+// restriction).
 struct StatFilter {
     QString date1, date2;     // "yyyy-MM-dd"
     QString partyCode;        // as picked: suppliers and customers by code, departments "d" + de_sn
@@ -84,9 +85,11 @@ struct StatFilter {
     bool department() const { return partyCode.startsWith(QLatin1Char('d')); }
     QString partySn() const { return department() ? partyCode.mid(1) : partyCode; }
     bool on(const QString& name) const { return switches.value(name); }
-    // " and <alias>.ck_asn like '%<operator>%' " when the operator is held to
-    // his warehouses (cs_cgyh "1", not the administrator role), else empty.
+    // " and <alias>.ck_asn like :opwh " when the operator is held to his
+    // warehouses (cs_cgyh "1", not the administrator role), else empty;
+    // :opwh binds "%<operator>%" (operatorWarehouses()).
     static QString restriction(const QString& alias);
+    static QString operatorWarehouses();
     static bool restricted();
 };
 

@@ -120,7 +120,9 @@ QString customerSql(const QString& salesman)
 
 QVariantMap values(const QString& from, const QString& to, const QString& salesman)
 {
-    QVariantMap v{{QStringLiteral("d1"), from}, {QStringLiteral("d2"), to + QStringLiteral(" 23:59:59")}};
+    QVariantMap v{{QStringLiteral("d1"), from},
+                  {QStringLiteral("d2"), to + QStringLiteral(" 23:59:59")},
+                  {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
     return v;

@@ -19,7 +19,7 @@ bool fewRuleGoods();
 // wfje for the salesman (an expression: ":u" binds the code).
 QString customerSql(const QString& salesman = QStringLiteral(":u"));
 // d1 and d2 of the period ("yyyy-MM-dd"; the second to the day's end), the
-// salesman when one is chosen ("-1" all).
+// salesman when one is chosen ("-1" all), the operator's warehouses (opwh).
 QVariantMap values(const QString& from, const QString& to, const QString& salesman = QStringLiteral("-1"));
 
 // The salesman detail page (业务员销售明细): approved sales and customer
