@@ -193,6 +193,9 @@ BookReader::BookReader(const QString& path)
         m_kept->conn.open(path, false);
         // a stop asked for at any moment ends the statement at its next steps
         sqlite3_progress_handler(m_kept->conn.handle(), 1000, &stopRequested, m_kept);
+        // half the window connection's page cache: a reader sums one
+        // result at a time, and a large book's two readers held 64 MB of it
+        sqlite3_exec(m_kept->conn.handle(), "pragma cache_size=-16384", nullptr, nullptr, nullptr);
     } catch (...) {
         l.relock();
         s.books[key].out.remove(m_kept);
