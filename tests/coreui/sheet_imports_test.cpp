@@ -3,6 +3,8 @@
 // write them: one table of imports, each driven through its window.
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "coreui/docframe.h"
+#include "coreui/lineimport.h"
 #include "masterdata/ghsgl_import.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/khgl_import.h"
@@ -36,6 +38,7 @@
 #include <QDir>
 #include <QMap>
 #include <QFile>
+#include <QLabel>
 #include <algorithm>
 #include <functional>
 
@@ -315,6 +318,41 @@ TEST_F(SheetImports, ATextLongerThanTheBookKeepsIsRefusedNotCut)
         im.run(xlsx("长.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
         EXPECT_EQ(column(im.verdict), QStringList{im.ok});
         EXPECT_EQ(column(im.note), QStringList{QString(im.noteLimit, QChar(u'长'))});
+    }
+}
+
+// Each line import marks the rows it will import and those it refuses, and
+// copies only the first into its window's document, whichever work-row
+// column its kind keeps the verdict in.
+TEST_F(SheetImports, LineImportsMarkAndImportOnlyTheRowsTheirVerdictsLetThrough)
+{
+    const QMap<QString, std::pair<const char*, const char*>> windows = {
+        {"采购进货", {"TF_Cgjh_Import", "TF_Cgjh"}}, {"商品销售", {"TF_Spxs_Import", "TF_Spxs"}},
+        {"部门领用", {"TF_Bmly_Import", "TF_Bmly"}}, {"库存盘点", {"TF_Kcpd_Import", "TF_Kcpd"}},
+        {"库存调拨", {"TF_Kcdb_Import", "TF_Kcdb"}},
+    };
+    for (const Import& im : imports()) {
+        if (!windows.contains(im.name))
+            continue;
+        SCOPED_TRACE(im.name);
+        ui->clear();
+        QVector<QVariant> unknown = im.row;
+        unknown[im.titles.indexOf(QVariant(QStringLiteral("商品编号")))] = "G999";
+        im.run(xlsx("两行.xlsx", {{"Sheet1", testxlsx::rows({im.titles, im.row, unknown}), {}}}));
+        auto* d = static_cast<TF_LineImport*>(Forms::byClassName(QString::fromLatin1(windows.value(im.name).first)));
+        d->btnNext3Click();
+        QStringList marks;
+        db::Dataset& staged = F_DataModule->Q_JhImport;
+        for (staged.first(); !staged.eof(); staged.next())
+            marks << staged.fieldByName("mark").asString();
+        EXPECT_EQ(marks, QStringList({"✔", "✘"}));
+        d->btnImportClick();
+        EXPECT_TRUE(ui->saw(SheetImportWizard::summary(2, 1))) << ui->texts().join('\n').toStdString();
+        auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(windows.value(im.name).second)));
+        const db::Result lines = accountDb().query(QStringLiteral("select g_sn from %1 where gl_djh=:n").arg(w->def().lineTable),
+                                                   db::Params::of({{"n", w->jsn->text()}}));
+        ASSERT_EQ(lines.rows.size(), 1);
+        EXPECT_EQ(lines.rows[0][0].toString(), "G001");
     }
 }
 
