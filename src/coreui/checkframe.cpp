@@ -1,5 +1,7 @@
 #include "coreui/checkframe.h"
 
+#include "core/datamodule.h"
+#include "core/dockinds.h"
 #include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
@@ -45,4 +47,22 @@ void TF_CheckFrame::keyPressEvent(QKeyEvent* e)
         return;
     }
     QDialog::keyPressEvent(e);
+}
+
+CheckedHead selectedPendingHead(const DocKindDef& k, const QString& partyName)
+{
+    db::Dataset& h = F_DataModule->Q_Shdj;
+    CheckedHead c;
+    c.number = h.fieldByName(QStringLiteral("gl_djh")).asString();
+    c.date = h.fieldByName(k.headDate).asString();
+    c.party = h.fieldByName(partyName).asString();
+    c.handler = h.fieldByName(QStringLiteral("u_name")).asString();
+    c.warehouse = h.fieldByName(QStringLiteral("ck_name")).asString();
+    c.operatorName = h.fieldByName(QStringLiteral("a_name")).asString();
+    // returns keep their amounts negative
+    c.due = h.fieldByName(k.headDue).asFloat() * k.ledgerSign;
+    c.paid = h.fieldByName(k.headPaid).asFloat() * k.ledgerSign;
+    c.settlement = k.headSettlement.isEmpty() ? 0 : int(h.fieldByName(k.headSettlement).asInteger());
+    c.note = h.fieldByName(k.headNote).asString();
+    return c;
 }

@@ -163,19 +163,9 @@ void TF_Cgjh::btnRChkClick()
 {
     if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled())
         return;
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    const qint64 headId = h.fieldByName(QStringLiteral("id")).asInteger();
-    TF_Cgjh_Check::Receipt r;
-    r.number = h.fieldByName(QStringLiteral("gl_djh")).asString();
-    r.date = h.fieldByName(QStringLiteral("j_jhrq")).asString();
-    r.supplier = h.fieldByName(QStringLiteral("ghs_name")).asString();
-    r.operatorName = h.fieldByName(QStringLiteral("a_name")).asString();
-    r.due = h.fieldByName(QStringLiteral("j_yfje")).asFloat();
-    r.paid = h.fieldByName(QStringLiteral("j_sfje")).asFloat();
-    r.settlement = int(h.fieldByName(QStringLiteral("j_jsfs")).asInteger());
-    r.note = h.fieldByName(QStringLiteral("j_note")).asString();
-    r.dueUnit = kind().dueUnit;
-    if (const std::optional<docs::Approval> a = TF_Cgjh_Check::askApproval(r))
+    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    const CheckedHead r = selectedPendingHead(def(), QStringLiteral("ghs_name"));
+    if (const std::optional<docs::Approval> a = TF_Cgjh_Check::askApproval(r, kind().dueUnit))
         approvePending(headId, r.number, *a);
     searchPending();
 }

@@ -32,10 +32,11 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
     g->addWidget(tnote, 7, 1);
 }
 
-std::optional<docs::Approval> TF_Cgjh_Check::askApproval(const Receipt& receipt)
+std::optional<docs::Approval> TF_Cgjh_Check::askApproval(const CheckedHead& receipt, const QString& dueUnit)
 {
     auto* d = Forms::get<TF_Cgjh_Check>();
     d->m_receipt = receipt;
+    d->m_dueUnit = dueUnit;
     d->m_approval.reset();
     Forms::showModal(d);
     return std::exchange(d->m_approval, std::nullopt);
@@ -43,13 +44,13 @@ std::optional<docs::Approval> TF_Cgjh_Check::askApproval(const Receipt& receipt)
 
 void TF_Cgjh_Check::FormActivate()
 {
-    const Receipt& r = m_receipt;
+    const CheckedHead& r = m_receipt;
     fillSettlementCombo(comJsfs, QStringLiteral("cg"));
     gl_djh->setText(r.number);
-    ghs_name->setText(r.supplier);
+    ghs_name->setText(r.party);
     sh_rq->setText(r.date);
     a_name->setText(r.operatorName);
-    sh_yfje->setText(plainAmountText(r.due) + r.dueUnit);
+    sh_yfje->setText(plainAmountText(r.due) + m_dueUnit);
     setMoneyEdit(tsfje);
     tsfje->setValue(r.paid);
     tnote->setText(r.note);

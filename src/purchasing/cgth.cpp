@@ -205,15 +205,6 @@ bool TF_Cgth::checkDj(const QString& number)
     return approveSaved(number);
 }
 
-bool TF_Cgth::approveWith(qint64 headId, const QString& number, double received, const QString& note)
-{
-    docs::Approval a;
-    a.withAmounts = true;
-    a.paid = received;
-    a.note = sanitizeName(note.trimmed()).left(100);
-    return approvePending(headId, number, a);
-}
-
 bool TF_Cgth::setPrinPara(const QString& number, const QString& flag)
 {
     QMap<QString, QString> extra;
@@ -258,8 +249,9 @@ void TF_Cgth::btnRChkClick()
         showMessage(refused);
         return;
     }
-    TF_Cgth_Check dlg(this);
-    dlg.FormActivate();
-    Ui::get().showModal(&dlg);
+    const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
+    if (const std::optional<docs::Approval> a =
+            TF_Cgth_Check::askApproval(selectedPendingHead(def(), QStringLiteral("ghs_name")), this))
+        approvePending(headId, number, *a);
     searchPending();
 }

@@ -39,10 +39,9 @@ public:
     bool checkDj(const QString& number) override;
     // The pre-approval check of returns (checkDocAllowed).
     QString approvalRefusal(const QString& number, const QString& date) override;
-    // Approval from the dialog of the pending head (its id and number) with
-    // the received amount and note. A refusal (the document was deleted or
-    // approved meanwhile, the stock, the posting's checks) is shown.
-    bool approveWith(qint64 headId, const QString& number, double received, const QString& note);
+    // Approves the selected pending return with what its approval dialog
+    // gathered. A refusal (the document was deleted or approved meanwhile,
+    // the stock, the posting's checks) is shown.
     void btnRChkClick() override;
     void btnSearch3Click() { searchPending(); }   // pending search of this window
     void btn_Prin2Click() { printPendingList(); }

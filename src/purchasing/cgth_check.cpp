@@ -1,12 +1,13 @@
 #include "purchasing/cgth_check.h"
 
-#include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "coreui/formats.h"
-#include "platform/ui/forms.h"
-#include "purchasing/cgth.h"
+#include "coreui/inputrules.h"
+#include "core/textutil.h"
+#include "platform/ui/ui.h"
 
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -34,28 +35,38 @@ TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_CheckFrame(parent)
     g->addWidget(tnote, 5, 1, 1, 3);
 }
 
+std::optional<docs::Approval> TF_Cgth_Check::askApproval(const CheckedHead& ret, QWidget* parent)
+{
+    TF_Cgth_Check d(parent);
+    d.m_return = ret;
+    d.FormActivate();
+    Ui::get().showModal(&d);
+    return d.m_approval;
+}
+
 void TF_Cgth_Check::FormActivate()
 {
-    tnote->clear();
-    db::Dataset& h = F_DataModule->Q_Shdj;
-    headId = h.fieldByName(QStringLiteral("id")).asInteger();
-    gl_djh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
-    ghs_name->setText(h.fieldByName(QStringLiteral("ghs_name")).asString());
-    sh_rq->setText(h.fieldByName(QStringLiteral("th_thrq")).asString());
-    ck_name->setText(h.fieldByName(QStringLiteral("ck_name")).asString());
-    u_name->setText(h.fieldByName(QStringLiteral("u_name")).asString());
-    a_name->setText(h.fieldByName(QStringLiteral("a_name")).asString());
-    // the head keeps return amounts negative; shown positive
-    sh_yfje->setText(amountText(-h.fieldByName(QStringLiteral("th_yfje")).asFloat()));
+    const CheckedHead& r = m_return;
+    gl_djh->setText(r.number);
+    ghs_name->setText(r.party);
+    sh_rq->setText(r.date);
+    ck_name->setText(r.warehouse);
+    u_name->setText(r.handler);
+    a_name->setText(r.operatorName);
+    sh_yfje->setText(amountText(r.due));
     setMoneyEdit(tsfje);
-    tsfje->setValue(-h.fieldByName(QStringLiteral("th_sfje")).asFloat());
-    tnote->setText(h.fieldByName(QStringLiteral("th_note")).asString());
+    tsfje->setValue(r.paid);
+    tnote->setText(r.note);
     sh_yfje->setVisible(showCostRight);
     tsfje->setVisible(showCostRight);
 }
 
 void TF_Cgth_Check::saveCheckedValueTab2()
 {
-    Forms::get<TF_Cgth>()->approveWith(headId, gl_djh->text(), tsfje->value(), tnote->text());
+    docs::Approval a;
+    a.withAmounts = true;
+    a.paid = tsfje->value();
+    a.note = sanitizeName(tnote->text().trimmed()).left(100);
+    m_approval = a;
     accept();
 }

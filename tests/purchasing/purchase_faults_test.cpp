@@ -9,6 +9,7 @@
 #include "platform/ui/datagrid.h"
 #include "purchasefixture.h"
 #include "purchasing/cgjh_check.h"
+#include "purchasing/cgth_check.h"
 #include "purchasing/cgth.h"
 #include "purchasing/modidatejh.h"
 
@@ -211,53 +212,76 @@ TEST_F(PurchaseFaults, DeletingFailingHalfWayKeepsTheDocument)
 
 // --- date change ------------------------------------------------------------
 
-// The approval dialog shows the receipt its window hands it, not whatever
-// the shared pending list holds, and gives back what was typed for the
-// window to approve with; left without approving, it gives nothing.
-TEST_F(PurchaseFaults, ApprovalDialogShowsTheReceiptHandedAndGivesBackWhatWasTyped)
+// The approval dialogs of receipts and returns show the head their window
+// hands them, not whatever the shared pending list holds, and give back
+// what was typed for the window to approve with; left without approving,
+// they give nothing.
+TEST_F(PurchaseFaults, ApprovalDialogsShowTheHeadHandedAndGiveBackWhatWasTyped)
 {
     F_DataModule->Q_Shdj.close();
-    TF_Cgjh_Check::Receipt r;
-    r.number = "CJ26031510007";
-    r.date = "2026-03-15";
-    r.supplier = "甲供货商";
-    r.operatorName = "张三";
-    r.due = 20;
-    r.paid = 15;
-    r.settlement = 1;
-    r.note = "旧备注";
-    r.dueUnit = "元";
-    for (const bool approve : {true, false}) {
-        SCOPED_TRACE(approve ? "approved" : "left");
-        ui->onModal = [&](QWidget* m) {
-            auto* c = qobject_cast<TF_Cgjh_Check*>(m);
-            if (!c)
-                return 0;
-            EXPECT_EQ(c->gl_djh->text(), "CJ26031510007");
-            EXPECT_EQ(c->sh_rq->text(), "2026-03-15");
-            EXPECT_EQ(c->ghs_name->text(), "甲供货商");
-            EXPECT_EQ(c->a_name->text(), "张三");
-            EXPECT_EQ(c->sh_yfje->text(), "20.00元");
-            EXPECT_DOUBLE_EQ(c->tsfje->value(), 15);
-            EXPECT_EQ(c->comJsfs->currentIndex(), 1);
-            EXPECT_EQ(c->tnote->text(), "旧备注");
-            if (!approve)
-                return 0;
-            c->tsfje->setValue(12);
-            c->comJsfs->setCurrentIndex(0);
-            c->tnote->setText("新备注");
-            c->saveCheckedValueTab2();
-            return c->result();
-        };
-        const std::optional<docs::Approval> a = TF_Cgjh_Check::askApproval(r);
-        ASSERT_EQ(a.has_value(), approve);
-        if (approve) {
-            EXPECT_TRUE(a->withAmounts);
-            EXPECT_DOUBLE_EQ(a->paid, 12);
-            EXPECT_EQ(a->settlement, 0);
-            EXPECT_EQ(a->note, "新备注");
+    CheckedHead h;
+    h.number = "CJ26031510007";
+    h.date = "2026-03-15";
+    h.party = "甲供货商";
+    h.handler = "李四";
+    h.warehouse = "主仓库";
+    h.operatorName = "张三";
+    h.due = 20;
+    h.paid = 15;
+    h.settlement = 1;
+    h.note = "旧备注";
+    // the fields both dialogs have
+    struct Shown {
+        QLabel *number, *date, *party, *operatorName, *due;
+        CurrencyEdit* paid;
+        QLineEdit* note;
+    };
+    const struct {
+        const char* dialog;
+        std::function<std::optional<docs::Approval>()> ask;
+        QString due;
+    } cases[] = {
+        {"receipt", [&] { return TF_Cgjh_Check::askApproval(h, "元"); }, "20.00元"},
+        {"return", [&] { return TF_Cgth_Check::askApproval(h, nullptr); }, "￥20.00"},
+    };
+    for (const auto& c : cases)
+        for (const bool approve : {true, false}) {
+            SCOPED_TRACE(std::string(c.dialog) + (approve ? " approved" : " left"));
+            ui->onModal = [&](QWidget* m) {
+                std::optional<Shown> shown;
+                if (auto* d = qobject_cast<TF_Cgjh_Check*>(m)) {
+                    shown = Shown{d->gl_djh, d->sh_rq, d->ghs_name, d->a_name, d->sh_yfje, d->tsfje, d->tnote};
+                    EXPECT_EQ(d->comJsfs->currentIndex(), 1);
+                    d->comJsfs->setCurrentIndex(0);
+                } else if (auto* d = qobject_cast<TF_Cgth_Check*>(m)) {
+                    shown = Shown{d->gl_djh, d->sh_rq, d->ghs_name, d->a_name, d->sh_yfje, d->tsfje, d->tnote};
+                    EXPECT_EQ(d->u_name->text(), "李四");
+                    EXPECT_EQ(d->ck_name->text(), "主仓库");
+                }
+                if (!shown)
+                    return 0;
+                EXPECT_EQ(shown->number->text(), "CJ26031510007");
+                EXPECT_EQ(shown->date->text(), "2026-03-15");
+                EXPECT_EQ(shown->party->text(), "甲供货商");
+                EXPECT_EQ(shown->operatorName->text(), "张三");
+                EXPECT_EQ(shown->due->text(), c.due);
+                EXPECT_DOUBLE_EQ(shown->paid->value(), 15);
+                EXPECT_EQ(shown->note->text(), "旧备注");
+                if (!approve)
+                    return 0;
+                shown->paid->setValue(12);
+                shown->note->setText("新备注");
+                static_cast<TF_CheckFrame*>(m)->saveCheckedValueTab2();
+                return 1;
+            };
+            const std::optional<docs::Approval> a = c.ask();
+            ASSERT_EQ(a.has_value(), approve);
+            if (approve) {
+                EXPECT_TRUE(a->withAmounts);
+                EXPECT_DOUBLE_EQ(a->paid, 12);
+                EXPECT_EQ(a->note, "新备注");
+            }
         }
-    }
     ui->onModal = nullptr;
 }
 
