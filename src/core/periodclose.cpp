@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
+#include "core/stockmonths.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
@@ -119,6 +120,9 @@ void settlePeriod(const QString& date)
     for (const Tables& t : tables)
         execSql(QStringLiteral("delete from %1 where %2<='%3'").arg(t.head, t.date, dplus));
 
+    // most of the ledger goes or is rewritten: its month figures are made
+    // again from what stays, in this transaction
+    stockmonths::pause();
     execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<='%1' and id not in "
                            "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
                            "jxc_goodslist where gl_kdrq<='%1' group by g_sn,ck_sn) y where x.g_sn=y.g_sn and "
@@ -128,6 +132,7 @@ void settlePeriod(const QString& date)
                            "gl_sqsl=gl_kc,gl_djh='',gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转',"
                            "gl_kdrq='%1' where gl_kdrq<='%1'")
                 .arg(dplus));
+    stockmonths::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
     const db::Params op = db::Params::of({{"op", curAdminName}});

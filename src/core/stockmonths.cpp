@@ -151,6 +151,13 @@ const char* const kTriggerNames[] = {"jxc_stockmonth_ins", "jxc_stockmonth_del",
 
 }  // namespace
 
+void pause()
+{
+    for (const char* name : kTriggerNames)
+        accountDb().execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
+    accountDb().invalidateSchema();
+}
+
 bool kept()
 {
     return accountDb()

@@ -27,6 +27,12 @@ QString discountOut(const QString& row);
 // progress hears the months filled of all.
 void ensure(const std::function<void(int done, int total)>& progress = {});
 
+// For a writer that rewrites most of the ledger at once (the period
+// closing): the triggers go for the rest of the caller's transaction, and
+// ensure() then makes the figures again from the rows that stay, cheaper
+// than keeping them row by row.
+void pause();
+
 // Whether the book keeps them: a ledger made again by an older program
 // has lost its triggers, and its figures are not to be read.
 bool kept();

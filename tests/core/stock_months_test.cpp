@@ -5,6 +5,8 @@
 // time and periods that start or end inside a month; and a book that gets
 // them on opening gets the same figures the writers kept.
 #include "core/ledgertools.h"
+#include "core/periodclose.h"
+#include "core/stockmonths.h"
 #include "core/schema.h"
 #include "engine_support.h"
 #include "reports/movementsummary.h"
@@ -51,6 +53,12 @@ protected:
             }
             moved.insert(g);
             Figures& f = out[g];
+            // an opening row (the period closing's) in as it stands
+            if (flag == "qc") {
+                f[2] += qty;
+                f[3] += amount;
+                continue;
+            }
             // purchases and customer returns in, sales and purchase returns out
             const bool in = flag == "cj" || flag == "xt" || (flag == "xs" && qty < 0);
             f[in ? 2 : 4] += std::abs(qty);
@@ -205,6 +213,27 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
     dropTriggers();
     exec("delete from jxc_goodslist where gl_djh='CJ5' and g_sn='G003'");
     expectSummariesMatchTheLedger("figures no longer kept");
+}
+
+// The period closing folds the closed months into one opening row per
+// goods and warehouse; the figures are made again from what stays.
+TEST_F(StockMonths, PeriodClosingMakesTheFiguresAgain)
+{
+    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+    purchaseDoc("CJ", "CJ2", "2026-01-12", {{"G001", 4, 48}}, 48, 0, 1, "100002");
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
+    saleDoc("XS", "XS1", "2025-12-05", {{"G001", 3, 45}}, 45, 0, 10);
+    saleDoc("XS", "XS2", "2026-01-15", {{"G002", 1, 15}}, 15, 0, 11);
+    ASSERT_TRUE(approveSale("XS1"));
+    ASSERT_TRUE(approveSale("XS2"));
+    settlePeriod("2025-12-31");
+    EXPECT_TRUE(stockmonths::kept());
+    expectSummariesMatchTheLedger("closed");
+    // and they are kept again from the next posting on
+    saleDoc("XS", "XS3", "2026-01-20", {{"G001", 2, 30}}, 30, 0, 10);
+    ASSERT_TRUE(approveSale("XS3"));
+    expectSummariesMatchTheLedger("posted after closing");
 }
 
 // A book cleared of its business starts its figures empty, and a book
