@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
+#include "core/rounding.h"
 #include "core/textutil.h"
 #include "platform/os/clock.h"
 #include "coreui/unapprove.h"
@@ -40,6 +41,17 @@ void unapproveLossOrOverflow(const QString& number)
         unapproveOverflow(number);
     else
         unapproveLoss(number);
+}
+
+docs::Line TF_Bsby::line(const DocKindDef& k, const QString& goods, double qty, double cost, const QString& note)
+{
+    docs::Line l;
+    l.goods = goods;
+    l.price = cost;
+    l.qty = qty;
+    l.amount = roundTo(cost * qty, totalDecimals());
+    l.extra = {{k.lineNote, note}};
+    return l;
 }
 
 const DocKindDef& TF_Bsby::loss() { return dockinds::byKey(QStringLiteral("BS")); }

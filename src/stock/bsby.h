@@ -16,6 +16,9 @@ public:
     static DocKind describe();   // bsby_kind.cpp
     static const DocKindDef& loss();
     static const DocKindDef& overflow();
+    // The line of a loss or overflow of the kind: qty at the warehouse's
+    // cost, the amount rounded to the totals' decimals, with its note.
+    static docs::Line line(const DocKindDef& k, const QString& goods, double qty, double cost, const QString& note);
 
     Q_INVOKABLE void FormActivate() override;
     void setButtons() override;

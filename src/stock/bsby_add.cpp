@@ -36,11 +36,8 @@ double TF_Bsby_Add::cost(const QString& goods) const
 
 void TF_Bsby_Add::stage(const QString& goods, double qty, const QString& note)
 {
-    const double cost = this->cost(goods);
-    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_note,ts_dzl,a_name) "
-                                    "values (:g,:dj,:sl,:zje,:note,1,:op)"),
-                     db::Params::of({{"g", goods}, {"dj", cost}, {"sl", qty}, {"zje", roundTo(cost * qty, totalDecimals())},
-                                     {"note", note}, {"op", curAdminName}}));
+    const DocKindDef& k = Forms::get<TF_Bsby>()->def();
+    TF_StockDoc::stageLine(k, TF_Bsby::line(k, goods, qty, cost(goods), note));
 }
 
 void TF_Bsby_Add::btnSeleClick()

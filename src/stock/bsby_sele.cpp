@@ -3,7 +3,6 @@
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
-#include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
 #include "platform/ui/forms.h"
@@ -63,35 +62,15 @@ void TF_Bsby_Sele::btnOKClick()
     const QString note = sanitizeName(tnote->text().trimmed());
     TF_Bsby* w = Forms::get<TF_Bsby>();
     const DocKindDef& k = w->def();
-    db::Dataset* row = nullptr;
-    if (editMode == QLatin1String("bsby"))
-        row = &w->servedLines(false);
-    else if (editMode == QLatin1String("bsby_modi"))
-        row = &F_DataModule->Q_Tempspxf;
-    else if (editMode == QLatin1String("bsby_modish"))
-        row = &w->servedLines(true);
-    const bool staged = row == &F_DataModule->Q_Tempspxf;
-    auto* picker = Forms::get<TF_Bsby_Add>();
     // the line is priced at the warehouse's cost (a new row: as it stands now)
-    docs::Line line;
-    line.goods = row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text();
-    line.price = row ? row->fieldByName(staged ? QStringLiteral("ts_dj") : QStringLiteral("dj")).asFloat()
-                     : picker->cost(line.goods);
-    line.qty = qty;
-    line.amount = roundTo(line.price * qty, totalDecimals());
-    line.extra = {{k.lineNote, note}};
+    const EditedLine edited = editedLine(editMode);
+    db::Dataset* row = w->editedRow(edited);
+    const QString goods = row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text();
+    const double cost = row ? row->fieldByName(edited == EditedLine::BasketRow ? QStringLiteral("ts_dj") : QStringLiteral("dj")).asFloat()
+                            : Forms::get<TF_Bsby_Add>()->cost(goods);
+    const docs::Line line = TF_Bsby::line(k, goods, qty, cost, note);
     if (!lineFits(k, line))
         return;
-    if (editMode == QLatin1String("bsby")) {
-        w->writeLine(false, line);
-    } else if (editMode == QLatin1String("bsby_add")) {
-        picker->stage(line.goods, qty, note);
-    } else if (staged) {
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:sl,ts_zje=:zje,ts_note=:note where id=:id"),
-                         db::Params::of({{"sl", qty}, {"zje", line.amount}, {"note", note},
-                                         {"id", row->fieldByName(QStringLiteral("id")).asInteger()}}));
-    } else if (editMode == QLatin1String("bsby_modish")) {
-        w->writeLine(true, line);
-    }
+    w->writeEdited(edited, line);
     accept();
 }

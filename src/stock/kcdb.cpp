@@ -82,6 +82,19 @@ bool TF_Kcdb::sourceMayGive(const QString& warehouse, const QString& goods, doub
            TF_BasketPicker::mayGoShort(kShortRefusal, kShortQuestion);
 }
 
+docs::Line TF_Kcdb::transferLine(const QString& goods, double qty, double price, double sale)
+{
+    docs::Line l;
+    l.goods = goods;
+    l.price = price;
+    l.qty = qty;
+    l.amount = (sysParams.cs_dbdj == QLatin1String("1") ? sale : price) * qty;
+    if (isTrue(sysParams.cs_zjews))
+        l.amount = roundTo(l.amount, totalDecimals());
+    l.extra = {{QStringLiteral("db_sj"), sale}};
+    return l;
+}
+
 double TF_Kcdb::proposedPrice(const QString& goods) const { return transferPrice(goods, warehouseKey(), docDate()); }
 
 bool TF_Kcdb::mayTakeOneMore(const QString& goods)

@@ -16,6 +16,10 @@ public:
     // The price a new line of the goods gets: the goods' purchase price
     // with cs_dbdj "2", else its cost in the source warehouse on the date.
     static double transferPrice(const QString& goods, const QString& warehouse, const QString& date);
+    // The line of qty of the goods moved at price, its sale price kept: the
+    // amount at the sale price with cs_dbdj "1", else at price (rounded
+    // with cs_zjews).
+    static docs::Line transferLine(const QString& goods, double qty, double price, double sale);
     // The goods' quantity already on the document's lines (the draft's own
     // lines, or the pending document's) besides the line excluded.
     static double quantityOnLines(const QString& number, const QString& goods, bool ownOnly, qint64 exceptLine = 0);

@@ -73,13 +73,7 @@ void TF_Kcdb_Add::AddGoods(const QString& goods)
     const double price = TF_Kcdb::transferPrice(goods, addCkSn, servedDate());
     const double sale =
         readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}})).toDouble();
-    double amount = (sysParams.cs_dbdj == QLatin1String("1") ? sale : price) * qty;
-    if (isTrue(sysParams.cs_zjews))
-        amount = roundTo(amount, totalDecimals());
-    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_lsj,ts_dzl,a_name) "
-                                    "values (:g,:dj,:sl,:zje,:sj,1,:op)"),
-                     db::Params::of({{"g", goods}, {"dj", price}, {"sl", qty}, {"zje", amount}, {"sj", sale},
-                                     {"op", curAdminName}}));
+    TF_StockDoc::stageLine(dockinds::byKey(QStringLiteral("DB")), TF_Kcdb::transferLine(goods, qty, price, sale));
 }
 
 void TF_Kcdb_Add::btnSeleClick() { pickSelected(); }

@@ -78,9 +78,6 @@ void TF_Kcdb_Sele::btnOKClick()
     // a sale-priced transfer still moves at the cost proposed
     const double p = salePriced ? TF_Kcdb::transferPrice(gsn->text(), seleCkSn, w->docDate())
                                 : roundTo(tgpjjj->value(), amountDecimals);
-    double zje = (salePriced ? sale : p) * qty;
-    if (isTrue(sysParams.cs_zjews))
-        zje = roundTo(zje, totalDecimals());
     // the source gives what all the document's lines of the goods take
     // together, this line with its new quantity
     const QString goods = gsn->text();
@@ -101,21 +98,9 @@ void TF_Kcdb_Sele::btnOKClick()
     } else if (!TF_Kcdb::sourceMayGive(seleCkSn, goods, others + qty)) {
         return;
     }
-    const docs::Line line{goods, p, qty, zje, {}, {{QStringLiteral("db_sj"), sale}}};
+    const docs::Line line = TF_Kcdb::transferLine(goods, qty, p, sale);
     if (!lineFits(w->def(), line))
         return;
-    if (editMode == QLatin1String("kcdb")) {
-        w->writeLine(false, line);
-    } else if (editMode == QLatin1String("kcdb_add")) {
-        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_lsj,ts_dzl,a_name) values "
-                                        "(:g,:dj,:sl,:zje,:sj,1,:op)"),
-                         db::Params::of({{"g", goods}, {"dj", p}, {"sl", qty}, {"zje", zje}, {"sj", sale},
-                                         {"op", curAdminName}}));
-    } else if (editMode == QLatin1String("kcdb_modi")) {
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:dj,ts_sl=:sl,ts_zje=:zje,ts_lsj=:sj where id=:id"),
-                         db::Params::of({{"dj", p}, {"sl", qty}, {"zje", zje}, {"sj", sale}, {"id", basketRow}}));
-    } else if (editMode == QLatin1String("kcdb_modish")) {
-        w->writeLine(true, line);
-    }
+    w->writeEdited(editedLine(editMode), line);
     accept();
 }

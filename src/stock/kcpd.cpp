@@ -5,6 +5,8 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/proposals.h"
+#include "core/oplog.h"
+#include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
 #include "coreui/unapprove.h"
@@ -37,6 +39,19 @@ QPair<double, double> TF_Kcpd::bookAndCost(const QString& goods, const QString& 
     if (r.rows.isEmpty())
         return {0, getCostPrice(goods, warehouse, date.left(10))};
     return {r.rows[0][0].toDouble(), r.rows[0][1].toDouble()};
+}
+
+docs::Line TF_Kcpd::countedLine(const QString& goods, double counted, double book, double cost)
+{
+    docs::Line l;
+    l.goods = goods;
+    l.price = cost;
+    l.qty = counted;
+    l.amount = (counted - book) * cost;
+    if (isTrue(sysParams.cs_zjews))
+        l.amount = roundTo(l.amount, totalDecimals());
+    l.extra = {{QStringLiteral("kc_sl"), book}};
+    return l;
 }
 
 TF_Kcpd::TF_Kcpd(QWidget* parent) : TF_StockDoc(describe(), stocktakeTexts(), parent)
@@ -125,12 +140,8 @@ bool TF_Kcpd::mayTakeOneMore(const QString& goods)
 docs::Outcome TF_Kcpd::addScanned(const QString& goods)
 {
     const auto [book, cost] = bookAndCost(goods, warehouseKey(), docDate());
-    docs::Line l;
-    l.goods = goods;
-    l.price = cost;
-    l.qty = book;
-    l.extra = {{QStringLiteral("kc_sl"), book}};
-    return docs::addDraftLine(def(), jsn->text(), docDate(), l);
+    // counted at the book quantity: no difference yet
+    return docs::addDraftLine(def(), jsn->text(), docDate(), countedLine(goods, book, book, cost));
 }
 
 void TF_Kcpd::btnInOutClick()

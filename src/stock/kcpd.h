@@ -19,6 +19,10 @@ public:
     // row in the warehouse, else nothing at the cost looked up for it on the
     // date (getCostPrice: its cost elsewhere), as approval prices it.
     static QPair<double, double> bookAndCost(const QString& goods, const QString& warehouse, const QString& date);
+    // The line of the goods counted at counted against the book quantity
+    // at its cost: the difference's amount (rounded with cs_zjews), the
+    // book kept beside the count.
+    static docs::Line countedLine(const QString& goods, double counted, double book, double cost);
     QString approvalRefusal(const QString& number, const QString& date) override;
     // Un-approves every business document dated after the latest approved
     // stocktake, newest first.

@@ -41,13 +41,7 @@ bool TF_Kcpd_Add::held(const QString& goods)
 void TF_Kcpd_Add::stage(const QString& goods, double qty)
 {
     const auto [book, cost] = TF_Kcpd::bookAndCost(goods, addCkSn, servedDate());
-    double amount = (qty - book) * cost;
-    if (isTrue(sysParams.cs_zjews))
-        amount = roundTo(amount, totalDecimals());
-    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_je,ts_dzl,a_name) "
-                                    "values (:g,:dj,:sl,:zje,:je,1,:op)"),
-                     db::Params::of({{"g", goods}, {"dj", cost}, {"sl", qty}, {"zje", amount}, {"je", book},
-                                     {"op", curAdminName}}));
+    TF_StockDoc::stageLine(dockinds::byKey(QStringLiteral("PD")), TF_Kcpd::countedLine(goods, qty, book, cost));
 }
 
 void TF_Kcpd_Add::btnSeleClick() { pickSelected(); }

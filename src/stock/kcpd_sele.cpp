@@ -4,7 +4,6 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
-#include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/formats.h"
 #include "platform/ui/forms.h"
@@ -17,11 +16,6 @@
 
 namespace {
 const DocKindDef& stocktake() { return dockinds::byKey(QStringLiteral("PD")); }
-double lossAmount(double counted, double book, double cost)
-{
-    const double a = (counted - book) * cost;
-    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
-}
 }  // namespace
 
 TF_Kcpd_Sele::TF_Kcpd_Sele(QWidget* parent)
@@ -64,36 +58,18 @@ void TF_Kcpd_Sele::btnOKClick()
     TF_Kcpd* w = Forms::get<TF_Kcpd>();
     // the line keeps the book quantity and cost it was picked with (a new
     // row: as they stand now); approval reads them again from the stock
-    db::Dataset* row = nullptr;
-    if (editMode == QLatin1String("kcpd"))
-        row = &w->servedLines(false);
-    else if (editMode == QLatin1String("kcpd_modi"))
-        row = &F_DataModule->Q_Tempspxf;
-    else if (editMode == QLatin1String("kcpd_modish"))
-        row = &w->servedLines(true);
-    const bool staged = row == &F_DataModule->Q_Tempspxf;
+    const EditedLine edited = editedLine(editMode);
+    db::Dataset* row = w->editedRow(edited);
+    const bool staged = edited == EditedLine::BasketRow;
     auto* picker = Forms::get<TF_Kcpd_Add>();
     const auto [book, cost] =
         row ? QPair<double, double>{row->fieldByName(staged ? QStringLiteral("ts_je") : QStringLiteral("kc_sl")).asFloat(),
                                     row->fieldByName(staged ? QStringLiteral("ts_dj") : QStringLiteral("pd_dj")).asFloat()}
             : TF_Kcpd::bookAndCost(gsn->text(), picker->addCkSn, picker->servedDate());
-    docs::Line line;
-    line.goods = row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text();
-    line.price = cost;
-    line.qty = qty;
-    line.amount = lossAmount(qty, book, cost);
+    const docs::Line line =
+        TF_Kcpd::countedLine(row ? row->fieldByName(QStringLiteral("g_sn")).asString() : gsn->text(), qty, book, cost);
     if (!lineFits(w->def(), line))
         return;
-    if (editMode == QLatin1String("kcpd")) {
-        w->writeLine(false, line);
-    } else if (editMode == QLatin1String("kcpd_add")) {
-        picker->stage(gsn->text(), qty);
-    } else if (staged) {
-        accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:sl,ts_zje=:zje where id=:id"),
-                         db::Params::of({{"sl", qty}, {"zje", line.amount},
-                                         {"id", row->fieldByName(QStringLiteral("id")).asInteger()}}));
-    } else if (editMode == QLatin1String("kcpd_modish")) {
-        w->writeLine(true, line);
-    }
+    w->writeEdited(edited, line);
     accept();
 }

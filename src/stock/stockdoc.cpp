@@ -33,6 +33,85 @@ QString readValue(const QString& sql, const db::Params& params)
     return r.rows.isEmpty() || r.rows[0].isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
+EditedLine editedLine(const QString& editMode)
+{
+    if (editMode.endsWith(QLatin1String("_add")))
+        return EditedLine::NewRow;
+    if (editMode.endsWith(QLatin1String("_modi")))
+        return EditedLine::BasketRow;
+    if (editMode.endsWith(QLatin1String("_modish")))
+        return EditedLine::Pending;
+    return EditedLine::Entry;
+}
+
+namespace {
+// The work-row columns and values of a line of the kind: its figures, and
+// each further column under the staging column of its role.
+QVariantMap stagedValues(const DocKindDef& k, const docs::Line& l)
+{
+    QVariantMap v{{QStringLiteral("ts_dj"), l.price}, {QStringLiteral("ts_sl"), l.qty}, {QStringLiteral("ts_zje"), l.amount}};
+    for (const docs::StagedRole& r : docs::stagedRoles())
+        if (!(k.*r.role).isEmpty() && l.extra.contains(k.*r.role))
+            v.insert(r.staging, l.extra.value(k.*r.role));
+    return v;
+}
+}  // namespace
+
+void TF_StockDoc::stageLine(const DocKindDef& k, const docs::Line& line)
+{
+    QVariantMap v = stagedValues(k, line);
+    v.insert({{QStringLiteral("g_sn"), line.goods}, {QStringLiteral("ts_dzl"), 1}, {QStringLiteral("a_name"), curAdminName}});
+    db::Params p;
+    QStringList marks;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        marks << QLatin1Char(':') + it.key();
+        p.named.insert(it.key(), it.value());
+    }
+    accountDb().exec(QStringLiteral("insert into jxc_tempspxf (%1) values (%2)")
+                         .arg(v.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     p);
+}
+
+db::Dataset* TF_StockDoc::editedRow(EditedLine e) const
+{
+    switch (e) {
+    case EditedLine::Entry:
+        return &servedLines(false);
+    case EditedLine::Pending:
+        return &servedLines(true);
+    case EditedLine::BasketRow:
+        return &F_DataModule->Q_Tempspxf;
+    case EditedLine::NewRow:
+        break;
+    }
+    return nullptr;
+}
+
+bool TF_StockDoc::writeEdited(EditedLine e, const docs::Line& line)
+{
+    switch (e) {
+    case EditedLine::Entry:
+        return writeLine(false, line);
+    case EditedLine::Pending:
+        return writeLine(true, line);
+    case EditedLine::NewRow:
+        stageLine(def(), line);
+        return true;
+    case EditedLine::BasketRow:
+        break;
+    }
+    const QVariantMap v = stagedValues(def(), line);
+    QStringList sets;
+    db::Params p;
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        sets << it.key() + QStringLiteral("=:") + it.key();
+        p.named.insert(it.key(), it.value());
+    }
+    p.named.insert(QStringLiteral("row"), F_DataModule->Q_Tempspxf.fieldByName(QStringLiteral("id")).asInteger());
+    accountDb().exec(QStringLiteral("update jxc_tempspxf set %1 where id=:row").arg(sets.join(QLatin1Char(','))), p);
+    return true;
+}
+
 TF_StockDoc::TF_StockDoc(const DocKind& kind, const StockTexts& texts, QWidget* parent)
     : TF_DocFrame(kind, parent), m_texts(texts)
 {

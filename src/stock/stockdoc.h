@@ -19,6 +19,12 @@ struct StockTexts {
     QString noWarehouses = QStringLiteral("请添加仓库信息！");
 };
 
+// What a stock line dialog edits, by its editMode: the entry page's line
+// ("kcpd"), a new basket row of the picker ("kcpd_add"), a basket row
+// ("kcpd_modi") or a line of the pending document shown ("kcpd_modish").
+enum class EditedLine { Entry, NewRow, BasketRow, Pending };
+EditedLine editedLine(const QString& editMode);
+
 // The frame of the stock documents: documents without a party, whose
 // approval and un-approval are the document service's. A kind adds its
 // descriptor, its texts and the few hooks of its own (prices of a line,
@@ -61,6 +67,17 @@ public:
     }
     // The second warehouse's key; empty when the kind has none.
     QString secondWarehouseKey() const;
+
+    // The dataset at the line or basket row a line dialog edits; none for a
+    // new row.
+    db::Dataset* editedRow(EditedLine e) const;
+    // Writes a line dialog's line where it goes: the entry page's or the
+    // pending document's line (writeLine), a new basket row, or the basket
+    // row the basket shows; false after a refusal shown.
+    bool writeEdited(EditedLine e, const docs::Line& line);
+    // A basket row of the operator for the line (picked: ts_dzl 1), its
+    // figures and the kind's further roles in their work-row columns.
+    static void stageLine(const DocKindDef& k, const docs::Line& line);
 
 protected:
     // Why the entry page cannot be saved or printed, and the field to mend

@@ -4,7 +4,6 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
-#include "core/rounding.h"
 #include "coreui/inputrules.h"
 #include "platform/ui/forms.h"
 #include "stock/kcdb.h"
@@ -75,9 +74,7 @@ std::optional<StagedLine> checkCount(const ImportSheet& sheet, int r, const Impo
                   .isEmpty() ||
              stagedBefore(l.goods))
         v.refuse(QStringLiteral("该商品已添加，不能重复添加"));
-    l.amount = (l.qty - book) * l.price;
-    if (isTrue(sysParams.cs_zjews))
-        l.amount = roundTo(l.amount, totalDecimals());
+    l.amount = TF_Kcpd::countedLine(l.goods, l.qty, book, l.price).amount;
     l.more = {{QStringLiteral("ts_je"), book}};
     return l;
 }
@@ -115,9 +112,7 @@ std::optional<StagedLine> checkTransfer(const ImportSheet& sheet, int r, const I
     // priced as a picked line is
     l.price = g.rows.isEmpty() ? 0 : TF_Kcdb::transferPrice(l.goods, to.warehouse, to.date);
     const double sale = g.rows.isEmpty() ? 0 : g.rows[0][3].toDouble();
-    l.amount = (sysParams.cs_dbdj == QLatin1String("1") ? sale : l.price) * l.qty;
-    if (isTrue(sysParams.cs_zjews))
-        l.amount = roundTo(l.amount, totalDecimals());
+    l.amount = TF_Kcdb::transferLine(l.goods, l.qty, l.price, sale).amount;
     l.more = {{QStringLiteral("ts_lsj"), sale}};
     return l;
 }

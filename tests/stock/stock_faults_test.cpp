@@ -680,3 +680,75 @@ TEST_F(StockFaults, StockLineDialogsRefuseAnAmountTheBookCannotKeep)
         ui->onModal = nullptr;
     }
 }
+
+// The stock line dialogs write the line where they edit it, at the kind's
+// figures: a new basket row, the basket row changed in the picker, and the
+// entry page's line; the basket row carries the kind's own column into the
+// line (the book beside a count, the note of a loss, the transfer's sale
+// price).
+TEST_F(StockFaults, StockLineDialogsWriteTheLineWhereTheyEditIt)
+{
+    opened("G001", 10, 5);
+    sysParams.cs_dbdj = "0";   // transfers move at the source's cost
+    const struct {
+        const char* window;
+        db::Dataset* goods;       // the picker's goods list
+        const char* staged;       // the work-row column of the kind's own value
+        const char* lineColumns;  // quantity, amount and that value on the line
+        double amount4, amount6;  // the amounts of 4 and of 6
+        QVariant own;             // the kind's own value
+    } cases[] = {
+        {"TF_Kcpd", &F_DataModule->Q_GoodsJh, "ts_je", "pd_sl,pd_zje,kc_sl", -30, -20, 10.0},
+        {"TF_Bsby", &F_DataModule->Q_GList8, "ts_note", "bs_sl,bs_zje,bs_note", 20, 30, "破损"},
+        {"TF_Kcdb", &F_DataModule->Q_GoodsJh, "ts_lsj", "db_sl,db_zje,db_sj", 20, 30, 15.0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        auto* w = openWindow<TF_StockDoc>(c.window);
+        select(w->comCk, "主仓库");
+        if (w->comCk2)
+            select(w->comCk2, "分仓库");
+        double qty = 3;
+        auto typed = [&](TF_LineDialog* d) {
+            d->tsl->setValue(qty);
+            if (d->tnote->isVisible() || c.own.typeId() == QMetaType::QString)
+                d->tnote->setText(c.own.toString());
+            d->btnOKClick();
+            return d->result();
+        };
+        ui->onModal = [&](QWidget* m) {
+            if (auto* d = qobject_cast<TF_LineDialog*>(m))
+                return typed(d);
+            auto* add = qobject_cast<TF_BasketPicker*>(m);
+            if (!add)
+                return 0;
+            EXPECT_TRUE(c.goods->locate("g_sn", "G001"));
+            add->btnSeleClick();
+            EXPECT_DOUBLE_EQ(num("select ts_sl from jxc_tempspxf"), 3);
+            qty = 4;
+            add->btnModiClick();
+            const db::Result row =
+                accountDb().query(QStringLiteral("select ts_sl,ts_zje,%1 from jxc_tempspxf").arg(c.staged));
+            EXPECT_EQ(row.rows.size(), 1);
+            EXPECT_DOUBLE_EQ(row.rows.value(0).value(0).toDouble(), 4);
+            EXPECT_DOUBLE_EQ(row.rows.value(0).value(1).toDouble(), c.amount4);
+            EXPECT_EQ(row.rows.value(0).value(2).toString(), c.own.toString());
+            add->btnOKClick();
+            return 1;
+        };
+        w->btnAddOldClick();
+        const QString lines = QStringLiteral("select %1 from %2 where gl_djh=:n").arg(c.lineColumns, w->def().lineTable);
+        auto line = [&] { return accountDb().query(lines, db::Params::of({{"n", w->jsn->text()}})).rows; };
+        ASSERT_EQ(line().size(), 1);
+        EXPECT_DOUBLE_EQ(line()[0][1].toDouble(), c.amount4);
+        EXPECT_EQ(line()[0][2].toString(), c.own.toString());
+        qty = 6;
+        w->btnModiClick();
+        ASSERT_EQ(line().size(), 1);
+        EXPECT_DOUBLE_EQ(line()[0][0].toDouble(), 6);
+        EXPECT_DOUBLE_EQ(line()[0][1].toDouble(), c.amount6);
+        EXPECT_EQ(line()[0][2].toString(), c.own.toString());
+        ui->onModal = nullptr;
+        w->dropEntryLines();
+    }
+}
