@@ -91,7 +91,7 @@ void TF_DocFrame::startTradeEntry(const QString& returnKind)
     const bool ext = isTrue(sysParams.cs_ysdh);
     lsn2->setVisible(ext);
     tsn2->setVisible(ext);
-    cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
+    pending->cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
     query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
     tsn2->clear();
 
@@ -195,7 +195,7 @@ bool TF_DocFrame::approvePending(qint64 headId, const QString& number, const doc
 
 void TF_DocFrame::approveSelected()
 {
-    if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled() || m_kind.approveWindow.isEmpty())
+    if (selectedPendingNumber().isEmpty() || !pending->btn_Check->isEnabled() || m_kind.approveWindow.isEmpty())
         return;
     Forms::showByClassName(m_kind.approveWindow);
     searchPending();

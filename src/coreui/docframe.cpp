@@ -36,11 +36,10 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     cxPage->setObjectName(QStringLiteral("cxPage"));
     lay->addWidget(cxPage);
     cxTab1 = new QWidget;
-    cxTab2 = new QWidget;
     cxPage->addTab(cxTab1, kind.pageCaptions.value(0));
-    cxPage->addTab(cxTab2, kind.pageCaptions.value(1));
     buildEntryPage();
     buildPendingPage();
+    cxPage->addTab(cxTab2, kind.pageCaptions.value(1));
     for (const DocKind::QueryPage& p : kind.queryPages) {
         auto* page = new DocQueryPage(this, p);
         queryPages << page;
@@ -64,7 +63,7 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     if (!m_kind.editableLineFields.isEmpty()) {
         makeCellsEditable(cxGridView, m_kind.editableLineFields,
                           [this](const QString& f, const QString& t) { lineEdited(false, f, t); });
-        makeCellsEditable(cxGrid3View, m_kind.editableLineFields,
+        makeCellsEditable(pending->cxGrid3View, m_kind.editableLineFields,
                           [this](const QString& f, const QString& t) { lineEdited(true, f, t); });
     }
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) { cxPageChange(i); });
@@ -119,8 +118,8 @@ QPushButton* TF_DocFrame::extraButton(const QString& name) const
 void TF_DocFrame::buildMenus()
 {
     barPopupMenu = actions->menu(cxGridView, m_kind.entryMenu);
-    barPopupMenu2 = actions->menu(cxGrid2View, m_kind.pendingHeadMenu);
-    barPopupMenu3 = actions->menu(cxGrid3View, m_kind.pendingLineMenu);
+    barPopupMenu2 = actions->menu(pending->cxGrid2View, m_kind.pendingHeadMenu);
+    barPopupMenu3 = actions->menu(pending->cxGrid3View, m_kind.pendingLineMenu);
     QList<DataGrid*> queryMenuGrids;
     for (DocQueryPage* p : queryPages)
         for (int i = 0; i < p->page().views.size(); ++i)
@@ -171,14 +170,14 @@ void TF_DocFrame::cxPageChange(int index)
     if (partyChooser)
         partyChooser->hide();
     if (index == 1) {
-        tchkKey->clear();
-        if (tGhsName)
-            tGhsName->clear();
+        pending->tchkKey->clear();
+        if (pending->tGhsName)
+            pending->tGhsName->clear();
         searchPending();
         const bool any = F_DataModule->Q_Shdj.active() && !F_DataModule->Q_Shdj.isEmpty();
-        btnAdd->setEnabled(any && allowed(def().addPendingRight));
-        btnTab2Modi->setEnabled(any);
-        btnDele->setEnabled(any && (def().deleteRight == 0 || btn_Dele->isEnabled()));
+        pending->btnAdd->setEnabled(any && allowed(def().addPendingRight));
+        pending->btnTab2Modi->setEnabled(any);
+        pending->btnDele->setEnabled(any && (def().deleteRight == 0 || pending->btn_Dele->isEnabled()));
     } else if (index >= 2) {
         DocQueryPage* p = currentQueryPage();
         p->tGhsname3->clear();
@@ -313,8 +312,8 @@ bool TF_DocFrame::eventFilter(QObject* o, QEvent* e)
 void TF_DocFrame::applyFormats()
 {
     applyColumnFormats(cxGridView, m_kind.lineColumns);
-    applyColumnFormats(cxGrid2View, m_kind.pendingHeadColumns);
-    applyColumnFormats(cxGrid3View, m_kind.pendingLineColumns);
+    applyColumnFormats(pending->cxGrid2View, m_kind.pendingHeadColumns);
+    applyColumnFormats(pending->cxGrid3View, m_kind.pendingLineColumns);
     for (DocQueryPage* p : queryPages)
         p->applyFormats();
     // the pending list prints only what its grids may show

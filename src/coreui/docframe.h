@@ -32,7 +32,7 @@ namespace db { class Dataset; }
 // widgets and handlers live in entrypage, pendingpage and querypage; the
 // party finder and chooser in partyfinder and docparty; printing in
 // docprint; the frame's document writes in docwrites.
-class TF_DocFrame : public QDialog, public DocEntryPage, public DocPendingPage {
+class TF_DocFrame : public QDialog, public DocEntryPage {
     Q_OBJECT
 public:
     explicit TF_DocFrame(const DocKind& kind, QWidget* parent = nullptr);
@@ -46,6 +46,7 @@ public:
 
     QTabWidget* cxPage;
     QWidget *cxTab1, *cxTab2;
+    DocPendingPage* pending = nullptr;   // cxTab2
     QList<DocQueryPage*> queryPages;
     DocQueryPage* query = nullptr;       // the first query page (cxTab3)
     QWidget* cxTab3 = nullptr;

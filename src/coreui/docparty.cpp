@@ -80,15 +80,15 @@ void TF_DocFrame::btnGhsModiClick()
 void TF_DocFrame::buildChooser()
 {
     const bool on = m_kind.chooserWords && m_kind.partySource.list;
-    if (btnSearchGhs)
-        btnSearchGhs->setVisible(on);
+    if (pending->btnSearchGhs)
+        pending->btnSearchGhs->setVisible(on);
     for (DocQueryPage* p : queryPages)
         p->btnGhsSele->setVisible(on);
     if (!on)
         return;
     partyChooser = new PartyChooser(m_kind.partySource, this);
-    connect(btnSearchGhs, &QPushButton::clicked, this, [this] { showChooser(); });
-    connect(tGhsName, &QLineEdit::textEdited, this, [this] { chooserTyped(tGhsName); });
+    connect(pending->btnSearchGhs, &QPushButton::clicked, this, [this] { showChooser(); });
+    connect(pending->tGhsName, &QLineEdit::textEdited, this, [this] { chooserTyped(pending->tGhsName); });
     for (DocQueryPage* p : queryPages) {
         connect(p->btnGhsSele, &QPushButton::clicked, this, [this] { showChooser(); });
         QLineEdit* box = p->tGhsname3;
@@ -102,7 +102,7 @@ void TF_DocFrame::buildChooser()
 QLineEdit* TF_DocFrame::chooserBox() const
 {
     const int i = cxPage->currentIndex();
-    return i >= 2 ? queryPages.value(i - 2)->tGhsname3 : tGhsName;
+    return i >= 2 ? queryPages.value(i - 2)->tGhsname3 : pending->tGhsName;
 }
 
 void TF_DocFrame::showChooser()

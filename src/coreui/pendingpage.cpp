@@ -1,4 +1,5 @@
 #include "coreui/docframe.h"
+#include "coreui/pendingpage.h"
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -17,30 +18,29 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-void TF_DocFrame::buildPendingPage()
+DocPendingPage::DocPendingPage(const DocKind& kind)
 {
-    const bool party = !m_kind.partySource.none();
-    auto* v = new QVBoxLayout(cxTab2);
+    const bool party = !kind.partySource.none();
+    auto* v = new QVBoxLayout(this);
     auto* bh = new QHBoxLayout;
     btn_ChaKan = namedButton(QStringLiteral("btn_ChaKan"), QStringLiteral("查看单据"), this);
     btn_Dele = namedButton(QStringLiteral("btn_Dele"), QStringLiteral("删除单据"), this);
     btn_Exit = namedButton(QStringLiteral("btn_Exit"), QStringLiteral("退出"), this);
     btn_Prin = namedButton(QStringLiteral("btn_Prin"), QStringLiteral("打印"), this);
-    btn_Check = namedButton(QStringLiteral("btn_Check"), m_kind.pendingApproveCaption, this);
+    btn_Check = namedButton(QStringLiteral("btn_Check"), kind.pendingApproveCaption, this);
     btn_Export = namedButton(QStringLiteral("btn_Export"), QStringLiteral("导出"), this);
-    btn_Date = namedButton(QStringLiteral("btn_Date"), m_kind.pendingDateCaption, this);
+    btn_Date = namedButton(QStringLiteral("btn_Date"), kind.pendingDateCaption, this);
     for (QPushButton* b : {btn_ChaKan, btn_Dele, btn_Prin, btn_Check, btn_Export, btn_Date, btn_Exit})
         bh->addWidget(b);
-    for (const DocKind::Button& b : m_kind.extraButtons)
+    for (const DocKind::Button& b : kind.extraButtons)
         if (b.place == DocKind::Place::Pending) {
             auto* x = namedButton(b.name, b.caption, this);
-            m_extra << x;
+            extraButtons << x;
             bh->insertWidget(bh->count() - 1, x);
-            DocActions::bind(x, actions->named(b.name));
         }
     bh->addStretch();
     v->addLayout(bh);
-    auto* note = new QLabel(m_kind.pendingNote);
+    auto* note = new QLabel(kind.pendingNote);
     note->setWordWrap(true);
     v->addWidget(note);
     auto* sh = new QHBoxLayout;
@@ -50,8 +50,8 @@ void TF_DocFrame::buildPendingPage()
     refuseSearchChars(tchkKey);
     sh->addWidget(tchkKey);
     if (party) {
-        sh->addWidget(new QLabel(m_kind.pendingPartyLabel.isEmpty() ? m_kind.partySource.noun + QStringLiteral("名称：")
-                                                                    : m_kind.pendingPartyLabel));
+        sh->addWidget(new QLabel(kind.pendingPartyLabel.isEmpty() ? kind.partySource.noun + QStringLiteral("名称：")
+                                                                  : kind.pendingPartyLabel));
         tGhsName = new QLineEdit;
         tGhsName->setObjectName(QStringLiteral("tGhsName"));
         refuseSearchChars(tGhsName);
@@ -65,16 +65,16 @@ void TF_DocFrame::buildPendingPage()
     v->addLayout(sh);
     cxGrid2View = new DataGrid;
     cxGrid2View->setObjectName(QStringLiteral("cxGrid2View"));
-    addColumns(cxGrid2View, m_kind.pendingHeadColumns);
+    addColumns(cxGrid2View, kind.pendingHeadColumns);
     cxGrid2View->setDataset(&F_DataModule->Q_Shdj);
     v->addWidget(cxGrid2View, 1);
-    auto* linesPanel = new QFrame;
+    linesPanel = new QFrame;
     linesPanel->setObjectName(QStringLiteral("RzPanel_Shsp"));
     auto* lv = new QVBoxLayout(linesPanel);
     lv->setContentsMargins(0, 0, 0, 0);
     auto* lh = new QHBoxLayout;
     if (party) {
-        lh->addWidget(new QLabel(m_kind.label(DocKind::Field::Party)));
+        lh->addWidget(new QLabel(kind.label(DocKind::Field::Party)));
         ghsname = new QLabel;
         ghsname->setObjectName(QStringLiteral("ghsname"));
         lh->addWidget(ghsname);
@@ -86,48 +86,57 @@ void TF_DocFrame::buildPendingPage()
     lh->addWidget(btnAdd);
     lh->addWidget(btnTab2Modi);
     lh->addWidget(btnDele);
-    for (const DocKind::Button& b : m_kind.extraButtons)
+    for (const DocKind::Button& b : kind.extraButtons)
         if (b.place == DocKind::Place::PendingLines) {
             auto* x = namedButton(b.name, b.caption, this);
-            m_extra << x;
+            extraButtons << x;
             lh->addWidget(x);
-            DocActions::bind(x, actions->named(b.name));
         }
     lv->addLayout(lh);
     cxGrid3View = new DataGrid;
     cxGrid3View->setObjectName(QStringLiteral("cxGrid3View"));
-    addColumns(cxGrid3View, m_kind.pendingLineColumns);
+    addColumns(cxGrid3View, kind.pendingLineColumns);
     cxGrid3View->setDataset(&F_DataModule->Q_Shsp);
     lv->addWidget(cxGrid3View);
     v->addWidget(linesPanel);
-    detailPanels << linesPanel;
-    detailPanelGrids << cxGrid3View;
+}
+
+void TF_DocFrame::buildPendingPage()
+{
+    pending = new DocPendingPage(m_kind);
+    cxTab2 = pending;
+    for (QPushButton* x : pending->extraButtons) {
+        m_extra << x;
+        DocActions::bind(x, actions->named(x->objectName()));
+    }
+    detailPanels << pending->linesPanel;
+    detailPanelGrids << pending->cxGrid3View;
 
     const struct {
         QPushButton* button;
         DocCommand command;
         std::function<void()> handler;
     } commands[] = {
-        {btn_ChaKan, DocCommand::ViewPending, [this] { btn_ChaKanClick(); }},
-        {btn_Dele, DocCommand::DeletePending, [this] { btn_DeleClick(); }},
-        {btn_Prin, DocCommand::PrintPending, [this] { printPendingList(); }},
-        {btn_Check, DocCommand::ApproveAll, [this] { btn_CheckClick(); }},
-        {btn_Export, DocCommand::ExportPending,
-         [this] { exportGrid(cxGrid2View); }},
-        {btnAdd, DocCommand::AddPendingLine, [this] { btnAddClick(); }},
-        {btnTab2Modi, DocCommand::ModifyPendingLine, [this] { btnTab2ModiClick(); }},
-        {btnDele, DocCommand::DeletePendingLine, [this] { btnDeleClick(); }},
+        {pending->btn_ChaKan, DocCommand::ViewPending, [this] { btn_ChaKanClick(); }},
+        {pending->btn_Dele, DocCommand::DeletePending, [this] { btn_DeleClick(); }},
+        {pending->btn_Prin, DocCommand::PrintPending, [this] { printPendingList(); }},
+        {pending->btn_Check, DocCommand::ApproveAll, [this] { btn_CheckClick(); }},
+        {pending->btn_Export, DocCommand::ExportPending,
+         [this] { exportGrid(pending->cxGrid2View); }},
+        {pending->btnAdd, DocCommand::AddPendingLine, [this] { btnAddClick(); }},
+        {pending->btnTab2Modi, DocCommand::ModifyPendingLine, [this] { btnTab2ModiClick(); }},
+        {pending->btnDele, DocCommand::DeletePendingLine, [this] { btnDeleClick(); }},
     };
     for (const auto& c : commands) {
         DocActions::bind(c.button, action(c.command));
         actions->onTrigger(action(c.command), c.handler);
     }
     actions->onTrigger(action(DocCommand::ApproveSelected), [this] { btnRChkClick(); });
-    connect(btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
-    connect(btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
-    connect(cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
-    connect(cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
-    connect(btn_Exit, &QPushButton::clicked, this, [this] { close(); });
+    connect(pending->btnSearch2, &QPushButton::clicked, this, [this] { searchPending(); });
+    connect(pending->btn_Date, &QPushButton::clicked, this, [this] { btn_DateClick(); });
+    connect(pending->cxGrid2View->view(), &QAbstractItemView::doubleClicked, this, [this] { btn_ChaKanClick(); });
+    connect(pending->cxGrid3View->view(), &QAbstractItemView::doubleClicked, this, [this] { btnTab2ModiClick(); });
+    connect(pending->btn_Exit, &QPushButton::clicked, this, [this] { close(); });
     // the lines follow the selected head
     auto busy = std::make_shared<bool>(false);
     connect(&F_DataModule->Q_Shdj, &db::Dataset::changed, this, [this, busy] {
@@ -169,7 +178,7 @@ void TF_DocFrame::searchPending()
     const QString kindOnly = k.headKindColumn.isEmpty()
                                  ? QString()
                                  : QStringLiteral(" and a.%1=%2").arg(k.headKindColumn).arg(k.headKindValue);
-    const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
+    const QString key = QStringLiteral("%") + sanitizeSql(pending->tchkKey->text().trimmed()) + QStringLiteral("%");
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;
     // a head whose handler was deleted stays listed, saying why approval refuses it
@@ -199,7 +208,7 @@ void TF_DocFrame::searchPending()
                           k.headWarehouse) +
                  warehouseBinding(QStringLiteral("c")) +
                  QStringLiteral(" and (%2) and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or ")), partyTerms));
-        q.params() = db::Params::of({{"s", partyPattern(tGhsName)}, {"k", key}, {"gone", gone}});
+        q.params() = db::Params::of({{"s", partyPattern(pending->tGhsName)}, {"k", key}, {"gone", gone}});
     }
     q.open();
     setShspList();
@@ -210,8 +219,8 @@ void TF_DocFrame::setShspList()
     db::Dataset& h = F_DataModule->Q_Shdj;
     db::Dataset& q = F_DataModule->Q_Shsp;
     // the selected head's party beside its caption above the lines
-    if (ghsname)
-        ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(m_kind.partySource.name).asString() : QString());
+    if (pending->ghsname)
+        pending->ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(m_kind.partySource.name).asString() : QString());
     if (!h.active() || h.isEmpty()) {
         q.close();
         return;

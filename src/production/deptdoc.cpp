@@ -235,7 +235,7 @@ bool TF_DeptDoc::checkDj(const QString& number) { return approveSaved(number); }
 void TF_DeptDoc::btnRChkClick()
 {
     const QString number = selectedPendingNumber();
-    if (number.isEmpty() || !btn_Check->isEnabled())
+    if (number.isEmpty() || !pending->btn_Check->isEnabled())
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
         return;

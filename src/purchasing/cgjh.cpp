@@ -161,7 +161,7 @@ bool TF_Cgjh::checkDj(const QString& number)
 
 void TF_Cgjh::btnRChkClick()
 {
-    if (selectedPendingNumber().isEmpty() || !btn_Check->isEnabled())
+    if (selectedPendingNumber().isEmpty() || !pending->btn_Check->isEnabled())
         return;
     const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
     const CheckedHead r = selectedPendingHead(def(), QStringLiteral("ghs_name"));
@@ -176,7 +176,7 @@ void TF_Cgjh::setShspList()
 {
     TF_DocFrame::setShspList();
     db::Dataset& h = F_DataModule->Q_Shdj;
-    ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("ghs_name")).asString() : QString());
+    pending->ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("ghs_name")).asString() : QString());
 }
 
 void TF_Cgjh::btn_UnChkAllClick() { unapproveAll(); }

@@ -40,8 +40,8 @@ TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
     setObjectName(QStringLiteral("F_Cgth"));
     // this window's names of the search boxes and buttons of its pending
     // and query pages
-    tSptxt = TF_DocFrame::tchkKey;
-    btnSearch3 = TF_DocFrame::btnSearch2;
+    tSptxt = pending->tchkKey;
+    btnSearch3 = pending->btnSearch2;
     tchkKey = query->tGhsname3;
     btnSearch2 = query->btnSearch3;
     gname = query->queryDetailLabels[0];
@@ -242,7 +242,7 @@ void TF_Cgth::btnRChkClick()
 {
     // The menu item approves as the button does: only with the approval right.
     const QString number = selectedPendingNumber();
-    if (number.isEmpty() || !btn_Check->isEnabled())
+    if (number.isEmpty() || !pending->btn_Check->isEnabled())
         return;
     const QString refused = approvalRefusal(number, F_DataModule->Q_Shdj.fieldByName(def().headDate).asString());
     if (!refused.isEmpty()) {

@@ -13,9 +13,9 @@ public:
     static DocKind describe();   // cgth_kind.cpp
 
     // This window names its search controls differently from the frame:
-    // pending page tSptxt (the frame's tchkKey) and btnSearch3 (its
-    // btnSearch2); query page tchkKey (the frame's tGhsname3) and btnSearch2
-    // (its btnSearch3). Through a TF_Cgth these names mean this window's.
+    // pending page tSptxt (the page's tchkKey) and btnSearch3 (its
+    // btnSearch2); query page tchkKey (the page's tGhsname3) and btnSearch2
+    // (its btnSearch3).
     QLineEdit* tSptxt;
     QPushButton* btnSearch3;
     QLineEdit* tchkKey;

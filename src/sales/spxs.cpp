@@ -84,7 +84,7 @@ void TF_Spxs::FormActivate()
     // windows of the kind not in this program show no button
     const QStringList built = Forms::registeredNames();
     btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
-    btn_Date->setVisible(built.contains(m_kind.dateWindow));
+    pending->btn_Date->setVisible(built.contains(m_kind.dateWindow));
 
     // the date carries the time of day when cs_cs014 is on
     const bool withTime = isTrue(sysParams.cs_cs014);
@@ -107,10 +107,10 @@ void TF_Spxs::FormActivate()
     applyFormats();
     // the discount columns need the switch and the price right
     const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight;
-    for (DataGrid* g : {cxGridView, cxGrid3View})
+    for (DataGrid* g : {cxGridView, pending->cxGrid3View})
         for (const char* f : {"ls_dzl", "zhdj"})
             g->setColumnVisible(QString::fromLatin1(f), rates);
-    cxGrid3View->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
+    pending->cxGrid3View->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
     cxGridView->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
     tyfje->setVisible(showPriceRight);
     tsfje->setVisible(showPriceRight);
@@ -349,7 +349,7 @@ void TF_Spxs::setShspList()
 {
     TF_DocFrame::setShspList();
     db::Dataset& h = F_DataModule->Q_Shdj;
-    ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("kh_name")).asString() : QString());
+    pending->ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("kh_name")).asString() : QString());
     const bool lines = F_DataModule->Q_Shsp.active() && !F_DataModule->Q_Shsp.isEmpty();
     actions->named(QStringLiteral("btnZpAdd2"))->setEnabled(lines && allowed(def().addPendingRight));
 }

@@ -39,7 +39,7 @@ void TF_Xsth::FormActivate()
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
     applyRights();
-    btn_Date->setVisible(!m_kind.dateWindow.isEmpty() && Forms::registeredNames().contains(m_kind.dateWindow));
+    pending->btn_Date->setVisible(!m_kind.dateWindow.isEmpty() && Forms::registeredNames().contains(m_kind.dateWindow));
     resetEntryParty();
     partyBox->setEnabled(true);
     btnSeleGhs->setVisible(true);
@@ -160,7 +160,7 @@ void TF_Xsth::setShspList()
 {
     TF_DocFrame::setShspList();
     db::Dataset& h = F_DataModule->Q_Shdj;
-    ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("kh_name")).asString() : QString());
+    pending->ghsname->setText(h.active() && !h.isEmpty() ? h.fieldByName(QStringLiteral("kh_name")).asString() : QString());
 }
 
 bool TF_Xsth::setPrinPara(const QString& number, const QString& flag)

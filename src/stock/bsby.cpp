@@ -215,7 +215,7 @@ void TF_Bsby::comTypeChange()
 
 void TF_Bsby::searchPending()
 {
-    const QString key = QStringLiteral("%") + sanitizeSql(tchkKey->text().trimmed()) + QStringLiteral("%");
+    const QString key = QStringLiteral("%") + sanitizeSql(pending->tchkKey->text().trimmed()) + QStringLiteral("%");
     // both date columns name the date, whichever kind a row is
     // type: the parameter naming the row's kind
     auto part = [&](const DocKindDef& k, const QString& type) {

@@ -116,7 +116,7 @@ void TF_Kcdb::applyColumns()
     TF_StockDoc::applyColumns();
     // the price shown is the sale price with cs_dbdj "1", else the transfer price
     const bool salePrice = sysParams.cs_dbdj == QLatin1String("1");
-    QList<DataGrid*> grids{cxGridView, cxGrid3View};
+    QList<DataGrid*> grids{cxGridView, pending->cxGrid3View};
     for (DocQueryPage* p : queryPages) {
         grids << p->queryGrids;
         grids << p->queryDetailGrids;
@@ -128,7 +128,7 @@ void TF_Kcdb::applyColumns()
         g->setColumnVisible(QStringLiteral("db_sj"), salePrice);
         g->setColumnVisible(QStringLiteral("db_zje"), salePrice || showCostRight);
     }
-    btn_Prin->setEnabled(showCostRight);
+    pending->btn_Prin->setEnabled(showCostRight);
 }
 
 void TF_Kcdb::btnImportClick()

@@ -270,7 +270,7 @@ bool TF_StockDoc::checkDj(const QString& number)
 void TF_StockDoc::btnRChkClick()
 {
     const QString number = selectedPendingNumber();
-    if (number.isEmpty() || !btn_Check->isEnabled())
+    if (number.isEmpty() || !pending->btn_Check->isEnabled())
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
         return;

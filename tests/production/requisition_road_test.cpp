@@ -196,7 +196,7 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
     EXPECT_EQ(F_DataModule->Q_Shdj.fieldByName("de_name").asString(), "生产部");
-    EXPECT_EQ(w->ghsname->text(), "生产部");   // beside the caption above the lines
+    EXPECT_EQ(w->pending->ghsname->text(), "生产部");   // beside the caption above the lines
     EXPECT_EQ(F_DataModule->Q_Shsp.recordCount(), 3);
     stockShot(w, "bmly_pending");
     ui->answers.enqueue(Ui::Yes);
@@ -355,7 +355,7 @@ TEST_F(RequisitionRoad, PendingListFiltersByDepartment)
         int rows;
     } cases[] = {{"", 1}, {"生产", 1}, {"100002", 1}, {"设备", 0}, {"'", 0}};
     for (const auto& c : cases) {
-        w->tGhsName->setText(QString::fromUtf8(c.text));
+        w->pending->tGhsName->setText(QString::fromUtf8(c.text));
         w->searchPending();
         EXPECT_EQ(F_DataModule->Q_Shdj.recordCount(), c.rows) << c.text;
     }

@@ -95,7 +95,7 @@ TEST_F(DocFrameKinds, EntryPageIsBuiltFromTheHeadFieldsAndTotals)
         for (const QString& l : c.labels)
             EXPECT_TRUE(shown.contains(l)) << c.what << " " << l.toStdString();
         EXPECT_EQ(w.partyBox, nullptr) << c.what;
-        EXPECT_EQ(w.tGhsName, nullptr) << c.what;   // a pending page without a party
+        EXPECT_EQ(w.pending->tGhsName, nullptr) << c.what;   // a pending page without a party
         EXPECT_EQ(w.tsfje, nullptr) << c.what;
         EXPECT_EQ(w.comCk2 != nullptr, c.secondWarehouse) << c.what;
         EXPECT_EQ(w.countedQty != nullptr && w.bookQty != nullptr, c.countedPanel) << c.what;
@@ -172,10 +172,10 @@ TEST_F(DocFrameKinds, ButtonMenuItemAndKeyShareOneAction)
 
     QAction* item = TF_DocFrame::menuItem(w.barPopupMenu2, QStringLiteral("btnRDel2"));
     ASSERT_NE(item, nullptr);
-    w.btn_Dele->setEnabled(false);
+    w.pending->btn_Dele->setEnabled(false);
     EXPECT_FALSE(item->isEnabled());
     item->setEnabled(true);
-    EXPECT_TRUE(w.btn_Dele->isEnabled());
+    EXPECT_TRUE(w.pending->btn_Dele->isEnabled());
 }
 
 }  // namespace

@@ -151,8 +151,8 @@ TEST_F(PurchaseControls, PendingMenusFollowRightsAndButtons)
     w->btnOKClick();
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
-    w->btn_Dele->setEnabled(false);   // as without right 17
-    w->btnDele->setEnabled(false);
+    w->pending->btn_Dele->setEnabled(false);   // as without right 17
+    w->pending->btnDele->setEnabled(false);
     w->prepareMenu(w->barPopupMenu2);
     w->prepareMenu(w->barPopupMenu3);
     EXPECT_FALSE(TF_DocFrame::menuItem(w->barPopupMenu2, "btnRDel2")->isEnabled());
@@ -215,7 +215,7 @@ TEST_F(PurchaseControls, PendingLineTypedIntoUpdatesTheHeadAndKeepsTheLineSelect
     w->cxPage->setCurrentIndex(1);
     db::Dataset& lines = F_DataModule->Q_Shsp;
     ASSERT_EQ(lines.recordCount(), 2);
-    QLineEdit* e = beginCellEdit(w->cxGrid3View, 1, "jh_sl");
+    QLineEdit* e = beginCellEdit(w->pending->cxGrid3View, 1, "jh_sl");
     ASSERT_NE(e, nullptr);
     e->setText("4");
     emit e->editingFinished();

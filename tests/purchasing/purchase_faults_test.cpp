@@ -429,7 +429,7 @@ TEST_F(PurchaseFaults, ReturnMenuApprovalNeedsTheApprovalRight)
     r->FormActivate();
     r->cxPage->setCurrentIndex(1);
     r->btnSearch3Click();
-    ASSERT_FALSE(r->btn_Check->isEnabled());
+    ASSERT_FALSE(r->pending->btn_Check->isEnabled());
     r->btnRChkClick();
     EXPECT_TRUE(ui->modalShown.isEmpty());
     EXPECT_EQ(getScalar("select th_status from jxc_thd"), "0");

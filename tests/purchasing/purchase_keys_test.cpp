@@ -355,7 +355,7 @@ TEST_F(PurchaseKeys, GridCellEditClosedWithEnterOrTabIsTakenAndKeepsThePanel)
     w->btnOKClick();
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shsp.recordCount(), 1);
-    clickCell(w->cxGrid3View, 0, "jh_sl");
+    clickCell(w->pending->cxGrid3View, 0, "jh_sl");
     clerk::type(QStringLiteral("3"));
     clerk::press(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 3);

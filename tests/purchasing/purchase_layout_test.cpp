@@ -98,7 +98,7 @@ TEST_F(PurchaseLayout, SearchControlsAnswerToEachWindowsOwnNames)
         QString pendingNumber;
         db::Dataset* queryList;
     } cases[] = {
-        {"receipt", r, r->tchkKey, r->btnSearch2, r->query->tGhsname3, r->query->btnSearch3, pendingReceipt, &F_DataModule->Q_GhsDJ},
+        {"receipt", r, r->pending->tchkKey, r->pending->btnSearch2, r->query->tGhsname3, r->query->btnSearch3, pendingReceipt, &F_DataModule->Q_GhsDJ},
         {"return", t, t->tSptxt, t->btnSearch3, t->tchkKey, t->btnSearch2, pendingReturn, &F_DataModule->Q_Thd},
     };
     const QString supplier = getScalar("select b.ghs_name from jxc_thd a,jxc_ghsxx b where a.ghs_sn=b.ghs_sn");
@@ -201,7 +201,7 @@ TEST_F(PurchaseLayout, DetailPanelsFollowTheWindowHeight)
     for (TF_DocFrame* w : {static_cast<TF_DocFrame*>(receipt), static_cast<TF_DocFrame*>(ret)}) {
         // the pending lines and the document and summary details
         ASSERT_EQ(w->detailPanels.size(), 3);
-        EXPECT_EQ(w->detailPanelGrids[0], w->cxGrid3View);
+        EXPECT_EQ(w->detailPanelGrids[0], w->pending->cxGrid3View);
         EXPECT_EQ(w->detailPanelGrids[1], w->query->queryDetailGrids[0]);
         EXPECT_EQ(w->detailPanelGrids[2], w->query->queryDetailGrids[1]);
         for (const Case& c : cases) {

@@ -152,7 +152,7 @@ TEST_F(PurchasePrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.number.toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        c.w->btn_Prin->click();
+        c.w->pending->btn_Prin->click();
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         EXPECT_TRUE(page.contains(QStringLiteral("岚禾商贸有限公司")));
@@ -263,10 +263,10 @@ TEST_F(PurchasePrints, PrintsHideWhatTheGridsHideFromTheOperator)
         bool offered;   // enabled, and a preview without the amount
     };
     const Case cases[] = {
-        {"receipt pending list", r, 1, [&] { return r->btn_Prin; }, false},
-        {"return pending list", t, 1, [&] { return t->btn_Prin; }, false},
-        {"receipt pending document", r, 1, [&] { return r->btn_ChaKan; }, true},
-        {"return pending document", t, 1, [&] { return t->btn_ChaKan; }, true},
+        {"receipt pending list", r, 1, [&] { return r->pending->btn_Prin; }, false},
+        {"return pending list", t, 1, [&] { return t->pending->btn_Prin; }, false},
+        {"receipt pending document", r, 1, [&] { return r->pending->btn_ChaKan; }, true},
+        {"return pending document", t, 1, [&] { return t->pending->btn_ChaKan; }, true},
         {"receipt query list", r, 2, [&] { return r->query->btn_Prin3; }, false},
         {"receipt query document", r, 2, [&] { return r->query->btn_Chakan3; }, true},
     };

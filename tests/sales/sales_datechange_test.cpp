@@ -93,7 +93,7 @@ protected:
 TEST_F(SalesDateChange, PendingPageButtonOpensItOnTheSelectedHead)
 {
     TF_Spxs* w = openSalesWindow();
-    EXPECT_FALSE(w->btn_Date->isHidden());
+    EXPECT_FALSE(w->pending->btn_Date->isHidden());
     const qint64 id = pending("XS", {{"G001", 2}});
     exec("update jxc_lsxsd set ls_xsrq='2026-03-15 10:20:30'");
     w->cxPage->setCurrentIndex(1);

@@ -59,7 +59,7 @@ TEST_F(SalesPrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        ASSERT_TRUE(previewOf([&] { c.w->btn_Prin->click(); }));
+        ASSERT_TRUE(previewOf([&] { c.w->pending->btn_Prin->click(); }));
         const printed::Preview& p = last();
         const QStringList page = p.page(0);
         expectShows(page, {"岚禾商贸有限公司", c.number, "2026-03-15", "普通客户", c.note});

@@ -21,7 +21,7 @@ TEST_F(SalesScreen, PendingLinesFooterCountsOnce)
     }
     entrysave::saveEntry(w, ui, false);
     w->cxPage->setCurrentIndex(1);
-    DataGrid* g = w->cxGrid3View;
+    DataGrid* g = w->pending->cxGrid3View;
     ASSERT_EQ(g->model()->rowCount(), 2);
     // a count is a whole number; sums show their decimals
     QStringList counts;

@@ -351,7 +351,7 @@ TEST_F(StockFaults, StocktakeShowsAndAsksTheDifferenceApprovalPosts)
         EXPECT_DOUBLE_EQ(lines.fieldByName("cysl").asFloat(), s.difference);
         EXPECT_DOUBLE_EQ(lines.fieldByName("pdzje_now").asFloat(), s.amount);
         // the grid shows those figures under its captions
-        DataGrid* g = w->cxGrid3View;
+        DataGrid* g = w->pending->cxGrid3View;
         EXPECT_EQ(g->cellText(0, "kcsl_now"), QString::number(s.book, 'f', 2));
         EXPECT_EQ(g->cellText(0, "cysl"), QString::number(s.difference, 'f', 2));
         EXPECT_EQ(g->cellText(0, "pdzje_now").remove(QChar(0xFFE5)), QString::number(s.amount, 'f', 2));   // ￥

@@ -84,7 +84,7 @@ TEST_F(StockPrints, PendingListsPrintTheirHeads)
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
         c.w->cxPage->setCurrentIndex(1);
-        ASSERT_TRUE(previewOf([&] { c.w->btn_Prin->click(); }));
+        ASSERT_TRUE(previewOf([&] { c.w->pending->btn_Prin->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司"} + c.shows);
         EXPECT_TRUE(p.text.contains(c.shows[0]));
