@@ -59,6 +59,16 @@ QString TF_Spxs::chosenCustomer() const
     return code;
 }
 
+QString TF_Spxs::customerForSave()
+{
+    if (!entryComplete())
+        return {};
+    const QString party = chosenCustomer();
+    if (party.isEmpty())
+        refuseSave(partyBox, m_kind.partySource.missingMessage());
+    return party;
+}
+
 double TF_Spxs::minimumRate()
 {
     bool ok = false;
@@ -301,13 +311,9 @@ void TF_Spxs::tSptmKeyDown()
 
 void TF_Spxs::btnOKClick()
 {
-    if (!entryComplete())
+    const QString party = customerForSave();
+    if (party.isEmpty())
         return;
-    const QString party = chosenCustomer();
-    if (party.isEmpty()) {
-        refuseSave(partyBox, m_kind.partySource.missingMessage());
-        return;
-    }
     if (!saveStockAllows())
         return;
     const int settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();

@@ -59,6 +59,10 @@ public:
     // The chosen customer's code when the box still shows its name; empty
     // for a name typed but not chosen in the finder.
     QString chosenCustomer() const;
+    // The customer the entry page's document is saved under; empty after
+    // the refusal shown when its lines are not complete or no customer was
+    // chosen.
+    QString customerForSave();
     // The discount rate floor (cs_zdzk); 0 when none is set.
     static double minimumRate();
     static QString minimumRateMessage();

@@ -132,13 +132,9 @@ void TF_Xsth::btnAddOldClick()
 
 void TF_Xsth::btnOKClick()
 {
-    if (!entryComplete())
+    const QString party = customerForSave();
+    if (party.isEmpty())
         return;
-    const QString party = chosenCustomer();
-    if (party.isEmpty()) {
-        refuseSave(partyBox, m_kind.partySource.missingMessage());
-        return;
-    }
     const bool approveNow = !settingOff(sysParams.cs_shdj);
     const QString question =
         approveNow ? QStringLiteral("单据保存后将直接审核，是否确认保存？\r\n\r\n保存后如果有问题可以在“退货查询”中取消审核！")

@@ -190,6 +190,24 @@ TEST_F(SalesFaults, SavingRefusesShortStockAndACustomerNotChosen)
     EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 2);
 }
 
+// The customer return is saved only under a customer chosen in the finder,
+// as the sale is: a name typed into the box saves nothing.
+TEST_F(SalesFaults, CustomerReturnRefusesACustomerNotChosen)
+{
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    zdthDocNo.clear();
+    r->FormActivate();
+    r->tSptm->setText("6901");
+    r->tSptmKeyDown();
+    ASSERT_EQ(num("select count(*) from jxc_xsthsp"), 1);
+    r->partyBox->setText("陌生客户");
+    ui->clear();
+    r->btnOKClick();
+    EXPECT_EQ(ui->lastText(), "请选择客户！");
+    EXPECT_EQ(num("select count(*) from jxc_xsthd"), 0);
+    EXPECT_EQ(num("select count(*) from jxc_xsthsp"), 1);
+}
+
 TEST_F(SalesFaults, SpreadDiscountKeepsPriceRateAndAmountInAgreement)
 {
     sysParams.cs_xsjgts = "0";
