@@ -46,18 +46,17 @@ std::optional<StagedLine> checkRow(const ImportSheet& sheet, int r, const Import
 
 LineImportKind requisitionImport()
 {
-    return {{QStringLiteral("部门领用单数据导入"), 720,
+    return {.text = {QStringLiteral("部门领用单数据导入"), 720,
              QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列数量，"
                             "第四列备注；第一行为标题行。"),
              stagedLegend(), QStringLiteral("模板文件/部门领用单模板.xlsx"), QStringLiteral("打开")},
-            {{{QStringLiteral("商品编号")}, true},
+            .columns = {{{QStringLiteral("商品编号")}, true},
              {{QStringLiteral("商品名称")}},
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false,
               textColumnLength(QStringLiteral("jxc_bmlysp"), QStringLiteral("t_ph"))}},
-            160,
-            [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Bmly>()); },
-            checkRow};
+            .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Bmly>()); },
+            .check = checkRow};
 }
 }  // namespace
 

@@ -36,18 +36,17 @@ std::optional<StagedLine> checkRow(const ImportSheet& sheet, int r, const Import
 
 LineImportKind receiptImport()
 {
-    return {{QStringLiteral("采购单据导入"), 760,
+    return {.text = {QStringLiteral("采购单据导入"), 760,
              QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单价，"
                             "第四列数量，第五列备注；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
              stagedLegend(), QStringLiteral("模板文件/采购进货单模板.xlsx"), QStringLiteral("打开")},
-            {{{QStringLiteral("商品编号")}, true},
+            .columns = {{{QStringLiteral("商品编号")}, true},
              {{QStringLiteral("商品名称")}},
              {{QStringLiteral("单价")}, true, true},
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false, textColumnLength(QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"))}},
-            160,
-            [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Cgjh>()); },
-            checkRow};
+            .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Cgjh>()); },
+            .check = checkRow};
 }
 }  // namespace
 

@@ -58,20 +58,20 @@ std::optional<StagedLine> checkRow(const ImportSheet& sheet, int r, const Import
 
 LineImportKind saleImport()
 {
-    return {{QStringLiteral("销售单数据导入"), 760,
+    return {.text = {QStringLiteral("销售单数据导入"), 760,
              QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单价，"
                             "第四列折扣，第五列数量，第六列备注；第一行为标题行。"),
              stagedLegend(), QStringLiteral("模板文件/商品销售单模板.xlsx"), QStringLiteral("打开")},
-            {{{QStringLiteral("商品编号")}, true},
+            .columns = {{{QStringLiteral("商品编号")}, true},
              {{QStringLiteral("商品名称")}},
              {{QStringLiteral("单价")}, true, true},
              {{QStringLiteral("折扣")}, false, true},
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false,
               textColumnLength(QStringLiteral("jxc_lsxssp"), QStringLiteral("t_ph"))}},
-            200,
-            [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Spxs>()); },
-            checkRow};
+            .noteWidth = 200,
+            .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Spxs>()); },
+            .check = checkRow};
 }
 }  // namespace
 

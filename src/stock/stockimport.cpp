@@ -119,31 +119,29 @@ std::optional<StagedLine> checkTransfer(const ImportSheet& sheet, int r, const I
 }  // namespace
 
 TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
-    : TF_LineImport({{QStringLiteral("盘点数据导入"), 760,
+    : TF_LineImport({.text = {QStringLiteral("盘点数据导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的盘点数据：第一列盘点数量，第二列商品编号；第一行为标题行。"),
                       stagedLegend(), QStringLiteral("模板文件/库存盘点模板.xlsx"), QStringLiteral("打开")},
-                     {{{QStringLiteral("盘点数量"), QStringLiteral("数量")}, true, true}, {{QStringLiteral("商品编号")}, true}},
-                     160,
-                     [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcpd>()); },
-                     checkCount},
+                     .columns = {{{QStringLiteral("盘点数量"), QStringLiteral("数量")}, true, true}, {{QStringLiteral("商品编号")}, true}},
+                     .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcpd>()); },
+                     .check = checkCount},
                     parent)
 {
 }
 
 TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
-    : TF_LineImport({{QStringLiteral("库存调拨单导入"), 760,
+    : TF_LineImport({.text = {QStringLiteral("库存调拨单导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单位，第四列规格型号，"
                                      "第六列数量；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
                       stagedLegend(), QStringLiteral("模板文件/库存调拨单模板.xlsx"), QStringLiteral("打开")},
-                     {{{QStringLiteral("商品编号")}, true},
+                     .columns = {{{QStringLiteral("商品编号")}, true},
                       {{QStringLiteral("商品名称")}, true},
                       {{QStringLiteral("单位")}},
                       {{QStringLiteral("规格型号")}},
                       {{QStringLiteral("颜色")}},
                       {{QStringLiteral("数量")}, true, true}},
-                     160,
-                     [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcdb>()); },
-                     checkTransfer},
+                     .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcdb>()); },
+                     .check = checkTransfer},
                     parent)
 {
 }
