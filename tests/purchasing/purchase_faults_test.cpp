@@ -219,17 +219,9 @@ TEST_F(PurchaseFaults, DeletingFailingHalfWayKeepsTheDocument)
 TEST_F(PurchaseFaults, ApprovalDialogsShowTheHeadHandedAndGiveBackWhatWasTyped)
 {
     F_DataModule->Q_Shdj.close();
-    CheckedHead h;
-    h.number = "CJ26031510007";
-    h.date = "2026-03-15";
-    h.party = "甲供货商";
-    h.handler = "李四";
-    h.warehouse = "主仓库";
-    h.operatorName = "张三";
-    h.due = 20;
-    h.paid = 15;
-    h.settlement = 1;
-    h.note = "旧备注";
+    const CheckedHead h{.number = "CJ26031510007", .date = "2026-03-15", .party = "甲供货商", .handler = "李四",
+                        .warehouse = "主仓库", .operatorName = "张三", .due = 20, .paid = 15, .settlement = 1,
+                        .note = "旧备注"};
     // the fields both dialogs have
     struct Shown {
         QLabel *number, *date, *party, *operatorName, *due;
