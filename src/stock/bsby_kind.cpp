@@ -56,28 +56,19 @@ QString bothKinds(const QString& sql)
 
 DocKind TF_Bsby::describe()
 {
-    DocKind k;
-    k.def = &dockinds::byKey(QStringLiteral("BS"));
-    k.entryKey = QStringLiteral("bsby");
-    k.pendingKey = QStringLiteral("bsby_sh");
+    DocKind k = stockKind(QStringLiteral("BS"), QStringLiteral("bsby"), QStringLiteral("bsby_sh"));
     k.caption = QStringLiteral("商品报损/报溢");
     k.pageCaptions = {QStringLiteral("报损/报溢"), QStringLiteral("报损/报溢审核")};
     k.addWindow = QStringLiteral("TF_Bsby_Add");
     k.lineWindow = QStringLiteral("TF_Bsby_Sele");
-    k.dateWindow = QStringLiteral("TF_ModiDate");
     k.documentReport = QStringLiteral("bsby");
     k.pendingReport = QStringLiteral("bsbydsh");
     k.entryLines = &F_DataModule->Q_Bsby;
     k.lineExpressions = QStringLiteral("{t}.{qty} as sl,{t}.{price} as dj,{t}.{amount} as zje,{t}.{note} as dnote");
     k.unapprove = &unapproveLossOrOverflow;
-    k.unapproveViewMessage = QStringLiteral("取消审核操作只能在“单据表”进行。");
     k.headFields = {{Field::DocType, QStringLiteral("单据类型："), {QStringLiteral("商品报损"), QStringLiteral("商品报溢")}},
                     {Field::Date, QStringLiteral("单据日期：")},
                     {Field::Warehouse, QStringLiteral("仓库名称：")}};
-    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
-    k.handlerOpenFrom = QStringLiteral("bsby");
-    k.addOldCaption = QStringLiteral("添加商品(F2)");
-    k.pendingDateCaption = QStringLiteral("更改日期");
     k.pendingNote = QStringLiteral("说明：“待审核”的报损报溢单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     k.lineColumns = lineColumns();

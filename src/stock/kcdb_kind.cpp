@@ -40,15 +40,11 @@ const char* kHeads = "from jxc_kcdbd a,jxc_ckxx c,jxc_ckxx d,jxc_user e where a.
 
 DocKind TF_Kcdb::describe()
 {
-    DocKind k;
-    k.def = &dockinds::byKey(QStringLiteral("DB"));
-    k.entryKey = QStringLiteral("kcdb");
-    k.pendingKey = QStringLiteral("kcdbsh");
+    DocKind k = stockKind(QStringLiteral("DB"), QStringLiteral("kcdb"), QStringLiteral("kcdbsh"));
     k.caption = QStringLiteral("库存调拨");
     k.pageCaptions = {QStringLiteral("库存调拨单"), QStringLiteral("待审核调拨单")};
     k.addWindow = QStringLiteral("TF_Kcdb_Add");
     k.lineWindow = QStringLiteral("TF_Kcdb_Sele");
-    k.dateWindow = QStringLiteral("TF_ModiDate");
     k.documentReport = QStringLiteral("kcdbd");
     k.pendingReport = QStringLiteral("kcdbdsh");
     k.entryLines = &F_DataModule->Q_Dbsp;
@@ -59,11 +55,7 @@ DocKind TF_Kcdb::describe()
     k.headFields = {{Field::Warehouse, QStringLiteral("调出仓库：")},
                     {Field::Date, QStringLiteral("调拨日期：")},
                     {Field::SecondWarehouse, QStringLiteral("调入仓库：")}};
-    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
-    k.handlerOpenFrom = QStringLiteral("kcdb");
     k.barcodePanel = true;
-    k.addOldCaption = QStringLiteral("添加商品(F2)");
-    k.pendingDateCaption = QStringLiteral("更改日期");
     k.pendingNote = QStringLiteral("说明：“待审核”的库存调拨单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     k.lineColumns = counted(goods() + valueColumns(QStringLiteral("数量")));

@@ -49,28 +49,19 @@ QString nowExpressions()
 
 DocKind TF_Kcpd::describe()
 {
-    DocKind k;
-    k.def = &dockinds::byKey(QStringLiteral("PD"));
-    k.entryKey = QStringLiteral("kcpd");
-    k.pendingKey = QStringLiteral("kcpd_wsh");
+    DocKind k = stockKind(QStringLiteral("PD"), QStringLiteral("kcpd"), QStringLiteral("kcpd_wsh"));
     k.caption = QStringLiteral("库存盘点");
     k.pageCaptions = {QStringLiteral("库存盘点单"), QStringLiteral("待审核盘点单")};
     k.addWindow = QStringLiteral("TF_Kcpd_Add");
     k.lineWindow = QStringLiteral("TF_Kcpd_Sele");
-    k.dateWindow = QStringLiteral("TF_ModiDate");
     k.documentReport = QStringLiteral("kcpdd");
     k.pendingReport = QStringLiteral("kcpddsh");
     k.entryLines = &F_DataModule->Q_Kcpdsp;
     k.lineExpressions = nowExpressions();
     k.unapprove = &unapproveStocktake;
-    k.unapproveViewMessage = QStringLiteral("取消审核操作只能在“单据表”进行。");
     k.pendingKeyColumns = {QStringLiteral("a.gl_djh")};
     k.headFields = {{Field::Date, QStringLiteral("盘点日期：")}, {Field::Warehouse, QStringLiteral("盘点仓库：")}};
-    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
-    k.handlerOpenFrom = QStringLiteral("kcpd");
     k.barcodePanel = true;
-    k.addOldCaption = QStringLiteral("添加商品(F2)");
-    k.pendingDateCaption = QStringLiteral("更改日期");
     k.pendingNote = QStringLiteral("说明：“待审核”的库存盘点单只有变成“已审核”状态后，才能使库存量、账务等信息发生变化。"
                                    "“已审核”状态的单据不允许再修改，“待审核”的允许修改。");
     k.totals = DocKind::Totals::CountedBook;

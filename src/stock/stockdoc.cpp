@@ -33,6 +33,21 @@ QString readValue(const QString& sql, const db::Params& params)
     return r.rows.isEmpty() || r.rows[0].isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
+DocKind stockKind(const QString& key, const QString& entryKey, const QString& pendingKey)
+{
+    DocKind k;
+    k.def = &dockinds::byKey(key);
+    k.entryKey = entryKey;
+    k.pendingKey = pendingKey;
+    k.dateWindow = QStringLiteral("TF_ModiDate");
+    k.unapproveViewMessage = QStringLiteral("取消审核操作只能在“单据表”进行。");
+    k.handlerFilter = QStringLiteral("where u_jy=0 and  u_kc<>0");
+    k.handlerOpenFrom = entryKey;
+    k.addOldCaption = QStringLiteral("添加商品(F2)");
+    k.pendingDateCaption = QStringLiteral("更改日期");
+    return k;
+}
+
 EditedLine editedLine(const QString& editMode)
 {
     if (editMode.endsWith(QLatin1String("_add")))

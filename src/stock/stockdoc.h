@@ -19,6 +19,11 @@ struct StockTexts {
     QString noWarehouses = QStringLiteral("请添加仓库信息！");
 };
 
+// The descriptor of a stock document kind with what the stock windows
+// share (the pending date change, the stock handlers, the add button, the
+// un-approval's view); a kind's describe() adds what is its own.
+DocKind stockKind(const QString& key, const QString& entryKey, const QString& pendingKey);
+
 // What a stock line dialog edits, by its editMode: the entry page's line
 // ("kcpd"), a new basket row of the picker ("kcpd_add"), a basket row
 // ("kcpd_modi") or a line of the pending document shown ("kcpd_modish").
