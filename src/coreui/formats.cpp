@@ -40,7 +40,8 @@ QString qtyFormat(int d)
         return {};
     if (d == 0)
         return QStringLiteral("#;-#");
-    return QStringLiteral("#0") + zeros(d) + QStringLiteral(";-#") + zeros(d);
+    // the negative section needs its "0" too, or -0.5 shows as "-.50"
+    return QStringLiteral("#0") + zeros(d) + QStringLiteral(";-#0") + zeros(d);
 }
 
 QString summaryFormat(int d)

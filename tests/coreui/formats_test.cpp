@@ -19,10 +19,10 @@ TEST(Formats, TextsForZeroToFourDecimalsAndTheCurrencySymbol)
         const char* summary;
     } cases[] = {
         {0, "￥,0;-￥,0", "#,0;-#,0", "#;-#", "#,0;-#,0"},
-        {1, "￥,0.0;-￥,0.0", "#,0.0;-#,0.0", "#0.0;-#.0", "#,0.0;-#,0.0"},
-        {2, "￥,0.00;-￥,0.00", "#,0.00;-#,0.00", "#0.00;-#.00", "#,0.00;-#,0.00"},
-        {3, "￥,0.000;-￥,0.000", "#,0.000;-#,0.000", "#0.000;-#.000", "#,0.000;-#,0.000"},
-        {4, "￥,0.0000;-￥,0.0000", "#,0.0000;-#,0.0000", "#0.0000;-#.0000", "#,0.0000;-#,0.0000"},
+        {1, "￥,0.0;-￥,0.0", "#,0.0;-#,0.0", "#0.0;-#0.0", "#,0.0;-#,0.0"},
+        {2, "￥,0.00;-￥,0.00", "#,0.00;-#,0.00", "#0.00;-#0.00", "#,0.00;-#,0.00"},
+        {3, "￥,0.000;-￥,0.000", "#,0.000;-#,0.000", "#0.000;-#0.000", "#,0.000;-#,0.000"},
+        {4, "￥,0.0000;-￥,0.0000", "#,0.0000;-#,0.0000", "#0.0000;-#0.0000", "#,0.0000;-#,0.0000"},
         {7, "", "", "", ""},
         {-1, "", "", "", ""},
     };
@@ -72,12 +72,12 @@ TEST_F(FormatSetters, QtyEditOutsideTheRangeKeepsItsFormat)
     qtyDecimals = 3;
     setQtyEdit(&edit);
     edit.setValue(-0.5);
-    EXPECT_EQ(edit.text(), "-.500");
+    EXPECT_EQ(edit.text(), "-0.500");
     qtyDecimals = 7;
     setQtyEdit(&edit);
     EXPECT_EQ(edit.decimalPlaces(), 7);
     EXPECT_EQ(edit.editMaxLength(), 20);
-    EXPECT_EQ(edit.displayFormat(), "#0.000;-#.000");
+    EXPECT_EQ(edit.displayFormat(), "#0.000;-#0.000");
 }
 
 class GridFormats : public FormatSetters {
@@ -123,8 +123,46 @@ TEST_F(GridFormats, DecimalsOutsideTheRangeLeaveTheColumnAsItWas)
     qtyDecimals = 7;
     setQtyColumn(&grid, "sl");
     setQtySummary(&grid, "sl");
-    EXPECT_EQ(grid.column(grid.columnIndex("sl")).displayFormat, "#0.00;-#.00");
+    EXPECT_EQ(grid.column(grid.columnIndex("sl")).displayFormat, "#0.00;-#0.00");
     EXPECT_EQ(grid.footerText("sl"), "");
+}
+
+// Figures below one keep their leading zero in every column and footer,
+// negative ones too, with or without thousands separators.
+TEST_F(GridFormats, NegativeFiguresBelowOneKeepTheirLeadingZero)
+{
+    conn.exec("update t set je=-0.5,sl=-0.26 where id=1");
+    conn.exec("update t set je=-1234.5,sl=-1234.5 where id=2");
+    ds.open();
+    struct Case {
+        int d;
+        const char *money, *moneyBig, *moneySum, *qty, *qtyBig, *qtySum;
+    };
+    const Case cases[] = {
+        {0, "-￥1", "-￥1,235", "-1,235", "", "-1235", "-1235"},   // -0.26 rounds to nothing: no sign
+        {1, "-￥0.5", "-￥1,234.5", "-1,235.0", "-0.3", "-1234.5", "-1234.8"},
+        {2, "-￥0.50", "-￥1,234.50", "-1,235.00", "-0.26", "-1234.50", "-1234.76"},
+        {3, "-￥0.500", "-￥1,234.500", "-1,235.000", "-0.260", "-1234.500", "-1234.760"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.d);
+        amountDecimals = c.d;
+        qtyDecimals = c.d;
+        setMoneyColumn(&grid, "je");
+        setAmountSummaryBanded(&grid, "je");
+        setQtyColumn(&grid, "sl");
+        setQtySummary(&grid, "sl");
+        EXPECT_EQ(grid.cellText(0, "je"), QString::fromUtf8(c.money));
+        EXPECT_EQ(grid.cellText(1, "je"), QString::fromUtf8(c.moneyBig));
+        EXPECT_EQ(grid.footerText("je"), QString::fromUtf8(c.moneySum));
+        EXPECT_EQ(grid.cellText(0, "sl"), QString::fromUtf8(c.qty));
+        EXPECT_EQ(grid.cellText(1, "sl"), QString::fromUtf8(c.qtyBig));
+        EXPECT_EQ(grid.footerText("sl"), QString::fromUtf8(c.qtySum));
+        CurrencyEdit edit;
+        setQtyEdit(&edit);
+        edit.setValue(-0.26);
+        EXPECT_EQ(edit.text(), QString::fromUtf8(c.qty));
+    }
 }
 
 // A grid cell takes the number reader's numbers: full-width digits, not
