@@ -156,7 +156,10 @@ void settlePeriod(const QString& date)
 
     execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<='%1'").arg(dplus));
     execSql(QStringLiteral("delete from jxc_log where log_time<='%1'").arg(dplus));
-    execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0"));
+    // Rows that counted nothing go, but a closing that found no documents
+    // keeps its own: its day is what later saves are refused by.
+    execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0 and nj_year in "
+                           "(select nj_year from jxc_nj where nj_sl<>0 or nj_ds<>0)"));
     t.commit();
 }
 

@@ -126,6 +126,50 @@ TEST_F(ClosedPeriod, DocumentsDatedInTheSettledPeriodAreRefusedAtEveryStep)
     EXPECT_EQ(scalar("select ls_status from jxc_lsxsd where id=" + id), "1");
 }
 
+// A closing that counted no approved document (the pending sale is not
+// counted, only deleted) still closes its period: its day is kept and
+// saves up to it are refused, in that run's transaction.
+TEST_F(ClosedPeriod, ASettlementThatCountedNothingStillClosesItsPeriod)
+{
+    settlePeriod("2026-12-31");
+    EXPECT_EQ(scalar("select count(*) from jxc_lsxsd"), "0");
+    EXPECT_EQ(scalar("select count(*) from jxc_nj where nj_year='2026-12-31' and (nj_ds<>0 or nj_sl<>0)"), "0");
+    EXPECT_NE(scalar("select count(*) from jxc_nj where nj_year='2026-12-31'"), "0");
+    EXPECT_EQ(settledThrough(), "2026-12-31");
+
+    struct Case {
+        const char* date;
+        bool saved;
+    };
+    int n = 0;
+    for (const Case& c : {Case{"2026-11-20", false}, Case{"2026-12-31 09:00:00", false}, Case{"2027-01-01", true}}) {
+        SCOPED_TRACE(c.date);
+        const QString number = QStringLiteral("XSDRAFT%1").arg(++n);
+        docs::Line l;
+        l.goods = QStringLiteral("G001");
+        l.price = 9;
+        l.qty = 1;
+        l.amount = 9;
+        ASSERT_TRUE(docs::addDraftLine(kind("XS"), number, QStringLiteral("2027-01-01"), l).ok());
+        docs::Head h;
+        h.party = h.warehouse = h.handler = QStringLiteral("100001");
+        h.date = QString::fromLatin1(c.date);
+        const docs::Outcome o = docs::savePending(kind("XS"), number, h);
+        EXPECT_EQ(o.ok(), c.saved) << o.refusal.toStdString();
+        if (!c.saved)
+            EXPECT_TRUE(o.refusal.contains(QStringLiteral("数据已结算至2026-12-31"))) << o.refusal.toStdString();
+    }
+
+    // a later closing that counts a document keeps its counts only; the
+    // empty day before keeps its rows
+    ASSERT_TRUE(docs::approve(kind("XS"), docs::Doc::pending(headId("jxc_lsxsd", "XSDRAFT3"), "XSDRAFT3"), {}, yes()).ok());
+    settlePeriod("2027-01-01");
+    EXPECT_EQ(scalar("select count(*) from jxc_nj where nj_year='2027-01-01'"), "1");
+    EXPECT_EQ(scalar("select nj_xm&'|'&nj_ds from jxc_nj where nj_year='2027-01-01'"), "商品销售单|1");
+    EXPECT_NE(scalar("select count(*) from jxc_nj where nj_year='2026-12-31'"), "0");
+    EXPECT_EQ(settledThrough(), "2027-01-01");
+}
+
 TEST_F(ClosedPeriod, TheLatestSettlementDayCounts)
 {
     EXPECT_EQ(settledThrough(), "2026-10-31");
