@@ -27,13 +27,12 @@ QString halfWidth(const QString& text)
     return out;
 }
 
-std::optional<double> read(const QString& text, Sign sign, QString* why)
+namespace {
+
+// The text in plain decimal notation, as the reader parses it; empty when
+// it is written as no number at all.
+QString numeral(const QString& text)
 {
-    auto refuse = [&](const QString& reason) -> std::optional<double> {
-        if (why)
-            *why = reason;
-        return std::nullopt;
-    };
     QString t = halfWidth(text).trimmed();
     // thousands commas as a sheet or a pasted amount shows them: "1,234.5"
     if (t.contains(QLatin1Char(','))) {
@@ -49,7 +48,22 @@ std::optional<double> read(const QString& text, Sign sign, QString* why)
     // only plain decimal notation with an optional exponent: "inf", "nan"
     // and hexadecimal forms are not numbers a clerk writes
     static const QRegularExpression plain(QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?$"));
-    if (!plain.match(t).hasMatch())
+    return plain.match(t).hasMatch() ? t : QString();
+}
+
+}  // namespace
+
+bool isNumeral(const QString& text) { return !numeral(text).isEmpty(); }
+
+std::optional<double> read(const QString& text, Sign sign, QString* why)
+{
+    auto refuse = [&](const QString& reason) -> std::optional<double> {
+        if (why)
+            *why = reason;
+        return std::nullopt;
+    };
+    const QString t = numeral(text);
+    if (t.isEmpty())
         return refuse(QStringLiteral("“%1”不是有效的数字").arg(text.trimmed()));
     bool ok = false;
     const double v = t.toDouble(&ok);

@@ -21,6 +21,10 @@ constexpr double kLargest = 999999999999.0;
 // the ideographic space as a blank.
 QString halfWidth(const QString& text);
 
+// Whether the text is written as a number, whatever its size or sign
+// (read may still refuse it as beyond the book or of the wrong sign).
+bool isNumeral(const QString& text);
+
 // The number, or nothing with why set to a Chinese reason naming the text
 // ("“abc”不是有效的数字", out of range, negative).
 std::optional<double> read(const QString& text, Sign sign = Sign::Any, QString* why = nullptr);

@@ -1,6 +1,7 @@
 #include "coreui/gridtools.h"
 
 #include "core/loginstate.h"
+#include "core/numberinput.h"
 #include "core/oplog.h"
 #include "coreui/formats.h"
 #include "coreui/inputrules.h"
@@ -164,9 +165,13 @@ public:
         m_grid->view()->setFocus();
         if (text == before)
             return;
-        if (!isTypedNumber(text))
-            showMessage(QStringLiteral("请输入有效的数字！"));
-        else
+        if (!isTypedNumber(text)) {
+            // text that is no number gets the short request; a number the
+            // book cannot keep gets the reader's reason, as the number boxes
+            QString why;
+            numberinput::read(text, numberinput::Sign::Any, &why);
+            showMessage(numberinput::isNumeral(text) ? why + QStringLiteral("！") : QStringLiteral("请输入有效的数字！"));
+        } else
             ErrorHandler::guard([&] { m_commit(field, text); });
     }
 

@@ -66,6 +66,36 @@ TEST_F(PurchaseControls, LettersTypedIntoANumberCellAreRefusedInChinese)
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
 }
 
+// A number the book cannot keep is refused with the reason the number
+// boxes give; text that is no number with the short request. The line
+// keeps its figures either way.
+TEST_F(PurchaseControls, ANumberCellSaysWhyItRefusesANumber)
+{
+    TF_Cgjh* w = openReceiptWindow();
+    entryLine(w, "G001", 10, 2);
+    struct Case {
+        const char* field;
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"jh_sl", "1e13", "“1e13”超出了帐套能保存的数值范围！"},
+        {"jh_dj", "-9999999999999", "“-9999999999999”超出了帐套能保存的数值范围！"},
+        {"jh_dj", "１,０００,０００,０００,０００", "“１,０００,０００,０００,０００”超出了帐套能保存的数值范围！"},
+        {"jh_sl", "1e400", "“1e400”超出了帐套能保存的数值范围！"},
+        {"jh_sl", "12元", "请输入有效的数字！"},
+        {"jh_dj", "nan", "请输入有效的数字！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        ui->clear();
+        typeInto(w->cxGridView, c.field, QString::fromUtf8(c.text));
+        EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(c.message)});
+        EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
+        EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
+    }
+}
+
 TEST_F(PurchaseControls, ADateAfterTodayIsKeptOnlyWhenMeant)
 {
     TF_Cgjh* w = openReceiptWindow();
