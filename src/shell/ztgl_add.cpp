@@ -74,23 +74,33 @@ void TF_Ztgl_Add::saveValue()
         return;
     }
     const QString name = sanitizeSql(tname->text().trimmed());
-    if (const QString taken = nameRefusal(name); !taken.isEmpty()) {
+    // The name is checked and the row written in one transaction: another
+    // workstation creating the same name waits and is then refused.
+    QString taken;
+    {
+        db::Transaction t(F_DataModule->ADOConnZT);
+        taken = nameRefusal(name);
+        if (taken.isEmpty()) {
+            const QString sn = getNextCodeZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
+            const QString file = QStringLiteral("jxc_") + sn + QStringLiteral(".mdb");
+            const QString path = ProgramFolder::file(QStringLiteral("data/") + file);
+            // the book first: a catalogue row never points at a file that is not there
+            QFile::remove(path);
+            createAccountDb(path);
+            F_DataModule->ADOConnZT.exec(
+                QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
+                               "zt_dbpwd) values (:sn,:name,:cdefault,:cforbid,:note,:dbname,:dbpwd)"),
+                db::Params::of({{"sn", sn}, {"name", name}, {"cdefault", 0},
+                                {"cforbid", 0}, {"note", sanitizeSql(tnote->text().trimmed())}, {"dbname", file},
+                                {"dbpwd", QString()}}));
+            t.commit();
+        }
+    }
+    if (!taken.isEmpty()) {
         showMessage(taken);
         tname->setFocus();
         return;
     }
-    const QString sn = getNextCodeZT(QStringLiteral("jxc_xtzt"), QStringLiteral("zt_sn"));
-    const QString file = QStringLiteral("jxc_") + sn + QStringLiteral(".mdb");
-    const QString path = ProgramFolder::file(QStringLiteral("data/") + file);
-    // the book first: a catalogue row never points at a file that is not there
-    QFile::remove(path);
-    createAccountDb(path);
-    F_DataModule->ADOConnZT.exec(
-        QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,"
-                       "zt_dbpwd) values (:sn,:name,:cdefault,:cforbid,:note,:dbname,:dbpwd)"),
-        db::Params::of({{"sn", sn}, {"name", name}, {"cdefault", 0},
-                        {"cforbid", 0}, {"note", sanitizeSql(tnote->text().trimmed())}, {"dbname", file},
-                        {"dbpwd", QString()}}));
     if (!curZtDbName.isEmpty())
         connectAccountDb(curZtDbName);
     reopenList();
@@ -124,20 +134,28 @@ void TF_Ztgl_Modi::saveValue()
     }
     db::Dataset& q = F_DataModule->QueryXtzt;
     const QString id = q.fieldByName(QStringLiteral("id")).asString();
-    if (const QString taken = nameRefusal(sanitizeSql(tname->text().trimmed()), id.toLongLong()); !taken.isEmpty()) {
+    const QString name = sanitizeSql(tname->text().trimmed());
+    QString taken;
+    {
+        db::Transaction t(F_DataModule->ADOConnZT);
+        taken = nameRefusal(name, id.toLongLong());
+        if (taken.isEmpty()) {
+            q.edit();
+            q.fieldByName(QStringLiteral("zt_name")).setAsString(name);
+            q.fieldByName(QStringLiteral("zt_note")).setAsString(sanitizeSql(tnote->text().trimmed()));
+            q.fieldByName(QStringLiteral("zt_default")).setAsBoolean(chkDefault->isChecked());
+            q.post();
+            if (chkDefault->isChecked())
+                F_DataModule->ADOConnZT.exec(QStringLiteral("update jxc_xtzt set zt_default=0 where id<>:id"),
+                                             db::Params::of({{"id", id.toLongLong()}}));
+            t.commit();
+        }
+    }
+    if (!taken.isEmpty()) {
         showMessage(taken);
         tname->setFocus();
         return;
     }
-    db::Transaction t(F_DataModule->ADOConnZT);
-    q.edit();
-    q.fieldByName(QStringLiteral("zt_name")).setAsString(sanitizeSql(tname->text().trimmed()));
-    q.fieldByName(QStringLiteral("zt_note")).setAsString(sanitizeSql(tnote->text().trimmed()));
-    q.fieldByName(QStringLiteral("zt_default")).setAsBoolean(chkDefault->isChecked());
-    q.post();
-    if (chkDefault->isChecked())
-        F_DataModule->ADOConnZT.exec(QStringLiteral("update jxc_xtzt set zt_default=0 where id<>") + id);
-    t.commit();
     reopenList();
     q.locate(QStringLiteral("id"), id);
     accept();

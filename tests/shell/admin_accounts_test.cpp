@@ -412,4 +412,70 @@ TEST_F(AdminAccounts, SetNamesAreUnique)
     list->FormClose();
 }
 
+// Two workstations naming a set alike at the same moment: the other one
+// writes its row while this one waits for the catalogue, and this one is
+// then refused, with no book of its own left behind.
+TEST_F(AdminAccounts, ANameTakenByAnotherWorkstationMeanwhileIsRefused)
+{
+    auto* list = Forms::get<TF_Ztgl>();
+    list->FormActivate();
+    auto* add = Forms::get<TF_Ztgl_Add>();
+    add->FormActivate();
+    add->tname->setText("待改名");
+    add->saveValue();
+    auto* modi = Forms::get<TF_Ztgl_Modi>();
+
+    db::Connection other;
+    other.open(F_DataModule->ADOConnZT.path(), false);
+    ScriptedUi::watch(&other);
+    ScriptedUi::watch(&F_DataModule->ADOConnZT);
+    struct Case {
+        const char* what;
+        QString name, otherSn;
+        bool rename;
+    };
+    const Case cases[] = {
+        {"a new set", "分店", "100101", false},
+        {"a set renamed", "二号分店", "100102", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QStringList books = QDir(file("data")).entryList({"*.mdb"}, QDir::Files);
+        ui->clear();
+        other.begin();
+        bool otherWrote = false;
+        const auto hook = db::setBusyWaitHook([&](bool waiting) {
+            if (!waiting || otherWrote)
+                return;
+            otherWrote = true;
+            other.exec("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_dbname) values "
+                       "(:sn,:name,0,0,:db)",
+                       db::Params::of({{"sn", c.otherSn}, {"name", c.name}, {"db", "jxc_" + c.otherSn + ".mdb"}}));
+            other.commit();
+        });
+        if (c.rename) {
+            ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_name", "待改名"));
+            modi->FormActivate();
+            modi->tname->setText(c.name);
+            modi->saveValue();
+        } else {
+            add->FormActivate();
+            add->tname->setText(c.name);
+            add->saveValue();
+        }
+        db::setBusyWaitHook(hook);
+        if (other.transactionDepth() > 0)
+            other.rollback();
+        EXPECT_TRUE(otherWrote);
+        EXPECT_EQ(ui->texts(), QStringList{"帐套名称“" + c.name + "”已经存在，请换一个名称！"});
+        EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+        EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt where zt_name='" + c.name + "'"), "1");
+        EXPECT_EQ(QDir(file("data")).entryList({"*.mdb"}, QDir::Files), books);
+    }
+    EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt where zt_name='待改名'"), "1");
+    ScriptedUi::unwatch(&F_DataModule->ADOConnZT);
+    ScriptedUi::unwatch(&other);
+    list->FormClose();
+}
+
 }  // namespace
