@@ -103,9 +103,15 @@ void balance(const DocKindDef& k, const QString& number, double paid, double due
         amounts[i] = ledger::round6(amounts[i] - take);
         rest = ledger::round6(rest - take);
     }
-    for (int i = 0; i < ids.size(); ++i)
-        c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lineTable, k.lineAmount, k.linePrice),
-                     db::Params::of({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
+    for (int i = 0; i < ids.size(); ++i) {
+        // a line at a rate of nothing has no price in its amount: it keeps its own
+        if (qtys[i] == 0)
+            c.execNative(QStringLiteral("update %1 set %2=:a where id=:i").arg(k.lineTable, k.lineAmount),
+                         db::Params::of({{"a", amounts[i]}, {"i", ids[i]}}));
+        else
+            c.execNative(QStringLiteral("update %1 set %2=:a,%3=:p where id=:i").arg(k.lineTable, k.lineAmount, k.linePrice),
+                         db::Params::of({{"a", amounts[i]}, {"p", roundTo(amounts[i] / qtys[i], amountDecimals)}, {"i", ids[i]}}));
+    }
     const double sum = c.queryNative(QStringLiteral("select coalesce(sum(%1),0) from %2 where gl_djh=:n").arg(k.lineAmount, k.lineTable), n)
                            .rows[0][0].toDouble();
     c.execNative(QStringLiteral("update %1 set %2=:s,%3=:s where gl_djh=:n").arg(k.headTable, k.headDue, k.headPaid),

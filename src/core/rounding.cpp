@@ -7,8 +7,10 @@
 
 double roundTo(double value, int decimals)
 {
+    // no number stays no number: a 0 here would be stored as if typed,
+    // where the book's checks refuse what is not finite
     if (!std::isfinite(value))
-        return 0;
+        return value;
     decimals = qBound(0, decimals, 15);
     const double shifted = value + 0.000000001;
     const double scale = std::pow(10.0, decimals);

@@ -2,7 +2,8 @@
 #include <QString>
 
 // The one rounding rule of the system: add 0.000000001, then round half
-// away from zero to the given number of decimals (0..15).
+// away from zero to the given number of decimals (0..15). NaN and the
+// infinities come back as they are, never as 0.
 double roundTo(double value, int decimals);
 
 // Decimals of stored totals and stock values: cs_jews when cs_zjews is on,

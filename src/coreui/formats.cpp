@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -139,7 +140,8 @@ bool CurrencyEdit::refuseUnread(QWidget* window)
 void CurrencyEdit::setValue(double value)
 {
     const double v = roundTo(value, places());
-    const bool changed = v != m_value;
+    // NaN is unequal even to itself: two boxes that set each other would not stop
+    const bool changed = v != m_value && !(std::isnan(v) && std::isnan(m_value));
     m_value = v;
     showValue();
     if (changed)

@@ -1,6 +1,10 @@
+#include "core/bookvalues.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
 #include "engine_support.h"
+
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -153,6 +157,18 @@ TEST(Rounding, AddsOneBillionthThenRoundsHalfAwayFromZero)
     for (const C& c : {C{2.675, 2, 2.68}, C{12.345, 2, 12.35}, C{1.005, 2, 1.01}, C{-2.5, 0, -2}, C{2.5, 0, 3},
                        C{-1.235, 2, -1.23}, C{141.0 / 13, 2, 10.85}, C{12.5, 0, 13}, C{0.0000000001, 2, 0}})
         EXPECT_DOUBLE_EQ(roundTo(c.v, c.n), c.r) << c.v << " to " << c.n;
+}
+
+// What is no number stays one, so the book's checks refuse it instead of
+// keeping a 0 nobody typed.
+TEST(Rounding, NoNumberIsNeverRoundedToZero)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    EXPECT_TRUE(std::isnan(roundTo(std::nan(""), 2)));
+    EXPECT_EQ(roundTo(inf, 2), inf);
+    EXPECT_EQ(roundTo(-inf, 0), -inf);
+    // a product that is no number (infinity times nothing) is refused, not kept as 0
+    EXPECT_EQ(bookvalues::figureRefusal("金额", lineAmount(inf, 0)), "金额不是有效的数字！");
 }
 
 }  // namespace

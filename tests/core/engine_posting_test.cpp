@@ -356,6 +356,19 @@ TEST_F(Posting, SpreadingBalancesLinesToThePaidAmountExactly)
     EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='CJ3' and g_sn='00000000'"), 0);
 }
 
+// A line sold at a rate of nothing has no price in its amount: spreading a
+// payment over the lines leaves its price as it was, neither 0 nor empty.
+TEST_F(Posting, SpreadingKeepsThePriceOfALineAtARateOfNothing)
+{
+    sysParams.cs_xsjgts = "0";
+    saleDoc("XS", "XS4", "2026-03-15", {{"G001", 2, 100}, {"G002", 1, 20}}, 100, 90);
+    exec("update jxc_lsxssp set ls_dzl=0,ls_zje=0 where gl_djh='XS4' and g_sn='G002'");
+    balanceSaleTotal("XS4", 90, 100);
+    EXPECT_DOUBLE_EQ(num("select sum(ls_zje) from jxc_lsxssp where gl_djh='XS4'"), 90);
+    EXPECT_EQ(scalar("select ls_dj from jxc_lsxssp where gl_djh='XS4' and g_sn='G002'"), "20");
+    EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp where gl_djh='XS4' and g_sn='G001'"), 45);
+}
+
 TEST_F(Posting, RenumberingNeverTakesTheCallersNumber)
 {
     for (const char* op : {"bob", "admin"}) {
