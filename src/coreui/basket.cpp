@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -29,6 +30,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 using Col = DocColumn;
@@ -188,6 +190,21 @@ TF_BasketPicker::TF_BasketPicker(const Options& o, QWidget* parent) : QDialog(pa
         rb->addWidget(b);
     right->addLayout(rb);
     root->addWidget(box, 2);
+    // The two lists share the width as their columns need it, the basket
+    // first: its quantities must not sit past its edge while the goods
+    // list has room to spare.
+    auto share = [this, root, box] {
+        const QHeaderView* goods = cxGridView->view()->horizontalHeader();
+        const QHeaderView* basket = cxGrid1View->view()->horizontalHeader();
+        // the box's margins, the grid's frame and its scroll bar
+        const int wanted = basket->length() + 50;
+        box->setMinimumWidth(std::clamp(wanted, 457, std::max(457, width() - 460)));
+        root->setStretch(0, std::max(1, goods->length()));
+        root->setStretch(1, std::max(1, basket->length()));
+    };
+    for (DataGrid* g : {cxGridView, cxGrid1View})
+        connect(g->view()->horizontalHeader(), &QHeaderView::sectionResized, this, share);
+    share();
 
     connect(tkey, &QLineEdit::textChanged, this, [this] {
         if (!isTrue(sysParams.cs_hcj))

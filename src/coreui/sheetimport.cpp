@@ -312,6 +312,7 @@ void addStagedLineColumns(DataGrid* grid, int noteWidth)
     grid->addColumn(QStringLiteral("单价"), QStringLiteral("ts_dj"), 70);
     grid->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
     grid->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), noteWidth);
+    grid->setColumnFitsText(QStringLiteral("ts_note"));
     grid->setDataset(&F_DataModule->Q_JhImport);
 }
 

@@ -77,6 +77,7 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     cxGrid4->addColumn(QStringLiteral("图标"), QStringLiteral("id_image"), 40);
     cxGrid4->addColumn(kind.noun + QStringLiteral("名称"), QStringLiteral("id_exceldata"), 200);
     cxGrid4->addColumn(QStringLiteral("导入状态"), QStringLiteral("id_status"), 200);
+    cxGrid4->setColumnFitsText(QStringLiteral("id_status"));
     cxGrid4->setAutoWidth(true);
     cxGrid4->setDataset(&F_DataModule->Q_ImportData);
     g2->addWidget(cxGrid4, 1);

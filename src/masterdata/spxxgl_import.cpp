@@ -25,6 +25,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <algorithm>
 #include <QLabel>
 #include <QPushButton>
 #include <QSet>
@@ -145,7 +146,6 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : QDialog(parent)
     auto* dv = new QVBoxLayout(gbData);
     cxGrid4 = new QTableWidget(0, 3);
     cxGrid4->setHorizontalHeaderLabels({QString(), QStringLiteral("商品编号"), QStringLiteral("导入状态")});
-    cxGrid4->horizontalHeader()->setStretchLastSection(true);
     cxGrid4->setColumnWidth(0, 30);
     cxGrid4->setColumnWidth(1, 320);
     dv->addWidget(cxGrid4);
@@ -411,6 +411,11 @@ void TF_Spxxgl_Import::fillStagingGrid()
             st->setForeground(QColor(200, 0, 0));
         cxGrid4->setItem(r, 2, st);
     }
+    // a verdict is read whole: its column grows past the edge to the
+    // longest one, and the list scrolls
+    QHeaderView* h = cxGrid4->horizontalHeader();
+    cxGrid4->resizeColumnToContents(2);
+    h->resizeSection(2, std::max(h->sectionSize(2), cxGrid4->viewport()->width() - h->sectionSize(0) - h->sectionSize(1)));
 }
 
 void TF_Spxxgl_Import::setStagedSelected(int r, bool on)

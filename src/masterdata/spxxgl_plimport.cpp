@@ -31,6 +31,7 @@ TF_Spxxgl_PlImport::TF_Spxxgl_PlImport(QWidget* parent)
     cxGrid4->addColumn(QStringLiteral("规格型号"), "gg_name", 80);
     cxGrid4->addColumn(QStringLiteral("数量"), "ts_sl", 60);
     cxGrid4->addColumn(QStringLiteral("提示信息"), "ts_note", 150);
+    cxGrid4->setColumnFitsText(QStringLiteral("ts_note"));
 }
 
 void TF_Spxxgl_PlImport::FormActivate()

@@ -7,7 +7,9 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/forms.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QComboBox>
 #include <QFile>
 #include <QTableWidget>
@@ -226,4 +228,34 @@ TEST_F(GoodsImport, KitImportTakesEachComponentOnceAndNeverTheKitItself)
     }
 }
 
+}  // namespace
+
+namespace {
+// A verdict is read whole on the screen, however long, beside a long
+// workbook path and among many refused rows.
+TEST_F(GoodsImportRun, EveryVerdictShowsWhole)
+{
+    const QStringList h = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("期初库存")};
+    Rows rows;
+    for (int i = 1; i <= 40; ++i)
+        rows.append({QStringLiteral("N%1").arg(i), QStringLiteral("新品%1").arg(i),
+                     i % 2 ? QVariant(QStringLiteral("一千二百三十四万五千六百七十八点九")) : QVariant(1.0)});
+    const QString f = xlsx(QStringLiteral("二零二六年三月各门店期初库存盘点汇总表（含赠品与退货待处理商品）最终确认版.xlsx"), h, rows);
+    auto* w = wizard(f, false);
+    w->comCk->setCurrentIndex(0);
+    w->btnImportClick();
+    w->resize(800, 560);
+    w->show();
+    QApplication::processEvents();
+    const QFontMetrics fm = w->cxGrid4->fontMetrics();
+    const int room = w->cxGrid4->horizontalHeader()->sectionSize(2);
+    int refused = 0;
+    for (int r = 0; r < w->cxGrid4->rowCount(); ++r) {
+        const QString verdict = w->cxGrid4->item(r, 2)->text();
+        refused += verdict.startsWith(QStringLiteral("导入失败")) ? 1 : 0;
+        EXPECT_LE(fm.horizontalAdvance(verdict) + 8, room) << verdict.toStdString();
+    }
+    EXPECT_EQ(refused, 20);
+    w->hide();
+}
 }  // namespace

@@ -380,9 +380,14 @@ TEST_F(DataGridTest, ColumnsGrowToShowTheirWidestFigureAndCaption)
         SCOPED_TRACE(autoWidth);
         conn.exec("update jxc_goods set g_jj=999999999.99 where g_sn='10000002'");
         conn.exec("update jxc_goods set g_kc=12345678901 where g_sn='20000002'");   // on the second page
+        // a text that must be read whole grows its column as a figure does
+        conn.exec("update jxc_goods set g_name='导入失败,第7行“期初库存”列：“一千二百三十四”不是有效的数字' "
+                  "where g_sn='10000002'");
         ds->open();
         grid = makeGrid();
         grid->setAutoWidth(autoWidth);
+        grid->setColumnFitsText("g_name");
+        grid->setColumnWidth("g_name", 40);
         grid->setColumnWidth("g_jj", 40);
         grid->setColumnWidth("g_kc", 30);
         grid->setColumnWidth("color_name", 12);
@@ -392,7 +397,7 @@ TEST_F(DataGridTest, ColumnsGrowToShowTheirWidestFigureAndCaption)
         QApplication::processEvents();
         ASSERT_EQ(grid->model()->rowCount(), 2);
         EXPECT_EQ(grid->cellText(1, "g_jj"), QStringLiteral("￥999,999,999.99"));
-        for (const char* f : {"g_jj", "g_kc", "color_name"})
+        for (const char* f : {"g_jj", "g_kc", "color_name", "g_name"})
             EXPECT_TRUE(fits(QString::fromLatin1(f))) << f;
         // the next page's larger figure widens its column
         const int before = grid->columnWidth("g_kc");

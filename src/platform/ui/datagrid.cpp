@@ -461,8 +461,8 @@ DataGrid::~DataGrid() = default;
 QAbstractItemModel* DataGrid::model() const { return m_model; }
 
 namespace {
-// Columns grow to show their whole caption and, for figures, the widest
-// figure of the rows from `from` on (a page read on measures only its own
+// Columns grow to show their whole caption and, for figures (and texts
+// that must be read whole), the widest of the rows from `from` on (a page read on measures only its own
 // rows); they never shrink: a cut figure reads as another figure.
 void fitColumns(DataGrid* g, int from)
 {
@@ -477,11 +477,11 @@ void fitColumns(DataGrid* g, int from)
             continue;
         const GridColumn& c = g->column(i);
         int need = from == 0 ? header.horizontalAdvance(c.caption) + 16 : 0;   // frame, margins, sort mark
-        if (c.display != GridColumn::Display::Text)
+        if (c.display != GridColumn::Display::Text || c.fitsText)
             for (int r = from; r < rows; ++r) {
                 const QModelIndex at = m->index(r, i);
                 const int type = m->data(at, Qt::EditRole).typeId();
-                if (type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
+                if (c.fitsText || type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
                     need = std::max(need, cells.horizontalAdvance(m->data(at, Qt::DisplayRole).toString()) + 12);
             }
         if (need > v->horizontalHeader()->sectionSize(i))
@@ -690,6 +690,15 @@ void DataGrid::setColumnDisplay(const QString& field, GridColumn::Display displa
         return;
     m_columns[i].display = display;
     m_model->refreshAll();
+}
+
+void DataGrid::setColumnFitsText(const QString& field)
+{
+    const int i = columnIndex(field);
+    if (i < 0)
+        return;
+    m_columns[i].fitsText = true;
+    fitColumns(this, 0);
 }
 
 QStringList DataGrid::visibleFields() const

@@ -32,6 +32,9 @@ struct GridColumn {
     // format (plain when it is empty), the rest as text.
     Display display = Display::Auto;
     QString displayFormat;
+    // The column grows to its longest text as number columns grow to their
+    // widest figure: for texts that must be read whole (an import's verdict).
+    bool fitsText = false;
 };
 
 // What the footer shows under a column.
@@ -69,6 +72,7 @@ public:
     int columnWidth(const QString& field) const;
     void setDisplayFormat(const QString& field, const QString& format);
     void setColumnDisplay(const QString& field, GridColumn::Display display);
+    void setColumnFitsText(const QString& field);
     // The header text of the column showing that field.
     void setColumnCaption(const QString& field, const QString& caption);
     // Fields of the visible columns in their on-screen order.
