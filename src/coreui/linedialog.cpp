@@ -12,6 +12,7 @@
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
+#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -32,7 +33,30 @@ QList<DocColumn> historyColumns(const DocKindDef& k, const char* dateCaption, co
             {QStringLiteral("数量"), k.lineQty, 60, qty, qtyFooter},
             {QStringLiteral("总金额"), k.lineAmount, 80, money}};
 }
+
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QLabel* caption, QWidget* field) : QObject(field), m_caption(caption)
+    {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            m_caption->setVisible(e->type() == QEvent::ShowToParent);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLabel* m_caption;
+};
 }  // namespace
+
+void TF_LineDialog::captionFollows(QLabel* caption, QWidget* field)
+{
+    new CaptionFollower(caption, field);
+    caption->setVisible(!field->isHidden());
+}
 
 LineHistory LineHistory::purchases()
 {
@@ -96,10 +120,12 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
     g->addWidget(tgpjjj, 5, 3);
     if (amountEdit) {
-        g->addWidget(new QLabel(QStringLiteral("总金额：")), 6, 0);
+        auto* lzje = new QLabel(QStringLiteral("总金额："));
+        g->addWidget(lzje, 6, 0);
         tzje = new CurrencyEdit;
         tzje->setObjectName(QStringLiteral("tzje"));
         g->addWidget(tzje, 6, 1);
+        captionFollows(lzje, tzje);
         connect(tzje, &CurrencyEdit::valueChanged, this, [this](double v) {
             if (seleLoading == QLatin1String("0") && tsl->value() != 0 && std::abs(v - amount()) > 1e-9)
                 tgpjjj->setValue(v / tsl->value());
@@ -123,6 +149,9 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     v->addLayout(g);
     cxGridView = new DataGrid;
     addColumns(cxGridView, history.columns);
+    // a date stored with its time of day shows whole, as the lists show it
+    if (!history.columns.isEmpty())
+        cxGridView->setColumnFitsText(history.columns.first().field);
     for (const DocColumn& c : history.columns)
         if (c.footer == DocColumn::Sum)
             setQtySummary(cxGridView, c.field);

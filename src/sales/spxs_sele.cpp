@@ -48,10 +48,12 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     tdzl->setObjectName(QStringLiteral("tdzl"));
     tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
     g->addWidget(tdzl, 0, 1);
-    g->addWidget(new QLabel(QStringLiteral("折后单价：")), 0, 2);
+    auto* lzhjCaption = new QLabel(QStringLiteral("折后单价："));
+    g->addWidget(lzhjCaption, 0, 2);
     lzhj = new QLabel;
     lzhj->setObjectName(QStringLiteral("lzhj"));
     g->addWidget(lzhj, 0, 3);
+    captionFollows(lzhjCaption, lzhj);
     lcbj = new QLabel(QStringLiteral("成本价："));
     g->addWidget(lcbj, 1, 0);
     tcbj = new CurrencyEdit;
@@ -59,7 +61,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     g->addWidget(tcbj, 1, 1);
     btnSpsj = new QPushButton(QStringLiteral("等级价"));
     btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
-    g->addWidget(btnSpsj, 1, 3);
+    g->addWidget(btnSpsj, 1, 3, Qt::AlignRight);   // its own width, also alone in the row
     static_cast<QVBoxLayout*>(layout())->insertLayout(1, g);
     setTabOrder(tsl, tgpjjj);
     setTabOrder(tgpjjj, tdzl);
@@ -101,6 +103,8 @@ void TF_Spxs_Sele::FormActivate()
     warehouse = pending ? h.fieldByName(k.headWarehouse).asString() : w->warehouseKey();
     date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
     showGoods(curGoodsSn, warehouse, customer);
+    lscjj->hide();   // a sale shows no last purchase price
+    gscjj->hide();
     setQtyEdit(tdzl);
     setMoneyEdit(tcbj);
     tdzl->setValue(1);

@@ -8,6 +8,9 @@
 #include "purchasefixture.h"
 #include "purchasing/cgth.h"
 #include "support/clerkkeys.h"
+#include "support/gridcuts.h"
+#include "purchasing/cgth_sele.h"
+#include "platform/ui/datagrid.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -83,4 +86,45 @@ TEST_F(PurchaseScreen, DateChangeDialogOpensOnItsDateEveryTime)
     w->hide();
 }
 
+}  // namespace
+
+namespace {
+// The purchase return's line dialog lists the goods' last approved
+// receipts as the other grids show them: money with its sign and
+// separators, dates whole, none of it cut.
+TEST_F(PurchaseScreen, ReturnLineDialogShowsItsHistoryFormatted)
+{
+    const DocKindDef& k = dockinds::byKey("CJ");
+    docs::Line dear, many;
+    dear.goods = many.goods = "G001";
+    dear.price = 999999999.99;
+    dear.qty = 1;
+    dear.amount = many.amount = 999999999.99;
+    many.price = 0.01;
+    many.qty = 99999999999.0;
+    const QString n = savedPending("CJ", docs::freshNumber(k, "2026-03-15"), "2026-03-15", {dear, many}, 0);
+    ASSERT_TRUE(docs::approve(k, docs::Doc{n, 0}, {}, [](const QString&) { return true; }).ok());
+
+    auto* t = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
+    t->FormActivate();
+    auto* d = static_cast<TF_Cgth_Sele*>(Forms::byClassName("TF_Cgth_Sele"));
+    goodsAddFrom = "cgth";
+    editMode = "cgth_add";
+    curGoodsSn = "G001";
+    d->FormActivate();
+    d->show();
+    QApplication::processEvents();
+    DataGrid* g = d->cxGridView;
+    EXPECT_TRUE(g->isVisible());
+    ASSERT_EQ(g->model()->rowCount(), 2);   // the newest line first
+    EXPECT_EQ(g->cellText(1, "j_jhrq"), "2026-03-15");
+    EXPECT_EQ(g->cellText(1, "jh_dj"), "￥999,999,999.99");
+    EXPECT_EQ(g->cellText(0, "jh_sl"), "99999999999.00");
+    EXPECT_EQ(g->cellText(0, "jh_zje"), "￥999,999,999.99");
+    EXPECT_EQ(gridcuts::of(g).join('\n').toStdString(), "");
+    shot(d, "cgth_sele_history");
+    d->hide();
+    editMode.clear();
+    curGoodsSn.clear();
+}
 }  // namespace
