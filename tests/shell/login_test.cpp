@@ -484,3 +484,38 @@ TEST_F(LoginTest, ClosingTheShiftChangeByTheTitleBarEndsTheProgram)
 }
 
 }  // namespace
+
+namespace {
+// The hint under the password tells of an empty password only, at the first
+// login and at a shift change, for the operator listed first and the one chosen.
+TEST_F(LoginTest, PasswordHintOnlyForAnEmptyPasswordAlsoAtAShiftChange)
+{
+    addOperator("100002", "李四", "");
+    execSql("update jxc_admin set a_pwd='secret' where a_name='admin'");
+    struct Case {
+        const char* mode;   // editMode of the window
+        const char* chosen;
+        const char* hint;
+    } cases[] = {
+        {"", "admin", ""},
+        {"", "李四", "初始密码为空"},
+        {"hb", "admin", ""},
+        {"hb", "李四", "初始密码为空"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " " + c.chosen);
+        editMode = QString::fromLatin1(c.mode);
+        TF_Login w;
+        w.show();
+        QApplication::processEvents();
+        EXPECT_EQ(w.comAdmin->currentText(), "admin");
+        EXPECT_EQ(w.lMsg->text(), "");
+        w.comAdmin->setCurrentIndex(w.comAdmin->findText(QString::fromUtf8(c.chosen)));
+        EXPECT_EQ(w.lMsg->text(), QString::fromUtf8(c.hint));
+        w.tpwd->setText(QString::fromUtf8(c.chosen) == "admin" ? "secret" : "");
+        w.btnOKClick();
+        EXPECT_EQ(curAdminName, QString::fromUtf8(c.chosen));
+    }
+    editMode.clear();
+}
+}  // namespace
