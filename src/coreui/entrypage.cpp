@@ -79,6 +79,12 @@ void TF_DocFrame::buildEntryPage()
             btnSeleGhs->setMaximumWidth(28);
             head->addWidget(btnSeleGhs);
             connect(partyBox, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
+            // a long name taken from the list shows from its start, whole on hover
+            connect(partyBox, &QLineEdit::textChanged, this, [this](const QString& name) {
+                partyBox->setToolTip(name);
+                if (!partyBox->hasFocus())
+                    partyBox->setCursorPosition(0);
+            });
             connect(btnSeleGhs, &QPushButton::clicked, this, [this] { btnSeleGhsClick(); });
             break;
         case DocKind::Field::Date:

@@ -128,3 +128,22 @@ TEST_F(PurchaseScreen, ReturnLineDialogShowsItsHistoryFormatted)
     curGoodsSn.clear();
 }
 }  // namespace
+
+namespace {
+// A supplier's name longer than its box shows from its start, as the clerk
+// reads it, and whole when the mouse rests on it.
+TEST_F(PurchaseScreen, LongSupplierNameShowsFromItsStart)
+{
+    const QString name = QStringLiteral("岚禾市东城区新世纪五金机电设备批发零售有限责任公司第二分公司驻城南工业园区机电设备与五金配件联合采购供应中心");
+    exec("update jxc_ghsxx set ghs_name='" + name + "' where ghs_sn='100001'");
+    TF_Cgjh* w = openReceiptWindow();
+    w->resize(1000, 640);
+    w->show();
+    QApplication::processEvents();
+    ASSERT_EQ(w->partyBox->text(), name);
+    EXPECT_LT(w->partyBox->width(), w->partyBox->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(w->partyBox->cursorPosition(), 0);
+    EXPECT_EQ(w->partyBox->toolTip(), name);
+    w->hide();
+}
+}  // namespace
