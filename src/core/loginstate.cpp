@@ -46,13 +46,25 @@ void resetLoginState()
 
 void resetTemplateNames()
 {
-    cgjhTemplate = QStringLiteral("cgjh.fr3");
-    cgthTemplate = QStringLiteral("cgth.fr3");
-    bmlyTemplate = QStringLiteral("bmlyd.fr3");
-    bmthTemplate = QStringLiteral("bmthd.fr3");
-    scrkTemplate = QStringLiteral("scrkd.fr3");
-    sctkTemplate = QStringLiteral("sctkd.fr3");
-    spxsTemplate = QStringLiteral("spxs.fr3");
-    xsthTemplate = QStringLiteral("xsth.fr3");
-    kcdbTemplate = QStringLiteral("kcdbd.fr3");
+    // per kind: the full template, and the one printed when the operator
+    // may not see what the full one shows
+    const bool transferAtSalePrice = sysParams.cs_dbdj == QLatin1String("1");
+    const struct {
+        QString* name;
+        const char* full;
+        const char* restricted;
+        bool useRestricted;
+    } templates[] = {
+        {&cgjhTemplate, "cgjh.fr3", "cgjh2.fr3", !showCostRight},
+        {&cgthTemplate, "cgth.fr3", "cgth2.fr3", !showCostRight},
+        {&bmlyTemplate, "bmlyd.fr3", "bmlyd2.fr3", !showCostRight},
+        {&bmthTemplate, "bmthd.fr3", "bmthd2.fr3", !showCostRight},
+        {&scrkTemplate, "scrkd.fr3", "scrkd2.fr3", !showCostRight},
+        {&sctkTemplate, "sctkd.fr3", "sctkd2.fr3", !showCostRight},
+        {&spxsTemplate, "spxs.fr3", "spxs4.fr3", !showPriceRight},
+        {&xsthTemplate, "xsth.fr3", "xsth4.fr3", !showPriceRight},
+        {&kcdbTemplate, "kcdbd.fr3", "kcdbd2.fr3", transferAtSalePrice},
+    };
+    for (const auto& t : templates)
+        *t.name = QString::fromLatin1(t.useRestricted ? t.restricted : t.full);
 }

@@ -81,7 +81,9 @@ extern QString sctkTemplate;
 extern QString spxsTemplate;
 extern QString xsthTemplate;
 extern QString kcdbTemplate;
-// Back to the first values: cgjh.fr3, cgth.fr3, ...
+// The templates the rights and settings above choose: cgjh.fr3, or
+// cgjh2.fr3 without showCostRight; spxs4.fr3 without showPriceRight;
+// kcdbd2.fr3 with cs_dbdj; the full ones after resetLoginState.
 void resetTemplateNames();
 
 // --- backup and e-mail state

@@ -64,8 +64,6 @@ void loadSystemParameters()
     showPriceRight = hasRight(QStringLiteral("qtcz"), 14);
     editSaleCostRight = hasRight(QStringLiteral("xsgl"), 16);
 
-    resetTemplateNames();
-
     if (sysParams.cs_jews.isEmpty())
         sysParams.cs_jews = QStringLiteral("2");
     const int totalDecimals = decimalsOf(sysParams.cs_jews);
@@ -76,20 +74,7 @@ void loadSystemParameters()
     if (!isTrue(sysParams.cs_zjews))
         sysParams.cs_jews = QString::number(amountDecimals);
 
-    if (!showCostRight) {
-        cgjhTemplate = QStringLiteral("cgjh2.fr3");
-        cgthTemplate = QStringLiteral("cgth2.fr3");
-        bmlyTemplate = QStringLiteral("bmlyd2.fr3");
-        bmthTemplate = QStringLiteral("bmthd2.fr3");
-        scrkTemplate = QStringLiteral("scrkd2.fr3");
-        sctkTemplate = QStringLiteral("sctkd2.fr3");
-    }
-    if (!showPriceRight) {
-        spxsTemplate = QStringLiteral("spxs4.fr3");
-        xsthTemplate = QStringLiteral("xsth4.fr3");
-    }
-    if (sysParams.cs_dbdj == QLatin1String("1"))
-        kcdbTemplate = QStringLiteral("kcdbd2.fr3");
+    resetTemplateNames();
 
     openSelect(QStringLiteral("select * from jxc_backup"));
     backHours = int(selectQuery().fieldByName(QStringLiteral("back_sj")).asInteger());
