@@ -370,5 +370,8 @@ private:
     void buildExtraButtons(QHBoxLayout* afterAdd, QHBoxLayout* entry);
     void buildMenus();
     bool entryEvent(QObject* o, QEvent* e);
+    // Whether a write of the pending page's or the draft's lines went
+    // through; a refusal is said and the page read again.
+    bool lineWriteDone(const docs::Outcome& o, bool pending);
     QList<QPushButton*> m_extra;
 };

@@ -55,19 +55,25 @@ void TF_DocFrame::dateCgExit()
     }
 }
 
+bool TF_DocFrame::lineWriteDone(const docs::Outcome& o, bool pending)
+{
+    if (o.ok())
+        return true;
+    showMessage(o.refusal);   // the transaction has ended
+    if (pending)
+        searchPending();
+    else
+        openGridViewData(jsn->text());
+    return false;
+}
+
 bool TF_DocFrame::writeLine(bool pending, const docs::Line& line)
 {
     db::Dataset& q = servedLines(pending);
     const docs::Outcome o =
         docs::updateLine(def(), servedDoc(pending), q.fieldByName(QStringLiteral("id")).asInteger(), line, pending);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (pending)
-            searchPending();
-        else
-            openGridViewData(jsn->text());
+    if (!lineWriteDone(o, pending))
         return false;
-    }
     q.requery();
     if (pending)
         updateCheckShdjYfje();
@@ -83,11 +89,8 @@ void TF_DocFrame::updateCheckShdjYfje()
     const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();
     const docs::Outcome o =
         docs::refreshPendingTotals(def(), docs::Doc::pending(id, number), isTrue(sysParams.*m_kind.paidKept));
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        searchPending();
+    if (!lineWriteDone(o, true))
         return;
-    }
     h.requery();
     h.locate(QStringLiteral("id"), id);
 }
@@ -104,14 +107,8 @@ void TF_DocFrame::setChange(bool pending, docs::LineField field, const QString& 
         v = 1;
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
     const docs::Outcome o = docs::setLineValue(def(), servedDoc(pending), id, field, v);
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        if (pending)
-            searchPending();
-        else
-            openGridViewData(jsn->text());
+    if (!lineWriteDone(o, pending))
         return;
-    }
     q.requery();
     if (pending)
         updateCheckShdjYfje();   // reopens the head, and with it its lines
@@ -139,11 +136,8 @@ void TF_DocFrame::btnDeleClick()
     if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
         return;
     const docs::Outcome o = docs::deleteLine(def(), servedDoc(true), q.fieldByName(QStringLiteral("id")).asInteger());
-    if (!o.ok()) {
-        showMessage(o.refusal);   // the transaction has ended
-        searchPending();
+    if (!lineWriteDone(o, true))
         return;
-    }
     if (!o.gone) {
         q.requery();
         updateCheckShdjYfje();
