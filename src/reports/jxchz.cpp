@@ -8,6 +8,11 @@
 #include <QApplication>
 #include <QCheckBox>
 
+namespace {
+// the filter of the list shown, for the list's statement to bind
+QString g_spec;
+}  // namespace
+
 StatDesc TF_Jxchz::desc()
 {
     using Col = DocColumn;
@@ -35,6 +40,11 @@ StatDesc TF_Jxchz::desc()
         m.atCost = f.on(QStringLiteral("chkCbj"));
         if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
             return QStringLiteral("select * from jxc_jxchz where 1=0");
+        // each goods worked out as the grid reaches it, the footer after
+        if (movementsummary::lazy(m)) {
+            g_spec = movementsummary::spec(m);
+            return movementsummary::lazySql(m);
+        }
         // a large book takes a while: a bar shows once it takes a moment
         LazyProgress bar(QApplication::activeWindow(), QStringLiteral("正在统计，请稍候..."));
         movementsummary::fill(m, [&bar](int percent) { bar.step(percent, 100); });
@@ -55,6 +65,7 @@ StatDesc TF_Jxchz::desc()
                  {QStringLiteral("期末数量"), QStringLiteral("glkc"), 70, Col::Qty, Col::Sum},
                  {QStringLiteral("期末金额"), QStringLiteral("glkczje"), 80, Col::Money, Col::Sum}};
     d.views = {v};
+    d.values = [] { return QVariantMap{{QStringLiteral("mspec"), g_spec}}; };
     d.activated = [](StatPanel& p) {
         if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkCbj")))
             c->setVisible(showCostRight);

@@ -9,9 +9,11 @@
 
 #include <QDate>
 #include <QHash>
+#include <QMutex>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <sqlite3.h>
 #include <vector>
 
 namespace movementsummary {
@@ -23,12 +25,28 @@ bool warehousesBound()
     return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
 }
 
-// The warehouse conditions on a ledger column (a.ck_sn or a pair's w.ck_sn).
-QString warehouseScope(const Filter& f, const QString& column)
+// A query's filter with what it reads of the login resolved, so that a
+// reader thread answers the same: the pattern of the operator's warehouses
+// when he is held to them.
+struct Period {
+    Filter f;
+    QString bound;   // "%<operator code>%", or empty for every warehouse
+};
+
+Period periodOf(const Filter& f)
 {
-    if (f.warehouse != QLatin1String("-1"))
+    Period p{f, {}};
+    if (f.warehouse == QLatin1String("-1") && warehousesBound())
+        p.bound = QStringLiteral("%") + sanitizeSql(curAdminSn) + QStringLiteral("%");
+    return p;
+}
+
+// The warehouse conditions on a ledger column (a.ck_sn or a pair's w.ck_sn).
+QString warehouseScope(const Period& p, const QString& column)
+{
+    if (p.f.warehouse != QLatin1String("-1"))
         return QStringLiteral(" and %1=:w").arg(column);
-    if (warehousesBound())
+    if (!p.bound.isEmpty())
         return QStringLiteral(" and %1 in (select ck_sn from jxc_ckxx where ck_asn like :bound)").arg(column);
     return {};
 }
@@ -41,20 +59,111 @@ QString keyScope(const Filter& f)
     return QStringLiteral(" and (a.g_sn like :k or a.g_jm like :k or a.g_name like :k or a.gg_name like :k)");
 }
 
-db::Params params(const Filter& f)
+QVariantMap params(const Period& per)
 {
-    db::Params p;
-    p.named.insert(QStringLiteral("op"), curAdminName);
-    p.named.insert(QStringLiteral("d1"), f.from);
-    p.named.insert(QStringLiteral("d2"), f.to + QStringLiteral(" 23:59:59"));
+    const Filter& f = per.f;
+    QVariantMap p;
+    p.insert(QStringLiteral("d1"), f.from);
+    p.insert(QStringLiteral("d2"), f.to + QStringLiteral(" 23:59:59"));
     if (f.warehouse != QLatin1String("-1"))
-        p.named.insert(QStringLiteral("w"), f.warehouse);
-    else if (warehousesBound())
-        p.named.insert(QStringLiteral("bound"), QStringLiteral("%") + sanitizeSql(curAdminSn) + QStringLiteral("%"));
+        p.insert(QStringLiteral("w"), f.warehouse);
+    else if (!per.bound.isEmpty())
+        p.insert(QStringLiteral("bound"), per.bound);
     if (!f.key.trimmed().isEmpty())
-        p.named.insert(QStringLiteral("k"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
+        p.insert(QStringLiteral("k"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
     return p;
 }
+
+// What a connection keeps for the summary: its statements, parsed once,
+// and the figures of the goods last worked out for the list.
+struct State {
+    sqlite3* db = nullptr;
+    QHash<QByteArray, sqlite3_stmt*> idle;
+    QByteArray spec;
+    Period period;
+    QByteArray goods;        // the goods last worked out, as the list passed it
+    qint64 seen[2] = {-1, -1};   // the book's version and this connection's changes then
+    double v[8] = {};
+    bool listed = false;
+};
+
+QMutex g_statesLock;
+QHash<sqlite3*, State*> g_states;
+
+State& stateOf(sqlite3* db)
+{
+    QMutexLocker lock(&g_statesLock);
+    State* s = g_states.value(db);
+    if (!s)
+        throw db::DbError(QStringLiteral("数据库连接未准备好"));
+    return *s;
+}
+
+// A statement of the connection's state, prepared once per connection.
+class Stmt {
+public:
+    Stmt(State& st, const QByteArray& sql) : m_st(st), m_sql(sql)
+    {
+        m_s = st.idle.take(sql);
+        if (!m_s && sqlite3_prepare_v3(st.db, sql.constData(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &m_s,
+                                       nullptr) != SQLITE_OK) {
+            const QString message = QString::fromUtf8(sqlite3_errmsg(st.db)).toLower();
+            sqlite3_finalize(m_s);
+            throw db::DbError(message);
+        }
+    }
+    Stmt(State& st, const QString& sql) : Stmt(st, sql.toUtf8()) {}
+    ~Stmt()
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+        if (m_st.idle.contains(m_sql))
+            sqlite3_finalize(m_s);
+        else
+            m_st.idle.insert(m_sql, m_s);
+    }
+    Stmt(const Stmt&) = delete;
+    Stmt& operator=(const Stmt&) = delete;
+
+    // names the statement lacks are passed over
+    void bindNamed(const QVariantMap& values)
+    {
+        for (auto it = values.cbegin(); it != values.cend(); ++it)
+            if (const int i = sqlite3_bind_parameter_index(m_s, (':' + it.key()).toUtf8().constData()); i > 0) {
+                const QByteArray u = it.value().toString().toUtf8();
+                sqlite3_bind_text(m_s, i, u.constData(), int(u.size()), SQLITE_TRANSIENT);
+            }
+    }
+    bool step()
+    {
+        const int rc = sqlite3_step(m_s);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(m_st.db)).toLower());
+        return false;
+    }
+    void bindId(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    void reset()
+    {
+        sqlite3_reset(m_s);
+        sqlite3_clear_bindings(m_s);
+    }
+    double num(int col) const { return sqlite3_column_double(m_s, col); }
+    qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
+    const unsigned char* rawText(int col) const { return sqlite3_column_text(m_s, col); }
+    int bytes(int col) const { return sqlite3_column_bytes(m_s, col); }
+    QString text(int col) const
+    {
+        return QString::fromUtf8(reinterpret_cast<const char*>(rawText(col)), bytes(col));
+    }
+
+private:
+    State& m_st;
+    QByteArray m_sql;
+    sqlite3_stmt* m_s = nullptr;
+};
 
 }  // namespace
 
@@ -63,18 +172,23 @@ namespace {
 // Receipts and issues per goods from the rows between :d1 and :d2, found
 // by the date index and read in the table's order. Sales and customer
 // returns count at their cost when asked.
-QString movementSql(const Filter& f)
+QString movementSql(const Period& per, bool oneGoods)
 {
+    const Filter& f = per.f;
     using namespace stockmonths;
     const QString a = QStringLiteral("a");
     const QString saleIn = f.atCost ? QStringLiteral("abs(a.gl_zcb)") : QStringLiteral("abs(a.gl_zje)");
     const QString qty = QStringLiteral("abs(a.gl_sl)");
     return QStringLiteral("select a.g_sn,total(%1),total(%2)+total(%5),total(%3),total(%4)+total(%6) from "
-                          "jxc_goodslist a where a.id in (select id from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2)")
+                          "jxc_goodslist a where %7")
                .arg(receipt(a, QStringLiteral("gl_sl"), qty), receipt(a, QStringLiteral("gl_zje"), saleIn),
                     issue(a, QStringLiteral("gl_sl"), qty), issue(a, QStringLiteral("gl_zje"), saleIn),
-                    discountIn(a), discountOut(a)) +
-           warehouseScope(f, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn");
+                    discountIn(a), discountOut(a),
+                    // one goods' rows through the goods index, else the period's through the date index
+                    oneGoods ? QStringLiteral("a.g_sn=:g and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
+                             : QStringLiteral("a.id in (select id from jxc_goodslist where gl_kdrq>=:d1 and "
+                                              "gl_kdrq<=:d2)")) +
+           warehouseScope(per, QStringLiteral("a.ck_sn")) + keyScope(f) + QStringLiteral(" group by a.g_sn");
 }
 
 // One goods' work row: opening quantity and amount, receipts, issues,
@@ -92,9 +206,12 @@ namespace {
 // The operator's work rows being gathered: one per goods, found by its
 // folded code.
 struct Work {
+    State& st;
+    const Period& per;
     const Filter& f;
-    const db::Params& p;
+    const QVariantMap& values;
     const std::function<void(int)>& tell;
+    QString only;   // the one goods worked out, or null for all
     std::vector<GoodsRow> goods;
     QHash<QByteArray, int> goodsAt;
 
@@ -115,11 +232,12 @@ struct Work {
     // d2 with its time of day).
     void ledgerMovements(const QString& d1, const QString& d2)
     {
-        PreparedStmt m(movementSql(f).toUtf8());
-        QVariantMap values = p.named;
-        values.insert(QStringLiteral("d1"), d1);
-        values.insert(QStringLiteral("d2"), d2);
-        m.bindNamed(values);
+        Stmt m(st, movementSql(per, !only.isNull()));
+        QVariantMap v = values;
+        v.insert(QStringLiteral("d1"), d1);
+        v.insert(QStringLiteral("d2"), d2);
+        v.insert(QStringLiteral("g"), only);
+        m.bindNamed(v);
         while (m.step()) {
             if (m.isNull(0))   // rows without goods: no goods row lists them
                 continue;
@@ -145,10 +263,9 @@ void Work::fromLedger()
     const bool byKey = !f.key.trimmed().isEmpty();
     QSet<QByteArray> keyed;
     if (byKey) {
-        PreparedStmt k(QStringLiteral("select distinct a.g_sn,a.ck_sn from jxc_goodslist a where a.gl_kdrq<=:d2")
-                           .toUtf8() +
-                       keyScope(f).toUtf8());
-        k.bindNamed(p.named);
+        Stmt k(st, QStringLiteral("select distinct a.g_sn,a.ck_sn from jxc_goodslist a where a.gl_kdrq<=:d2") +
+                       keyScope(f));
+        k.bindNamed(values);
         while (k.step())
             keyed.insert(folded(k.rawText(0), k.bytes(0)) + '\0' + folded(k.rawText(1), k.bytes(1)));
     }
@@ -167,7 +284,7 @@ void Work::fromLedger()
     const QByteArray from = f.from.toUtf8();
     // reads rows of (g_sn, ck_sn, gl_kdrq, id) in the index's order
     qint64 read = 0;   // index entries, to keep the progress bar moving
-    auto readPairs = [&](PreparedStmt& scan) {
+    auto readPairs = [&](Stmt& scan) {
         QByteArray goodsKey, warehouseKey;   // of the pair being read, folded
         bool started = false;
         int row = -1;   // -1: the goods is not listed
@@ -209,16 +326,16 @@ void Work::fromLedger()
             endPair();
         scan.reset();
     };
-    const QByteArray scope = warehouseScope(f, QStringLiteral("ck_sn")).toUtf8();
+    const QByteArray scope = warehouseScope(per, QStringLiteral("ck_sn")).toUtf8();
     if (f.periodOnly && goodsAt.size() < 1000) {
         // few goods moved in the period: a seek to each (for many, one
         // pass over every goods costs less)
-        PreparedStmt scan("select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn=:g and ck_sn is not null and "
-                          "gl_kdrq<=:d2" +
+        Stmt scan(st, "select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn=:g and ck_sn is not null and "
+                      "gl_kdrq<=:d2" +
                           scope + " order by ck_sn,gl_kdrq,id");
         QList<QByteArray> moved = goodsAt.keys();
         std::sort(moved.begin(), moved.end());
-        QVariantMap values = p.named;
+        QVariantMap values = this->values;
         for (const QByteArray& k : moved) {
             const GoodsRow& g = goods[size_t(goodsAt.value(k))];
             if (g.code.isNull() || g.code == QLatin1String("00000000"))
@@ -228,21 +345,21 @@ void Work::fromLedger()
             readPairs(scan);
         }
     } else {
-        PreparedStmt scan("select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn is not null and "
-                          "g_sn<>'00000000' and ck_sn is not null and gl_kdrq<=:d2" +
+        Stmt scan(st, "select g_sn,ck_sn,gl_kdrq,id from jxc_goodslist where g_sn is not null and "
+                      "g_sn<>'00000000' and ck_sn is not null and gl_kdrq<=:d2" +
                           scope + " order by g_sn,ck_sn,gl_kdrq,id");
-        scan.bindNamed(p.named);
+        scan.bindNamed(values);
         readPairs(scan);
     }
     std::sort(wanted.begin(), wanted.end(), [](const Wanted& a, const Wanted& b) { return a.id < b.id; });
     {
-        PreparedStmt balance("select gl_kc,gl_kczje from jxc_goodslist where id=?1");
+        Stmt balance(st, QByteArray("select gl_kc,gl_kczje from jxc_goodslist where id=?1"));
         tell(60);
         size_t done = 0;
         for (const Wanted& w : wanted) {
             if (++done % 4096 == 0)
                 tell(60 + int(30 * done / wanted.size()));
-            balance.bind(1, w.id);
+            balance.bindId(1, w.id);
             if (balance.step()) {
                 GoodsRow& g = goods[size_t(w.goods)];
                 const int at = w.opening ? 0 : 6;
@@ -269,15 +386,17 @@ struct Running {
 QHash<QByteArray, Running> lastRows(const Work& w, const QString& d1, const QString& d2, bool upTo)
 {
     QHash<QByteArray, Running> last;
-    PreparedStmt scan(QStringLiteral("select g_sn,ck_sn,gl_kdrq,id,gl_kc,gl_kczje from jxc_goodslist where id in "
-                                     "(select id from jxc_goodslist where gl_kdrq>=:e1 and gl_kdrq%1:e2) and g_sn is "
-                                     "not null and g_sn<>'00000000' and ck_sn is not null")
-                          .arg(upTo ? QStringLiteral("<=") : QStringLiteral("<"))
-                          .toUtf8() +
-                      warehouseScope(w.f, QStringLiteral("ck_sn")).toUtf8());
-    QVariantMap values = w.p.named;
+    const QString rows = w.only.isNull() ? QStringLiteral("id in (select id from jxc_goodslist where gl_kdrq>=:e1 and "
+                                                          "gl_kdrq%1:e2)")
+                                         : QStringLiteral("g_sn=:g and gl_kdrq>=:e1 and gl_kdrq%1:e2");
+    Stmt scan(w.st, QStringLiteral("select g_sn,ck_sn,gl_kdrq,id,gl_kc,gl_kczje from jxc_goodslist where ") +
+                        rows.arg(upTo ? QStringLiteral("<=") : QStringLiteral("<")) +
+                        QStringLiteral(" and g_sn is not null and g_sn<>'00000000' and ck_sn is not null") +
+                        warehouseScope(w.per, QStringLiteral("ck_sn")));
+    QVariantMap values = w.values;
     values.insert(QStringLiteral("e1"), d1);
     values.insert(QStringLiteral("e2"), d2);
+    values.insert(QStringLiteral("g"), w.only);
     scan.bindNamed(values);
     while (scan.step()) {
         Running& r = last[folded(scan.rawText(0), scan.bytes(0)) + '\0' + folded(scan.rawText(1), scan.bytes(1))];
@@ -295,7 +414,8 @@ QHash<QByteArray, Running> lastRows(const Work& w, const QString& d1, const QStr
 bool Work::fromMonths()
 {
     const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
-    if (!from.isValid() || !to.isValid() || to < from || !stockmonths::kept())
+    // (one goods is worked out for a list that has asked, maybe on a reader thread)
+    if (!from.isValid() || !to.isValid() || to < from || (only.isNull() && !stockmonths::kept()))
         return false;
     const auto monthKey = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); };
     const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
@@ -325,10 +445,10 @@ bool Work::fromMonths()
     const QByteArray m1 = whole ? monthKey(first).toUtf8() : QByteArray();
     const QByteArray m2 = whole ? monthKey(last).toUtf8() : QByteArray();
     const QByteArray openMonth = monthKey(fromMonth).toUtf8(), closeMonth = monthKey(toMonth).toUtf8();
-    const QString scope = warehouseScope(f, QStringLiteral("ck_sn")) +
-                          (f.warehouse != QLatin1String("-1") || warehousesBound() ? QStringLiteral(" and sm_nowh=0")
-                                                                                   : QString());
-    QVariantMap values = p.named;
+    const QString scope = warehouseScope(per, QStringLiteral("ck_sn")) +
+                          (f.warehouse != QLatin1String("-1") || !per.bound.isEmpty() ? QStringLiteral(" and sm_nowh=0")
+                                                                                      : QString());
+    QVariantMap values = this->values;
     values.insert(QStringLiteral("mt"), QString::fromUtf8(closeMonth));
     values.insert(QStringLiteral("m1"), QString::fromUtf8(m1));
     values.insert(QStringLiteral("m2"), QString::fromUtf8(m2));
@@ -390,7 +510,7 @@ bool Work::fromMonths()
         goodsNow = Goods();
     };
     qint64 read = 0;
-    const auto readRows = [&](PreparedStmt& scan) {
+    const auto readRows = [&](Stmt& scan) {
     while (scan.step()) {
         if (++read % 8192 == 0)
             tell(30 + int(std::min<qint64>(60, read / 16384)));
@@ -433,27 +553,34 @@ bool Work::fromMonths()
     scan.reset();
     };
 
+    const QString seekSql = QStringLiteral("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,"
+                                           "sm_ckcb,sm_kc,sm_kczje from jxc_stockmonth where g_sn=:g and sm_month<=:mt") +
+                            scope + QStringLiteral(" order by ck_sn,sm_nowh,sm_month");
+    if (!only.isNull()) {
+        Stmt seek(st, seekSql);
+        values.insert(QStringLiteral("g"), only);
+        seek.bindNamed(values);
+        readRows(seek);
+        endGoods();
+        return true;
+    }
     // A period when few of the goods moved: a seek to each of them (for
     // many, one pass over every goods costs less).
     if (f.periodOnly) {
-        PreparedStmt count("select count(*) from jxc_goods");
+        Stmt count(st, QByteArray("select count(*) from jxc_goods"));
         const qint64 few = count.step() ? count.int64(0) / 4 : 0;
         count.reset();
         QMap<QByteArray, QString> moved;   // folded code -> code
         for (const GoodsRow& g : goods)
             moved.insert(folded(g.code.toUtf8().constData(), g.code.toUtf8().size()), g.code);
         if (whole) {
-            PreparedStmt m(("select distinct g_sn from jxc_stockmonth where sm_month>=:m1 and sm_month<=:m2" + scope)
-                               .toUtf8());
+            Stmt m(st, "select distinct g_sn from jxc_stockmonth where sm_month>=:m1 and sm_month<=:m2" + scope);
             m.bindNamed(values);
             while (m.step() && moved.size() < few)
                 moved.insert(folded(m.rawText(0), m.bytes(0)), m.text(0));
         }
         if (moved.size() < few) {
-            PreparedStmt seek(("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,sm_ckcb,"
-                               "sm_kc,sm_kczje from jxc_stockmonth where g_sn=:g and sm_month<=:mt" +
-                               scope + " order by ck_sn,sm_nowh,sm_month")
-                                  .toUtf8());
+            Stmt seek(st, seekSql);
             for (const QString& code : std::as_const(moved)) {
                 values.insert(QStringLiteral("g"), code);
                 seek.bindNamed(values);
@@ -463,10 +590,9 @@ bool Work::fromMonths()
             return true;
         }
     }
-    PreparedStmt scan(("select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,sm_ckcb,sm_kc,"
-                       "sm_kczje from jxc_stockmonth where sm_month<=:mt" +
-                       scope + " order by g_sn,ck_sn,sm_nowh,sm_month")
-                          .toUtf8());
+    Stmt scan(st, "select g_sn,ck_sn,sm_nowh,sm_month,sm_rksl,sm_cksl,sm_rkje,sm_rkcb,sm_ckje,sm_ckcb,sm_kc,"
+                  "sm_kczje from jxc_stockmonth where sm_month<=:mt" +
+                      scope + " order by g_sn,ck_sn,sm_nowh,sm_month");
     scan.bindNamed(values);
     readRows(scan);
     endGoods();
@@ -483,9 +609,10 @@ void fill(const Filter& f, const std::function<void(int percent)>& progress)
     };
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const db::Params p = params(f);
     c.execNative(QStringLiteral("delete from jxc_jxchz where a_name=:op"), db::Params::of({{"op", curAdminName}}));
-    Work w{f, p, tell, {}, {}};
+    const Period per = periodOf(f);
+    const QVariantMap values = params(per);
+    Work w{stateOf(c.handle()), per, per.f, values, tell, {}, {}, {}};
     if (!f.key.trimmed().isEmpty() || !w.fromMonths())
         w.fromLedger();
     std::vector<GoodsRow>& goods = w.goods;
@@ -529,6 +656,131 @@ QString listSql(const Filter& f)
     return s + QStringLiteral(" order by a.g_sn");
 }
 
+namespace {
+
+// The figure i (0-7 in the work rows' order, 8 whether the goods is
+// listed) of the goods g_sn for the query spec (spec()): jxc_movement(g_sn,
+// i, spec). A goods is worked out once for all its figures, again when
+// the book changed since.
+void movementFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    State& st = *static_cast<State*>(sqlite3_user_data(ctx));
+    try {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QByteArray spec(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+        const QByteArray goods(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        int version = 0;
+        sqlite3_file_control(st.db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        const qint64 seen[2] = {version, sqlite3_total_changes64(st.db)};
+        if (spec != st.spec) {
+            const QStringList parts = QString::fromUtf8(spec).split(QChar(0x1f));
+            if (parts.size() != 7)
+                throw db::DbError(QStringLiteral("统计条件无效"));
+            Filter f;
+            f.from = parts[0];
+            f.to = parts[1];
+            f.warehouse = parts[2];
+            f.periodOnly = parts[3] == QLatin1String("1");
+            f.atCost = parts[4] == QLatin1String("1");
+            f.classCode = parts[5];
+            st.period = Period{f, parts[6]};
+            st.spec = spec;
+            st.goods.clear();
+        }
+        if (goods != st.goods || seen[0] != st.seen[0] || seen[1] != st.seen[1]) {
+            const QVariantMap values = params(st.period);
+            const std::function<void(int)> quiet = [](int) {};
+            Work w{st, st.period, st.period.f, values, quiet, QString::fromUtf8(goods), {}, {}};
+            if (!w.fromMonths())
+                throw db::DbError(QStringLiteral("统计条件无效"));
+            st.goods = goods;
+            st.seen[0] = seen[0];
+            st.seen[1] = seen[1];
+            st.listed = false;
+            std::fill(std::begin(st.v), std::end(st.v), 0.0);
+            for (const GoodsRow& g : w.goods)
+                if (g.listed) {
+                    st.listed = true;
+                    for (int i = 0; i < 8; ++i)
+                        st.v[i] += g.v[i];
+                }
+        }
+        const int i = sqlite3_value_int(argv[1]);
+        if (i == 8)
+            sqlite3_result_int(ctx, st.listed ? 1 : 0);
+        else
+            sqlite3_result_double(ctx, i >= 0 && i < 8 ? st.v[i] : 0.0);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
+void openConnection(sqlite3* db)
+{
+    auto* st = new State;
+    st->db = db;
+    {
+        QMutexLocker lock(&g_statesLock);
+        g_states.insert(db, st);
+    }
+    sqlite3_create_function_v2(db, "jxc_movement", 3, SQLITE_UTF8, st, movementFunction, nullptr, nullptr, nullptr);
+}
+
+void closeConnection(sqlite3* db)
+{
+    State* st = nullptr;
+    {
+        QMutexLocker lock(&g_statesLock);
+        st = g_states.take(db);
+    }
+    if (!st)
+        return;
+    for (sqlite3_stmt* s : std::as_const(st->idle))
+        sqlite3_finalize(s);
+    delete st;
+}
+
+[[maybe_unused]] const bool g_registered = [] {
+    db::addConnectionSetup(openConnection, closeConnection);
+    return true;
+}();
+
+}  // namespace
+
+bool lazy(const Filter& f)
+{
+    const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
+    return f.key.trimmed().isEmpty() && from.isValid() && to.isValid() && from <= to && stockmonths::kept();
+}
+
+QString spec(const Filter& f)
+{
+    const Period p = periodOf(f);
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return QStringList{f.from, f.to, f.warehouse, flag(f.periodOnly), flag(f.atCost), f.classCode, p.bound}.join(
+        QChar(0x1f));
+}
+
+// Goods in code order down the goods' code index, each worked out when the
+// list reaches it: the first screenful needs its own goods only, and the
+// footer's totals read every goods once on a reader of their own.
+QString lazySql(const Filter& f)
+{
+    QString s = QStringLiteral(
+        "select b.g_sn,jxc_movement(b.g_sn,0,:mspec) as gl_kc,jxc_movement(b.g_sn,1,:mspec) as gl_kczje,"
+        "jxc_movement(b.g_sn,2,:mspec) as rksl,jxc_movement(b.g_sn,3,:mspec) as rkzje,jxc_movement(b.g_sn,4,:mspec) "
+        "as cksl,jxc_movement(b.g_sn,5,:mspec) as ckzje,jxc_movement(b.g_sn,6,:mspec) as glkc,"
+        "jxc_movement(b.g_sn,7,:mspec) as glkczje,(select c.gc_name from jxc_goodsclass c where c.gc_sn=b.gc_sn) as "
+        "gc_name,b.g_name,b.dw_name,b.gg_name,b.color_name from jxc_goods b where b.gc_sn in (select gc_sn from "
+        "jxc_goodsclass)");
+    if (!f.classCode.isEmpty())
+        s += QStringLiteral(" and b.gc_sn like :cls");
+    return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
+}
+
 QVariantMap listValues(const Filter& f)
 {
     QVariantMap v;
@@ -536,6 +788,8 @@ QVariantMap listValues(const Filter& f)
         v.insert(QStringLiteral("key"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
     if (!f.classCode.isEmpty())
         v.insert(QStringLiteral("cls"), f.classCode + QStringLiteral("%"));
+    if (lazy(f))
+        v.insert(QStringLiteral("mspec"), spec(f));
     return v;
 }
 

@@ -27,6 +27,18 @@ struct Filter {
 // is, in percent, often enough to keep a progress bar moving.
 void fill(const Filter& f, const std::function<void(int percent)>& progress = {});
 
+// Whether the list reads each goods' figures as it reaches it (lazySql)
+// instead of the work rows: plain dates, no goods words, the month figures
+// kept.
+bool lazy(const Filter& f);
+// The list of lazy(f): the columns of listSql, each goods' figures worked
+// out from the month figures and its rows on the period's edges when the
+// list reads it. Binds :mspec (spec(f)) and listValues(f).
+QString lazySql(const Filter& f);
+// The text that carries the filter to the connection working the figures
+// out (any thread's: the operator's warehouses resolved here).
+QString spec(const Filter& f);
+
 // The list over the operator's work rows: g_sn, gl_kc, gl_kczje (opening),
 // rksl, rkzje, cksl, ckzje, glkc, glkczje (closing) and the goods columns.
 QString listSql(const Filter& f);

@@ -14,6 +14,7 @@
 
 #include <QMap>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -26,6 +27,9 @@ protected:
     {
         EngineFixture::SetUp();
         curRoleSn = QStringLiteral("100001");
+        // the list shows goods of a class
+        exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('01','五金')");
+        exec("update jxc_goods set gc_sn='01'");
     }
 
     // The summary of a period as a walk of the ledger's rows finds it: each
@@ -97,6 +101,31 @@ protected:
         return out;
     }
 
+    // The same read as the list reads it goods by goods (empty when the
+    // list would use the work rows instead).
+    static std::optional<QMap<QString, Figures>> readLazily(const QString& from, const QString& to, bool periodOnly)
+    {
+        movementsummary::Filter f;
+        f.from = from;
+        f.to = to;
+        f.periodOnly = periodOnly;
+        if (!movementsummary::lazy(f))
+            return std::nullopt;
+        db::Params p;
+        p.named = movementsummary::listValues(f);
+        QMap<QString, Figures> out;
+        for (const auto& r : accountDb()
+                                 .queryNative("select g_sn,gl_kc,gl_kczje,rksl,rkzje,cksl,ckzje,glkc,glkczje from (" +
+                                                  movementsummary::lazySql(f) + ")",
+                                              p)
+                                 .rows) {
+            Figures& g = out[r[0].toString().toUpper()];
+            for (int i = 0; i < 8; ++i)
+                g[size_t(i)] = r[i + 1].toDouble();
+        }
+        return out;
+    }
+
     // Every period of the table agrees, goods by goods, figure by figure.
     static void expectSummariesMatchTheLedger(const char* after)
     {
@@ -126,12 +155,17 @@ protected:
             for (const Period& p : periods) {
                 SCOPED_TRACE(std::string(p.from) + " " + p.to + (p.periodOnly ? "" : " all goods"));
                 const QMap<QString, Figures> want = walked(p.from, p.to, p.periodOnly);
-                const QMap<QString, Figures> have = summarised(p.from, p.to, p.periodOnly);
-                EXPECT_EQ(have.keys(), want.keys());
-                for (auto it = want.cbegin(); it != want.cend(); ++it)
-                    for (size_t i = 0; i < 8; ++i)
-                        EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6)
-                            << it.key().toStdString() << " #" << i;
+                // the work rows, and the list reading each goods as it reaches it
+                const auto lazily = readLazily(p.from, p.to, p.periodOnly);
+                EXPECT_EQ(lazily.has_value(), stockmonths::kept());
+                for (const QMap<QString, Figures>& have : {summarised(p.from, p.to, p.periodOnly),
+                                                           lazily.value_or(want)}) {
+                    EXPECT_EQ(have.keys(), want.keys());
+                    for (auto it = want.cbegin(); it != want.cend(); ++it)
+                        for (size_t i = 0; i < 8; ++i)
+                            EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6)
+                                << it.key().toStdString() << " #" << i;
+                }
             }
             if (quietGoods)
                 exec("delete from jxc_goods where g_sn like 'Q%'");

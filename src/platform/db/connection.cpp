@@ -17,6 +17,7 @@
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
+#include <vector>
 
 namespace db {
 
@@ -101,6 +102,20 @@ QString busyText()
 {
     return QStringLiteral("帐套正在被其他工作站使用，暂时无法保存，本次操作没有保存任何数据。\r\n\r\n请稍后再试！");
 }
+
+namespace {
+struct Setup {
+    void (*open)(sqlite3*);
+    void (*close)(sqlite3*);
+};
+std::vector<Setup>& setups()
+{
+    static std::vector<Setup> s;
+    return s;
+}
+}  // namespace
+
+void addConnectionSetup(void (*open)(sqlite3*), void (*close)(sqlite3*)) { setups().push_back({open, close}); }
 
 std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook)
 {
@@ -381,6 +396,8 @@ void Connection::open(const QString& path, bool create)
     }
     tune(db);
     jet::registerFunctions(db);
+    for (const Setup& s : setups())
+        s.open(db);
     m_db = db;
     m_path = path;
     m_depth = 0;
@@ -399,6 +416,8 @@ void Connection::close()
     if (m_depth > 0)
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     dropStatements();
+    for (const Setup& s : setups())
+        s.close(m_db);
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;

@@ -40,6 +40,12 @@ QString busyText();
 // shows a busy cursor meanwhile). Answers the previous hook.
 std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook);
 
+// SQL functions of the program's own on every connection it opens (kept
+// readers included): open runs once the connection is open, close before it
+// closes (to finalize statements the functions keep). Added before the
+// first connection opens, e.g. from a static initializer.
+void addConnectionSetup(void (*open)(sqlite3*), void (*close)(sqlite3*));
+
 // Values bound to ":name" / "?" placeholders, by name (without the colon)
 // or by position.
 struct Params {
