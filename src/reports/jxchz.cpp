@@ -9,8 +9,8 @@
 #include <QCheckBox>
 
 namespace {
-// the filter of the list shown, for the list's statement to bind
-QString g_spec;
+// the values of the list shown, for the list's statement to bind
+QVariantMap g_values;
 }  // namespace
 
 StatDesc TF_Jxchz::desc()
@@ -28,7 +28,8 @@ StatDesc TF_Jxchz::desc()
     v.list = &F_DataModule->Q_Jxchz;
     v.report = QStringLiteral("jxchzb");
     v.numberField.clear();
-    // the operator's work rows are refilled for every query
+    // where the month figures answer, the list works each goods out as it
+    // reaches it; else the operator's work rows are refilled for every query
     v.sql = [](const StatFilter& f) {
         movementsummary::Filter m;
         m.from = f.date1;
@@ -41,8 +42,9 @@ StatDesc TF_Jxchz::desc()
         if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
             return QStringLiteral("select * from jxc_jxchz where 1=0");
         // each goods worked out as the grid reaches it, the footer after
+        g_values.clear();
         if (movementsummary::lazy(m)) {
-            g_spec = movementsummary::spec(m);
+            g_values = movementsummary::listValues(m);
             return movementsummary::lazySql(m);
         }
         // a large book takes a while: a bar shows once it takes a moment
@@ -65,7 +67,7 @@ StatDesc TF_Jxchz::desc()
                  {QStringLiteral("期末数量"), QStringLiteral("glkc"), 70, Col::Qty, Col::Sum},
                  {QStringLiteral("期末金额"), QStringLiteral("glkczje"), 80, Col::Money, Col::Sum}};
     d.views = {v};
-    d.values = [] { return QVariantMap{{QStringLiteral("mspec"), g_spec}}; };
+    d.values = [] { return g_values; };
     d.activated = [](StatPanel& p) {
         if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkCbj")))
             c->setVisible(showCostRight);

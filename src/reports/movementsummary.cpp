@@ -764,6 +764,23 @@ QString spec(const Filter& f)
         QChar(0x1f));
 }
 
+namespace {
+
+// Whether the months of a period listing the goods that moved hold few
+// figures (counted on the month index, up to the bound).
+bool fewMoved(const Filter& f)
+{
+    if (!f.periodOnly)
+        return false;
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select count(*) from (select 1 from jxc_stockmonth where sm_month>=:mo1 and sm_month<=:mo2 "
+                       "limit 5000)"),
+        db::Params::of({{"mo1", stockmonths::monthOf(f.from)}, {"mo2", stockmonths::monthOf(f.to)}}));
+    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 5000;
+}
+
+}  // namespace
+
 // Goods in code order down the goods' code index, each worked out when the
 // list reaches it: the first screenful needs its own goods only, and the
 // footer's totals read every goods once on a reader of their own.
@@ -778,6 +795,12 @@ QString lazySql(const Filter& f)
         "jxc_goodsclass)");
     if (!f.classCode.isEmpty())
         s += QStringLiteral(" and b.gc_sn like :cls");
+    // A period when few goods moved: the list would otherwise work every
+    // goods out to find the few; the goods of its months' figures come
+    // first (a few more than moved in the period, which the figures sort).
+    if (fewMoved(f))
+        s += QStringLiteral(" and b.g_sn in (select g_sn from jxc_stockmonth where sm_month>=:mo1 and "
+                            "sm_month<=:mo2)");
     return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
 }
 
@@ -788,8 +811,11 @@ QVariantMap listValues(const Filter& f)
         v.insert(QStringLiteral("key"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
     if (!f.classCode.isEmpty())
         v.insert(QStringLiteral("cls"), f.classCode + QStringLiteral("%"));
-    if (lazy(f))
+    if (lazy(f)) {
         v.insert(QStringLiteral("mspec"), spec(f));
+        v.insert(QStringLiteral("mo1"), stockmonths::monthOf(f.from));
+        v.insert(QStringLiteral("mo2"), stockmonths::monthOf(f.to));
+    }
     return v;
 }
 

@@ -33,7 +33,7 @@ void fill(const Filter& f, const std::function<void(int percent)>& progress = {}
 bool lazy(const Filter& f);
 // The list of lazy(f): the columns of listSql, each goods' figures worked
 // out from the month figures and its rows on the period's edges when the
-// list reads it. Binds :mspec (spec(f)) and listValues(f).
+// list reads it. Binds listValues(f) (:mspec is spec(f)).
 QString lazySql(const Filter& f);
 // The text that carries the filter to the connection working the figures
 // out (any thread's: the operator's warehouses resolved here).
