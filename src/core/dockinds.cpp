@@ -213,6 +213,25 @@ QString DocKindDef::partyTypeCode() const
     }
 }
 
+namespace {
+QString kindCondition(const QString& alias, const QString& column, int value)
+{
+    if (column.isEmpty())
+        return {};
+    return QStringLiteral(" and %1%2=%3").arg(alias.isEmpty() ? QString() : alias + QLatin1Char('.'), column).arg(value);
+}
+}  // namespace
+
+QString DocKindDef::headKindCondition(const QString& alias) const
+{
+    return kindCondition(alias, headKindColumn, headKindValue);
+}
+
+QString DocKindDef::lineKindCondition(const QString& alias) const
+{
+    return kindCondition(alias, lineKindColumn, lineKindValue);
+}
+
 namespace dockinds {
 
 const QList<const DocKindDef*>& all()

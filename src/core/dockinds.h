@@ -71,7 +71,10 @@ struct DocKindDef {
     // stock from each line) refuse a second line of a goods with this text.
     QString repeatedGoodsRefusal;
     QString lineReturned, lineReleased;  // requisitions: "ly_hhsl" returned, "ly_qxsl" released
-    QString returnOf;                  // "LY": the kind whose lines these return
+    // "LY": the kind whose lines these return. The two share their line
+    // table, told apart by lineKindColumn: a return line is written beside
+    // the line it returns.
+    QString returnOf;
     QString lineReturnedNumber;        // "gl_djh2": the number of the document a return line returns against
     // "gl_djh2": a text column every new line of the kind writes empty
     // (requisitions: the returned number, which only their returns fill)
@@ -134,6 +137,11 @@ struct DocKindDef {
     QString emptiedLog;    // "因删除单据的所有商品而删除采购进货单：" + number (empty: none)
 
     QString partyTypeCode() const;   // "ghs", "kh" or empty
+    // The condition that keeps a statement to the kind's own heads or lines
+    // where a table holds two kinds (" and a.ly_flag=1"); empty for a kind
+    // with a table of its own. alias: the table's alias in the statement.
+    QString headKindCondition(const QString& alias = {}) const;
+    QString lineKindCondition(const QString& alias = {}) const;
 };
 
 namespace dockinds {

@@ -177,9 +177,8 @@ Outcome checkTargetLine(const DocKindDef& k, const Doc& d, qint64 lineId)
 // An approved document of the kind holds the number.
 bool approvedHolds(const DocKindDef& k, const QString& number)
 {
-    return any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1 and %3=%4 limit 1")
-                   .arg(k.headTable, k.headStatus, k.headKindColumn)
-                   .arg(k.headKindValue),
+    return any(QStringLiteral("select id from %1 where gl_djh=:r and %2=1%3 limit 1")
+                   .arg(k.headTable, k.headStatus, k.headKindCondition()),
                db::Params::of({{"r", number}}));
 }
 
@@ -663,11 +662,10 @@ Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& da
                      db::Params::of({{"n", o.number}, {"op", curAdminName}}));
     // the rest of each line, less what returns not yet approved hold of it
     // (this document's own lines included)
-    const QString rest = QStringLiteral("(r.%1-r.%2-coalesce((select sum(x.%3) from %4 x where x.%5=r.id and x.%6=%7 and "
-                                        "not exists (select 1 from %8 h where h.gl_djh=x.gl_djh and h.%9=1 and h.%10=%7)),0))")
-                             .arg(r.lineQty, r.lineReturned, k.lineQty, k.lineTable, k.lineLink, k.lineKindColumn)
-                             .arg(k.lineKindValue)
-                             .arg(k.headTable, k.headStatus, k.headKindColumn);
+    const QString rest = QStringLiteral("(r.%1-r.%2-coalesce((select sum(x.%3) from %4 x where x.%5=r.id%6 and "
+                                        "not exists (select 1 from %7 h where h.gl_djh=x.gl_djh and h.%8=1%9)),0))")
+                             .arg(r.lineQty, r.lineReturned, k.lineQty, k.lineTable, k.lineLink, k.lineKindCondition("x"),
+                                  k.headTable, k.headStatus, k.headKindCondition("h"));
     c.execNative(QStringLiteral("insert into %1 (gl_djh,%2,%3,%4,g_sn,a_name,%5,%6,%7,%8,%9,%10) select :n,%11,r.%3,"
                                 "round(%11*r.%3,6),r.g_sn,:op,%12,r.%6,0,0,r.gl_djh,r.id from %13 r where r.gl_djh=:r and "
                                 "r.%2>r.%7+r.%8 and %11>0 order by r.id")
@@ -1192,13 +1190,10 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
             db::Params::of({{"n", number}}));
         if (heads.rows.isEmpty())
             return refused(notThere, true);
-        if (heads.rows[0][1].toInt() == 1) {
-            // already approved under this number: the pending copies go
-            c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n").arg(k.headTable, k.headStatus),
-                         db::Params::of({{"n", number}}));
-            t.commit();
+        // approved under this number meanwhile: a pending copy left under it
+        // is cleared by its own approval or deletion, not by this refusal
+        if (heads.rows[0][1].toInt() == 1)
             return refused(approvedAlready.arg(number), true);
-        }
         readHeadById(k, heads.rows[0][0].toLongLong(), h);
     }
     if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("审核")); !closed.isEmpty())

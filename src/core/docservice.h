@@ -245,7 +245,8 @@ struct Approval {
 // renumbering put it), else the head under the number. One transaction:
 // duplicate pending heads renumbered, the head edited, the lines balanced
 // (settlement 0 from the dialog), the document posted (postApproval).
-// The stock question (approveStockCheck) is asked before.
+// A refusal writes nothing, the renumbering included. The stock question
+// (approveStockCheck) is asked before.
 Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask& ask);
 // Resolves heads that share a number: the calling operator's pending copy
 // keeps it unless an approved head holds it; every other operator's pending

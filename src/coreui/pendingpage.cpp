@@ -175,9 +175,7 @@ void TF_DocFrame::searchPending()
     for (const QString& c : m_kind.pendingKeyColumns)
         keyed << c + QStringLiteral(" like :k");
     const DocKindDef& k = def();
-    const QString kindOnly = k.headKindColumn.isEmpty()
-                                 ? QString()
-                                 : QStringLiteral(" and a.%1=%2").arg(k.headKindColumn).arg(k.headKindValue);
+    const QString kindOnly = k.headKindCondition(QStringLiteral("a"));
     const QString key = QStringLiteral("%") + sanitizeSql(pending->tchkKey->text().trimmed()) + QStringLiteral("%");
     db::Dataset& q = F_DataModule->Q_Shdj;
     const PartySource& p = m_kind.partySource;

@@ -200,4 +200,31 @@ TEST_F(Workstations, QuestionsAreAskedWithNoTransactionOpen)
     EXPECT_EQ(scalar("select j_status from jxc_jhd"), "1");
 }
 
+// The entry page still shows as its own a number another workstation has
+// approved meanwhile, and bob keeps a pending copy under that number (two
+// heads of one number, as books of older versions hold). The approval is
+// refused and writes nothing: before, it renumbered bob's copy and
+// committed that, then reported the refusal.
+TEST_F(Workstations, ApprovalRefusedBecauseTheNumberWasApprovedElsewhereWritesNothing)
+{
+    purchaseDoc("CJ", "CJ1", "2026-03-15", {{"G001", 10, 100}}, 100, 0);
+    Workstation other;
+    ASSERT_TRUE(other.run([&] { return docs::approve(receipt(), docs::Doc{"CJ1", 0}, {}, yes()); }).ok());
+    exec("insert into jxc_jhd (gl_djh,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_status,a_name) "
+         "values ('CJ1','2026-03-15','100001','100001','100001',4,0,0,'bob')");
+    exec("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name) values ('CJ1','G002',2,2,4,'bob')");
+    const QStringList heads = rows("select id,gl_djh,j_status,a_name from jxc_jhd order by id");
+    const QStringList lines = rows("select id,gl_djh,g_sn,a_name from jxc_jhsp order by id");
+    const QString posted = snapshot();
+
+    const docs::Outcome o = docs::approve(receipt(), docs::Doc{"CJ1", 0}, {}, yes());
+    EXPECT_FALSE(o.ok());
+    EXPECT_TRUE(o.stale);
+    EXPECT_EQ(o.refusal, "单据CJ1已经审核（可能是其他工作站审核的），不能重复审核！");
+    EXPECT_EQ(rows("select id,gl_djh,j_status,a_name from jxc_jhd order by id"), heads);
+    EXPECT_EQ(rows("select id,gl_djh,g_sn,a_name from jxc_jhsp order by id"), lines);
+    EXPECT_EQ(snapshot(), posted);
+    EXPECT_EQ(accountDb().transactionDepth(), 0);
+}
+
 }  // namespace
