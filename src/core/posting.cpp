@@ -22,24 +22,8 @@ bool exists(const QString& sql, const db::Params& p) { return !accountDb().query
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-// The refusal of the approval being checked; empty while it may go on.
-QString g_refusal;
-
-bool refuse(const QString& message)
-{
-    g_refusal = message;
-    return false;
-}
-
 // A head column of the kind, or an empty text where the head has none.
 QString headCol(const QString& column) { return column.isEmpty() ? QStringLiteral("''") : column; }
-
-// Tables shared by two kinds hold both; this keeps to the kind's own heads.
-QString headKindFilter(const DocKindDef& k)
-{
-    return k.headKindColumn.isEmpty() ? QString()
-                                      : QStringLiteral(" and %1=%2").arg(k.headKindColumn).arg(k.headKindValue);
-}
 
 struct PartyTable {
     QString table, name, what;
@@ -75,7 +59,7 @@ bool readHead(const DocKindDef& k, const QString& number, Head& h)
                        "order by coalesce(%11,0) desc,id desc limit 1")
             .arg(k.headDate, k.headNote, headCol(k.headSettlement), headCol(k.headParty), k.headWarehouse,
                  headCol(k.headSecondWarehouse), headCol(k.headDue), headCol(k.headPaid), k.headTable)
-            .arg(headKindFilter(k), k.headStatus),
+            .arg(k.headKindCondition(), k.headStatus),
         db::Params::of({{"n", number}}));
     if (r.rows.isEmpty())
         return false;
@@ -96,8 +80,9 @@ bool readHead(const DocKindDef& k, const QString& number, Head& h)
 
 // Returns outstanding on the returned lines: the summed quantities of this
 // document per returned line must fit what is left of it (a line of an
-// unapproved or missing document has nothing left).
-bool returnsFit(const DocKindDef& k, const QString& number)
+// unapproved or missing document has nothing left). Empty when they fit,
+// else the refusal.
+QString returnsRefusal(const DocKindDef& k, const QString& number)
 {
     const DocKindDef& r = dockinds::byKey(k.returnOf);
     const db::Result over = accountDb().queryNative(
@@ -109,31 +94,32 @@ bool returnsFit(const DocKindDef& k, const QString& number)
                  r.lineReturned),
         db::Params::of({{"n", number}}));
     if (over.rows.isEmpty())
-        return true;
-    return refuse(QStringLiteral("单据%1中的商品“%2”退回数量大于%3的未退回数量，不能审核！")
-                      .arg(number, over.rows[0][0].toString(), r.text));
+        return {};
+    return QStringLiteral("单据%1中的商品“%2”退回数量大于%3的未退回数量，不能审核！")
+        .arg(number, over.rows[0][0].toString(), r.text);
 }
 
-// Every check before anything is written; false with the refusal kept.
-bool checkDocument(const DocKindDef& k, const QString& number, const Head& h)
+// Every check before anything is written: empty when the document may be
+// posted, else the refusal.
+QString documentRefusal(const DocKindDef& k, const QString& number, const Head& h)
 {
     const db::Params n = db::Params::of({{"n", number}});
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n) ||
         exists(QStringLiteral("select id from jxc_ysyfk where gl_djh=:n limit 1"), n))
-        return refuse(QStringLiteral("单据%1已经过账，不能重复审核！").arg(number));
+        return QStringLiteral("单据%1已经过账，不能重复审核！").arg(number);
     QStringList warehouses{h.warehouse};
     if (!k.headSecondWarehouse.isEmpty())
         warehouses << h.secondWarehouse;
     for (const QString& w : warehouses)
         if (!exists(QStringLiteral("select id from jxc_ckxx where ck_sn=:c limit 1"), db::Params::of({{"c", w}})))
-            return refuse(QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number));
+            return QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number);
     if (!exists(QStringLiteral("select id from jxc_user where u_sn=:c limit 1"), db::Params::of({{"c", h.handler}})))
-        return refuse(QStringLiteral("单据%1的经办人在员工资料中不存在，不能审核！").arg(number));
+        return QStringLiteral("单据%1的经办人在员工资料中不存在，不能审核！").arg(number);
     if (k.party != PartyType::None) {
         const PartyTable p = partyTable(k.party);
         if (!exists(QStringLiteral("select id from %1 where %2=:c limit 1").arg(p.table, k.headParty),
                     db::Params::of({{"c", h.party}})))
-            return refuse(QStringLiteral("单据%1的%2在%2资料中不存在，不能审核！").arg(number, p.what));
+            return QStringLiteral("单据%1的%2在%2资料中不存在，不能审核！").arg(number, p.what);
     }
     const db::Result missing = accountDb().queryNative(
         QStringLiteral("select b.g_sn from %1 b where b.gl_djh=:n and not exists "
@@ -141,8 +127,8 @@ bool checkDocument(const DocKindDef& k, const QString& number, const Head& h)
             .arg(k.lineTable),
         n);
     if (!missing.rows.isEmpty())
-        return refuse(QStringLiteral("单据%1中的商品“%2”在商品资料中不存在，不能审核！")
-                          .arg(number, missing.rows[0][0].toString()));
+        return QStringLiteral("单据%1中的商品“%2”在商品资料中不存在，不能审核！")
+            .arg(number, missing.rows[0][0].toString());
     // A stocktake sets the stock from each line: a goods counted twice
     // would post its difference twice.
     if (!k.lineBookQty.isEmpty()) {
@@ -151,16 +137,14 @@ bool checkDocument(const DocKindDef& k, const QString& number, const Head& h)
                 .arg(k.lineTable),
             n);
         if (!twice.rows.isEmpty())
-            return refuse(QStringLiteral("单据%1中的商品“%2”重复盘点，不能审核！").arg(number, twice.rows[0][0].toString()));
+            return QStringLiteral("单据%1中的商品“%2”重复盘点，不能审核！").arg(number, twice.rows[0][0].toString());
     }
-    if (!k.returnOf.isEmpty() && !returnsFit(k, number))
-        return false;
-    if (k.refusesShortStock && !isTrue(sysParams.cs_kc)) {
-        const QString shortage = checkStockForDoc(number, h.warehouse, k.key);
-        if (!shortage.isEmpty())
-            return refuse(shortage);
-    }
-    return true;
+    if (!k.returnOf.isEmpty())
+        if (const QString why = returnsRefusal(k, number); !why.isEmpty())
+            return why;
+    if (k.refusesShortStock && !isTrue(sysParams.cs_kc))
+        return checkStockForDoc(number, h.warehouse, k.key);
+    return {};
 }
 
 // Clears an approved mark the caller may have written before a refusal, as
@@ -171,7 +155,7 @@ void unmarkIfUnposted(const DocKindDef& k, const QString& number)
     if (exists(QStringLiteral("select id from jxc_goodslist where gl_djh=:n limit 1"), n))
         return;
     accountDb().execNative(QStringLiteral("update %1 set %2=0,%3='',%4='' where gl_djh=:n and %2=1%5")
-                               .arg(k.headTable, k.headStatus, k.headChecker, k.headCheckDate, headKindFilter(k)),
+                               .arg(k.headTable, k.headStatus, k.headChecker, k.headCheckDate, k.headKindCondition()),
                            n);
 }
 
@@ -429,7 +413,6 @@ int postRows(const DocKindDef& k, const QString& number, const Head& h)
 
 QString approve(const DocKindDef& k, const QString& number)
 {
-    g_refusal.clear();
     db::Connection& c = accountDb();
     db::Transaction t(c);   // immediate: concurrent approvals wait for each other
     Head h;
@@ -437,17 +420,17 @@ QString approve(const DocKindDef& k, const QString& number)
         t.commit();
         return QStringLiteral("单据%1不存在，不能审核！").arg(number);
     }
-    if (!checkDocument(k, number, h)) {
+    if (const QString why = documentRefusal(k, number, h); !why.isEmpty()) {
         unmarkIfUnposted(k, number);
         t.commit();
-        return g_refusal;
+        return why;
     }
     const db::Params n = db::Params::of({{"n", number}});
     c.execNative(QStringLiteral("update %1 set %2=1,%3=:who,%4=:today where id=:id")
                      .arg(k.headTable, k.headStatus, k.headChecker, k.headCheckDate),
                  db::Params::of({{"who", curAdminName}, {"today", ledger::today()}, {"id", h.id}}));
     // Another pending head under the number would join the same lines.
-    c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n%3").arg(k.headTable, k.headStatus, headKindFilter(k)),
+    c.execNative(QStringLiteral("delete from %1 where %2=0 and gl_djh=:n%3").arg(k.headTable, k.headStatus, k.headKindCondition()),
                  n);
     prepareLines(k, number, h);
     if (k.balance)
