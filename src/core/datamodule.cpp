@@ -110,9 +110,9 @@ void setQuerySql(db::Dataset& query, const QString& sql)
     query.setSql(sql);
 }
 
-static QString firstValue(db::Connection& c, const QString& sql)
+static QString firstValue(db::Connection& c, const QString& sql, const db::Params& params = {})
 {
-    const db::Result r = c.query(sql);
+    const db::Result r = c.query(sql, params);
     if (r.rows.isEmpty() || r.columns.isEmpty())
         return {};
     return db::valueText(r.rows[0][0], r.columns[0].declType);
@@ -122,6 +122,12 @@ QString getScalar(const QString& sql)
 {
     dm().QueryTmp.setSql(sql);
     return firstValue(accountDb(), sql);
+}
+
+QString getScalar(const QString& sql, const db::Params& params)
+{
+    dm().QueryTmp.setSql(sql);
+    return firstValue(accountDb(), sql, params);
 }
 
 QString getScalarZT(const QString& sql)

@@ -53,6 +53,7 @@ extern TF_DataModule* F_DataModule;
 void setQuerySql(db::Dataset& query, const QString& sql);
 // First field of the first row as text; empty without a row or for NULL.
 QString getScalar(const QString& sql);
+QString getScalar(const QString& sql, const db::Params& params);
 QString getScalarZT(const QString& sql);
 // Runs one statement (insert, update, delete, create, alter, drop).
 void execSql(const QString& sql);

@@ -82,87 +82,102 @@ QList<Tables> closedTables()
 void updateNj(const QString& kind, const QString& count, const QString& quantity, const QString& amount,
               const QString& date)
 {
-    auto n = [](const QString& t) { return sqlnum::sql(t.isEmpty() ? 0.0 : t.toDouble()); };
-    execSql(QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values ('%1','%2','%3',%4,%5,%6)")
-                .arg(Clock::today().toString(QStringLiteral("yyyy-MM-dd")), date, kind, n(count), n(quantity),
-                     n(amount)));
+    // the figures as the statistics always stored them: 15 significant digits
+    auto n = [](const QString& t) { return sqlnum::plain(t.isEmpty() ? 0.0 : t.toDouble()).toDouble(); };
+    accountDb().execNative(
+        QStringLiteral("insert into jxc_nj (nj_jsrq,nj_year,nj_xm,nj_ds,nj_sl,nj_je) values (:today,:year,:kind,:count,"
+                       ":qty,:amount)"),
+        db::Params::of({{"today", Clock::today().toString(QStringLiteral("yyyy-MM-dd"))},
+                        {"year", date},
+                        {"kind", kind},
+                        {"count", n(count)},
+                        {"qty", n(quantity)},
+                        {"amount", n(amount)}}));
 }
 
 }  // namespace
 
 void settlePeriod(const QString& date)
 {
-    const QString dplus = date + QStringLiteral(" 23:59:59");
-    db::Transaction t(accountDb());
+    db::Connection& c = accountDb();
+    // every statement below reads the day's end as :d
+    const db::Params d = db::Params::of({{"d", date + QStringLiteral(" 23:59:59")}});
+    db::Transaction t(c);
 
     for (const Kind& k : countedKinds()) {
-        QString where = QStringLiteral("h.%1=1 and h.%2<='%3'").arg(k.status, k.date, dplus);
-        if (!k.prefix.isEmpty())
-            where += QStringLiteral(" and h.gl_djh like '%1%'").arg(k.prefix);
+        db::Params p = d;
+        QString where = QStringLiteral("h.%1=1 and h.%2<=:d").arg(k.status, k.date);
+        if (!k.prefix.isEmpty()) {
+            where += QStringLiteral(" and h.gl_djh like :prefix");
+            p.named.insert(QStringLiteral("prefix"), k.prefix + QLatin1Char('%'));
+        }
         const QString heads = QStringLiteral("from %1 h where %2").arg(k.head, where);
-        const QString count = getScalar(QStringLiteral("select count(*) ") + heads);
+        const QString count = getScalar(QStringLiteral("select count(*) ") + heads, p);
         auto sumOf = [&](const QString& expr) {
             if (expr == QLatin1String("0"))
                 return QStringLiteral("0");
             if (expr.contains(QLatin1String("l.")))
                 return getScalar(QStringLiteral("select sum(%1) from %2 l,%3 h where l.gl_djh=h.gl_djh and %4")
-                                     .arg(expr, k.lines, k.head, where));
-            return getScalar(QStringLiteral("select sum(%1) ").arg(expr) + heads);
+                                     .arg(expr, k.lines, k.head, where),
+                                 p);
+            return getScalar(QStringLiteral("select sum(%1) ").arg(expr) + heads, p);
         };
         updateNj(k.name, count, sumOf(k.qty), sumOf(k.amount), date);
     }
 
     const QList<Tables> tables = closedTables();
-    for (const Tables& t : tables)
-        for (const QString& lines : t.lines)
-            execSql(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<='%4')")
-                        .arg(lines, t.head, t.date, dplus));
-    for (const Tables& t : tables)
-        execSql(QStringLiteral("delete from %1 where %2<='%3'").arg(t.head, t.date, dplus));
+    for (const Tables& tb : tables)
+        for (const QString& lines : tb.lines)
+            c.exec(QStringLiteral("delete from %1 where gl_djh in (select gl_djh from %2 where %3<=:d)")
+                       .arg(lines, tb.head, tb.date),
+                   d);
+    for (const Tables& tb : tables)
+        c.exec(QStringLiteral("delete from %1 where %2<=:d").arg(tb.head, tb.date), d);
 
     // most of the ledger goes or is rewritten: its month figures are made
     // again from what stays, in this transaction
     stockmonths::pause();
-    execSql(QStringLiteral("delete from jxc_goodslist where gl_kdrq<='%1' and id not in "
-                           "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
-                           "jxc_goodslist where gl_kdrq<='%1' group by g_sn,ck_sn) y where x.g_sn=y.g_sn and "
-                           "x.ck_sn=y.ck_sn  and x.gl_kdrq=y.kdrq group by x.g_sn,x.ck_sn)")
-                .arg(dplus));
-    execSql(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqje=gl_kczje,"
-                           "gl_sqsl=gl_kc,gl_djh='',gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转',"
-                           "gl_kdrq='%1' where gl_kdrq<='%1'")
-                .arg(dplus));
+    c.exec(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=:d and id not in "
+                          "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
+                          "jxc_goodslist where gl_kdrq<=:d group by g_sn,ck_sn) y where x.g_sn=y.g_sn and "
+                          "x.ck_sn=y.ck_sn  and x.gl_kdrq=y.kdrq group by x.g_sn,x.ck_sn)"),
+           d);
+    c.exec(QStringLiteral("update jxc_goodslist set gl_sl=gl_kc,gl_dj=gl_pjjj,gl_zje=gl_kczje,gl_sqje=gl_kczje,"
+                          "gl_sqsl=gl_kc,gl_djh='',gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转',"
+                          "gl_kdrq=:d where gl_kdrq<=:d"),
+           d);
     stockmonths::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
-    const db::Params op = db::Params::of({{"op", curAdminName}});
+    db::Params op = d;
+    op.named.insert(QStringLiteral("op"), curAdminName);
     clearMyTempLines();
-    for (const char* type : {"ghs", "kh"})
-        accountDb().exec(QStringLiteral("insert into jxc_tempspxf (rid,a_name) select max(id) as rowid,:op from "
-                                        "jxc_ysyfk where k_type='%1' and k_rq&k_ghskh in (select max(k_rq)&k_ghskh "
-                                        "as rq from jxc_ysyfk where k_type='%1' and k_rq<='%2' group by k_ghskh) "
-                                        "group by k_ghskh")
-                             .arg(QString::fromLatin1(type), dplus),
-                         op);
-    accountDb().exec(QStringLiteral("delete from jxc_ysyfk where k_rq<='%1' and id not in (select rid from "
-                                    "jxc_tempspxf where a_name=:op)")
-                         .arg(dplus),
-                     op);
-    execSql(QStringLiteral("delete from jxc_ysyfk where k_ljje=0 and k_rq<='%1'").arg(dplus));
-    execSql(QStringLiteral("update jxc_ysyfk set gl_djh='',k_yfje=k_ljje,k_sfje=0,k_yhje=0,k_qcje=0,"
-                           "k_djtxt='数据结算结转',k_note='数据结算结转',k_rq='%1' where k_rq<='%1'")
-                .arg(dplus));
+    for (const char* type : {"ghs", "kh"}) {
+        db::Params p = op;
+        p.named.insert(QStringLiteral("type"), QString::fromLatin1(type));
+        c.exec(QStringLiteral("insert into jxc_tempspxf (rid,a_name) select max(id) as rowid,:op from "
+                              "jxc_ysyfk where k_type=:type and k_rq&k_ghskh in (select max(k_rq)&k_ghskh "
+                              "as rq from jxc_ysyfk where k_type=:type and k_rq<=:d group by k_ghskh) "
+                              "group by k_ghskh"),
+               p);
+    }
+    c.exec(QStringLiteral("delete from jxc_ysyfk where k_rq<=:d and id not in (select rid from "
+                          "jxc_tempspxf where a_name=:op)"),
+           op);
+    c.exec(QStringLiteral("delete from jxc_ysyfk where k_ljje=0 and k_rq<=:d"), d);
+    c.exec(QStringLiteral("update jxc_ysyfk set gl_djh='',k_yfje=k_ljje,k_sfje=0,k_yhje=0,k_qcje=0,"
+                          "k_djtxt='数据结算结转',k_note='数据结算结转',k_rq=:d where k_rq<=:d"),
+           d);
     clearMyTempLines();
 
-    execSql(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<='%1'").arg(dplus));
-    execSql(QStringLiteral("delete from jxc_log where log_time<='%1'").arg(dplus));
+    c.exec(QStringLiteral("delete from jxc_ysyfk_dj where k_rq<=:d"), d);
+    c.exec(QStringLiteral("delete from jxc_log where log_time<=:d"), d);
     // Rows that counted nothing go, but a closing that found no documents
     // keeps its own: its day is what later saves are refused by.
-    execSql(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0 and nj_year in "
-                           "(select nj_year from jxc_nj where nj_sl<>0 or nj_ds<>0)"));
+    c.exec(QStringLiteral("delete from jxc_nj where nj_sl=0 and nj_ds=0 and nj_year in "
+                          "(select nj_year from jxc_nj where nj_sl<>0 or nj_ds<>0)"));
     t.commit();
 }
-
 
 QString settledThrough()
 {

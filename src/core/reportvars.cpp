@@ -14,20 +14,24 @@
 namespace {
 
 // The first row of a statement run on the select query, kept as texts:
-// the next statement re-uses the query. Without a row every column reads
-// empty; a column the statement does not have is an error.
+// the next statement re-uses the query. The statement reads the code it
+// looks for as :n. Without a row every column reads empty; a column the
+// statement does not have is an error.
 class Row {
 public:
-    explicit Row(const QString& sql)
+    Row(const QString& sql, const QString& code)
     {
-        openSelect(sql);
         db::Dataset& q = F_DataModule->QuerySelect;
+        setQuerySql(q, sql);
+        q.params() = db::Params::of({{"n", code}});
+        q.open();
         q.first();
         // Of two columns with one name the first counts, as by name look-up.
         for (int i = 0; i < q.fieldCount(); ++i)
             if (!m_values.contains(q.fieldName(i).toLower()))
                 m_values.insert(q.fieldName(i).toLower(), q.isEmpty() ? QString() : q.fields(i).asString());
         q.close();
+        q.params() = {};
     }
     QString operator[](const char* column) const
     {
@@ -57,8 +61,6 @@ double number(const QString& text)
 QString general(const QString& text) { return sqlnum::plain(number(text)); }
 
 QString amount(const QString& text) { return printedAmount(number(text)); }
-
-QString quoted(const QString& s) { return QStringLiteral("'") + s + QStringLiteral("'"); }
 
 }  // namespace
 
@@ -99,16 +101,16 @@ private:
 Row tradeHead(const DocKindDef& k, const QString& docNo)
 {
     return Row(QStringLiteral("select a.*,b.ck_name,c.u_name from %1 a,jxc_ckxx b,jxc_user c where a.%2=b.ck_sn "
-                              "and a.u_sn=c.u_sn and a.gl_djh=")
-                   .arg(k.headTable, k.headWarehouse) +
-               quoted(docNo));
+                              "and a.u_sn=c.u_sn and a.gl_djh=:n")
+                   .arg(k.headTable, k.headWarehouse),
+               docNo);
 }
 
 QString col(const Row& row, const QString& column) { return row[column.toLatin1().constData()]; }
 
 void supplier(Setter& set, const Row& head)
 {
-    const Row p(QStringLiteral("select * from jxc_ghsxx where ghs_sn=") + quoted(head["ghs_sn"]));
+    const Row p(QStringLiteral("select * from jxc_ghsxx where ghs_sn=:n"), head["ghs_sn"]);
     set("ghsName", p["ghs_name"]);
     set("ghsLxr", p["ghs_lxr"]);
     set("ghsTele", p["ghs_tele"]);
@@ -120,7 +122,7 @@ void customer(Setter& set, const DocKindDef& k, const Row& head)
 {
     const QString khSn = col(head, k.headParty);
     {
-        const Row c(QStringLiteral("select * from jxc_khxx where kh_sn=") + quoted(khSn));
+        const Row c(QStringLiteral("select * from jxc_khxx where kh_sn=:n"), khSn);
         set("khBh", c["kh_sn"]);
         set("khName", c["kh_name"]);
         set("khLxr", c["kh_lxr"]);
@@ -175,9 +177,9 @@ void transfer(Setter& set, const DocKindDef& k, const QString& docNo)
 {
     const Row h(QStringLiteral("select b.ck_name as dcck,c.ck_name as drck,d.u_name,a.* from %1 a,"
                                "jxc_ckxx b,jxc_ckxx c,jxc_user d where a.%2=b.ck_sn and a.%3=c.ck_sn "
-                               "and a.u_sn=d.u_sn and a.gl_djh=")
-                    .arg(k.headTable, k.headWarehouse, k.headSecondWarehouse) +
-                quoted(docNo));
+                               "and a.u_sn=d.u_sn and a.gl_djh=:n")
+                    .arg(k.headTable, k.headWarehouse, k.headSecondWarehouse),
+                docNo);
     set.company();
     set("jhDate", col(h, k.headDate));
     set("uName", h["u_name"]);
@@ -185,18 +187,18 @@ void transfer(Setter& set, const DocKindDef& k, const QString& docNo)
     set("ckOut", h["dcck"]);
     set("ckIn", h["drck"]);
     const QString value = getScalar(QStringLiteral("select sum(a.%1*b.g_sj) as zje from %2 a,jxc_goods b "
-                                                   "where a.g_sn=b.g_sn and a.gl_djh=")
-                                        .arg(k.lineQty, k.lineTable) +
-                                    quoted(docNo));
+                                                   "where a.g_sn=b.g_sn and a.gl_djh=:n")
+                                        .arg(k.lineQty, k.lineTable),
+                                    db::Params::of({{"n", docNo}}));
     set("yf", amountInCapitals(value));
 }
 
 void stocktake(Setter& set, const DocKindDef& k, const QString& docNo)
 {
     // the warehouse counted heads the form, as on the entry page's print
-    const Row h(QStringLiteral("select a.*,b.ck_name from %1 a left join jxc_ckxx b on a.%2=b.ck_sn where a.gl_djh=")
-                    .arg(k.headTable, k.headWarehouse) +
-                quoted(docNo));
+    const Row h(QStringLiteral("select a.*,b.ck_name from %1 a left join jxc_ckxx b on a.%2=b.ck_sn where a.gl_djh=:n")
+                    .arg(k.headTable, k.headWarehouse),
+                docNo);
     set.company();
     set("ckName", h["ck_name"]);
     set("jhDate", col(h, k.headDate));
@@ -207,9 +209,9 @@ void stocktake(Setter& set, const DocKindDef& k, const QString& docNo)
 void department(Setter& set, const DocKindDef& k, const QString& docNo)
 {
     const Row h(QStringLiteral("select a.*,b.ck_name,c.de_name,d.u_name from %1 a,jxc_ckxx b,jxc_dept c,jxc_user d "
-                               "where a.%2=b.ck_sn and a.%3=c.de_sn and a.u_sn=d.u_sn and a.gl_djh=")
-                    .arg(k.headTable, k.headWarehouse, k.headParty) +
-                quoted(docNo) + QStringLiteral(" "));
+                               "where a.%2=b.ck_sn and a.%3=c.de_sn and a.u_sn=d.u_sn and a.gl_djh=:n")
+                    .arg(k.headTable, k.headWarehouse, k.headParty),
+                docNo);
     // The production report has no contact line.
     set.company(k.reportKind != QLatin1String("SC"));
     set("ckName", h["ck_name"]);
@@ -226,9 +228,9 @@ void lossOrOverflow(Setter& set, const DocKindDef& k, const QString& docNo)
 {
     const Row h(QStringLiteral("select a.%1 as rq,a.%2 as dnote,a.a_name,b.ck_name,c.u_name from "
                                "%3 a,jxc_ckxx b,jxc_user c where a.%4=b.ck_sn and a.u_sn=c.u_sn and "
-                               "gl_djh=")
-                    .arg(k.headDate, k.headNote, k.headTable, k.headWarehouse) +
-                quoted(docNo));
+                               "gl_djh=:n")
+                    .arg(k.headDate, k.headNote, k.headTable, k.headWarehouse),
+                docNo);
     set.company();
     set("ckName", h["ck_name"]);
     set("jhDate", h["rq"]);

@@ -1,4 +1,5 @@
 #include "core/schema.h"
+#include "core/textutil.h"
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
@@ -119,8 +120,9 @@ const QVector<TableDef>& tables()
             QStringList ins;
             for (const auto& r : rows)
                 ins << QStringLiteral("insert into jxc_import (i_fieldid,i_fieldname,i_tablename) values "
-                                      "('%1','%2','%3')")
-                           .arg(QLatin1String(r[0]), QString::fromUtf8(r[1]), QLatin1String(r[2]));
+                                      "(%1,%2,%3)")
+                           .arg(sqlText(QLatin1String(r[0])), sqlText(QString::fromUtf8(r[1])),
+                                sqlText(QLatin1String(r[2])));
             add("jxc_import", "i_fieldid varchar (32);i_fieldname varchar (32);i_tablename varchar (32)", ins);
         }
 
@@ -165,9 +167,9 @@ const QVector<TableDef>& tables()
         add("jxc_company",
             "c_sn varchar (8);c_name nvarchar (64);c_jc nvarchar (32);c_lxr nvarchar (32);"
             "c_tele nvarchar (32);c_address nvarchar (128)",
-            {QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele) values ('100001','%1','%2','%3')")
-                 .arg(QString::fromUtf8(kCompanyName), QString::fromUtf8(kCompanyShort),
-                      QString::fromUtf8(kCompanyTele))});
+            {QStringLiteral("insert into jxc_company (c_sn,c_name,c_jc,c_tele) values ('100001',%1,%2,%3)")
+                 .arg(sqlText(QString::fromUtf8(kCompanyName)), sqlText(QString::fromUtf8(kCompanyShort)),
+                      sqlText(QString::fromUtf8(kCompanyTele)))});
 
         add("jxc_goodslist",
             "gl_flag varchar (8);gl_djh varchar (16);gl_kdrq varchar (32);g_sn varchar (32);"
@@ -244,8 +246,8 @@ const QVector<TableDef>& tables()
             "r_sn varchar (8);r_name nvarchar (32);cggl varchar (64);xsgl varchar (64);kcgl varchar (64);"
             "wlzk varchar (64);tjgl varchar (64);rcgl varchar (64);qtcz varchar (64)",
             {QStringLiteral("insert into jxc_role (r_sn,r_name,cggl,xsgl,kcgl,wlzk,tjgl,rcgl,qtcz) values "
-                            "('100001','系统管理员','%1','%1','%1','%1','%1','%1','%1')")
-                 .arg(r32)});
+                            "('100001','系统管理员',%1,%1,%1,%1,%1,%1,%1)")
+                 .arg(sqlText(r32))});
 
         {
             static const char* const tips[] = {
@@ -260,8 +262,8 @@ const QVector<TableDef>& tables()
             };
             QStringList ins;
             for (const char* tip : tips)
-                ins << QStringLiteral("insert into jxc_mryt (mr_ts,mr_state,mr_rq) values ('%1','0','2011-1-1')")
-                           .arg(QString::fromUtf8(tip));
+                ins << QStringLiteral("insert into jxc_mryt (mr_ts,mr_state,mr_rq) values (%1,'0','2011-1-1')")
+                           .arg(sqlText(QString::fromUtf8(tip)));
             add("jxc_mryt", "mr_ts nvarchar (200);mr_state varchar (1);mr_rq varchar (32)", ins);
         }
 
@@ -754,7 +756,7 @@ static void fillCatalog(db::Connection& c)
                           "[zt_note] nvarchar (32) null ,[zt_dbname] varchar (64) null ,"
                           "[zt_dbpwd] varchar (32) null ,Constraint StatePrimary Primary key ([id]))"));
     c.exec(QStringLiteral("insert into jxc_xtzt (zt_sn,zt_name,zt_default,zt_forbid,zt_note,zt_dbname,zt_dbpwd) "
-                          "values ('100001','%1',True,False,'','jxc.mdb','')")
-               .arg(builtInAccountSetName()));
+                          "values ('100001',:name,True,False,'','jxc.mdb','')"),
+           db::Params::of({{"name", builtInAccountSetName()}}));
     tx.commit();
 }

@@ -361,7 +361,8 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
         if (!(version < QLatin1String(step.before)))
             continue;
         if (step.stores)
-            execSql(QStringLiteral("update jxc_xtcs set cs_employdate='%1'").arg(QLatin1String(step.stores)));
+            accountDb().exec(QStringLiteral("update jxc_xtcs set cs_employdate=:v"),
+                             db::Params::of({{"v", QString::fromLatin1(step.stores)}}));
         if (step.present && step.present())
             continue;
         g_keptColumns.clear();
