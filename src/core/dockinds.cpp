@@ -10,194 +10,220 @@ const QString kOutNo = QStringLiteral("”：不能出库！");
 const QString kRetAsk = QStringLiteral("”：退货将会出现负库存，是否继续？");
 const QString kRetNo = QStringLiteral("”：不能退货！");
 
+// Each row states what is its kind's own; named() adds what follows from
+// its prefixes and its text, and a kind sharing the tables of another is
+// that kind with its differences (departmentReturn, rework).
+
 const DocKindDef kCJ{
     .key = "CJ", .flag = "cj", .text = "采购进货单", .reportKind = "cgjh",
     .rightsModule = "cggl", .entryRight = 1, .approveRight = 2, .unapproveRight = 12, .deleteRight = 17,
-    .addPendingRight = 16, .noUnapproveRight = "您没有取消审核采购进货单的权限！",
-    .headTable = "jxc_jhd", .headDate = "j_jhrq", .headStatus = "j_status", .headChecker = "j_checker",
-    .headCheckDate = "j_chkrq", .headNote = "j_note", .headParty = "ghs_sn", .headDue = "j_yfje",
+    .addPendingRight = 16,
+    .headTable = "jxc_jhd", .headPrefix = "j_", .headDate = "j_jhrq", .headParty = "ghs_sn", .headDue = "j_yfje",
     .headPaid = "j_sfje", .headDiscount = "j_yhje", .headSettlement = "j_jsfs", .headExternalNumber = "gl_djh2",
-    .lineTable = "jxc_jhsp", .linePrice = "jh_dj", .lineQty = "jh_sl", .lineAmount = "jh_zje", .lineRemark = "t_ph",
-    .ledgerSign = 1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
+    .lineTable = "jxc_jhsp", .linePrefix = "jh_", .lineRemark = "t_ph",
+    .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .postCounter = "g_cgpl", .postCounterStep = 1, .keepsLastPurchase = true,
-    .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = -1, .unAverage = true,
+    .unCounter = "g_cgpl", .unCounterStep = -1, .unAverage = true,
     .unStockCheck = UnapproveStockCheck::BeforeQuestion, .dueSkipsDiscountLine = true,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
     .approveLog = "进货单%1通过审核，共%2种商品", .pendingLog = "增加未审核进货单%1，共%2种商品",
-    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：", .printLog = "打印采购进货单",
+    .unapproveLog = "取消审核采购入库单：", .deleteLog = "删除采购进货单：",
     .emptiedLog = "因删除单据的所有商品而删除采购进货单："};
 
 const DocKindDef kCT{
     .key = "CT", .flag = "ct", .text = "采购退货单", .reportKind = "cgth",
     .rightsModule = "cggl", .entryRight = 3, .approveRight = 4, .unapproveRight = 13,
-    .noUnapproveRight = "您没有取消审核采购退货单的权限！",
-    .headTable = "jxc_thd", .headDate = "th_thrq", .headStatus = "th_status", .headChecker = "th_checker",
-    .headCheckDate = "th_chkrq", .headNote = "th_note", .headParty = "ghs_sn", .headDue = "th_yfje",
+    .headTable = "jxc_thd", .headPrefix = "th_", .headDate = "th_thrq", .headParty = "ghs_sn", .headDue = "th_yfje",
     .headPaid = "th_sfje", .headSettlement = "th_jsfs",
-    .lineTable = "jxc_thsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje", .lineRemark = "t_ph",
+    .lineTable = "jxc_thsp", .linePrefix = "th_", .lineRemark = "t_ph",
     .ledgerSign = -1, .party = PartyType::Supplier, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow, .postCounter = "g_cgpl", .postCounterStep = -1,
-    .unStockSign = -1, .unGoodsSign = -1, .unCounter = "g_cgpl", .unCounterStep = 1, .unAverage = true,
+    .unCounter = "g_cgpl", .unCounterStep = 1, .unAverage = true,
     .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
     .approveLog = "采购退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核退货单%1，共%2种商品",
-    .unapproveLog = "取消审核采购退货单：", .deleteLog = "删除采购退货单：", .printLog = "打印采购退货单"};
+    .unapproveLog = "取消审核采购退货单：", .deleteLog = "删除采购退货单："};
 
 const DocKindDef kXS{
     .key = "XS", .flag = "xs", .text = "商品销售单", .reportKind = "spxs",
     .rightsModule = "xsgl", .entryRight = 1, .approveRight = 2, .unapproveRight = 12, .deleteRight = 18,
-    .addPendingRight = 17, .noUnapproveRight = "您没有取消审核商品销售单的权限！",
-    .headTable = "jxc_lsxsd", .headDate = "ls_xsrq", .headStatus = "ls_status", .headChecker = "ls_checker",
-    .headCheckDate = "ls_chkrq", .headNote = "ls_note", .headParty = "kh_sn", .headDue = "ls_yfje",
+    .addPendingRight = 17,
+    .headTable = "jxc_lsxsd", .headPrefix = "ls_", .headDate = "ls_xsrq", .headParty = "kh_sn", .headDue = "ls_yfje",
     .headPaid = "ls_sfje", .headDiscount = "ls_yhje", .headSettlement = "ls_jsfs", .headExternalNumber = "gl_djh2",
     .headReturned = "ls_th", .paymentsHoldNumbers = true,
-    .lineTable = "jxc_lsxssp", .linePrice = "ls_dj", .lineQty = "ls_sl", .lineAmount = "ls_zje", .lineRemark = "t_ph",
-    .lineSerial = "g_xlh", .lineCost = "ls_cbj", .lineTotalCost = "ls_zcb", .lineRate = "ls_dzl",
-    .lineNetAmount = "ls_zhje", .lineGift = "t_zp",
-    .ledgerSign = 1, .party = PartyType::Customer, .balance = true, .discountLine = true,
+    .lineTable = "jxc_lsxssp", .linePrefix = "ls_", .lineRemark = "t_ph", .lineSerial = "g_xlh",
+    .lineCost = "ls_cbj", .lineTotalCost = "ls_zcb", .lineRate = "ls_dzl", .lineNetAmount = "ls_zhje", .lineGift = "t_zp",
+    .party = PartyType::Customer, .balance = true, .discountLine = true,
     .warehouseOf = WarehouseOf::LedgerRow, .ledgerCarriesRate = true, .postCounter = "g_xspl", .postCounterStep = 1,
     .keepsCustomerQuote = true,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
     .dueSkipsDiscountLine = true,
     .stockAsk = "”：销售将会出现负库存，是否继续？", .stockRefuse = "”：不能销售！", .approveStockCheck = true,
     .approveLog = "审核销售单%1，共%2种商品", .pendingLog = "增加未审核销售单%1，共%2种商品",
-    .unapproveLog = "取消审核商品销售单：", .deleteLog = "删除商品销售单：", .printLog = "打印商品销售单"};
+    .unapproveLog = "取消审核商品销售单：", .deleteLog = "删除商品销售单："};
 
 const DocKindDef kXT{
     .key = "XT", .flag = "xt", .text = "顾客退货单", .reportKind = "xsth",
     .rightsModule = "xsgl", .entryRight = 3, .approveRight = 4, .unapproveRight = 13,
-    .noUnapproveRight = "您没有取消审核顾客退货单的权限！",
-    .headTable = "jxc_xsthd", .headDate = "th_xsrq", .headStatus = "th_status", .headChecker = "th_checker",
-    .headCheckDate = "th_chkrq", .headNote = "th_note", .headParty = "kh_sn", .headDue = "th_yfje",
+    .headTable = "jxc_xsthd", .headPrefix = "th_", .headDate = "th_xsrq", .headParty = "kh_sn", .headDue = "th_yfje",
     .headPaid = "th_sfje", .headSettlement = "th_jsfs",
-    .lineTable = "jxc_xsthsp", .linePrice = "th_dj", .lineQty = "th_sl", .lineAmount = "th_zje", .lineRemark = "t_ph",
-    .lineSerial = "g_xlh", .lineCost = "th_cbj", .lineTotalCost = "th_zcb", .lineRate = "th_dzl",
-    .lineNetAmount = "th_zhje",
+    .lineTable = "jxc_xsthsp", .linePrefix = "th_", .lineRemark = "t_ph", .lineSerial = "g_xlh",
+    .lineCost = "th_cbj", .lineTotalCost = "th_zcb", .lineRate = "th_dzl", .lineNetAmount = "th_zhje",
     .ledgerSign = -1, .party = PartyType::Customer, .balance = true, .discountLine = true,
     .postCounter = "g_xspl", .postCounterStep = 1,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,
     .unStockCheck = UnapproveStockCheck::AfterQuestion,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo, .changeNeedsStockRows = true,
     .approveLog = "顾客退货单%1通过审核，共%2种商品", .pendingLog = "增加未审核顾客退货单%1，共%2种商品",
-    .unapproveLog = "取消审核顾客退货单：", .deleteLog = "删除顾客退货单：", .printLog = "打印顾客退货单"};
+    .unapproveLog = "取消审核顾客退货单：", .deleteLog = "删除顾客退货单："};
 
 const DocKindDef kLY{
     .key = "LY", .flag = "ly", .text = "部门领用单", .reportKind = "LY",
     .rightsModule = "xsgl", .entryRight = 5, .approveRight = 6, .unapproveRight = 14,
-    .noUnapproveRight = "您没有取消审核部门领用单的权限！",
-    .headTable = "jxc_bmlyd", .headDate = "ly_rq", .headStatus = "ly_status", .headChecker = "ly_checker",
-    .headCheckDate = "ly_chkrq", .headNote = "ly_note", .headParty = "de_sn", .headDue = "ly_zje",
+    .headTable = "jxc_bmlyd", .headPrefix = "ly_", .headDate = "ly_rq", .headParty = "de_sn", .headDue = "ly_zje",
     .headKindColumn = "ly_flag", .headKindValue = 1,
-    .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
-    .lineKindColumn = "ly_flag", .lineKindValue = 1, .lineRemark = "t_ph", .lineLink = "id2",
-    .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl", .lineBlankColumn = "gl_djh2",
-    .ledgerSign = 1, .party = PartyType::Department,
+    .lineTable = "jxc_bmlysp", .linePrefix = "ly_", .lineKindColumn = "ly_flag", .lineKindValue = 1,
+    .lineRemark = "t_ph", .lineLink = "id2", .lineReturned = "ly_hhsl", .lineReleased = "ly_qxsl",
+    .lineBlankColumn = "gl_djh2",
+    .party = PartyType::Department,
     .unStockSign = 1, .unGoodsSign = 1,
     .stockAsk = "”：领用将会出现负库存，是否继续？", .stockRefuse = "”：不能领用！", .approveStockCheck = true,
     .approveLog = "部门领用单%1通过审核，共%2种商品", .pendingLog = "增加未审核部门领用单%1，共%2种商品",
-    .unapproveLog = "取消审核部门领用单：", .deleteLog = "删除部门领用单：", .printLog = "打印部门领用单"};
-
-const DocKindDef kLT{
-    .key = "LT", .flag = "lt", .text = "部门退回单", .reportKind = "LY",
-    .rightsModule = "xsgl", .entryRight = 7, .approveRight = 8, .unapproveRight = 15,
-    .noUnapproveRight = "您没有取消审核部门退回单的权限！",
-    .headTable = "jxc_bmlyd", .headDate = "ly_rq", .headStatus = "ly_status", .headChecker = "ly_checker",
-    .headCheckDate = "ly_chkrq", .headNote = "ly_note", .headParty = "de_sn", .headDue = "ly_zje",
-    .headKindColumn = "ly_flag", .headKindValue = -1,
-    .lineTable = "jxc_bmlysp", .linePrice = "ly_dj", .lineQty = "ly_sl", .lineAmount = "ly_zje",
-    .lineKindColumn = "ly_flag", .lineKindValue = -1, .lineRemark = "t_ph", .lineLink = "id2", .returnOf = "LY",
-    .lineReturnedNumber = "gl_djh2",
-    .ledgerSign = -1, .party = PartyType::Department,
-    .unStockSign = 1, .unGoodsSign = 1,
-    .unStockCheck = UnapproveStockCheck::BeforeQuestion,
-    .stockAsk = kOutAsk, .stockRefuse = kOutNo,
-    .approveLog = "部门退回单%1通过审核，共%2种商品", .pendingLog = "增加未审核部门退回单%1，共%2种商品",
-    .unapproveLog = "取消审核部门退回单：", .deleteLog = "删除部门退回单：", .printLog = "打印部门退回单"};
+    .unapproveLog = "取消审核部门领用单：", .deleteLog = "删除部门领用单："};
 
 const DocKindDef kSC{
     .key = "SC", .flag = "sc", .text = "生产入库单", .reportKind = "SC",
     .rightsModule = "cggl", .entryRight = 5, .approveRight = 6, .unapproveRight = 14,
-    .noUnapproveRight = "您没有取消审核生产入库单的权限！",
-    .headTable = "jxc_scrkd", .headDate = "sc_rq", .headStatus = "sc_status", .headChecker = "sc_checker",
-    .headCheckDate = "sc_chkrq", .headNote = "sc_note", .headParty = "de_sn", .headDue = "sc_yfje",
+    .headTable = "jxc_scrkd", .headPrefix = "sc_", .headDate = "sc_rq", .headParty = "de_sn", .headDue = "sc_yfje",
     .headPaid = "sc_sfje", .headExternalNumber = "sc_sn2", .headKindColumn = "sc_flag", .headKindValue = 1,
-    .lineTable = "jxc_scrksp", .linePrice = "sc_dj", .lineQty = "sc_sl", .lineAmount = "sc_zje",
-    .lineKindColumn = "sc_flag", .lineKindValue = 1, .lineRemark = "t_ph",
-    .ledgerSign = 1, .party = PartyType::Department,
-    .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
-    .unStockCheck = UnapproveStockCheck::BeforeQuestion,
+    .lineTable = "jxc_scrksp", .linePrefix = "sc_", .lineKindColumn = "sc_flag", .lineKindValue = 1,
+    .lineRemark = "t_ph",
+    .party = PartyType::Department,
+    .unAverage = true, .unStockCheck = UnapproveStockCheck::BeforeQuestion,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo,
     .approveLog = "生产入库单%1通过审核，共%2种商品", .pendingLog = "增加未审核生产入库单%1，共%2种商品",
-    .unapproveLog = "取消审核生产入库单：", .deleteLog = "删除生产入库单：", .printLog = "打印生产入库单"};
-
-const DocKindDef kST{
-    .key = "ST", .flag = "st", .text = "次品返工单", .reportKind = "SC",
-    .rightsModule = "cggl", .entryRight = 7, .approveRight = 8, .unapproveRight = 15,
-    .noUnapproveRight = "您没有取消审核生产退库单的权限！",
-    .headTable = "jxc_scrkd", .headDate = "sc_rq", .headStatus = "sc_status", .headChecker = "sc_checker",
-    .headCheckDate = "sc_chkrq", .headNote = "sc_note", .headParty = "de_sn", .headDue = "sc_yfje",
-    .headPaid = "sc_sfje", .headExternalNumber = "sc_sn2", .headKindColumn = "sc_flag", .headKindValue = -1,
-    .lineTable = "jxc_scrksp", .linePrice = "sc_dj", .lineQty = "sc_sl", .lineAmount = "sc_zje",
-    .lineKindColumn = "sc_flag", .lineKindValue = -1, .lineRemark = "t_ph",
-    .ledgerSign = -1, .party = PartyType::Department,
-    .unStockSign = -1, .unGoodsSign = -1, .unAverage = true,
-    .stockAsk = kRetAsk, .stockRefuse = kRetNo, .approveStockCheck = true,
-    .approveLog = "次品返工单%1通过审核，共%2种商品", .pendingLog = "增加次品返工商品%1，共%2种商品",
-    .unapproveLog = "取消审核次品返工单：", .deleteLog = "删除次品返工单：", .printLog = "打印次品返工单"};
+    .unapproveLog = "取消审核生产入库单：", .deleteLog = "删除生产入库单："};
 
 const DocKindDef kPD{
     .key = "PD", .flag = "pd", .text = "库存盘点单", .reportKind = "kcpd",
     .rightsModule = "kcgl", .entryRight = 1, .approveRight = 2, .unapproveRight = 10,
-    .noUnapproveRight = "您没有取消审核库存盘点单的权限！",
-    .headTable = "jxc_kcpd", .headDate = "pd_rq", .headStatus = "pd_status", .headChecker = "pd_checker",
-    .headCheckDate = "pd_chkrq", .headNote = "pd_note",
-    .lineTable = "jxc_kcpdsp", .linePrice = "pd_dj", .lineQty = "pd_sl", .lineAmount = "pd_zje",
-    .lineLink = "id2", .lineBookQty = "kc_sl",
+    .headTable = "jxc_kcpd", .headPrefix = "pd_", .headDate = "pd_rq",
+    .lineTable = "jxc_kcpdsp", .linePrefix = "pd_", .lineLink = "id2", .lineBookQty = "kc_sl",
     .repeatedGoodsRefusal = "该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！",
     .headQty = "pd_sl", .headBookQty = "kc_sl",
-    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "库存盘点",
-    .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
+    .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "库存盘点",
+    .unChecksApprover = false,
     .approveLog = "库存盘点单通过%1审核，共%2个商品", .pendingLog = "增加库存盘点单%1，共%2种商品",
-    .unapproveLog = "取消审核库存盘点单：", .printLog = "打印库存盘点单"};
+    .unapproveLog = "取消审核库存盘点单："};
 
 const DocKindDef kDB{
     .key = "DB", .flag = "db", .text = "库存调拨单", .reportKind = "kcdb",
     .rightsModule = "kcgl", .entryRight = 5, .approveRight = 6, .unapproveRight = 9,
-    .noUnapproveRight = "您没有取消审核库存调拨单的权限！",
-    .headTable = "jxc_kcdbd", .headDate = "db_dbrq", .headStatus = "db_status", .headChecker = "db_checker",
-    .headCheckDate = "db_chkrq", .headNote = "db_note", .headWarehouse = "ck_out", .headSecondWarehouse = "ck_in",
-    .lineTable = "jxc_dbsp", .linePrice = "db_dj", .lineQty = "db_sl", .lineAmount = "db_zje", .lineSalePrice = "db_sj",
-    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow,
+    .headTable = "jxc_kcdbd", .headPrefix = "db_", .headDate = "db_dbrq", .headWarehouse = "ck_out",
+    .headSecondWarehouse = "ck_in",
+    .lineTable = "jxc_dbsp", .linePrefix = "db_", .lineSalePrice = "db_sj",
+    .warehouseOf = WarehouseOf::LedgerRow,
     .ledgerPartyText = "调拨入库", .secondLedgerPartyText = "调拨出库", .ledgerAtPrice = true,
     .refusesShortStock = true,
-    .unStockSign = -1, .unGoodsSign = 0, .unChecksApprover = false,
+    .unGoodsSign = 0, .unChecksApprover = false,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo, .approveStockCheck = true,
     .approveLog = "增加已审核库存调拨单%1，共%2种商品", .pendingLog = "增加未审核库存调拨单%1，共%2种商品",
-    .unapproveLog = "取消审核库存调拨单", .printLog = "打印库存调拨单"};
+    .unapproveLog = "取消审核库存调拨单"};
 
 const DocKindDef kBS{
     .key = "BS", .flag = "bs", .text = "商品报损单", .reportKind = "spbs",
     .rightsModule = "kcgl", .entryRight = 7, .approveRight = 8, .unapproveRight = 11,
-    .noUnapproveRight = "您没有取消审核商品报损单的权限！",
-    .headTable = "jxc_bsd", .headDate = "bs_bsrq", .headStatus = "bs_status", .headChecker = "bs_checker",
-    .headCheckDate = "bs_chkrq", .headNote = "bs_note",
-    .lineTable = "jxc_bssp", .linePrice = "bs_dj", .lineQty = "bs_sl", .lineAmount = "bs_zje", .lineNote = "bs_note",
+    .headTable = "jxc_bsd", .headPrefix = "bs_", .headDate = "bs_bsrq",
+    .lineTable = "jxc_bssp", .linePrefix = "bs_", .lineNote = "bs_note",
     .ledgerSign = -1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报损",
-    .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
+    .unChecksApprover = false,
     .stockAsk = kOutAsk, .stockRefuse = kOutNo, .approveStockCheck = true,
     .approveLog = "增加已审核商品报损单%1，共%2种商品", .pendingLog = "增加未审核商品报损单%1，共%2种商品",
-    .unapproveLog = "取消审核商品报损单", .printLog = "打印商品报损单"};
+    .unapproveLog = "取消审核商品报损单"};
 
 const DocKindDef kBY{
     .key = "BY", .flag = "by", .text = "商品报溢单", .reportKind = "spby",
     .rightsModule = "kcgl", .entryRight = 7, .approveRight = 8, .unapproveRight = 11,
-    .noUnapproveRight = "您没有取消审核商品报溢单的权限！",
-    .headTable = "jxc_byd", .headDate = "by_byrq", .headStatus = "by_status", .headChecker = "by_checker",
-    .headCheckDate = "by_chkrq", .headNote = "by_note",
-    .lineTable = "jxc_bysp", .linePrice = "by_dj", .lineQty = "by_sl", .lineAmount = "by_zje", .lineNote = "by_note",
-    .ledgerSign = 1, .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报溢",
-    .unStockSign = -1, .unGoodsSign = -1, .unChecksApprover = false,
+    .headTable = "jxc_byd", .headPrefix = "by_", .headDate = "by_byrq",
+    .lineTable = "jxc_bysp", .linePrefix = "by_", .lineNote = "by_note",
+    .warehouseOf = WarehouseOf::LedgerRow, .ledgerPartyText = "商品报溢",
+    .unChecksApprover = false,
     .approveLog = "增加已审核商品报溢单%1，共%2种商品", .pendingLog = "增加未审核商品报溢单%1，共%2种商品",
-    .unapproveLog = "取消审核商品报溢单", .printLog = "打印商品报溢单"};
+    .unapproveLog = "取消审核商品报溢单"};
+
+// A department return: the requisition's tables (ly_flag -1), each line
+// returning against a requisition line.
+DocKindDef departmentReturn(DocKindDef k)
+{
+    k.key = "LT";
+    k.flag = "lt";
+    k.text = "部门退回单";
+    k.entryRight = 7;
+    k.approveRight = 8;
+    k.unapproveRight = 15;
+    k.headKindValue = k.lineKindValue = -1;
+    k.lineReturned.clear();
+    k.lineReleased.clear();
+    k.lineBlankColumn.clear();
+    k.returnOf = "LY";
+    k.lineReturnedNumber = "gl_djh2";
+    k.ledgerSign = -1;
+    k.unStockCheck = UnapproveStockCheck::BeforeQuestion;
+    k.stockAsk = kOutAsk;
+    k.stockRefuse = kOutNo;
+    k.approveStockCheck = false;
+    k.approveLog = "部门退回单%1通过审核，共%2种商品";
+    k.pendingLog = "增加未审核部门退回单%1，共%2种商品";
+    k.unapproveLog = "取消审核部门退回单：";
+    k.deleteLog = "删除部门退回单：";
+    return k;
+}
+
+// Rework: the production receipt's tables (sc_flag -1), taking the goods
+// back out.
+DocKindDef rework(DocKindDef k)
+{
+    k.key = "ST";
+    k.flag = "st";
+    k.text = "次品返工单";
+    k.entryRight = 7;
+    k.approveRight = 8;
+    k.unapproveRight = 15;
+    k.noUnapproveRight = "您没有取消审核生产退库单的权限！";
+    k.headKindValue = k.lineKindValue = -1;
+    k.ledgerSign = -1;
+    k.unStockCheck = UnapproveStockCheck::None;
+    k.stockAsk = kRetAsk;
+    k.stockRefuse = kRetNo;
+    k.approveStockCheck = true;
+    k.approveLog = "次品返工单%1通过审核，共%2种商品";
+    k.pendingLog = "增加次品返工商品%1，共%2种商品";
+    k.unapproveLog = "取消审核次品返工单：";
+    k.deleteLog = "删除次品返工单：";
+    return k;
+}
+
+// The column roles named after the prefixes ("j_" -> j_status, j_checker,
+// j_chkrq, j_note; "jh_" -> jh_dj, jh_sl, jh_zje) and the texts named after
+// the kind, where the row states none of its own.
+DocKindDef named(DocKindDef k)
+{
+    const auto fill = [](QString& role, const QString& prefix, const char* name) {
+        if (role.isEmpty())
+            role = prefix + QLatin1String(name);
+    };
+    fill(k.headStatus, k.headPrefix, "status");
+    fill(k.headChecker, k.headPrefix, "checker");
+    fill(k.headCheckDate, k.headPrefix, "chkrq");
+    fill(k.headNote, k.headPrefix, "note");
+    fill(k.linePrice, k.linePrefix, "dj");
+    fill(k.lineQty, k.linePrefix, "sl");
+    fill(k.lineAmount, k.linePrefix, "zje");
+    if (k.noUnapproveRight.isEmpty())
+        k.noUnapproveRight = QStringLiteral("您没有取消审核%1的权限！").arg(k.text);
+    if (k.printLog.isEmpty())
+        k.printLog = QStringLiteral("打印") + k.text;
+    return k;
+}
 
 }  // namespace
 
@@ -236,8 +262,15 @@ namespace dockinds {
 
 const QList<const DocKindDef*>& all()
 {
-    static const QList<const DocKindDef*> rows = {&kCJ, &kCT, &kXS, &kXT, &kLY, &kLT,
-                                                  &kSC, &kST, &kPD, &kDB, &kBS, &kBY};
+    static const QList<DocKindDef> kinds = {named(kCJ), named(kCT), named(kXS), named(kXT),
+                                            named(kLY), named(departmentReturn(kLY)), named(kSC), named(rework(kSC)),
+                                            named(kPD), named(kDB), named(kBS), named(kBY)};
+    static const QList<const DocKindDef*> rows = [] {
+        QList<const DocKindDef*> out;
+        for (const DocKindDef& k : kinds)
+            out << &k;
+        return out;
+    }();
     return rows;
 }
 

@@ -32,10 +32,15 @@ struct DocKindDef {
     // --- rights: module and right numbers (0 = none needed)
     QString rightsModule;
     int entryRight = 0, approveRight = 0, unapproveRight = 0, deleteRight = 0, addPendingRight = 0;
-    QString noUnapproveRight;   // refusal when the un-approval right is missing
+    // refusal when the un-approval right is missing; by default
+    // "您没有取消审核<text>的权限！"
+    QString noUnapproveRight;
 
     // --- head table and its column roles (empty: the head has none)
     QString headTable;
+    // "j_": the head's status, checker, check date and note are named
+    // after it (j_status, j_checker, j_chkrq, j_note) unless the row names them
+    QString headPrefix;
     QString headDate, headStatus, headChecker, headCheckDate, headNote;
     QString headWarehouse = QStringLiteral("ck_sn");
     QString headSecondWarehouse;   // transfers: "ck_in", where the goods arrive
@@ -51,6 +56,9 @@ struct DocKindDef {
 
     // --- line table and its column roles
     QString lineTable;
+    // "jh_": the line's price, quantity and amount are named after it
+    // (jh_dj, jh_sl, jh_zje) unless the row names them
+    QString linePrefix;
     QString linePrice, lineQty, lineAmount;
     QString lineKindColumn;
     int lineKindValue = 0;
@@ -133,7 +141,7 @@ struct DocKindDef {
     QString pendingLog;    // "增加未审核进货单%1，共%2种商品"
     QString unapproveLog;  // "取消审核采购入库单：" + number
     QString deleteLog;     // "删除采购进货单：" + number; empty: deleting writes no log
-    QString printLog;      // "打印采购进货单"
+    QString printLog;      // "打印采购进货单"; by default "打印" + text
     QString emptiedLog;    // "因删除单据的所有商品而删除采购进货单：" + number (empty: none)
 
     QString partyTypeCode() const;   // "ghs", "kh" or empty

@@ -6,6 +6,7 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
+#include "core/partykinds.h"
 #include "core/periodclose.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
@@ -19,38 +20,32 @@ namespace registers {
 
 namespace {
 
-Kind customerKind(const QString& key)
-{
-    Kind k;
-    k.key = key;
-    k.type = QStringLiteral("kh");
-    k.partyTable = QStringLiteral("jxc_khxx");
-    k.partyCode = QStringLiteral("kh_sn");
-    k.partyName = QStringLiteral("kh_name");
-    k.partyWord = QStringLiteral("客户");
-    k.offKey = QStringLiteral("YS");
-    k.offText = QStringLiteral("增加应收款(抹零)");
-    k.offPayText = QStringLiteral("应收款");
-    k.offNote = QStringLiteral("收款单抹零登记：");
-    k.stockFlag = QStringLiteral("xs");
-    k.offProfit = true;
-    return k;
-}
+// The side of the ledger a register kind keeps: its party kind, and what
+// the write-off of its receipts is called and where it books its discount.
+struct Side {
+    PartyType party;
+    QString owed;        // "应收款": what a registration of the side raises
+    QString paid;        // "收款": the side's receipt ("收款单抹零登记：")
+    QString stockFlag;   // "xs": ledger kind of the write-off's discount row
+    bool offProfit;      // the write-off is profit lost (sales)
+};
 
-Kind supplierKind(const QString& key)
+Kind sideKind(const QString& key, const Side& s)
 {
+    const PartyKind& p = *partyKindOf(s.party);
     Kind k;
     k.key = key;
-    k.type = QStringLiteral("ghs");
-    k.partyTable = QStringLiteral("jxc_ghsxx");
-    k.partyCode = QStringLiteral("ghs_sn");
-    k.partyName = QStringLiteral("ghs_name");
-    k.partyWord = QStringLiteral("供货商");
-    k.offKey = QStringLiteral("YF");
-    k.offText = QStringLiteral("增加应付款(抹零)");
-    k.offPayText = QStringLiteral("应付款");
-    k.offNote = QStringLiteral("付款单抹零登记：");
-    k.stockFlag = QStringLiteral("cj");
+    k.type = p.type;
+    k.partyTable = p.table;
+    k.partyCode = p.col("sn");
+    k.partyName = p.col("name");
+    k.partyWord = p.noun;
+    k.offKey = p.docKind;
+    k.offText = QStringLiteral("增加%1(抹零)").arg(s.owed);
+    k.offPayText = s.owed;
+    k.offNote = s.paid + QStringLiteral("单抹零登记：");
+    k.stockFlag = s.stockFlag;
+    k.offProfit = s.offProfit;
     return k;
 }
 
@@ -87,16 +82,18 @@ Kind paidKind(Kind k, const QString& word, const QString& deleteWord)
 
 QList<Kind> buildKinds()
 {
-    Kind ys = owedKind(customerKind(QStringLiteral("YS")), QStringLiteral("增加应收款"), QStringLiteral("应收款"));
+    const Side customers{PartyType::Customer, QStringLiteral("应收款"), QStringLiteral("收款"), QStringLiteral("xs"), true};
+    const Side suppliers{PartyType::Supplier, QStringLiteral("应付款"), QStringLiteral("付款"), QStringLiteral("cj"), false};
+    Kind ys = owedKind(sideKind(QStringLiteral("YS"), customers), QStringLiteral("增加应收款"), QStringLiteral("应收款"));
     setLogs(ys, QStringLiteral("增加应收款"), QStringLiteral("修改应收款"), QStringLiteral("审核应收款"),
             QStringLiteral("取消审核应收款"));
-    Kind sk = paidKind(customerKind(QStringLiteral("SK")), QStringLiteral("收款"), QStringLiteral("应收款"));
+    Kind sk = paidKind(sideKind(QStringLiteral("SK"), customers), QStringLiteral("收款"), QStringLiteral("应收款"));
     setLogs(sk, QStringLiteral("增加收款"), QStringLiteral("修改收款"), QStringLiteral("审核收款"),
             QStringLiteral("取消审核收款，单据号：%3"));
-    Kind yf = owedKind(supplierKind(QStringLiteral("YF")), QStringLiteral("增加应付款"), QStringLiteral("应付款"));
+    Kind yf = owedKind(sideKind(QStringLiteral("YF"), suppliers), QStringLiteral("增加应付款"), QStringLiteral("应付款"));
     setLogs(yf, QStringLiteral("增加未审核应付款"), QStringLiteral("修改未审核应付款"), QStringLiteral("审核应付款"),
             QStringLiteral("取消审核应付款"));
-    Kind fk = paidKind(supplierKind(QStringLiteral("FK")), QStringLiteral("付款"), QStringLiteral("付款"));
+    Kind fk = paidKind(sideKind(QStringLiteral("FK"), suppliers), QStringLiteral("付款"), QStringLiteral("付款"));
     setLogs(fk, QStringLiteral("增加付款"), QStringLiteral("修改付款"), QStringLiteral("审核应付款"),
             QStringLiteral("取消审核付款"));
     return {ys, sk, yf, fk};
