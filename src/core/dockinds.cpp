@@ -12,7 +12,7 @@ const QString kRetNo = QStringLiteral("”：不能退货！");
 
 // Each row states what is its kind's own; named() adds what follows from
 // its prefixes and its text, and a kind sharing the tables of another is
-// that kind with its differences (departmentReturn, rework).
+// that kind with its differences (reversal: departmentReturn, rework).
 
 const DocKindDef kCJ{
     .key = "CJ", .flag = "cj", .text = "采购进货单", .reportKind = "cgjh",
@@ -150,55 +150,52 @@ const DocKindDef kBY{
     .approveLog = "增加已审核商品报溢单%1，共%2种商品", .pendingLog = "增加未审核商品报溢单%1，共%2种商品",
     .unapproveLog = "取消审核商品报溢单"};
 
-// A department return: the requisition's tables (ly_flag -1), each line
-// returning against a requisition line.
-DocKindDef departmentReturn(DocKindDef k)
+// The kind that takes back what a kind sharing its tables books: the same
+// tables and columns, its heads and lines told apart by the kind value -1,
+// the ledger's sign turned; its rights follow the kind's in the module.
+DocKindDef reversal(DocKindDef k, const char* key, const char* flag, const char* text)
 {
-    k.key = "LT";
-    k.flag = "lt";
-    k.text = "部门退回单";
+    k.key = key;
+    k.flag = flag;
+    k.text = text;
     k.entryRight = 7;
     k.approveRight = 8;
     k.unapproveRight = 15;
     k.headKindValue = k.lineKindValue = -1;
+    k.ledgerSign = -k.ledgerSign;
+    k.approveLog = k.text + QStringLiteral("%1通过审核，共%2种商品");
+    k.unapproveLog = QStringLiteral("取消审核%1：").arg(k.text);
+    k.deleteLog = QStringLiteral("删除%1：").arg(k.text);
+    return k;
+}
+
+// A department return: each line returns against a requisition line.
+DocKindDef departmentReturn(const DocKindDef& requisition)
+{
+    DocKindDef k = reversal(requisition, "LT", "lt", "部门退回单");
     k.lineReturned.clear();
     k.lineReleased.clear();
     k.lineBlankColumn.clear();
-    k.returnOf = "LY";
+    k.returnOf = requisition.key;
     k.lineReturnedNumber = "gl_djh2";
-    k.ledgerSign = -1;
     k.unStockCheck = UnapproveStockCheck::BeforeQuestion;
     k.stockAsk = kOutAsk;
     k.stockRefuse = kOutNo;
     k.approveStockCheck = false;
-    k.approveLog = "部门退回单%1通过审核，共%2种商品";
     k.pendingLog = "增加未审核部门退回单%1，共%2种商品";
-    k.unapproveLog = "取消审核部门退回单：";
-    k.deleteLog = "删除部门退回单：";
     return k;
 }
 
-// Rework: the production receipt's tables (sc_flag -1), taking the goods
-// back out.
-DocKindDef rework(DocKindDef k)
+// Rework: the production receipt's goods taken back out.
+DocKindDef rework(const DocKindDef& receipt)
 {
-    k.key = "ST";
-    k.flag = "st";
-    k.text = "次品返工单";
-    k.entryRight = 7;
-    k.approveRight = 8;
-    k.unapproveRight = 15;
+    DocKindDef k = reversal(receipt, "ST", "st", "次品返工单");
     k.noUnapproveRight = "您没有取消审核生产退库单的权限！";
-    k.headKindValue = k.lineKindValue = -1;
-    k.ledgerSign = -1;
     k.unStockCheck = UnapproveStockCheck::None;
     k.stockAsk = kRetAsk;
     k.stockRefuse = kRetNo;
     k.approveStockCheck = true;
-    k.approveLog = "次品返工单%1通过审核，共%2种商品";
     k.pendingLog = "增加次品返工商品%1，共%2种商品";
-    k.unapproveLog = "取消审核次品返工单：";
-    k.deleteLog = "删除次品返工单：";
     return k;
 }
 

@@ -162,9 +162,17 @@ docs::Outcome written(const QString& number, qint64 id)
     return o;
 }
 
-QString goneText(const QString& number)
+// Inside the transaction: the stored document, when it is there and
+// approved or not as the action needs; else the refusal (stale) that it is
+// gone or, with wrongState, that its state changed.
+docs::Outcome readExpected(const Kind& k, const QString& number, bool approved, const QString& wrongState, Stored& s)
 {
-    return QStringLiteral("单据%1已不存在（可能已被其他工作站删除）！").arg(number);
+    s = readStored(k, number);
+    if (!s.found)
+        return refused(QStringLiteral("单据%1已不存在（可能已被其他工作站删除）！").arg(number), true);
+    if (s.approved != approved)
+        return refused(wrongState, true);
+    return {};
 }
 
 // What a document needs before it is written; empty when it may be.
@@ -234,11 +242,9 @@ docs::Outcome modify(const Kind& k, const QString& number, const Entry& e)
     Entry checked = e;
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const Stored s = readStored(k, number);
-    if (!s.found)
-        return refused(goneText(number), true);
-    if (s.approved)
-        return refused(QStringLiteral("该单据已审核，不能修改！"), true);
+    Stored s;
+    if (docs::Outcome o = readExpected(k, number, false, QStringLiteral("该单据已审核，不能修改！"), s); !o.ok())
+        return o;
     checked.party = s.party;   // the party stays
     if (const QString why = entryRefusal(k, checked); !why.isEmpty())
         return refused(why);
@@ -263,11 +269,9 @@ docs::Outcome remove(const Kind& k, const QString& number)
 {
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const Stored s = readStored(k, number);
-    if (!s.found)
-        return refused(goneText(number), true);
-    if (s.approved)
-        return refused(QStringLiteral("该单据已审核，不能删除！"), true);
+    Stored s;
+    if (docs::Outcome o = readExpected(k, number, false, QStringLiteral("该单据已审核，不能删除！"), s); !o.ok())
+        return o;
     c.execNative(QStringLiteral("delete from jxc_ysyfk_dj where id=:id"), db::Params::of({{"id", s.id}}));
     t.commit();
     return {};
@@ -292,11 +296,11 @@ docs::Outcome approve(const Kind& k, const QString& number, const docs::Ask& ask
         return declined();
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const Stored s = readStored(k, number);
-    if (!s.found)
-        return refused(goneText(number), true);
-    if (s.approved)
-        return refused(QStringLiteral("单据%1已经审核（可能已被其他工作站审核），不能再次审核！").arg(number), true);
+    Stored s;
+    const QString approvedElsewhere =
+        QStringLiteral("单据%1已经审核（可能已被其他工作站审核），不能再次审核！").arg(number);
+    if (docs::Outcome o = readExpected(k, number, false, approvedElsewhere, s); !o.ok())
+        return o;
     // what add and modify refuse is not posted either (stored before they did)
     if (const QString why = bookvalues::dateRefusal(s.date); !why.isEmpty())
         return refused(QStringLiteral("单据%1的日期：%2").arg(number, why));
@@ -359,11 +363,11 @@ docs::Outcome unapprove(const Kind& k, const QString& number, const docs::Ask& a
         return declined();
     db::Connection& c = accountDb();
     db::Transaction t(c);
-    const Stored s = readStored(k, number);
-    if (!s.found)
-        return refused(goneText(number), true);
-    if (!s.approved)
-        return refused(QStringLiteral("单据%1未审核（可能已被其他工作站取消审核），不能取消审核！").arg(number), true);
+    Stored s;
+    const QString unapprovedElsewhere =
+        QStringLiteral("单据%1未审核（可能已被其他工作站取消审核），不能取消审核！").arg(number);
+    if (docs::Outcome o = readExpected(k, number, true, unapprovedElsewhere, s); !o.ok())
+        return o;
     if (const QString closed = closedPeriodRefusal(s.date, QStringLiteral("取消审核")); !closed.isEmpty())
         return refused(closed);
     dropPosting(k, number);
