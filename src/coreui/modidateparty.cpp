@@ -86,7 +86,8 @@ bool apply(QDialog* dialog, TF_DocFrame& w, const QString& oldNumber, const docs
 
 }  // namespace headdate
 
-TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(parent), m_setup(s)
+TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent)
+    : QDialog(parent), m_setup(s), m_party(partySourceOf(s.party))
 {
     setWindowTitle(QStringLiteral("修改开单日期"));
     auto* v = new QVBoxLayout(this);
@@ -100,7 +101,7 @@ TF_ModiDateParty::TF_ModiDateParty(const Setup& s, QWidget* parent) : QDialog(pa
     const int partyRow = s.partyFirst ? 2 : 3, warehouseRow = s.partyFirst ? 3 : 2;
     g->addWidget(new QLabel(s.warehouseLabel), warehouseRow, 0);
     g->addWidget(comCk2, warehouseRow, 1);
-    g->addWidget(new QLabel(s.partyLabel), partyRow, 0);
+    g->addWidget(new QLabel(m_party.noun + QStringLiteral("名称：")), partyRow, 0);
     g->addWidget(comParty, partyRow, 1);
     g->addWidget(new QLabel(QStringLiteral("经办人：")), 4, 0);
     g->addWidget(comUser, 4, 1);
@@ -147,20 +148,22 @@ void TF_ModiDateParty::FormActivate()
     oldNumber = gldjh->text();
     if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
         fillKeyedComboWhere(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"), QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)),
+                            QStringLiteral("id"), QStringLiteral("where ck_asn like ") + sqlText(QLatin1Char('%') + curAdminSn + QLatin1Char('%')),
                             QString());
     else
         fillKeyedCombo(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
                        QStringLiteral("id"), QString());
     selectText(comCk2, h.fieldByName(QStringLiteral("ck_name")).asString());
-    fillKeyedComboWhere(comParty, m_setup.partyTable, m_setup.partyName, m_setup.partyKey, QStringLiteral("id"),
-                        m_setup.partyWhere, QString());
-    selectText(comParty, h.fieldByName(m_setup.partyName).asString());
+    fillKeyedComboWhere(comParty, m_party.table, m_party.name, m_party.code, QStringLiteral("id"),
+                        m_party.forbid.isEmpty() ? QString() : QStringLiteral("where %1=0").arg(m_party.forbid),
+                        QString());
+    selectText(comParty, h.fieldByName(m_party.name).asString());
     for (QComboBox* c : {comCk2, comParty})
         if (c->currentIndex() < 0 && c->count())
             c->setCurrentIndex(0);
     fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
-                        QStringLiteral("id"), m_setup.handlerWhere, QString());
+                        QStringLiteral("id"),
+                        m_setup.handlerWhere.isEmpty() ? w->kind().handlerFilter : m_setup.handlerWhere, QString());
     selectText(comUser, h.fieldByName(QStringLiteral("u_name")).asString());
     if (tnote)
         tnote->setText(h.fieldByName(w->def().headNote).asString());

@@ -1,4 +1,6 @@
 #pragma once
+#include "coreui/partyfinder.h"
+
 #include <QDialog>
 #include <QList>
 #include <functional>
@@ -48,13 +50,16 @@ public:
         QString window;      // the caller's class name ("TF_Cgjh")
         bool entryToday;     // the entry page's fresh number is drawn for today
     };
+    // What the windows' dialogs differ in. The party row follows from the
+    // party kind: "<noun>名称：", its master data (forbidden ones left out).
     struct Setup {
         QList<Caller> callers;
-        QString partyLabel, warehouseLabel;
-        // the party combo: table, shown and key columns (the shown one is
-        // also the pending head's), its filter; the handlers' filter
-        QString partyTable, partyName, partyKey, partyWhere, handlerWhere;
-        bool partyFirst = false;
+        PartyType party = PartyType::None;
+        QString warehouseLabel;   // "进货仓库："
+        // the handlers offered ("where u_jy=0 and  (u_xs<>0 or u_cg<>0)");
+        // empty: those of the caller's entry page (DocKind::handlerFilter)
+        QString handlerWhere;
+        bool partyFirst = false;  // the party row above the warehouse row
         // closing the calendar after a refused future date: today (else the head's date)
         bool closeUpToToday = false;
         // the head's note is shown and written back (备注)
@@ -84,4 +89,5 @@ private:
     const Caller* caller() const;
     TF_DocFrame* window() const;
     Setup m_setup;
+    PartySource m_party;
 };
