@@ -271,12 +271,20 @@ const QList<const DocKindDef*>& all()
     return rows;
 }
 
-const DocKindDef* find(const QString& key)
+namespace {
+template <class Match>
+const DocKindDef* firstWhere(Match match)
 {
     for (const DocKindDef* k : all())
-        if (k->key == key)
+        if (match(*k))
             return k;
     return nullptr;
+}
+}  // namespace
+
+const DocKindDef* find(const QString& key)
+{
+    return firstWhere([&](const DocKindDef& k) { return k.key == key; });
 }
 
 const DocKindDef& byKey(const QString& key)
@@ -288,18 +296,12 @@ const DocKindDef& byKey(const QString& key)
 
 const DocKindDef* byFlag(const QString& flag)
 {
-    for (const DocKindDef* k : all())
-        if (k->flag == flag)
-            return k;
-    return nullptr;
+    return firstWhere([&](const DocKindDef& k) { return k.flag == flag; });
 }
 
 const DocKindDef* byReportKind(const QString& reportKind)
 {
-    for (const DocKindDef* k : all())
-        if (k->reportKind == reportKind)
-            return k;
-    return nullptr;
+    return firstWhere([&](const DocKindDef& k) { return k.reportKind == reportKind; });
 }
 
 }  // namespace dockinds
