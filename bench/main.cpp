@@ -10,6 +10,7 @@
 // nothing: the figures depend on the machine, the ratios much less.
 //
 //   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--build-only] [--profile]
+//             [--only walk|recalc|postings|chain]
 //
 // --keep DIR leaves the book in DIR/data/jxc.mdb, completed so the program
 // opens it as it stands; --build-only stops there.
@@ -54,6 +55,7 @@ struct Options {
     int lines = 100;
     int reps = 5;
     QString keep;
+    QString only;   // one group of figures: walk, recalc, postings or chain
     bool profile = false;
     bool buildOnly = false;
 };
@@ -110,6 +112,13 @@ public:
     double d(int c) const { return sqlite3_column_double(m_s, c); }
     qint64 i(int c) const { return sqlite3_column_int64(m_s, c); }
     QByteArray t(int c) const { return QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(m_s, c))); }
+    // read in place, valid until the next step
+    QByteArrayView v(int c) const
+    {
+        const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(m_s, c));
+        return QByteArrayView(p, sqlite3_column_bytes(m_s, c));
+    }
+    const char* c(int col) const { return reinterpret_cast<const char*>(sqlite3_column_text(m_s, col)); }
 
 private:
     sqlite3_stmt* m_s = nullptr;
@@ -217,6 +226,7 @@ void printProfile()
 struct Pair {
     double q = 0, c = 0, a = 0, g = 0, sold = 0;
     bool seen = false;
+    qint64 firstId = 0;   // its earliest ledger row
 };
 
 // The engine's rule for one row (stockledger's walk): incoming kinds add
@@ -288,7 +298,9 @@ QByteArray partyCode(int i) { return QByteArray::number(100001 + i); }
 // Lines of a document: 1 to 9 four times in five, else up to 30.
 int linesOfDoc(Dice& dice) { return dice(5) < 4 ? 1 + dice(9) : 10 + dice(21); }
 
-std::vector<qint64> g_firstIds;   // the earliest ledger row of every pair
+// The earliest ledger row of every pair, the pairs in the order of the
+// ledger's goods and warehouse index, as the raw walk meets them.
+std::vector<qint64> g_firstIds;
 
 void buildBook(const Options& o)
 {
@@ -323,7 +335,7 @@ void buildBook(const Options& o)
         if (!p.seen) {
             p.seen = true;
             p.c = priceOf(g);
-            g_firstIds.push_back(nextId);
+            p.firstId = nextId;
         }
         const double z = roundTo(s * dj, amountDecimals);
         const bool sale = qstrcmp(flag, "xs") == 0 || qstrcmp(flag, "xt") == 0;
@@ -407,6 +419,10 @@ void buildBook(const Options& o)
             }
         }
     }
+    // goods codes and warehouse codes sort as their numbers
+    for (const Pair& p : pairs)
+        if (p.seen)
+            g_firstIds.push_back(p.firstId);
     Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
     Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
                "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
@@ -542,8 +558,8 @@ void completeBook(const Options& o)
 // The raw walk of the whole ledger, doing what the engine's walk does in
 // one plain pass: the rows in ledger order, each pair started from its
 // goods' average, the running figures carried by the same rule, a row
-// rewritten by id only when its figures change, and the stock row's cost
-// set at the end of a pair whose first row's kind sets it.
+// rewritten by id only when its figures change, and at the end of every
+// pair the stock row's cost set to the walk's, unless it stands.
 // Returns the rows it rewrote.
 int rawWalk()
 {
@@ -554,30 +570,24 @@ int rawWalk()
              "order by g_sn,ck_sn,gl_kdrq,id");
     Stmt goods("select g_pjjj from jxc_goods where g_sn=?1 limit 1");
     Stmt upd("update jxc_goodslist set gl_sqsl=?1,gl_sqje=?2,gl_pjjj=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
-    Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
-    static const char* const setsCost[] = {"cj", "ct", "jg", "sc", "st", "qc", "db", "pd"};
+    Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3 and kc_cbj is not ?1");
     QByteArray pg, pc;
     Pair p;
-    bool pairSetsCost = false;
-    auto endPair = [&] {
-        if (pairSetsCost)
-            cost.b(1, p.c).b(2, pc).b(3, pg).exec();
-    };
+    auto endPair = [&] { cost.b(1, p.c).b(2, pc).b(3, pg).exec(); };
     while (sel.step()) {
-        const QByteArray flag = sel.t(1), g = sel.t(11), ck = sel.t(12);
+        // the codes are compared where they lie; a new pair's are copied
+        const QByteArrayView g = sel.v(11), ck = sel.v(12);
         if (g != pg || ck != pc) {
             if (!pg.isEmpty())
                 endPair();
             p = Pair{};
-            goods.b(1, g);
+            pg = g.toByteArray();
+            pc = ck.toByteArray();
+            goods.b(1, pg);
             p.c = goods.step() ? goods.d(0) : 0;
             goods.reset();
-            pairSetsCost = std::any_of(std::begin(setsCost), std::end(setsCost),
-                                       [&](const char* k) { return flag == k; });
-            pg = g;
-            pc = ck;
         }
-        const Figures f = walkRow(p, flag.constData(), sel.d(2), sel.d(3), sel.d(4));
+        const Figures f = walkRow(p, sel.c(1), sel.d(2), sel.d(3), sel.d(4));
         if (sel.i(10) == 0 && sel.d(5) == f.sqsl && sel.d(6) == f.sqje && sel.d(7) == f.c && sel.d(8) == f.q &&
             sel.d(9) == f.a)
             continue;
@@ -1091,9 +1101,12 @@ Options parse(const QStringList& args)
         } else if (a == QLatin1String("--keep") && !v.isEmpty()) {
             o.keep = v;
             ++i;
+        } else if (a == QLatin1String("--only") && !v.isEmpty()) {
+            o.only = v;
+            ++i;
         } else
             die(QStringLiteral("usage: jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] "
-                               "[--keep DIR] [--profile]"));
+                               "[--keep DIR] [--profile] [--only walk|recalc|postings|chain]"));
     }
     if (o.warehouses < 2)
         die(QStringLiteral("--warehouses needs at least 2"));
@@ -1149,10 +1162,15 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    wholeLedger(o);
-    ledgerRecalculation(o);
-    postings(o);
-    longBalanceChain(o);
+    const auto wanted = [&](const char* group) { return o.only.isEmpty() || o.only == QLatin1String(group); };
+    if (wanted("walk"))
+        wholeLedger(o);
+    if (wanted("recalc"))
+        ledgerRecalculation(o);
+    if (wanted("postings"))
+        postings(o);
+    if (wanted("chain"))
+        longBalanceChain(o);
 
     delete F_DataModule;
     F_DataModule = nullptr;

@@ -14,24 +14,54 @@
 
 namespace ledger {
 
-bool isIncoming(const QString& f)
+namespace {
+
+// What a row's kind does to the walk. The walk classifies every row of a
+// pair, so the codes are compared as stored bytes, without a string made
+// per row.
+enum KindBits : unsigned { kIn = 1, kOut = 2, kCost = 4, kCostWhenIn = 8 };
+
+struct KindCode {
+    char code[2];
+    unsigned bits;
+};
+
+constexpr KindCode kKinds[] = {
+    {{'c', 'j'}, kIn | kCost},   {{'c', 't'}, kIn | kCost},   {{'s', 'c'}, kIn | kCost},   {{'s', 't'}, kIn | kCost},
+    {{'d', 'b'}, kIn | kCostWhenIn}, {{'p', 'd'}, kIn | kCost}, {{'b', 's'}, kIn},        {{'b', 'y'}, kIn},
+    {{'q', 'c'}, kIn | kCost},   {{'c', 'f'}, kIn},           {{'k', 'b'}, kIn},           {{'j', 'g'}, kIn | kCost},
+    {{'p', 'l'}, kIn},           {{'b', 'f'}, kIn},           {{'w', 'p'}, kIn},           {{'w', 's'}, kIn},
+    {{'w', 't'}, kIn},           {{'x', 's'}, kOut},          {{'x', 't'}, kOut},          {{'l', 'y'}, kOut},
+    {{'l', 't'}, kOut},          {{'d', 'h'}, kOut},
+};
+
+unsigned kindBits(const char* f, qsizetype n)
 {
-    static const QSet<QString> in = {"cj", "ct", "sc", "st", "db", "pd", "bs", "by", "qc",
-                                     "cf", "kb", "jg", "pl", "bf", "wp", "ws", "wt"};
-    return in.contains(f);
+    if (n != 2)
+        return 0;
+    for (const KindCode& k : kKinds)
+        if (k.code[0] == f[0] && k.code[1] == f[1])
+            return k.bits;
+    return 0;
 }
 
-bool isOutgoing(const QString& f)
+unsigned kindBits(const QString& f)
 {
-    static const QSet<QString> out = {"xs", "xt", "ly", "lt", "dh"};
-    return out.contains(f);
+    if (f.size() != 2 || f[0].unicode() >= 0x80 || f[1].unicode() >= 0x80)
+        return 0;
+    const char c[2] = {char(f[0].unicode()), char(f[1].unicode())};
+    return kindBits(c, 2);
 }
 
-bool isCostBearing(const QString& f, double qty)
-{
-    static const QSet<QString> cost = {"cj", "ct", "jg", "sc", "st", "qc", "pd"};
-    return cost.contains(f) || (f == QLatin1String("db") && qty > 0);
-}
+bool costBearing(unsigned bits, double qty) { return (bits & kCost) || ((bits & kCostWhenIn) && qty > 0); }
+
+}  // namespace
+
+bool isIncoming(const QString& f) { return kindBits(f) & kIn; }
+
+bool isOutgoing(const QString& f) { return kindBits(f) & kOut; }
+
+bool isCostBearing(const QString& f, double qty) { return costBearing(kindBits(f), qty); }
 
 namespace {
 
@@ -39,7 +69,7 @@ using Stmt = PreparedStmt;
 
 struct WalkRow {
     qint64 id;
-    QString flag;
+    unsigned kind;   // KindBits
     double s, z, d;
     // the running figures the row holds now; a row whose figures come out
     // the same is not written again
@@ -88,7 +118,8 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
         walk.bind(3, fromDate);
         walk.bind(4, excludeId);
         while (walk.step())
-            rows.append({walk.int64(0), walk.text(1), walk.num(2), walk.num(3), walk.num(4), walk.num(5), walk.num(6),
+            rows.append({walk.int64(0),
+                         kindBits(reinterpret_cast<const char*>(walk.rawText(1)), walk.bytes(1)), walk.num(2), walk.num(3), walk.num(4), walk.num(5), walk.num(6),
                          walk.num(7), walk.num(8), walk.num(9), walk.int64(10) != 0});
     }
 
@@ -97,16 +128,16 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     for (const WalkRow& r : rows) {
         const double sqsl = Q, sqje = A;
         const double s = r.s;
-        if (isIncoming(r.flag)) {
+        if (r.kind & kIn) {
             if ((s > 0 && Q < 0) || (s < 0 && Q > 0))
                 G = std::fabs(Q) + std::fabs(s);
             else
                 G = Q + s;
             Q = Q + s;
-        } else if (isOutgoing(r.flag)) {
+        } else if (r.kind & kOut) {
             Q = Q - s;
         }
-        if (isCostBearing(r.flag, s)) {
+        if (costBearing(r.kind, s)) {
             if (Q != 0 && G != 0) {
                 Q = roundTo(Q, qd);
                 if (Q != 0)
@@ -134,7 +165,8 @@ int recalcPair(const QString& goods, const QString& warehouse, const QString& fr
     if (finalCost) {
         *finalCost = C;
     } else if (stockCostAfterWalk()) {
-        Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3");
+        // a cost that stands is not written again
+        Stmt cost("update jxc_kcsp set kc_cbj=?1 where ck_sn=?2 and g_sn=?3 and kc_cbj is not ?1");
         cost.bind(1, C);
         cost.bind(2, warehouse);
         cost.bind(3, goods);
@@ -268,15 +300,15 @@ void recalcStockFrom(const QString& id, const QString& exclude)
 {
     bool ok = false;
     const qint64 rowId = id.trimmed().toLongLong(&ok);
-    db::Params p;
-    p.positional = {ok ? rowId : qint64(-1)};
-    const db::Result r =
-        accountDb().queryNative(QStringLiteral("select gl_kdrq,g_sn,ck_sn from jxc_goodslist where id=?"), p);
-    if (r.rows.isEmpty())
+    if (!ok)
         return;
-    const auto& row = r.rows.first();
+    PreparedStmt row("select gl_kdrq,g_sn,ck_sn from jxc_goodslist where id=?1");
+    row.bind(1, rowId);
+    if (!row.step())
+        return;
+    const QString date = row.text(0), goods = row.text(1), warehouse = row.text(2);
+    row.reset();
     db::Transaction t(accountDb());
-    ledger::recalcPair(row[1].toString(), row[2].toString(), row[0].toString(),
-                       exclude == QLatin1String("1") ? rowId : 0);
+    ledger::recalcPair(goods, warehouse, date, exclude == QLatin1String("1") ? rowId : 0);
     t.commit();
 }
