@@ -6,23 +6,39 @@
 
 namespace stockmonths {
 
+namespace {
+
+// Whether a row's kind is one of the codes, as comparisons: a list after IN
+// is built into a table each time a trigger fires, a dozen per row written.
+QString kindIn(const QString& row, std::initializer_list<const char*> kinds)
+{
+    QStringList is;
+    for (const char* k : kinds)
+        is << QStringLiteral("%1.gl_flag='%2'").arg(row, QLatin1String(k));
+    return QLatin1Char('(') + is.join(QLatin1String(" or ")) + QLatin1Char(')');
+}
+
+}  // namespace
+
 QString receipt(const QString& row, const QString& column, const QString& sale)
 {
     return QStringLiteral("case when %1.g_sn='00000000' then 0 "
-                          "when %1.gl_flag in ('cj','lt','sc','jg','ws','by') then abs(%1.%2) "
-                          "when %1.gl_flag in ('db','cf','kb') and %1.gl_sl>0 then abs(%1.%2) "
+                          "when %4 then abs(%1.%2) "
+                          "when %5 and %1.gl_sl>0 then abs(%1.%2) "
                           "when %1.gl_flag='xt' or (%1.gl_flag='xs' and %1.gl_sl<0) then %3 "
-                          "when %1.gl_flag in ('pd','qc') then coalesce(%1.%2,0) else 0 end")
-        .arg(row, column, sale);
+                          "when %6 then coalesce(%1.%2,0) else 0 end")
+        .arg(row, column, sale, kindIn(row, {"cj", "lt", "sc", "jg", "ws", "by"}), kindIn(row, {"db", "cf", "kb"}),
+             kindIn(row, {"pd", "qc"}));
 }
 
 QString issue(const QString& row, const QString& column, const QString& sale)
 {
     return QStringLiteral("case when %1.g_sn='00000000' then 0 "
-                          "when %1.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') then abs(%1.%2) "
-                          "when %1.gl_flag in ('db','cf','kb') and %1.gl_sl<0 then abs(%1.%2) "
+                          "when %4 then abs(%1.%2) "
+                          "when %5 and %1.gl_sl<0 then abs(%1.%2) "
                           "when %1.gl_flag='xs' and %1.gl_sl>0 then %3 else 0 end")
-        .arg(row, column, sale);
+        .arg(row, column, sale, kindIn(row, {"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf"}),
+             kindIn(row, {"db", "cf", "kb"}));
 }
 
 QString discountIn(const QString& row)
@@ -158,6 +174,36 @@ void pause()
     accountDb().invalidateSchema();
 }
 
+namespace {
+
+// Whether the book's triggers are the ones this program makes: triggers of
+// an earlier form keep the same figures, and are made again in this form
+// without the figures being made again.
+bool triggersCurrent(db::Connection& c)
+{
+    const QStringList want = triggers();
+    for (int i = 0; i < want.size(); ++i) {
+        const db::Result r = c.queryNative(QStringLiteral("select sql from sqlite_master where type='trigger' and "
+                                                          "name=:n"),
+                                           db::Params::of({{"n", QLatin1String(kTriggerNames[i])}}));
+        // the book keeps the text as written after "CREATE TRIGGER "
+        if (r.rows.value(0).value(0).toString().mid(15) != want[i].mid(15))
+            return false;
+    }
+    return true;
+}
+
+void makeTriggers(db::Connection& c)
+{
+    for (const char* name : kTriggerNames)
+        c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
+    for (const QString& sql : triggers())
+        c.execNative(sql);
+    c.invalidateSchema();
+}
+
+}  // namespace
+
 bool kept()
 {
     return accountDb()
@@ -178,6 +224,11 @@ void ensure(const std::function<void(int done, int total)>& progress)
         return;
     if (kept()) {
         c.execNative(monthIndex);
+        if (!triggersCurrent(c)) {
+            db::Transaction t(c);
+            makeTriggers(c);
+            t.commit();
+        }
         return;
     }
     db::Transaction t(c);
@@ -215,9 +266,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
         c.execNative(slice, db::Params::of({{"m", months[i]}}));
     }
     c.execNative(monthIndex);
-    for (const QString& sql : triggers())
-        c.execNative(sql);
-    c.invalidateSchema();
+    makeTriggers(c);
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));

@@ -270,6 +270,23 @@ TEST_F(StockMonths, PeriodClosingMakesTheFiguresAgain)
     expectSummariesMatchTheLedger("posted after closing");
 }
 
+// A book whose triggers are of another form (an earlier program's) gets
+// this program's on opening; the figures kept stay and are kept on.
+TEST_F(StockMonths, TriggersOfAnotherFormAreMadeAgainOnOpening)
+{
+    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}}, 100, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    const QStringList kept = keptRows();
+    accountDb().execNative("drop trigger jxc_stockmonth_ins");
+    accountDb().execNative("create trigger jxc_stockmonth_ins after insert on jxc_goodslist begin select 1; end");
+    accountDb().invalidateSchema();
+    upgradeDatabase();
+    EXPECT_EQ(keptRows(), kept);
+    purchaseDoc("CJ", "CJ2", "2025-12-02", {{"G001", 4, 48}, {"G002", 2, 20}}, 68, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
+    expectSummariesMatchTheLedger("triggers made again");
+}
+
 // A book cleared of its business starts its figures empty, and a book
 // made again keeps them from its first row.
 TEST_F(StockMonths, ClearedBookStartsItsFiguresEmpty)
