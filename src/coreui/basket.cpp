@@ -333,7 +333,7 @@ QString TF_BasketPicker::servedNumber() const
 {
     if (servesPending())
         return F_DataModule->Q_Shdj.fieldByName(QStringLiteral("gl_djh")).asString();
-    return m_opt.frame()->jsn->text();
+    return m_opt.frame()->entry->jsn->text();
 }
 
 QString TF_BasketPicker::servedDate() const
@@ -387,8 +387,8 @@ void TF_BasketPicker::btnOKClick()
         return;
     }
     const QString number = o.number;
-    if (!pending && number != w->jsn->text())
-        w->jsn->setText(number);
+    if (!pending && number != w->entry->jsn->text())
+        w->entry->jsn->setText(number);
     if (pending) {
         w->setShspList();
         w->updateCheckShdjYfje();

@@ -75,8 +75,8 @@ void TF_DocFrame::startTradeEntry(const QString& returnKind)
     query->tdate2->setDate(t);
     selectFlag.clear();
     futureDateAnswer = QStringLiteral("0");
-    tsfje->setValue(0);
-    tyfje->setValue(0);
+    entry->tsfje->setValue(0);
+    entry->showPayable(0);
     goodsAddFrom = m_kind.entryKey;
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
@@ -89,20 +89,20 @@ void TF_DocFrame::startTradeEntry(const QString& returnKind)
         ->setEnabled(allowed(ret.entryRight) || allowed(ret.approveRight) || allowed(ret.unapproveRight));
 
     const bool ext = isTrue(sysParams.cs_ysdh);
-    lsn2->setVisible(ext);
-    tsn2->setVisible(ext);
+    entry->lsn2->setVisible(ext);
+    entry->tsn2->setVisible(ext);
     pending->cxGrid2View->setColumnVisible(QStringLiteral("gl_djh2"), ext);
     query->queryGrids[0]->setColumnVisible(QStringLiteral("gl_djh2"), ext);
-    tsn2->clear();
+    entry->tsn2->clear();
 
     resetEntryParty();
-    tnote->clear();
+    entry->tnote->clear();
 
-    RzPanel_Tm->hide();
-    if (btnAddOld->isEnabled()) {
-        RzPanel_Tm->show();
-        RzPanel_Tm->raise();
-        tSptm->setFocus();
+    entry->RzPanel_Tm->hide();
+    if (entry->btnAddOld->isEnabled()) {
+        entry->RzPanel_Tm->show();
+        entry->RzPanel_Tm->raise();
+        entry->tSptm->setFocus();
     }
 }
 
@@ -113,23 +113,23 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
         return false;
     if (!Ui::get().ask(question))
         return false;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
-    if (tsfje && isTrue(sysParams.cs_zjews))
-        tsfje->setValue(roundTo(tsfje->value(), totalDecimals()));
-    h.warehouse = comCk ? warehouseKey() : h.warehouse;
+    entry->btnOK->setEnabled(false);
+    const SaveButtonBack back{entry->btnOK};
+    if (entry->tsfje && isTrue(sysParams.cs_zjews))
+        entry->tsfje->setValue(roundTo(entry->tsfje->value(), totalDecimals()));
+    h.warehouse = entry->comCk ? warehouseKey() : h.warehouse;
     h.handler = handlerKey();
     h.date = docDate();
-    h.note = tnote->text().trimmed();
-    if (tsn2)
-        h.externalNumber = tsn2->text().trimmed();
-    if (tsfje)
-        h.paid = tsfje->value();
+    h.note = entry->tnote->text().trimmed();
+    if (entry->tsn2)
+        h.externalNumber = entry->tsn2->text().trimmed();
+    if (entry->tsfje)
+        h.paid = entry->tsfje->value();
     h.logPending = !approveNow;
     const QString number = savePendingHead(h);
     if (number.isEmpty())
         return false;
-    jsn->setText(number);
+    entry->jsn->setText(number);
     if (approveNow) {
         const QString refused = approvalRefusal(number, docDate().left(10));
         if (refused.isEmpty())
@@ -150,7 +150,7 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
 
 QString TF_DocFrame::savePendingHead(const docs::Head& h)
 {
-    const docs::Outcome saved = docs::savePending(def(), jsn->text(), h);
+    const docs::Outcome saved = docs::savePending(def(), entry->jsn->text(), h);
     if (saved.ok())
         return saved.number;
     showMessage(saved.refusal);   // the transaction has ended
@@ -172,7 +172,7 @@ void TF_DocFrame::deleteEntryLine()
         docs::deleteLine(def(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok())
         showMessage(o.refusal);
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     setButtons();
     updateBottomJe();
 }
@@ -208,7 +208,7 @@ bool TF_DocFrame::saveStockAllows()
     const bool negativeAllowed = !settingOff(sysParams.cs_kc);
     const QString verb = m_kind.saveStockVerb;
     const QString refuse = QStringLiteral("当前仓库中商品‘%1’库存不足，\r\n\r\n不能%2。");
-    const db::Params p = db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"ck", warehouseKey()}});
+    const db::Params p = db::Params::of({{"n", entry->jsn->text()}, {"op", curAdminName}, {"ck", warehouseKey()}});
     // a goods the warehouse keeps no row of
     const db::Result missing = accountDb().query(
         QStringLiteral("select top 1 b.g_name from %1 a,jxc_goods b where a.g_sn=b.g_sn and a.g_sn<>'00000000' and "
@@ -257,7 +257,7 @@ bool TF_DocFrame::prepaymentAllows(const QString& party, int settlement, double 
 
 void TF_DocFrame::issueKit()
 {
-    if (m_kind.kitWindow.isEmpty() || !btnAddOld->isEnabled())
+    if (m_kind.kitWindow.isEmpty() || !entry->btnAddOld->isEnabled())
         return;
     passFlag.clear();
     editMode = m_kind.entryKey;
@@ -293,8 +293,8 @@ void TF_DocFrame::issueKit()
         showMessage(o.refusal);
         return;
     }
-    tnote->setText(QStringLiteral("%1：【数量：%2】").arg(chooser->kitName(), sqlnum::plain(q)) + m_kind.kitNote);
-    jsn->setText(o.number);
+    entry->tnote->setText(QStringLiteral("%1：【数量：%2】").arg(chooser->kitName(), sqlnum::plain(q)) + m_kind.kitNote);
+    entry->jsn->setText(o.number);
     openGridViewData(o.number);
     setButtons();
     updateBottomJe();

@@ -35,9 +35,8 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     cxPage = new QTabWidget(this);
     cxPage->setObjectName(QStringLiteral("cxPage"));
     lay->addWidget(cxPage);
-    cxTab1 = new QWidget;
-    cxPage->addTab(cxTab1, kind.pageCaptions.value(0));
     buildEntryPage();
+    cxPage->addTab(cxTab1, kind.pageCaptions.value(0));
     buildPendingPage();
     cxPage->addTab(cxTab2, kind.pageCaptions.value(1));
     for (const DocKind::QueryPage& p : kind.queryPages) {
@@ -61,7 +60,7 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     buildMenus();
     // the lines grids edited in place
     if (!m_kind.editableLineFields.isEmpty()) {
-        makeCellsEditable(cxGridView, m_kind.editableLineFields,
+        makeCellsEditable(entry->cxGridView, m_kind.editableLineFields,
                           [this](const QString& f, const QString& t) { lineEdited(false, f, t); });
         makeCellsEditable(pending->cxGrid3View, m_kind.editableLineFields,
                           [this](const QString& f, const QString& t) { lineEdited(true, f, t); });
@@ -71,8 +70,8 @@ TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent)
     // panel's × among them); a scan's Enter stays in the barcode box for
     // the next scan
     windowkeys::enterMovesFocus(this);
-    if (tSptm)
-        windowkeys::keepsEnter(tSptm);
+    if (entry->tSptm)
+        windowkeys::keepsEnter(entry->tSptm);
 }
 
 bool TF_DocFrame::allowed(int right) const { return right == 0 || hasRight(def().rightsModule, right); }
@@ -94,19 +93,6 @@ void TF_DocFrame::applyRights()
     }
 }
 
-void TF_DocFrame::buildExtraButtons(QHBoxLayout* afterAdd, QHBoxLayout* entry)
-{
-    for (const DocKind::Button& b : m_kind.extraButtons) {
-        if (b.place == DocKind::Place::Query || b.place == DocKind::Place::PendingLines ||
-            b.place == DocKind::Place::Pending)
-            continue;
-        auto* x = namedButton(b.name, b.caption, this);
-        m_extra << x;
-        (b.place == DocKind::Place::EntryAfterAdd ? afterAdd : entry)->addWidget(x);
-        DocActions::bind(x, actions->named(b.name));
-    }
-}
-
 QPushButton* TF_DocFrame::extraButton(const QString& name) const
 {
     for (QPushButton* b : m_extra)
@@ -117,7 +103,7 @@ QPushButton* TF_DocFrame::extraButton(const QString& name) const
 
 void TF_DocFrame::buildMenus()
 {
-    barPopupMenu = actions->menu(cxGridView, m_kind.entryMenu);
+    barPopupMenu = actions->menu(entry->cxGridView, m_kind.entryMenu);
     barPopupMenu2 = actions->menu(pending->cxGrid2View, m_kind.pendingHeadMenu);
     barPopupMenu3 = actions->menu(pending->cxGrid3View, m_kind.pendingLineMenu);
     QList<DataGrid*> queryMenuGrids;
@@ -157,7 +143,7 @@ void TF_DocFrame::prepareMenu(QMenu* menu)
         action(DocCommand::DeleteLine)->setEnabled(lines);
         QAction* tm = action(DocCommand::Barcode);
         tm->setEnabled(action(DocCommand::AddGoods)->isEnabled());
-        tm->setText(RzPanel_Tm && !RzPanel_Tm->isHidden() ? QStringLiteral("隐藏条码输入面板(&Z)")
+        tm->setText(entry->barcodePanelShown() ? QStringLiteral("隐藏条码输入面板(&Z)")
                                                           : QStringLiteral("显示条码输入面板(&Z)"));
     } else if (menu == barPopupMenu2) {
         // approving the selected document needs the right approving all does
@@ -207,7 +193,7 @@ bool TF_DocFrame::FormClose()
     case Ui::No:
         dropEntryLines();
         // what the book still holds (a paid sale keeps its goods)
-        openGridViewData(jsn->text());
+        openGridViewData(entry->jsn->text());
         return true;
     }
     return false;
@@ -230,8 +216,7 @@ void TF_DocFrame::reject() { close(); }
 void TF_DocFrame::FormResize()
 {
     const bool low = height() <= 650;
-    if (RzPanel_Tm)
-        RzPanel_Tm->move(16, low ? 388 : cxTab1->height() - 150);
+    entry->placeBarcodePanel();
     const int h = low ? 245 : (height() - 260) / 2;
     for (int i = 0; i < detailPanels.size(); ++i) {
         detailPanels[i]->setFixedHeight(h);
@@ -247,7 +232,7 @@ void TF_DocFrame::resizeEvent(QResizeEvent* e)
 
 bool TF_DocFrame::FormKeyDown(int key)
 {
-    const bool finder = partyFinder && !partyFinder->isHidden();
+    const bool finder = entry->partyFinder && !entry->partyFinder->isHidden();
     const bool chooser = partyChooser && !partyChooser->isHidden();
     switch (key) {
     case Qt::Key_F5:
@@ -266,8 +251,8 @@ bool TF_DocFrame::FormKeyDown(int key)
         break;
     case Qt::Key_F2:
         if (finder)
-            partyFinder->searchNow();
-        else if (cxPage->currentIndex() == 0 && btnAddOld->isEnabled())
+            entry->partyFinder->searchNow();
+        else if (cxPage->currentIndex() == 0 && entry->btnAddOld->isEnabled())
             btnAddOldClick();
         else if (cxPage->currentIndex() == 1)
             searchPending();
@@ -276,7 +261,7 @@ bool TF_DocFrame::FormKeyDown(int key)
         return true;
     case Qt::Key_Escape:
         if (finder)
-            partyFinder->showPanel(false);
+            entry->partyFinder->showPanel(false);
         else if (chooser)
             partyChooser->hide();
         else
@@ -304,14 +289,9 @@ void TF_DocFrame::keyPressEvent(QKeyEvent* e)
         QDialog::keyPressEvent(e);
 }
 
-bool TF_DocFrame::eventFilter(QObject* o, QEvent* e)
-{
-    return entryEvent(o, e) || QDialog::eventFilter(o, e);
-}
-
 void TF_DocFrame::applyFormats()
 {
-    applyColumnFormats(cxGridView, m_kind.lineColumns);
+    applyColumnFormats(entry->cxGridView, m_kind.lineColumns);
     applyColumnFormats(pending->cxGrid2View, m_kind.pendingHeadColumns);
     applyColumnFormats(pending->cxGrid3View, m_kind.pendingLineColumns);
     for (DocQueryPage* p : queryPages)
@@ -319,18 +299,10 @@ void TF_DocFrame::applyFormats()
     // the pending list prints only what its grids may show
     action(DocCommand::PrintPending)
         ->setEnabled(templatePrintsNoneOf(m_kind.pendingReport + QStringLiteral(".fr3"), hiddenByRights()));
-    if (tsfje) {
-        setMoneyEdit(tsfje);
-        tsfje->setVisible(showCostRight);
-    }
-    if (tyfje) {
-        setMoneyEdit(tyfje);
-        tyfje->setVisible(showCostRight);
-    }
-    if (yfje)
-        yfje->setVisible(showCostRight);
-    if (total)
-        total->setVisible(showCostRight);
+    for (CurrencyEdit* e : {entry->tsfje, entry->tyfje})
+        if (e)
+            setMoneyEdit(e);
+    entry->showAmounts(showCostRight);
 }
 
 QString TF_DocFrame::approvalRefusal(const QString&, const QString&) { return {}; }

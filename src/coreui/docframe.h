@@ -32,7 +32,7 @@ namespace db { class Dataset; }
 // widgets and handlers live in entrypage, pendingpage and querypage; the
 // party finder and chooser in partyfinder and docparty; printing in
 // docprint; the frame's document writes in docwrites.
-class TF_DocFrame : public QDialog, public DocEntryPage {
+class TF_DocFrame : public QDialog {
     Q_OBJECT
 public:
     explicit TF_DocFrame(const DocKind& kind, QWidget* parent = nullptr);
@@ -46,6 +46,7 @@ public:
 
     QTabWidget* cxPage;
     QWidget *cxTab1, *cxTab2;
+    DocEntryPage* entry = nullptr;       // cxTab1
     DocPendingPage* pending = nullptr;   // cxTab2
     QList<DocQueryPage*> queryPages;
     DocQueryPage* query = nullptr;       // the first query page (cxTab3)
@@ -114,15 +115,10 @@ public:
     // mode; true when one was added.
     bool addNewGoods(const QString& mode);
     void btnUserClick();
-    // The chooser button shows only while the handler combo has the focus.
-    void comUserEnter();
-    void comUserExit();
     void fillHandlers();
     void fillWarehouses();
     void dateCgChange();
     void dateCgCloseUp();
-    // the barcode panel of the entry menu
-    void btnRTmClick();
     // The goods a scanned code names (its own number or its bar code);
     // empty, and said so, when none does.
     QString goodsOfBarcode(const QString& code);
@@ -354,7 +350,6 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
     void reject() override;
     bool bindingApplies() const;
     void applyFormats();
@@ -363,13 +358,9 @@ protected:
 
 private:
     void buildEntryPage();
-    void buildTotals(QGridLayout* bottom);
-    void buildBarcodePanel();
     void buildPendingPage();
     void buildChooser();
-    void buildExtraButtons(QHBoxLayout* afterAdd, QHBoxLayout* entry);
     void buildMenus();
-    bool entryEvent(QObject* o, QEvent* e);
     // Whether a write of the pending page's or the draft's lines went
     // through; a refusal is said and the page read again.
     bool lineWriteDone(const docs::Outcome& o, bool pending);

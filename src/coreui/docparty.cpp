@@ -16,53 +16,53 @@
 
 void TF_DocFrame::setGhsList(const QString& order)
 {
-    if (partyFinder)
-        partyFinder->openList(order);
+    if (entry->partyFinder)
+        entry->partyFinder->openList(order);
 }
 
 void TF_DocFrame::ghsFilter(const QString& key)
 {
-    if (partyFinder)
-        partyFinder->filter(key);
+    if (entry->partyFinder)
+        entry->partyFinder->filter(key);
 }
 
 void TF_DocFrame::tghsKeyUp()
 {
-    partyFinder->showPanel(true);
-    ghsFilter(partyBox->text().trimmed());
+    entry->partyFinder->showPanel(true);
+    ghsFilter(entry->partyBox->text().trimmed());
 }
 
 void TF_DocFrame::btnSeleGhsClick()
 {
-    partyFinder->grid->clearFilter();
-    partyFinder->showPanel(true);
-    partyFinder->search->setFocus(Qt::OtherFocusReason);
+    entry->partyFinder->grid->clearFilter();
+    entry->partyFinder->showPanel(true);
+    entry->partyFinder->search->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_DocFrame::btnGhsOKClick()
 {
     QString name, code;
-    if (partyFinder)
-        partyFinder->grid->applyPendingFilter();
-    if (!partyFinder || !partyFinder->selected(name, code))
+    if (entry->partyFinder)
+        entry->partyFinder->grid->applyPendingFilter();
+    if (!entry->partyFinder || !entry->partyFinder->selected(name, code))
         return;
-    partyBox->setText(name);
+    entry->partyBox->setText(name);
     if (m_kind.partySource.current)
         *m_kind.partySource.current = code;
-    partyFinder->showPanel(false);
+    entry->partyFinder->showPanel(false);
 }
 
 void TF_DocFrame::btnGhsExitClick()
 {
-    if (partyFinder)
-        partyFinder->showPanel(false);
+    if (entry->partyFinder)
+        entry->partyFinder->showPanel(false);
 }
 
 void TF_DocFrame::btnGhsAddClick()
 {
     Forms::showByClassName(m_kind.partySource.addWindow);
-    if (partyFinder->order)
-        partyFinder->order->setCurrentIndex(1);
+    if (entry->partyFinder->order)
+        entry->partyFinder->order->setCurrentIndex(1);
     setGhsList(QStringLiteral("1"));
 }
 

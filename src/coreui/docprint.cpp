@@ -51,13 +51,13 @@ bool TF_DocFrame::loadDocumentReport(const QString& number, const QString& flag,
     ReportVariables vars;
     if (flag == QLatin1String("1")) {
         vars = companyVariables();
-        vars[QStringLiteral("Note")] = reportText(tnote->text());
-        vars[QStringLiteral("ckName")] = reportText(comCk->currentText());
-        vars[QStringLiteral("uName")] = reportText(comUser->currentText());
+        vars[QStringLiteral("Note")] = reportText(entry->tnote->text());
+        vars[QStringLiteral("ckName")] = reportText(entry->comCk->currentText());
+        vars[QStringLiteral("uName")] = reportText(entry->comUser->currentText());
         vars[QStringLiteral("checker")] = reportText(QString());
         // kinds without a money panel print no paid amount
-        if (tsfje)
-            vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(tsfje->value(), 'f', 2)));
+        if (entry->tsfje)
+            vars[QStringLiteral("sf")] = reportText(amountInCapitals(QString::number(entry->tsfje->value(), 'f', 2)));
         for (auto it = extra.begin(); it != extra.end(); ++it)
             vars[it.key()] = reportText(it.value());
     } else {
@@ -72,7 +72,7 @@ void TF_DocFrame::printEntry()
 {
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return;
-    if (setPrinPara(jsn->text(), QStringLiteral("1")))
+    if (setPrinPara(entry->jsn->text(), QStringLiteral("1")))
         docprint::printReport(frxReport1, true);
     setButtons();
 }
@@ -81,7 +81,7 @@ void TF_DocFrame::previewEntry()
 {
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return;
-    if (setPrinPara(jsn->text(), QStringLiteral("1")))
+    if (setPrinPara(entry->jsn->text(), QStringLiteral("1")))
         frxReport1.showPreview();
 }
 

@@ -23,10 +23,10 @@ QString TF_DocFrame::freshNumber(const QString& date) const { return docs::fresh
 
 QString TF_DocFrame::ensureOwnNumber()
 {
-    const QString old = jsn->text();
+    const QString old = entry->jsn->text();
     const QString own = docs::ensureOwnNumber(def(), old, docDate());
     if (own != old) {
-        jsn->setText(own);
+        entry->jsn->setText(own);
         openGridViewData(own);
     }
     return own;
@@ -34,20 +34,20 @@ QString TF_DocFrame::ensureOwnNumber()
 
 QString TF_DocFrame::numberForSave(const QString& number) { return docs::ensureOwnNumber(def(), number, docDate()); }
 
-void TF_DocFrame::dropEntryLines() { docs::dropDraft(def(), jsn->text()); }
+void TF_DocFrame::dropEntryLines() { docs::dropDraft(def(), entry->jsn->text()); }
 
 void TF_DocFrame::dateCgExit()
 {
     dateCgCloseUp();
     try {
-        const QString old = jsn->text();
+        const QString old = entry->jsn->text();
         const QString fresh = freshNumber(docDate());
         if (old.mid(2, 6) == fresh.mid(2, 6) && docs::numberIsOwn(def(), old))
             return;   // same day and still free: keep the number
         if (docs::paymentHolder(def(), old) == curAdminName)
             return;   // money was taken under this number: the sale keeps it
         moveOwnLines(old, fresh);
-        jsn->setText(fresh);
+        entry->jsn->setText(fresh);
         openGridViewData(fresh);
         updateBottomJe();
     } catch (const std::exception&) {
@@ -63,7 +63,7 @@ bool TF_DocFrame::lineWriteDone(const docs::Outcome& o, bool pending)
     if (pending)
         searchPending();
     else
-        openGridViewData(jsn->text());
+        openGridViewData(entry->jsn->text());
     return false;
 }
 
@@ -175,11 +175,11 @@ docs::ChangeOutcome TF_DocFrame::changePendingHead(qint64 id, const QString& old
             searchPending();
         return o;
     }
-    jsn->setText(o.entryNumber);
+    entry->jsn->setText(o.entryNumber);
     searchPending();
     F_DataModule->Q_Shdj.locate(QStringLiteral("id"), o.id);
     setShspList();
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     updateBottomJe();
     return o;
 }

@@ -45,11 +45,11 @@ QComboBox* namedCombo(const QString& name)
 }
 }  // namespace
 
-void TF_DocFrame::buildEntryPage()
+DocEntryPage::DocEntryPage(const DocKind& kind)
 {
-    auto* v = new QVBoxLayout(cxTab1);
+    auto* v = new QVBoxLayout(this);
     auto* top = new QHBoxLayout;
-    auto* title = new QLabel(m_kind.caption);
+    auto* title = new QLabel(kind.caption);
     QFont f = title->font();
     f.setPointSize(16);
     f.setBold(true);
@@ -65,27 +65,25 @@ void TF_DocFrame::buildEntryPage()
 
     // the head fields in the kind's order; the external number goes beside the handler
     auto* head = new QHBoxLayout;
-    for (const DocKind::HeadField& h : m_kind.headFields) {
+    for (const DocKind::HeadField& h : kind.headFields) {
         if (h.field == DocKind::Field::ExternalNumber)
             continue;
         head->addWidget(new QLabel(h.label));
         switch (h.field) {
         case DocKind::Field::Party:
             partyBox = new QLineEdit;
-            partyBox->setObjectName(m_kind.partySource.boxName);
+            partyBox->setObjectName(kind.partySource.boxName);
             refuseSearchChars(partyBox);
             head->addWidget(partyBox, 2);
             btnSeleGhs = namedButton(QStringLiteral("btnSeleGhs"), QStringLiteral("…"), this);
             btnSeleGhs->setMaximumWidth(28);
             head->addWidget(btnSeleGhs);
-            connect(partyBox, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
             // a long name taken from the list shows from its start, whole on hover
             connect(partyBox, &QLineEdit::textChanged, this, [this](const QString& name) {
                 partyBox->setToolTip(name);
                 if (!partyBox->hasFocus())
                     partyBox->setCursorPosition(0);
             });
-            connect(btnSeleGhs, &QPushButton::clicked, this, [this] { btnSeleGhsClick(); });
             break;
         case DocKind::Field::Date:
         case DocKind::Field::DateTime: {
@@ -95,8 +93,6 @@ void TF_DocFrame::buildEntryPage()
             dateCg->setDisplayFormat(time ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
             dateCg->setCalendarPopup(true);
             head->addWidget(dateCg);
-            connect(dateCg, &QDateTimeEdit::dateChanged, this, [this] { dateCgChange(); });
-            connect(dateCg, &QDateTimeEdit::editingFinished, this, [this] { dateCgExit(); });
             break;
         }
         case DocKind::Field::Warehouse:
@@ -123,7 +119,7 @@ void TF_DocFrame::buildEntryPage()
     v->addLayout(head);
 
     auto* buttons = new QHBoxLayout;
-    btnAddOld = namedButton(QStringLiteral("btnAddOld"), m_kind.addOldCaption, this);
+    btnAddOld = namedButton(QStringLiteral("btnAddOld"), kind.addOldCaption, this);
     auto* afterAdd = new QHBoxLayout;
     btnModi = namedButton(QStringLiteral("btnModi"), QStringLiteral("修改"), this);
     btnDel = namedButton(QStringLiteral("btnDel"), QStringLiteral("删除"), this);
@@ -144,27 +140,25 @@ void TF_DocFrame::buildEntryPage()
     buttons->addLayout(entryExtras);
     buttons->addStretch();
     v->addLayout(buttons);
-    buildExtraButtons(afterAdd, entryExtras);
-    btnAddNew = extraButton(QStringLiteral("btnAddNew"));
-    btnInOut = extraButton(QStringLiteral("btnInOut"));
+    for (const DocKind::Button& b : kind.extraButtons) {
+        if (b.place != DocKind::Place::EntryAfterAdd && b.place != DocKind::Place::Entry)
+            continue;
+        auto* x = namedButton(b.name, b.caption, this);
+        extraButtons << x;
+        (b.place == DocKind::Place::EntryAfterAdd ? afterAdd : entryExtras)->addWidget(x);
+        if (b.name == QLatin1String("btnAddNew"))
+            btnAddNew = x;
+        else if (b.name == QLatin1String("btnInOut"))
+            btnInOut = x;
+    }
     if (btnInOut)
         btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
-    DocActions::bind(btnAddOld, action(DocCommand::AddGoods));
-    DocActions::bind(btnModi, action(DocCommand::ModifyLine));
-    DocActions::bind(btnDel, action(DocCommand::DeleteLine));
-    actions->onTrigger(action(DocCommand::AddGoods), [this] { btnAddOldClick(); });
-    actions->onTrigger(action(DocCommand::ModifyLine), [this] { btnModiClick(); });
-    actions->onTrigger(action(DocCommand::DeleteLine), [this] { btnDelClick(); });
-    actions->onTrigger(action(DocCommand::Barcode), [this] { btnRTmClick(); });
-    connect(btnPrin_W, &QAction::triggered, this, [this] { printEntry(); });
-    connect(btnPrin_X, &QAction::triggered, this, [this] { previewEntry(); });
 
     cxGridView = new DataGrid;
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
-    addColumns(cxGridView, m_kind.lineColumns);
-    cxGridView->setDataset(m_kind.entryLines);
+    addColumns(cxGridView, kind.lineColumns);
+    cxGridView->setDataset(kind.entryLines);
     v->addWidget(cxGridView, 1);
-    connect(cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
 
     auto* bottom = new QGridLayout;
     bottom->addWidget(new QLabel(QStringLiteral("备         注：")), 0, 0);
@@ -173,7 +167,7 @@ void TF_DocFrame::buildEntryPage()
     tnote->setMaxLength(200);
     refuseSearchChars(tnote);
     bottom->addWidget(tnote, 0, 1, 1, 3);
-    buildTotals(bottom);
+    buildTotals(kind, bottom);
     bottom->addWidget(new QLabel(QStringLiteral("经办人：")), 2, 0);
     auto* uh = new QHBoxLayout;
     comUser = new QComboBox;
@@ -194,9 +188,8 @@ void TF_DocFrame::buildEntryPage()
     uh->addWidget(comUser);
     uh->addWidget(btnUser);
     bottom->addLayout(uh, 2, 1);
-    connect(btnUser, &QPushButton::clicked, this, [this] { btnUserClick(); });
-    if (m_kind.has(DocKind::Field::ExternalNumber)) {
-        lsn2 = new QLabel(m_kind.label(DocKind::Field::ExternalNumber));
+    if (kind.has(DocKind::Field::ExternalNumber)) {
+        lsn2 = new QLabel(kind.label(DocKind::Field::ExternalNumber));
         tsn2 = new QLineEdit;
         tsn2->setObjectName(QStringLiteral("tsn2"));
         tsn2->setMaxLength(16);
@@ -210,22 +203,14 @@ void TF_DocFrame::buildEntryPage()
     bottom->setColumnStretch(1, 1);
     bottom->setColumnStretch(3, 1);
     v->addLayout(bottom);
-    connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-    connect(btnCancel, &QPushButton::clicked, this, [this] { close(); });
 
-    if (m_kind.barcodePanel)
+    if (kind.barcodePanel)
         buildBarcodePanel();
-    if (!m_kind.partySource.none()) {
-        partyFinder = new PartyFinder(m_kind.partySource, m_kind.partyAddButton, cxTab1);
-        if (partyFinder->addButton)
-            connect(partyFinder->addButton, &QPushButton::clicked, this, [this] { btnGhsAddClick(); });
-        if (partyFinder->modifyButton)
-            connect(partyFinder->modifyButton, &QPushButton::clicked, this, [this] { btnGhsModiClick(); });
-        connect(partyFinder->okButton, &QPushButton::clicked, this, [this] { btnGhsOKClick(); });
-    }
+    if (!kind.partySource.none())
+        partyFinder = new PartyFinder(kind.partySource, kind.partyAddButton, this);
 }
 
-void TF_DocFrame::buildTotals(QGridLayout* bottom)
+void DocEntryPage::buildTotals(const DocKind& kind, QGridLayout* bottom)
 {
     auto valueLabel = [&](const QString& name, int col) {
         auto* l = new QLabel(QStringLiteral("0"));
@@ -233,24 +218,24 @@ void TF_DocFrame::buildTotals(QGridLayout* bottom)
         bottom->addWidget(l, 1, col);
         return l;
     };
-    switch (m_kind.totals) {
+    switch (kind.totals) {
     case DocKind::Totals::None:
         return;
     case DocKind::Totals::SingleTotal:
-        bottom->addWidget(new QLabel(m_kind.payableLabel), 1, 0);
+        bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
         total = valueLabel(QStringLiteral("total"), 1);
         return;
     case DocKind::Totals::CountedBook:
-        bottom->addWidget(new QLabel(m_kind.payableLabel), 1, 0);
+        bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
         countedQty = valueLabel(QStringLiteral("countedQty"), 1);
-        bottom->addWidget(new QLabel(m_kind.paidLabel), 1, 2);
+        bottom->addWidget(new QLabel(kind.paidLabel), 1, 2);
         bookQty = valueLabel(QStringLiteral("bookQty"), 3);
         return;
     case DocKind::Totals::PayablePaid:
         break;
     }
-    bottom->addWidget(new QLabel(m_kind.payableLabel), 1, 0);
-    if (m_kind.settlementCombo) {
+    bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
+    if (kind.settlementCombo) {
         tyfje = new CurrencyEdit;
         tyfje->setObjectName(QStringLiteral("tyfje"));
         tyfje->setReadOnly(true);
@@ -258,22 +243,22 @@ void TF_DocFrame::buildTotals(QGridLayout* bottom)
     } else {
         yfje = valueLabel(QStringLiteral("yfje"), 1);
     }
-    bottom->addWidget(new QLabel(m_kind.paidLabel), 1, 2);
+    bottom->addWidget(new QLabel(kind.paidLabel), 1, 2);
     tsfje = new CurrencyEdit;
     tsfje->setObjectName(QStringLiteral("tsfje"));
     bottom->addWidget(tsfje, 1, 3);
-    if (m_kind.settlementCombo) {
+    if (kind.settlementCombo) {
         comJsfs = new QComboBox;
         comJsfs->setObjectName(QStringLiteral("comJsfs"));
         bottom->addWidget(comJsfs, 1, 4);
-    } else if (!m_kind.fixedSettlementText.isEmpty()) {
-        bottom->addWidget(new QLabel(m_kind.fixedSettlementText), 1, 4);
+    } else if (!kind.fixedSettlementText.isEmpty()) {
+        bottom->addWidget(new QLabel(kind.fixedSettlementText), 1, 4);
     }
 }
 
-void TF_DocFrame::buildBarcodePanel()
+void DocEntryPage::buildBarcodePanel()
 {
-    RzPanel_Tm = new QFrame(cxTab1);
+    RzPanel_Tm = new QFrame(this);
     RzPanel_Tm->setObjectName(QStringLiteral("RzPanel_Tm"));
     RzPanel_Tm->setFrameShape(QFrame::Panel);
     RzPanel_Tm->setAutoFillBackground(true);
@@ -302,44 +287,130 @@ void TF_DocFrame::buildBarcodePanel()
 }
 
 // The handler chooser button and the dragged barcode panel.
-bool TF_DocFrame::entryEvent(QObject* o, QEvent* e)
+bool DocEntryPage::eventFilter(QObject* o, QEvent* e)
 {
     if (o == comUser) {
         if (e->type() == QEvent::FocusIn)
-            comUserEnter();
+            btnUser->show();
         // the combo's own drop-down takes the focus while it is open
         else if (e->type() == QEvent::FocusOut && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
-            comUserExit();
+            btnUser->hide();
     } else if (RzPanel_Tm && (o == img_Tm || o == img_Move)) {
         auto* m = static_cast<QMouseEvent*>(e);
         if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::LeftButton) {
-            dragOffset = m->globalPosition().toPoint() - RzPanel_Tm->pos();
+            m_dragOffset = m->globalPosition().toPoint() - RzPanel_Tm->pos();
             return true;
         }
         if (e->type() == QEvent::MouseMove && (m->buttons() & Qt::LeftButton)) {
-            RzPanel_Tm->move(m->globalPosition().toPoint() - dragOffset);
+            RzPanel_Tm->move(m->globalPosition().toPoint() - m_dragOffset);
             return true;
         }
     }
-    return false;
+    return QWidget::eventFilter(o, e);
+}
+
+void DocEntryPage::showLineButtons(bool lines, bool print)
+{
+    btnModi->setVisible(lines);
+    btnDel->setVisible(lines);
+    btnPrin->setVisible(lines && print);
+}
+
+void DocEntryPage::showAmounts(bool visible)
+{
+    for (QWidget* w : std::initializer_list<QWidget*>{tyfje, tsfje, yfje, total})
+        if (w)
+            w->setVisible(visible);
+}
+
+void DocEntryPage::showPayable(double amount)
+{
+    if (tyfje)
+        tyfje->setValue(amount);
+    if (yfje) {
+        yfje->setText(amountText(amount));
+        yfje->setProperty("value", amount);   // the number behind the text, for printing
+    }
+    if (total)
+        total->setText(amountText(amount));
+}
+
+void DocEntryPage::placeBarcodePanel()
+{
+    if (RzPanel_Tm)
+        RzPanel_Tm->move(16, window()->height() <= 650 ? 388 : height() - 150);
+}
+
+bool DocEntryPage::barcodePanelShown() const { return RzPanel_Tm && !RzPanel_Tm->isHidden(); }
+
+void DocEntryPage::toggleBarcodePanel()
+{
+    if (!RzPanel_Tm)
+        return;
+    if (!RzPanel_Tm->isHidden()) {
+        RzPanel_Tm->hide();
+        return;
+    }
+    placeBarcodePanel();
+    RzPanel_Tm->show();
+    RzPanel_Tm->raise();
+    tSptm->setFocus();
+}
+
+void TF_DocFrame::buildEntryPage()
+{
+    entry = new DocEntryPage(m_kind);
+    cxTab1 = entry;
+    for (QPushButton* x : entry->extraButtons) {
+        m_extra << x;
+        DocActions::bind(x, actions->named(x->objectName()));
+    }
+    if (entry->partyBox) {
+        connect(entry->partyBox, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
+        connect(entry->btnSeleGhs, &QPushButton::clicked, this, [this] { btnSeleGhsClick(); });
+    }
+    connect(entry->dateCg, &QDateTimeEdit::dateChanged, this, [this] { dateCgChange(); });
+    connect(entry->dateCg, &QDateTimeEdit::editingFinished, this, [this] { dateCgExit(); });
+    DocActions::bind(entry->btnAddOld, action(DocCommand::AddGoods));
+    DocActions::bind(entry->btnModi, action(DocCommand::ModifyLine));
+    DocActions::bind(entry->btnDel, action(DocCommand::DeleteLine));
+    actions->onTrigger(action(DocCommand::AddGoods), [this] { btnAddOldClick(); });
+    actions->onTrigger(action(DocCommand::ModifyLine), [this] { btnModiClick(); });
+    actions->onTrigger(action(DocCommand::DeleteLine), [this] { btnDelClick(); });
+    actions->onTrigger(action(DocCommand::Barcode), [this] { entry->toggleBarcodePanel(); });
+    connect(entry->btnPrin_W, &QAction::triggered, this, [this] { printEntry(); });
+    connect(entry->btnPrin_X, &QAction::triggered, this, [this] { previewEntry(); });
+    connect(entry->cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
+    connect(entry->btnUser, &QPushButton::clicked, this, [this] { btnUserClick(); });
+    connect(entry->btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
+    connect(entry->btnCancel, &QPushButton::clicked, this, [this] { close(); });
+    if (PartyFinder* finder = entry->partyFinder) {
+        if (finder->addButton)
+            connect(finder->addButton, &QPushButton::clicked, this, [this] { btnGhsAddClick(); });
+        if (finder->modifyButton)
+            connect(finder->modifyButton, &QPushButton::clicked, this, [this] { btnGhsModiClick(); });
+        connect(finder->okButton, &QPushButton::clicked, this, [this] { btnGhsOKClick(); });
+    }
 }
 
 QString TF_DocFrame::docDate() const
 {
     // a kind whose date may carry the time shows it only while its setting is on
-    const bool time = m_kind.has(DocKind::Field::DateTime) && dateCg->displayFormat().contains(QLatin1String("HH"));
-    return time ? dateCg->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
-                : dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QDateTimeEdit* d = entry->dateCg;
+    const bool time = m_kind.has(DocKind::Field::DateTime) && d->displayFormat().contains(QLatin1String("HH"));
+    return time ? d->dateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                : d->date().toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 QString TF_DocFrame::warehouseKey() const
 {
-    return comCk->currentIndex() < 0 ? QString() : getCxComboKey(comCk, comCk->currentIndex());
+    return entry->comCk->currentIndex() < 0 ? QString() : getCxComboKey(entry->comCk, entry->comCk->currentIndex());
 }
 
 QString TF_DocFrame::handlerKey() const
 {
-    return comUser->currentIndex() < 0 ? QString() : getCxComboKey(comUser, comUser->currentIndex());
+    QComboBox* c = entry->comUser;
+    return c->currentIndex() < 0 ? QString() : getCxComboKey(c, c->currentIndex());
 }
 
 void TF_DocFrame::openGridViewData(const QString& number)
@@ -390,9 +461,7 @@ void TF_DocFrame::showLineButtons()
     const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
     action(DocCommand::ModifyLine)->setEnabled(has);
     action(DocCommand::DeleteLine)->setEnabled(has);
-    btnModi->setVisible(has);
-    btnDel->setVisible(has);
-    btnPrin->setVisible(has && !isTrue(sysParams.cs_bcqdy));
+    entry->showLineButtons(has, !isTrue(sysParams.cs_bcqdy));
 }
 
 void TF_DocFrame::btnUserClick()
@@ -402,22 +471,18 @@ void TF_DocFrame::btnUserClick()
     openFrom.clear();
 }
 
-void TF_DocFrame::comUserEnter() { btnUser->show(); }
-
-void TF_DocFrame::comUserExit() { btnUser->hide(); }
-
 void TF_DocFrame::fillHandlers()
 {
-    const QString remembered = comUser->currentText();
-    fillKeyedComboWhere(comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
+    const QString remembered = entry->comUser->currentText();
+    fillKeyedComboWhere(entry->comUser, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),
                         QStringLiteral("id"), m_kind.handlerFilter, QString());
-    const int i = comUser->findText(remembered);
-    comUser->setCurrentIndex(i >= 0 ? i : (comUser->count() ? 0 : -1));
+    const int i = entry->comUser->findText(remembered);
+    entry->comUser->setCurrentIndex(i >= 0 ? i : (entry->comUser->count() ? 0 : -1));
 }
 
 void TF_DocFrame::fillWarehouses()
 {
-    for (QComboBox* c : {comCk, comCk2}) {
+    for (QComboBox* c : {entry->comCk, entry->comCk2}) {
         if (!c)
             continue;
         if (bindingApplies())
@@ -436,7 +501,7 @@ void TF_DocFrame::fillWarehouses()
 // a refused future date falls back to today, not to the date before
 void TF_DocFrame::dateCgChange()
 {
-    askFutureDateOnce(dateCg, futureDateAnswer, today());
+    askFutureDateOnce(entry->dateCg, futureDateAnswer, today());
     // leaving the field for the question may have drawn the refused date's
     // number: the date now shown draws its own
     if (futureDateAnswer == QLatin1String("1"))
@@ -446,7 +511,7 @@ void TF_DocFrame::dateCgChange()
 void TF_DocFrame::dateCgCloseUp()
 {
     if (futureDateAnswer == QLatin1String("1"))
-        dateCg->setDate(Clock::today());
+        entry->dateCg->setDate(Clock::today());
     futureDateAnswer = QStringLiteral("0");
 }
 
@@ -462,24 +527,10 @@ QString TF_DocFrame::goodsOfBarcode(const QString& code)
 
 void TF_DocFrame::showScannedLine(const QString& number)
 {
-    jsn->setText(number);
-    tSptm->clear();
+    entry->jsn->setText(number);
+    entry->tSptm->clear();
     openGridViewData(number);
     m_kind.entryLines->last();
-}
-
-void TF_DocFrame::btnRTmClick()
-{
-    if (!RzPanel_Tm)
-        return;
-    if (!RzPanel_Tm->isHidden()) {
-        RzPanel_Tm->hide();
-        return;
-    }
-    FormResize();
-    RzPanel_Tm->show();
-    RzPanel_Tm->raise();
-    tSptm->setFocus();
 }
 
 void TF_DocFrame::btnModiClick()
@@ -493,7 +544,7 @@ void TF_DocFrame::btnModiClick()
 
 bool TF_DocFrame::keepsEntry()
 {
-    btnOK->setEnabled(true);
+    entry->btnOK->setEnabled(true);
     if (keepEntryOnActivate != QLatin1String("1"))
         return false;
     keepEntryOnActivate = QStringLiteral("0");
@@ -502,31 +553,29 @@ bool TF_DocFrame::keepsEntry()
 
 void TF_DocFrame::resetEntryParty()
 {
-    if (partyFinder)
-        partyFinder->showPanel(false);
-    btnModi->hide();
-    btnDel->hide();
-    btnPrin->hide();
+    if (entry->partyFinder)
+        entry->partyFinder->showPanel(false);
+    entry->showLineButtons(false, false);
     const PartySource& p = m_kind.partySource;
-    if (partyBox && p.defaultName)
-        partyBox->setText(p.defaultName());
+    if (entry->partyBox && p.defaultName)
+        entry->partyBox->setText(p.defaultName());
     if (p.current && p.defaultCode)
         *p.current = p.defaultCode();
 }
 
 bool TF_DocFrame::entryComplete()
 {
-    if (!btnOK->isEnabled())
+    if (!entry->btnOK->isEnabled())
         return false;
     if (!m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return refuseSave(nullptr, QStringLiteral("单据中没有业务发生，不能保存！"));
-    if (partyBox && partyBox->text().trimmed().isEmpty())
-        return refuseSave(partyBox, m_kind.partySource.missingMessage());
+    if (entry->partyBox && entry->partyBox->text().trimmed().isEmpty())
+        return refuseSave(entry->partyBox, m_kind.partySource.missingMessage());
     // refused before anything is asked: a head without them cannot be posted
-    if (comUser->currentText().isEmpty())
-        return refuseSave(comUser, QStringLiteral("请选择经办人！"));
-    if (comCk && comCk->currentText().isEmpty())
-        return refuseSave(comCk, QStringLiteral("请选择仓库！"));
+    if (entry->comUser->currentText().isEmpty())
+        return refuseSave(entry->comUser, QStringLiteral("请选择经办人！"));
+    if (entry->comCk && entry->comCk->currentText().isEmpty())
+        return refuseSave(entry->comCk, QStringLiteral("请选择仓库！"));
     return true;
 }
 

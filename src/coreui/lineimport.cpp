@@ -57,7 +57,7 @@ bool TF_LineImport::readFile(const QString& path)
     if (!sheet.read(path))
         return false;
     TF_DocFrame* w = m_kind.frame();
-    const ImportTarget to{w->jsn->text(), w->warehouseKey(), w->docDate()};
+    const ImportTarget to{w->entry->jsn->text(), w->warehouseKey(), w->docDate()};
     int read = 0, refused = 0, skipped = 0;
     {
         db::Transaction t(accountDb());
@@ -100,7 +100,7 @@ void TF_LineImport::btnImportClick()
         showMessage(o.refusal);   // the transaction has ended; the rows stay staged
         return;
     }
-    w->jsn->setText(o.number);
+    w->entry->jsn->setText(o.number);
     // repeated goods are imported as further lines, so the closing message
     // reports the counts only and does not claim they were left out
     showMessage(summary(rowsRead, rowsRefused, rowsSkipped));

@@ -217,7 +217,7 @@ bool TF_ModiDateParty::btnSaveClick()
     change.handler = getCxComboKey(comUser, comUser->currentIndex());
     if (tnote)
         change.note = sanitizeSql(tnote->text().trimmed());
-    change.entryNumber = w->jsn->text();
+    change.entryNumber = w->entry->jsn->text();
     change.entryDate = from->entryToday ? today() : w->docDate();
     // the new warehouse must hold the goods (asked before anything is written)
     if (!headdate::apply(this, *w, oldNumber, change, gldjh))

@@ -159,7 +159,7 @@ QString TF_DocFrame::selectedPendingNumber() const
 docs::Doc TF_DocFrame::servedDoc(bool pending) const
 {
     if (!pending)
-        return docs::Doc::draft(jsn->text());
+        return docs::Doc::draft(entry->jsn->text());
     auto& q = const_cast<db::Dataset&>(F_DataModule->Q_Shdj);
     return docs::Doc::pending(q.fieldByName(QStringLiteral("id")).asInteger(), selectedPendingNumber());
 }

@@ -42,7 +42,7 @@ bool TF_Bmly::mayTakeOneMore(const QString& goods)
 {
     const db::Result held = accountDb().query(
         QStringLiteral("select coalesce(sum(ly_sl),0) from jxc_bmlysp where g_sn=:g and gl_djh=:n and a_name=:op"),
-        db::Params::of({{"g", goods}, {"n", jsn->text()}, {"op", curAdminName}}));
+        db::Params::of({{"g", goods}, {"n", entry->jsn->text()}, {"op", curAdminName}}));
     const double needed = held.rows.value(0).value(0).toDouble() + 1;
     if (getStockQty(warehouseKey(), goods).toDouble() >= needed)
         return true;
@@ -60,10 +60,10 @@ QString TF_Bmly::templateOf(const QString& number) const
 
 void TF_Bmly::btnImportClick()
 {
-    if (!btnAddOld->isEnabled())
+    if (!entry->btnAddOld->isEnabled())
         return;
     goodsAddFrom = kind().entryKey;
     Forms::showByClassName(QStringLiteral("TF_Bmly_Import"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     setButtons();
 }

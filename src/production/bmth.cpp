@@ -62,8 +62,8 @@ void TF_Bmth::takeHeadOf(const QString& requisition)
     if (r.rows.isEmpty())
         return;
     setDepartment(r.rows[0][0].toString(), r.rows[0][1].toString());
-    comCk->setCurrentIndex(comCk->findText(r.rows[0][2].toString()));
-    comUser->setCurrentIndex(comUser->findText(r.rows[0][3].toString()));
+    entry->comCk->setCurrentIndex(entry->comCk->findText(r.rows[0][2].toString()));
+    entry->comUser->setCurrentIndex(entry->comUser->findText(r.rows[0][3].toString()));
 }
 
 void TF_Bmth::btn_Zdrk4Click()
@@ -77,7 +77,7 @@ void TF_Bmth::btn_Zdrk4Click()
         outstandingPage()->search();
         return;
     }
-    jsn->setText(o.number);
+    entry->jsn->setText(o.number);
     takeHeadOf(requisition);
     openGridViewData(o.number);
     setButtons();

@@ -124,7 +124,7 @@ void TF_Bmth_Add::btnZdthClick()
         loadGoods();
         return;
     }
-    w->jsn->setText(o.number);
+    w->entry->jsn->setText(o.number);
     w->openGridViewData(o.number);
     w->setButtons();
     if (FormClose())

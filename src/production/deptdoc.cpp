@@ -38,8 +38,8 @@ void writeStagedRow(double price, double qty, double amount, const QString& rema
 TF_DeptDoc::TF_DeptDoc(const DocKind& kind, const DeptTexts& texts, QWidget* parent)
     : TF_DocFrame(kind, parent), m_texts(texts)
 {
-    if (tSptm)
-        connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    if (entry->tSptm)
+        connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
 QString TF_DeptDoc::servedDate() const
@@ -51,16 +51,16 @@ QString TF_DeptDoc::servedDate() const
 
 void TF_DeptDoc::tSptmKeyDown()
 {
-    QString code = tSptm->text().trimmed();
+    QString code = entry->tSptm->text().trimmed();
     if (code.isEmpty())
         return;
     // what follows a full-width comma is not the code
     code = code.section(QStringLiteral("，"), 0, 0);
-    tSptm->setText(code);
+    entry->tSptm->setText(code);
     const QString goods = goodsOfBarcode(code);
     if (goods.isEmpty() || !mayTakeOneMore(goods))
         return;
-    const docs::Outcome o = docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, scannedPrice(goods));
+    const docs::Outcome o = docs::addOneOfGoods(def(), entry->jsn->text(), docDate(), goods, scannedPrice(goods));
     if (!o.ok()) {
         showMessage(o.refusal);   // the transaction has ended
         return;
@@ -78,16 +78,16 @@ void TF_DeptDoc::FormActivate()
     goodsAddFrom = kind().entryKey;
     resetEntryParty();
     showOwnDepartment();
-    tnote->clear();
+    entry->tnote->clear();
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
     applyRights();
     const QDate t = Clock::today();
-    dateCg->blockSignals(true);
-    dateCg->setDate(t);
-    dateCg->blockSignals(false);
-    jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDate(t);
+    entry->dateCg->blockSignals(false);
+    entry->jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
     for (DocQueryPage* p : queryPages) {
         p->tdate1->setDate(QDate(t.year(), t.month(), 1));
         p->tdate2->setDate(t);
@@ -96,16 +96,16 @@ void TF_DeptDoc::FormActivate()
     setGhsList(QStringLiteral("0"));
     fillHandlers();
     fillWarehouses();
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     applyFormats();
     // lines left under the drawn number show with their total at once
     setButtons();
-    if (RzPanel_Tm) {
-        RzPanel_Tm->hide();
-        if (btnAddOld->isEnabled()) {
-            RzPanel_Tm->show();
-            RzPanel_Tm->raise();
-            tSptm->setFocus();
+    if (entry->RzPanel_Tm) {
+        entry->RzPanel_Tm->hide();
+        if (entry->btnAddOld->isEnabled()) {
+            entry->RzPanel_Tm->show();
+            entry->RzPanel_Tm->raise();
+            entry->tSptm->setFocus();
         }
     }
     FormResize();
@@ -128,7 +128,7 @@ void TF_DeptDoc::setDepartment(const QString& code, const QString& name)
 {
     m_department = code;
     curDeSn = code;
-    partyBox->setText(name);
+    entry->partyBox->setText(name);
 }
 
 void TF_DeptDoc::btnGhsOKClick()
@@ -137,15 +137,14 @@ void TF_DeptDoc::btnGhsOKClick()
     m_department = curDeSn;
 }
 
-double TF_DeptDoc::entryTotal() const { return ownLinesTotal(jsn->text(), false); }
+double TF_DeptDoc::entryTotal() const { return ownLinesTotal(entry->jsn->text(), false); }
 
 void TF_DeptDoc::updateBottomJe()
 {
     double p = entryTotal();
     if (isTrue(sysParams.cs_zjews))
         p = roundTo(p, totalDecimals());
-    if (total)
-        total->setText(amountText(p));
+    entry->showPayable(p);
 }
 
 void TF_DeptDoc::setButtons()
@@ -153,19 +152,19 @@ void TF_DeptDoc::setButtons()
     const bool has = kind().entryLines->active() && !kind().entryLines->isEmpty();
     showLineButtons();
     if (m_texts.warehouseFixedWithLines)
-        comCk->setEnabled(!has);
-    if (m_texts.departmentFixedWithLines && btnSeleGhs)
-        btnSeleGhs->setEnabled(!has);
+        entry->comCk->setEnabled(!has);
+    if (m_texts.departmentFixedWithLines && entry->btnSeleGhs)
+        entry->btnSeleGhs->setEnabled(!has);
     updateBottomJe();
 }
 
 void TF_DeptDoc::btnAddOldClick()
 {
-    if (!btnAddOld->isEnabled())
+    if (!entry->btnAddOld->isEnabled())
         return;
     goodsAddFrom = kind().entryKey;
     Forms::showByClassName(kind().addWindow);
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     setButtons();
 }
 
@@ -192,29 +191,29 @@ void TF_DeptDoc::btnDelClick()
             break;
         }
     }
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     setButtons();
 }
 
 void TF_DeptDoc::btnOKClick()
 {
-    if (!btnOK->isEnabled())
+    if (!entry->btnOK->isEnabled())
         return;
     // in this order: lines, handler, warehouse, department
     if (!kind().entryLines->active() || kind().entryLines->isEmpty()) {
         refuseSave(nullptr, QStringLiteral("单据中没有业务发生，不能保存！"));
         return;
     }
-    if (comUser->currentText().isEmpty()) {
-        refuseSave(comUser, QStringLiteral("请选择经办人！"));
+    if (entry->comUser->currentText().isEmpty()) {
+        refuseSave(entry->comUser, QStringLiteral("请选择经办人！"));
         return;
     }
-    if (comCk->currentText().isEmpty()) {
-        refuseSave(comCk, QStringLiteral("请选择仓库！"));
+    if (entry->comCk->currentText().isEmpty()) {
+        refuseSave(entry->comCk, QStringLiteral("请选择仓库！"));
         return;
     }
-    if (partyBox->text().trimmed().isEmpty() || curDeSn.isEmpty()) {
-        refuseSave(partyBox, m_texts.noDepartment);
+    if (entry->partyBox->text().trimmed().isEmpty() || curDeSn.isEmpty()) {
+        refuseSave(entry->partyBox, m_texts.noDepartment);
         return;
     }
     const bool approveNow = !settingOff(sysParams.cs_shdj);
@@ -249,7 +248,7 @@ bool TF_DeptDoc::setPrinPara(const QString& number, const QString& flag)
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1"))
         extra = {{QStringLiteral("jhDate"), docDate()},
-                 {QStringLiteral("deName"), partyBox->text().trimmed()},
+                 {QStringLiteral("deName"), entry->partyBox->text().trimmed()},
                  {QStringLiteral("chkrq"), QString()}};
     return loadDocumentReport(number, flag, templateOf(number), extra);
 }

@@ -39,7 +39,7 @@ QMap<QString, QString> TF_Cgjh::entrySupplierVariables(const TF_DocFrame* w)
     const db::Result g = accountDb().query(QStringLiteral("select ghs_lxr,ghs_tele,ghs_address from jxc_ghsxx where ghs_sn=:g"),
                                            db::Params::of({{"g", curGhsSn}}));
     const auto supplier = [&](int i) { return g.rows.isEmpty() ? QString() : db::valueText(g.rows[0][i]); };
-    return {{QStringLiteral("ghsName"), w->partyBox->text().trimmed()},
+    return {{QStringLiteral("ghsName"), w->entry->partyBox->text().trimmed()},
             {QStringLiteral("ghsLxr"), supplier(0)},
             {QStringLiteral("ghsTele"), supplier(1)},
             {QStringLiteral("ghsAddress"), supplier(2)},
@@ -53,7 +53,7 @@ TF_Cgjh::TF_Cgjh(QWidget* parent) : TF_DocFrame(describe(), parent)
     actions->onTrigger(actions->named(QStringLiteral("btnInOut")), [this] { btnInOutClick(); });
     actions->onTrigger(actions->named(QStringLiteral("btn_UnChkAll")), [this] { btn_UnChkAllClick(); });
     actions->onTrigger(actions->named(QStringLiteral("btn_Zdth")), [this] { btn_ZdthClick(); });
-    connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
 void TF_Cgjh::FormActivate()
@@ -62,19 +62,20 @@ void TF_Cgjh::FormActivate()
         return;
     startTradeEntry(QStringLiteral("CT"));
     const QDate t = Clock::today();
-    dateCg->blockSignals(true);
+    entry->dateCg->blockSignals(true);
     if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
-        dateCg->setDate(t);
-    dateCg->blockSignals(false);
+        entry->dateCg->setDate(t);
+    entry->dateCg->blockSignals(false);
     freshOpen.clear();
 
-    jsn->setText(getNewDocNoForDate(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), QStringLiteral("CJ"), docDate()));
-    openGridViewData(jsn->text());
-    fillSettlementCombo(comJsfs, QStringLiteral("cg"));
-    comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
+    entry->jsn->setText(
+        getNewDocNoForDate(QStringLiteral("jxc_jhd"), QStringLiteral("gl_djh"), QStringLiteral("CJ"), docDate()));
+    openGridViewData(entry->jsn->text());
+    fillSettlementCombo(entry->comJsfs, QStringLiteral("cg"));
+    entry->comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
     fillHandlers();
     fillWarehouses();
-    setGhsList(partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    setGhsList(entry->partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     applyFormats();
     // lines left under the drawn number show with their totals at once
     showLineButtons();
@@ -86,21 +87,21 @@ double TF_Cgjh::payable(const QString& number) const { return ownLinesTotal(numb
 
 void TF_Cgjh::updateBottomJe()
 {
-    double p = payable(jsn->text());
+    double p = payable(entry->jsn->text());
     if (isTrue(sysParams.cs_zjews))
         p = roundTo(p, totalDecimals());
-    tyfje->setValue(p);
+    entry->showPayable(p);
     if (sysParams.cs_cgje == QLatin1String("0"))
-        tsfje->setValue(p);
+        entry->tsfje->setValue(p);
 }
 
 void TF_Cgjh::btnAddOldClick()
 {
-    if (!btnAddOld->isEnabled())
+    if (!entry->btnAddOld->isEnabled())
         return;
     goodsAddFrom = QStringLiteral("cgjh");
     Forms::showByClassName(QStringLiteral("TF_Cgjh_Add"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
@@ -108,7 +109,7 @@ void TF_Cgjh::btnAddOldClick()
 void TF_Cgjh::btnAddNewClick()
 {
     addNewGoods(QStringLiteral("cgjh_new"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
@@ -116,23 +117,25 @@ void TF_Cgjh::btnAddNewClick()
 void TF_Cgjh::btnInOutClick()
 {
     Forms::showByClassName(QStringLiteral("TF_Cgjh_Import"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
 
 void TF_Cgjh::tSptmKeyDown()
 {
-    const QString code = tSptm->text().trimmed();
+    const QString code = entry->tSptm->text().trimmed();
     if (code.isEmpty())
         return;
     const QString goods = goodsOfBarcode(code);
     if (goods.isEmpty()) {
-        tSptm->clear();
+        entry->tSptm->clear();
         return;
     }
     showScannedLine(
-        docs::addOneOfGoods(receipt(), jsn->text(), docDate(), goods, TF_BasketPicker::proposedPurchasePrice(goods)).number);
+        docs::addOneOfGoods(receipt(), entry->jsn->text(), docDate(), goods,
+                            TF_BasketPicker::proposedPurchasePrice(goods))
+            .number);
     showLineButtons();
     updateBottomJe();
 }
@@ -147,7 +150,7 @@ void TF_Cgjh::btnOKClick()
                    : QStringLiteral("单据保存后处于“未审核”状态，是否确认保存？\r\n\r\n处于“未审核”状态的采购单，可以在“待审核采\r\n\r\n购单”面板中，进行修改及审核操作！");
     docs::Head h;
     h.party = curGhsSn;
-    h.settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
+    h.settlement = entry->comJsfs->currentIndex() < 0 ? 0 : entry->comJsfs->currentIndex();
     h.extra = {{QStringLiteral("j_th"), 0}};
     saveEntry(h, question, approveNow, isTrue(sysParams.cs_cs016));
 }
@@ -194,11 +197,11 @@ bool TF_Cgjh::setPrinPara(const QString& number, const QString& flag)
     if (flag == QLatin1String("1")) {
         extra = entrySupplierVariables(this);
         extra.insert({{QStringLiteral("aName"), curAdminName},
-                      {QStringLiteral("gldjh2"), tsn2->text()},
+                      {QStringLiteral("gldjh2"), entry->tsn2->text()},
                       {QStringLiteral("xxyh"), QString()},
-                      {QStringLiteral("xxyf"), printedAmount(tyfje->value())},
-                      {QStringLiteral("xxsf"), printedAmount(tsfje->value())},
-                      {QStringLiteral("yf"), amountInCapitals(QString::number(tyfje->value(), 'f', 2))}});
+                      {QStringLiteral("xxyf"), printedAmount(entry->tyfje->value())},
+                      {QStringLiteral("xxsf"), printedAmount(entry->tsfje->value())},
+                      {QStringLiteral("yf"), amountInCapitals(QString::number(entry->tyfje->value(), 'f', 2))}});
     }
     return loadDocumentReport(number, flag, cgjhTemplate, extra);
 }

@@ -56,12 +56,12 @@ void TF_Cgjh_Sele::btnOKClick()
     if (!lineFits(k, line))
         return;
     if (editMode == QLatin1String("cgjh_new")) {
-        const docs::Outcome o = docs::addDraftLine(k, w->jsn->text(), w->docDate(), line);
+        const docs::Outcome o = docs::addDraftLine(k, w->entry->jsn->text(), w->docDate(), line);
         if (!o.ok()) {
             showMessage(o.refusal);
             return;
         }
-        w->jsn->setText(o.number);
+        w->entry->jsn->setText(o.number);
         w->openGridViewData(o.number);
     } else if (editMode == QLatin1String("cgjh")) {
         w->writeLine(false, line);

@@ -54,7 +54,7 @@ TF_Cgth::TF_Cgth(QWidget* parent) : TF_DocFrame(describe(), parent)
     gname2->setObjectName(QStringLiteral("gname2"));
 }
 
-double TF_Cgth::payable() const { return ownLinesTotal(jsn->text(), false); }
+double TF_Cgth::payable() const { return ownLinesTotal(entry->jsn->text(), false); }
 
 void TF_Cgth::FormActivate()
 {
@@ -62,20 +62,20 @@ void TF_Cgth::FormActivate()
         return;
     futureDateAnswer = QStringLiteral("0");
     resetEntryParty();
-    btnSeleGhs->show();
-    partyBox->setEnabled(true);
-    yfje->setText(amountText(0));
-    tsfje->setValue(0);
+    entry->btnSeleGhs->show();
+    entry->partyBox->setEnabled(true);
+    entry->showPayable(0);
+    entry->tsfje->setValue(0);
     goodsAddFrom = QStringLiteral("cgth");
-    jsn->setText(getNewDocNo(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT")));
-    tnote->clear();
+    entry->jsn->setText(getNewDocNo(QStringLiteral("jxc_thd"), QStringLiteral("gl_djh"), QStringLiteral("CT")));
+    entry->tnote->clear();
     cxPage->blockSignals(true);
     cxPage->setCurrentIndex(0);
     cxPage->blockSignals(false);
     applyRights();
-    dateCg->blockSignals(true);
-    dateCg->setDate(Clock::today());
-    dateCg->blockSignals(false);
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDate(Clock::today());
+    entry->dateCg->blockSignals(false);
     openQuery(F_DataModule->Q_Ghsxx, QStringLiteral("select * from jxc_ghsxx where ghs_forbid=0 order by id"));
     selectView(0);
     // the period the receipt window opens on: this month
@@ -98,33 +98,33 @@ void TF_Cgth::FormActivate()
                 return QVariant();
             };
             receiptPaid = col("j_sfje").toDouble();
-            tnote->setText(col("j_note").toString());
-            partyBox->setText(col("ghs_name").toString());
+            entry->tnote->setText(col("j_note").toString());
+            entry->partyBox->setText(col("ghs_name").toString());
             curGhsSn = col("ghs_sn").toString();
-            comCk->setCurrentIndex(comCk->findText(col("ck_name").toString()));
-            comUser->setCurrentIndex(comUser->findText(col("u_name").toString()));
-            jsn->setText(docs::addDraftLinesFrom(purchaseReturn(), jsn->text(), docDate(),
+            entry->comCk->setCurrentIndex(entry->comCk->findText(col("ck_name").toString()));
+            entry->comUser->setCurrentIndex(entry->comUser->findText(col("u_name").toString()));
+            entry->jsn->setText(docs::addDraftLinesFrom(purchaseReturn(), entry->jsn->text(), docDate(),
                                                  dockinds::byKey(QStringLiteral("CJ")), zdthDocNo)
                              .number);
         }
     }
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     zdthDocNo.clear();
     applyFormats();
     // lines that reappear under the drawn number show with their totals;
     // the paid amount of a whole return stays whatever cs_cgje says
     updateBottomJe();
     if (receiptPaid)
-        tsfje->setValue(*receiptPaid);
+        entry->tsfje->setValue(*receiptPaid);
 }
 
 void TF_Cgth::setButtons()
 {
     const bool has = F_DataModule->Q_Thsp.active() && !F_DataModule->Q_Thsp.isEmpty();
     showLineButtons();
-    partyBox->setEnabled(!has);
-    comCk->setEnabled(!has);
-    btnSeleGhs->setVisible(!has);
+    entry->partyBox->setEnabled(!has);
+    entry->comCk->setEnabled(!has);
+    entry->btnSeleGhs->setVisible(!has);
 }
 
 void TF_Cgth::updateBottomJe()
@@ -133,20 +133,20 @@ void TF_Cgth::updateBottomJe()
     double p = payable();
     if (isTrue(sysParams.cs_zjews))
         p = roundTo(p, totalDecimals());
-    yfje->setText(amountText(p));
+    entry->showPayable(p);
     if (sysParams.cs_cgje == QLatin1String("0"))
-        tsfje->setValue(p);
+        entry->tsfje->setValue(p);
 }
 
 void TF_Cgth::btnAddOldClick()
 {
-    if (partyBox->text().trimmed().isEmpty()) {
+    if (entry->partyBox->text().trimmed().isEmpty()) {
         showMessage(kind().partySource.missingMessage());
         return;
     }
     goodsAddFrom = QStringLiteral("cgth");
     Forms::showByClassName(QStringLiteral("TF_Cgth_Add"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     updateBottomJe();
 }
 
@@ -158,12 +158,12 @@ void TF_Cgth::btnDelClick()
                                                  q.fieldByName(QStringLiteral("id")).asInteger());
         if (!o.ok())
             showMessage(o.refusal);   // the transaction has ended
-        openGridViewData(jsn->text());
-        tsfje->setValue(payable());
+        openGridViewData(entry->jsn->text());
+        entry->tsfje->setValue(payable());
     }
-    const double paid = tsfje->value();
+    const double paid = entry->tsfje->value();
     updateBottomJe();
-    tsfje->setValue(paid);
+    entry->tsfje->setValue(paid);
 }
 
 void TF_Cgth::btnOKClick()
@@ -176,7 +176,7 @@ void TF_Cgth::btnOKClick()
             .query(QStringLiteral("select top 1 c.g_name from (select g_sn,sum(th_sl) as kcsl from jxc_thsp where gl_djh=:n "
                                   "and a_name=:op group by g_sn) a,jxc_kcsp b,jxc_goods c where a.g_sn=b.g_sn and "
                                   "a.g_sn=c.g_sn and a.kcsl>b.kc_sl and b.ck_sn=:ck"),
-                   db::Params::of({{"n", jsn->text()}, {"op", curAdminName}, {"ck", ck}}))
+                   db::Params::of({{"n", entry->jsn->text()}, {"op", curAdminName}, {"ck", ck}}))
             .rows.value(0)
             .value(0)
             .toString();
@@ -210,7 +210,7 @@ bool TF_Cgth::setPrinPara(const QString& number, const QString& flag)
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1")) {
         extra = TF_Cgjh::entrySupplierVariables(this);
-        extra.insert(QStringLiteral("yf"), amountInCapitals(yfje->text()));
+        extra.insert(QStringLiteral("yf"), amountInCapitals(entry->yfje->text()));
     }
     return loadDocumentReport(number, flag, cgthTemplate, extra);
 }

@@ -44,7 +44,7 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy")), [this] { printListedDocuments(true); });
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
     actions->onTrigger(actions->named(QStringLiteral("btnWxsk")), [this] { btnWxskClick(); });
-    connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
 QString TF_Spxs::chosenCustomer() const
@@ -54,7 +54,7 @@ QString TF_Spxs::chosenCustomer() const
     const QString code = *m_kind.partySource.current;
     const db::Result r = accountDb().query(QStringLiteral("select kh_name from jxc_khxx where kh_sn=:k"),
                                            db::Params::of({{"k", code}}));
-    if (code.isEmpty() || r.rows.isEmpty() || r.rows[0][0].toString() != partyBox->text().trimmed())
+    if (code.isEmpty() || r.rows.isEmpty() || r.rows[0][0].toString() != entry->partyBox->text().trimmed())
         return {};
     return code;
 }
@@ -65,7 +65,7 @@ QString TF_Spxs::customerForSave()
         return {};
     const QString party = chosenCustomer();
     if (party.isEmpty())
-        refuseSave(partyBox, m_kind.partySource.missingMessage());
+        refuseSave(entry->partyBox, m_kind.partySource.missingMessage());
     return party;
 }
 
@@ -88,42 +88,42 @@ void TF_Spxs::FormActivate()
     startTradeEntry(m_kind.returnKind);
     const QDateTime now = Clock::now();
     for (const char* b : {"btnZpAdd", "btnAddNew", "btnInOut"})
-        actions->named(QString::fromLatin1(b))->setEnabled(btnAddOld->isEnabled());
+        actions->named(QString::fromLatin1(b))->setEnabled(entry->btnAddOld->isEnabled());
     extraButton(QStringLiteral("btnWxsk"))
         ->setVisible(isTrue(sysParams.cs_wxzf) && !sysParams.cs_mchid.isEmpty() && !sysParams.cs_key.isEmpty());
     // windows of the kind not in this program show no button
     const QStringList built = Forms::registeredNames();
-    btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
+    entry->btnInOut->setVisible(built.contains(QStringLiteral("TF_Spxs_Import")));
     pending->btn_Date->setVisible(built.contains(m_kind.dateWindow));
 
     // the date carries the time of day when cs_cs014 is on
     const bool withTime = isTrue(sysParams.cs_cs014);
-    dateCg->setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
-    dateCg->blockSignals(true);
+    entry->dateCg->setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+    entry->dateCg->blockSignals(true);
     if (sysParams.cs_djrq != QLatin1String("1") || freshOpen == QLatin1String("0"))
-        dateCg->setDateTime(now);
-    dateCg->blockSignals(false);
+        entry->dateCg->setDateTime(now);
+    entry->dateCg->blockSignals(false);
     freshOpen.clear();
 
     // a sale paid for but left unsaved comes back first
     const QString paid = docs::paidDraft(def());
-    jsn->setText(paid.isEmpty() ? freshNumber(dateCg->date().toString(QStringLiteral("yyyy-MM-dd"))) : paid);
-    openGridViewData(jsn->text());
-    fillSettlementCombo(comJsfs, QStringLiteral("xs"));
-    comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
+    entry->jsn->setText(paid.isEmpty() ? freshNumber(entry->dateCg->date().toString(QStringLiteral("yyyy-MM-dd")))
+                                       : paid);
+    openGridViewData(entry->jsn->text());
+    fillSettlementCombo(entry->comJsfs, QStringLiteral("xs"));
+    entry->comJsfs->setCurrentIndex(sysParams.cs_activatets.toInt() == 1 ? 1 : 0);
     fillHandlers();
     fillWarehouses();
-    setGhsList(partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    setGhsList(entry->partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     applyFormats();
     // the discount columns need the switch and the price right
     const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight;
-    for (DataGrid* g : {cxGridView, pending->cxGrid3View})
+    for (DataGrid* g : {entry->cxGridView, pending->cxGrid3View})
         for (const char* f : {"ls_dzl", "zhdj"})
             g->setColumnVisible(QString::fromLatin1(f), rates);
     pending->cxGrid3View->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
-    cxGridView->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
-    tyfje->setVisible(showPriceRight);
-    tsfje->setVisible(showPriceRight);
+    entry->cxGridView->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
+    entry->showAmounts(showPriceRight);
     showLineButtons();
     m_paidNumber.clear();
     takePaidState();
@@ -131,11 +131,11 @@ void TF_Spxs::FormActivate()
     FormResize();
 }
 
-bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber == jsn->text(); }
+bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber == entry->jsn->text(); }
 
 void TF_Spxs::takePaidState()
 {
-    const QString number = jsn->text();
+    const QString number = entry->jsn->text();
     if (docs::paymentHolder(def(), number) != curAdminName)
         return;
     if (m_paidNumber != number)
@@ -162,18 +162,18 @@ void TF_Spxs::btnWxskClick()
         return;
     }
     // the payment names the sale's number: it must be this draft's alone
-    const QString number = paidDraft() ? jsn->text() : ensureOwnNumber();
+    const QString number = paidDraft() ? entry->jsn->text() : ensureOwnNumber();
     payDocNo = number;
-    payAmount = sqlnum::plain(tsfje->value());
+    payAmount = sqlnum::plain(entry->tsfje->value());
     modiDateFlag = m_kind.entryKey;
     Forms::showModal(Forms::get<TF_Wxfk>());
-    tsfje->setValue(numberinput::read(payAmount).value_or(tsfje->value()));
+    entry->tsfje->setValue(numberinput::read(payAmount).value_or(entry->tsfje->value()));
     payDocNo.clear();
     payAmount.clear();
     modiDateFlag.clear();
     takePaidState();
     if (paidDraft())
-        m_paidAmount = tsfje->value();
+        m_paidAmount = entry->tsfje->value();
 }
 
 void TF_Spxs::dropEntryLines()
@@ -207,37 +207,37 @@ void TF_Spxs::btnAddNewClick()
 void TF_Spxs::updateBottomJe()
 {
     // the operator's own lines: another operator's draft under the number is not this sale's
-    double due = ownLinesTotal(jsn->text(), true);
+    double due = ownLinesTotal(entry->jsn->text(), true);
     if (isTrue(sysParams.cs_zjews))
         due = roundTo(due, totalDecimals());
-    tyfje->setValue(due);
+    entry->showPayable(due);
     if (paidDraft())
-        tsfje->setValue(m_paidAmount);   // what the customer paid through the gateway
+        entry->tsfje->setValue(m_paidAmount);   // what the customer paid through the gateway
     else if (sysParams.cs_xsje == QLatin1String("0"))
-        tsfje->setValue(due);
+        entry->tsfje->setValue(due);
     const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
     // prices, costs and stock checks of the lines refer to that warehouse
-    comCk->setEnabled(!has);
+    entry->comCk->setEnabled(!has);
 }
 
 void TF_Spxs::btnAddOldClick()
 {
-    if (!btnAddOld->isEnabled() || refusedAsPaid())
+    if (!entry->btnAddOld->isEnabled() || refusedAsPaid())
         return;
     goodsAddFrom = m_kind.entryKey;
     Forms::showByClassName(m_kind.addWindow);
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
 
 void TF_Spxs::btnZpAddClick()
 {
-    if (!btnAddOld->isEnabled() || m_kind.giftAddWindow.isEmpty() || refusedAsPaid())
+    if (!entry->btnAddOld->isEnabled() || m_kind.giftAddWindow.isEmpty() || refusedAsPaid())
         return;
     goodsAddFrom = m_kind.entryKey;
     Forms::showByClassName(m_kind.giftAddWindow);
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
@@ -257,7 +257,7 @@ void TF_Spxs::btnInOutClick()
     if (refusedAsPaid())
         return;
     Forms::showByClassName(QStringLiteral("TF_Spxs_Import"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     showLineButtons();
     updateBottomJe();
 }
@@ -273,7 +273,7 @@ bool TF_Spxs::rateAllowed(double rate)
 void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text)
 {
     if (!pending && refusedAsPaid()) {
-        openGridViewData(jsn->text());
+        openGridViewData(entry->jsn->text());
         return;
     }
     TF_DocFrame::lineEdited(pending, field, text);
@@ -281,20 +281,20 @@ void TF_Spxs::lineEdited(bool pending, const QString& field, const QString& text
 
 void TF_Spxs::tSptmKeyDown()
 {
-    const QString code = tSptm->text().trimmed();
+    const QString code = entry->tSptm->text().trimmed();
     if (code.isEmpty())
         return;
     if (refusedAsPaid()) {
-        tSptm->clear();
+        entry->tSptm->clear();
         return;
     }
     const QString goods = goodsOfBarcode(code);
     if (goods.isEmpty()) {
-        tSptm->clear();
+        entry->tSptm->clear();
         return;
     }
     const double price = getSalePrice(*m_kind.partySource.current, goods).toDouble();
-    double cost = getCostPrice(goods, warehouseKey(), dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
+    double cost = getCostPrice(goods, warehouseKey(), entry->dateCg->date().toString(QStringLiteral("yyyy-MM-dd")));
     double totalCost = cost;
     if (isTrue(sysParams.cs_zjews))
         totalCost = roundTo(totalCost, totalDecimals());
@@ -304,7 +304,7 @@ void TF_Spxs::tSptmKeyDown()
              {&DocKindDef::lineCost, cost}, {&DocKindDef::lineTotalCost, totalCost}})
         if (!(def().*role).isEmpty())
             extra.insert(def().*role, value);
-    showScannedLine(docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, price, extra).number);
+    showScannedLine(docs::addOneOfGoods(def(), entry->jsn->text(), docDate(), goods, price, extra).number);
     showLineButtons();
     updateBottomJe();
 }
@@ -316,8 +316,8 @@ void TF_Spxs::btnOKClick()
         return;
     if (!saveStockAllows())
         return;
-    const int settlement = comJsfs->currentIndex() < 0 ? 0 : comJsfs->currentIndex();
-    if (!prepaymentAllows(party, settlement, tyfje->value() - tsfje->value()))
+    const int settlement = entry->comJsfs->currentIndex() < 0 ? 0 : entry->comJsfs->currentIndex();
+    if (!prepaymentAllows(party, settlement, entry->tyfje->value() - entry->tsfje->value()))
         return;
     const bool approveNow = !settingOff(sysParams.cs_shdj);
     const QString question =
@@ -368,7 +368,7 @@ QMap<QString, QString> TF_Spxs::entryCustomerVariables(const TF_DocFrame* w, dou
         db::Params::of({{"k", code}}));
     const auto customer = [&](int i) { return g.rows.isEmpty() ? QString() : db::valueText(g.rows[0][i]); };
     const double owed = getCurrentBalance(code, QStringLiteral("kh")).toDouble();
-    return {{QStringLiteral("khName"), w->partyBox->text().trimmed()},
+    return {{QStringLiteral("khName"), w->entry->partyBox->text().trimmed()},
             {QStringLiteral("khBh"), customer(0)},
             {QStringLiteral("khLxr"), customer(1)},
             {QStringLiteral("khTele"), customer(2)},
@@ -393,8 +393,8 @@ bool TF_Spxs::setPrinPara(const QString& number, const QString& flag)
     }
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1")) {
-        extra = entryCustomerVariables(this, tyfje->value(), tsfje->value());
-        extra.insert(QStringLiteral("gldjh2"), tsn2->text());
+        extra = entryCustomerVariables(this, entry->tyfje->value(), entry->tsfje->value());
+        extra.insert(QStringLiteral("gldjh2"), entry->tsn2->text());
     }
     return loadDocumentReport(number, flag, spxsTemplate, extra);
 }

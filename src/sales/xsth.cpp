@@ -31,8 +31,8 @@ void TF_Xsth::FormActivate()
     query->tdate1->setDate(t.addMonths(-1).addDays(1 - t.day()));
     query->tdate2->setDate(t);
     futureDateAnswer = QStringLiteral("0");
-    tsfje->setValue(0);
-    yfje->setText(amountText(0));
+    entry->tsfje->setValue(0);
+    entry->showPayable(0);
     goodsAddFrom = m_kind.entryKey;
     returnedSale.clear();
     cxPage->blockSignals(true);
@@ -41,25 +41,24 @@ void TF_Xsth::FormActivate()
     applyRights();
     pending->btn_Date->setVisible(!m_kind.dateWindow.isEmpty() && Forms::registeredNames().contains(m_kind.dateWindow));
     resetEntryParty();
-    partyBox->setEnabled(true);
-    btnSeleGhs->setVisible(true);
-    tnote->clear();
-    RzPanel_Tm->show();
-    RzPanel_Tm->raise();
-    tSptm->setFocus();
-    dateCg->blockSignals(true);
-    dateCg->setDate(t);
-    dateCg->blockSignals(false);
-    jsn->setText(freshNumber(t.toString(QStringLiteral("yyyy-MM-dd"))));
+    entry->partyBox->setEnabled(true);
+    entry->btnSeleGhs->setVisible(true);
+    entry->tnote->clear();
+    entry->RzPanel_Tm->show();
+    entry->RzPanel_Tm->raise();
+    entry->tSptm->setFocus();
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDate(t);
+    entry->dateCg->blockSignals(false);
+    entry->jsn->setText(freshNumber(t.toString(QStringLiteral("yyyy-MM-dd"))));
     fillHandlers();
     fillWarehouses();
-    setGhsList(partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
+    setGhsList(entry->partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     applyFormats();
-    tsfje->setVisible(showPriceRight);
-    yfje->setVisible(showPriceRight);
+    entry->showAmounts(showPriceRight);
     const QString sale = zdthDocNo;
     zdthDocNo.clear();
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     if (!sale.isEmpty())
         copySale(sale);
     setButtons();
@@ -81,19 +80,19 @@ bool TF_Xsth::copySale(const QString& sale)
     if (r[7].toInt() == 1 &&
         !Ui::get().ask(QStringLiteral("销售单%1已经整单退货，再次整单退货将重复退款，确认继续吗？").arg(sale)))
         return false;
-    const docs::Outcome o = docs::addDraftLinesFrom(def(), jsn->text(), docDate(), xs, sale);
-    jsn->setText(o.number);
+    const docs::Outcome o = docs::addDraftLinesFrom(def(), entry->jsn->text(), docDate(), xs, sale);
+    entry->jsn->setText(o.number);
     openGridViewData(o.number);
     returnedSale = sale;
-    tnote->setText(r[2].toString());
-    partyBox->setText(r[3].toString());
+    entry->tnote->setText(r[2].toString());
+    entry->partyBox->setText(r[3].toString());
     *m_kind.partySource.current = r[4].toString();
-    comCk->setCurrentIndex(comCk->findText(r[5].toString()));
-    comUser->setCurrentIndex(comUser->findText(r[6].toString()));
+    entry->comCk->setCurrentIndex(entry->comCk->findText(r[5].toString()));
+    entry->comUser->setCurrentIndex(entry->comUser->findText(r[6].toString()));
     // the amount due includes the sale's discount line: returning it all
     // leaves the customer's account where it was before the sale
     updateBottomJe();
-    tsfje->setValue(r[1].toDouble());
+    entry->tsfje->setValue(r[1].toDouble());
     return true;
 }
 
@@ -102,28 +101,27 @@ void TF_Xsth::setButtons()
     showLineButtons();
     const bool has = m_kind.entryLines->active() && !m_kind.entryLines->isEmpty();
     // customer and warehouse are the lines' once there are lines
-    partyBox->setEnabled(!has);
-    btnSeleGhs->setEnabled(!has);
-    comCk->setEnabled(!has);
+    entry->partyBox->setEnabled(!has);
+    entry->btnSeleGhs->setEnabled(!has);
+    entry->comCk->setEnabled(!has);
 }
 
 void TF_Xsth::updateBottomJe()
 {
-    double due = ownLinesTotal(jsn->text(), def().dueSkipsDiscountLine);
+    double due = ownLinesTotal(entry->jsn->text(), def().dueSkipsDiscountLine);
     if (isTrue(sysParams.cs_zjews))
         due = roundTo(due, totalDecimals());
-    yfje->setText(amountText(due));
-    yfje->setProperty("value", due);
+    entry->showPayable(due);
     if (sysParams.cs_xsje == QLatin1String("0"))
-        tsfje->setValue(due);
+        entry->tsfje->setValue(due);
     setButtons();
 }
 
 void TF_Xsth::btnAddOldClick()
 {
-    if (!btnAddOld->isEnabled())
+    if (!entry->btnAddOld->isEnabled())
         return;
-    if (partyBox->text().trimmed().isEmpty()) {
+    if (entry->partyBox->text().trimmed().isEmpty()) {
         showMessage(m_kind.partySource.missingMessage());
         return;
     }
@@ -163,6 +161,6 @@ bool TF_Xsth::setPrinPara(const QString& number, const QString& flag)
 {
     QMap<QString, QString> extra;
     if (flag == QLatin1String("1"))
-        extra = entryCustomerVariables(this, yfje->property("value").toDouble(), tsfje->value());
+        extra = entryCustomerVariables(this, entry->yfje->property("value").toDouble(), entry->tsfje->value());
     return loadDocumentReport(number, flag, xsthTemplate, extra);
 }

@@ -60,7 +60,7 @@ const DocKindDef& TF_Bsby::overflow() { return dockinds::byKey(QStringLiteral("B
 TF_Bsby::TF_Bsby(QWidget* parent) : TF_StockDoc(describe(), lossTexts(), parent)
 {
     setObjectName(QStringLiteral("F_Bsby"));
-    connect(comType, &QComboBox::currentIndexChanged, this, [this] { comTypeChange(); });
+    connect(entry->comType, &QComboBox::currentIndexChanged, this, [this] { comTypeChange(); });
     // the entry page serves the kind of its type again when it shows; the
     // query page is left fresh for its next entering
     connect(cxPage, &QTabWidget::currentChanged, this, [this](int i) {
@@ -175,7 +175,7 @@ void TF_Bsby_Cx::FormActivate()
     fillHandlers(comUser);
 }
 
-const DocKindDef& TF_Bsby::entryKind() const { return comType->currentIndex() == 1 ? overflow() : loss(); }
+const DocKindDef& TF_Bsby::entryKind() const { return entry->comType->currentIndex() == 1 ? overflow() : loss(); }
 
 const DocKindDef& TF_Bsby::kindOfNumber(const QString& number) const
 {
@@ -188,9 +188,9 @@ void TF_Bsby::FormActivate()
         TF_StockDoc::FormActivate();
         return;
     }
-    comType->blockSignals(true);
-    comType->setCurrentIndex(0);
-    comType->blockSignals(false);
+    entry->comType->blockSignals(true);
+    entry->comType->setCurrentIndex(0);
+    entry->comType->blockSignals(false);
     serveKind(loss());
     resetQuery();
     TF_StockDoc::FormActivate();
@@ -199,17 +199,17 @@ void TF_Bsby::FormActivate()
 void TF_Bsby::setButtons()
 {
     TF_StockDoc::setButtons();
-    comType->setEnabled(comCk->isEnabled());
+    entry->comType->setEnabled(entry->comCk->isEnabled());
 }
 
 void TF_Bsby::comTypeChange()
 {
     serveKind(entryKind());
-    dateCg->blockSignals(true);
-    dateCg->setDate(Clock::today());
-    dateCg->blockSignals(false);
-    jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
-    openGridViewData(jsn->text());
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDate(Clock::today());
+    entry->dateCg->blockSignals(false);
+    entry->jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
+    openGridViewData(entry->jsn->text());
     setButtons();
 }
 

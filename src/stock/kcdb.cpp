@@ -42,11 +42,11 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : TF_StockDoc(describe(), transferTexts(), par
 {
     setObjectName(QStringLiteral("F_Kcdb"));
     // the import and the export of the lines hang under one drop-down
-    btnInOut->setText(QStringLiteral("导入、导出"));
-    auto* inOut = new QMenu(btnInOut);
+    entry->btnInOut->setText(QStringLiteral("导入、导出"));
+    auto* inOut = new QMenu(entry->btnInOut);
     btnImport = inOut->addAction(QStringLiteral("从Excel导入库存调拨单(&E)"), this, [this] { btnImportClick(); });
     btnExport = inOut->addAction(QStringLiteral("导出库存调拨单到Excel(&X)"), this, [this] { btnExportClick(); });
-    btnInOut->setMenu(inOut);
+    entry->btnInOut->setMenu(inOut);
     actions->onTrigger(actions->named(QStringLiteral("btn_Cx")), [this] { btn_CxClick(); });
     // a view of its own lists the period without the advanced query's filter
     for (QRadioButton* b : query->viewButtons)
@@ -99,7 +99,7 @@ double TF_Kcdb::proposedPrice(const QString& goods) const { return transferPrice
 
 bool TF_Kcdb::mayTakeOneMore(const QString& goods)
 {
-    return sourceMayGive(warehouseKey(), goods, quantityOnLines(jsn->text(), goods, true) + 1);
+    return sourceMayGive(warehouseKey(), goods, quantityOnLines(entry->jsn->text(), goods, true) + 1);
 }
 
 QVariantMap TF_Kcdb::newLineExtra(const QString& goods) const
@@ -116,7 +116,7 @@ void TF_Kcdb::applyColumns()
     TF_StockDoc::applyColumns();
     // the price shown is the sale price with cs_dbdj "1", else the transfer price
     const bool salePrice = sysParams.cs_dbdj == QLatin1String("1");
-    QList<DataGrid*> grids{cxGridView, pending->cxGrid3View};
+    QList<DataGrid*> grids{entry->cxGridView, pending->cxGrid3View};
     for (DocQueryPage* p : queryPages) {
         grids << p->queryGrids;
         grids << p->queryDetailGrids;
@@ -133,12 +133,12 @@ void TF_Kcdb::applyColumns()
 
 void TF_Kcdb::btnImportClick()
 {
-    if (comCk->count() == 0) {
+    if (entry->comCk->count() == 0) {
         showMessage(texts().noWarehouses);
         return;
     }
     Forms::showByClassName(QStringLiteral("TF_Kcdb_Import"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     setButtons();
 }
 
@@ -146,7 +146,7 @@ void TF_Kcdb::btnExportClick()
 {
     db::Dataset* lines = kind().entryLines;
     if (lines->active() && !lines->isEmpty())
-        exportGrid(cxGridView);
+        exportGrid(entry->cxGridView);
 }
 
 void TF_Kcdb::FormActivate()

@@ -84,7 +84,7 @@ void TF_Kcdb_Sele::btnOKClick()
     double others = 0;
     qint64 basketRow = 0;
     if (editMode == QLatin1String("kcdb"))
-        others = TF_Kcdb::quantityOnLines(w->jsn->text(), goods, true,
+        others = TF_Kcdb::quantityOnLines(w->entry->jsn->text(), goods, true,
                                           F_DataModule->Q_Dbsp.fieldByName(QStringLiteral("id")).asInteger());
     else if (editMode == QLatin1String("kcdb_modish"))
         others = TF_Kcdb::quantityOnLines(w->selectedPendingNumber(), goods, false,

@@ -66,17 +66,17 @@ void TF_Kcpd::updateBottomJe()
     setButtons();
     const db::Result r = accountDb().query(
         QStringLiteral("select coalesce(sum(pd_sl),0),coalesce(sum(kc_sl),0) from jxc_kcpdsp where gl_djh=:n and a_name=:op"),
-        db::Params::of({{"n", jsn->text()}, {"op", curAdminName}}));
+        db::Params::of({{"n", entry->jsn->text()}, {"op", curAdminName}}));
     const int d = qtyDecimals >= 0 && qtyDecimals <= 6 ? qtyDecimals : 2;
-    countedQty->setText(QString::number(r.rows.value(0).value(0).toDouble(), 'f', d));
-    bookQty->setText(QString::number(r.rows.value(0).value(1).toDouble(), 'f', d));
+    entry->countedQty->setText(QString::number(r.rows.value(0).value(0).toDouble(), 'f', d));
+    entry->bookQty->setText(QString::number(r.rows.value(0).value(1).toDouble(), 'f', d));
 }
 
 void TF_Kcpd::headExtras(docs::Head& h) const
 {
     // the totals as the panel shows them; approval sums them again
-    h.extra = {{QStringLiteral("pd_sl"), countedQty->text().toDouble()},
-               {QStringLiteral("kc_sl"), bookQty->text().toDouble()}};
+    h.extra = {{QStringLiteral("pd_sl"), entry->countedQty->text().toDouble()},
+               {QStringLiteral("kc_sl"), entry->bookQty->text().toDouble()}};
 }
 
 QString TF_Kcpd::voidReason(const QString& number, const QString& date, const QString& warehouse)
@@ -107,7 +107,9 @@ QString TF_Kcpd::saveRefusal() const
         return QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date);
     if (!readValue(QStringLiteral("select gl_kdrq from jxc_goodslist where ck_sn=:w and gl_kdrq>:d and g_sn in "
                                   "(select distinct g_sn from jxc_kcpdsp where gl_djh=:n and a_name=:op) order by id limit 1"),
-                   db::Params::of({{"w", warehouse}, {"d", date + QStringLiteral(" 23:59:59")}, {"n", jsn->text()},
+                   db::Params::of({{"w", warehouse},
+                                   {"d", date + QStringLiteral(" 23:59:59")},
+                                   {"n", entry->jsn->text()},
                                    {"op", curAdminName}}))
              .isEmpty())
         return QStringLiteral("在【%1】日期之后盘点的商品已发生业务，不能盘点！").arg(date);
@@ -130,7 +132,7 @@ QString TF_Kcpd::goodsOfCode(const QString& code) const
 bool TF_Kcpd::mayTakeOneMore(const QString& goods)
 {
     if (readValue(QStringLiteral("select id from jxc_kcpdsp where g_sn=:g and gl_djh=:n limit 1"),
-                  db::Params::of({{"g", goods}, {"n", jsn->text()}}))
+                  db::Params::of({{"g", goods}, {"n", entry->jsn->text()}}))
             .isEmpty())
         return true;
     showMessage(QStringLiteral("该商品已经存在，不能重复盘点！"));
@@ -141,17 +143,17 @@ docs::Outcome TF_Kcpd::addScanned(const QString& goods)
 {
     const auto [book, cost] = bookAndCost(goods, warehouseKey(), docDate());
     // counted at the book quantity: no difference yet
-    return docs::addDraftLine(def(), jsn->text(), docDate(), countedLine(goods, book, book, cost));
+    return docs::addDraftLine(def(), entry->jsn->text(), docDate(), countedLine(goods, book, book, cost));
 }
 
 void TF_Kcpd::btnInOutClick()
 {
-    if (comCk->count() == 0) {
+    if (entry->comCk->count() == 0) {
         showMessage(texts().noWarehouses);
         return;
     }
     Forms::showByClassName(QStringLiteral("TF_Kcpd_Import"));
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     updateBottomJe();
 }
 

@@ -83,7 +83,7 @@ bool TF_ModiDate::btnOKClick()
     change.warehouse = h.fieldByName(w->def().headWarehouse).asString();
     change.handler = h.fieldByName(QStringLiteral("u_sn")).asString();
     change.dateOnly = true;
-    change.entryNumber = w->jsn->text();
+    change.entryNumber = w->entry->jsn->text();
     change.entryDate = w->docDate();
     if (!headdate::apply(this, *w, oldNumber, change, gldjh))
         return false;

@@ -130,8 +130,8 @@ bool TF_StockDoc::writeEdited(EditedLine e, const docs::Line& line)
 TF_StockDoc::TF_StockDoc(const DocKind& kind, const StockTexts& texts, QWidget* parent)
     : TF_DocFrame(kind, parent), m_texts(texts)
 {
-    if (tSptm)
-        connect(tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    if (entry->tSptm)
+        connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
 bool TF_StockDoc::approvesOnSave()
@@ -141,7 +141,8 @@ bool TF_StockDoc::approvesOnSave()
 
 QString TF_StockDoc::secondWarehouseKey() const
 {
-    return comCk2 && comCk2->currentIndex() >= 0 ? getCxComboKey(comCk2, comCk2->currentIndex()) : QString();
+    QComboBox* c = entry->comCk2;
+    return c && c->currentIndex() >= 0 ? getCxComboKey(c, c->currentIndex()) : QString();
 }
 
 void TF_StockDoc::FormActivate()
@@ -154,32 +155,32 @@ void TF_StockDoc::FormActivate()
     cxPage->blockSignals(false);
     goodsAddFrom = kind().entryKey;
     resetEntryParty();
-    tnote->clear();
+    entry->tnote->clear();
     openFrom.clear();
-    dateCg->blockSignals(true);
-    dateCg->setDate(Clock::today());
-    dateCg->blockSignals(false);
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDate(Clock::today());
+    entry->dateCg->blockSignals(false);
     const QDate t = Clock::today();
     for (DocQueryPage* p : queryPages) {
         p->tdate1->setDate(QDate(t.year(), t.month(), 1));
         p->tdate2->setDate(t);
     }
-    jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
-    openGridViewData(jsn->text());
+    entry->jsn->setText(getNewDocNoForDate(def().headTable, QStringLiteral("gl_djh"), def().key, docDate()));
+    openGridViewData(entry->jsn->text());
     fillHandlers();
     fillWarehouses();
     // the destination proposed is another warehouse than the source
-    if (comCk2 && comCk2->count() > 1 && comCk2->currentText() == comCk->currentText())
-        comCk2->setCurrentIndex(comCk->currentIndex() == 0 ? 1 : 0);
+    if (entry->comCk2 && entry->comCk2->count() > 1 && entry->comCk2->currentText() == entry->comCk->currentText())
+        entry->comCk2->setCurrentIndex(entry->comCk->currentIndex() == 0 ? 1 : 0);
     applyRights();
     applyColumns();
-    if (RzPanel_Tm) {
-        RzPanel_Tm->hide();
-        if (btnAddOld->isEnabled()) {
+    if (entry->RzPanel_Tm) {
+        entry->RzPanel_Tm->hide();
+        if (entry->btnAddOld->isEnabled()) {
             FormResize();
-            RzPanel_Tm->show();
-            RzPanel_Tm->raise();
-            tSptm->setFocus();
+            entry->RzPanel_Tm->show();
+            entry->RzPanel_Tm->raise();
+            entry->tSptm->setFocus();
         }
     }
     setButtons();
@@ -191,18 +192,18 @@ void TF_StockDoc::setButtons()
 {
     showLineButtons();
     const bool has = kind().entryLines->active() && !kind().entryLines->isEmpty();
-    comCk->setEnabled(!has);
+    entry->comCk->setEnabled(!has);
 }
 
 void TF_StockDoc::btnAddOldClick()
 {
-    if (comCk->count() == 0) {
+    if (entry->comCk->count() == 0) {
         showMessage(m_texts.noWarehouses);
         return;
     }
     goodsAddFrom = kind().entryKey;
     Forms::showByClassName(kind().addWindow);
-    openGridViewData(jsn->text());
+    openGridViewData(entry->jsn->text());
     updateBottomJe();
 }
 
@@ -215,22 +216,22 @@ QString TF_StockDoc::entryRefusal(QWidget** field) const
     };
     if (!kind().entryLines->active() || kind().entryLines->isEmpty())
         return at(nullptr, m_texts.noLines);
-    if (comUser->currentText().trimmed().isEmpty())
-        return at(comUser, QStringLiteral("请选择经办人！"));
-    if (comCk->currentText().trimmed().isEmpty())
-        return at(comCk, m_texts.noWarehouse);
-    if (comCk2) {
-        if (comCk2->currentText().trimmed().isEmpty())
-            return at(comCk2, m_texts.noSecondWarehouse);
-        if (comCk2->currentText().trimmed() == comCk->currentText().trimmed())
-            return at(comCk2, m_texts.sameWarehouses);
+    if (entry->comUser->currentText().trimmed().isEmpty())
+        return at(entry->comUser, QStringLiteral("请选择经办人！"));
+    if (entry->comCk->currentText().trimmed().isEmpty())
+        return at(entry->comCk, m_texts.noWarehouse);
+    if (entry->comCk2) {
+        if (entry->comCk2->currentText().trimmed().isEmpty())
+            return at(entry->comCk2, m_texts.noSecondWarehouse);
+        if (entry->comCk2->currentText().trimmed() == entry->comCk->currentText().trimmed())
+            return at(entry->comCk2, m_texts.sameWarehouses);
     }
     return {};
 }
 
 void TF_StockDoc::btnOKClick()
 {
-    if (!btnOK->isEnabled())
+    if (!entry->btnOK->isEnabled())
         return;
     QWidget* field = nullptr;
     if (const QString r = entryRefusal(&field); !r.isEmpty()) {
@@ -244,14 +245,14 @@ void TF_StockDoc::btnOKClick()
     const bool direct = approvesOnSave();
     if (!Ui::get().ask(direct ? m_texts.askApprove : m_texts.askPending))
         return;
-    btnOK->setEnabled(false);
-    const SaveButtonBack back{btnOK};
+    entry->btnOK->setEnabled(false);
+    const SaveButtonBack back{entry->btnOK};
     docs::Head h;
     h.warehouse = warehouseKey();
     h.secondWarehouse = secondWarehouseKey();
     h.handler = handlerKey();
     h.date = docDate();
-    h.note = sanitizeName(tnote->text().trimmed());
+    h.note = sanitizeName(entry->tnote->text().trimmed());
     h.logPending = !direct;
     headExtras(h);
     const QString number = savePendingHead(h);
@@ -302,9 +303,9 @@ bool TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
     QMap<QString, QString> extra = entryVariables();
     if (flag == QLatin1String("1")) {
         extra.insert(QStringLiteral("jhDate"), docDate());
-        if (comCk2) {
-            extra.insert(QStringLiteral("ckOut"), comCk->currentText().trimmed());
-            extra.insert(QStringLiteral("ckIn"), comCk2->currentText().trimmed());
+        if (entry->comCk2) {
+            extra.insert(QStringLiteral("ckOut"), entry->comCk->currentText().trimmed());
+            extra.insert(QStringLiteral("ckIn"), entry->comCk2->currentText().trimmed());
         }
     }
     return loadDocumentReport(number, flag, documentTemplate(), extra);
@@ -312,7 +313,7 @@ bool TF_StockDoc::setPrinPara(const QString& number, const QString& flag)
 
 void TF_StockDoc::printEntry()
 {
-    if (comCk2 && comCk2->currentText() == comCk->currentText()) {
+    if (entry->comCk2 && entry->comCk2->currentText() == entry->comCk->currentText()) {
         showMessage(m_texts.sameWarehouses);
         return;
     }
@@ -323,7 +324,7 @@ void TF_StockDoc::printEntry()
 
 void TF_StockDoc::previewEntry()
 {
-    if (comCk2 && comCk2->currentText() == comCk->currentText()) {
+    if (entry->comCk2 && entry->comCk2->currentText() == entry->comCk->currentText()) {
         showMessage(m_texts.sameWarehouses);
         return;
     }
@@ -347,36 +348,36 @@ bool TF_StockDoc::mayTakeOneMore(const QString& goods)
 
 docs::Outcome TF_StockDoc::addScanned(const QString& goods)
 {
-    return docs::addOneOfGoods(def(), jsn->text(), docDate(), goods, proposedPrice(goods), newLineExtra(goods));
+    return docs::addOneOfGoods(def(), entry->jsn->text(), docDate(), goods, proposedPrice(goods), newLineExtra(goods));
 }
 
 void TF_StockDoc::tSptmKeyDown()
 {
-    QString code = tSptm->text().trimmed();
+    QString code = entry->tSptm->text().trimmed();
     if (code.isEmpty())
         return;
     // a scanner may send the code followed by a full-width comma and more
     if (const int cut = code.indexOf(QStringLiteral("，")); cut >= 0) {
         code = code.left(cut);
-        tSptm->setText(code);
+        entry->tSptm->setText(code);
     }
     const QString goods = goodsOfCode(code);
     if (goods.isEmpty()) {
         showMessage(QStringLiteral("当前仓库中没有找到与该条码匹配的商品，请检查！"));
-        tSptm->clear();
+        entry->tSptm->clear();
         return;
     }
     if (!mayTakeOneMore(goods)) {
-        tSptm->clear();
+        entry->tSptm->clear();
         return;
     }
     const docs::Outcome o = addScanned(goods);
     if (!o.ok())
         showMessage(o.refusal);
     else
-        jsn->setText(o.number);
-    tSptm->clear();
-    openGridViewData(jsn->text());
+        entry->jsn->setText(o.number);
+    entry->tSptm->clear();
+    openGridViewData(entry->jsn->text());
     kind().entryLines->last();
     updateBottomJe();
 }

@@ -350,7 +350,7 @@ TEST_F(SheetImports, LineImportsMarkAndImportOnlyTheRowsTheirVerdictsLetThrough)
         EXPECT_TRUE(ui->saw(SheetImportWizard::summary(2, 1))) << ui->texts().join('\n').toStdString();
         auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(windows.value(im.name).second)));
         const db::Result lines = accountDb().query(QStringLiteral("select g_sn from %1 where gl_djh=:n").arg(w->def().lineTable),
-                                                   db::Params::of({{"n", w->jsn->text()}}));
+                                                   db::Params::of({{"n", w->entry->jsn->text()}}));
         ASSERT_EQ(lines.rows.size(), 1);
         EXPECT_EQ(lines.rows[0][0].toString(), "G001");
     }

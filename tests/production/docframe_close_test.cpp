@@ -33,8 +33,8 @@ protected:
         l.price = 10;
         l.qty = 2;
         l.amount = 20;
-        w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->jsn->text());
+        w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
         w->resize(1100, 680);
         clerk::showActive(w);
         return w;
@@ -87,7 +87,7 @@ TEST_F(DocFrameClose, OneQuestionAndTheWindowShowsWhatTheBookHolds)
         ui->clear();
         TF_DocFrame* w = shownWithALine(c.window);
         if (c.refusal) {
-            w->partyBox->clear();
+            w->entry->partyBox->clear();
             curDeSn.clear();
         }
         for (Ui::Answer a : c.answers)
@@ -104,7 +104,7 @@ TEST_F(DocFrameClose, OneQuestionAndTheWindowShowsWhatTheBookHolds)
             EXPECT_EQ(w->kind().entryLines->recordCount(), c.linesLeft);
         if (c.refusal) {
             EXPECT_EQ(ui->lastText(), c.refusal);
-            EXPECT_EQ(QApplication::focusWidget(), w->partyBox);
+            EXPECT_EQ(QApplication::focusWidget(), w->entry->partyBox);
         }
         w->hide();
     }

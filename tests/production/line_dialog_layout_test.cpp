@@ -34,8 +34,8 @@ TEST_F(LineDialogLayout, RowsCloseTogetherAndInsideTheBorder)
         l.price = 999999999.99;
         l.qty = 1;
         l.amount = l.price * l.qty;
-        w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->jsn->text());
+        w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
         bool seen = false;
         ui->onModal = [&](QWidget* m) {
             auto* d = qobject_cast<TF_LineDialog*>(m);

@@ -46,20 +46,20 @@ TEST_F(PartyFinderKeys, SearchBoxF2DownAndF5TakeTheFoundParty)
         w->resize(1100, 680);
         clerk::showActive(w);
         ui->modalShown.clear();
-        clerk::click(w->btnSeleGhs);
-        ASSERT_FALSE(w->partyFinder->isHidden());
-        EXPECT_EQ(QApplication::focusWidget(), w->partyFinder->search);
+        clerk::click(w->entry->btnSeleGhs);
+        ASSERT_FALSE(w->entry->partyFinder->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), w->entry->partyFinder->search);
         clerk::type(QString::fromLatin1(c.key));
         clerk::press(Qt::Key_F2);   // at once, without waiting for the typing pause
         EXPECT_TRUE(ui->modalShown.isEmpty()) << ui->modalShown.join(',').toStdString();
-        EXPECT_FALSE(w->partyFinder->isHidden());
-        EXPECT_EQ(QApplication::focusWidget(), w->partyFinder->search);
-        ASSERT_EQ(w->partyFinder->grid->model()->rowCount(), 1);
+        EXPECT_FALSE(w->entry->partyFinder->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), w->entry->partyFinder->search);
+        ASSERT_EQ(w->entry->partyFinder->grid->model()->rowCount(), 1);
         clerk::press(Qt::Key_Down);
-        EXPECT_EQ(QApplication::focusWidget(), w->partyFinder->grid->view());
+        EXPECT_EQ(QApplication::focusWidget(), w->entry->partyFinder->grid->view());
         clerk::press(Qt::Key_F5);
-        EXPECT_TRUE(w->partyFinder->isHidden());
-        EXPECT_EQ(w->partyBox->text(), QString::fromUtf8(c.found));
+        EXPECT_TRUE(w->entry->partyFinder->isHidden());
+        EXPECT_EQ(w->entry->partyBox->text(), QString::fromUtf8(c.found));
         clerk::shot(w, QStringLiteral("finder_keys_") + QString::fromLatin1(c.window).toLower());
         w->hide();
     }
@@ -72,10 +72,10 @@ TEST_F(PartyFinderKeys, F5RightAfterTypingTakesTheSearchedParty)
     auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QStringLiteral("TF_Scrk")));
     w->FormActivate();
     clerk::showActive(w);
-    clerk::click(w->btnSeleGhs);
+    clerk::click(w->entry->btnSeleGhs);
     clerk::type(QStringLiteral("100003"));
     clerk::press(Qt::Key_F5);
-    EXPECT_EQ(w->partyBox->text(), QStringLiteral("设备部"));
+    EXPECT_EQ(w->entry->partyBox->text(), QStringLiteral("设备部"));
     w->hide();
 }
 

@@ -55,7 +55,7 @@ protected:
     W* openDeptWindow(const char* cls)
     {
         auto* w = openWindow<W>(cls);
-        select(w->comCk, "主仓库");
+        select(w->entry->comCk, "主仓库");
         w->btnSeleGhsClick();
         EXPECT_TRUE(F_DataModule->Q_Dept2.locate("de_sn", "100002"));
         w->btnGhsOKClick();
@@ -146,8 +146,8 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     opening("G001", "100001", 10, 5);
     opening("G002", "100001", 6, 20);
     auto* w = openRequisition();
-    EXPECT_TRUE(w->jsn->text().startsWith("LY"));
-    EXPECT_EQ(w->partyBox->text(), "生产部");
+    EXPECT_TRUE(w->entry->jsn->text().startsWith("LY"));
+    EXPECT_EQ(w->entry->partyBox->text(), "生产部");
     EXPECT_EQ(curDeSn, "100002");
 
     // four screwdrivers through the picker and the line dialog, at cost
@@ -175,10 +175,10 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     w->btnAddNewClick();   // the kit: one more screwdriver, two spanners
     ui->onModal = nullptr;
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 3);
-    EXPECT_EQ(w->tnote->text(), "工具套装：【数量：1】  配料领用出库。");
-    EXPECT_FALSE(w->comCk->isEnabled());
+    EXPECT_EQ(w->entry->tnote->text(), "工具套装：【数量：1】  配料领用出库。");
+    EXPECT_FALSE(w->entry->comCk->isEnabled());
     // 4 x 5 + 1 x 5 + 2 x 20
-    EXPECT_EQ(w->total->text(), amountText(65));
+    EXPECT_EQ(w->entry->total->text(), amountText(65));
     stockShot(w, "bmly_entry");
 
     // saved pending: the head with the department and the lines' total
@@ -189,7 +189,7 @@ TEST_F(RequisitionRoad, ApprovedAtCostThenUnapproved)
     EXPECT_EQ(num("select ly_status from jxc_bmlyd"), 0);
     EXPECT_EQ(getScalar("select de_sn from jxc_bmlyd"), "100002");
     EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlyd"), 65);
-    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_NE(w->entry->jsn->text(), number);
     EXPECT_DOUBLE_EQ(stock("G001"), 10);
 
     // approved from the pending page
@@ -271,7 +271,7 @@ TEST_F(RequisitionRoad, SaveRefusalsComeInOrder)
     auto* w = openWindow<TF_Bmly>("TF_Bmly");
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("单据中没有业务发生，不能保存！"));
-    select(w->comCk, "主仓库");
+    select(w->entry->comCk, "主仓库");
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* add = qobject_cast<TF_Bmly_Add*>(m)) {
             F_DataModule->Q_GoodsTh.locate("g_sn", "G001");
@@ -284,7 +284,7 @@ TEST_F(RequisitionRoad, SaveRefusalsComeInOrder)
     ui->onModal = nullptr;
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 1);
     // no department chosen: refused before any question, nothing saved
-    w->partyBox->clear();
+    w->entry->partyBox->clear();
     curDeSn.clear();
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("请选择领用部门！"));
@@ -301,15 +301,15 @@ TEST_F(RequisitionRoad, EachDepartmentWindowKeepsItsOwnDepartment)
     approvedRequisition();   // 生产部, confirmed in the requisition window
     for (const char* cls : {"TF_Bmth", "TF_Scrk", "TF_Sctk"}) {
         auto* w = openWindow<TF_DeptDoc>(cls);
-        EXPECT_EQ(w->partyBox->text(), "默认部门") << cls;
+        EXPECT_EQ(w->entry->partyBox->text(), "默认部门") << cls;
         EXPECT_EQ(curDeSn, "100001") << cls;
     }
     auto* ly = openWindow<TF_Bmly>("TF_Bmly");
-    EXPECT_EQ(ly->partyBox->text(), "生产部");
+    EXPECT_EQ(ly->entry->partyBox->text(), "生产部");
     EXPECT_EQ(curDeSn, "100002");
 
     auto* th = openWindow<TF_Bmth>("TF_Bmth");
-    EXPECT_EQ(th->partyBox->text(), "默认部门");
+    EXPECT_EQ(th->entry->partyBox->text(), "默认部门");
     int offered = -1;
     ui->onModal = [&](QWidget* m) -> int {
         if (qobject_cast<TF_Bmth_Add*>(m))
@@ -326,7 +326,7 @@ TEST_F(RequisitionRoad, EachDepartmentWindowKeepsItsOwnDepartment)
     ui->onModal = nullptr;
     openWindow<TF_Bmly>("TF_Bmly");
     th->FormActivate();
-    EXPECT_EQ(th->partyBox->text(), "生产部");
+    EXPECT_EQ(th->entry->partyBox->text(), "生产部");
     EXPECT_EQ(curDeSn, "100002");
 }
 
@@ -370,9 +370,9 @@ TEST_F(RequisitionRoad, AnotherOperatorsLinesStayTheirs)
     exec("insert into jxc_bmlysp (gl_djh,g_sn,ly_sl,ly_dj,ly_zje,ly_flag,a_name,t_ph,gl_djh2) values ('" + drawn +
          "','G001',3,5,15,1,'other','','')");
     auto* w = openRequisition();
-    EXPECT_EQ(w->jsn->text(), drawn);
+    EXPECT_EQ(w->entry->jsn->text(), drawn);
     EXPECT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 0);
-    EXPECT_EQ(w->total->text(), amountText(0));
+    EXPECT_EQ(w->entry->total->text(), amountText(0));
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* add = qobject_cast<TF_Bmly_Add*>(m)) {
             F_DataModule->Q_GoodsTh.locate("g_sn", "G001");
@@ -383,8 +383,8 @@ TEST_F(RequisitionRoad, AnotherOperatorsLinesStayTheirs)
     };
     w->btnAddOldClick();
     ui->onModal = nullptr;
-    EXPECT_NE(w->jsn->text(), drawn);   // a number of this operator's own
-    EXPECT_EQ(w->total->text(), amountText(5));
+    EXPECT_NE(w->entry->jsn->text(), drawn);   // a number of this operator's own
+    EXPECT_EQ(w->entry->total->text(), amountText(5));
     ui->answers.enqueue(Ui::No);
     EXPECT_TRUE(w->FormClose());
     EXPECT_EQ(num("select count(*) from jxc_bmlysp where a_name='other' and gl_djh='" + drawn + "'"), 1);
@@ -406,7 +406,7 @@ TEST_F(RequisitionRoad, BarcodeAddsOneAtCost)
                  {"6901", 2, "库存数量小于领用数量，不能出库！"},
                  {"nothing", 2, "没有找到与该条码匹配的商品，请检查！"}};
     for (const auto& s : scans) {
-        w->tSptm->setText(QString::fromUtf8(s.code));
+        w->entry->tSptm->setText(QString::fromUtf8(s.code));
         w->tSptmKeyDown();
         EXPECT_DOUBLE_EQ(num("select coalesce(sum(ly_sl),0) from jxc_bmlysp where g_sn='G001'"), s.qty) << s.code;
         if (*s.notice)
@@ -436,7 +436,7 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     // one spanner back through the picker: the dialog offers what is left
     // and refuses more, counting what is already staged
     auto* th = openDeptWindow<TF_Bmth>("TF_Bmth");
-    EXPECT_TRUE(th->jsn->text().startsWith("LT"));
+    EXPECT_TRUE(th->entry->jsn->text().startsWith("LT"));
     int dialogs = 0;
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* add = qobject_cast<TF_Bmth_Add*>(m)) {
@@ -467,8 +467,8 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     th->btnAddOldClick();
     ui->onModal = nullptr;
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);
-    EXPECT_FALSE(th->comCk->isEnabled());
-    EXPECT_FALSE(th->btnSeleGhs->isEnabled());
+    EXPECT_FALSE(th->entry->comCk->isEnabled());
+    EXPECT_FALSE(th->entry->btnSeleGhs->isEnabled());
     stockShot(th, "bmth_entry");
     // saved pending, with the lines' total negated on the head, then approved
     save(th, false);
@@ -494,7 +494,7 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     th->btn_Zdrk4Click();
     EXPECT_EQ(th->cxPage->currentIndex(), 0);
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);   // the screwdrivers: nothing left of the spanners
-    EXPECT_EQ(th->partyBox->text(), "生产部");
+    EXPECT_EQ(th->entry->partyBox->text(), "生产部");
     save(th, false);
     const QString lt2 = getScalar("select max(gl_djh) from jxc_bmlyd where ly_flag=-1 and ly_status=0");
     // meanwhile another workstation booked one more spanner back
@@ -521,7 +521,7 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
 
     // ten screwdrivers made, at the goods' average cost
     auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
-    EXPECT_TRUE(sc->jsn->text().startsWith("SC"));
+    EXPECT_TRUE(sc->entry->jsn->text().startsWith("SC"));
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* add = qobject_cast<TF_Scrk_Add*>(m)) {
             EXPECT_TRUE(F_DataModule->Q_GoodsJh.locate("g_sn", "G001"));
@@ -540,7 +540,7 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     sc->btnAddOldClick();
     ui->onModal = nullptr;
     ASSERT_EQ(F_DataModule->Q_Scrksp.recordCount(), 1);
-    EXPECT_EQ(sc->total->text(), amountText(50));
+    EXPECT_EQ(sc->entry->total->text(), amountText(50));
     stockShot(sc, "scrk_entry");
     save(sc, true);
     const QString scNumber = getScalar("select gl_djh from jxc_scrkd where sc_flag=1");
@@ -554,8 +554,8 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     // five of them sent back for rework: only goods a receipt brought in
     // are offered; the stock falls at the same cost
     auto* st = openDeptWindow<TF_Sctk>("TF_Sctk");
-    EXPECT_TRUE(st->jsn->text().startsWith("ST"));
-    EXPECT_EQ(st->RzPanel_Tm, nullptr);
+    EXPECT_TRUE(st->entry->jsn->text().startsWith("ST"));
+    EXPECT_EQ(st->entry->RzPanel_Tm, nullptr);
     ui->onModal = [&](QWidget* m) -> int {
         if (auto* add = qobject_cast<TF_Scrk_Add*>(m)) {
             EXPECT_EQ(F_DataModule->Q_GoodsJh.recordCount(), 1);
@@ -659,14 +659,14 @@ TEST_F(RequisitionRoad, SeveralPickedRowsSkipTheLineDialog)
     });
     EXPECT_EQ(dialogs, 0);
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 3);
-    EXPECT_EQ(num("select count(*) from jxc_bmlysp a,jxc_bmlysp b where a.gl_djh='" + th->jsn->text() +
+    EXPECT_EQ(num("select count(*) from jxc_bmlysp a,jxc_bmlysp b where a.gl_djh='" + th->entry->jsn->text() +
                   "' and b.id=a.id2 and b.gl_djh='" + ly + "' and a.ly_sl=b.ly_sl and a.ly_dj=b.ly_dj"),
               3);
 
     auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
     pickAll(sc, [](TF_DeptPicker*) { EXPECT_GE(F_DataModule->Q_GoodsJh.recordCount(), 2); });
     EXPECT_EQ(dialogs, 0);
-    const QString n = "'" + sc->jsn->text() + "'";
+    const QString n = "'" + sc->entry->jsn->text() + "'";
     EXPECT_GE(num("select count(*) from jxc_scrksp where gl_djh=" + n), 2);
     EXPECT_DOUBLE_EQ(num("select sc_dj from jxc_scrksp where g_sn='G002' and gl_djh=" + n), 20);
     EXPECT_EQ(num("select count(*) from jxc_scrksp a,jxc_goods g where a.g_sn=g.g_sn and a.gl_djh=" + n +
@@ -679,7 +679,7 @@ TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
     opening("G001", "100001", 10, 5);
     auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
     for (int i = 0; i < 2; ++i) {
-        sc->tSptm->setText("6901");
+        sc->entry->tSptm->setText("6901");
         sc->tSptmKeyDown();
     }
     ASSERT_EQ(F_DataModule->Q_Scrksp.recordCount(), 1);
@@ -839,5 +839,5 @@ TEST_F(RequisitionRoad, ImportedRowsBecomeLinesAtCost)
     EXPECT_TRUE(ui->saw(SheetImportWizard::summary(5, 3)));
     ASSERT_EQ(F_DataModule->Q_Bmlysp.recordCount(), 2);
     EXPECT_DOUBLE_EQ(num("select sum(ly_zje) from jxc_bmlysp"), 15);
-    EXPECT_EQ(w->total->text(), amountText(15));
+    EXPECT_EQ(w->entry->total->text(), amountText(15));
 }

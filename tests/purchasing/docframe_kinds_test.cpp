@@ -52,14 +52,14 @@ TEST_F(DocFrameKinds, PrintsADocumentWithoutAMoneyPanel)
     KindFrame w(stocktake());
     w.fillHandlers();
     w.fillWarehouses();
-    w.jsn->setText(QStringLiteral("PD240105000001"));
+    w.entry->jsn->setText(QStringLiteral("PD240105000001"));
     exec(QStringLiteral("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,pd_dj,pd_zje,kc_sl,a_name) values "
                         "('PD240105000001','G001',3,10,30,1,'%1')")
              .arg(curAdminName));
-    ASSERT_EQ(w.tsfje, nullptr);
-    w.setPrinPara(w.jsn->text(), QStringLiteral("1"));
+    ASSERT_EQ(w.entry->tsfje, nullptr);
+    w.setPrinPara(w.entry->jsn->text(), QStringLiteral("1"));
     EXPECT_FALSE(w.frxReport1.hasVariable(QStringLiteral("sf")));
-    EXPECT_TRUE(w.frxReport1.variableText(QStringLiteral("ckName")) == w.comCk->currentText());
+    EXPECT_TRUE(w.frxReport1.variableText(QStringLiteral("ckName")) == w.entry->comCk->currentText());
     EXPECT_EQ(F_DataModule->Q_GoodsPrin.recordCount(), 1);
     ASSERT_TRUE(docprint::printReport(w.frxReport1, false));
     EXPECT_TRUE(QFile::exists(printed));
@@ -94,18 +94,18 @@ TEST_F(DocFrameKinds, EntryPageIsBuiltFromTheHeadFieldsAndTotals)
             shown << l->text();
         for (const QString& l : c.labels)
             EXPECT_TRUE(shown.contains(l)) << c.what << " " << l.toStdString();
-        EXPECT_EQ(w.partyBox, nullptr) << c.what;
+        EXPECT_EQ(w.entry->partyBox, nullptr) << c.what;
         EXPECT_EQ(w.pending->tGhsName, nullptr) << c.what;   // a pending page without a party
-        EXPECT_EQ(w.tsfje, nullptr) << c.what;
-        EXPECT_EQ(w.comCk2 != nullptr, c.secondWarehouse) << c.what;
-        EXPECT_EQ(w.countedQty != nullptr && w.bookQty != nullptr, c.countedPanel) << c.what;
-        EXPECT_EQ(w.comType ? w.comType->count() : 0, c.typeCombo ? 2 : 0) << c.what;
-        w.dateCg->setDateTime(QDateTime(QDate(2024, 1, 5), QTime(9, 30, 15)));
+        EXPECT_EQ(w.entry->tsfje, nullptr) << c.what;
+        EXPECT_EQ(w.entry->comCk2 != nullptr, c.secondWarehouse) << c.what;
+        EXPECT_EQ(w.entry->countedQty != nullptr && w.entry->bookQty != nullptr, c.countedPanel) << c.what;
+        EXPECT_EQ(w.entry->comType ? w.entry->comType->count() : 0, c.typeCombo ? 2 : 0) << c.what;
+        w.entry->dateCg->setDateTime(QDateTime(QDate(2024, 1, 5), QTime(9, 30, 15)));
         EXPECT_EQ(w.docDate(), c.withTime ? "2024-01-05 09:30:15" : "2024-01-05") << c.what;
         // the pending list of a kind without a party opens on its own head table
         w.fillWarehouses();
         if (c.secondWarehouse)
-            EXPECT_EQ(w.comCk2->count(), w.comCk->count()) << c.what;
+            EXPECT_EQ(w.entry->comCk2->count(), w.entry->comCk->count()) << c.what;
         w.searchPending();
         EXPECT_TRUE(F_DataModule->Q_Shdj.active()) << c.what;
     }
@@ -132,15 +132,15 @@ TEST_F(DocFrameKinds, PartyTextsAndNamesComeFromThePartyKind)
         KindFrame w(k);
         EXPECT_EQ(k.partySource.missingMessage(), c.missing);
         EXPECT_EQ(k.partySource.allWord(), c.all);
-        ASSERT_NE(w.partyBox, nullptr);
-        EXPECT_EQ(w.partyBox->objectName(), c.box);
-        EXPECT_EQ(w.partyFinder->objectName(), c.finder);
+        ASSERT_NE(w.entry->partyBox, nullptr);
+        EXPECT_EQ(w.entry->partyBox->objectName(), c.box);
+        EXPECT_EQ(w.entry->partyFinder->objectName(), c.finder);
         EXPECT_EQ(w.partyChooser->objectName(), c.chooser);
         // a save without the party names the kind's party
         F_DataModule->Q_Kcpdsp.setSql(QStringLiteral("select 'G001' as g_sn"));
         F_DataModule->Q_Kcpdsp.open();
         w.fillHandlers();
-        w.partyBox->clear();
+        w.entry->partyBox->clear();
         EXPECT_FALSE(w.entryComplete());
         EXPECT_TRUE(ui->saw(QString::fromUtf8(c.missing))) << c.missing;
     }

@@ -55,8 +55,8 @@ TEST_F(PurchaseControls, LettersTypedIntoANumberCellAreRefusedInChinese)
 {
     TF_Cgjh* w = openReceiptWindow();
     entryLine(w, "G001", 10, 2);
-    QTableView* v = w->cxGridView->view();
-    v->setCurrentIndex(v->model()->index(0, w->cxGridView->columnIndex("jh_sl")));
+    QTableView* v = w->entry->cxGridView->view();
+    v->setCurrentIndex(v->model()->index(0, w->entry->cxGridView->columnIndex("jh_sl")));
     QTest::keyClicks(v, "a");   // typing on the cell opens its edit
     auto* e = v->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(e, nullptr);
@@ -89,7 +89,7 @@ TEST_F(PurchaseControls, ANumberCellSaysWhyItRefusesANumber)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         ui->clear();
-        typeInto(w->cxGridView, c.field, QString::fromUtf8(c.text));
+        typeInto(w->entry->cxGridView, c.field, QString::fromUtf8(c.text));
         EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(c.message)});
         EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
         EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
@@ -106,19 +106,19 @@ TEST_F(PurchaseControls, ADateAfterTodayIsKeptOnlyWhenMeant)
     } cases[] = {{Ui::No, today}, {Ui::Yes, today.addDays(3)}};
     for (const auto& c : cases) {
         w->dateCgCloseUp();
-        w->dateCg->setDate(today);
+        w->entry->dateCg->setDate(today);
         ui->clear();
         ui->answers.enqueue(c.answer);
-        w->dateCg->setDate(today.addDays(3));
+        w->entry->dateCg->setDate(today.addDays(3));
         EXPECT_TRUE(ui->saw(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？")
                                 .arg(today.addDays(3).toString("yyyy-MM-dd"), today.toString("yyyy-MM-dd"))))
             << ui->lastText().toStdString();
-        EXPECT_EQ(w->dateCg->date(), c.kept);
+        EXPECT_EQ(w->entry->dateCg->date(), c.kept);
     }
     // today and before are never asked about
     w->dateCgCloseUp();
     ui->clear();
-    w->dateCg->setDate(today.addDays(-1));
+    w->entry->dateCg->setDate(today.addDays(-1));
     EXPECT_TRUE(ui->texts().isEmpty());
 }
 
@@ -161,7 +161,7 @@ TEST_F(PurchaseControls, EntryMenuFollowsTheLinesAndTheBarcodePanel)
 
     tm->trigger();   // hides the panel shown at activation
     w->prepareMenu(w->barPopupMenu);
-    EXPECT_FALSE(w->RzPanel_Tm->isVisible());
+    EXPECT_FALSE(w->entry->RzPanel_Tm->isVisible());
     EXPECT_EQ(tm->text(), "显示条码输入面板(&Z)");
 
     entryLine(w, "G001", 10, 2);
@@ -211,24 +211,24 @@ TEST_F(PurchaseControls, PricesAndQuantitiesTypedIntoTheEntryGrid)
     for (const Case& c : cases) {
         exec("delete from jxc_jhsp");
         entryLine(w, "G001", 10, 2);
-        typeInto(w->cxGridView, c.field, c.text);
+        typeInto(w->entry->cxGridView, c.field, c.text);
         SCOPED_TRACE(std::string(c.field) + "=" + c.text);
         EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), c.price);
         EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), c.qty);
         EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), c.amount);
-        EXPECT_DOUBLE_EQ(w->tyfje->value(), c.amount);   // totals follow
+        EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), c.amount);   // totals follow
     }
     // text that is no number: the handler's message, the line unchanged
     exec("delete from jxc_jhsp");
     entryLine(w, "G001", 10, 2);
-    typeInto(w->cxGridView, "jh_sl", "两个");
+    typeInto(w->entry->cxGridView, "jh_sl", "两个");
     EXPECT_TRUE(ui->saw("请输入有效的数字！"));
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 2);
     // other columns are not edited in place
-    EXPECT_EQ(beginCellEdit(w->cxGridView, 0, "g_name"), nullptr);
+    EXPECT_EQ(beginCellEdit(w->entry->cxGridView, 0, "g_name"), nullptr);
     w->resize(1100, 680);
     w->layout()->activate();
-    QLineEdit* open = beginCellEdit(w->cxGridView, 0, "jh_sl");
+    QLineEdit* open = beginCellEdit(w->entry->cxGridView, 0, "jh_sl");
     ASSERT_NE(open, nullptr);
     shot(w, "cgjh_entry_celledit");
     open->setText("2");
@@ -259,7 +259,7 @@ TEST_F(PurchaseControls, ReturnLinesAndBasketAreNotEditedInPlace)
     auto* t = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     t->FormActivate();
     entryLine(t, "G001", 10, 2);
-    EXPECT_EQ(beginCellEdit(t->cxGridView, 0, "th_dj"), nullptr);
+    EXPECT_EQ(beginCellEdit(t->entry->cxGridView, 0, "th_dj"), nullptr);
     goodsAddFrom = "cgth";
     auto* p = static_cast<TF_Cgth_Add*>(Forms::byClassName("TF_Cgth_Add"));
     p->FormActivate();
@@ -431,12 +431,12 @@ TEST_F(PurchaseControls, ReturnWindowKeys)
     EXPECT_TRUE(F_DataModule->Q_Thd.active());
     // F5 saves even while the supplier finder shows
     t->btnSeleGhsClick();
-    ASSERT_FALSE(t->partyFinder->isHidden());
+    ASSERT_FALSE(t->entry->partyFinder->isHidden());
     t->FormKeyDown(Qt::Key_F5);
     EXPECT_TRUE(ui->saw("单据中没有业务发生，不能保存！"));
     // Esc hides the finder first
     t->FormKeyDown(Qt::Key_Escape);
-    EXPECT_TRUE(t->partyFinder->isHidden());
+    EXPECT_TRUE(t->entry->partyFinder->isHidden());
 }
 
 TEST_F(PurchaseControls, ReturnLineDialogAsksForTheReturnPrice)

@@ -169,9 +169,9 @@ TEST_F(PurchaseFaults, SaveThatApprovesAtOnceKeepsTheHeadPendingWhenPostingIsRef
 {
     sysParams.cs_shdj = "1";
     TF_Cgjh* w = openReceiptWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
     exec("delete from jxc_goods where g_sn='G002'");
     ui->answers.enqueue(Ui::Yes);
@@ -185,8 +185,8 @@ TEST_F(PurchaseFaults, SaveThatApprovesAtOnceKeepsTheHeadPendingWhenPostingIsRef
 TEST_F(PurchaseFaults, SaveFailingHalfWayLeavesTheLinesWhereTheyWere)
 {
     TF_Cgjh* w = openReceiptWindow();
-    const QString provisional = w->jsn->text();
-    w->tSptm->setText("6901");
+    const QString provisional = w->entry->jsn->text();
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     // another operator saved under the same number meanwhile: saving moves
     // the lines to a fresh number, then the head cannot be written
@@ -311,7 +311,7 @@ TEST_F(PurchaseDateChange, NewDateMovesTheHeadAndItsLinesButNotAnotherOperatorsD
     EXPECT_EQ(getScalar("select gl_djh from jxc_jhd where a_name='other'"), "CJ26031510001");
     EXPECT_EQ(count("select count(*) from jxc_jhsp where gl_djh='CJ26031510001' and a_name='other'"), 1);
     // the entry page drew a number no document uses
-    EXPECT_NE(w->jsn->text(), "CJ26031510001");
+    EXPECT_NE(w->entry->jsn->text(), "CJ26031510001");
 }
 
 TEST_F(PurchaseDateChange, SupplierOnlyKeepsTheNumber)
@@ -373,12 +373,13 @@ TEST_F(PurchaseFaults, ReturnWindowShowsTheTotalsOfLinesLeftUnderItsNumber)
     sysParams.cs_cgje = "0";
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
-    EXPECT_EQ(r->jsn->text(), number);
-    EXPECT_EQ(r->yfje->text(), "￥15.00");
-    EXPECT_DOUBLE_EQ(r->tsfje->value(), 15);
-    EXPECT_FALSE(r->btnModi->isHidden());
-    EXPECT_FALSE(r->comCk->isEnabled());
-    EXPECT_TRUE(r->cxGridView->footerText("th_zje").startsWith("15")) << r->cxGridView->footerText("th_zje").toStdString();
+    EXPECT_EQ(r->entry->jsn->text(), number);
+    EXPECT_EQ(r->entry->yfje->text(), "￥15.00");
+    EXPECT_DOUBLE_EQ(r->entry->tsfje->value(), 15);
+    EXPECT_FALSE(r->entry->btnModi->isHidden());
+    EXPECT_FALSE(r->entry->comCk->isEnabled());
+    EXPECT_TRUE(r->entry->cxGridView->footerText("th_zje").startsWith("15"))
+        << r->entry->cxGridView->footerText("th_zje").toStdString();
 }
 // A whole return refunds what the receipt paid, not its payable, whatever
 // cs_cgje says: with every goods back the supplier owes what it did before.
@@ -399,8 +400,8 @@ TEST_F(PurchaseFaults, WholeReturnRefundsWhatTheReceiptPaid)
         zdthDocNo = receipt;
         auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
         r->FormActivate();
-        EXPECT_EQ(r->yfje->text(), "￥48.00");
-        EXPECT_DOUBLE_EQ(r->tsfje->value(), 30);
+        EXPECT_EQ(r->entry->yfje->text(), "￥48.00");
+        EXPECT_DOUBLE_EQ(r->entry->tsfje->value(), 30);
         ui->answers.enqueue(Ui::Yes);
         r->btnOKClick();
         const QString ret = getScalar("select gl_djh from jxc_thd where th_status=0");

@@ -112,7 +112,7 @@ TEST_F(PurchaseKeys, LineDialogStoresTheAmountAsShown)
     w->btnModiClick();
     EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 17.37);
     w->updateBottomJe();
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 17.37);
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 17.37);
 }
 
 // The line dialog keeps what the clerk typed or refuses it with the
@@ -277,12 +277,12 @@ TEST_F(PurchaseKeys, ReturnApprovalDialogAndEntryLabelShowFormattedAmounts)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     zdthDocNo.clear();
     r->FormActivate();
-    EXPECT_EQ(r->yfje->text(), "￥0.00");
+    EXPECT_EQ(r->entry->yfje->text(), "￥0.00");
     entryLine(r, "G001", 3.1, 2);
     r->updateBottomJe();
-    EXPECT_EQ(r->yfje->text(), "￥6.20");
+    EXPECT_EQ(r->entry->yfje->text(), "￥6.20");
     exec("delete from jxc_thsp");
-    const QString number = r->jsn->text();
+    const QString number = r->entry->jsn->text();
     savedPending("CT", number, "2026-03-15", {line("G001", 44.3, 2)}, 88.6);
     r->cxPage->setCurrentIndex(1);
     ui->onModal = [&](QWidget* m) {
@@ -303,14 +303,14 @@ TEST_F(PurchaseKeys, ReturnApprovalDialogAndEntryLabelShowFormattedAmounts)
 TEST_F(PurchaseKeys, BarcodePanelTakesScanAfterScan)
 {
     TF_Cgjh* w = shownReceiptWindow();
-    ASSERT_FALSE(w->RzPanel_Tm->isHidden());
-    ASSERT_EQ(QApplication::focusWidget(), w->tSptm);
+    ASSERT_FALSE(w->entry->RzPanel_Tm->isHidden());
+    ASSERT_EQ(QApplication::focusWidget(), w->entry->tSptm);
     for (const char* code : {"6901", "6902", "6901"}) {
         clerk::type(QString::fromLatin1(code));
         clerk::press(Qt::Key_Return);
-        EXPECT_FALSE(w->RzPanel_Tm->isHidden()) << code;
-        EXPECT_EQ(QApplication::focusWidget(), w->tSptm) << code;
-        EXPECT_TRUE(w->tSptm->text().isEmpty());
+        EXPECT_FALSE(w->entry->RzPanel_Tm->isHidden()) << code;
+        EXPECT_EQ(QApplication::focusWidget(), w->entry->tSptm) << code;
+        EXPECT_TRUE(w->entry->tSptm->text().isEmpty());
     }
     EXPECT_EQ(num("select count(*) from jxc_jhsp"), 2);
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where g_sn='G001'"), 2);
@@ -320,7 +320,7 @@ TEST_F(PurchaseKeys, BarcodePanelTakesScanAfterScan)
     // the keypad's Enter the same
     clerk::type(QStringLiteral("6902"));
     clerk::press(Qt::Key_Enter, Qt::KeypadModifier);
-    EXPECT_FALSE(w->RzPanel_Tm->isHidden());
+    EXPECT_FALSE(w->entry->RzPanel_Tm->isHidden());
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where g_sn='G002'"), 2);
     // no button of the window is a default one
     for (QPushButton* b : w->findChildren<QPushButton*>())
@@ -331,24 +331,24 @@ TEST_F(PurchaseKeys, GridCellEditClosedWithEnterOrTabIsTakenAndKeepsThePanel)
 {
     TF_Cgjh* w = shownReceiptWindow();
     entryLine(w, "G001", 10, 2);
-    ASSERT_FALSE(w->RzPanel_Tm->isHidden());
+    ASSERT_FALSE(w->entry->RzPanel_Tm->isHidden());
     // Enter: the quantity typed on the cell is taken
-    clickCell(w->cxGridView, 0, "jh_sl");
+    clickCell(w->entry->cxGridView, 0, "jh_sl");
     clerk::type(QStringLiteral("5"));
     ASSERT_NE(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
-    EXPECT_EQ(QApplication::focusWidget()->parentWidget(), w->cxGridView->view()->viewport());
+    EXPECT_EQ(QApplication::focusWidget()->parentWidget(), w->entry->cxGridView->view()->viewport());
     clerk::press(Qt::Key_Return);
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 5);
     EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 50);
-    EXPECT_FALSE(w->RzPanel_Tm->isHidden());
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 50);
+    EXPECT_FALSE(w->entry->RzPanel_Tm->isHidden());
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 50);
     // Tab: the price typed on the cell is taken too
-    clickCell(w->cxGridView, 0, "jh_dj");
+    clickCell(w->entry->cxGridView, 0, "jh_dj");
     clerk::type(QStringLiteral("12"));
     clerk::press(Qt::Key_Tab);
     EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 12);
     EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 60);
-    EXPECT_FALSE(w->RzPanel_Tm->isHidden());
+    EXPECT_FALSE(w->entry->RzPanel_Tm->isHidden());
     EXPECT_EQ(qobject_cast<QLineEdit*>(QApplication::focusWidget()), nullptr);
     // the pending lines the same
     ui->answers.enqueue(Ui::Yes);

@@ -216,49 +216,49 @@ TEST_F(PurchaseLayout, DetailPanelsFollowTheWindowHeight)
     }
     showAt(receipt, 600);
     receipt->FormResize();
-    EXPECT_EQ(receipt->RzPanel_Tm->pos(), QPoint(16, 388));
+    EXPECT_EQ(receipt->entry->RzPanel_Tm->pos(), QPoint(16, 388));
     receipt->hide();
 }
 
 TEST_F(PurchaseLayout, HandlerChooserButtonShowsWhileTheComboHasTheFocus)
 {
     TF_Cgjh* w = openReceiptWindow();
-    EXPECT_TRUE(w->btnUser->isHidden());
+    EXPECT_TRUE(w->entry->btnUser->isHidden());
     auto focus = [w](QEvent::Type type, Qt::FocusReason reason) {
         QFocusEvent e(type, reason);
-        QApplication::sendEvent(w->comUser, &e);
+        QApplication::sendEvent(w->entry->comUser, &e);
     };
     focus(QEvent::FocusIn, Qt::TabFocusReason);
-    EXPECT_FALSE(w->btnUser->isHidden());
+    EXPECT_FALSE(w->entry->btnUser->isHidden());
     // the combo's own list opening keeps the button
     focus(QEvent::FocusOut, Qt::PopupFocusReason);
-    EXPECT_FALSE(w->btnUser->isHidden());
+    EXPECT_FALSE(w->entry->btnUser->isHidden());
     focus(QEvent::FocusOut, Qt::TabFocusReason);
-    EXPECT_TRUE(w->btnUser->isHidden());
+    EXPECT_TRUE(w->entry->btnUser->isHidden());
 
     // a click on the button does not take the focus away from the combo
     showAt(w, 680);
     w->activateWindow();
-    w->comUser->setFocus();
+    w->entry->comUser->setFocus();
     QApplication::processEvents();
-    ASSERT_TRUE(w->comUser->hasFocus());
-    EXPECT_TRUE(w->btnUser->isVisible());
+    ASSERT_TRUE(w->entry->comUser->hasFocus());
+    EXPECT_TRUE(w->entry->btnUser->isVisible());
     // through the window, as a real click comes
-    const QPointF mid(w->btnUser->mapTo(w, w->btnUser->rect().center()));
+    const QPointF mid(w->entry->btnUser->mapTo(w, w->entry->btnUser->rect().center()));
     const QPointF global(w->mapToGlobal(mid.toPoint()));
     int clicks = 0;
-    QObject::connect(w->btnUser, &QPushButton::clicked, w, [&clicks] { ++clicks; });
+    QObject::connect(w->entry->btnUser, &QPushButton::clicked, w, [&clicks] { ++clicks; });
     for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
         QMouseEvent click(type, mid, global, Qt::LeftButton,
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(w->windowHandle(), &click);
     }
     EXPECT_EQ(clicks, 1);
-    EXPECT_TRUE(w->comUser->hasFocus());
-    EXPECT_TRUE(w->btnUser->isVisible());
-    w->tnote->setFocus();
+    EXPECT_TRUE(w->entry->comUser->hasFocus());
+    EXPECT_TRUE(w->entry->btnUser->isVisible());
+    w->entry->tnote->setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(w->btnUser->isVisible());
+    EXPECT_FALSE(w->entry->btnUser->isVisible());
     w->hide();
 }
 
@@ -266,9 +266,9 @@ TEST_F(PurchaseLayout, BarcodePanelIsDraggedByEitherImage)
 {
     TF_Cgjh* w = openReceiptWindow();
     showAt(w, 680);
-    for (QLabel* img : {w->img_Move, w->img_Tm}) {
+    for (QLabel* img : {w->entry->img_Move, w->entry->img_Tm}) {
         ASSERT_NE(img, nullptr);
-        const QPoint before = w->RzPanel_Tm->pos();
+        const QPoint before = w->entry->RzPanel_Tm->pos();
         const QPoint grab = img->mapToGlobal(QPoint(5, 5));
         QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), QPointF(grab), Qt::LeftButton, Qt::LeftButton,
                           Qt::NoModifier);
@@ -276,12 +276,12 @@ TEST_F(PurchaseLayout, BarcodePanelIsDraggedByEitherImage)
         QMouseEvent move(QEvent::MouseMove, QPointF(35, 25), QPointF(grab + QPoint(30, 20)), Qt::NoButton,
                          Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(img, &move);
-        EXPECT_EQ(w->RzPanel_Tm->pos(), before + QPoint(30, 20)) << img->objectName().toStdString();
+        EXPECT_EQ(w->entry->RzPanel_Tm->pos(), before + QPoint(30, 20)) << img->objectName().toStdString();
         // moving without the button held leaves the panel
         QMouseEvent hover(QEvent::MouseMove, QPointF(60, 60), QPointF(grab + QPoint(80, 80)), Qt::NoButton,
                           Qt::NoButton, Qt::NoModifier);
         QApplication::sendEvent(img, &hover);
-        EXPECT_EQ(w->RzPanel_Tm->pos(), before + QPoint(30, 20));
+        EXPECT_EQ(w->entry->RzPanel_Tm->pos(), before + QPoint(30, 20));
     }
     w->hide();
 }

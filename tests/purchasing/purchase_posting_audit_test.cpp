@@ -235,7 +235,7 @@ TEST_F(PurchasePostingAudit, ReturnDialogPostsNegativePayableAndLedger)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     zdthDocNo.clear();
     r->FormActivate();
-    const QString number = r->jsn->text();
+    const QString number = r->entry->jsn->text();
     savedPending("CT", number, "2026-03-15", {line("G001", 40, 3, "T9")}, 120);
     r->cxPage->setCurrentIndex(1);
     ui->onModal = [&](QWidget* m) {

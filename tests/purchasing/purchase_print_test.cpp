@@ -30,7 +30,7 @@ protected:
         r = openReceiptWindow();
         for (const auto& [g, price, qty] : lines)
             entryLine(r, QString::fromLatin1(g), price, qty);
-        r->tnote->setText(QStringLiteral("月底结清"));
+        r->entry->tnote->setText(QStringLiteral("月底结清"));
         return save(r, "jxc_jhd", "j_status", approve);
     }
     QString approvedReturn(double price, double qty, bool approve = true)

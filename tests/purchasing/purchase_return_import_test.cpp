@@ -60,7 +60,7 @@ TEST_F(PurchaseReturn, LineDialogRefusesBadQuantitiesAndShortStock)
     }
     EXPECT_EQ(getScalar("select count(*) from jxc_thsp"), "1");
     EXPECT_DOUBLE_EQ(num("select th_sl from jxc_thsp"), 2);
-    EXPECT_EQ(r->yfje->text(), "￥20.00");
+    EXPECT_EQ(r->entry->yfje->text(), "￥20.00");
     // the goods the return holds is not copied again
     ui->onModal = [&](QWidget* m) {
         if (auto* a = qobject_cast<TF_Cgth_Add*>(m)) {
@@ -78,7 +78,7 @@ TEST_F(PurchaseReturn, ApprovalDialogStoresTheReceivedAmountNegativeAndTheNoteCu
     TF_Cgth* r = openReturnWindow();
     entryLine(r, "G001", 40, 3);
     r->updateBottomJe();
-    r->tsfje->setValue(50);
+    r->entry->tsfje->setValue(50);
     ui->answers.enqueue(Ui::Yes);
     r->btnOKClick();
     EXPECT_DOUBLE_EQ(num("select th_yfje from jxc_thd"), -120);
@@ -151,12 +151,12 @@ TEST_F(PurchaseImport, VerdictsDecideWhichRowsBecomeLines)
     // G001 twice: both rows are lines, and the message does not say otherwise
     EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条"));
     EXPECT_FALSE(ui->saw("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入3条\r\n\r\n失败2条\r\n\r\n重复的商品不能导入！"));
-    EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='" + w->jsn->text() + "'"), 3);
+    EXPECT_EQ(num("select count(*) from jxc_jhsp where gl_djh='" + w->entry->jsn->text() + "'"), 3);
     EXPECT_EQ(num("select count(*) from jxc_jhsp where g_sn='G001'"), 2);
     EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp"), 20 + 5 + 12);
     EXPECT_EQ(num("select count(*) from jxc_tempspxf"), 0);
     w->updateBottomJe();
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 37);
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 37);
 }
 
 // Number cells as a sheet brings them: full-width digits are numbers;
@@ -192,7 +192,7 @@ TEST_F(PurchaseImport, NumberCellsAreReadOnceAndRefusedByRowAndColumn)
     d->btnImportClick();
     EXPECT_EQ(num("select count(*) from jxc_jhsp"), 1);
     EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp"), 24);
-    w->tsfje->setValue(0);
+    w->entry->tsfje->setValue(0);
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
     EXPECT_EQ(num("select count(*) from jxc_jhd where j_status=1"), 1);

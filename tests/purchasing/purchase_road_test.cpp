@@ -32,16 +32,16 @@ class PurchaseRoad : public PurchaseFixture {};
 TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
 {
     TF_Cgjh* w = openReceiptWindow();
-    const QString provisional = w->jsn->text();
+    const QString provisional = w->entry->jsn->text();
     EXPECT_TRUE(provisional.startsWith("CJ260315"));
 
     // barcode twice: one line of two
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     // a barcode that matches nothing stores nothing
-    w->tSptm->setText("nothing");
+    w->entry->tSptm->setText("nothing");
     w->tSptmKeyDown();
     EXPECT_TRUE(ui->saw("没有找到与该条码匹配的商品，请检查！"));
 
@@ -59,17 +59,17 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     };
     w->btnAddOldClick();
     EXPECT_EQ(F_DataModule->Q_Jhsp.recordCount(), 2);
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 80);   // 10 x 2 + 20 x 3
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 80);   // 10 x 2 + 20 x 3
     shot(w, "cgjh_entry");
 
     // saved pending, paid as the payable
-    w->tsfje->setValue(80);
-    w->comJsfs->setCurrentIndex(0);
+    w->entry->tsfje->setValue(80);
+    w->entry->comJsfs->setCurrentIndex(0);
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
     const QString number = getScalar("select gl_djh from jxc_jhd");
     EXPECT_EQ(num("select j_status from jxc_jhd"), 0);
-    EXPECT_NE(w->jsn->text(), number);   // a new document began
+    EXPECT_NE(w->entry->jsn->text(), number);   // a new document began
 
     // pending page; approval through the dialog, paid 70: discount spread
     w->cxPage->setCurrentIndex(1);
@@ -140,7 +140,7 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     EXPECT_EQ(F_DataModule->Q_Thsp.recordCount(), 2);
-    EXPECT_EQ(r->yfje->text(), "￥70.00");
+    EXPECT_EQ(r->entry->yfje->text(), "￥70.00");
     shot(r, "cgth_entry");
     ui->answers.enqueue(Ui::Yes);
     r->btnOKClick();
@@ -181,7 +181,7 @@ TEST_F(PurchaseRoad, DeletingAPendingHeadKeepsOtherOperatorsLines)
 TEST_F(PurchaseRoad, BadInputStoresNothing)
 {
     TF_Cgjh* w = openReceiptWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     EXPECT_THROW(w->setChange(false, docs::LineField::Price, "12a"), std::invalid_argument);
     EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
@@ -191,7 +191,7 @@ TEST_F(PurchaseRoad, BadInputStoresNothing)
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));
     r->FormActivate();
     entryLine(r, "G001", 10, 1);
-    r->comUser->clear();
+    r->entry->comUser->clear();
     r->btnOKClick();
     EXPECT_TRUE(ui->saw("请选择经办人！"));
     EXPECT_EQ(num("select count(*) from jxc_thd"), 0);

@@ -37,7 +37,7 @@ TEST_F(PurchaseScreen, BothQueryPagesOpenOnThisMonth)
 TEST_F(PurchaseScreen, PendingDocumentOfADeletedHandlerStaysListedWithTheReason)
 {
     TF_Cgjh* w = openReceiptWindow();
-    const QString number = savedPending("CJ", w->jsn->text(), Clock::today().toString("yyyy-MM-dd"),
+    const QString number = savedPending("CJ", w->entry->jsn->text(), Clock::today().toString("yyyy-MM-dd"),
                                         {line("G001", 10, 2)}, 0);
     exec("delete from jxc_user where u_sn='100001'");
     w->cxPage->setCurrentIndex(1);
@@ -52,19 +52,19 @@ TEST_F(PurchaseScreen, PendingDocumentOfADeletedHandlerStaysListedWithTheReason)
 TEST_F(PurchaseScreen, RefusedFutureDateLeavesTheNumberOfTheDateShown)
 {
     TF_Cgjh* w = openReceiptWindow();
-    const QString today = w->jsn->text();
+    const QString today = w->entry->jsn->text();
     ui->onAsk = [&](const QString&) { w->dateCgExit(); };
     ui->answers.enqueue(Ui::No);
-    w->dateCg->setDate(Clock::today().addDays(3));
+    w->entry->dateCg->setDate(Clock::today().addDays(3));
     ui->onAsk = nullptr;
-    EXPECT_EQ(w->dateCg->date(), Clock::today());
-    EXPECT_EQ(w->jsn->text().mid(2, 6), today.mid(2, 6));
+    EXPECT_EQ(w->entry->dateCg->date(), Clock::today());
+    EXPECT_EQ(w->entry->jsn->text().mid(2, 6), today.mid(2, 6));
 }
 
 TEST_F(PurchaseScreen, DateChangeDialogOpensOnItsDateEveryTime)
 {
     TF_Cgjh* w = openReceiptWindow();
-    savedPending("CJ", w->jsn->text(), Clock::today().toString("yyyy-MM-dd"), {line("G001", 10, 2)}, 0);
+    savedPending("CJ", w->entry->jsn->text(), Clock::today().toString("yyyy-MM-dd"), {line("G001", 10, 2)}, 0);
     w->cxPage->setCurrentIndex(1);
     clerk::showActive(w);
     int opened = 0;
@@ -140,10 +140,10 @@ TEST_F(PurchaseScreen, LongSupplierNameShowsFromItsStart)
     w->resize(1000, 640);
     w->show();
     QApplication::processEvents();
-    ASSERT_EQ(w->partyBox->text(), name);
-    EXPECT_LT(w->partyBox->width(), w->partyBox->fontMetrics().horizontalAdvance(name));
-    EXPECT_EQ(w->partyBox->cursorPosition(), 0);
-    EXPECT_EQ(w->partyBox->toolTip(), name);
+    ASSERT_EQ(w->entry->partyBox->text(), name);
+    EXPECT_LT(w->entry->partyBox->width(), w->entry->partyBox->fontMetrics().horizontalAdvance(name));
+    EXPECT_EQ(w->entry->partyBox->cursorPosition(), 0);
+    EXPECT_EQ(w->entry->partyBox->toolTip(), name);
     w->hide();
 }
 }  // namespace

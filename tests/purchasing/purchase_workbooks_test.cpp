@@ -60,7 +60,7 @@ TEST_F(PurchaseWorkbooks, FormulasCodesAndDatesComeInAsTheSheetShowsThem)
     d->btnNext3Click();
     d->btnImportClick();
     EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入3条\r\n\r\n失败0条")) << ui->lastText().toStdString();
-    EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp where gl_djh='" + w->jsn->text() + "'"),
+    EXPECT_DOUBLE_EQ(num("select sum(jh_zje) from jxc_jhsp where gl_djh='" + w->entry->jsn->text() + "'"),
                      12.5 * 2.5 + 25 * 3 + 26);
 }
 

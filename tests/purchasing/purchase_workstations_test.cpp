@@ -73,8 +73,8 @@ TEST_F(PurchaseWorkstations, SameOperatorSavingOnTwoWorkstationsPostsOnce)
 {
     sysParams.cs_shdj = "1";   // saving approves at once
     TF_Cgjh* w = openReceiptWindow();
-    const QString number = w->jsn->text();
-    w->tSptm->setText("6901");
+    const QString number = w->entry->jsn->text();
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
 
     // the other workstation, logged in as the same operator, saves and
@@ -101,9 +101,9 @@ TEST_F(PurchaseWorkstations, SameOperatorSavingOnTwoWorkstationsPostsOnce)
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 1);
     EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 1);
     // the entry page begins a new document
-    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_NE(w->entry->jsn->text(), number);
     EXPECT_EQ(F_DataModule->Q_Jhsp.recordCount(), 0);
-    EXPECT_TRUE(w->btnOK->isEnabled());
+    EXPECT_TRUE(w->entry->btnOK->isEnabled());
 }
 
 // A pending page left open while another workstation approved the
@@ -236,7 +236,7 @@ TEST_F(PurchaseWorkstations, RefusalsAreShownAfterTheTransaction)
 TEST_F(PurchaseWorkstations, SaveButtonIsBackAfterASaveThatFailed)
 {
     TF_Cgjh* w = openReceiptWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     Workstation other;
     // the other workstation writing, its lock held for the whole save: that
@@ -255,7 +255,7 @@ TEST_F(PurchaseWorkstations, SaveButtonIsBackAfterASaveThatFailed)
         EXPECT_TRUE(e.busy());
         EXPECT_EQ(e.message(), db::busyText());
     }
-    EXPECT_TRUE(w->btnOK->isEnabled());
+    EXPECT_TRUE(w->entry->btnOK->isEnabled());
     EXPECT_EQ(count("select count(*) from jxc_jhd"), 0);
     EXPECT_EQ(count("select count(*) from jxc_log where log_note like '增加%'"), 0);
     other.conn.rollback();
@@ -274,11 +274,11 @@ TEST_F(PurchaseWorkstations, PendingSaveLogCountsGoodsLines)
     sysParams.cs_xsjgts = "1";   // the discount goes on a line of its own
     TF_Cgjh* w = openReceiptWindow();
     for (const char* code : {"6901", "6902"}) {
-        w->tSptm->setText(code);
+        w->entry->tSptm->setText(code);
         w->tSptmKeyDown();
     }
-    w->comJsfs->setCurrentIndex(0);   // 按实付款结算
-    w->tsfje->setValue(25);
+    w->entry->comJsfs->setCurrentIndex(0);   // 按实付款结算
+    w->entry->tsfje->setValue(25);
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
     const QString number = getScalar("select gl_djh from jxc_jhd");

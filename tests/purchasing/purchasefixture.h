@@ -80,10 +80,10 @@ protected:
     // through the document service as the line dialog enters it.
     static void entryLine(TF_DocFrame* w, const QString& goods, double price, double qty)
     {
-        const QString n = docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(),
+        const QString n = docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(),
                                              line(goods, price, qty))
                               .number;
-        w->jsn->setText(n);
+        w->entry->jsn->setText(n);
         w->openGridViewData(n);
     }
     static docs::Line line(const QString& goods, double price, double qty, const QString& remark = QStringLiteral(""))

@@ -42,8 +42,8 @@ protected:
     static void entryLines(TF_DocFrame* w, const QList<docs::Line>& lines)
     {
         for (const docs::Line& l : lines)
-            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->jsn->text());
+            w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
         w->updateBottomJe();
     }
 };
@@ -61,7 +61,7 @@ TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
                  {1, 0.75, TF_Spxs::minimumRateMessage()},
                  {2, 0.8, ""}};
     TF_Spxs* w = openSalesWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     for (const Case& c : cases) {
         ui->clear();
@@ -95,7 +95,7 @@ TEST_F(SalesFaults, LineDialogRefusesAPriceItCannotReadBeforeAskingAnything)
     TF_Spxs* w = openSalesWindow();
     w->resize(1100, 680);
     clerk::showActive(w);
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     const double price = num("select ls_dj from jxc_lsxssp");
     const std::pair<const char*, const char*> prices[] = {{"abc", "“abc”不是有效的数字！"},
@@ -128,7 +128,7 @@ TEST_F(SalesFaults, LineDialogRefusesAPriceItCannotReadBeforeAskingAnything)
 TEST_F(SalesFaults, RateTypedIntoTheGridIsHeldToTheFloor)
 {
     TF_Spxs* w = openSalesWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     w->setChange(false, docs::LineField::Rate, "0.5");
     EXPECT_TRUE(ui->saw(TF_Spxs::minimumRateMessage() + "\r\n\r\n已恢复到无折扣状态！"));
@@ -138,9 +138,9 @@ TEST_F(SalesFaults, RateTypedIntoTheGridIsHeldToTheFloor)
     // amount = price × quantity × rate, total cost follows the quantity
     EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 40.5);
     EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 30);
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 40.5);
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 40.5);
     // a second scan grows the line at its rate and cost
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), 54);
     EXPECT_DOUBLE_EQ(num("select ls_zcb from jxc_lsxssp"), 40);
@@ -183,7 +183,7 @@ TEST_F(SalesFaults, SavingRefusesShortStockAndACustomerNotChosen)
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("当前仓库中商品‘螺丝刀’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"));
     // a name typed into the box but never chosen in the finder
-    w->partyBox->setText("陌生客户");
+    w->entry->partyBox->setText("陌生客户");
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("请选择客户！"));
     EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 0);
@@ -197,10 +197,10 @@ TEST_F(SalesFaults, CustomerReturnRefusesACustomerNotChosen)
     auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
     zdthDocNo.clear();
     r->FormActivate();
-    r->tSptm->setText("6901");
+    r->entry->tSptm->setText("6901");
     r->tSptmKeyDown();
     ASSERT_EQ(num("select count(*) from jxc_xsthsp"), 1);
-    r->partyBox->setText("陌生客户");
+    r->entry->partyBox->setText("陌生客户");
     ui->clear();
     r->btnOKClick();
     EXPECT_EQ(ui->lastText(), "请选择客户！");
@@ -213,9 +213,9 @@ TEST_F(SalesFaults, SpreadDiscountKeepsPriceRateAndAmountInAgreement)
     sysParams.cs_xsjgts = "0";
     TF_Spxs* w = openSalesWindow();
     entryLines(w, {saleLine("G001", 15, 2, 0.8, 10), saleLine("G002", 30, 1, 1, 20)});
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 54);
-    w->tsfje->setValue(50);
-    w->comJsfs->setCurrentIndex(0);
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 54);
+    w->entry->tsfje->setValue(50);
+    w->entry->comJsfs->setCurrentIndex(0);
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
     EXPECT_DOUBLE_EQ(num("select sum(ls_zje) from jxc_lsxssp"), 50);
@@ -274,7 +274,7 @@ TEST_F(SalesFaults, GradePriceGoesToTheDialogThatAskedForIt)
 {
     exec("update jxc_goods set g_sj1=14,g_sj3=null where g_sn='G001'");
     TF_Spxs* w = openSalesWindow();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     auto* price = Forms::get<TF_Price>();
     ui->onModal = [&](QWidget* m) {
@@ -293,7 +293,7 @@ TEST_F(SalesFaults, GradePriceGoesToTheDialogThatAskedForIt)
     // from the return's dialog: a grade price the goods lacks is 0, written there
     auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
     r->FormActivate();
-    r->tSptm->setText("6901");
+    r->entry->tSptm->setText("6901");
     r->tSptmKeyDown();
     ui->onModal = [&](QWidget* m) {
         if (auto* d = qobject_cast<TF_Xsth_Sele*>(m)) {
@@ -318,7 +318,7 @@ TEST_F(SalesFaults, SaleDateCarriesTheTimeOfDayOnlyWhenSwitchedOn)
     for (const Case& c : cases) {
         sysParams.cs_cs014 = c.setting;
         TF_Spxs* w = openSalesWindow();
-        w->tSptm->setText("6902");
+        w->entry->tSptm->setText("6902");
         w->tSptmKeyDown();
         ui->answers.enqueue(Ui::Yes);
         w->btnOKClick();
@@ -330,7 +330,7 @@ TEST_F(SalesFaults, ContinuousPrintingPrintsEveryListedSaleFromTheDocumentList)
 {
     TF_Spxs* w = openSalesWindow();
     for (const char* code : {"6901", "6902"}) {
-        w->tSptm->setText(code);
+        w->entry->tSptm->setText(code);
         w->tSptmKeyDown();
         ui->answers.enqueue(Ui::Yes);
         w->btnOKClick();

@@ -66,7 +66,7 @@ TEST_F(SalesImport, EachRowGetsItsVerdictAndOnlyImportableRowsBecomeLines)
     }
     d->btnImportClick();
     EXPECT_TRUE(ui->saw(SheetImportWizard::summary(8, 5)));
-    const QString n = w->jsn->text();
+    const QString n = w->entry->jsn->text();
     db::Result lines = accountDb().query(
         "select g_sn,ls_dj,ls_dzl,ls_sl,ls_zje,ls_cbj,ls_zcb,t_ph from jxc_lsxssp where gl_djh='" + n + "' order by id");
     ASSERT_EQ(lines.rows.size(), 3);
@@ -85,13 +85,13 @@ TEST_F(SalesImport, EachRowGetsItsVerdictAndOnlyImportableRowsBecomeLines)
     ASSERT_TRUE(d->readFile(workbook({{"G002", "扳手", 30, 1, 1, ""}})));
     d->btnImportClick();
     EXPECT_TRUE(ui->saw(SheetImportWizard::summary(1, 0)));
-    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + w->jsn->text() + "'"), 4);
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + w->entry->jsn->text() + "'"), 4);
 }
 
 TEST_F(SalesImport, EntryPageOffersItAndNothingReadIsRefused)
 {
     TF_Spxs* w = openSalesWindow();
-    EXPECT_FALSE(w->btnInOut->isHidden());
+    EXPECT_FALSE(w->entry->btnInOut->isHidden());
     TF_Spxs_Import* d = wizard();
     d->btnImportClick();
     EXPECT_TRUE(ui->saw("模板中没有数据，不能进行导入操作！"));
@@ -127,7 +127,8 @@ TEST_F(SalesImport, ARateIsTakenOnlyWhereTheWindowShowsIt)
         }
         d->btnImportClick();
         const db::Result lines =
-            accountDb().query("select ls_zje from jxc_lsxssp where gl_djh=:n", db::Params::of({{"n", w->jsn->text()}}));
+            accountDb().query("select ls_zje from jxc_lsxssp where gl_djh=:n",
+                              db::Params::of({{"n", w->entry->jsn->text()}}));
         if (c.amount < 0) {
             EXPECT_TRUE(lines.rows.isEmpty());
         } else {

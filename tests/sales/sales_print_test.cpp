@@ -31,10 +31,10 @@ protected:
     {
         w->FormActivate();
         for (const QString& code : scans) {
-            w->tSptm->setText(code);
+            w->entry->tSptm->setText(code);
             w->tSptmKeyDown();
         }
-        w->tnote->setText(note);
+        w->entry->tnote->setText(note);
         w->updateBottomJe();
         return entrysave::saveEntry(w, ui, approve);
     }
@@ -144,11 +144,11 @@ TEST_F(SalesPrints, FooterAmountsAndRatesPrintInTheMoneyFormatOfTheLines)
     TF_Spxs* w = sales();
     w->FormActivate();
     for (const QString code : {"6901", "6901", "6902"}) {
-        w->tSptm->setText(code);
+        w->entry->tSptm->setText(code);
         w->tSptmKeyDown();
     }
     w->updateBottomJe();
-    w->tsfje->setValue(40);
+    w->entry->tsfje->setValue(40);
     ASSERT_TRUE(previewOf([&] { w->previewEntry(); }));
     const QStringList entry = last().page(0);
     const QString sale = entrysave::saveEntry(w, ui, true);

@@ -34,15 +34,15 @@ TEST_F(SalesRoad, SaleFromEntryToWholeReturn)
     }
     const double balanceBefore = customerBalance();
     TF_Spxs* w = openSalesWindow();
-    EXPECT_TRUE(w->jsn->text().startsWith("XS260315"));
-    EXPECT_EQ(w->partyBox->text(), "普通客户");
+    EXPECT_TRUE(w->entry->jsn->text().startsWith("XS260315"));
+    EXPECT_EQ(w->entry->partyBox->text(), "普通客户");
 
     // barcode twice: one line of two at the preset sale price, costed
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    w->tSptm->setText("nothing");
+    w->entry->tSptm->setText("nothing");
     w->tSptmKeyDown();
     EXPECT_TRUE(ui->saw("没有找到与该条码匹配的商品，请检查！"));
     EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp where g_sn='G001'"), 2);
@@ -76,20 +76,20 @@ TEST_F(SalesRoad, SaleFromEntryToWholeReturn)
     ui->onModal = nullptr;
     EXPECT_EQ(F_DataModule->Q_Lsxssp.recordCount(), 5);
     EXPECT_EQ(num("select count(*) from jxc_lsxssp where t_zp='(赠品)' and ls_dj=0 and ls_zje=0 and g_sn='G003'"), 1);
-    EXPECT_EQ(w->tnote->text(), "工具套装：【数量：1】 配料出库。");
+    EXPECT_EQ(w->entry->tnote->text(), "工具套装：【数量：1】 配料出库。");
     // 15 x 2 + 30 x 3 + 0 + (15 + 30)
-    EXPECT_DOUBLE_EQ(w->tyfje->value(), 165);
+    EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 165);
     salesShot(w, "spxs_entry");
 
     // saved pending with the amount received as due
-    w->tsfje->setValue(165);
-    w->comJsfs->setCurrentIndex(1);
+    w->entry->tsfje->setValue(165);
+    w->entry->comJsfs->setCurrentIndex(1);
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
     const QString number = getScalar("select gl_djh from jxc_lsxsd");
     ASSERT_FALSE(number.isEmpty());
     EXPECT_EQ(num("select ls_status from jxc_lsxsd"), 0);
-    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_NE(w->entry->jsn->text(), number);
 
     // approved through the dialog: 150 received, settled as paid, the
     // discount as a line of its own
@@ -175,9 +175,9 @@ TEST_F(SalesRoad, SaleFromEntryToWholeReturn)
     r->FormActivate();
     EXPECT_TRUE(zdthDocNo.isEmpty());
     EXPECT_EQ(F_DataModule->Q_Xsth.recordCount(), 6);
-    EXPECT_EQ(r->yfje->text(), amountText(150));
-    EXPECT_DOUBLE_EQ(r->tsfje->value(), 150);
-    EXPECT_FALSE(r->partyBox->isEnabled());
+    EXPECT_EQ(r->entry->yfje->text(), amountText(150));
+    EXPECT_DOUBLE_EQ(r->entry->tsfje->value(), 150);
+    EXPECT_FALSE(r->entry->partyBox->isEnabled());
     salesShot(r, "xsth_entry");
     ui->answers.enqueue(Ui::Yes);
     r->btnOKClick();

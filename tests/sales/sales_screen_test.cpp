@@ -23,7 +23,7 @@ TEST_F(SalesScreen, PendingLinesFooterCountsOnce)
 {
     TF_Spxs* w = openSalesWindow();
     for (const char* code : {"6901", "6902"}) {
-        w->tSptm->setText(QString::fromLatin1(code));
+        w->entry->tSptm->setText(QString::fromLatin1(code));
         w->tSptmKeyDown();
     }
     entrysave::saveEntry(w, ui, false);
@@ -71,7 +71,7 @@ TEST_F(SalesScreen, ReturnLineDialogShowsItsHistoryFormatted)
     sysParams.cs_jhzk = "0";
     auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
     r->FormActivate();
-    r->tSptm->setText("6901");
+    r->entry->tSptm->setText("6901");
     r->tSptmKeyDown();
     bool looked = false;
     ui->onModal = [&](QWidget* m) -> int {

@@ -66,9 +66,9 @@ protected:
     TF_Spxs* saleOfOne()
     {
         TF_Spxs* w = openSalesWindow();
-        w->tSptm->setText("6901");
+        w->entry->tSptm->setText("6901");
         w->tSptmKeyDown();
-        w->tsfje->setValue(15);
+        w->entry->tsfje->setValue(15);
         return w;
     }
     static void pressF6(TF_Spxs* w) { QTest::keyClick(w, Qt::Key_F6); }
@@ -101,7 +101,7 @@ TEST_F(ScanToPay, OfferedOnlyWhenTheMerchantIsSet)
         TF_Spxs* w = openSalesWindow();
         EXPECT_EQ(!w->extraButton("btnWxsk")->isHidden(), c.shown);
         ui->modalShown.clear();
-        w->tSptm->setText("6901");
+        w->entry->tSptm->setText("6901");
         w->tSptmKeyDown();
         pressF6(w);
         EXPECT_EQ(ui->modalShown.contains("TF_Wxfk"), c.shown);
@@ -119,33 +119,33 @@ TEST_F(ScanToPay, OfferedOnlyWhenTheMerchantIsSet)
 TEST_F(ScanToPay, PaidSaleIsSavedUnderThePaymentsNumber)
 {
     TF_Spxs* w = saleOfOne();
-    const QString number = w->jsn->text();
-    w->tsfje->setValue(14.29);
+    const QString number = w->entry->jsn->text();
+    w->entry->tsfje->setValue(14.29);
     payThroughWindow("ok");
     pressF6(w);
     EXPECT_TRUE(ui->saw("支付成功"));
     EXPECT_EQ(paidNumber(), number);
     EXPECT_EQ(num("select total_fee from jxc_wxfk"), 1429);
-    EXPECT_DOUBLE_EQ(w->tsfje->value(), 14.29);
+    EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 14.29);
     EXPECT_TRUE(w->paidDraft());
     salesShot(w, "spxs_paid");
 
     // the goods stay as they were paid for, and the received amount with them
     ui->clear();
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
     w->btnDelClick();
     EXPECT_EQ(ui->messages.size(), 2);
     EXPECT_TRUE(ui->lastText().startsWith("本单已经按单号" + number + "收款，不能再改动商品！"));
     EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 1);
     w->updateBottomJe();
-    EXPECT_DOUBLE_EQ(w->tsfje->value(), 14.29);
+    EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 14.29);
 
     save(w);
     EXPECT_EQ(savedNumberOf(curAdminName), number);
     EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd"), 14.29);
     // the next sale is a new one, free to change
-    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_NE(w->entry->jsn->text(), number);
     EXPECT_FALSE(w->paidDraft());
 
     // a later date change of the pending sale keeps the paid number
@@ -171,7 +171,7 @@ TEST_F(ScanToPay, UnconfirmedPaymentsLeaveTheSaleFree)
         pressF6(w);
         EXPECT_FALSE(ui->saw("支付成功"));
         EXPECT_EQ(num("select count(*) from jxc_wxfk"), 0);
-        EXPECT_DOUBLE_EQ(w->tsfje->value(), 15);
+        EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
         EXPECT_FALSE(w->paidDraft());
         // leaving without saving drops the lines as ever
         ui->answers.enqueue(Ui::No);
@@ -183,14 +183,14 @@ TEST_F(ScanToPay, UnconfirmedPaymentsLeaveTheSaleFree)
 TEST_F(ScanToPay, PaymentLeftForAQueryHoldsTheNumberAndIsSettledByIt)
 {
     TF_Spxs* w = saleOfOne();
-    const QString number = w->jsn->text();
+    const QString number = w->entry->jsn->text();
     payThroughWindow("query", true);
     pressF6(w);
     EXPECT_TRUE(ui->saw("需要用户输入支付密码"));
     EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：1500 分");
     EXPECT_EQ(paidNumber(), number);
     EXPECT_TRUE(w->paidDraft());
-    EXPECT_DOUBLE_EQ(w->tsfje->value(), 15);
+    EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
     save(w);
     EXPECT_EQ(savedNumberOf(curAdminName), number);
 }
@@ -198,16 +198,16 @@ TEST_F(ScanToPay, PaymentLeftForAQueryHoldsTheNumberAndIsSettledByIt)
 TEST_F(ScanToPay, LeavingAPaidSaleUnsavedKeepsItForTheNextOpening)
 {
     TF_Spxs* w = saleOfOne();
-    const QString number = w->jsn->text();
-    w->tsfje->setValue(12);
+    const QString number = w->entry->jsn->text();
+    w->entry->tsfje->setValue(12);
     payThroughWindow("ok");
     pressF6(w);
     ASSERT_EQ(paidNumber(), number);
 
     // another day in the picker: the number stays with the paid goods
-    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->entry->dateCg->setDate(QDate(2026, 3, 10));
     w->dateCgExit();
-    EXPECT_EQ(w->jsn->text(), number);
+    EXPECT_EQ(w->entry->jsn->text(), number);
 
     // closed without saving: the goods are not dropped
     ui->answers.enqueue(Ui::No);
@@ -217,14 +217,14 @@ TEST_F(ScanToPay, LeavingAPaidSaleUnsavedKeepsItForTheNextOpening)
 
     // the next opening comes back to it, with the amount paid
     w = openSalesWindow();
-    EXPECT_EQ(w->jsn->text(), number);
+    EXPECT_EQ(w->entry->jsn->text(), number);
     EXPECT_TRUE(w->paidDraft());
-    EXPECT_DOUBLE_EQ(w->tsfje->value(), 12);
+    EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 12);
     save(w);
     EXPECT_EQ(savedNumberOf(curAdminName), number);
     // and then the window starts afresh
     w = openSalesWindow();
-    EXPECT_NE(w->jsn->text(), number);
+    EXPECT_NE(w->entry->jsn->text(), number);
 }
 
 TEST_F(ScanToPay, AnotherWorkstationCannotTakeThePaidNumber)
@@ -248,18 +248,18 @@ TEST_F(ScanToPay, AnotherWorkstationCannotTakeThePaidNumber)
 
     // B drafted under the number first: A is moved off it before paying
     TF_Spxs* w = openSalesWindow();
-    const QString drawn = w->jsn->text();
+    const QString drawn = w->entry->jsn->text();
     draftOfB(drawn);
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    ASSERT_NE(w->jsn->text(), drawn);   // the barcode line went to A's own number
-    const QString mine = w->jsn->text();
+    ASSERT_NE(w->entry->jsn->text(), drawn);   // the barcode line went to A's own number
+    const QString mine = w->entry->jsn->text();
     draftOfB(mine);                     // and B draws that one too, before A pays
-    w->tsfje->setValue(15);
+    w->entry->tsfje->setValue(15);
     payThroughWindow("ok");
     pressF6(w);
     const QString paid = paidNumber();
-    EXPECT_EQ(paid, w->jsn->text());
+    EXPECT_EQ(paid, w->entry->jsn->text());
     EXPECT_NE(paid, mine);
 
     // B's lines land on the paid number too: A's save keeps it, B's is renumbered
@@ -280,7 +280,7 @@ TEST_F(ScanToPay, APaidNumberTakenByAnotherHeadIsNotSavedUnderANewOne)
     payThroughWindow("ok");
     pressF6(w);
     const QString paid = paidNumber();
-    ASSERT_EQ(paid, w->jsn->text());
+    ASSERT_EQ(paid, w->entry->jsn->text());
     // a head of another workstation under the number (an older program's save)
     exec("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,a_name,ls_status,ls_jsfs) values ('" + paid +
          "','100001','100001','2026-03-15',30,30,'100001','B',0,1)");
@@ -294,7 +294,7 @@ TEST_F(ScanToPay, APaidNumberTakenByAnotherHeadIsNotSavedUnderANewOne)
 TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
 {
     TF_Spxs* w = saleOfOne();
-    w->tsfje->setValue(14.29);
+    w->entry->tsfje->setValue(14.29);
     payThroughWindow("ok");
     pressF6(w);
     save(w);

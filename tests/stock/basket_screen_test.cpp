@@ -36,7 +36,7 @@ TEST_F(BasketScreen, EveryBasketColumnIsInViewAndUncut)
         SCOPED_TRACE(c.window);
         auto* w = openWindow<TF_StockDoc>(c.window);
         if (auto* move = qobject_cast<TF_Kcdb*>(w))
-            move->comCk2->setCurrentIndex(move->comCk2->findText("分仓库"));
+            move->entry->comCk2->setCurrentIndex(move->entry->comCk2->findText("分仓库"));
         bool looked = false;
         ui->onModal = [&](QWidget* m) {
             if (auto* line = qobject_cast<TF_LineDialog*>(m)) {

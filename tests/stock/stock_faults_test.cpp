@@ -97,7 +97,7 @@ TEST_F(StockFaults, StocktakeImportCountsEachGoodsOnceAndReadsOnlyNumbers)
                                     "商品编号不正确", "可顺利导入"}));
     d->btnImportClick();
     EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共6条记录\r\n\r\n成功导入2条\r\n\r\n失败4条"));
-    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + w->jsn->text() + "'"), 2);
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + w->entry->jsn->text() + "'"), 2);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcpdsp where g_sn='G001'"), 10);   // the book beside the count
     EXPECT_DOUBLE_EQ(num("select pd_zje from jxc_kcpdsp where g_sn='G001'"), -10);
     EXPECT_EQ(num("select count(*) from jxc_tempspxf where a_name='other'"), 1);
@@ -107,7 +107,7 @@ TEST_F(StockFaults, TransferImportPricesItsLinesAndKeepsToTheSource)
 {
     opened("G001", 5, 6);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    w->entry->comCk2->setCurrentIndex(w->entry->comCk2->findText("分仓库"));
     auto* d = static_cast<TF_Kcdb_Import*>(Forms::byClassName("TF_Kcdb_Import"));
     d->FormActivate();
     const QStringList titles{"商品编号", "商品名称", "单位", "规格型号", "备用", "数量"};
@@ -197,14 +197,14 @@ TEST_F(StockFaults, ScannedCodesAreDataNotStatements)
     const double goods = num("select count(*) from jxc_goods");
     for (const QString& code : {QStringLiteral("6901' or '1'='1"), QStringLiteral("x'); delete from jxc_goods; --")}) {
         ui->clear();
-        w->tSptm->setText(code);
+        w->entry->tSptm->setText(code);
         w->tSptmKeyDown();
         EXPECT_TRUE(ui->saw("当前仓库中没有找到与该条码匹配的商品，请检查！")) << code.toStdString();
     }
     EXPECT_EQ(num("select count(*) from jxc_goods"), goods);
     EXPECT_EQ(num("select count(*) from jxc_dbsp"), 0);
     // a scanner's trailing text after the full-width comma is cut off
-    w->tSptm->setText("6901，备注");
+    w->entry->tSptm->setText("6901，备注");
     w->tSptmKeyDown();
     EXPECT_EQ(num("select count(*) from jxc_dbsp"), 1);
 }
@@ -254,19 +254,20 @@ TEST_F(StockFaults, NewDatesMoveTheOperatorsOwnLinesOnly)
     opened("G001", 10, 5);
     opened("G002", 3, 20);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    const QString number = w->jsn->text();
+    const QString number = w->entry->jsn->text();
     // another operator's line under the same provisional number
     exec("insert into jxc_kcpdsp (gl_djh,g_sn,pd_sl,kc_sl,pd_dj,pd_zje,a_name) values ('" + number +
          "','G001',9,10,5,-5,'other')");
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
-    const QString own = w->jsn->text();
+    const QString own = w->entry->jsn->text();
     EXPECT_NE(own, number);   // the number was another's: the line went under a fresh one
-    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->entry->dateCg->setDate(QDate(2026, 3, 10));
     w->dateCgExit();
-    EXPECT_TRUE(w->jsn->text().startsWith("PD260310"));
+    EXPECT_TRUE(w->entry->jsn->text().startsWith("PD260310"));
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='other' and gl_djh='" + number + "'"), 1);
-    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='admin' and gl_djh='" + w->jsn->text() + "'"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='admin' and gl_djh='" + w->entry->jsn->text() + "'"),
+              1);
 
     // saved, then re-dated on the pending page: head and lines move together
     ui->answers.enqueue(Ui::Yes);
@@ -294,9 +295,9 @@ TEST_F(StockFaults, StocktakeOfMovedGoodsIsVoidAtApproval)
 {
     opened("G001", 10, 5);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->entry->dateCg->setDate(QDate(2026, 3, 10));
     w->dateCgExit();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
@@ -321,9 +322,9 @@ TEST_F(StockFaults, StocktakeShowsAndAsksTheDifferenceApprovalPosts)
 {
     opened("G001", 5, 8);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    w->dateCg->setDate(QDate(2026, 3, 10));
+    w->entry->dateCg->setDate(QDate(2026, 3, 10));
     w->dateCgExit();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
@@ -430,8 +431,8 @@ TEST_F(StockFaults, TwoWorkstationsApprovingOneTransferPostItOnce)
 {
     opened("G001", 10, 5);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
-    w->tSptm->setText("6901");
+    w->entry->comCk2->setCurrentIndex(w->entry->comCk2->findText("分仓库"));
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
@@ -457,10 +458,10 @@ TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
 {
     opened("G001", 5, 6);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    w->comCk2->setCurrentIndex(w->comCk2->findText("分仓库"));
+    w->entry->comCk2->setCurrentIndex(w->entry->comCk2->findText("分仓库"));
     auto pendingTransfer = [&](int qty) {
         for (int i = 0; i < qty; ++i) {
-            w->tSptm->setText("6901");
+            w->entry->tSptm->setText("6901");
             w->tSptmKeyDown();
         }
         ui->answers.enqueue(Ui::Yes);
@@ -483,8 +484,8 @@ TEST_F(StockFaults, ApprovalRefusesWhatCannotBePostedAndOpensMissingStockRows)
 
     // a stocktake counts a goods the warehouse has no row of: approval opens one
     auto* p = openWindow<TF_Kcpd>("TF_Kcpd");
-    p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
-    p->tSptm->setText("6902");
+    p->entry->comCk->setCurrentIndex(p->entry->comCk->findText("分仓库"));
+    p->entry->tSptm->setText("6902");
     p->tSptmKeyDown();
     ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 1);
     ui->onModal = [&](QWidget* m) {
@@ -510,8 +511,8 @@ TEST_F(StockFaults, TransferPickerHoldsBackOnlyTheShortGoodsOfASeveralGoodsAdd)
 {
     threeOpened(1, 10, 2);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    select(w->comCk, "主仓库");
-    select(w->comCk2, "分仓库");
+    select(w->entry->comCk, "主仓库");
+    select(w->entry->comCk2, "分仓库");
     const QString question = QStringLiteral("调拨数量不能大于库存数量，调拨后将产生负库存，继续调拨吗?");
     const QString refusal = QStringLiteral("调拨数量不能大于库存数量，重新输入！");
     const struct {
@@ -559,8 +560,8 @@ TEST_F(StockFaults, StocktakeOfGoodsNewToTheWarehouseIsCountedAtTheirCostElsewhe
 {
     opened("G001", 10, 2.4);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    select(w->comCk, "分仓库");
-    w->tSptm->setText("6901");
+    select(w->entry->comCk, "分仓库");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 1);
     EXPECT_DOUBLE_EQ(num("select pd_dj from jxc_kcpdsp"), 2.4);
@@ -589,11 +590,11 @@ TEST_F(StockFaults, StocktakePickerStagesSeveralGoodsAtTheirBookAndRefusesTheHel
 {
     threeOpened(4, 6, 2);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    select(w->comCk, "主仓库");
+    select(w->entry->comCk, "主仓库");
     docs::Line held;
     held.goods = "G001";
     held.qty = 3;
-    w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), held).number);
+    w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), held).number);
     ui->clear();
     ui->onModal = [&](QWidget* m) {
         auto* add = qobject_cast<TF_Kcpd_Add*>(m);
@@ -633,7 +634,7 @@ TEST_F(StockFaults, StockLineDialogsRefuseAnAmountTheBookCannotKeep)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         auto* w = openWindow<TF_StockDoc>(c.window);
-        select(w->comCk, "主仓库");
+        select(w->entry->comCk, "主仓库");
         // a count or loss of 999999999 at 50000 each
         bool dialogShown = false;
         ui->clear();
@@ -662,8 +663,8 @@ TEST_F(StockFaults, StockLineDialogsRefuseAnAmountTheBookCannotKeep)
         l.price = 50000;
         l.qty = 1;
         l.amount = 50000;
-        w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->jsn->text());
+        w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
         ASSERT_EQ(c.lines->recordCount(), 1);
         ui->clear();
         ui->onModal = [&](QWidget* m) {
@@ -675,7 +676,7 @@ TEST_F(StockFaults, StockLineDialogsRefuseAnAmountTheBookCannotKeep)
         };
         w->btnModiClick();
         EXPECT_TRUE(ui->lastText().endsWith(range)) << ui->lastText().toStdString();
-        w->openGridViewData(w->jsn->text());
+        w->openGridViewData(w->entry->jsn->text());
         EXPECT_DOUBLE_EQ(c.lines->fieldByName(QString::fromLatin1(c.qtyField)).asFloat(), 1);
         ui->onModal = nullptr;
     }
@@ -705,9 +706,9 @@ TEST_F(StockFaults, StockLineDialogsWriteTheLineWhereTheyEditIt)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.window);
         auto* w = openWindow<TF_StockDoc>(c.window);
-        select(w->comCk, "主仓库");
-        if (w->comCk2)
-            select(w->comCk2, "分仓库");
+        select(w->entry->comCk, "主仓库");
+        if (w->entry->comCk2)
+            select(w->entry->comCk2, "分仓库");
         double qty = 3;
         auto typed = [&](TF_LineDialog* d) {
             d->tsl->setValue(qty);
@@ -738,7 +739,7 @@ TEST_F(StockFaults, StockLineDialogsWriteTheLineWhereTheyEditIt)
         };
         w->btnAddOldClick();
         const QString lines = QStringLiteral("select %1 from %2 where gl_djh=:n").arg(c.lineColumns, w->def().lineTable);
-        auto line = [&] { return accountDb().query(lines, db::Params::of({{"n", w->jsn->text()}})).rows; };
+        auto line = [&] { return accountDb().query(lines, db::Params::of({{"n", w->entry->jsn->text()}})).rows; };
         ASSERT_EQ(line().size(), 1);
         EXPECT_DOUBLE_EQ(line()[0][1].toDouble(), c.amount4);
         EXPECT_EQ(line()[0][2].toString(), c.own.toString());

@@ -28,22 +28,22 @@ protected:
     TF_Kcdb* transfers()
     {
         auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-        select(w->comCk, "主仓库");
-        select(w->comCk2, "分仓库");
+        select(w->entry->comCk, "主仓库");
+        select(w->entry->comCk2, "分仓库");
         return w;
     }
     TF_Kcpd* stocktakes()
     {
         auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-        select(w->comCk, "主仓库");
+        select(w->entry->comCk, "主仓库");
         return w;
     }
     // the loss/overflow window on the kind of type (0 loss, 1 overflow)
     TF_Bsby* lossOrOverflow(int type)
     {
         auto* w = openWindow<TF_Bsby>("TF_Bsby");
-        select(w->comCk, "主仓库");
-        w->comType->setCurrentIndex(type);
+        select(w->entry->comCk, "主仓库");
+        w->entry->comType->setCurrentIndex(type);
         return w;
     }
     // A transfer of 4 screwdrivers at 5 and a wrench at 20 (sold at 15 and 30).

@@ -24,8 +24,8 @@ protected:
     QString approved(TF_Bsby* w, int type, const QString& warehouse, const char* goods, double qty, const QString& note)
     {
         w->cxPage->setCurrentIndex(0);
-        w->comType->setCurrentIndex(type);
-        select(w->comCk, warehouse);
+        w->entry->comType->setCurrentIndex(type);
+        select(w->entry->comCk, warehouse);
         return saved(w, {{goods, 5, qty, 5 * qty, {}}}, note, true);
     }
     // The advanced query through its dialog: the warehouse and the handler
@@ -148,17 +148,17 @@ TEST_F(StockQueries, TransferLinesExportAsTheEntryGridShowsThem)
 {
     opening("G001", "100001", 10, 5);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    select(w->comCk, "主仓库");
-    select(w->comCk2, "分仓库");
+    select(w->entry->comCk, "主仓库");
+    select(w->entry->comCk2, "分仓库");
     // nothing to export: no dialog, no file
     ui->clear();
     w->btnExport->trigger();
     EXPECT_TRUE(ui->fileNames.isEmpty() && ui->messages.isEmpty());
     for (int i = 0; i < 3; ++i) {
-        w->tSptm->setText("6901");
+        w->entry->tSptm->setText("6901");
         w->tSptmKeyDown();
     }
-    EXPECT_EQ(w->btnInOut->text(), "导入、导出");
+    EXPECT_EQ(w->entry->btnInOut->text(), "导入、导出");
     const QString path = QDir(folder()).filePath("调拨.xls");
     ui->fileNames.enqueue(path);
     w->btnExport->trigger();

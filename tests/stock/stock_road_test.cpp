@@ -35,9 +35,9 @@ TEST_F(StockRoad, TransferMovesStockAndReaveragesTheDestination)
     opening("G001", "100001", 10, 5);
     opening("G001", "100002", 2, 8);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    EXPECT_TRUE(w->jsn->text().startsWith("DB"));
-    select(w->comCk, "主仓库");
-    select(w->comCk2, "分仓库");
+    EXPECT_TRUE(w->entry->jsn->text().startsWith("DB"));
+    select(w->entry->comCk, "主仓库");
+    select(w->entry->comCk2, "分仓库");
 
     // the picker: G001 through the quantity dialog, 4 at the source's cost
     ui->onModal = [&](QWidget* m) {
@@ -57,15 +57,15 @@ TEST_F(StockRoad, TransferMovesStockAndReaveragesTheDestination)
     };
     w->btnAddOldClick();
     ASSERT_EQ(F_DataModule->Q_Dbsp.recordCount(), 1);
-    EXPECT_FALSE(w->comCk->isEnabled());   // the source is fixed while lines exist
+    EXPECT_FALSE(w->entry->comCk->isEnabled());   // the source is fixed while lines exist
     stockShot(w, "kcdb_entry");
 
     // the same warehouse on both sides is refused, nothing saved
-    select(w->comCk2, "主仓库");
+    select(w->entry->comCk2, "主仓库");
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("调出仓库与调入仓库不能相同！"));
     EXPECT_EQ(num("select count(*) from jxc_kcdbd"), 0);
-    select(w->comCk2, "分仓库");
+    select(w->entry->comCk2, "分仓库");
 
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
@@ -129,8 +129,8 @@ TEST_F(StockRoad, TransferNeverTakesMoreThanTheSourceHolds)
 {
     opening("G001", "100001", 3, 5);
     auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
-    select(w->comCk, "主仓库");
-    select(w->comCk2, "分仓库");
+    select(w->entry->comCk, "主仓库");
+    select(w->entry->comCk2, "分仓库");
     // two lines of 2 each: the second would take the source below zero
     int asked = 0;
     ui->onModal = [&](QWidget* m) {
@@ -151,16 +151,16 @@ TEST_F(StockRoad, TransferNeverTakesMoreThanTheSourceHolds)
     EXPECT_TRUE(ui->saw("调拨数量不能大于库存数量，重新输入！"));
     EXPECT_EQ(F_DataModule->Q_Dbsp.recordCount(), 1);
     // the barcode adds one at a time up to the stock, then refuses
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     EXPECT_DOUBLE_EQ(num("select sum(db_sl) from jxc_dbsp"), 3);
     ui->clear();
-    w->tSptm->setText("6901");
+    w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     EXPECT_TRUE(ui->saw("调拨数量不能大于库存数量，重新输入！"));
     EXPECT_DOUBLE_EQ(num("select sum(db_sl) from jxc_dbsp"), 3);
     // a goods the source does not hold is not found by its code
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
     EXPECT_TRUE(ui->saw("当前仓库中没有找到与该条码匹配的商品，请检查！"));
 }
@@ -170,7 +170,7 @@ TEST_F(StockRoad, StocktakePostsItsDifferenceAndTakesItBack)
     opening("G001", "100001", 10, 5);
     opening("G002", "100001", 4, 20);
     auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
-    select(w->comCk, "主仓库");
+    select(w->entry->comCk, "主仓库");
     // G001 counted 7 in the picker; G002 by its barcode, as the book says
     ui->onModal = [&](QWidget* m) {
         if (auto* add = qobject_cast<TF_Kcpd_Add*>(m)) {
@@ -189,14 +189,14 @@ TEST_F(StockRoad, StocktakePostsItsDifferenceAndTakesItBack)
     };
     w->btnAddOldClick();
     EXPECT_TRUE(ui->saw("该商品已添加，不能重复添加，\r\n\r\n可以修改已添加商品的数量！"));
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
-    w->tSptm->setText("6902");
+    w->entry->tSptm->setText("6902");
     w->tSptmKeyDown();
     EXPECT_TRUE(ui->saw("该商品已经存在，不能重复盘点！"));
     ASSERT_EQ(F_DataModule->Q_Kcpdsp.recordCount(), 2);
-    EXPECT_EQ(w->countedQty->text(), "11.00");
-    EXPECT_EQ(w->bookQty->text(), "14.00");
+    EXPECT_EQ(w->entry->countedQty->text(), "11.00");
+    EXPECT_EQ(w->entry->bookQty->text(), "14.00");
     stockShot(w, "kcpd_entry");
     ui->answers.enqueue(Ui::Yes);
     w->btnOKClick();
@@ -238,10 +238,10 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
 {
     opening("G001", "100001", 10, 5);
     auto* w = openWindow<TF_Bsby>("TF_Bsby");
-    select(w->comCk, "主仓库");
+    select(w->entry->comCk, "主仓库");
     // one document of each kind: 3 lost, then 2 found
     auto enter = [&](int type, double qty, const QString& note) {
-        w->comType->setCurrentIndex(type);
+        w->entry->comType->setCurrentIndex(type);
         ui->onModal = [&](QWidget* m) {
             if (auto* add = qobject_cast<TF_Bsby_Add*>(m)) {
                 F_DataModule->Q_GList8.locate("g_sn", "G001");
@@ -259,7 +259,7 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
         w->btnAddOldClick();
         ASSERT_EQ(F_DataModule->Q_Bsby.recordCount(), 1);
         EXPECT_DOUBLE_EQ(F_DataModule->Q_Bsby.fieldByName("dj").asFloat(), 5);   // the warehouse's cost
-        EXPECT_FALSE(w->comType->isEnabled());
+        EXPECT_FALSE(w->entry->comType->isEnabled());
         ui->answers.enqueue(Ui::Yes);
         w->btnOKClick();
     };
@@ -322,11 +322,11 @@ TEST_F(StockRoad, OpeningTransferStocktakeLossAndOverflowKeepTheStockTheLedgers)
     // transfer 4 of G001 to 分仓库, approved at once
     sysParams.cs_shdj = "1";
     auto* t = openWindow<TF_Kcdb>("TF_Kcdb");
-    select(t->comCk, "主仓库");
-    select(t->comCk2, "分仓库");
-    t->tSptm->setText("6901");
+    select(t->entry->comCk, "主仓库");
+    select(t->entry->comCk2, "分仓库");
+    t->entry->tSptm->setText("6901");
     for (int i = 0; i < 4; ++i)
-        t->tSptmKeyDown(), t->tSptm->setText("6901");
+        t->tSptmKeyDown(), t->entry->tSptm->setText("6901");
     ui->answers.enqueue(Ui::Yes);
     t->btnOKClick();
     EXPECT_EQ(num("select db_status from jxc_kcdbd"), 1);
@@ -336,7 +336,7 @@ TEST_F(StockRoad, OpeningTransferStocktakeLossAndOverflowKeepTheStockTheLedgers)
     // a stocktake of 分仓库 counting G001 at 5 (book 6), approved, then
     // un-approved and approved again
     auto* p = openWindow<TF_Kcpd>("TF_Kcpd");
-    select(p->comCk, "分仓库");
+    select(p->entry->comCk, "分仓库");
     ui->onModal = [&](QWidget* m) {
         if (auto* add = qobject_cast<TF_Kcpd_Add*>(m)) {
             F_DataModule->Q_GoodsJh.locate("g_sn", "G001");
@@ -364,9 +364,9 @@ TEST_F(StockRoad, OpeningTransferStocktakeLossAndOverflowKeepTheStockTheLedgers)
 
     // a loss of 2 G002 and an overflow of 1 G001 in 主仓库, then the loss un-posted
     auto* b = openWindow<TF_Bsby>("TF_Bsby");
-    select(b->comCk, "主仓库");
+    select(b->entry->comCk, "主仓库");
     for (int type : {0, 1}) {
-        b->comType->setCurrentIndex(type);
+        b->entry->comType->setCurrentIndex(type);
         ui->onModal = [&](QWidget* m) {
             if (auto* add = qobject_cast<TF_Bsby_Add*>(m)) {
                 F_DataModule->Q_GList8.locate("g_sn", type == 0 ? "G002" : "G001");

@@ -58,11 +58,11 @@ protected:
             l.qty = e.qty;
             l.amount = e.amount;
             l.extra = e.extra;
-            w->jsn->setText(docs::addDraftLine(w->def(), w->jsn->text(), w->docDate(), l).number);
+            w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
         }
-        w->openGridViewData(w->jsn->text());
+        w->openGridViewData(w->entry->jsn->text());
         w->updateBottomJe();
-        w->tnote->setText(note);
+        w->entry->tnote->setText(note);
         const QString number = entrysave::saveEntry(w, ui, approve);
         w->FormActivate();
         return number;
