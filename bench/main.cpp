@@ -1024,8 +1024,8 @@ void postings(const Options& o)
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its
 // approval and un-approval move every later balance of the supplier by the
-// receipt's amount. Raw SQLite does the same postings and shifts each later
-// row by id (prepared update, one transaction).
+// receipt's amount. Raw SQLite does the same postings and shifts the later
+// rows in one statement, in the same transaction.
 void longBalanceChain(const Options& o)
 {
     constexpr int kLater = 100000;
@@ -1046,18 +1046,25 @@ void longBalanceChain(const Options& o)
     storeDoc(d, "900001");
     const std::vector<qint64> walked = rowsFrom(d);
     // every later balance of the supplier moved in one statement, as the
-    // engine moves them
+    // engine moves them, and kept on the six-decimal grid as the engine
+    // keeps them (a sum of two such figures can fall off it)
     auto shift = [&](double amount) {
-        Stmt upd("update jxc_ysyfk set k_ljje=k_ljje+?1 where k_type='ghs' and k_ghskh='900001' and k_rq>=?2 and "
-                 "gl_djh<>?3");
+        Stmt upd("update jxc_ysyfk set k_ljje=round((k_ljje+?1)*1000000)/1000000 where k_type='ghs' and "
+                 "k_ghskh='900001' and k_rq>=?2 and gl_djh<>?3");
         upd.b(1, amount).b(2, d.date).b(3, d.number).exec();
     };
     std::vector<double> eA, rA, eU, rU;
+    if (g_profile)
+        g_profile->clear();
     for (int rep = 0; rep < o.reps; ++rep) {
         rA.push_back(ms(rawPosting(d, walked, false, shift)));
+        profileOn();
         eA.push_back(ms(timed([&] { approveOrDie(d); })));
+        profileOff();
         rU.push_back(ms(rawPosting(d, walked, true, shift)));
+        profileOn();
         eU.push_back(ms(timed([&] { unapproveOrDie(d); })));
+        profileOff();
     }
     const double last = [] {
         Stmt s("select k_ljje from jxc_ysyfk where k_ghskh='900001' and k_type='ghs' order by k_rq desc,id desc limit 1");
@@ -1068,6 +1075,7 @@ void longBalanceChain(const Options& o)
                 kLater, d.goods.size(), last);
     report("  its back-dated approval", eA, rA, "goal <= 1.2x");
     report("  its back-dated un-approval", eU, rU, "goal <= 1.2x");
+    printProfile();
 }
 
 Options parse(const QStringList& args)

@@ -462,8 +462,9 @@ void posting::shiftLaterBalances(const QString& party, const QString& type, cons
     db::Connection& c = accountDb();
     // The amounts are six-decimal figures; the balances stay on that grid.
     if (amount != 0)
-        c.execNative(QStringLiteral("update jxc_ysyfk set k_ljje=round(coalesce(k_ljje,0)+:a,6) where k_type=:t and "
-                                    "k_ghskh=:c and (k_rq>:d or (k_rq=:d and id>:i))"),
+        c.execNative(QStringLiteral("update jxc_ysyfk set k_ljje=%1 where k_type=:t and k_ghskh=:c and "
+                                    "(k_rq>:d or (k_rq=:d and id>:i))")
+                         .arg(ledger::sqlRound6(QStringLiteral("coalesce(k_ljje,0)+:a"))),
                      db::Params::of({{"a", amount}, {"t", type}, {"c", party}, {"d", date}, {"i", id}}));
     const QString newest = QStringLiteral("coalesce((select k_ljje from jxc_ysyfk where k_type=:t and k_ghskh=:c "
                                           "order by k_rq desc,id desc limit 1),0)");

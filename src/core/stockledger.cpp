@@ -220,6 +220,11 @@ double round6(double v)
     return r == 0 ? 0 : r;
 }
 
+QString sqlRound6(const QString& expr)
+{
+    return QStringLiteral("round((%1)*1000000)/1000000").arg(expr);
+}
+
 QString today() { return Clock::today().toString(QStringLiteral("yyyy-MM-dd")); }
 
 namespace {

@@ -51,6 +51,10 @@ QVector<QPair<QString, QString>> goodsAverages(const QString& warehouse);
 // Quantities and amounts are six-decimal figures (numeric(28,6)); sums are
 // kept on that grid so no binary residue accumulates in the stores.
 double round6(double v);
+// round6 spelled for a statement. SQLite's round(x,6) writes each value out
+// as text and reads it back; a long chain of balances shifted at once pays
+// that for every row.
+QString sqlRound6(const QString& expr);
 // Today as "yyyy-MM-dd" (the Clock).
 QString today();
 

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/rounding.h"
+#include "core/stockledger.h"
 #include "platform/db/sqlnumber.h"
 
 #include <cmath>
@@ -62,11 +63,11 @@ void recalcBalances(const QString& party, const QString& type, const QString& da
     // (a back-dated entry moves all of the party's later rows by its amount).
     // The amounts are six-decimal figures; the sum is kept on that grid.
     p.named.insert(QStringLiteral("s"), balance);
-    c.execNative(QStringLiteral(
-                     "update jxc_ysyfk set k_ljje=w.bal from (select id,round(:s+sum(coalesce(k_qcje,0)+"
-                     "coalesce(k_yfje,0)-coalesce(k_sfje,0)) over (order by k_rq,id rows unbounded preceding),6) "
-                     "as bal from jxc_ysyfk where k_type=:t and k_ghskh=:c and k_rq>=:d) w where jxc_ysyfk.id=w.id "
-                     "and (jxc_ysyfk.k_ljje is null or jxc_ysyfk.k_ljje<>w.bal)"),
+    c.execNative(QStringLiteral("update jxc_ysyfk set k_ljje=w.bal from (select id,%1 as bal from jxc_ysyfk where "
+                                "k_type=:t and k_ghskh=:c and k_rq>=:d) w where jxc_ysyfk.id=w.id and "
+                                "(jxc_ysyfk.k_ljje is null or jxc_ysyfk.k_ljje<>w.bal)")
+                     .arg(ledger::sqlRound6(QStringLiteral("sum(coalesce(k_qcje,0)+coalesce(k_yfje,0)-coalesce(k_sfje,"
+                                                           "0)) over (order by k_rq,id rows unbounded preceding)+:s"))),
                  p);
     p.named.remove(QStringLiteral("s"));
     const db::Result last = c.queryNative(
