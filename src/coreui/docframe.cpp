@@ -93,6 +93,14 @@ void TF_DocFrame::applyRights()
     }
 }
 
+void TF_DocFrame::adoptExtraButtons(const QList<QPushButton*>& buttons)
+{
+    for (QPushButton* x : buttons) {
+        m_extra << x;
+        DocActions::bind(x, actions->named(x->objectName()));
+    }
+}
+
 QPushButton* TF_DocFrame::extraButton(const QString& name) const
 {
     for (QPushButton* b : m_extra)

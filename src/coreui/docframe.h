@@ -364,5 +364,8 @@ private:
     // Whether a write of the pending page's or the draft's lines went
     // through; a refusal is said and the page read again.
     bool lineWriteDone(const docs::Outcome& o, bool pending);
+    // A page's buttons of the kind: found by extraButton, bound to their
+    // actions by object name.
+    void adoptExtraButtons(const QList<QPushButton*>& buttons);
     QList<QPushButton*> m_extra;
 };

@@ -361,10 +361,7 @@ void TF_DocFrame::buildEntryPage()
 {
     entry = new DocEntryPage(m_kind);
     cxTab1 = entry;
-    for (QPushButton* x : entry->extraButtons) {
-        m_extra << x;
-        DocActions::bind(x, actions->named(x->objectName()));
-    }
+    adoptExtraButtons(entry->extraButtons);
     if (entry->partyBox) {
         connect(entry->partyBox, &QLineEdit::textEdited, this, [this] { tghsKeyUp(); });
         connect(entry->btnSeleGhs, &QPushButton::clicked, this, [this] { btnSeleGhsClick(); });

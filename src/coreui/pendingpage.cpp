@@ -105,10 +105,7 @@ void TF_DocFrame::buildPendingPage()
 {
     pending = new DocPendingPage(m_kind);
     cxTab2 = pending;
-    for (QPushButton* x : pending->extraButtons) {
-        m_extra << x;
-        DocActions::bind(x, actions->named(x->objectName()));
-    }
+    adoptExtraButtons(pending->extraButtons);
     detailPanels << pending->linesPanel;
     detailPanelGrids << pending->cxGrid3View;
 
