@@ -8,6 +8,7 @@
 // --keep DIR (beside this program) unless DIR holds one already. One line
 // per step:
 //   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
+//        peak_mb=<most resident during the step> sqlite_peak_mb=<most SQLite held during it>
 // then what SQLite's own memory came to (SQLITE memory_mb=<now>
 // highwater_mb=<most>) and a last line PEAK rss_mb=<peak>. It passes or
 // fails nothing. A query step shows the first screenful (its sqlite_ms:
@@ -120,9 +121,32 @@ double sqliteMs(db::Dataset* ds, bool totals)
     return totals ? first + sqliteCountMs(ds) : first;
 }
 
-void printStep(const char* name, double ms, double raw, double rss)
+// The most memory a stretch of work held: the process's resident high-water
+// mark and SQLite's own, each reset when read, so that a step's figures are
+// its own and not those of a step before it. What every stretch reached is
+// kept for the run's PEAK.
+struct Peak {
+    double rssMb = 0;
+    double sqliteMb = 0;
+};
+double g_runPeakMb = 0;
+double g_runSqlitePeakMb = 0;
+
+Peak takePeak()
 {
-    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", name, ms, raw, raw > 0 ? ms / raw : 0.0, rss);
+    const Peak p{rssMb("VmHWM:"), sqlite3_memory_highwater(1) / 1048576.0};
+    g_runPeakMb = std::max(g_runPeakMb, p.rssMb);
+    g_runSqlitePeakMb = std::max(g_runSqlitePeakMb, p.sqliteMb);
+    QFile reset(QStringLiteral("/proc/self/clear_refs"));
+    if (reset.open(QIODevice::WriteOnly))
+        reset.write("5");   // the high-water mark starts again from what is resident now
+    return p;
+}
+
+void printStep(const char* name, double ms, double raw, double rss, const Peak& peak)
+{
+    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f peak_mb=%.0f sqlite_peak_mb=%.0f\n", name, ms,
+                raw, raw > 0 ? ms / raw : 0.0, rss, peak.rssMb, peak.sqliteMb);
     std::fflush(stdout);
 }
 
@@ -134,12 +158,14 @@ void printStep(const char* name, double ms, double raw, double rss)
 void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
                const std::function<double()>& before = {})
 {
+    takePeak();
     QElapsedTimer t;
     t.start();
     work();
     settle();
     const double ms = t.nsecsElapsed() / 1e6;
     const double rss = rssMb("VmRSS:");
+    const Peak peak = takePeak();
     db::Dataset* ds = dataset();
     t.restart();
     if (ds && !ds->totalsKnown()) {
@@ -150,19 +176,23 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     settle();
     const double totalsMs = t.nsecsElapsed() / 1e6;
     const double totalsRss = rssMb("VmRSS:");
-    printStep(name, ms, (before ? before() : 0) + sqliteMs(ds, true), rss);
-    printStep((QByteArray(name) + "_totals").constData(), totalsMs, sqliteCountMs(ds), totalsRss);
+    const Peak totalsPeak = takePeak();
+    printStep(name, ms, (before ? before() : 0) + sqliteMs(ds, true), rss, peak);
+    printStep((QByteArray(name) + "_totals").constData(), totalsMs, sqliteCountMs(ds), totalsRss, totalsPeak);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
 {
+    takePeak();
     QElapsedTimer t;
     t.start();
     work();
     settle();
     const double ms = t.nsecsElapsed() / 1e6;
+    const double rss = rssMb("VmRSS:");
+    const Peak peak = takePeak();
     const double raw = sqlite ? sqlite() : 0;
-    printStep(name, ms, raw, rssMb("VmRSS:"));
+    printStep(name, ms, raw, rss, peak);
 }
 
 // The periods the report steps ask for: a month and the whole last year
@@ -469,6 +499,7 @@ void onlineBackupSteps(const QString& folder)
         since.restart();
         ++ticks;
     });
+    takePeak();
     QElapsedTimer t;
     t.start();
     since.start();
@@ -480,9 +511,10 @@ void onlineBackupSteps(const QString& folder)
     tick.stop();
     const double ms = t.nsecsElapsed() / 1e6;
     const double rss = rssMb("VmRSS:");
+    const Peak peak = takePeak();
     QFile::remove(target);
     const double raw = sqliteBackupMs(accountDb().path(), target);
-    printStep("online_backup", ms, raw, rss);
+    printStep("online_backup", ms, raw, rss, peak);
     std::printf("STEP online_backup_longest_gap ms=%.1f sqlite_ms=0.0 ratio=0.00 rss_mb=%.0f ticks=%d\n", longestGap,
                 rssMb("VmRSS:"), ticks);
     std::fflush(stdout);
@@ -552,6 +584,7 @@ void documentWindowSteps()
     QSignalSpy applied(p->activeGrid(), &DataGrid::filterApplied);
     QElapsedTimer typed;
     p->tkey->setFocus();
+    takePeak();
     typed.start();
     QTest::keyClicks(p->tkey, QStringLiteral("G00012"));
     if (applied.isEmpty())
@@ -559,6 +592,8 @@ void documentWindowSteps()
     settle();
     // the six keys and the search, less the pause after the last key
     const double keyMs = std::max(0.0, typed.nsecsElapsed() / 1e6 - DataGrid::kTypingPauseMs);
+    const double keyRss = rssMb("VmRSS:");
+    const Peak keyPeak = takePeak();
     {
         db::Dataset* g = p->activeGoods();
         QElapsedTimer t;
@@ -569,9 +604,7 @@ void documentWindowSteps()
                                   db::Params{{}, {QStringLiteral("%G00012%")}}, nullptr,
                                   [](const QVector<QVariant>&) { return true; });
         const double raw = t.nsecsElapsed() / 1e6;
-        std::printf("STEP picker_key ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f\n", keyMs, raw,
-                    raw > 0 ? keyMs / raw : 0.0, rssMb("VmRSS:"));
-        std::fflush(stdout);
+        printStep("picker_key", keyMs, raw, keyRss, keyPeak);
     }
     step("picker_close", [&] { p->close(); }, nullptr);
 
@@ -698,9 +731,9 @@ int main(int argc, char** argv)
 
     // what SQLite itself holds (page caches of every connection, sorts and
     // temporary tables in memory), now and at most, beside the process's
-    std::printf("SQLITE memory_mb=%.0f highwater_mb=%.0f\n", sqlite3_memory_used() / 1048576.0,
-                sqlite3_memory_highwater(0) / 1048576.0);
-    std::printf("PEAK rss_mb=%.0f\n", rssMb("VmHWM:"));
+    takePeak();
+    std::printf("SQLITE memory_mb=%.0f highwater_mb=%.0f\n", sqlite3_memory_used() / 1048576.0, g_runSqlitePeakMb);
+    std::printf("PEAK rss_mb=%.0f\n", g_runPeakMb);
     Forms::clear();
     delete F_DataModule;
     F_DataModule = nullptr;
