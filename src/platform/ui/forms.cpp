@@ -2,7 +2,54 @@
 
 #include "platform/ui/ui.h"
 
+#include <QEvent>
 #include <QMetaObject>
+#include <QTimer>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace {
+
+// QWidget::destroy() is protected, and it alone gives back a window's native
+// resources; a member pointer named through a subclass reaches it.
+struct NativeWindow : QWidget {
+    static void release(QWidget* w) { (w->*&NativeWindow::destroy)(true, true); }
+};
+
+class ScreenBufferRelease : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide) {
+            auto* w = static_cast<QWidget*>(watched);
+            // after the hide has run its course (a modal loop returned);
+            // shown again meanwhile, or only minimised, it keeps its window
+            QTimer::singleShot(0, w, [w] {
+                if (!w->isWindow() || !w->isHidden() || !w->windowHandle())
+                    return;
+                NativeWindow::release(w);
+#if defined(__GLIBC__)
+                // the heap keeps freed pages resident unless given back: the
+                // buffer, and what the window's work on this thread freed
+                malloc_trim(0);
+#endif
+            });
+        }
+        return false;
+    }
+};
+
+}  // namespace
+
+void Forms::releaseScreenBufferWhenHidden(QWidget* window)
+{
+    static auto* filter = new ScreenBufferRelease;
+    window->installEventFilter(filter);
+}
 
 std::unordered_map<std::type_index, QWidget*>& Forms::instances()
 {

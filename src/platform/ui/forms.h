@@ -22,6 +22,7 @@ public:
             return static_cast<T*>(it->second);
         T* w = new T();
         m.emplace(std::type_index(typeid(T)), w);
+        releaseScreenBufferWhenHidden(w);
         byName()[w->metaObject()->className()] = w;
         // The "on show" routine is found by the compiler, so it runs whether
         // or not it is declared a slot.
@@ -64,6 +65,10 @@ public:
     static void clear();
 
 private:
+    // A kept window holds a screen buffer of its size (four bytes a pixel,
+    // some 3 MB for a list window) for as long as its native window lives,
+    // closed or not. Once hidden it gives both back; showing it makes new ones.
+    static void releaseScreenBufferWhenHidden(QWidget* window);
     static std::unordered_map<std::type_index, QWidget*>& instances();
     static QHash<QString, QWidget*>& byName();
     static QHash<QString, Factory>& factories();
