@@ -277,6 +277,13 @@ TEST_F(StockMonths, TriggersOfAnotherFormAreMadeAgainOnOpening)
     purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}}, 100, 0);
     ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
     const QStringList kept = keptRows();
+    // a book whose triggers are this program's keeps them as they are
+    const auto triggers = [] {
+        return rows("select rowid,name,sql from sqlite_master where type='trigger' order by rowid");
+    };
+    const QStringList current = triggers();
+    upgradeDatabase();
+    EXPECT_EQ(triggers(), current);
     accountDb().execNative("drop trigger jxc_stockmonth_ins");
     accountDb().execNative("create trigger jxc_stockmonth_ins after insert on jxc_goodslist begin select 1; end");
     accountDb().invalidateSchema();
