@@ -943,7 +943,8 @@ void checkTouchedRows(const Doc& d, const std::vector<qint64>& expected)
 // posting: the same engine postings again with the triggers dropped (each
 // approval is undone by its un-approval, so the figures stay true), then
 // the triggers put back.
-void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const std::vector<std::vector<double>>& with)
+void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const std::vector<std::vector<double>>& with,
+                       const int (&pagesWith)[4])
 {
     std::vector<QByteArray> names, triggers;
     {
@@ -956,18 +957,25 @@ void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const 
     for (const QByteArray& n : names)
         run(("drop trigger " + n).constData());
     std::vector<std::vector<double>> without(4);
+    int pagesWithout[4] = {};   // of the last run
     for (int i = 0; i < o.reps; ++i) {
         without[0].push_back(ms(timed([&] { approveOrDie(now); })));
+        pagesWithout[0] = g_pagesWritten;
         without[1].push_back(ms(timed([&] { unapproveOrDie(now); })));
+        pagesWithout[1] = g_pagesWritten;
         without[2].push_back(ms(timed([&] { approveOrDie(back); })));
+        pagesWithout[2] = g_pagesWritten;
         without[3].push_back(ms(timed([&] { unapproveOrDie(back); })));
+        pagesWithout[3] = g_pagesWritten;
     }
     for (const QByteArray& t : triggers)
         run(t.constData());
     const char* kinds[] = {"approval", "un-approval", "back-dated approval", "back-dated un-approval"};
     for (size_t i = 0; i < 4; ++i)
-        std::printf("  month figures' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%%\n", kinds[i],
-                    median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1));
+        std::printf("  month figures' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%% (pages written %d "
+                    "with, %d without)\n",
+                    kinds[i], median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1),
+                    pagesWith[i], pagesWithout[i]);
     std::fflush(stdout);
 }
 
@@ -1019,7 +1027,7 @@ void postings(const Options& o)
     std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
                 pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
     printProfile();
-    monthFiguresShare(now, back, o, {eA, eU, eBA, eBU});
+    monthFiguresShare(now, back, o, {eA, eU, eBA, eBU}, {pages[1], pages[3], pages[5], pages[7]});
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its
