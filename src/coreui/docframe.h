@@ -28,10 +28,17 @@ namespace db { class Dataset; }
 // The document window frame: the dialog and its tabs. An entry page where
 // the operator's lines are built under a provisional number, a pending page
 // with the saved heads of every operator and one or more query pages of
-// approved documents, all built from the kind's descriptor. The pages'
-// widgets and handlers live in entrypage, pendingpage and querypage; the
-// party finder and chooser in partyfinder and docparty; printing in
-// docprint; the frame's document writes in docwrites.
+// approved documents, all built from the kind's descriptor. The pages are
+// widgets the frame holds (entrypage, pendingpage, querypage); the frame
+// wires their buttons to its commands:
+//     TF_DocFrame* w = ...;
+//     w->entry->comCk->setCurrentIndex(0);
+//     w->entry->btnOK->click();          // btnOKClick: the kind's save
+//     w->pending->tchkKey->setText(number);
+//     w->searchPending();
+// The frame's handlers of each page are in that page's .cpp; the party
+// finder and chooser in partyfinder and docparty; printing in docprint;
+// the frame's document writes in docwrites.
 class TF_DocFrame : public QDialog {
     Q_OBJECT
 public:
