@@ -60,6 +60,10 @@ struct DocKind {
     struct QueryView {
         QString caption;              // "单据表"
         QString sql;
+        // the same rows as the footer adds them up, summing totalsFields
+        // (db::Dataset::setTotalsSql); empty: sql itself
+        QString totalsSql;
+        QStringList totalsFields;
         QList<Column> columns;
         db::Dataset* list = nullptr;
         bool dayEnd = false;

@@ -74,21 +74,33 @@ ListStatement salesSummary()
     footer(cols, QStringLiteral("品种合计："), {QStringLiteral("sl"), QStringLiteral("zje")});
     // each goods' lines summed through their index, goods in order: the
     // first screenful needs the first goods only, not every line
-    const QString linesOfGoods = QStringLiteral(
-        "(select sum(d.%1) from jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
-        "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and "
-        "f.ls_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s))");
-    return {goodsSums(QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
-                      linesOfGoods, QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), QStringLiteral("id")),
-            cols};
+    ListStatement s = goodsSums(
+        QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
+        QStringLiteral("d"),
+        QStringLiteral("jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and "
+                       "f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and f.ls_xsrq<=:d2 and "
+                       "(e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s)"),
+        QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), QStringLiteral("id"));
+    s.columns = cols;
+    return s;
 }
 
-QString goodsSums(const QString& goodsColumns, const QString& linesOfGoods, const QString& qty,
-                  const QString& amount, const QString& order)
+ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
+                        const QString& amount, const QString& order)
 {
-    return QStringLiteral("select * from (select %1,%2 as sl,%3 as zje from jxc_goods a) DERIVEDTBL where sl is not "
-                          "null order by %4")
-        .arg(goodsColumns, linesOfGoods.arg(qty), linesOfGoods.arg(amount), order);
+    const auto ofGoods = [&](const QString& column) {
+        return QStringLiteral("(select sum(%1.%2) from %3 and %1.g_sn=a.g_sn)").arg(line, column, lines);
+    };
+    ListStatement s;
+    s.sql = QStringLiteral("select * from (select %1,%2 as sl,%3 as zje from jxc_goods a) DERIVEDTBL where sl is not "
+                           "null order by %4")
+                .arg(goodsColumns, ofGoods(qty), ofGoods(amount), order);
+    // the goods rows the list shows, each with the sums its lines give
+    s.totals = QStringLiteral("select a.g_sn,b.sl,b.zje from jxc_goods a join (select %1.g_sn as g_sn,sum(%1.%2) as "
+                              "sl,sum(%1.%3) as zje from %4 group by %1.g_sn) b on b.g_sn=a.g_sn where b.sl is not null")
+                   .arg(line, qty, amount, lines);
+    s.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje")};
+    return s;
 }
 
 QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)

@@ -14,6 +14,10 @@
 struct ListStatement {
     QString sql;
     QList<DocColumn> columns;
+    // the same rows as the footer adds them up, summing totalsFields
+    // (db::Dataset::setTotalsSql); empty: the list's own statement
+    QString totals;
+    QStringList totalsFields;
 };
 
 namespace liststatements {
@@ -36,11 +40,12 @@ ListStatement salesSummary();
 // A summary per goods of a query page: the goods rows "a" with "sl" and
 // "zje", each goods' lines summed through their goods index and the goods
 // read in order, so the first screenful needs the first goods only, not
-// every line of the period. linesOfGoods is a select of one sum tied to
-// "a.g_sn", with "%1" for the summed column; goods without lines are left
-// out.
-QString goodsSums(const QString& goodsColumns, const QString& linesOfGoods, const QString& qty,
-                  const QString& amount, const QString& order);
+// every line of the period; goods without lines are left out. lines is
+// "<tables> where <conditions>" of the lines wanted, the line table
+// aliased line, summing its columns qty and amount. The footer's totals
+// sum the same lines in one grouped pass instead of goods by goods.
+ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
+                        const QString& amount, const QString& order);
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();
 // Its statement, each member narrowed by more conditions on the ledger row

@@ -244,6 +244,8 @@ void DocQueryPage::search()
         return;
     db::Dataset& q = *view.list;
     q.setSql(statement(view.sql));
+    if (!view.totalsSql.isEmpty())
+        q.setTotalsSql(statement(view.totalsSql), view.totalsFields);
     q.params() = params(view.sql, view.dayEnd);
     q.open();
     // counted with the footer's totals, after the first screenful

@@ -424,6 +424,7 @@ QString StatPanel::statement(db::Dataset* into) const
     const StatFilter f = filter();
     const QString sql = view.sql(f);
     if (into) {
+        const QString totals = view.totalsSql ? view.totalsSql(f) : QString();
         db::Params p;
         const QMap<QString, QVariant> values{
             {QStringLiteral("d1"), f.date1},
@@ -439,15 +440,17 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("op"), curAdminName},
             {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
         for (auto it = values.begin(); it != values.end(); ++it)
-            if (names(sql, it.key()))
+            if (names(sql, it.key()) || names(totals, it.key()))
                 p.named.insert(it.key(), it.value());
         if (m_desc.values) {
             const QVariantMap more = m_desc.values();
             for (auto it = more.begin(); it != more.end(); ++it)
-                if (names(sql, it.key()))
+                if (names(sql, it.key()) || names(totals, it.key()))
                     p.named.insert(it.key(), it.value());
         }
         into->setSql(sql);
+        if (!totals.isEmpty())
+            into->setTotalsSql(totals, view.totalsFields);
         into->params() = p;
     }
     return sql;

@@ -98,6 +98,11 @@ struct StatView {
     QString caption;                     // radio button; unused for a single view
     db::Dataset* list = nullptr;         // the result dataset
     std::function<QString(const StatFilter&)> sql;
+    // the same rows as the footer adds them up, summing totalsFields
+    // (db::Dataset::setTotalsSql), bound with the same values; empty or
+    // answering "": sql itself
+    std::function<QString(const StatFilter&)> totalsSql;
+    QStringList totalsFields;
     QList<DocColumn> columns;
     QString report;                      // list template without ".fr3"; empty: no print
     QString datasetName;                 // the name the template reads; report when empty

@@ -129,10 +129,12 @@ DocKind TF_Cgjh::describe()
         cols[1][i].footer = Col::Sum;
     for (int i : {5, 6})
         cols[2][i].footer = Col::Sum;
-    const QString receiptLinesOfGoods = QStringLiteral(
-        "(select sum(c.%1) from jxc_jhsp c,jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.g_sn=a.g_sn and "
-        "c.gl_djh=d.gl_djh and d.j_status=1 and d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn {bind:f} and d.j_jhrq>=:d1 and "
-        "d.j_jhrq<=:d2 and (e.ghs_sn like :s or e.ghs_name like :s or e.ghs_jm like :s))");
+    const ListStatement summarySums = liststatements::goodsSums(
+        QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"), QStringLiteral("c"),
+        QStringLiteral("jxc_jhsp c,jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.j_status=1 and "
+                       "d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn {bind:f} and d.j_jhrq>=:d1 and d.j_jhrq<=:d2 and "
+                       "(e.ghs_sn like :s or e.ghs_name like :s or e.ghs_jm like :s)"),
+        QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn"));
     DocKind::QueryView list{.caption = QStringLiteral("单据表"),
                             .sql = QStringLiteral(
                                 "select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
@@ -156,9 +158,9 @@ DocKind TF_Cgjh::describe()
                             .menuGrids = {0}};
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
-        .sql = liststatements::goodsSums(
-            QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
-            receiptLinesOfGoods, QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn")),
+        .sql = summarySums.sql,
+        .totalsSql = summarySums.totals,
+        .totalsFields = summarySums.totalsFields,
         .columns = cols[1],
         .list = &F_DataModule->Q_GoodsHZ,
         .dayEnd = true,

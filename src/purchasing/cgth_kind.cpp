@@ -53,13 +53,15 @@ DocKind TF_Cgth::describe()
     views[0].detailCaption = QStringLiteral("单据的详细信息：");
     views[0].detailLabel = QStringLiteral("{gl_djh}  {ghs_name}");
     views[0].report = QStringLiteral("cgthdjb");
-    views[1].sql = liststatements::goodsSums(
-        QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
-        QStringLiteral("(select sum(c.%1) from jxc_thsp c,jxc_thd d,jxc_ghsxx e,jxc_ckxx f where c.g_sn=a.g_sn and "
-                       "c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and d.th_status=1 and d.ck_sn=f.ck_sn {bind:f}and "
-                       "d.th_thrq>=:d1 and d.th_thrq<=:d2 and (d.gl_djh like :k or e.ghs_name like :k or e.ghs_jm "
-                       "like :k))"),
+    const ListStatement summary = liststatements::goodsSums(
+        QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"), QStringLiteral("c"),
+        QStringLiteral("jxc_thsp c,jxc_thd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
+                       "d.th_status=1 and d.ck_sn=f.ck_sn {bind:f}and d.th_thrq>=:d1 and d.th_thrq<=:d2 and "
+                       "(d.gl_djh like :k or e.ghs_name like :k or e.ghs_jm like :k)"),
         QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"));
+    views[1].sql = summary.sql;
+    views[1].totalsSql = summary.totals;
+    views[1].totalsFields = summary.totalsFields;
     views[1].dayEnd = false;
     views[1].countField.clear();
     views[1].detailSql = QStringLiteral("select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx b "

@@ -140,6 +140,12 @@ StatDesc TF_Jxcmx::desc()
         return movementSql(f, f.warehouse.isEmpty() && f.key.isEmpty() && f.classCode.isEmpty() &&
                                   liststatements::manyLedgerRows(f.date1, f.date2));
     };
+    // the footer adds up the period's rows found by date, not the whole
+    // ledger walked in the list's order
+    v.totalsSql = [](const StatFilter& f) {
+        return f.on(QStringLiteral("chkQcjz")) ? QString() : movementSql(f, false);
+    };
+    v.totalsFields = {QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")};
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::Count, QStringLiteral("记录数：")},
                  {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 90},
                  {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 100},

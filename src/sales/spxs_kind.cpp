@@ -167,6 +167,8 @@ DocKind TF_Spxs::describe()
     DocKind::QueryView summary{
         .caption = QStringLiteral("汇总表"),
         .sql = summaryStatement.sql,
+        .totalsSql = summaryStatement.totals,
+        .totalsFields = summaryStatement.totalsFields,
         .columns = summaryStatement.columns,
         .list = &F_DataModule->Q_GXsHZ,
         .dayEnd = true,

@@ -86,13 +86,15 @@ DocKind TF_Xsth::describe()
             else if (c.field == QLatin1String("gl_zje"))
                 c.field = QStringLiteral("zje");
         }
-    views[1].sql = liststatements::goodsSums(
-        QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"),
-        QStringLiteral("(select sum(d.%1) from jxc_xsthsp d,jxc_xsthd f,jxc_khxx e,jxc_ckxx g where d.g_sn=a.g_sn and "
-                       "f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and f.th_status=1 and f.ck_sn=g.ck_sn {bind:g} and "
-                       "f.th_xsrq>=:d1 and f.th_xsrq<=:d2 and (e.kh_name like :s or e.kh_jm like :s or e.kh_sn like "
-                       ":s))"),
+    const ListStatement summary = liststatements::goodsSums(
+        QStringLiteral("a.id,a.g_sn,a.g_name,a.dw_name,a.g_kc,a.gg_name,a.color_name,a.g_sccs,a.g_bz"), QStringLiteral("d"),
+        QStringLiteral("jxc_xsthsp d,jxc_xsthd f,jxc_khxx e,jxc_ckxx g where f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and "
+                       "f.th_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.th_xsrq>=:d1 and f.th_xsrq<=:d2 and "
+                       "(e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s)"),
         QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"));
+    views[1].sql = summary.sql;
+    views[1].totalsSql = summary.totals;
+    views[1].totalsFields = summary.totalsFields;
     views[1].list = &F_DataModule->Q_GoodsKhHZ;
     views[1].detailSql = QStringLiteral(
         "select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_khxx b,jxc_ckxx d where "

@@ -1,5 +1,6 @@
-// The summary views of the two return windows sum each goods through its
-// lines' index; they must list what the period's grouped join listed.
+// The summary views of the receipt, sale and return windows sum each goods
+// through its lines' index; they must list what the period's grouped join
+// listed, and their footers add up what they list.
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "coreui/docframe.h"
@@ -9,6 +10,7 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "shell/params.h"
+#include "platform/db/dataset.h"
 #include "support/accountfixture.h"
 
 #include <QDateEdit>
@@ -59,19 +61,26 @@ protected:
             {"T06", "100001", "100001", "2026-03-11", 1, {{"G50", 1, 9}}},                      // the day after
             {"T07", "100002", "100001", "2026-03-05", 0, {{"G50", 7, 63}}},                     // not approved
         };
+        // the same documents as returns, receipts and sales
+        struct Kind {
+            const char *prefix, *head, *line, *party, *date, *status, *qty, *amount;
+        } kinds[] = {{"CT", "jxc_thd", "jxc_thsp", "ghs_sn", "th_thrq", "th_status", "th_sl", "th_zje"},
+                     {"XT", "jxc_xsthd", "jxc_xsthsp", "kh_sn", "th_xsrq", "th_status", "th_sl", "th_zje"},
+                     {"CJ", "jxc_jhd", "jxc_jhsp", "ghs_sn", "j_jhrq", "j_status", "jh_sl", "jh_zje"},
+                     {"XS", "jxc_lsxsd", "jxc_lsxssp", "kh_sn", "ls_xsrq", "ls_status", "ls_sl", "ls_zje"}};
         for (const Doc& d : docs)
-            for (const QString& k : {QStringLiteral("ct"), QStringLiteral("xt")}) {
-                const bool purchase = k == u"ct";
-                const QString number = k.toUpper() + QString::fromUtf8(d.number);
-                exec(QStringLiteral("insert into %1 (gl_djh,%2,ck_sn,%3,th_status,u_sn,a_name) values "
-                                    "('%4','%5','%6','%7',%8,'100001','admin')")
-                         .arg(purchase ? "jxc_thd" : "jxc_xsthd", purchase ? "ghs_sn" : "kh_sn",
-                              purchase ? "th_thrq" : "th_xsrq", number, QString::fromUtf8(d.party),
+            for (const Kind& k : kinds) {
+                const QString number = QString::fromLatin1(k.prefix) + QString::fromUtf8(d.number);
+                exec(QStringLiteral("insert into %1 (gl_djh,%2,ck_sn,%3,%4,u_sn,a_name) values "
+                                    "('%5','%6','%7','%8',%9,'100001','admin')")
+                         .arg(QString::fromLatin1(k.head), QString::fromLatin1(k.party), QString::fromLatin1(k.date),
+                              QString::fromLatin1(k.status), number, QString::fromUtf8(d.party),
                               QString::fromUtf8(d.warehouse), QString::fromUtf8(d.date))
                          .arg(d.status));
                 for (const Line& l : d.lines)
-                    exec(QStringLiteral("insert into %1 (gl_djh,g_sn,th_sl,th_zje,a_name) values ('%2','%3',%4,%5,'admin')")
-                             .arg(purchase ? "jxc_thsp" : "jxc_xsthsp", number, QString::fromUtf8(l.goods))
+                    exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3,a_name) values ('%4','%5',%6,%7,'admin')")
+                             .arg(QString::fromLatin1(k.line), QString::fromLatin1(k.qty), QString::fromLatin1(k.amount),
+                                  number, QString::fromUtf8(l.goods))
                              .arg(l.qty)
                              .arg(l.amount));
             }
@@ -173,6 +182,56 @@ TEST_F(ReturnSummaries, EachGoodsSummedAsTheGroupedJoinSummedIt)
     }
     sysParams.cs_cgyh = "0";
     curRoleSn = "100001";
+}
+
+// Pages shorter than the list: the footer's count and sums, added up in one
+// pass over the period's lines, equal the goods rows the list shows.
+TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    struct Case {
+        const char *from, *to, *key;
+        bool restricted;
+    } cases[] = {
+        {"2026-03-01", "2026-03-10", "", false}, {"2026-03-05", "2026-03-05", "", false},
+        {"2026-03-01", "2026-03-10", "东方", false}, {"2026-02-01", "2026-03-31", "", true},
+        {"2026-04-01", "2026-04-30", "", false},
+    };
+    for (const char* cls : {"TF_Cgth", "TF_Xsth", "TF_Cgjh", "TF_Spxs"}) {
+        auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
+        f->FormActivate();
+        f->cxPage->setCurrentIndex(2);
+        DocQueryPage* page = f->currentQueryPage();
+        db::Dataset& list = *page->page().views[1].list;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(cls) + " " + c.from + ".." + c.to + " '" + c.key + "'" +
+                         (c.restricted ? " restricted" : ""));
+            sysParams.cs_cgyh = c.restricted ? "1" : "0";
+            curRoleSn = c.restricted ? "100002" : "100001";
+            exec(QStringLiteral("update jxc_ckxx set ck_asn='%1' where ck_sn='100001'").arg(curAdminSn + ','));
+            page->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
+            page->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
+            page->tGhsname3->setText(QString::fromUtf8(c.key));
+            f->selectView(1);
+            f->searchQuery();
+            int rows = 0;
+            double qty = 0, amount = 0;
+            list.forEachRow([&](const QVector<QVariant>& row) {
+                ++rows;
+                qty += row.value(list.fieldIndex("sl")).toDouble();
+                amount += row.value(list.fieldIndex("zje")).toDouble();
+                return true;
+            });
+            EXPECT_EQ(list.recordCount(), rows);
+            EXPECT_DOUBLE_EQ(list.sum("sl"), qty);
+            EXPECT_DOUBLE_EQ(list.sum("zje"), amount);
+        }
+        f->close();
+    }
+    sysParams.cs_cgyh = "0";
+    curRoleSn = "100001";
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 #include <memory>
 #include <sqlite3.h>
 
@@ -312,6 +313,56 @@ TEST_F(PagingTest, CountsAndTotalsOfOrderedResultsTakeTheSameRows)
         ASSERT_TRUE(ds->canFetchMore());
         EXPECT_EQ(ds->recordCount(), c.count);
         EXPECT_DOUBLE_EQ(ds->sum("g_kc"), c.sum);
+    }
+}
+
+// A list may hand a statement of the same rows that adds up cheaper: the
+// count and its fields' totals come from it, but never when the grid's
+// filter narrows the rows, a field it lacks is wanted, or the list's
+// statement has changed since.
+int countingTotalsStatements(unsigned, void* seen, void* stmt, void*)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql && QByteArray(sql).contains("g_kc>=0"))
+        ++*static_cast<int*>(seen);
+    return 0;
+}
+
+TEST_F(PagingTest, ATotalsStatementAddsUpTheSameRowsUnlessTheListNarrowsThem)
+{
+    const auto ids = [](int n) { return n * (n + 1) / 2.0; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        const char* field;
+        int count;
+        double sum;
+        bool ownStatement;
+    } cases[] = {
+        {"as handed", [] {}, "g_kc", kRows, total(kRows), true},
+        {"filtered by the grid", [&] { ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G01%")}); },
+         "g_kc", 10, total(19) - total(9), false},
+        {"a field it lacks", [] {}, "id", kRows, ids(kRows), false},
+        {"the list's statement changed",
+         [&] {
+             ds->setSql("select * from jxc_goods where id<=6 order by g_sn");
+             ds->open();
+         },
+         "g_kc", 6, total(6), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds->setSql("select * from jxc_goods order by g_sn");
+        ds->setTotalsSql("select g_sn,g_kc from jxc_goods where g_kc>=0", {"g_kc"});
+        ds->open();
+        c.change();
+        ASSERT_TRUE(ds->canFetchMore());
+        EXPECT_EQ(ds->recordCount(), c.count);
+        int own = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, countingTotalsStatements, &own);
+        EXPECT_DOUBLE_EQ(ds->sum(QString::fromLatin1(c.field)), c.sum);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(own > 0, c.ownStatement);
     }
 }
 

@@ -103,7 +103,8 @@ TEST_F(MovementDetail, OpenedForOneGoodsMatchesItExactly)
 
 // A busy period is read down the warehouse index instead of sorted whole:
 // the same rows in the same order, warehouse by name, goods, date, and the
-// same count.
+// same count; the footer, which finds the period's rows by date, adds up
+// the rows listed.
 TEST_F(MovementDetail, ABusyPeriodListsInTheSameOrder)
 {
     exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
@@ -128,6 +129,15 @@ TEST_F(MovementDetail, ABusyPeriodListsInTheSameOrder)
     ASSERT_FALSE(got.isEmpty());
     EXPECT_EQ(got, expected.mid(0, got.size()));
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(expected.size()));
+    db::Dataset* q = w->panel->result();
+    for (const char* f : {"rksl", "rkje", "cksl", "ckje"}) {
+        double listed = 0;
+        q->forEachRow([&](const QVector<QVariant>& row) {
+            listed += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
+            return true;
+        });
+        EXPECT_DOUBLE_EQ(q->sum(QString::fromLatin1(f)), listed) << f;
+    }
 }
 
 }  // namespace

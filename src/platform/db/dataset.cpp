@@ -153,6 +153,14 @@ void Dataset::setSql(const QString& sql)
     m_sortDesc = false;
     m_sqlFilter.clear();
     m_sqlFilterValues.clear();
+    m_totalsSource.clear();
+    m_totalsSourceFields.clear();
+}
+
+void Dataset::setTotalsSql(const QString& sql, const QStringList& fields)
+{
+    m_totalsSource = sql;
+    m_totalsSourceFields = fields;
 }
 
 void Dataset::reset()
@@ -232,6 +240,12 @@ void Dataset::open()
     reset();
     const QStringList parts = m_conn->translate(m_sql);
     m_pageSql = parts.size() == 1 && pageable(parts[0]) ? withoutSemicolon(parts[0]) : QString();
+    m_totalsPageSql.clear();
+    if (!m_totalsSource.isEmpty() && !m_pageSql.isEmpty()) {
+        const QStringList own = m_conn->translate(m_totalsSource);
+        if (own.size() == 1 && pageable(own[0]))
+            m_totalsPageSql = withoutFinalOrder(withoutSemicolon(own[0]));
+    }
     if (m_pageSql.isEmpty()) {
         readWhole();
     } else {
@@ -344,14 +358,17 @@ QString Dataset::totalsSql(QStringList* keys) const
 {
     // the count and the wanted totals in one pass over the result
     QStringList cols{QStringLiteral("count(*)")};
+    bool own = !m_totalsPageSql.isEmpty() && m_sqlFilter.isEmpty();
     for (const QString& f : m_totalFields) {
         const int c = fieldIndex(f);
         if (c < 0 || keys->contains(m_columns[c].name))
             continue;
         *keys << m_columns[c].name;
         cols << QStringLiteral("total(") + quotedColumn(f) + ')';
+        own = own && m_totalsSourceFields.contains(m_columns[c].name, Qt::CaseInsensitive);
     }
-    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + wrappedSql(false) + ')';
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") +
+           (own ? m_totalsPageSql : wrappedSql(false)) + ')';
 }
 
 void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) const

@@ -99,6 +99,13 @@ public:
     // Fields whose totals are wanted (a grid's footer sums): the count and
     // every such total of a paged result come from one pass of SQLite.
     void addTotalFields(const QStringList& fields);
+    // A statement of the same rows that adds up cheaper than the list's own
+    // (one grouped pass where the list sums each row's lines by itself, or
+    // the rows found by date where the list walks an index in its order),
+    // bound with the same values, with the given fields among its columns.
+    // The count and the totals come from it while no SQL filter is set and
+    // only those fields are wanted; setSql() drops it.
+    void setTotalsSql(const QString& sql, const QStringList& fields);
     // Whether recordCount() and the sums of the wanted fields answer
     // without asking SQLite (a result read whole, or totals already had).
     bool totalsKnown() const;
@@ -204,6 +211,9 @@ private:
     QVariantList m_sqlFilterValues;
     mutable qint64 m_count = -1;
     QStringList m_totalFields;
+    QString m_totalsSource;         // setTotalsSql()
+    QStringList m_totalsSourceFields;
+    QString m_totalsPageSql;        // its translated select, while open
     void computeTotals() const;
     QString totalsSql(QStringList* keys) const;
     void takeTotals(const QVector<QVariant>& row, const QStringList& keys) const;
