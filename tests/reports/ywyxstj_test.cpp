@@ -1,12 +1,16 @@
 // The salesman performance window on the list frame.
 #include "reports/register_ledger.h"
 #include "reports/ywyxstj.h"
+#include "core/stockmonths.h"
+#include "platform/db/dataset.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
@@ -254,6 +258,51 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
     p->selectView(0);
     p->search();
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XS1"}));
+}
+
+// A busy month's goods page reads goods by goods; its footer, which groups
+// the month's rows at once, adds up what the page lists, for everyone and
+// for one salesman.
+TEST_F(SalesmanWindow, TheGoodsFooterOfABusyMonthAddsUpWhatItLists)
+{
+    {
+        // many rows at once: the month figures made again after them
+        db::Transaction t(accountDb());
+        stockmonths::pause();
+        exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
+             "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
+             "select iif(i%7,'xs','xt'),'XS'||i,'2026-03-'||printf('%02d',1+i%28),iif(i%3,'G001','G002'),'货',"
+             "'100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),iif(i%2,'周明','李强') from n");
+        stockmonths::ensure();
+        t.commit();
+    }
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    StatPanel* p = w->detail;
+    p->tdate1->setDate(QDate(2026, 3, 1));
+    p->tdate2->setDate(QDate(2026, 3, 31));
+    for (const char* who : {"所有员工", "周明"}) {
+        SCOPED_TRACE(who);
+        p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(who)));
+        p->selectView(1);
+        p->search();
+        db::Dataset* q = p->result();
+        ASSERT_TRUE(q->canFetchMore());
+        int rows = 0;
+        QMap<QString, double> listed;
+        q->forEachRow([&](const QVector<QVariant>& row) {
+            ++rows;
+            for (const char* f : {"sl", "zje", "lr", "g_kc"})
+                listed[QString::fromLatin1(f)] += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
+            return true;
+        });
+        EXPECT_EQ(rows, 2);
+        EXPECT_EQ(q->recordCount(), rows);
+        for (auto it = listed.begin(); it != listed.end(); ++it)
+            EXPECT_DOUBLE_EQ(q->sum(it.key()), it.value()) << it.key().toStdString();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 // 导出为Excel on the goods' ledger rows and on the salesmen exports the
