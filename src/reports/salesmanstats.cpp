@@ -161,9 +161,10 @@ QString dialogChoice(const DetailFilter& f, const QString& customer, const QStri
 // when it is approved and has ledger rows of its kind in the period; the
 // rows of one document carry its head's party, handler and warehouse, so
 // the first of them gives those. The head's date is the one its rows were
-// posted with.
+// posted with. shown false: the same documents with their figures alone,
+// which the ledger's document index answers without reading a row.
 QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text,
-                    const DetailFilter& f)
+                    const DetailFilter& f, bool shown = true)
 {
     const QString rows = QStringLiteral("from jxc_goodslist a where a.gl_djh=b.gl_djh and a.gl_flag='%1' and "
                                         "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
@@ -172,14 +173,16 @@ QString documentsOf(const QString& head, const QString& p, const QString& flag, 
         return QStringLiteral("(select a.%1 %2 limit 1)").arg(QLatin1String(column), rows);
     };
     const QString profit = QStringLiteral("(select sum(a.gl_lr) %1)").arg(rows);
-    QString s = QStringLiteral("select b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
+    const QString columns =
+        shown ? QStringLiteral("b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
                                "b.%3_sfje as sfje,%4 as lr,iif(b.%3_yfje<>0,round(%4*100/b.%3_yfje,2),0) as lrl,"
-                               "'%5' as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname "
-                               "from %9 b where b.%3_status=1 and b.%3_xsrq>=:d1 and b.%3_xsrq<=:d2 and exists "
-                               "(select 1 from jxc_ckxx c where c.ck_sn=b.ck_sn) and exists (select 1 %10)")
+                               "'%5' as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname")
                     .arg(first("ghs_sn"), first("ghs_name"), p, profit, text, first("u_name"), first("a_name"),
-                         first("ck_name"), head)
-                    .arg(rows);
+                         first("ck_name"))
+              : QStringLiteral("b.gl_djh as djh,b.%1_yfje as yfje,b.%1_sfje as sfje,%2 as lr").arg(p, profit);
+    QString s = QStringLiteral("select %1 from %2 b where b.%3_status=1 and b.%3_xsrq>=:d1 and b.%3_xsrq<=:d2 and "
+                               "exists (select 1 from jxc_ckxx c where c.ck_sn=b.ck_sn) and exists (select 1 %4)")
+                    .arg(columns, head, p, rows);
     if (f.salesman)
         s += QStringLiteral(" and b.u_sn=:u");
     // the dialog's 销售单 and 退货单 are the two kinds, 付款单 neither
@@ -205,6 +208,13 @@ QString documentsSql(const DetailFilter& f)
            documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
                        QStringLiteral("退货支出"), f) +
            QStringLiteral(" order by rq desc,djh desc");
+}
+
+QString documentsTotalsSql(const DetailFilter& f)
+{
+    return documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"), {}, f, false) +
+           QStringLiteral(" union all ") +
+           documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"), {}, f, false);
 }
 
 QString documentLinesSql(const QString& number)

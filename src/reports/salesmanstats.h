@@ -37,6 +37,8 @@ struct DetailFilter {
 // One row per document: djh, khsn, khname, rq, yfje, sfje, lr, lrl, fktype,
 // uname, dnote, aname, ckname.
 QString documentsSql(const DetailFilter& f);
+// The same documents with djh, yfje, sfje and lr alone, for the footer.
+QString documentsTotalsSql(const DetailFilter& f);
 // The lines of one document (:djh) as stored, positive for a return.
 QString documentLinesSql(const QString& number);
 // One row per goods: quantity, amount and margin net of returns; only the

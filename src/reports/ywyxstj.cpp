@@ -161,6 +161,10 @@ StatDesc TF_Ywyxstj::detailDesc()
     documents.report = QStringLiteral("ywyxsdjb");
     documents.numberField = QStringLiteral("djh");
     documents.sql = [](const StatFilter& f) { return salesmanstats::documentsSql(detailFilter(f, true)); };
+    documents.totalsSql = [](const StatFilter& f) {
+        return salesmanstats::documentsTotalsSql(detailFilter(f, true));
+    };
+    documents.totalsFields = {QStringLiteral("yfje"), QStringLiteral("sfje"), QStringLiteral("lr")};
     documents.columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 110, C::Text, C::Count, kCount},
                          {QStringLiteral("开单日期"), QStringLiteral("rq"), 130},
                          {QStringLiteral("业务员"), QStringLiteral("uname"), 70},

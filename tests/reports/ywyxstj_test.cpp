@@ -260,10 +260,11 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XS1"}));
 }
 
-// A busy month's goods page reads goods by goods; its footer, which groups
-// the month's rows at once, adds up what the page lists, for everyone and
-// for one salesman.
-TEST_F(SalesmanWindow, TheGoodsFooterOfABusyMonthAddsUpWhatItLists)
+// A busy month's goods page reads goods by goods and its documents page
+// down the heads' date index; their footers, which group the month's rows
+// at once or read the documents' figures alone, add up what the pages
+// list, for everyone and for one salesman.
+TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
 {
     {
         // many rows at once: the month figures made again after them
@@ -271,10 +272,18 @@ TEST_F(SalesmanWindow, TheGoodsFooterOfABusyMonthAddsUpWhatItLists)
         stockmonths::pause();
         exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
              "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
-             "select iif(i%7,'xs','xt'),'XS'||i,'2026-03-'||printf('%02d',1+i%28),iif(i%3,'G001','G002'),'货',"
-             "'100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),iif(i%2,'周明','李强') from n");
+             "select iif(i%7,'xs','xt'),iif(i%7,'XS','XT')||(i%50),'2026-03-'||printf('%02d',1+i%28),"
+             "iif(i%3,'G001','G002'),'货','100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),"
+             "iif(i%2,'周明','李强') from n");
         stockmonths::ensure();
         t.commit();
+        // the documents' heads, one of them not approved
+        exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
+             "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
+             "select 'XS'||i,'100002','100001',iif(i%2,'U1','100001'),'2026-03-10',iif(i=7,0,1),100+i,80+i,0,0 from n");
+        exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
+             "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) "
+             "select 'XT'||i,'100002','100001','U1','2026-03-12',1,-10-i,-5 from n");
     }
     const int savedPage = db::Dataset::defaultPageSize();
     db::Dataset::setDefaultPageSize(1);
@@ -282,10 +291,18 @@ TEST_F(SalesmanWindow, TheGoodsFooterOfABusyMonthAddsUpWhatItLists)
     StatPanel* p = w->detail;
     p->tdate1->setDate(QDate(2026, 3, 1));
     p->tdate2->setDate(QDate(2026, 3, 31));
-    for (const char* who : {"所有员工", "周明"}) {
-        SCOPED_TRACE(who);
-        p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(who)));
-        p->selectView(1);
+    const struct {
+        int view;
+        const char* who;
+        QStringList fields;
+    } cases[] = {{0, "所有员工", {"yfje", "sfje", "lr"}},
+                 {0, "周明", {"yfje", "sfje", "lr"}},
+                 {1, "所有员工", {"sl", "zje", "lr", "g_kc"}},
+                 {1, "周明", {"sl", "zje", "lr", "g_kc"}}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.view) + " " + c.who);
+        p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
+        p->selectView(c.view);
         p->search();
         db::Dataset* q = p->result();
         ASSERT_TRUE(q->canFetchMore());
@@ -293,14 +310,13 @@ TEST_F(SalesmanWindow, TheGoodsFooterOfABusyMonthAddsUpWhatItLists)
         QMap<QString, double> listed;
         q->forEachRow([&](const QVector<QVariant>& row) {
             ++rows;
-            for (const char* f : {"sl", "zje", "lr", "g_kc"})
-                listed[QString::fromLatin1(f)] += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
+            for (const QString& f : c.fields)
+                listed[f] += row.value(q->fieldIndex(f)).toDouble();
             return true;
         });
-        EXPECT_EQ(rows, 2);
         EXPECT_EQ(q->recordCount(), rows);
-        for (auto it = listed.begin(); it != listed.end(); ++it)
-            EXPECT_DOUBLE_EQ(q->sum(it.key()), it.value()) << it.key().toStdString();
+        for (const QString& f : c.fields)
+            EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
