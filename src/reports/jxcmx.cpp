@@ -39,12 +39,15 @@ const char* kLedger =
     "a.id,a.gl_flag,a.gl_djh,a.gl_kdrq,a.g_sn,a.g_name,a.ck_sn,a.ck_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_cbj,a.gl_zcb,"
     "a.gl_kc,a.gl_pjjj,a.gl_kczje,a.gl_sqsl,a.gl_sqje,a.gl_checker,a.gl_chkrq,a.a_name,a.ghs_name,a.t_ph";
 
+// How the movement rows are read: down the ledger's warehouse index in the
+// list's order, so that the first screenful of a busy period needs only its
+// own rows; the period's rows found by date and sorted; or found by date
+// in no order for the footer, each checked against the goods listed once.
+enum class Reading { InOrder, ByDate, Totals };
+
 // The movement rows: each listed kind with its document text and its in or
-// out band in positive quantities. inOrder reads them down the ledger's
-// warehouse index in the list's order, so that the first screenful of a
-// busy period needs only its own rows; else the period's rows are found by
-// date and sorted.
-QString movementSql(const StatFilter& f, bool inOrder)
+// out band in positive quantities.
+QString movementSql(const StatFilter& f, Reading reading)
 {
     const bool cost = f.on(QStringLiteral("chkCbj"));
     const QString in = QStringLiteral(
@@ -85,7 +88,14 @@ QString movementSql(const StatFilter& f, bool inOrder)
     const QString goods = QStringLiteral("m.gc_name,g.dw_name,g.gg_name,g.color_name");
     const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
                             (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
-    if (inOrder)   // the date left off the index: the order's index is walked
+    if (reading == Reading::Totals)   // the goods' rows, looked up row by row, would cost more than the ledger's
+        return QStringLiteral("with k as materialized (select g.g_sn from jxc_goods g,jxc_goodsclass m where "
+                              "g.gc_sn=m.gc_sn") +
+               ofGoods + QStringLiteral(") select c.* from (select ") + s +
+               QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
+                              "a.gl_kdrq<=:d2") +
+               kinds + warehouseCondition(f) + QStringLiteral(") c,k where c.g_sn=k.g_sn");
+    if (reading == Reading::InOrder)   // the date left off the index: the order's index is walked
         return QStringLiteral("select ") + s + QStringLiteral(",") + goods +
                QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx b "
                               "cross join jxc_goods g cross join jxc_goodsclass m where a.ck_sn=b.ck_sn and "
@@ -138,12 +148,14 @@ StatDesc TF_Jxcmx::desc()
         // one warehouse, a goods key or a class narrow the period's rows to
         // few: those are found by date
         return movementSql(f, f.warehouse.isEmpty() && f.key.isEmpty() && f.classCode.isEmpty() &&
-                                  liststatements::manyLedgerRows(f.date1, f.date2));
+                                      liststatements::manyLedgerRows(f.date1, f.date2)
+                                  ? Reading::InOrder
+                                  : Reading::ByDate);
     };
     // the footer adds up the period's rows found by date, not the whole
     // ledger walked in the list's order
     v.totalsSql = [](const StatFilter& f) {
-        return f.on(QStringLiteral("chkQcjz")) ? QString() : movementSql(f, false);
+        return f.on(QStringLiteral("chkQcjz")) ? QString() : movementSql(f, Reading::Totals);
     };
     v.totalsFields = {QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")};
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::Count, QStringLiteral("记录数：")},

@@ -129,14 +129,24 @@ TEST_F(MovementDetail, ABusyPeriodListsInTheSameOrder)
     ASSERT_FALSE(got.isEmpty());
     EXPECT_EQ(got, expected.mid(0, got.size()));
     EXPECT_EQ(g->footerText("gl_djh"), QStringLiteral("记录数：%1").arg(expected.size()));
-    db::Dataset* q = w->panel->result();
-    for (const char* f : {"rksl", "rkje", "cksl", "ckje"}) {
-        double listed = 0;
-        q->forEachRow([&](const QVector<QVariant>& row) {
-            listed += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
-            return true;
-        });
-        EXPECT_DOUBLE_EQ(q->sum(QString::fromLatin1(f)), listed) << f;
+    // the footer's figures, for every goods and for one
+    for (const char* key : {"", "G001"}) {
+        SCOPED_TRACE(key);
+        w->panel->tKey->setText(QString::fromLatin1(key));
+        w->panel->search();
+        db::Dataset* q = w->panel->result();
+        ASSERT_TRUE(q->canFetchMore());
+        int rows = 0;
+        q->forEachRow([&](const QVector<QVariant>&) { return ++rows; });
+        EXPECT_EQ(q->recordCount(), rows);
+        for (const char* f : {"rksl", "rkje", "cksl", "ckje"}) {
+            double listed = 0;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                listed += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
+                return true;
+            });
+            EXPECT_DOUBLE_EQ(q->sum(QString::fromLatin1(f)), listed) << f;
+        }
     }
 }
 
