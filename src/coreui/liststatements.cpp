@@ -106,6 +106,13 @@ ListStatement goodsSums(const QString& goodsColumns, const QString& line, const 
     return s;
 }
 
+QString listedGoods(const QString& narrow)
+{
+    return QStringLiteral("with k as materialized (select g.g_sn from jxc_goods g,jxc_goodsclass m where "
+                          "g.gc_sn=m.gc_sn") +
+           narrow + QStringLiteral(") ");
+}
+
 QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)
 {
     const QString cols = QStringLiteral(

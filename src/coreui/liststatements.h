@@ -46,6 +46,12 @@ ListStatement salesSummary();
 // sum the same lines in one grouped pass instead of goods by goods.
 ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
                         const QString& amount, const QString& order);
+// "with k as materialized (select g.g_sn ...)": the codes of the goods
+// rows g whose class m exists, as often as a list's join of goods and class
+// meets them, narrowed by conditions on g and m. A footer over a long
+// period checks each ledger row against them once gathered instead of
+// reading each row's goods.
+QString listedGoods(const QString& narrow = {});
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();
 // Its statement, each member narrowed by more conditions on the ledger row

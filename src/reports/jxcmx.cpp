@@ -89,9 +89,7 @@ QString movementSql(const StatFilter& f, Reading reading)
     const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
                             (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
     if (reading == Reading::Totals)   // the goods' rows, looked up row by row, would cost more than the ledger's
-        return QStringLiteral("with k as materialized (select g.g_sn from jxc_goods g,jxc_goodsclass m where "
-                              "g.gc_sn=m.gc_sn") +
-               ofGoods + QStringLiteral(") select c.* from (select ") + s +
+        return liststatements::listedGoods(ofGoods) + QStringLiteral("select c.* from (select ") + s +
                QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
                               "a.gl_kdrq<=:d2") +
                kinds + warehouseCondition(f) + QStringLiteral(") c,k where c.g_sn=k.g_sn");

@@ -47,6 +47,16 @@ StatDesc TF_Xsmltj::desc()
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn like :cls")) +
                liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
+    // the footer checks the period's rows against the goods gathered once
+    docs.totalsSql = [](const StatFilter& f) {
+        return liststatements::listedGoods(f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
+               QStringLiteral("select a.ghs_name,a.gl_sl,a.gl_zcb as glcbj,a.gl_zje,a.gl_lr as xslr from "
+                              "jxc_goodslist a,k,jxc_ckxx d where a.g_sn=k.g_sn and a.gl_djh<>'' and a.ck_sn=d.ck_sn "
+                              "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or a.gl_flag='xt')") +
+               rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
+               liststatements::periodIdSpan(QStringLiteral("a"));
+    };
+    docs.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("glcbj"), QStringLiteral("gl_zje"), QStringLiteral("xslr")};
     docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                     {QStringLiteral("客户名称"), QStringLiteral("ghs_name"), 120, C::Text, C::Count},
                     {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},

@@ -1,6 +1,10 @@
 // The gross margin statistics on the list frame: lines and the summary per
 // goods and customer, printed and exported.
 #include "platform/ui/keyedcombo.h"
+#include "platform/db/dataset.h"
+#include <QLineEdit>
+#include <QMap>
+#include "reports/fhcb.h"
 #include "reports/register_ledger.h"
 #include "reports/xsmltj.h"
 #include "reportsfixture.h"
@@ -62,6 +66,53 @@ TEST_F(GrossMargin, LinesAndSummaryNetOfReturns)
     keyedcombo::selectKey(p->comCk, "100002");
     p->search();
     EXPECT_EQ(column(p->grid(), "g_sn"), (QStringList{"G002"}));
+}
+
+// Pages shorter than the lines of the margins and of the shipped cost: the
+// footers, which check the rows against the goods gathered once, add up
+// what the lines list, however they are narrowed.
+TEST_F(GrossMargin, FootersOfTheLinesAddUpWhatTheyList)
+{
+    ledger("ly", "LY260308-0001", "2026-03-08", "G002", "100001", "100002", 30, 1);
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const struct {
+        const char* cls;
+        QStringList fields;
+    } windows[] = {{"TF_Xsmltj", {"gl_sl", "glcbj", "gl_zje", "xslr"}}, {"TF_Fhcb", {"gl_sl", "gl_zje", "zje"}}};
+    const struct {
+        const char *what, *key, *goodsClass, *party;
+    } cases[] = {{"all", "", "", ""}, {"a key", "G001", "", ""}, {"a class", "", "001", ""},
+                 {"a customer", "", "", "100002"}};
+    for (const auto& win : windows) {
+        auto* w = open<TF_StatWindow>(win.cls);
+        StatPanel* p = w->panel;
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(win.cls) + " " + c.what);
+            p->tKey->setText(QString::fromLatin1(c.key));
+            ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
+            if (*c.party)
+                ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+            p->selectView(0);
+            p->search();
+            db::Dataset* q = p->result();
+            int rows = 0;
+            QMap<QString, double> listed;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                ++rows;
+                for (const QString& f : win.fields)
+                    listed[f] += row.value(q->fieldIndex(f)).toDouble();
+                return true;
+            });
+            ASSERT_GT(rows, 1);
+            ASSERT_TRUE(q->canFetchMore());
+            EXPECT_EQ(q->recordCount(), rows);
+            for (const QString& f : win.fields)
+                EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+        }
+        w->close();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 }  // namespace
