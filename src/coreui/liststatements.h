@@ -50,7 +50,8 @@ ListStatement goodsSums(const QString& goodsColumns, const QString& line, const 
 // rows g whose class m exists, as often as a list's join of goods and class
 // meets them, narrowed by conditions on g and m. A footer over a long
 // period checks each ledger row against them once gathered instead of
-// reading each row's goods.
+// reading each row's goods; the rows are to be joined to them by cross
+// join, else SQLite may walk each goods' every row.
 QString listedGoods(const QString& narrow = {});
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();

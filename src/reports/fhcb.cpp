@@ -48,7 +48,7 @@ StatDesc TF_Fhcb::desc()
         if (!f.classCode.isEmpty())
             return QString();
         return liststatements::listedGoods() +
-               QStringLiteral("select a.gl_kdrq,a.gl_sl,a.gl_zje,a.gl_zcb as zje from jxc_goodslist a,jxc_ckxx b,k "
+               QStringLiteral("select a.gl_kdrq,a.gl_sl,a.gl_zje,a.gl_zcb as zje from jxc_goodslist a cross join jxc_ckxx b cross join k "
                               "where a.ck_sn=b.ck_sn and a.g_sn=k.g_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
                               "a.gl_kdrq<=:d2") +
                StatFilter::restriction(QStringLiteral("b")) +

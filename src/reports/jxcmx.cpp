@@ -89,10 +89,10 @@ QString movementSql(const StatFilter& f, Reading reading)
     const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
                             (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
     if (reading == Reading::Totals)   // the goods' rows, looked up row by row, would cost more than the ledger's
-        return liststatements::listedGoods(ofGoods) + QStringLiteral("select c.* from (select ") + s +
-               QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
-                              "a.gl_kdrq<=:d2") +
-               kinds + warehouseCondition(f) + QStringLiteral(") c,k where c.g_sn=k.g_sn");
+        return liststatements::listedGoods(ofGoods) + QStringLiteral("select ") + s +
+               QStringLiteral("from jxc_goodslist a cross join k cross join jxc_ckxx b where a.g_sn=k.g_sn and "
+                              "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+               kinds + warehouseCondition(f);
     if (reading == Reading::InOrder)   // the date left off the index: the order's index is walked
         return QStringLiteral("select ") + s + QStringLiteral(",") + goods +
                QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx b "

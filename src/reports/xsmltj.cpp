@@ -51,7 +51,7 @@ StatDesc TF_Xsmltj::desc()
     docs.totalsSql = [](const StatFilter& f) {
         return liststatements::listedGoods(f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
                QStringLiteral("select a.ghs_name,a.gl_sl,a.gl_zcb as glcbj,a.gl_zje,a.gl_lr as xslr from "
-                              "jxc_goodslist a,k,jxc_ckxx d where a.g_sn=k.g_sn and a.gl_djh<>'' and a.ck_sn=d.ck_sn "
+                              "jxc_goodslist a cross join k cross join jxc_ckxx d where a.g_sn=k.g_sn and a.gl_djh<>'' and a.ck_sn=d.ck_sn "
                               "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or a.gl_flag='xt')") +
                rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
                liststatements::periodIdSpan(QStringLiteral("a"));
