@@ -98,11 +98,11 @@ ListStatement goodsSums(const QString& goodsColumns, const QString& line, const 
     // the goods rows the list shows, each with the sums its lines give; the
     // plus keeps SQLite off the lines' goods index, down which it would
     // read every line at random to group them in order
-    s.totals = QStringLiteral("select a.g_sn,b.sl,b.zje from jxc_goods a join (select %1.g_sn as g_sn,sum(%1.%2) as "
+    s.totals = QStringLiteral("select a.g_sn,a.g_kc,b.sl,b.zje from jxc_goods a join (select %1.g_sn as g_sn,sum(%1.%2) as "
                               "sl,sum(%1.%3) as zje from %4 group by +%1.g_sn) b on b.g_sn=a.g_sn where b.sl is not "
                               "null")
                    .arg(line, qty, amount, lines);
-    s.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje")};
+    s.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("g_kc")};
     return s;
 }
 

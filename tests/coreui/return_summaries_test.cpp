@@ -216,16 +216,18 @@ TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
             f->selectView(1);
             f->searchQuery();
             int rows = 0;
-            double qty = 0, amount = 0;
+            double qty = 0, amount = 0, stock = 0;
             list.forEachRow([&](const QVector<QVariant>& row) {
                 ++rows;
                 qty += row.value(list.fieldIndex("sl")).toDouble();
                 amount += row.value(list.fieldIndex("zje")).toDouble();
+                stock += row.value(list.fieldIndex("g_kc")).toDouble();
                 return true;
             });
             EXPECT_EQ(list.recordCount(), rows);
             EXPECT_DOUBLE_EQ(list.sum("sl"), qty);
             EXPECT_DOUBLE_EQ(list.sum("zje"), amount);
+            EXPECT_DOUBLE_EQ(list.sum("g_kc"), stock);
         }
         f->close();
     }
