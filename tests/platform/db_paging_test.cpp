@@ -283,6 +283,35 @@ TEST_F(PagingTest, FooterTotalsComeAfterTheFirstScreenfulFromASecondConnection)
     EXPECT_LT(ds->loadedRows().size(), 10);
 }
 
+// A window closed before its footer's totals came stops them; shown again
+// it asks anew. Totals someone else waits for go on.
+TEST_F(PagingTest, AGridHiddenBeforeItsTotalsCameStopsThemAndAsksAgainWhenShown)
+{
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.show();
+    g.grab();   // the first paint sends for the totals
+    ASSERT_FALSE(ds->totalsKnown());
+    g.hide();
+    QTest::qWait(300);
+    EXPECT_FALSE(ds->totalsKnown()) << "the totals of the hidden grid were dropped";
+
+    QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+    g.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&g));
+    ASSERT_TRUE(ready.count() > 0 || ready.wait(5000));
+    EXPECT_TRUE(ds->totalsKnown());
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(kRows)));
+
+    // another waiting for them keeps them coming
+    ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G01%")});
+    QSignalSpy other(ds.get(), &db::Dataset::totalsReady);
+    g.grab();
+    g.hide();
+    ASSERT_TRUE(other.count() > 0 || other.wait(5000));
+    EXPECT_EQ(ds->recordCount(), 10);
+}
+
 // Counts and totals leave the result's order out (they need none, and a
 // large book would sort or walk an index for it), but never where the order
 // decides which rows there are.

@@ -424,6 +424,12 @@ void Dataset::dropTotalsJob()
 
 Dataset::~Dataset() { dropTotalsJob(); }
 
+void Dataset::cancelTotals()
+{
+    if (receivers(SIGNAL(totalsReady())) <= 1)
+        dropTotalsJob();
+}
+
 void Dataset::requestTotals()
 {
     if (totalsKnown()) {

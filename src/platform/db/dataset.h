@@ -116,6 +116,10 @@ public:
     // connection (rows the other connection cannot see yet) they are
     // worked out here, after the events waiting now.
     void requestTotals();
+    // Stops the count and totals on their way for a grid no longer shown,
+    // unless someone else waits for them too; requestTotals() starts them
+    // again.
+    void cancelTotals();
     ~Dataset() override;
     // Fills the dataset from rows read elsewhere (a spreadsheet).
     void openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows);

@@ -852,6 +852,18 @@ void DataGrid::wantFooterTotals() const
     m_ds->addTotalFields(sums);
 }
 
+// A window closed before its footer's totals came in: the reader stops
+// working them out (a year of a large book takes it for seconds), and the
+// footer asks again when the window is shown.
+void DataGrid::hideEvent(QHideEvent* event)
+{
+    QFrame::hideEvent(event);
+    if (m_footerAwaits && m_ds && !window()->isVisible()) {
+        m_ds->cancelTotals();
+        m_footerDirty = true;
+    }
+}
+
 void DataGrid::computeFooter(bool wait) const
 {
     if (!m_footerDirty && !(wait && m_footerAwaits))
