@@ -11,12 +11,12 @@
 #include "core/posting.h"
 #include "coreui/querypage.h"
 #include "coreui/statframe.h"
-#include "platform/db/sqlnumber.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "support/accountfixture.h"
 #include "support/everywindow.h"
 #include "support/gridcuts.h"
+#include "support/storeddoc.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,7 +26,6 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <algorithm>
-#include <tuple>
 
 namespace {
 
@@ -83,47 +82,15 @@ protected:
             for (const bool approved : {true, true, false}) {
                 const QString number = QStringLiteral("%1260315-%2").arg(k->key).arg(++n, 4, 10, QChar('0'));
                 const bool opening = n % 3 == 1;
-                store(*k, number, opening ? "2026-02-15" : "2026-03-15", opening ? 9999999999.0 : 1999999999.98);
+                storeDocument(*k, number,
+                              {opening ? QStringLiteral("2026-02-15") : QStringLiteral("2026-03-15"), kLongParty,
+                               opening ? 9999999999.0 : 1999999999.98, opening ? 0.0 : 999999999.99,
+                               {{QStringLiteral("G001"), 1.0, 999999999.99, 999999999.99, 1.0},
+                                {QStringLiteral("G002"), 99999999999.0, 0.01, 999999999.99, 1.0}}});
                 if (approved)
                     postApproval(*k, number);
             }
     }
-    static void store(const DocKindDef& k, const QString& number, const char* date, double due)
-    {
-        QStringList cols{"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name", k.headNote};
-        QStringList vals{"'" + number + "'", "'" + QLatin1String(date) + "'", "0", "'100001'", "'100001'", "'admin'",
-                         "'" + kLongParty + "'"};
-        auto add = [&](const QString& col, const QString& value) {
-            if (!col.isEmpty()) {
-                cols << col;
-                vals << value;
-            }
-        };
-        add(k.headSecondWarehouse, "'100002'");
-        add(k.headParty, "'100001'");
-        add(k.headDue, sqlnum::sql(due));
-        add(k.headPaid, sqlnum::sql(due == 9999999999.0 ? 0.0 : 999999999.99));
-        add(k.headDiscount, "0");
-        add(k.headSettlement, "1");
-        if (!k.headKindColumn.isEmpty())
-            add(k.headKindColumn, QString::number(k.headKindValue));
-        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.headTable, cols.join(','), vals.join(',')));
-        for (const auto& [goods, qty, price] : {std::tuple{"G001", 1.0, 999999999.99}, std::tuple{"G002", 99999999999.0, 0.01}}) {
-            QStringList lc{"gl_djh", "g_sn", k.linePrice, k.lineQty, k.lineAmount, "a_name"};
-            QStringList lv{"'" + number + "'", "'" + QLatin1String(goods) + "'", sqlnum::sql(price), sqlnum::sql(qty),
-                           sqlnum::sql(999999999.99), "'admin'"};
-            if (!k.lineKindColumn.isEmpty()) {
-                lc << k.lineKindColumn;
-                lv << QString::number(k.lineKindValue);
-            }
-            if (!k.lineBookQty.isEmpty()) {
-                lc << k.lineBookQty;
-                lv << sqlnum::sql(1.0);
-            }
-            exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, lc.join(','), lv.join(',')));
-        }
-    }
-
     // The window as the screen shows it: no larger than the screen's room.
     static void showOnScreen(QWidget* w)
     {

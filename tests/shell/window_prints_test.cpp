@@ -13,10 +13,10 @@
 #include "coreui/querypage.h"
 #include "coreui/statframe.h"
 #include "support/everywindow.h"
-#include "platform/db/sqlnumber.h"
 #include "platform/report/preview.h"
 #include "platform/ui/forms.h"
 #include "support/accountfixture.h"
+#include "support/storeddoc.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -30,7 +30,6 @@
 #include <QRadioButton>
 #include <QTabWidget>
 #include <functional>
-#include <tuple>
 
 namespace {
 
@@ -98,47 +97,15 @@ protected:
         for (const DocKindDef* k : dockinds::all())
             for (const bool approved : {true, false}) {
                 const QString number = QStringLiteral("%1260315-%2").arg(k->key).arg(++n, 4, 10, QChar('0'));
-                store(*k, number);
+                storeDocument(*k, number,
+                              {QStringLiteral("2026-03-15"), QStringLiteral("备注"), 36.5, 20,
+                               {{QStringLiteral("G001"), 2.0, 10.5, 21.0, 1.0},
+                                {QStringLiteral("G002"), 1.0, 15.5, 15.5, 0.0}}});
                 // a return without the line it returns stays pending: printed all the same
                 if (approved)
                     postApproval(*k, number);
             }
     }
-    static void store(const DocKindDef& k, const QString& number)
-    {
-        QStringList cols{"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name", k.headNote};
-        QStringList vals{"'" + number + "'", "'2026-03-15'", "0", "'100001'", "'100001'", "'admin'", "'备注'"};
-        auto add = [&](const QString& col, const QString& value) {
-            if (!col.isEmpty()) {
-                cols << col;
-                vals << value;
-            }
-        };
-        add(k.headSecondWarehouse, "'100002'");
-        add(k.headParty, "'100001'");
-        add(k.headDue, "36.5");
-        add(k.headPaid, "20");
-        add(k.headDiscount, "0");
-        add(k.headSettlement, "1");
-        if (!k.headKindColumn.isEmpty())
-            add(k.headKindColumn, QString::number(k.headKindValue));
-        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.headTable, cols.join(','), vals.join(',')));
-        for (const auto& [goods, qty, price] : {std::tuple{"G001", 2.0, 10.5}, std::tuple{"G002", 1.0, 15.5}}) {
-            QStringList lc{"gl_djh", "g_sn", k.linePrice, k.lineQty, k.lineAmount, "a_name"};
-            QStringList lv{"'" + number + "'", "'" + QLatin1String(goods) + "'", sqlnum::sql(price), sqlnum::sql(qty),
-                           sqlnum::sql(qty * price), "'admin'"};
-            if (!k.lineKindColumn.isEmpty()) {
-                lc << k.lineKindColumn;
-                lv << QString::number(k.lineKindValue);
-            }
-            if (!k.lineBookQty.isEmpty()) {
-                lc << k.lineBookQty;
-                lv << sqlnum::sql(qty - 1);
-            }
-            exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, lc.join(','), lv.join(',')));
-        }
-    }
-
     static bool printsSomething(const QAbstractButton* b)
     {
         const QString t = b->text();
