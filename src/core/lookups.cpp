@@ -63,8 +63,8 @@ bool recordExists(const QString& table, const QString& column, const QString& co
 
 QString getStockQty(const QString& warehouseSn, const QString& goodsSn)
 {
-    const QString qty = getScalar(QStringLiteral("select kc_sl from jxc_kcsp where g_sn='") + goodsSn +
-                                  QStringLiteral("' and ck_sn='") + warehouseSn + QStringLiteral("'"));
+    const QString qty = getScalar(QStringLiteral("select kc_sl from jxc_kcsp where g_sn=:g and ck_sn=:w"),
+                                  db::Params::of({{"g", goodsSn}, {"w", warehouseSn}}));
     return qty.isEmpty() ? QStringLiteral("0") : qty;
 }
 

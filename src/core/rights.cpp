@@ -58,8 +58,8 @@ QString rightCaption(const QString& module, int n)
 
 bool hasRight(const QString& module, int n)
 {
-    const QString rights =
-        getScalar(QStringLiteral("select ") + module + QStringLiteral(" from jxc_role where r_sn='") + curRoleSn
-                  + QStringLiteral("'"));
+    // module names the role's column of the rights (from the code)
+    const QString rights = getScalar(QStringLiteral("select %1 from jxc_role where r_sn=:r").arg(module),
+                                     db::Params::of({{"r", curRoleSn}}));
     return n >= 1 && n <= rights.size() && rights[n - 1] == QLatin1Char('1');
 }

@@ -24,9 +24,8 @@ const char* const kZeroGoodsStock = "update jxc_goods set g_kc=0,ghs_sn='100001'
 
 void clearMyTempLines()
 {
-    QString name = curAdminName;
-    name.replace(QLatin1Char('\''), QStringLiteral("''"));
-    execSql(QStringLiteral("delete from jxc_tempspxf where a_name='") + name + QLatin1Char('\''));
+    accountDb().exec(QStringLiteral("delete from jxc_tempspxf where a_name=:op"),
+                     db::Params::of({{"op", curAdminName}}));
 }
 
 void clearBusinessData()

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <iterator>
 
 namespace {
 
@@ -58,13 +59,16 @@ const Member kMembers[] = {
      "a.ck_sn=d.ck_sn", "left(a.gl_djh,2)='LT' and a.ly_status=1", 15, false},
 };
 
-QString member(const Member& m, const StatFilter& f)
+// The parameter that binds the name of the i-th member's kind.
+QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
+
+QString member(const Member& m, int i, const StatFilter& f)
 {
     const QString L = QStringLiteral("a.");
-    QString s = QStringLiteral("select a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,'%4' as zflx,a.%5 as dnote,"
+    QString s = QStringLiteral("select a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,a.%5 as dnote,"
                                "a.a_name,%6 as ghskh,c.u_name,d.ck_name,%7 as dsort from %8 a,")
                     .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
-                         m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), QString::fromUtf8(m.kind),
+                         m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
                          QLatin1String(m.note),
                          m.partyTable ? QStringLiteral("b.") + QLatin1String(m.partyName)
                                       : QStringLiteral("'---------'"))
@@ -116,8 +120,8 @@ StatDesc TF_Djcx::desc()
     v.numberField = QStringLiteral("djh");
     v.sql = [](const StatFilter& f) {
         QStringList members;
-        for (const Member& m : kMembers)
-            members << member(m, f);
+        for (int i = 0; i < int(std::size(kMembers)); ++i)
+            members << member(kMembers[i], i, f);
         return QStringLiteral("select * from (") + members.join(QStringLiteral(" union ")) +
                QStringLiteral(") DERIVEDTBL order by dsort");
     };
@@ -131,6 +135,12 @@ StatDesc TF_Djcx::desc()
                  {QStringLiteral("经办人"), QStringLiteral("u_name"), 70},
                  {QStringLiteral("备注"), QStringLiteral("dnote"), 140}};
     d.views = {v};
+    d.values = [] {
+        QVariantMap kinds;
+        for (int i = 0; i < int(std::size(kMembers)); ++i)
+            kinds.insert(kindParam(i), QString::fromUtf8(kMembers[i].kind));
+        return kinds;
+    };
     const auto doc = [](const char* prefix, const char* lines, const QString* tpl, const char* fixed,
                         const char* withoutCost, const char* vars) {
         StatDocument x;

@@ -125,8 +125,10 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
                   {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
+    v.insert(documentValues());
     return v;
 }
+
 
 namespace {
 
@@ -155,6 +157,17 @@ QString dialogChoice(const DetailFilter& f, const QString& customer, const QStri
     return s;
 }
 
+// The two kinds the documents page lists: head table, column prefix, the
+// ledger flag of their rows (bound as :flag_<flag>) and the text of the
+// page's 单据说明 (bound as :text_<flag>).
+struct DocumentKind {
+    const char* head;
+    const char* prefix;
+    const char* flag;
+    const char* text;
+};
+const DocumentKind kDocumentKinds[] = {{"jxc_lsxsd", "ls", "xs", "销售付款"}, {"jxc_xsthd", "th", "xt", "退货支出"}};
+
 // One kind of document, newest first, read down its heads' date index so
 // that the first page needs only its own documents' ledger rows: a merge
 // of two grouped selects would sort the whole period first. A head lists
@@ -163,10 +176,10 @@ QString dialogChoice(const DetailFilter& f, const QString& customer, const QStri
 // the first of them gives those. The head's date is the one its rows were
 // posted with. shown false: the same documents with their figures alone,
 // which the ledger's document index answers without reading a row.
-QString documentsOf(const QString& head, const QString& p, const QString& flag, const QString& text,
-                    const DetailFilter& f, bool shown = true)
+QString documentsOf(const DocumentKind& k, const DetailFilter& f, bool shown = true)
 {
-    const QString rows = QStringLiteral("from jxc_goodslist a where a.gl_djh=b.gl_djh and a.gl_flag='%1' and "
+    const QString head = QLatin1String(k.head), p = QLatin1String(k.prefix), flag = QLatin1String(k.flag);
+    const QString rows = QStringLiteral("from jxc_goodslist a where a.gl_djh=b.gl_djh and a.gl_flag=:flag_%1 and "
                                         "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")
                              .arg(flag);
     const auto first = [&](const char* column) {
@@ -176,8 +189,8 @@ QString documentsOf(const QString& head, const QString& p, const QString& flag, 
     const QString columns =
         shown ? QStringLiteral("b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
                                "b.%3_sfje as sfje,%4 as lr,iif(b.%3_yfje<>0,round(%4*100/b.%3_yfje,2),0) as lrl,"
-                               "'%5' as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname")
-                    .arg(first("ghs_sn"), first("ghs_name"), p, profit, text, first("u_name"), first("a_name"),
+                               ":text_%5 as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname")
+                    .arg(first("ghs_sn"), first("ghs_name"), p, profit, flag, first("u_name"), first("a_name"),
                          first("ck_name"))
               : QStringLiteral("b.gl_djh as djh,b.%1_yfje as yfje,b.%1_sfje as sfje,%2 as lr").arg(p, profit);
     QString s = QStringLiteral("select %1 from %2 b where b.%3_status=1 and b.%3_xsrq>=:d1 and b.%3_xsrq<=:d2 and "
@@ -202,19 +215,28 @@ QString periodRows(const QString& alias)
 
 QString documentsSql(const DetailFilter& f)
 {
-    return documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"),
-                       QStringLiteral("销售付款"), f) +
-           QStringLiteral(" union all ") +
-           documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"),
-                       QStringLiteral("退货支出"), f) +
-           QStringLiteral(" order by rq desc,djh desc");
+    QStringList kinds;
+    for (const DocumentKind& k : kDocumentKinds)
+        kinds << documentsOf(k, f);
+    return kinds.join(QStringLiteral(" union all ")) + QStringLiteral(" order by rq desc,djh desc");
+}
+
+QVariantMap documentValues()
+{
+    QVariantMap v;
+    for (const DocumentKind& k : kDocumentKinds) {
+        v.insert(QStringLiteral("flag_") + QLatin1String(k.flag), QLatin1String(k.flag));
+        v.insert(QStringLiteral("text_") + QLatin1String(k.flag), QString::fromUtf8(k.text));
+    }
+    return v;
 }
 
 QString documentsTotalsSql(const DetailFilter& f)
 {
-    return documentsOf(QStringLiteral("jxc_lsxsd"), QStringLiteral("ls"), QStringLiteral("xs"), {}, f, false) +
-           QStringLiteral(" union all ") +
-           documentsOf(QStringLiteral("jxc_xsthd"), QStringLiteral("th"), QStringLiteral("xt"), {}, f, false);
+    QStringList kinds;
+    for (const DocumentKind& k : kDocumentKinds)
+        kinds << documentsOf(k, f, false);
+    return kinds.join(QStringLiteral(" union all "));
 }
 
 QString documentLinesSql(const QString& number)

@@ -19,8 +19,11 @@ bool fewRuleGoods();
 // wfje for the salesman (an expression: ":u" binds the code).
 QString customerSql(const QString& salesman = QStringLiteral(":u"));
 // d1 and d2 of the period ("yyyy-MM-dd"; the second to the day's end), the
-// salesman when one is chosen ("-1" all), the operator's warehouses (opwh).
+// salesman when one is chosen ("-1" all), the operator's warehouses (opwh),
+// and documentValues().
 QVariantMap values(const QString& from, const QString& to, const QString& salesman = QStringLiteral("-1"));
+// The kinds' ledger flags and texts documentsSql() binds.
+QVariantMap documentValues();
 
 // The salesman detail page (业务员销售明细): approved sales and customer
 // returns of a period from their ledger rows, returns signed negative. The

@@ -211,7 +211,10 @@ StatDesc TF_Ywyxstj::detailDesc()
                     QStringLiteral("spxs")},
                    {QStringLiteral("XT"), QStringLiteral("XT"), &xsthTemplate, {}, QStringLiteral("xsth"), {}}};
     d.values = [] {
-        return QVariantMap{{QStringLiteral("kh"), curKhSn}, {QStringLiteral("ckname"), choice().warehouseName}};
+        QVariantMap v = salesmanstats::documentValues();
+        v.insert(QStringLiteral("kh"), curKhSn);
+        v.insert(QStringLiteral("ckname"), choice().warehouseName);
+        return v;
     };
     d.printVariables = [](StatPanel& p, report::Report& r) {
         static const char* const titles[] = {"销售明细单据表", "商品销售汇总表", "商品销售明细表"};

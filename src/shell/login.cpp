@@ -233,8 +233,8 @@ void TF_Login::setPwd()
     lMsg->clear();
     if (comAdmin->currentIndex() < 0)
         return;
-    const QString pwd = getScalar(QStringLiteral("select a_pwd from jxc_admin where a_name='")
-                                  + quotesDoubled(comAdmin->currentText()) + QStringLiteral("'"));
+    const QString pwd = getScalar(QStringLiteral("select a_pwd from jxc_admin where a_name=:a"),
+                                  db::Params::of({{"a", comAdmin->currentText()}}));
     if (pwd.isEmpty())
         lMsg->setText(QStringLiteral("初始密码为空"));
 }
