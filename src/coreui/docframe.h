@@ -280,9 +280,6 @@ public:
     void btn_Chakan3Click();
     void btn_Prin3Click();
     void btn_UnChkClick();
-    // Warehouse binding of the lists (cs_cgyh), with the alias of the
-    // warehouse table, or empty.
-    QString warehouseBinding(const QString& alias) const;
     // A window's own filter of its query views ({filter:a} in a view's
     // statement, a the head's alias): conditions naming parameters, and
     // their values. None by default.
@@ -358,7 +355,6 @@ protected:
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     void reject() override;
-    bool bindingApplies() const;
     void applyFormats();
 
     DocKind m_kind;

@@ -9,6 +9,7 @@
 #include "coreui/combos.h"
 #include "coreui/formats.h"
 #include "coreui/inputrules.h"
+#include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -482,13 +483,7 @@ void TF_DocFrame::fillWarehouses()
     for (QComboBox* c : {entry->comCk, entry->comCk2}) {
         if (!c)
             continue;
-        if (bindingApplies())
-            fillKeyedComboWhere(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                                QStringLiteral("id"),
-                                QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)), QString());
-        else
-            fillKeyedCombo(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                           QStringLiteral("id"), QString());
+        fillOperatorWarehouses(c, false);
         const int i = c->findText(getDefaultWarehouseName());
         c->setCurrentIndex(i >= 0 ? i : (c->count() ? 0 : -1));
         c->setEnabled(true);

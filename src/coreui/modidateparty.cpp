@@ -146,13 +146,7 @@ void TF_ModiDateParty::FormActivate()
     gldjh->setText(h.fieldByName(QStringLiteral("gl_djh")).asString());
     headdate::load(dateCg, *w);
     oldNumber = gldjh->text();
-    if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
-        fillKeyedComboWhere(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"), QStringLiteral("where ck_asn like ") + sqlText(QLatin1Char('%') + curAdminSn + QLatin1Char('%')),
-                            QString());
-    else
-        fillKeyedCombo(comCk2, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), QString());
+    fillOperatorWarehouses(comCk2, false);
     selectText(comCk2, h.fieldByName(QStringLiteral("ck_name")).asString());
     fillKeyedComboWhere(comParty, m_party.table, m_party.name, m_party.code, QStringLiteral("id"),
                         m_party.forbid.isEmpty() ? QString() : QStringLiteral("where %1=0").arg(m_party.forbid),

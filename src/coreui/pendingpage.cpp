@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/textutil.h"
+#include "coreui/statframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -186,9 +187,9 @@ void TF_DocFrame::searchPending()
                                  "where a.%5=c.ck_sn and a.%3=0%4 "))
                      .arg(m_kind.owedExpression.isEmpty() ? QStringLiteral("0") : m_kind.owedExpression, k.headTable,
                           k.headStatus, kindOnly, k.headWarehouse, more) +
-                 warehouseBinding(QStringLiteral("c")) +
+                 StatFilter::restriction(QStringLiteral("c")) +
                  QStringLiteral(" and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or "))));
-        q.params() = db::Params::of({{"k", key}, {"gone", gone}});
+        q.params() = db::Params::of({{"k", key}, {"gone", gone}, {"opwh", StatFilter::operatorWarehouses()}});
     } else {
         // departments have no short code
         QStringList terms;
@@ -201,9 +202,10 @@ void TF_DocFrame::searchPending()
                                  "where a.%6=b.%6 and a.%8=c.ck_sn and a.%3=0%7 "))
                      .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
                           k.headWarehouse) +
-                 warehouseBinding(QStringLiteral("c")) +
+                 StatFilter::restriction(QStringLiteral("c")) +
                  QStringLiteral(" and (%2) and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or ")), partyTerms));
-        q.params() = db::Params::of({{"s", partyPattern(pending->tGhsName)}, {"k", key}, {"gone", gone}});
+        q.params() = db::Params::of({{"s", partyPattern(pending->tGhsName)}, {"k", key}, {"gone", gone},
+                                     {"opwh", StatFilter::operatorWarehouses()}});
     }
     q.open();
     setShspList();

@@ -206,7 +206,7 @@ QString DocQueryPage::statement(const QString& sql) const
     QString s = sql;
     QRegularExpressionMatch m;
     while ((m = bind.match(s)).hasMatch())
-        s.replace(m.capturedStart(), m.capturedLength(), m_frame->warehouseBinding(m.captured(1)));
+        s.replace(m.capturedStart(), m.capturedLength(), StatFilter::restriction(m.captured(1)));
     while ((m = filter.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
     return s;
@@ -215,6 +215,7 @@ QString DocQueryPage::statement(const QString& sql) const
 db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
 {
     const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString text = statement(sql);
     const QVariantMap all{{QStringLiteral("s"), m_frame->partyPattern(tGhsname3)},
                           {QStringLiteral("k"), QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) +
                                                     QStringLiteral("%")},
@@ -224,9 +225,11 @@ db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
     for (auto it = all.begin(); it != all.end(); ++it)
         if (usesParam(sql, it.key()))
             p.named.insert(it.key(), it.value());
+    // the operator's warehouses, where {bind:...} held him to them
+    if (usesParam(text, QStringLiteral("opwh")))
+        p.named.insert(QStringLiteral("opwh"), StatFilter::operatorWarehouses());
     // the values of the window's own filters, bound where its conditions name them
     const QVariantMap own = m_frame->queryFilterValues();
-    const QString text = statement(sql);
     for (auto it = own.begin(); it != own.end(); ++it)
         if (usesParam(text, it.key()))
             p.named.insert(it.key(), it.value());
@@ -379,15 +382,3 @@ void TF_DocFrame::btn_UnChkClick()
         searchQuery();
 }
 
-bool TF_DocFrame::bindingApplies() const
-{
-    return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
-}
-
-QString TF_DocFrame::warehouseBinding(const QString& alias) const
-{
-    if (!bindingApplies())
-        return {};
-    // the operator code is a master code of digits: cleaned all the same
-    return QStringLiteral(" and %1.ck_asn like '%%2%' ").arg(alias, sanitizeSql(curAdminSn));
-}

@@ -472,14 +472,15 @@ void StatPanel::loadParties()
 
 void fillOperatorWarehouses(QComboBox* combo, bool allItem)
 {
-    if (StatFilter::restricted())
-        fillKeyedComboWhere(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"),
-                            QStringLiteral("where ck_asn like '%") + sanitizeSql(curAdminSn) + QStringLiteral("%'"),
-                            QString());
-    else
-        fillKeyedCombo(combo, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), allItem ? QStringLiteral("所有仓库") : QString());
+    combo->clear();
+    if (allItem && !StatFilter::restricted())
+        keyedcombo::addItem(combo, QStringLiteral("所有仓库"), keyedcombo::allKey);
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select w.ck_name,w.ck_sn from jxc_ckxx w where 1=1%1 order by w.id")
+            .arg(StatFilter::restriction(QStringLiteral("w"))),
+        db::Params::of({{"opwh", StatFilter::operatorWarehouses()}}));
+    for (const QVector<QVariant>& row : r.rows)
+        keyedcombo::addItem(combo, row[0].toString(), row[1].toString());
     combo->setCurrentIndex(combo->count() ? 0 : -1);
 }
 

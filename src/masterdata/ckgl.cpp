@@ -23,13 +23,6 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-QString warehouseBindingCondition()
-{
-    if (sysParams.cs_cgyh != QLatin1String("1") || curRoleSn == QLatin1String("100001"))
-        return {};
-    return QStringLiteral("ck_asn like '%") + quotesDoubled(curAdminSn) + QStringLiteral("%'");
-}
-
 namespace {
 db::Dataset& ckxx() { return F_DataModule->Q_Ckxx; }
 
@@ -74,19 +67,14 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : QDialog(parent)
     cxGrid1->view()->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(cxGrid1->view(), &QWidget::customContextMenuRequested, this,
             [this](const QPoint& p) { PopupMenu1->popup(cxGrid1->view()->viewport()->mapToGlobal(p)); });
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(N_Add, &QAction::triggered, this, [this] { btnAddClick(); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
-    connect(N_Modi, &QAction::triggered, this, [this] { btnModiClick(); });
+    listframe::commands(this, {{btnAdd, N_Add, [this] { btnAddClick(); }},
+                               {btnModi, N_Modi, [this] { btnModiClick(); }},
+                               {btnDel, N_Del, [this] { btnDelClick(); }},
+                               {btnFind, N_Find, [this] { btnFindClick(); }},
+                               {nullptr, N_All, [this] { N_AllClick(); }},
+                               {btnPrint, N_Print, [this] { btnPrintClick(); }},
+                               {btnExit, nullptr, [this] { accept(); }}});
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
-    connect(N_Del, &QAction::triggered, this, [this] { btnDelClick(); });
-    connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
-    connect(N_Find, &QAction::triggered, this, [this] { btnFindClick(); });
-    connect(N_All, &QAction::triggered, this, [this] { N_AllClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(N_Print, &QAction::triggered, this, [this] { btnPrintClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { accept(); });
     connect(this, &QDialog::finished, this, [] { ckxx().close(); });
 }
 

@@ -10,12 +10,6 @@ class QLineEdit;
 class QPushButton;
 class QTreeWidget;
 
-// The condition a document or report window adds to its warehouse list and
-// queries when warehouses are bound to operators (cs_cgyh "1") and the
-// operator is not in the administrator role: "ck_asn like '%<code>%'"
-// (codes are six digits each followed by ","), empty otherwise.
-QString warehouseBindingCondition();
-
 // "仓库管理": the warehouse list.
 class TF_Ckgl : public QDialog {
     Q_OBJECT

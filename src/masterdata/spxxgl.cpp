@@ -8,6 +8,7 @@
 #include "core/oplog.h"
 #include "coreui/formats.h"
 #include "coreui/gridlayout.h"
+#include "coreui/statframe.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/listframe.h"
@@ -264,7 +265,7 @@ void TF_Spxxgl::FormActivate()
     reloadClasses(1);
     selectGoods();
     // Column rules.
-    cxGrid->setColumnVisible("g_kc", !(sysParams.cs_cgyh == "1" && curRoleSn != "100001"));
+    cxGrid->setColumnVisible("g_kc", !StatFilter::restricted());
     auto off = [](const QString& v) { return v == "0" || v == "False"; };
     cxGrid->setColumnVisible("color_name", !off(sysParams.cs_ys));
     cxGrid->setColumnVisible("hj_name", !off(sysParams.cs_huojia));

@@ -13,6 +13,7 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/sheetimport.h"
+#include "coreui/statframe.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/spxxgl.h"
@@ -197,12 +198,7 @@ void TF_Spxxgl_Import::FormActivate()
     pages->setCurrentIndex(0);
     F_DataModule->Q_Importchk.close();
     F_DataModule->Q_ImportData.close();
-    if (sysParams.cs_cgyh == "1" && curRoleSn != "100001")
-        fillKeyedComboWhere(comCk, "jxc_ckxx", "ck_name", "ck_sn", "id",
-                            "where ck_asn like '%" + sanitizeSql(curAdminSn) + "%'", QString());
-    else
-        fillKeyedCombo(comCk, "jxc_ckxx", "ck_name", "ck_sn", "id", QString());
-    comCk->setCurrentIndex(comCk->count() ? 0 : -1);
+    fillOperatorWarehouses(comCk, false);
 }
 
 void TF_Spxxgl_Import::urlExcelClick()

@@ -5,6 +5,7 @@
 #include "core/preparedstmt.h"
 #include "core/stockmonths.h"
 #include "core/textutil.h"
+#include "coreui/statframe.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -20,11 +21,6 @@ namespace movementsummary {
 
 namespace {
 
-bool warehousesBound()
-{
-    return sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001");
-}
-
 // A query's filter with what it reads of the login resolved, so that a
 // reader thread answers the same: the pattern of the operator's warehouses
 // when he is held to them.
@@ -36,8 +32,8 @@ struct Period {
 Period periodOf(const Filter& f)
 {
     Period p{f, {}};
-    if (f.warehouse == QLatin1String("-1") && warehousesBound())
-        p.bound = QStringLiteral("%") + sanitizeSql(curAdminSn) + QStringLiteral("%");
+    if (f.warehouse == QLatin1String("-1") && StatFilter::restricted())
+        p.bound = StatFilter::operatorWarehouses();
     return p;
 }
 
@@ -647,8 +643,7 @@ QString listSql(const Filter& f)
         "select a.g_sn,a.hz_kc as gl_kc,a.hz_kczje as gl_kczje,a.hz_rksl as rksl,a.hz_rkzje as rkzje,a.hz_cksl as cksl,"
         "a.hz_ckzje as ckzje,a.hz_glkc as glkc,a.hz_glkczje as glkczje,c.gc_name,b.g_name,b.dw_name,b.gg_name,"
         "b.color_name from jxc_jxchz a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and "
-        "a.a_name='") +
-                sanitizeSql(curAdminName) + QStringLiteral("'");
+        "a.a_name=:op");
     if (!f.key.trimmed().isEmpty())
         s += QStringLiteral(" and (b.g_sn like :key or b.g_jm like :key or b.g_name like :key or b.gg_name like :key)");
     if (!f.classCode.isEmpty())
@@ -806,7 +801,8 @@ QString lazySql(const Filter& f)
 
 QVariantMap listValues(const Filter& f)
 {
-    QVariantMap v;
+    // the operator's work rows, as fill() wrote them
+    QVariantMap v{{QStringLiteral("op"), curAdminName}};
     if (!f.key.trimmed().isEmpty())
         v.insert(QStringLiteral("key"), QStringLiteral("%") + sanitizeSql(f.key.trimmed()) + QStringLiteral("%"));
     if (!f.classCode.isEmpty())

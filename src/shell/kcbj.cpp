@@ -7,6 +7,7 @@
 #include "coreui/combos.h"
 #include "platform/os/programfolder.h"
 #include "coreui/listprint.h"
+#include "coreui/statframe.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
@@ -174,16 +175,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent)
 void TF_Kcbj::fillWarehouses()
 {
     ckLoading = QStringLiteral("1");
-    if (sysParams.cs_cgyh != QLatin1String("1") || curRoleSn == QLatin1String("100001"))
-        fillKeyedCombo(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), QStringLiteral("所有仓库"));
-    else
-        fillKeyedComboWhere(comCk, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"),
-                            QStringLiteral("where ck_asn like '%") + quotesDoubled(curAdminSn) + QStringLiteral("%'"),
-                            QString());
-    if (comCk->count() > 0)
-        comCk->setCurrentIndex(0);
+    fillOperatorWarehouses(comCk, true);
     tkey->clear();
     ckLoading = QStringLiteral("0");
 }

@@ -20,6 +20,7 @@
 #include <QTabWidget>
 
 #include "coreui/querypage.h"
+#include "coreui/statframe.h"
 #include "platform/ui/forms.h"
 
 namespace {
@@ -171,7 +172,7 @@ void TF_Bsby_Cx::setKind(bool overflow)
 
 void TF_Bsby_Cx::FormActivate()
 {
-    fillWarehouses(comCk);
+    fillOperatorWarehouses(comCk, true);
     fillHandlers(comUser);
 }
 
@@ -223,14 +224,15 @@ void TF_Bsby::searchPending()
                               "a.u_sn,a.ck_sn,b.ck_name,c.u_name,:%3 as djlx from %4 a,jxc_ckxx b,jxc_user c where "
                               "a.ck_sn=b.ck_sn and a.u_sn=c.u_sn and a.%5=0 ")
                    .arg(k.headDate, k.headNote, type, k.headTable, k.headStatus) +
-               warehouseBinding(QStringLiteral("b")) +
+               StatFilter::restriction(QStringLiteral("b")) +
                QStringLiteral(" and (a.gl_djh like :k or a.%1 like :k)").arg(k.headNote);
     };
     db::Dataset& q = F_DataModule->Q_Shdj;
     q.setSql(part(loss(), QStringLiteral("lossType")) + QStringLiteral(" union all ") +
              part(overflow(), QStringLiteral("overflowType")) + QStringLiteral(" order by 2"));
     q.params() = db::Params::of(
-        {{"k", key}, {"lossType", QStringLiteral("商品报损")}, {"overflowType", QStringLiteral("商品报溢")}});
+        {{"k", key}, {"lossType", QStringLiteral("商品报损")}, {"overflowType", QStringLiteral("商品报溢")},
+         {"opwh", StatFilter::operatorWarehouses()}});
     q.open();
     setShspList();
 }

@@ -9,6 +9,7 @@
 #include "core/textutil.h"
 #include "coreui/basket.h"
 #include "coreui/combos.h"
+#include "coreui/statframe.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
@@ -59,17 +60,18 @@ TF_Kcdb::TF_Kcdb(QWidget* parent) : TF_StockDoc(describe(), transferTexts(), par
 double TF_Kcdb::transferPrice(const QString& goods, const QString& warehouse, const QString& date)
 {
     if (sysParams.cs_dbdj == QLatin1String("2"))
-        return readValue(QStringLiteral("select g_jj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
+        return getScalar(QStringLiteral("select g_jj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}),
+                         ValueText::AsStored)
             .toDouble();
     return roundTo(getCostPrice(goods, warehouse, date.left(10)), amountDecimals);
 }
 
 double TF_Kcdb::quantityOnLines(const QString& number, const QString& goods, bool ownOnly, qint64 exceptLine)
 {
-    return readValue(QStringLiteral("select coalesce(sum(db_sl),0) from jxc_dbsp where gl_djh=:n and g_sn=:g and id<>:x%1")
+    return getScalar(QStringLiteral("select coalesce(sum(db_sl),0) from jxc_dbsp where gl_djh=:n and g_sn=:g and id<>:x%1")
                          .arg(ownOnly ? QStringLiteral(" and a_name=:op") : QString()),
                      ownOnly ? db::Params::of({{"n", number}, {"g", goods}, {"x", exceptLine}, {"op", curAdminName}})
-                             : db::Params::of({{"n", number}, {"g", goods}, {"x", exceptLine}}))
+                             : db::Params::of({{"n", number}, {"g", goods}, {"x", exceptLine}}), ValueText::AsStored)
         .toDouble();
 }
 
@@ -105,7 +107,8 @@ bool TF_Kcdb::mayTakeOneMore(const QString& goods)
 QVariantMap TF_Kcdb::newLineExtra(const QString& goods) const
 {
     return {{QStringLiteral("db_sj"),
-             readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
+             getScalar(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}),
+                       ValueText::AsStored)
                  .toDouble()}};
 }
 
@@ -200,7 +203,7 @@ TF_Kcdb_Cx::TF_Kcdb_Cx(QWidget* parent) : TF_StockQueryDialog(QStringLiteral("åº
 
 void TF_Kcdb_Cx::FormActivate()
 {
-    fillWarehouses(comCk);
-    fillWarehouses(comCk2);
+    fillOperatorWarehouses(comCk, true);
+    fillOperatorWarehouses(comCk2, true);
     fillHandlers(comUser);
 }

@@ -44,18 +44,6 @@ QComboBox* TF_StockQueryDialog::addCombo(const QString& caption, const QString& 
     return c;
 }
 
-void TF_StockQueryDialog::fillWarehouses(QComboBox* c)
-{
-    if (sysParams.cs_cgyh == QLatin1String("1") && curRoleSn != QLatin1String("100001"))
-        fillKeyedComboWhere(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                            QStringLiteral("id"), QStringLiteral("where ck_asn like '%%1%'").arg(sanitizeSql(curAdminSn)),
-                            QString());
-    else
-        fillKeyedCombo(c, QStringLiteral("jxc_ckxx"), QStringLiteral("ck_name"), QStringLiteral("ck_sn"),
-                       QStringLiteral("id"), QStringLiteral("所有仓库"));
-    c->setCurrentIndex(c->count() ? 0 : -1);
-}
-
 void TF_StockQueryDialog::fillHandlers(QComboBox* c)
 {
     fillKeyedComboWhereFirst(c, QStringLiteral("jxc_user"), QStringLiteral("u_name"), QStringLiteral("u_sn"),

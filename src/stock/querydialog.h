@@ -16,9 +16,6 @@ public:
     void btnOkClick();
     // The chosen key of a combo; empty for its "all" item.
     static QString chosenKey(QComboBox* c);
-    // The warehouses the operator may query, "所有仓库" first unless he is
-    // bound to his own; the first item chosen.
-    static void fillWarehouses(QComboBox* c);
     // The stock handlers after "所有经办人"; the first item chosen.
     static void fillHandlers(QComboBox* c);
 

@@ -1,4 +1,5 @@
 #include "coreui/combos.h"
+#include "coreui/statframe.h"
 #include "masterdata/ckgl.h"
 #include "masterdata/dept.h"
 #include "masterdata/user.h"
@@ -41,7 +42,7 @@ TEST_F(WarehouseWindows, BoundWarehouseIsOfferedOnlyToItsOperator)
     for (const QString& op : {QStringLiteral("100002"), QStringLiteral("100003")}) {
         curAdminSn = op;
         curRoleSn = "100002";
-        fillWarehouseCombo(&combo, "jxc_ckxx", "ck_name", "ck_sn", "id", "where " + warehouseBindingCondition(), "");
+        fillOperatorWarehouses(&combo, false);
         EXPECT_EQ(combo.findText("二号库") >= 0, op == "100002") << op.toStdString();
     }
 }

@@ -8,6 +8,7 @@
 #include "platform/ui/datagrid.h"
 #include "stock/bsby.h"
 #include "stock/kcdb.h"
+#include "support/storeddoc.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -169,4 +170,51 @@ TEST_F(StockQueries, TransferLinesExportAsTheEntryGridShowsThem)
     ASSERT_EQ(sheet.dataRowCount(), 1);
     EXPECT_EQ(sheet.text(1, sheet.column("商品编号")), "G001");
     EXPECT_EQ(sheet.numberText(1, sheet.column("数量")), "3");
+}
+
+// An operator held to the warehouses bound to him is offered only those, on
+// the entry page and in the advanced query, and the pending page lists only
+// their losses and overflows; the administrator role is held to none.
+TEST_F(StockQueries, OperatorHeldToHisWarehousesIsOfferedAndShownOnlyThose)
+{
+    for (const char* key : {"BS", "BY"})
+        for (const char* warehouse : {"100001", "100002"})
+            storeDocument(dockinds::byKey(QLatin1String(key)), QStringLiteral("%1-%2").arg(key, warehouse),
+                          {QStringLiteral("2026-03-10"), QStringLiteral("备注"), 0, 0,
+                           {{QStringLiteral("G001"), 1, 5, 5, 0}}, QLatin1String(warehouse)});
+    exec("update jxc_ckxx set ck_asn='100002,' where ck_sn='100001'");
+    exec("update jxc_ckxx set ck_asn='100001,' where ck_sn='100002'");
+    auto* w = openWindow<TF_Bsby>("TF_Bsby");
+    TF_Bsby_Cx dialog;
+    struct Case {
+        bool held;
+        QStringList entryWarehouses, queryWarehouses, pending;
+    } cases[] = {
+        {true, {"分仓库"}, {"分仓库"}, {"BS-100002", "BY-100002"}},
+        {false,
+         {"主仓库", "分仓库"},
+         {"所有仓库", "主仓库", "分仓库"},
+         {"BS-100001", "BS-100002", "BY-100001", "BY-100002"}},
+    };
+    const auto items = [](const QComboBox* c) {
+        QStringList out;
+        for (int i = 0; i < c->count(); ++i)
+            out << c->itemText(i);
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held ? "held" : "administrator");
+        sysParams.cs_cgyh = c.held ? "1" : "0";
+        curRoleSn = c.held ? "100002" : "100001";
+        w->fillWarehouses();
+        EXPECT_EQ(items(w->findChild<QComboBox*>("comCk")), c.entryWarehouses);
+        dialog.FormActivate();
+        EXPECT_EQ(items(dialog.comCk), c.queryWarehouses);
+        w->searchPending();
+        QStringList pending = column(F_DataModule->Q_Shdj, "gl_djh");
+        pending.sort();
+        EXPECT_EQ(pending, c.pending);
+    }
+    sysParams.cs_cgyh = "0";
+    curRoleSn = "100001";
 }
