@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/partykinds.h"
 #include "core/proposals.h"
 #include "core/stockcheck.h"
 #include "core/stockledger.h"
@@ -24,26 +25,6 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 // A head column of the kind, or an empty text where the head has none.
 QString headCol(const QString& column) { return column.isEmpty() ? QStringLiteral("''") : column; }
-
-struct PartyTable {
-    QString table, name, what;
-};
-
-// The master-data table of the party kind (its code column is the head's).
-PartyTable partyTable(PartyType t)
-{
-    switch (t) {
-    case PartyType::Supplier:
-        return {QStringLiteral("jxc_ghsxx"), QStringLiteral("ghs_name"), QStringLiteral("供货商")};
-    case PartyType::Customer:
-        return {QStringLiteral("jxc_khxx"), QStringLiteral("kh_name"), QStringLiteral("客户")};
-    case PartyType::Department:
-        return {QStringLiteral("jxc_dept"), QStringLiteral("de_name"), QStringLiteral("部门")};
-    case PartyType::None:
-        break;
-    }
-    return {};
-}
 
 struct Head {
     qint64 id = 0;
@@ -115,11 +96,10 @@ QString documentRefusal(const DocKindDef& k, const QString& number, const Head& 
             return QStringLiteral("单据%1的仓库在仓库资料中不存在，不能审核！").arg(number);
     if (!exists(QStringLiteral("select id from jxc_user where u_sn=:c limit 1"), db::Params::of({{"c", h.handler}})))
         return QStringLiteral("单据%1的经办人在员工资料中不存在，不能审核！").arg(number);
-    if (k.party != PartyType::None) {
-        const PartyTable p = partyTable(k.party);
-        if (!exists(QStringLiteral("select id from %1 where %2=:c limit 1").arg(p.table, k.headParty),
+    if (const PartyKind* p = partyKindOf(k.party)) {
+        if (!exists(QStringLiteral("select id from %1 where %2=:c limit 1").arg(p->table, k.headParty),
                     db::Params::of({{"c", h.party}})))
-            return QStringLiteral("单据%1的%2在%2资料中不存在，不能审核！").arg(number, p.what);
+            return QStringLiteral("单据%1的%2在%2资料中不存在，不能审核！").arg(number, p->noun);
     }
     const db::Result missing = accountDb().queryNative(
         QStringLiteral("select b.g_sn from %1 b where b.gl_djh=:n and not exists "
@@ -252,12 +232,15 @@ void insertLedgerRows(const DocKindDef& k, const QString& number, const Head& h,
     QString partyCode = QStringLiteral("''");
     QString party = QStringLiteral(":ptext");
     QString address = QStringLiteral("''");
-    if (k.party != PartyType::None) {
-        const PartyTable p = partyTable(k.party);
+    if (const PartyKind* p = partyKindOf(k.party)) {
         partyCode = QStringLiteral("c.") + k.headParty;
-        party = QStringLiteral("(select %1 from %2 where %3=c.%3 order by id limit 1)").arg(p.name, p.table, k.headParty);
-        if (k.party == PartyType::Customer)
-            address = QStringLiteral("(select kh_address from jxc_khxx where kh_sn=c.kh_sn order by id limit 1)");
+        const auto column = [&](const char* name) {
+            return QStringLiteral("(select %1 from %2 where %3=c.%3 order by id limit 1)")
+                .arg(p->col(name), p->table, k.headParty);
+        };
+        party = column("name");
+        if (p->customer())
+            address = column("address");
     }
     QString extraCols, extraVals;
     const auto extra = [&](const char* col, const QString& val) {
@@ -468,10 +451,10 @@ void posting::shiftLaterBalances(const QString& party, const QString& type, cons
                      db::Params::of({{"a", amount}, {"t", type}, {"c", party}, {"d", date}, {"i", id}}));
     const QString newest = QStringLiteral("coalesce((select k_ljje from jxc_ysyfk where k_type=:t and k_ghskh=:c "
                                           "order by k_rq desc,id desc limit 1),0)");
-    const db::Params p = db::Params::of({{"t", type}, {"c", party}});
-    if (type == QLatin1String("kh"))
-        c.execNative(QStringLiteral("update jxc_khxx set kh_lwje=%1 where kh_sn=:c").arg(newest), p);
-    else if (type == QLatin1String("ghs"))
-        c.execNative(QStringLiteral("update jxc_ghsxx set ghs_lwje=%1 where ghs_sn=:c").arg(newest), p);
+    for (const PartyKind* k : {&supplierKind(), &customerKind()})
+        if (k->type == type)
+            c.execNative(
+                QStringLiteral("update %1 set %2=%3 where %4=:c").arg(k->table, k->col("lwje"), newest, k->col("sn")),
+                db::Params::of({{"t", type}, {"c", party}}));
 }
 

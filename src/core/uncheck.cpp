@@ -76,12 +76,14 @@ QString laterRefusal(const DocKindDef& k, const QString& number, const HeadInfo&
         return {};
     }
     // lines that returns are booked against (pending or approved) stay issued
-    if (!k.lineReturned.isEmpty()) {
+    for (const DocKindDef* r : dockinds::all()) {
+        if (r->returnOf != k.key)
+            continue;
         const db::Result booked = accountDb().queryNative(
-            QStringLiteral("select r.gl_djh from %1 r where r.%2=-1 and r.gl_djh<>:n and r.%3 in (select id from %1 where "
-                           "gl_djh=:n and %2=%4) order by r.id limit 1")
-                .arg(k.lineTable, k.lineKindColumn, k.lineLink)
-                .arg(k.lineKindValue),
+            QStringLiteral("select r.gl_djh from %1 r where r.gl_djh<>:n%2 and r.%3 in (select id from %4 where "
+                           "gl_djh=:n%5) order by r.id limit 1")
+                .arg(r->lineTable, r->lineKindCondition(QStringLiteral("r")), r->lineLink, k.lineTable,
+                     k.lineKindCondition()),
             db::Params::of({{"n", number}}));
         if (!booked.rows.isEmpty())
             return QStringLiteral("%1%2已有退回单%3，不能取消审核！").arg(k.text, number, booked.rows[0][0].toString());
