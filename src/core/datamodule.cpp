@@ -110,12 +110,13 @@ void setQuerySql(db::Dataset& query, const QString& sql)
     query.setSql(sql);
 }
 
-static QString firstValue(db::Connection& c, const QString& sql, const db::Params& params = {})
+static QString firstValue(db::Connection& c, const QString& sql, const db::Params& params = {},
+                          ValueText text = ValueText::AsField)
 {
     const db::Result r = c.query(sql, params);
     if (r.rows.isEmpty() || r.columns.isEmpty())
         return {};
-    return db::valueText(r.rows[0][0], r.columns[0].declType);
+    return text == ValueText::AsStored ? r.rows[0][0].toString() : db::valueText(r.rows[0][0], r.columns[0].declType);
 }
 
 QString getScalar(const QString& sql)
@@ -124,10 +125,9 @@ QString getScalar(const QString& sql)
     return firstValue(accountDb(), sql);
 }
 
-QString getScalar(const QString& sql, const db::Params& params)
+QString getScalar(const QString& sql, const db::Params& params, ValueText text)
 {
-    dm().QueryTmp.setSql(sql);
-    return firstValue(accountDb(), sql, params);
+    return firstValue(accountDb(), sql, params, text);
 }
 
 QString getScalarZT(const QString& sql)

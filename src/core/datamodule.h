@@ -51,9 +51,17 @@ extern TF_DataModule* F_DataModule;
 
 // Closes the query and sets its one statement; does not open.
 void setQuerySql(db::Dataset& query, const QString& sql);
+// How a one-value read writes a number.
+enum class ValueText {
+    AsField,    // as a dataset field shows it: by the column's declared type,
+                // numbers to 15 significant digits, bit columns "True"/"False"
+    AsStored,   // the stored value's own text: every digit a number holds
+};
 // First field of the first row as text; empty without a row or for NULL.
+// The statement is in the Jet dialect; the unbound form leaves it as
+// QueryTmp's statement.
 QString getScalar(const QString& sql);
-QString getScalar(const QString& sql, const db::Params& params);
+QString getScalar(const QString& sql, const db::Params& params, ValueText text = ValueText::AsField);
 QString getScalarZT(const QString& sql);
 // Runs one statement (insert, update, delete, create, alter, drop).
 void execSql(const QString& sql);

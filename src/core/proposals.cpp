@@ -8,20 +8,10 @@
 
 namespace {
 
-
-// First column of the first row as the field reads it; empty for none/NULL.
-QString scalar(const QString& sql, const db::Params& p)
-{
-    const db::Result r = accountDb().queryNative(sql, p);
-    if (r.rows.isEmpty() || r.columns.isEmpty())
-        return {};
-    return db::valueText(r.rows[0][0], r.columns[0].declType);
-}
-
 QString goodsColumn(const QString& column, const QString& goods)
 {
-    return scalar(QStringLiteral("select %1 from jxc_goods where g_sn=:g order by id limit 1").arg(column),
-                  db::Params::of({{"g", goods}}));
+    return getScalar(QStringLiteral("select %1 from jxc_goods where g_sn=:g order by id limit 1").arg(column),
+                     db::Params::of({{"g", goods}}));
 }
 
 bool emptyOrZero(const QString& v) { return v.isEmpty() || v.toDouble() == 0; }
@@ -34,8 +24,8 @@ QString getCustomerTypeSn(const QString& customer)
 {
     if (!isTrue(sysParams.cs_cs013))
         return QStringLiteral("1000");
-    const QString t = scalar(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=:k order by id limit 1"),
-                             db::Params::of({{"k", customer}}));
+    const QString t = getScalar(QStringLiteral("select kt_sn from jxc_khxx where kh_sn=:k order by id limit 1"),
+                                db::Params::of({{"k", customer}}));
     return t.isEmpty() ? QStringLiteral("1000") : t;
 }
 
@@ -53,8 +43,8 @@ QString getSalePrice(const QString& customer, const QString& goods)
     QString p;
     if (sysParams.cs_xsdj == QLatin1String("1")) {
         if (retail) {
-            p = scalar(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=:k and g_sn=:g order by id limit 1"),
-                       db::Params::of({{"k", customer}, {"g", goods}}));
+            p = getScalar(QStringLiteral("select kb_dj from jxc_khbj where kh_sn=:k and g_sn=:g order by id limit 1"),
+                          db::Params::of({{"k", customer}, {"g", goods}}));
         } else {
             p = gradePrice();
         }
@@ -82,13 +72,13 @@ double getCostPrice(const QString& goods, const QString& warehouse, const QStrin
             if (!before.rows.isEmpty()) {
                 p = db::valueText(before.rows[0][0]);
             } else {
-                p = scalar(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=:c and g_sn=:g and gl_kdrq>:d "
-                                          "order by gl_kdrq,id limit 1"), k);
+                p = getScalar(QStringLiteral("select gl_pjjj from jxc_goodslist where ck_sn=:c and g_sn=:g and gl_kdrq>:d "
+                                             "order by gl_kdrq,id limit 1"), k);
             }
         }
         if (emptyOrZero(p))
-            p = scalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
-                       db::Params::of({{"c", warehouse}, {"g", goods}}));
+            p = getScalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
+                          db::Params::of({{"c", warehouse}, {"g", goods}}));
         if (p.isEmpty())
             p = goodsColumn(QStringLiteral("g_pjjj"), goods);
     }
@@ -121,8 +111,8 @@ double getCostPriceAtLine(const QString& goods, const QString& warehouse, const 
             }
         }
         if (!found || emptyOrZero(p)) {
-            p = scalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
-                       db::Params::of({{"c", warehouse}, {"g", goods}}));
+            p = getScalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:c and g_sn=:g order by id limit 1"),
+                          db::Params::of({{"c", warehouse}, {"g", goods}}));
             if (p.isEmpty())
                 p = goodsColumn(QStringLiteral("g_pjjj"), goods);
         }

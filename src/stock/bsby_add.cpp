@@ -29,8 +29,8 @@ void TF_Bsby_Add::FormActivate()
 
 double TF_Bsby_Add::cost(const QString& goods) const
 {
-    return readValue(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
-                     db::Params::of({{"w", addCkSn}, {"g", goods}}))
+    return getScalar(QStringLiteral("select kc_cbj from jxc_kcsp where ck_sn=:w and g_sn=:g order by id limit 1"),
+                     db::Params::of({{"w", addCkSn}, {"g", goods}}), ValueText::AsStored)
         .toDouble();
 }
 

@@ -52,8 +52,8 @@ void TF_Kcdb_Add::FormActivate()
 bool TF_Kcdb_Add::goesShort(const QString& goods, double qty, qint64 exceptBasketRow) const
 {
     const double basket =
-        readValue(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=:op and g_sn=:g and id<>:x"),
-                  db::Params::of({{"op", curAdminName}, {"g", goods}, {"x", exceptBasketRow}}))
+        getScalar(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=:op and g_sn=:g and id<>:x"),
+                  db::Params::of({{"op", curAdminName}, {"g", goods}, {"x", exceptBasketRow}}), ValueText::AsStored)
             .toDouble();
     const double lines = TF_Kcdb::quantityOnLines(servedNumber(), goods, !servesPending());
     return basket + lines + qty > getStockQty(addCkSn, goods).toDouble() + 1e-9;
@@ -72,7 +72,9 @@ void TF_Kcdb_Add::AddGoods(const QString& goods)
         return;
     const double price = TF_Kcdb::transferPrice(goods, addCkSn, servedDate());
     const double sale =
-        readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}})).toDouble();
+        getScalar(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}),
+                  ValueText::AsStored)
+            .toDouble();
     TF_StockDoc::stageLine(dockinds::byKey(QStringLiteral("DB")), TF_Kcdb::transferLine(goods, qty, price, sale));
 }
 

@@ -56,8 +56,8 @@ void TF_Kcdb_Sele::FormActivate()
     else if (editMode == QLatin1String("kcdb_modish"))
         fill(F_DataModule->Q_Shsp, "db_dj", "db_sl");
     if (sysParams.cs_dbdj == QLatin1String("1"))
-        tgpjjj->setValue(readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"),
-                                   db::Params::of({{"g", curGoodsSn}}))
+        tgpjjj->setValue(getScalar(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"),
+                                   db::Params::of({{"g", curGoodsSn}}), ValueText::AsStored)
                              .toDouble());
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
@@ -73,7 +73,8 @@ void TF_Kcdb_Sele::btnOKClick()
     TF_Kcdb* w = Forms::get<TF_Kcdb>();
     const bool salePriced = sysParams.cs_dbdj == QLatin1String("1");
     const double sale =
-        readValue(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", gsn->text()}}))
+        getScalar(QStringLiteral("select g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", gsn->text()}}),
+                  ValueText::AsStored)
             .toDouble();
     // a sale-priced transfer still moves at the cost proposed
     const double p = salePriced ? TF_Kcdb::transferPrice(gsn->text(), seleCkSn, w->docDate())

@@ -81,7 +81,7 @@ void TF_Kcpd::headExtras(docs::Head& h) const
 
 QString TF_Kcpd::voidReason(const QString& number, const QString& date, const QString& warehouse)
 {
-    const QString moved = readValue(
+    const QString moved = getScalar(
         QStringLiteral("select gl_kdrq from jxc_goodslist where gl_djh<>'' and ck_sn=:w and gl_kdrq>:d and g_sn in "
                        "(select distinct g_sn from jxc_kcpdsp where gl_djh=:n) order by id limit 1"),
         db::Params::of({{"w", warehouse}, {"d", date.left(10) + QStringLiteral(" 23:59:59")}, {"n", number}}));
@@ -92,7 +92,7 @@ QString TF_Kcpd::voidReason(const QString& number, const QString& date, const QS
 
 QString TF_Kcpd::approvalRefusal(const QString& number, const QString& date)
 {
-    const QString warehouse = readValue(QStringLiteral("select ck_sn from jxc_kcpd where gl_djh=:n order by id desc limit 1"),
+    const QString warehouse = getScalar(QStringLiteral("select ck_sn from jxc_kcpd where gl_djh=:n order by id desc limit 1"),
                                         db::Params::of({{"n", number}}));
     return voidReason(number, date, warehouse);
 }
@@ -101,11 +101,11 @@ QString TF_Kcpd::saveRefusal() const
 {
     const QString date = docDate();
     const QString warehouse = warehouseKey();
-    if (!readValue(QStringLiteral("select pd_rq from jxc_kcpd where ck_sn=:w and pd_rq>:d limit 1"),
+    if (!getScalar(QStringLiteral("select pd_rq from jxc_kcpd where ck_sn=:w and pd_rq>:d limit 1"),
                    db::Params::of({{"w", warehouse}, {"d", date}}))
              .isEmpty())
         return QStringLiteral("在【%1】日期之后已有盘点单，不能再次盘点！").arg(date);
-    if (!readValue(QStringLiteral("select gl_kdrq from jxc_goodslist where ck_sn=:w and gl_kdrq>:d and g_sn in "
+    if (!getScalar(QStringLiteral("select gl_kdrq from jxc_goodslist where ck_sn=:w and gl_kdrq>:d and g_sn in "
                                   "(select distinct g_sn from jxc_kcpdsp where gl_djh=:n and a_name=:op) order by id limit 1"),
                    db::Params::of({{"w", warehouse},
                                    {"d", date + QStringLiteral(" 23:59:59")},
@@ -125,13 +125,13 @@ void TF_Kcpd::btnDelClick()
 QString TF_Kcpd::goodsOfCode(const QString& code) const
 {
     // any goods of the code: a goods without a stock row is counted from 0
-    return readValue(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c order by g_sn limit 1"),
+    return getScalar(QStringLiteral("select g_sn from jxc_goods where g_sn=:c or g_sptm=:c order by g_sn limit 1"),
                      db::Params::of({{"c", code}}));
 }
 
 bool TF_Kcpd::mayTakeOneMore(const QString& goods)
 {
-    if (readValue(QStringLiteral("select id from jxc_kcpdsp where g_sn=:g and gl_djh=:n limit 1"),
+    if (getScalar(QStringLiteral("select id from jxc_kcpdsp where g_sn=:g and gl_djh=:n limit 1"),
                   db::Params::of({{"g", goods}, {"n", entry->jsn->text()}}))
             .isEmpty())
         return true;

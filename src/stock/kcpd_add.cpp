@@ -24,10 +24,10 @@ TF_Kcpd_Add::TF_Kcpd_Add(QWidget* parent) : TF_StockPicker(options(), parent) {}
 
 bool TF_Kcpd_Add::held(const QString& goods)
 {
-    const bool inBasket = !readValue(QStringLiteral("select id from jxc_tempspxf where a_name=:op and g_sn=:g limit 1"),
+    const bool inBasket = !getScalar(QStringLiteral("select id from jxc_tempspxf where a_name=:op and g_sn=:g limit 1"),
                                      db::Params::of({{"op", curAdminName}, {"g", goods}}))
                                .isEmpty();
-    const bool inDoc = !readValue(QStringLiteral("select id from jxc_kcpdsp where gl_djh=:n and g_sn=:g limit 1"),
+    const bool inDoc = !getScalar(QStringLiteral("select id from jxc_kcpdsp where gl_djh=:n and g_sn=:g limit 1"),
                                   db::Params::of({{"n", servedNumber()}, {"g", goods}}))
                             .isEmpty();
     if (!inBasket && !inDoc)

@@ -207,7 +207,7 @@ void TF_Qcjz::btnAddClick()
     if (!q.active() || q.isEmpty())
         return;
     const QString goods = q.fieldByName(QStringLiteral("g_sn")).asString();
-    if (!readValue(QStringLiteral("select g_sn from jxc_kcsp where g_sn=:g and ck_sn=:w"),
+    if (!getScalar(QStringLiteral("select g_sn from jxc_kcsp where g_sn=:g and ck_sn=:w"),
                    db::Params::of({{"g", goods}, {"w", warehouseKey()}}))
              .isEmpty()) {
         showMessage(QStringLiteral("当前仓库中已存在该商品，不能重复建账！"));

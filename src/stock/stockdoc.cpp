@@ -27,12 +27,6 @@ docs::Ask askUi()
 }
 }  // namespace
 
-QString readValue(const QString& sql, const db::Params& params)
-{
-    const db::Result r = accountDb().query(sql, params);
-    return r.rows.isEmpty() || r.rows[0].isEmpty() ? QString() : r.rows[0][0].toString();
-}
-
 DocKind stockKind(const QString& key, const QString& entryKey, const QString& pendingKey)
 {
     DocKind k;

@@ -3,9 +3,6 @@
 #include "coreui/docframe.h"
 #include "platform/db/connection.h"
 
-// The first value a read answers, as text; empty when it finds no row.
-QString readValue(const QString& sql, const db::Params& params);
-
 // What the stock document windows (transfers, stocktakes, losses and
 // overflows) say where they differ: their refusals and the two questions
 // before a save.

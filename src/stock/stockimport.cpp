@@ -32,15 +32,15 @@ bool readQuantity(const QString& text, double& qty, StagedVerdict& v)
 // quantity they take (0 when none).
 double stagedQuantity(const QString& goods)
 {
-    return readValue(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=:op and g_sn=:g and "
+    return getScalar(QStringLiteral("select coalesce(sum(ts_sl),0) from jxc_tempspxf where a_name=:op and g_sn=:g and "
                                     "ts_dzl<>2"),
-                     db::Params::of({{"op", curAdminName}, {"g", goods}}))
+                     db::Params::of({{"op", curAdminName}, {"g", goods}}), ValueText::AsStored)
         .toDouble();
 }
 
 bool stagedBefore(const QString& goods)
 {
-    return !readValue(QStringLiteral("select id from jxc_tempspxf where a_name=:op and g_sn=:g and ts_dzl<>2 limit 1"),
+    return !getScalar(QStringLiteral("select id from jxc_tempspxf where a_name=:op and g_sn=:g and ts_dzl<>2 limit 1"),
                       db::Params::of({{"op", curAdminName}, {"g", goods}}))
                 .isEmpty();
 }
@@ -63,13 +63,13 @@ std::optional<StagedLine> checkCount(const ImportSheet& sheet, int r, const Impo
     StagedVerdict& v = l.verdict;
     if (readQuantity(sheet.cell(r, Count), l.qty, v) && l.qty < 0)
         v.refuse(QStringLiteral("数量不能为负数"));
-    if (readValue(QStringLiteral("select g_sn from jxc_goods where g_sn=:g"), db::Params::of({{"g", l.goods}})).isEmpty())
+    if (getScalar(QStringLiteral("select g_sn from jxc_goods where g_sn=:g"), db::Params::of({{"g", l.goods}})).isEmpty())
         v.refuse(QStringLiteral("商品编号不正确"));
     else if (stock.rows.isEmpty())
         v.refuse(QStringLiteral("当前仓库中不存在该商品"));
     // each goods is counted once: not again beside the document's line or
     // an earlier row of the sheet
-    else if (!readValue(QStringLiteral("select id from jxc_kcpdsp where gl_djh=:n and g_sn=:g limit 1"),
+    else if (!getScalar(QStringLiteral("select id from jxc_kcpdsp where gl_djh=:n and g_sn=:g limit 1"),
                         db::Params::of({{"n", to.number}, {"g", l.goods}}))
                   .isEmpty() ||
              stagedBefore(l.goods))
