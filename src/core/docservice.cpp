@@ -409,6 +409,29 @@ QString ensureOwnNumber(const DocKindDef& k, const QString& number, const QStrin
     return n;
 }
 
+namespace {
+
+// The number lines are written under: a pending document's own, a draft's
+// made the operator's own (ensureOwnNumber). Joins the caller's transaction.
+QString targetNumber(const DocKindDef& k, const Doc& d, const QString& date)
+{
+    Q_ASSERT(conn().transactionDepth() > 0);
+    return d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+}
+
+// What a routine that wrote lines of o.number ends with: the document's lines
+// checked again as stored, then the transaction committed; a refusal leaves
+// it to roll back as it ends, so nothing is written.
+Outcome commitLines(db::Transaction& t, const DocKindDef& k, const Outcome& o)
+{
+    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
+    t.commit();
+    return o;
+}
+
+}  // namespace
+
 Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& date, const Line& line)
 {
     if (const QString why = lineRefusal(k, line); !why.isEmpty())
@@ -417,10 +440,7 @@ Outcome addDraftLine(const DocKindDef& k, const QString& number, const QString& 
     Outcome o;
     o.number = ensureOwnNumber(k, number, date);
     o.id = insertLine(k, o.number, line);
-    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
-        return refused(why);
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString& date, const QString& goods, double price,
@@ -464,10 +484,7 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
             l.extra.insert(k.lineRate, 1);
         o.id = insertLine(k, o.number, l, false);
     }
-    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
-        return refused(why);
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& kit, double qty,
@@ -484,7 +501,7 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
         return o;
     if (!any(QStringLiteral("select id from jxc_plxx where g_sn=:kit limit 1"), db::Params::of({{"kit", kit}})))
         return refused(QStringLiteral("该商品没有配料，不能出库！"));
-    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    o.number = targetNumber(k, d, date);
     const int m = amountDecimals;
     const int n = lineAmountDecimals();
     // each component at its preset sale price and the warehouse's cost (the
@@ -516,10 +533,7 @@ Outcome addKitLines(const DocKindDef& k, const Doc& d, const QString& date, cons
             l.extra.insert(k.lineTotalCost, roundTo(cost * l.qty, n));
         insertLine(k, o.number, l);
     }
-    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
-        return refused(why);
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 const QList<StagedRole>& stagedRoles()
@@ -558,7 +572,7 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
     Outcome o = checkTarget(k, d);
     if (!o.ok())
         return o;
-    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    o.number = targetNumber(k, d, date);
     const db::Params op = db::Params::of({{"op", curAdminName}});
     const db::Params opNumber = db::Params::of({{"n", o.number}, {"op", curAdminName}});
     c.execNative(QStringLiteral("delete from jxc_tempspxf where (g_sn='' or g_sn is null) and a_name=:op"), op);
@@ -602,10 +616,7 @@ Outcome addBasketLines(const DocKindDef& k, const Doc& d, const QString& date, c
                  opNumber);
     c.execNative(QStringLiteral("delete from jxc_tempspxf where a_name=:op"), op);
     // the rows stay in the basket when the document cannot take them
-    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
-        return refused(why);
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QString& date, const DocKindDef& from,
@@ -638,10 +649,7 @@ Outcome addDraftLinesFrom(const DocKindDef& k, const QString& number, const QStr
     c.execNative(QStringLiteral("insert into %1 (%2) select %3 from %4 where gl_djh=:r order by id")
                      .arg(k.lineTable, cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), from.lineTable),
                  db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}}));
-    if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
-        return refused(why);
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& date, const QString& fromNumber,
@@ -655,7 +663,7 @@ Outcome addOutstandingLines(const DocKindDef& k, const Doc& d, const QString& da
         return o;
     if (!approvedHolds(r, fromNumber))
         return refused(QStringLiteral("%1%2已不是已审核的单据，不能退回！").arg(r.text, fromNumber), true);
-    o.number = d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
+    o.number = targetNumber(k, d, date);
     const db::Params n = db::Params::of({{"n", o.number}, {"op", curAdminName}, {"r", fromNumber}});
     if (replaceDraft && d.isDraft())
         c.execNative(QStringLiteral("delete from %1 where gl_djh=:n and a_name=:op").arg(k.lineTable),
@@ -740,12 +748,9 @@ Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField
                               sqlRound(QStringLiteral("%1*%2*%3").arg(k.linePrice, k.lineQty, sqlnum::sql(value)), n)),
                      p);
     }
-    if (const QString why = storedLinesRefusal(k, d.number); !why.isEmpty())
-        return refused(why);
     o.number = d.number;
     o.id = lineId;
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver)
@@ -774,12 +779,9 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
     }
     p.positional << lineId;
     c.execNative(QStringLiteral("update %1 set %2 where id=?").arg(k.lineTable, sets), p);
-    if (const QString why = storedLinesRefusal(k, d.number); !why.isEmpty())
-        return refused(why);
     o.number = d.number;
     o.id = lineId;
-    t.commit();
-    return o;
+    return commitLines(t, k, o);
 }
 
 Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)

@@ -7,6 +7,7 @@
 #include "platform/ui/gridexport.h"
 #include "platform/ui/windowkeys.h"
 
+#include <QAction>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
@@ -43,6 +44,17 @@ void keyRow(QBoxLayout* into, QWidget* owner, const QString& caption, QLineEdit*
     into->addLayout(row);
     QObject::connect(button, &QPushButton::clicked, owner, [search] { search(); });
     windowkeys::onKey(owner, QKeySequence(Qt::Key_F2), search);
+}
+
+void commands(QWidget* owner, std::initializer_list<Command> list)
+{
+    for (const Command& c : list) {
+        const std::function<void()> run = c.run;
+        if (c.button)
+            QObject::connect(c.button, &QPushButton::clicked, owner, [run] { run(); });
+        if (c.item)
+            QObject::connect(c.item, &QAction::triggered, owner, [run] { run(); });
+    }
 }
 
 void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields)

@@ -8,6 +8,7 @@
 #include <initializer_list>
 
 class DataGrid;
+class QAction;
 class QBoxLayout;
 class QLineEdit;
 class QPushButton;
@@ -25,6 +26,15 @@ void buttonBar(QBoxLayout* into, QWidget* owner, std::initializer_list<std::pair
 // characters; the button and F2 run search.
 void keyRow(QBoxLayout* into, QWidget* owner, const QString& caption, QLineEdit*& key, QPushButton*& button,
             const std::function<void()>& search);
+
+// One command of a list window: run from its button, its menu item or both
+// (either may be null).
+struct Command {
+    QPushButton* button;
+    QAction* item;
+    std::function<void()> run;
+};
+void commands(QWidget* owner, std::initializer_list<Command> list);
 
 // Shows the rows with any of the fields like %key%; all rows for an empty key.
 void filterByKey(DataGrid* grid, const QString& key, const QStringList& fields);

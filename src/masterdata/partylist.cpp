@@ -107,24 +107,19 @@ PartyList::PartyList(const PartyKind& kind, QWidget* parent) : QDialog(parent), 
         PopupMenu1->popup(cxGrid1->view()->viewport()->mapToGlobal(p));
     });
 
-    connect(btnAdd, &QPushButton::clicked, this, [this] { btnAddClick(); });
-    connect(N_Add, &QAction::triggered, this, [this] { btnAddClick(); });
-    connect(btnModi, &QPushButton::clicked, this, [this] { btnModiClick(); });
-    connect(N_Modi, &QAction::triggered, this, [this] { btnModiClick(); });
+    listframe::commands(this, {{btnAdd, N_Add, [this] { btnAddClick(); }},
+                               {btnModi, N_Modi, [this] { btnModiClick(); }},
+                               {btnDel, N_Del, [this] { btnDelClick(); }},
+                               {btnFind, N_Find, [this] { btnFindClick(); }},
+                               {btnPrint, N_Print, [this] { btnPrintClick(); }},
+                               {btnImport, nullptr, [this] { btnImportClick(); }},
+                               {btnExport, nullptr, [this] { btnExportClick(); }},
+                               {btnExit, nullptr, [this] { close(); }},
+                               {btnSearch, nullptr, [this] { searchKeys(); }},
+                               {nullptr, N_All, [this] { N_AllClick(); }},
+                               {nullptr, N_Forbid, [this] { N_ForbidClick(); }},
+                               {nullptr, N_Jm, [this] { N_JmClick(); }}});
     connect(cxGrid1->view(), &QAbstractItemView::doubleClicked, this, [this] { btnModiClick(); });
-    connect(btnDel, &QPushButton::clicked, this, [this] { btnDelClick(); });
-    connect(N_Del, &QAction::triggered, this, [this] { btnDelClick(); });
-    connect(btnFind, &QPushButton::clicked, this, [this] { btnFindClick(); });
-    connect(N_Find, &QAction::triggered, this, [this] { btnFindClick(); });
-    connect(btnPrint, &QPushButton::clicked, this, [this] { btnPrintClick(); });
-    connect(N_Print, &QAction::triggered, this, [this] { btnPrintClick(); });
-    connect(btnImport, &QPushButton::clicked, this, [this] { btnImportClick(); });
-    connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
-    connect(btnExit, &QPushButton::clicked, this, [this] { close(); });
-    connect(btnSearch, &QPushButton::clicked, this, [this] { searchKeys(); });
-    connect(N_All, &QAction::triggered, this, [this] { N_AllClick(); });
-    connect(N_Forbid, &QAction::triggered, this, [this] { N_ForbidClick(); });
-    connect(N_Jm, &QAction::triggered, this, [this] { N_JmClick(); });
     windowkeys::onKey(this, QKeySequence(Qt::Key_F2), [this] { searchKeys(); });
     connect(this, &QDialog::finished, this, [this] { FormClose(); });
 }
