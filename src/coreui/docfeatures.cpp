@@ -351,9 +351,7 @@ void TF_DocFrame::unapproveAll()
     {
         BatchUnapprove batch;
         for (const QString& n : numbers) {
-            unCheckResult.clear();
-            m_kind.unapprove(n);
-            if (unCheckResult == QLatin1String("ok"))
+            if (m_kind.unapprove(n))
                 ++done;
         }
     }

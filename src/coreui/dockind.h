@@ -113,7 +113,7 @@ struct DocKind {
     bool chooserWords = false;    // the party chooser; its words in a party box mean any party
     QString documentListTitle;    // bTitle of the document list report; printed only with rows
     QString unapproveViewMessage; // un-approving off the document list
-    void (*unapprove)(const QString& number) = nullptr;
+    bool (*unapprove)(const QString& number) = nullptr;   // true when un-approved
 
     // head
     PartySource partySource;      // none: documents without a party

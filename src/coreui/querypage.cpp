@@ -376,9 +376,7 @@ void TF_DocFrame::btn_UnChkClick()
     const QString n = selectedQueryNumber();
     if (n.isEmpty() || !m_kind.unapprove)
         return;
-    unCheckResult.clear();
-    m_kind.unapprove(n);
-    if (unCheckResult == QLatin1String("ok"))
+    if (m_kind.unapprove(n))
         searchQuery();
 }
 

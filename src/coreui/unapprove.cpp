@@ -18,15 +18,15 @@ bool unapproveShowing(const QString& key, const QString& number, bool confirm)
     return true;
 }
 
-void unapprovePurchaseReceipt(const QString& number) { unapproveShowing(QStringLiteral("CJ"), number); }
-void unapprovePurchaseReturn(const QString& number) { unapproveShowing(QStringLiteral("CT"), number); }
-void unapproveProductionReceipt(const QString& number) { unapproveShowing(QStringLiteral("SC"), number); }
-void unapproveRework(const QString& number) { unapproveShowing(QStringLiteral("ST"), number); }
-void unapproveSale(const QString& number) { unapproveShowing(QStringLiteral("XS"), number); }
-void unapproveCustomerReturn(const QString& number) { unapproveShowing(QStringLiteral("XT"), number); }
-void unapproveRequisition(const QString& number) { unapproveShowing(QStringLiteral("LY"), number); }
-void unapproveDeptReturn(const QString& number) { unapproveShowing(QStringLiteral("LT"), number); }
-void unapproveStocktake(const QString& number) { unapproveShowing(QStringLiteral("PD"), number); }
-void unapproveTransfer(const QString& number) { unapproveShowing(QStringLiteral("DB"), number); }
-void unapproveLoss(const QString& number) { unapproveShowing(QStringLiteral("BS"), number); }
-void unapproveOverflow(const QString& number) { unapproveShowing(QStringLiteral("BY"), number); }
+bool unapprovePurchaseReceipt(const QString& number) { return unapproveShowing(QStringLiteral("CJ"), number); }
+bool unapprovePurchaseReturn(const QString& number) { return unapproveShowing(QStringLiteral("CT"), number); }
+bool unapproveProductionReceipt(const QString& number) { return unapproveShowing(QStringLiteral("SC"), number); }
+bool unapproveRework(const QString& number) { return unapproveShowing(QStringLiteral("ST"), number); }
+bool unapproveSale(const QString& number) { return unapproveShowing(QStringLiteral("XS"), number); }
+bool unapproveCustomerReturn(const QString& number) { return unapproveShowing(QStringLiteral("XT"), number); }
+bool unapproveRequisition(const QString& number) { return unapproveShowing(QStringLiteral("LY"), number); }
+bool unapproveDeptReturn(const QString& number) { return unapproveShowing(QStringLiteral("LT"), number); }
+bool unapproveStocktake(const QString& number) { return unapproveShowing(QStringLiteral("PD"), number); }
+bool unapproveTransfer(const QString& number) { return unapproveShowing(QStringLiteral("DB"), number); }
+bool unapproveLoss(const QString& number) { return unapproveShowing(QStringLiteral("BS"), number); }
+bool unapproveOverflow(const QString& number) { return unapproveShowing(QStringLiteral("BY"), number); }

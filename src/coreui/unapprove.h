@@ -4,21 +4,22 @@
 // The windows' un-approval of each stock document kind: docs::unapprove
 // (core/docservice.h) with its questions asked through the Ui before the
 // transaction and its refusal shown through the Ui after it has ended.
-// Success sets unCheckResult to "ok"; a refusal or No leaves it untouched.
+// Each returns true when un-approved (and sets unCheckResult to "ok", which
+// older callers read); a refusal or No returns false.
 // With passFlag "kcpd" (un-approving several at once) the confirmation is
 // not asked.
-void unapprovePurchaseReceipt(const QString& number);   // CJ
-void unapprovePurchaseReturn(const QString& number);    // CT
-void unapproveProductionReceipt(const QString& number); // SC
-void unapproveRework(const QString& number);            // ST
-void unapproveSale(const QString& number);              // XS
-void unapproveCustomerReturn(const QString& number);    // XT
-void unapproveRequisition(const QString& number);       // LY
-void unapproveDeptReturn(const QString& number);        // LT
-void unapproveStocktake(const QString& number);         // PD
-void unapproveTransfer(const QString& number);          // DB
-void unapproveLoss(const QString& number);              // BS
-void unapproveOverflow(const QString& number);          // BY
+bool unapprovePurchaseReceipt(const QString& number);   // CJ
+bool unapprovePurchaseReturn(const QString& number);    // CT
+bool unapproveProductionReceipt(const QString& number); // SC
+bool unapproveRework(const QString& number);            // ST
+bool unapproveSale(const QString& number);              // XS
+bool unapproveCustomerReturn(const QString& number);    // XT
+bool unapproveRequisition(const QString& number);       // LY
+bool unapproveDeptReturn(const QString& number);        // LT
+bool unapproveStocktake(const QString& number);         // PD
+bool unapproveTransfer(const QString& number);          // DB
+bool unapproveLoss(const QString& number);              // BS
+bool unapproveOverflow(const QString& number);          // BY
 
 // The same for the kind of that key ("CJ"); true when un-approved. Without
 // confirm the confirmation is not asked (un-approving several at once).

@@ -231,7 +231,6 @@ void TF_Jxcmx::btn_UnChkClick()
     static const QStringList kinds = {"CJ", "CT", "SC", "ST", "XS", "XT", "LY", "LT", "PD", "DB", "BS", "BY"};
     if (!kinds.contains(prefix))
         return;
-    unCheckResult.clear();
     if (unapproveShowing(prefix, number))
         panel->search();
 }

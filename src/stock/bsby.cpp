@@ -36,12 +36,9 @@ StockTexts lossTexts()
 }
 }  // namespace
 
-void unapproveLossOrOverflow(const QString& number)
+bool unapproveLossOrOverflow(const QString& number)
 {
-    if (number.startsWith(QLatin1String("BY")))
-        unapproveOverflow(number);
-    else
-        unapproveLoss(number);
+    return number.startsWith(QLatin1String("BY")) ? unapproveOverflow(number) : unapproveLoss(number);
 }
 
 docs::Line TF_Bsby::line(const DocKindDef& k, const QString& goods, double qty, double cost, const QString& note)

@@ -56,7 +56,7 @@ protected:
 };
 
 // Un-approval of a loss or an overflow, by the number's kind.
-void unapproveLossOrOverflow(const QString& number);
+bool unapproveLossOrOverflow(const QString& number);
 
 // The advanced query of losses or overflows ("库存报损查询" / "库存报溢查询").
 class TF_Bsby_Cx : public TF_StockQueryDialog {

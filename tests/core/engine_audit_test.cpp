@@ -55,7 +55,7 @@ protected:
         exec("update jxc_goods set g_jm='SPA',dw_name='个',gg_name='大号',color_name='红色' where g_sn='G001'");
         exec("update jxc_khxx set kh_address='人民路1号' where kh_sn='100001'");
     }
-    void unapprove(void (*fn)(const QString&), const QString& number)
+    void unapprove(bool (*fn)(const QString&), const QString& number)
     {
         unCheckResult.clear();
         ui->answers.enqueue(Ui::Yes);

@@ -78,7 +78,7 @@ protected:
                     "' order by id");
     }
 
-    static void unapprove(void (*fn)(const QString&), const QString& number)
+    static void unapprove(bool (*fn)(const QString&), const QString& number)
     {
         unCheckResult.clear();
         fn(number);
@@ -95,7 +95,7 @@ protected:
 struct KindCase {
     const char* name;
     const char* key;
-    void (*unapprove)(const QString&);
+    bool (*unapprove)(const QString&);
     QList<DocLine> lines;
     QStringList ledger;   // gl_flag|g_sn|ck_sn|gl_sl|gl_zje|gl_sysl
     QStringList stock;    // g_sn|ck_sn|kc_sl|kc_cbj of the pairs touched
@@ -332,7 +332,7 @@ TEST_F(PostKinds, StockRowCostFollowsTheLastLedgerRowAfterABackDatedDocument)
     };
     const struct {
         const char* key;
-        void (*unapprove)(const QString&);
+        bool (*unapprove)(const QString&);
         DocLine line;
         double before, after;   // the cost before the document and with it
     } cases[] = {

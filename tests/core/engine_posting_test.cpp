@@ -12,7 +12,7 @@ namespace {
 
 class Posting : public EngineFixture {
 protected:
-    void unapprove(void (*fn)(const QString&), const QString& number)
+    void unapprove(bool (*fn)(const QString&), const QString& number)
     {
         unCheckResult.clear();
         ui->answers.enqueue(Ui::Yes);
@@ -130,7 +130,7 @@ TEST_F(Posting, PostingAndUnpostingEveryTradeKindRestoresTheBooks)
     struct Step {
         const char* number;
         bool (*approve)(const QString&);
-        void (*unapprove)(const QString&);
+        bool (*unapprove)(const QString&);
     };
     purchaseDoc("CT", "CT1", "2026-03-11", {{"G001", 3, 30}}, -30, 0);
     saleDoc("XS", "XS1", "2026-03-11 09:30:00", {{"G001", 4, 60}, {"G002", 1, 20}}, 80, 50, 10);

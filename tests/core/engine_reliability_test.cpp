@@ -231,7 +231,7 @@ TEST_F(Reliability, ProcessKilledInTheMiddleOfAnUnapprovalLeavesTheBookAsItWas)
 
     // The book is usable: both un-approve in full afterwards, and approving
     // them again gives the rows they had.
-    using Unapprove = void (*)(const QString&);
+    using Unapprove = bool (*)(const QString&);
     for (auto [number, unapproveFn] : {std::pair<const char*, Unapprove>{"XS9", unapproveSale},
                                        std::pair<const char*, Unapprove>{"CJ9", unapprovePurchaseReceipt}}) {
         unCheckResult.clear();

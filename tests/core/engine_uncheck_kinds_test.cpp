@@ -22,7 +22,7 @@ struct Row {
 
 struct KindCase {
     const char* name;
-    void (*unapprove)(const QString&);
+    bool (*unapprove)(const QString&);
     const char* number;
     const char* flag;
     const char* head;        // head table
