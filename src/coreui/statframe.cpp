@@ -434,6 +434,7 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("word"), f.key},
             {QStringLiteral("party"), f.partySn()},
             {QStringLiteral("cls"), f.classCode + QStringLiteral("%")},
+            {QStringLiteral("gc"), f.classCode},
             {QStringLiteral("ck"), f.warehouse},
             {QStringLiteral("user"), QStringLiteral("%") + f.handler + QStringLiteral("%")},
             {QStringLiteral("u"), f.handlerCode},

@@ -37,7 +37,7 @@ StatDesc TF_Fhcb::desc()
         return QStringLiteral("select a.*,a.gl_zcb as zje,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
                               "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.g_sn=c.g_sn and c.gc_sn=d.gc_sn and "
                               "a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn='") + f.classCode + QStringLiteral("'")) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn=:gc")) +
                StatFilter::restriction(QStringLiteral("b")) +
                QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key)") + partyAndKinds(f) +
                liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
@@ -85,7 +85,7 @@ StatDesc TF_Fhcb::desc()
                               "a.gl_kdrq<=:d2") +
                StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f) +
                QStringLiteral(" group by a.g_sn,a.ghs_name) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn") +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn='") + f.classCode + QStringLiteral("'")) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn=:gc")) +
                QStringLiteral(" order by a.g_sn");
     };
     sum.columns = {{QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
