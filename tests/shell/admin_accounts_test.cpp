@@ -53,6 +53,36 @@ protected:
     {
         return db::valueText(F_DataModule->ADOConnZT.queryNative(sql).rows.value(0).value(0));
     }
+    // The account-set list open with a second set made under the given
+    // name, and the dialogs that add and rename sets.
+    struct SetDialogs {
+        TF_Ztgl* list;
+        TF_Ztgl_Add* add;
+        TF_Ztgl_Modi* modi;
+    };
+    static SetDialogs openListWithSet(const QString& name)
+    {
+        SetDialogs d{Forms::get<TF_Ztgl>(), Forms::get<TF_Ztgl_Add>(), nullptr};
+        d.list->FormActivate();
+        d.add->FormActivate();
+        d.add->tname->setText(name);
+        d.add->saveValue();
+        d.modi = Forms::get<TF_Ztgl_Modi>();
+        return d;
+    }
+    // Names a new set, or renames the set selected in the list.
+    static void nameSet(const SetDialogs& d, bool rename, const QString& name)
+    {
+        if (rename) {
+            d.modi->FormActivate();
+            d.modi->tname->setText(name);
+            d.modi->saveValue();
+        } else {
+            d.add->FormActivate();
+            d.add->tname->setText(name);
+            d.add->saveValue();
+        }
+    }
     // The account-set catalogue as text, row by row.
     static QString catalogue()
     {
@@ -263,12 +293,7 @@ TEST_F(AdminAccounts, GuideBackupKeepsNoIntervalAndTheBackupWindowReadsItsChoice
 
 TEST_F(AdminAccounts, AnotherSetIsBackedUpAndRestoredOnlyFromABook)
 {
-    auto* list = Forms::get<TF_Ztgl>();
-    list->FormActivate();
-    auto* add = Forms::get<TF_Ztgl_Add>();
-    add->FormActivate();
-    add->tname->setText("分店");
-    add->saveValue();
+    const SetDialogs sets = openListWithSet("分店");
     const QString book = file("data/jxc_100002.mdb");
     auto bytes = [](const QString& path) {
         QFile f(path);
@@ -322,7 +347,7 @@ TEST_F(AdminAccounts, AnotherSetIsBackedUpAndRestoredOnlyFromABook)
     r.saveValue();
     EXPECT_EQ(ui->lastText(), "恢复完成！");
     EXPECT_EQ(bytes(book), bytes(other));
-    list->FormClose();
+    sets.list->FormClose();
 }
 
 TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
@@ -359,13 +384,7 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
 // is refused when a set is created or renamed, with nothing written.
 TEST_F(AdminAccounts, SetNamesAreUnique)
 {
-    auto* list = Forms::get<TF_Ztgl>();
-    list->FormActivate();
-    auto* add = Forms::get<TF_Ztgl_Add>();
-    add->FormActivate();
-    add->tname->setText("分店");
-    add->saveValue();
-    auto* modi = Forms::get<TF_Ztgl_Modi>();
+    const SetDialogs sets = openListWithSet("分店");
     const QString builtIn = scalarZT("select zt_name from jxc_xtzt where zt_sn='100001'");
 
     struct Case {
@@ -390,14 +409,8 @@ TEST_F(AdminAccounts, SetNamesAreUnique)
         ui->clear();
         if (c.renameOfBranch) {
             ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_sn", "100002"));
-            modi->FormActivate();
-            modi->tname->setText(c.name);
-            modi->saveValue();
-        } else {
-            add->FormActivate();
-            add->tname->setText(c.name);
-            add->saveValue();
         }
+        nameSet(sets, c.renameOfBranch, c.name);
         if (c.saved) {
             EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt where zt_name='" + c.name + "'"), "1");
             EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join("|").toStdString();
@@ -409,7 +422,7 @@ TEST_F(AdminAccounts, SetNamesAreUnique)
     }
     EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt"), "3");
     EXPECT_EQ(scalarZT("select count(distinct zt_name) from jxc_xtzt"), "3");
-    list->FormClose();
+    sets.list->FormClose();
 }
 
 // Two workstations naming a set alike at the same moment: the other one
@@ -417,13 +430,7 @@ TEST_F(AdminAccounts, SetNamesAreUnique)
 // then refused, with no book of its own left behind.
 TEST_F(AdminAccounts, ANameTakenByAnotherWorkstationMeanwhileIsRefused)
 {
-    auto* list = Forms::get<TF_Ztgl>();
-    list->FormActivate();
-    auto* add = Forms::get<TF_Ztgl_Add>();
-    add->FormActivate();
-    add->tname->setText("待改名");
-    add->saveValue();
-    auto* modi = Forms::get<TF_Ztgl_Modi>();
+    const SetDialogs sets = openListWithSet("待改名");
 
     db::Connection other;
     other.open(F_DataModule->ADOConnZT.path(), false);
@@ -455,14 +462,8 @@ TEST_F(AdminAccounts, ANameTakenByAnotherWorkstationMeanwhileIsRefused)
         });
         if (c.rename) {
             ASSERT_TRUE(F_DataModule->QueryXtzt.locate("zt_name", "待改名"));
-            modi->FormActivate();
-            modi->tname->setText(c.name);
-            modi->saveValue();
-        } else {
-            add->FormActivate();
-            add->tname->setText(c.name);
-            add->saveValue();
         }
+        nameSet(sets, c.rename, c.name);
         db::setBusyWaitHook(hook);
         if (other.transactionDepth() > 0)
             other.rollback();
@@ -475,7 +476,7 @@ TEST_F(AdminAccounts, ANameTakenByAnotherWorkstationMeanwhileIsRefused)
     EXPECT_EQ(scalarZT("select count(*) from jxc_xtzt where zt_name='待改名'"), "1");
     ScriptedUi::unwatch(&F_DataModule->ADOConnZT);
     ScriptedUi::unwatch(&other);
-    list->FormClose();
+    sets.list->FormClose();
 }
 
 }  // namespace
