@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
+#include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
@@ -125,6 +126,9 @@ void settlePeriod(const QString& date)
         updateNj(k.name, count, sumOf(k.qty), sumOf(k.amount), date);
     }
 
+    // the closed documents and most of the ledger go: the salesmen's month
+    // figures are made again from what stays, in this transaction
+    salesmonths::pause();
     const QList<Tables> tables = closedTables();
     for (const Tables& tb : tables)
         for (const QString& lines : tb.lines)
@@ -147,6 +151,7 @@ void settlePeriod(const QString& date)
                           "gl_kdrq=:d where gl_kdrq<=:d"),
            d);
     stockmonths::ensure();
+    salesmonths::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
     db::Params op = d;

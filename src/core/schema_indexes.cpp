@@ -56,6 +56,9 @@ const IndexDef kIndexes[] = {
     {"jxc_kcsp", "ix_kcsp_goods", "g_sn,ck_sn"},
     {"jxc_ysyfk", "ix_ysyfk_party", "k_type,k_ghskh,k_rq,id"},
     {"jxc_ysyfk", "ix_ysyfk_djh", "gl_djh"},
+    // a period's receipts and advances of every party (the salesmen's
+    // performance), not every party's whole ledger
+    {"jxc_ysyfk", "ix_ysyfk_kind", "k_djlx,k_rq"},
     {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},
     {"jxc_jhd", "ix_jhd_djh", "gl_djh"},
     {"jxc_jhsp", "ix_jhsp_djh", "gl_djh"},

@@ -3,6 +3,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "platform/db/connection.h"
 
@@ -572,6 +573,10 @@ bool createTable(const QString& table)
     // a ledger made again starts its month figures with it
     if (d->name == QLatin1String("jxc_goodslist"))
         stockmonths::ensure();
+    // and the salesmen's, whose triggers went with any of their tables
+    for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_lsxsd", "jxc_xsthd"})
+        if (d->name == QLatin1String(kept))
+            salesmonths::ensure();
     accountDb().invalidateSchema();
     tx.commit();
     return true;

@@ -2,6 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "platform/db/jetdialect.h"
 
@@ -374,5 +375,7 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
         schema::createIndexes(table);
     // and the ledger's month figures, filled once from its rows
     stockmonths::ensure(progress);
+    // and the salesmen's month figures
+    salesmonths::ensure(progress);
     tx.commit();
 }

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/salesmonths.h"
 #include "core/textutil.h"
 #include "coreui/statframe.h"
 
@@ -11,6 +12,18 @@ namespace salesmanstats {
 
 namespace {
 
+// The sale and return rows, each with its salesman (the code of its
+// document's head) and its goods' rule; ledger rows of a warehouse the
+// book lists only.
+QString ruleRows(bool fewRuleGoods)
+{
+    return (fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_goodslist x cross join jxc_ckxx w cross join ")
+                         : QStringLiteral("jxc_goodslist x,jxc_goods z,jxc_ckxx w,")) +
+           QStringLiteral("(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h where "
+                          "(x.gl_flag='xs' or x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and "
+                          "x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3)");
+}
+
 // The period's sale and return rows summed per salesman (by the code of
 // their document's head) and commission rule, in one pass for all three
 // rules: per rule its amount and what it pays, by quantity, by amount or
@@ -18,14 +31,26 @@ namespace {
 // else the rows of the documents come first.
 QString ruleSums(bool fewRuleGoods)
 {
+    return QStringLiteral("with r(u_sn,tclb,zje,tca,tcb,tcc) as (select h.u_sn,z.g_tclb,sum(x.gl_zje),"
+                          "sum(x.gl_sl*z.g_tc),sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from %1 and "
+                          "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ")
+        .arg(ruleRows(fewRuleGoods));
+}
+
+// The same from the salesmen's month figures: the whole months of the
+// period read there (a rule's rate applies to the sums of its goods), the
+// days at either edge from the ledger's rows by date.
+QString keptRuleSums()
+{
+    const QString edgeRows = QStringLiteral(
+        "select h.u_sn,z.g_tclb,z.g_tc,x.gl_sl,x.gl_zje,x.gl_lr from %1 and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and %2");
     return QStringLiteral(
-               "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select h.u_sn,z.g_tclb,sum(x.gl_zje),sum(x.gl_sl*z.g_tc),"
-               "sum(x.gl_zje*z.g_tc*0.01),sum(x.gl_lr*z.g_tc*0.01) from %1 where (x.gl_flag='xs' or "
-               "x.gl_flag='xt') and x.g_sn=z.g_sn and x.ck_sn=w.ck_sn and x.gl_djh=h.gl_djh and z.g_tclb in (1,2,3) "
-               "and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 group by h.u_sn,z.g_tclb) ")
-        .arg((fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_goodslist x cross join jxc_ckxx w cross join ")
-                           : QStringLiteral("jxc_goodslist x,jxc_goods z,jxc_ckxx w,")) +
-             QStringLiteral("(select gl_djh,u_sn from jxc_lsxsd union all select gl_djh,u_sn from jxc_xsthd) h"));
+               "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select u_sn,tclb,sum(zje),sum(sl*tc),sum(zje*tc*0.01),"
+               "sum(lr*tc*0.01) from (select k.u_sn,k.sm_tclb as tclb,k.sm_tc as tc,k.sm_sl as sl,k.sm_zje as zje,"
+               "k.sm_lr as lr from jxc_salesmonth k,jxc_ckxx w where w.ck_sn=k.ck_sn and k.sm_month>=:sm1 and "
+               "k.sm_month<:sm2 union all %1 union all %2) group by u_sn,tclb) ")
+        .arg(edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq<:se1")),
+             edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq>=:se2 and not x.gl_kdrq<:se1")));
 }
 
 // One rule's sums: its amount as base, what it pays as commission.
@@ -38,7 +63,8 @@ QString goodsRule(int rule, const QString& base, const QString& commission, cons
 
 // What gift lines of approved sales gave the rules by quantity and by
 // profit, to be taken off again: per salesman and rule, in one pass.
-QString giftSums(bool fewRuleGoods)
+// giftsFirst: the gift lines read first, down their own index (few).
+QString giftSums(bool fewRuleGoods, bool giftsFirst)
 {
     return QStringLiteral(
                ",p(u_sn,tclb,zptca,zptcb) as (select u.u_sn,z.g_tclb,sum(x.ls_sl*z.g_tc),"
@@ -46,9 +72,11 @@ QString giftSums(bool fewRuleGoods)
                "x.gl_djh=u.gl_djh and u.ls_status=1 and z.g_tclb in (1,3) and x.t_zp='(赠品)' %1 and "
                "u.ls_xsrq>=:d1 and u.ls_xsrq<=:d2 group by u.u_sn,z.g_tclb) ")
         .arg(StatFilter::restriction(QStringLiteral("w")),
-             fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_lsxssp x cross join jxc_lsxsd u cross join "
-                                           "jxc_ckxx w")
-                          : QStringLiteral("jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u"));
+             giftsFirst     ? QStringLiteral("jxc_lsxssp x cross join jxc_lsxsd u cross join jxc_goods z cross join "
+                                             "jxc_ckxx w")
+             : fewRuleGoods ? QStringLiteral("jxc_goods z cross join jxc_lsxssp x cross join jxc_lsxsd u cross join "
+                                             "jxc_ckxx w")
+                            : QStringLiteral("jxc_lsxssp x,jxc_goods z,jxc_ckxx w,jxc_lsxsd u"));
 }
 
 // One rule's gift deduction.
@@ -67,9 +95,9 @@ bool fewRuleGoods()
     return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 1000;
 }
 
-QString performanceSql(bool oneSalesman, const QString& condition, bool fewRuleGoods)
+QString performanceSql(bool oneSalesman, const QString& condition, bool fewRuleGoods, bool keptMonths)
 {
-    QString s = ruleSums(fewRuleGoods) + giftSums(fewRuleGoods) + QStringLiteral(
+    QString s = (keptMonths ? keptRuleSums() : ruleSums(fewRuleGoods)) + giftSums(fewRuleGoods, keptMonths) + QStringLiteral(
         "select *,xssfje+thsfje+skje-yskje as sfje,yfje-thje as hjje,"
         "(xssfje+thsfje+skje-yskje-xstcjea-xstcjeb-xstcjec)*u_tc*0.01+xstca+xstcb+xstcc-zptca-zptcb as tcje,"
         // a return lowers what is owed by its amount; its refund was paid out
@@ -126,6 +154,7 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
     v.insert(documentValues());
+    v.insert(salesmonths::periodValues(from, to));
     return v;
 }
 

@@ -9,10 +9,13 @@ namespace salesmanstats {
 
 // Rows u_sn, u_name, yfje, thje, xssfje, thsfje, xstcjea..c, xstca..c,
 // skje, yskje, wfje3, zptca, zptcb, u_tc, sfje, hjje, tcje, wfje. Binds
-// :d1, :d2 (values()) and, for one salesman, :u; condition narrows the
-// employees (" and u_name like :user"); fewRuleGoods (see fewRuleGoods())
-// reads the goods with a commission rule first.
-QString performanceSql(bool oneSalesman, const QString& condition = {}, bool fewRuleGoods = false);
+// :d1, :d2 and the period's month values (values()) and, for one
+// salesman, :u; condition narrows the employees (" and u_name like
+// :user"); fewRuleGoods (see fewRuleGoods()) reads the goods with a
+// commission rule first; keptMonths (salesmonths::kept()) reads the rules'
+// sums from the salesmen's month figures instead of the ledger.
+QString performanceSql(bool oneSalesman, const QString& condition = {}, bool fewRuleGoods = false,
+                       bool keptMonths = false);
 // Whether few goods (under 1,000) have a commission rule.
 bool fewRuleGoods();
 // Rows kh_name, yfje, thje, thsfje, sfje3, skje, yskje, wfje3, hjje, sfje,
@@ -20,7 +23,7 @@ bool fewRuleGoods();
 QString customerSql(const QString& salesman = QStringLiteral(":u"));
 // d1 and d2 of the period ("yyyy-MM-dd"; the second to the day's end), the
 // salesman when one is chosen ("-1" all), the operator's warehouses (opwh),
-// and documentValues().
+// documentValues() and salesmonths::periodValues().
 QVariantMap values(const QString& from, const QString& to, const QString& salesman = QStringLiteral("-1"));
 // The kinds' ledger flags and texts documentsSql() binds.
 QVariantMap documentValues();

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/salesmonths.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/liststatements.h"
@@ -53,6 +54,13 @@ salesmanstats::DetailFilter detailFilter(const StatFilter& f, bool narrowed)
 }
 
 using C = DocColumn;
+
+// The month values of the performance's period, as its statement was made.
+QVariantMap& periodValues()
+{
+    static QVariantMap v;
+    return v;
+}
 
 // Margins and margin rates show only to whom may see both cost and price.
 void marginsNeedBothRights(DataGrid* g)
@@ -107,9 +115,11 @@ StatDesc TF_Ywyxstj::desc()
     staff.report = QStringLiteral("ywyxstc");
     staff.numberField.clear();
     staff.sql = [](const StatFilter& f) {
+        periodValues() = salesmonths::periodValues(f.date1, f.date2);
+        const bool kept = salesmonths::kept();
         return salesmanstats::performanceSql(
             false, f.handler.isEmpty() ? QString() : QStringLiteral(" and u_name like :user"),
-            salesmanstats::fewRuleGoods());
+            !kept && salesmanstats::fewRuleGoods(), kept);
     };
     staff.columns = {{QStringLiteral("业务员名称"), QStringLiteral("u_name"), 100, C::Text, C::Count,
                       QStringLiteral("业务员数量:")},
@@ -137,6 +147,7 @@ StatDesc TF_Ywyxstj::desc()
                          {QStringLiteral("已回收金额"), QStringLiteral("sfje"), 100, C::Money, C::Sum},
                          {QStringLiteral("未回收金额"), QStringLiteral("wfje"), 100, C::Money, C::Sum}};
     d.views = {staff, customers};
+    d.values = [] { return periodValues(); };
     return d;
 }
 

@@ -1,0 +1,259 @@
+#include "core/salesmonths.h"
+
+#include "core/datamodule.h"
+
+#include <QDate>
+#include <QStringList>
+
+namespace salesmonths {
+
+namespace {
+
+// The two heads whose code a sale or return row takes its salesman from.
+const char* const kHeads[] = {"jxc_lsxsd", "jxc_xsthd"};
+
+const QString kColumns = QStringLiteral("sm_month,ck_sn,u_sn,sm_tclb,sm_tc,sm_rows,sm_sl,sm_zje,sm_lr");
+
+// Adds what a select gives (in kColumns' order) to the kept rows.
+QString upsert(const QString& select)
+{
+    return QStringLiteral("insert into jxc_salesmonth (%1) %2 on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do "
+                          "update set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
+                          "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6);")
+        .arg(kColumns, select);
+}
+
+// A kind of rule that pays: by quantity, by amount, by profit. Compared
+// one by one: a list after IN is built into a table at every firing.
+QString paysRule(const QString& goods)
+{
+    return QStringLiteral("(%1.g_tclb=1 or %1.g_tclb=2 or %1.g_tclb=3)").arg(goods);
+}
+
+QString saleRow(const QString& row)
+{
+    return QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt') and %1.ck_sn is not null and %1.gl_kdrq is not null")
+        .arg(row);
+}
+
+// The share of one ledger row (new or old), added (sign 1) or taken
+// back (-1): once for every head of its number and goods of its code, as
+// the performance joins them.
+QString rowShare(const QString& row, int sign)
+{
+    const QString s = QString::number(sign);
+    QString sql;
+    for (const char* head : kHeads)
+        sql += upsert(QStringLiteral("select substr(%1.gl_kdrq,1,7),%1.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2,"
+                                     "%2*coalesce(%1.gl_sl,0),%2*coalesce(%1.gl_zje,0),%2*coalesce(%1.gl_lr,0) from %3 "
+                                     "h,jxc_goods z where h.gl_djh=%1.gl_djh and h.u_sn is not null and z.g_sn=%1.g_sn "
+                                     "and %4 and %5")
+                          .arg(row, s, QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(row)));
+    if (sign < 0)
+        sql += QStringLiteral("delete from jxc_salesmonth where sm_month=substr(%1.gl_kdrq,1,7) and ck_sn=%1.ck_sn and "
+                              "sm_rows<=0;")
+                   .arg(row);
+    return sql;
+}
+
+// The share of every row of one goods (new or old) under its rule.
+QString goodsShare(const QString& goods, int sign)
+{
+    const QString s = QString::number(sign);
+    QString sql;
+    for (const char* head : kHeads)
+        sql += upsert(QStringLiteral("select substr(x.gl_kdrq,1,7),x.ck_sn,h.u_sn,%1.g_tclb,coalesce(%1.g_tc,0),"
+                                     "%2*count(*),%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr) from "
+                                     "jxc_goodslist x,%3 h where %4 and x.g_sn=%1.g_sn and %5 and h.gl_djh=x.gl_djh "
+                                     "and h.u_sn is not null group by 1,2,3")
+                          .arg(goods, s, QLatin1String(head), paysRule(goods), saleRow(QStringLiteral("x"))));
+    return sql;
+}
+
+// The share of every row of one document, by its head (new or old).
+QString headShare(const QString& head, int sign)
+{
+    const QString s = QString::number(sign);
+    return upsert(QStringLiteral("select substr(x.gl_kdrq,1,7),x.ck_sn,%1.u_sn,z.g_tclb,coalesce(z.g_tc,0),"
+                                 "%2*count(*),%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr) from "
+                                 "jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh and %3 "
+                                 "and z.g_sn=x.g_sn and %4 group by 1,2,4,5")
+                      .arg(head, s, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z"))));
+}
+
+struct Trigger {
+    QString name, sql;
+};
+
+QList<Trigger> triggers()
+{
+    const auto sale = [](const QString& row) {
+        return QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(row);
+    };
+    const QString rowChanged = QStringLiteral(
+        "old.gl_flag is not new.gl_flag or old.gl_djh is not new.gl_djh or old.g_sn is not new.g_sn or old.ck_sn is "
+        "not new.ck_sn or old.gl_kdrq is not new.gl_kdrq or old.gl_sl is not new.gl_sl or old.gl_zje is not "
+        "new.gl_zje or old.gl_lr is not new.gl_lr");
+    QList<Trigger> t{
+        {QStringLiteral("jxc_salesmonth_ins"),
+         QStringLiteral("create trigger jxc_salesmonth_ins after insert on jxc_goodslist when %1 begin %2 end")
+             .arg(sale(QStringLiteral("new")), rowShare(QStringLiteral("new"), 1))},
+        {QStringLiteral("jxc_salesmonth_del"),
+         QStringLiteral("create trigger jxc_salesmonth_del after delete on jxc_goodslist when %1 begin %2 end")
+             .arg(sale(QStringLiteral("old")), rowShare(QStringLiteral("old"), -1))},
+        {QStringLiteral("jxc_salesmonth_upd"),
+         QStringLiteral("create trigger jxc_salesmonth_upd after update of gl_flag,gl_djh,g_sn,ck_sn,gl_kdrq,gl_sl,"
+                        "gl_zje,gl_lr on jxc_goodslist when (%1 or %2) and (%3) begin %4 %5 end")
+             .arg(sale(QStringLiteral("old")), sale(QStringLiteral("new")), rowChanged,
+                  rowShare(QStringLiteral("old"), -1), rowShare(QStringLiteral("new"), 1))},
+        // a rule changed moves the goods' rows from the old rule to the new
+        {QStringLiteral("jxc_salesmonth_goods_ins"),
+         QStringLiteral("create trigger jxc_salesmonth_goods_ins after insert on jxc_goods when %1 begin %2 end")
+             .arg(paysRule(QStringLiteral("new")), goodsShare(QStringLiteral("new"), 1))},
+        {QStringLiteral("jxc_salesmonth_goods_del"),
+         QStringLiteral("create trigger jxc_salesmonth_goods_del after delete on jxc_goods when %1 begin %2 end")
+             .arg(paysRule(QStringLiteral("old")), goodsShare(QStringLiteral("old"), -1))},
+        {QStringLiteral("jxc_salesmonth_goods_upd"),
+         QStringLiteral("create trigger jxc_salesmonth_goods_upd after update of g_sn,g_tclb,g_tc on jxc_goods when "
+                        "(%1 or %2) and (old.g_sn is not new.g_sn or old.g_tclb is not new.g_tclb or old.g_tc is not "
+                        "new.g_tc) begin %3 %4 end")
+             .arg(paysRule(QStringLiteral("old")), paysRule(QStringLiteral("new")), goodsShare(QStringLiteral("old"), -1),
+                  goodsShare(QStringLiteral("new"), 1))},
+    };
+    for (const char* h : kHeads) {
+        const QString head = QLatin1String(h), name = QStringLiteral("jxc_salesmonth_") + head.mid(4);
+        t << Trigger{name + QStringLiteral("_ins"),
+                     QStringLiteral("create trigger %1_ins after insert on %2 begin %3 end")
+                         .arg(name, head, headShare(QStringLiteral("new"), 1))}
+          << Trigger{name + QStringLiteral("_del"),
+                     QStringLiteral("create trigger %1_del after delete on %2 begin %3 end")
+                         .arg(name, head, headShare(QStringLiteral("old"), -1))}
+          << Trigger{name + QStringLiteral("_upd"),
+                     QStringLiteral("create trigger %1_upd after update of gl_djh,u_sn on %2 when old.gl_djh is not "
+                                    "new.gl_djh or old.u_sn is not new.u_sn begin %3 %4 end")
+                         .arg(name, head, headShare(QStringLiteral("old"), -1), headShare(QStringLiteral("new"), 1))};
+    }
+    return t;
+}
+
+const QStringList& tables()
+{
+    static const QStringList t{QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods"),
+                               QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd")};
+    return t;
+}
+
+void dropTriggers(db::Connection& c)
+{
+    for (const Trigger& t : triggers())
+        c.execNative(QStringLiteral("drop trigger if exists ") + t.name);
+}
+
+// Whether the book's triggers are the ones this program makes.
+bool triggersCurrent(db::Connection& c)
+{
+    for (const Trigger& t : triggers()) {
+        const db::Result r = c.queryNative(
+            QStringLiteral("select sql from sqlite_master where type='trigger' and name=:n"),
+            db::Params::of({{"n", t.name}}));
+        if (r.rows.value(0).value(0).toString().mid(15) != t.sql.mid(15))
+            return false;
+    }
+    return true;
+}
+
+void makeTriggers(db::Connection& c)
+{
+    dropTriggers(c);
+    for (const Trigger& t : triggers())
+        c.execNative(t.sql);
+    c.invalidateSchema();
+}
+
+}  // namespace
+
+void pause()
+{
+    dropTriggers(accountDb());
+    accountDb().invalidateSchema();
+}
+
+bool kept()
+{
+    return accountDb()
+               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like "
+                                           "'jxc_salesmonth%'"))
+               .rows.value(0)
+               .value(0)
+               .toInt() == int(triggers().size());
+}
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    db::Connection& c = accountDb();
+    for (const QString& t : tables())
+        if (!c.tableExists(t))
+            return;
+    // an approved sale's gift lines, which the performance takes off again
+    // (few of a book's lines; the index holds only them)
+    c.execNative(QStringLiteral("create index if not exists ix_lsxssp_gift on jxc_lsxssp (gl_djh) where "
+                                "t_zp='(赠品)'"));
+    if (kept()) {
+        if (!triggersCurrent(c)) {
+            db::Transaction t(c);
+            makeTriggers(c);
+            t.commit();
+        }
+        return;
+    }
+    db::Transaction t(c);
+    dropTriggers(c);
+    c.execNative(QStringLiteral("drop table if exists jxc_salesmonth"));
+    c.execNative(QStringLiteral(
+        "create table jxc_salesmonth (sm_month text not null,ck_sn text collate nocase not null,u_sn text collate "
+        "nocase not null,sm_tclb int not null,sm_tc real not null,sm_rows int not null,sm_sl real,sm_zje real,"
+        "sm_lr real,primary key (sm_month,ck_sn,u_sn,sm_tclb,sm_tc)) without rowid"));
+    // a month at a time down the ledger's date index, so the bar moves
+    QStringList months;
+    for (const auto& r : c.queryNative(QStringLiteral("select distinct substr(gl_kdrq,1,7) from jxc_goodslist where "
+                                                      "gl_kdrq is not null"))
+                             .rows)
+        months << r.value(0).toString();
+    QStringList joins;
+    for (const char* head : kHeads)
+        joins << QStringLiteral("select substr(x.gl_kdrq,1,7) as m,x.ck_sn as ck,h.u_sn as u,z.g_tclb as tclb,"
+                                "coalesce(z.g_tc,0) as tc,x.gl_sl as sl,x.gl_zje as zje,x.gl_lr as lr from "
+                                "jxc_goodslist x,%1 h,jxc_goods z where x.gl_kdrq>=:m and x.gl_kdrq<:m||char(1114111) "
+                                "and substr(x.gl_kdrq,1,7)=:m and %2 and h.gl_djh=x.gl_djh and h.u_sn is not null and "
+                                "z.g_sn=x.g_sn and %3")
+                     .arg(QLatin1String(head), saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
+    const QString slice = upsert(QStringLiteral("select m,ck,u,tclb,tc,count(*),round(total(sl),6),round(total(zje),"
+                                                "6),round(total(lr),6) from (%1) where 1 group by 1,2,3,4,5")
+                                     .arg(joins.join(QStringLiteral(" union all "))));
+    for (qsizetype i = 0; i < months.size(); ++i) {
+        if (progress)
+            progress(int(i), int(months.size()));
+        c.execNative(slice, db::Params::of({{"m", months[i]}}));
+    }
+    makeTriggers(c);
+    t.commit();
+    if (progress)
+        progress(int(months.size()), int(months.size()));
+}
+
+QVariantMap periodValues(const QString& from, const QString& to)
+{
+    const QDate d1 = QDate::fromString(from.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QDate d2 = QDate::fromString(to.left(10), QStringLiteral("yyyy-MM-dd"));
+    // the first day of the first whole month, the day after the last one
+    const QDate first = !d1.isValid() ? QDate() : d1.day() == 1 ? d1 : QDate(d1.year(), d1.month(), 1).addMonths(1);
+    const QDate after = !d2.isValid() ? QDate() : QDate(d2.year(), d2.month(), 1).addMonths(d2.addDays(1).day() == 1);
+    const QString day = QStringLiteral("yyyy-MM-dd"), month = QStringLiteral("yyyy-MM");
+    if (!first.isValid() || !after.isValid() || first >= after)
+        return {{QStringLiteral("sm1"), QString()}, {QStringLiteral("sm2"), QString()},
+                {QStringLiteral("se1"), from}, {QStringLiteral("se2"), from}};
+    return {{QStringLiteral("sm1"), first.toString(month)}, {QStringLiteral("sm2"), after.toString(month)},
+            {QStringLiteral("se1"), first.toString(day)}, {QStringLiteral("se2"), after.toString(day)}};
+}
+
+}  // namespace salesmonths
