@@ -328,9 +328,13 @@ QString TF_Statement::detailSql() const
 {
     const Filters f = filters();
     const PartySource& p = m_party;
-    QString sql = QStringLiteral("select * from (");
+    // Each party's opening row, then its rows of the period, merged in the
+    // party's order: its rows read down the party index in that order (the
+    // plus keeps SQLite from seeking the period on it and sorting), so the
+    // first screenful needs the first parties alone, not the period sorted.
+    QString sql;
     if (f.allHandlers) {
-        sql += QStringLiteral("select a.id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,:opening as k_fkfs,0 as k_sfje,"
+        sql += QStringLiteral("select a.id as id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,:opening as k_fkfs,0 as k_sfje,"
                               "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje,0 as k_yfje,'' as k_type,:opening as k_djlx,"
                               ":opening as k_djtxt,'' as k_note,'' as k_flag,:d1 as k_rq,'' as gl_djh,%1,1 as dsort "
                               "from %2 b,jxc_ysyfk a where b.%3=0 and a.id=%4 ")
@@ -339,12 +343,12 @@ QString TF_Statement::detailSql() const
             sql += QStringLiteral(" and b.%1=:party ").arg(p.code);
         if (chkZero->isChecked())
             sql += QStringLiteral(" and a.k_ljje<>0 ");
-        sql += QStringLiteral(" union ");
+        sql += QStringLiteral(" union all ");
     }
-    sql += QStringLiteral("select a.id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,"
+    sql += QStringLiteral("select a.id as id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,"
                           "a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
-                          "from jxc_ysyfk a,jxc_user c,%2 b where a.k_ghskh=b.%3 and b.%4=0 and a.u_sn=c.u_sn and "
-                          "a.k_type=:t and a.k_rq>=:d1 and a.k_rq<=:d2 ")
+                          "from jxc_ysyfk a cross join %2 b cross join jxc_user c where a.k_ghskh=b.%3 and b.%4=0 and "
+                          "a.u_sn=c.u_sn and a.k_type=:t and +a.k_rq>=:d1 and +a.k_rq<=:d2 ")
                .arg(f.partyCols, p.table, p.code, p.forbid);
     if (!f.allHandlers)
         sql += QStringLiteral(" and a.u_sn=:u ");
@@ -355,7 +359,7 @@ QString TF_Statement::detailSql() const
     if (chkZero->isChecked())
         sql += QStringLiteral(" and (select y.k_ljje from jxc_ysyfk y where y.id=%1)<>0 ")
                    .arg(lastRowBefore(QStringLiteral("a.k_ghskh"), QStringLiteral("<=:d2")));
-    sql += QStringLiteral(") DERIVEDTBL order by k_ghskh,k_rq,dsort,id");
+    sql += QStringLiteral(" order by k_ghskh,k_rq,dsort,id");
     return sql;
 }
 
@@ -363,24 +367,27 @@ QString TF_Statement::summarySql() const
 {
     const Filters f = filters();
     const PartySource& p = m_party;
-    const QString party = partyChosen() ? QStringLiteral(" and k_ghskh=:party ") : QString();
+    const QString party = partyChosen() ? QStringLiteral(" and b.%1=:party ").arg(p.code) : QString();
     const QString byHandler = f.allHandlers ? QString() : QStringLiteral(" and u_sn=:u ");
+    const QString code = QStringLiteral("b.") + p.code;
     // The opening balance: the last row of the latest date before d1 (that
     // date found among the handler's rows when one is chosen).
     const QString opening =
-        QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_type=:t and x.k_ghskh=m.k_ghskh and "
-                       "x.k_rq=(select max(k_rq) from jxc_ysyfk where k_type=:t and k_ghskh=m.k_ghskh and k_rq<:d1%1) "
+        QStringLiteral("coalesce((select x.k_ljje from jxc_ysyfk x where x.k_type=:t and x.k_ghskh=%2 and "
+                       "x.k_rq=(select max(k_rq) from jxc_ysyfk where k_type=:t and k_ghskh=%2 and k_rq<:d1%1) "
                        "order by x.id desc limit 1),0)")
-            .arg(byHandler);
-    QString period = QStringLiteral("select k_ghskh,sum(k_yfje) as yfje,sum(k_sfje) as sfje from jxc_ysyfk where "
-                                    "k_type=:t and k_rq>=:d1 and k_rq<=:d2 %1%2")
-                         .arg(byHandler, party);
+            .arg(byHandler, code);
+    // The parties in code order, each with its rows of the period summed
+    // down the party index: the first screenful needs the first parties
+    // only, not the period grouped.
+    QString rows = QStringLiteral("from jxc_ysyfk where k_type=:t and k_ghskh=%1 and k_rq>=:d1 and k_rq<=:d2 %2")
+                       .arg(code, byHandler);
     if (f.key)
-        period += QStringLiteral(" and (gl_djh like :key or k_note like :key) ");
-    period += QStringLiteral(" group by k_ghskh");
-    QString sql = QStringLiteral("select * from (select %1,m.k_ghskh,m.yfje,m.sfje,%2 as qcje,m.yfje+%2-m.sfje as wfje "
-                                 "from (%3) m,%4 b where b.%5=m.k_ghskh and b.%6=0")
-                      .arg(f.partyCols, opening, period, p.table, p.code, p.forbid);
+        rows += QStringLiteral(" and (gl_djh like :key or k_note like :key) ");
+    QString sql = QStringLiteral("select * from (select %1,%2 as k_ghskh,yfje,sfje,qcje,yfje+qcje-sfje as wfje from "
+                                 "(select b.*,(select sum(k_yfje) %3) as yfje,(select sum(k_sfje) %3) as sfje,%4 as qcje "
+                                 "from %5 b where b.%6=0 %7 and exists (select 1 %3)) b")
+                      .arg(f.partyCols, code, rows, opening, p.table, p.forbid, party);
     if (f.allHandlers && chkAll->isChecked()) {
         sql += QStringLiteral(" union select %1,b.%2 as k_ghskh,0 as yfje,0 as sfje,a.k_ljje as qcje,a.k_ljje as wfje "
                               "from %3 b,jxc_ysyfk a where a.id=%4 and not exists (select 1 from jxc_ysyfk z where "
