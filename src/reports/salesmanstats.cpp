@@ -297,6 +297,17 @@ QString goodsSql(const DetailFilter& f)
            QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
 }
 
+QString goodsTotalsSql(const DetailFilter& f)
+{
+    // the period's rows grouped at once (the plus keeps SQLite from
+    // grouping down the goods index, which reads the goods' every row)
+    return QStringLiteral("select a.g_kc,b.sl,b.zje,b.lr from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,"
+                          "sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x,jxc_ckxx y where "
+                          "x.ck_sn=y.ck_sn") +
+           periodRows(QStringLiteral("x")) + (f.salesman ? ofSalesmanName(QStringLiteral("x")) : QString()) +
+           QStringLiteral(" group by +x.g_sn) b where a.g_sn=b.g_sn");
+}
+
 QString goodsLinesSql(const DetailFilter& f)
 {
     return QStringLiteral(

@@ -50,6 +50,8 @@ QString documentLinesSql(const QString& number);
 // One row per goods: quantity, amount and margin net of returns; only the
 // period and the salesman narrow it.
 QString goodsSql(const DetailFilter& f);
+// The same goods with g_kc, sl, zje and lr alone, for the footer.
+QString goodsTotalsSql(const DetailFilter& f);
 // The ledger rows of one goods (:g) in the period for the salesman.
 QString goodsLinesSql(const DetailFilter& f);
 // One row per ledger row with its margin rate lrl.

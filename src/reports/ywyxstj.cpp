@@ -199,6 +199,8 @@ StatDesc TF_Ywyxstj::detailDesc()
         d.manyRows = liststatements::manyLedgerRows(f.date1, f.date2);
         return salesmanstats::goodsSql(d);
     };
+    goods.totalsSql = [](const StatFilter& f) { return salesmanstats::goodsTotalsSql(detailFilter(f, false)); };
+    goods.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr"), QStringLiteral("g_kc")};
     // g_sn hidden: the ledger rows below are those of the current row's code
     goods.columns = {{QString(), QStringLiteral("g_sn"), 0},
                      {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, C::Text, C::Count, kCount},
