@@ -712,6 +712,14 @@ int main(int argc, char** argv)
     registerPurchasingForms();
     registerSalesForms();
     loadSystemParameters();
+    {
+        // a book of an older build gets what the login gives it (its kept
+        // figures filled once), before any step is timed
+        QElapsedTimer t;
+        t.start();
+        upgradeDatabase();
+        std::printf("jxc_uibench: book up to date after %.1f s\n", t.nsecsElapsed() / 1e9);
+    }
     amountDecimals = 2;
     showCostRight = true;
     if (qEnvironmentVariableIsSet("JXC_TRACE"))

@@ -42,15 +42,17 @@ QString ruleSums(bool fewRuleGoods)
 // days at either edge from the ledger's rows by date.
 QString keptRuleSums()
 {
-    const QString edgeRows = QStringLiteral(
-        "select h.u_sn,z.g_tclb,z.g_tc,x.gl_sl,x.gl_zje,x.gl_lr from %1 and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and %2");
+    // each edge sought on the date index by its own bounds alone (the
+    // plus keeps SQLite from seeking the whole period and filtering it)
+    const QString edgeRows = QStringLiteral("select h.u_sn,z.g_tclb,z.g_tc,x.gl_sl,x.gl_zje,x.gl_lr from %1 and %2");
     return QStringLiteral(
                "with r(u_sn,tclb,zje,tca,tcb,tcc) as (select u_sn,tclb,sum(zje),sum(sl*tc),sum(zje*tc*0.01),"
                "sum(lr*tc*0.01) from (select k.u_sn,k.sm_tclb as tclb,k.sm_tc as tc,k.sm_sl as sl,k.sm_zje as zje,"
                "k.sm_lr as lr from jxc_salesmonth k,jxc_ckxx w where w.ck_sn=k.ck_sn and k.sm_month>=:sm1 and "
                "k.sm_month<:sm2 union all %1 union all %2) group by u_sn,tclb) ")
-        .arg(edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq<:se1")),
-             edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq>=:se2 and not x.gl_kdrq<:se1")));
+        .arg(edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq>=:d1 and x.gl_kdrq<:se1 and +x.gl_kdrq<=:d2")),
+             edgeRows.arg(ruleRows(false), QStringLiteral("x.gl_kdrq>=:se2 and x.gl_kdrq<=:d2 and +x.gl_kdrq>=:d1 "
+                                                          "and not +x.gl_kdrq<:se1")));
 }
 
 // One rule's sums: its amount as base, what it pays as commission.
