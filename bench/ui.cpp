@@ -154,9 +154,11 @@ void printStep(const char* name, double ms, double raw, double rss, const Peak& 
 // further wait until the footer's count and totals, worked out meanwhile
 // on a second connection, are in (next to SQLite's count alone). SQLite's
 // own times are taken after both, so they do not overlap the wait.
-// before: plain SQLite's time for what the step does ahead of its list
+// before: plain SQLite's time for what the step does ahead of its list;
+// totals: plain SQLite's time for the footer, when counting the list's
+// statement is not its best plain form
 void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
-               const std::function<double()>& before = {})
+               const std::function<double()>& before = {}, const std::function<double()>& totals = {})
 {
     takePeak();
     QElapsedTimer t;
@@ -178,7 +180,8 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     const double totalsRss = rssMb("VmRSS:");
     const Peak totalsPeak = takePeak();
     printStep(name, ms, (before ? before() : 0) + sqliteMs(ds, true), rss, peak);
-    printStep((QByteArray(name) + "_totals").constData(), totalsMs, sqliteCountMs(ds), totalsRss, totalsPeak);
+    printStep((QByteArray(name) + "_totals").constData(), totalsMs, totals ? totals() : sqliteCountMs(ds), totalsRss,
+              totalsPeak);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
@@ -245,7 +248,8 @@ void reportWindowSteps()
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
     auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
-    // next to SQLite comparing every pair in one statement
+    // next to SQLite comparing every pair in one statement with the balance
+    // of its last month in the kept month figures
     step("stock_check", [&] {
         hd->FormActivate();
         hd->show();
@@ -254,8 +258,9 @@ void reportWindowSteps()
         t.start();
         accountDb().queryNative(QStringLiteral(
             "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
-            "jxc_goodslist l where l.id=(select x.id from jxc_goodslist x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn "
-            "order by x.gl_kdrq desc,x.id desc limit 1) and abs(k.kc_sl-l.gl_kc)>0.0000001"));
+            "jxc_stockmonth s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and s.sm_nowh=0 and s.sm_month=(select "
+            "max(x.sm_month) from jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) and "
+            "abs(k.kc_sl-s.sm_kc)>0.0000001"));
         return t.nsecsElapsed() / 1e6;
     });
     hd->close();
@@ -374,9 +379,32 @@ double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
     return t.nsecsElapsed() / 1e6;
 }
 
+// Plain SQLite adding up the movement summary's footer for whole months
+// from the kept month figures: the goods that moved, their receipts and
+// issues, and the balances of their warehouses' last months before the
+// period and up to its end.
+double sqliteMovementTotalsMs(const QDate& from, const QDate& to)
+{
+    const QString sql = QStringLiteral(
+        "with mv as materialized (select g_sn,total(sm_rksl) as rk,total(sm_rkje) as rkje,total(sm_cksl) as ck,"
+        "total(sm_ckje) as ckje from jxc_stockmonth where +sm_month>=:m1 and +sm_month<=:m2 group by g_sn),"
+        "cl as (select g_sn,ck_sn,max(sm_month),sm_kc as kc,sm_kczje as kczje from jxc_stockmonth where sm_nowh=0 "
+        "and +sm_month<=:m2 group by g_sn,ck_sn),op as (select g_sn,ck_sn,max(sm_month),sm_kc as kc,sm_kczje as "
+        "kczje from jxc_stockmonth where sm_nowh=0 and +sm_month<:m1 group by g_sn,ck_sn) select (select "
+        "count(*) from mv where g_sn in (select g_sn from jxc_goods)),(select total(rk)+total(rkje)+total(ck)+"
+        "total(ckje) from mv),(select total(kc)+total(kczje) from op where g_sn in (select g_sn from mv)),(select "
+        "total(kc)+total(kczje) from cl where g_sn in (select g_sn from mv))");
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql, db::Params::of({{"m1", from.toString(QStringLiteral("yyyy-MM"))},
+                                                 {"m2", to.toString(QStringLiteral("yyyy-MM"))}}));
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The movement summary window for a month and for the year (the
 // operator's work rows refilled and the list's first screenful, then its
-// totals) next to SQLite filling the rows in one statement.
+// totals) next to SQLite filling the rows in one statement, and adding up
+// the footer from the month figures.
 void movementSummarySteps()
 {
     registerLedgerReportForms();
@@ -391,7 +419,8 @@ void movementSummarySteps()
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
-        }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); });
+        }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); },
+                  [&] { return sqliteMovementTotalsMs(from, to); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_jxchz.png"));
     step("movement_summary_close", [&] { w->close(); }, nullptr);

@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/proposals.h"
 #include "core/stockledger.h"
+#include "core/stockmonths.h"
 #include "platform/db/sqlnumber.h"
 
 namespace stocksync {
@@ -37,6 +38,7 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
 {
     db::Connection& c = accountDb();
     const QString only = warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=:w");
+    const bool months = stockmonths::kept();
     QList<qint64> out;
     QVariant last;   // the last goods of the step before; null before the first
     for (int step = 1;; ++step) {
@@ -49,10 +51,25 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
         const QVariant upTo = end.rows.isEmpty() ? QVariant() : end.rows[0].value(0);
         p.named.insert(QStringLiteral("hi"), upTo);
         const QString range = from + (upTo.isNull() ? QString() : QStringLiteral(" and g_sn<=:hi")) + only;
-        const db::Result r = c.query(
-            QStringLiteral("select l.id from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
-                QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where ") + disagreement(),
-            p);
+        const QString pairs =
+            QStringLiteral("(select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
+            QStringLiteral(" group by g_sn,ck_sn) k");
+        // The kept month figures hold each pair's last row and its balance
+        // in the pair's last month: a seek or two per pair instead of the
+        // ledger's row. A pair without them (rows without a date) asks the
+        // ledger.
+        const QString sql =
+            months ? QStringLiteral("with k as materialized (select k.*,(select max(x.sm_month) from jxc_stockmonth x "
+                                    "where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) as mo from ") +
+                         pairs +
+                         QStringLiteral(") select s.sm_lastid from k,jxc_stockmonth s where k.mo is not null and "
+                                        "s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and s.sm_nowh=0 and s.sm_month=k.mo and "
+                                        "abs(k.kc_sl-s.sm_kc)>0.0000001 union all select l.id from k,jxc_goodslist l "
+                                        "where k.mo is null and ") +
+                         disagreement()
+                   : QStringLiteral("select l.id from ") + pairs + QStringLiteral(",jxc_goodslist l where ") +
+                         disagreement();
+        const db::Result r = c.query(sql, p);
         for (const auto& row : r.rows)
             out << row.value(0).toLongLong();
         if (progress)

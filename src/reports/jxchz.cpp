@@ -11,6 +11,19 @@
 namespace {
 // the values of the list shown, for the list's statement to bind
 QVariantMap g_values;
+
+movementsummary::Filter filterOf(const StatFilter& f)
+{
+    movementsummary::Filter m;
+    m.from = f.date1;
+    m.to = f.date2;
+    m.warehouse = f.warehouse.isEmpty() ? QStringLiteral("-1") : f.warehouse;
+    m.key = f.key;
+    m.classCode = f.classCode;
+    m.periodOnly = f.on(QStringLiteral("chkBq"));
+    m.atCost = f.on(QStringLiteral("chkCbj"));
+    return m;
+}
 }  // namespace
 
 StatDesc TF_Jxchz::desc()
@@ -31,14 +44,7 @@ StatDesc TF_Jxchz::desc()
     // where the month figures answer, the list works each goods out as it
     // reaches it; else the operator's work rows are refilled for every query
     v.sql = [](const StatFilter& f) {
-        movementsummary::Filter m;
-        m.from = f.date1;
-        m.to = f.date2;
-        m.warehouse = f.warehouse.isEmpty() ? QStringLiteral("-1") : f.warehouse;
-        m.key = f.key;
-        m.classCode = f.classCode;
-        m.periodOnly = f.on(QStringLiteral("chkBq"));
-        m.atCost = f.on(QStringLiteral("chkCbj"));
+        const movementsummary::Filter m = filterOf(f);
         if (f.noWarehouse)   // an operator allowed in no warehouse sees nothing
             return QStringLiteral("select * from jxc_jxchz where 1=0");
         // each goods worked out as the grid reaches it, the footer after
@@ -52,6 +58,14 @@ StatDesc TF_Jxchz::desc()
         movementsummary::fill(m, [&bar](int percent) { bar.step(percent, 100); });
         return movementsummary::listSql(m);
     };
+    // the footer reads every goods: worked out all at once
+    v.totalsSql = [](const StatFilter& f) {
+        const movementsummary::Filter m = filterOf(f);
+        return f.noWarehouse || !movementsummary::lazy(m) ? QString() : movementsummary::totalsSql(m);
+    };
+    v.totalsFields = {QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"), QStringLiteral("rksl"),
+                      QStringLiteral("rkzje"),  QStringLiteral("cksl"),     QStringLiteral("ckzje"),
+                      QStringLiteral("glkc"),   QStringLiteral("glkczje")};
     v.columns = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90, Col::Text, Col::NoFooter, QStringLiteral("记录数：")},
                  {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, Col::Text, Col::Count},
                  {QStringLiteral("单位"), QStringLiteral("dw_name"), 40},

@@ -14,6 +14,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <array>
 #include <sqlite3.h>
 #include <vector>
 
@@ -81,6 +82,14 @@ struct State {
     qint64 seen[2] = {-1, -1};   // the book's version and this connection's changes then
     double v[8] = {};
     bool listed = false;
+    // every goods worked out at once for the footer (jxc_movement_all):
+    // its query spec, the book's version then, and the figures by folded
+    // code (figure 8: listed)
+    QByteArray allSpec;
+    qint64 allSeen[2] = {-1, -1};
+    QHash<QByteArray, std::array<double, 9>> all;
+    QByteArray allGoods;   // the goods last asked, as passed, and its figures
+    const std::array<double, 9>* allAt = nullptr;
 };
 
 QMutex g_statesLock;
@@ -411,7 +420,7 @@ bool Work::fromMonths()
 {
     const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
     // (one goods is worked out for a list that has asked, maybe on a reader thread)
-    if (!from.isValid() || !to.isValid() || to < from || (only.isNull() && !stockmonths::kept()))
+    if (!from.isValid() || !to.isValid() || to < from)
         return false;
     const auto monthKey = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); };
     const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
@@ -609,7 +618,7 @@ void fill(const Filter& f, const std::function<void(int percent)>& progress)
     const Period per = periodOf(f);
     const QVariantMap values = params(per);
     Work w{stateOf(c.handle()), per, per.f, values, tell, {}, {}, {}};
-    if (!f.key.trimmed().isEmpty() || !w.fromMonths())
+    if (!f.key.trimmed().isEmpty() || !stockmonths::kept() || !w.fromMonths())
         w.fromLedger();
     std::vector<GoodsRow>& goods = w.goods;
 
@@ -657,6 +666,22 @@ namespace {
 // listed) of the goods g_sn for the query spec (spec()): jxc_movement(g_sn,
 // i, spec). A goods is worked out once for all its figures, again when
 // the book changed since.
+// The query spec (spec()) read back.
+Period periodOfSpec(const QByteArray& spec)
+{
+    const QStringList parts = QString::fromUtf8(spec).split(QChar(0x1f));
+    if (parts.size() != 7)
+        throw db::DbError(QStringLiteral("统计条件无效"));
+    Filter f;
+    f.from = parts[0];
+    f.to = parts[1];
+    f.warehouse = parts[2];
+    f.periodOnly = parts[3] == QLatin1String("1");
+    f.atCost = parts[4] == QLatin1String("1");
+    f.classCode = parts[5];
+    return Period{f, parts[6]};
+}
+
 void movementFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     State& st = *static_cast<State*>(sqlite3_user_data(ctx));
@@ -671,17 +696,7 @@ void movementFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
         sqlite3_file_control(st.db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
         const qint64 seen[2] = {version, sqlite3_total_changes64(st.db)};
         if (spec != st.spec) {
-            const QStringList parts = QString::fromUtf8(spec).split(QChar(0x1f));
-            if (parts.size() != 7)
-                throw db::DbError(QStringLiteral("统计条件无效"));
-            Filter f;
-            f.from = parts[0];
-            f.to = parts[1];
-            f.warehouse = parts[2];
-            f.periodOnly = parts[3] == QLatin1String("1");
-            f.atCost = parts[4] == QLatin1String("1");
-            f.classCode = parts[5];
-            st.period = Period{f, parts[6]};
+            st.period = periodOfSpec(spec);
             st.spec = spec;
             st.goods.clear();
         }
@@ -713,6 +728,61 @@ void movementFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
+// The same figures as jxc_movement, every goods worked out in one pass
+// when the first is asked (again when the book changed since): for the
+// footer, which reads them all.
+void movementAllFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    State& st = *static_cast<State*>(sqlite3_user_data(ctx));
+    try {
+        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
+            sqlite3_result_null(ctx);
+            return;
+        }
+        const QByteArray spec(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+        int version = 0;
+        sqlite3_file_control(st.db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
+        const qint64 seen[2] = {version, sqlite3_total_changes64(st.db)};
+        if (spec != st.allSpec || seen[0] != st.allSeen[0] || seen[1] != st.allSeen[1]) {
+            const Period period = periodOfSpec(spec);
+            const QVariantMap values = params(period);
+            const std::function<void(int)> quiet = [](int) {};
+            Work w{st, period, period.f, values, quiet, {}, {}, {}};
+            if (!w.fromMonths())
+                throw db::DbError(QStringLiteral("统计条件无效"));
+            st.all.clear();
+            for (const GoodsRow& g : w.goods) {
+                const QByteArray code = g.code.toUtf8();
+                std::array<double, 9>& v = st.all[folded(code.constData(), code.size())];
+                for (int i = 0; i < 8; ++i)
+                    v[size_t(i)] += g.v[i];
+                if (g.listed)
+                    v[8] = 1;
+            }
+            st.allSpec = spec;
+            st.allGoods.clear();
+            st.allAt = nullptr;
+            st.allSeen[0] = seen[0];
+            st.allSeen[1] = seen[1];
+        }
+        // a goods' figures are asked one after another: its code folded once
+        const QByteArray goods(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+        if (goods != st.allGoods) {
+            st.allGoods = goods;
+            const auto it = st.all.constFind(folded(goods.constData(), goods.size()));
+            st.allAt = it == st.all.cend() ? nullptr : &*it;
+        }
+        const int i = sqlite3_value_int(argv[1]);
+        const double v = !st.allAt || i < 0 || i > 8 ? 0.0 : (*st.allAt)[size_t(i)];
+        if (i == 8)
+            sqlite3_result_int(ctx, v != 0 ? 1 : 0);
+        else
+            sqlite3_result_double(ctx, v);
+    } catch (const std::exception& e) {
+        sqlite3_result_error(ctx, e.what(), -1);
+    }
+}
+
 void openConnection(sqlite3* db)
 {
     auto* st = new State;
@@ -722,6 +792,8 @@ void openConnection(sqlite3* db)
         g_states.insert(db, st);
     }
     sqlite3_create_function_v2(db, "jxc_movement", 3, SQLITE_UTF8, st, movementFunction, nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "jxc_movement_all", 3, SQLITE_UTF8, st, movementAllFunction, nullptr, nullptr,
+                               nullptr);
 }
 
 void closeConnection(sqlite3* db)
@@ -774,12 +846,9 @@ bool fewMoved(const Filter& f)
     return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 5000;
 }
 
-}  // namespace
-
-// Goods in code order down the goods' code index, each worked out when the
-// list reaches it: the first screenful needs its own goods only, and the
-// footer's totals read every goods once on a reader of their own.
-QString lazySql(const Filter& f)
+// The goods in code order with their figures through the function named
+// (jxc_movement or jxc_movement_all), the listed ones only.
+QString goodsListSql(const Filter& f, const QString& function)
 {
     QString s = QStringLiteral(
         "select b.g_sn,jxc_movement(b.g_sn,0,:mspec) as gl_kc,jxc_movement(b.g_sn,1,:mspec) as gl_kczje,"
@@ -796,7 +865,24 @@ QString lazySql(const Filter& f)
     if (fewMoved(f))
         s += QStringLiteral(" and b.g_sn in (select g_sn from jxc_stockmonth where sm_month>=:mo1 and "
                             "sm_month<=:mo2)");
-    return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
+    s += QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
+    return s.replace(QStringLiteral("jxc_movement("), function + QLatin1Char('('));
+}
+
+}  // namespace
+
+// Goods in code order down the goods' code index, each worked out when the
+// list reaches it: the first screenful needs its own goods only.
+QString lazySql(const Filter& f)
+{
+    return goodsListSql(f, QStringLiteral("jxc_movement"));
+}
+
+// The footer's totals, on a reader of their own, read every goods: all
+// are worked out at once.
+QString totalsSql(const Filter& f)
+{
+    return goodsListSql(f, QStringLiteral("jxc_movement_all"));
 }
 
 QVariantMap listValues(const Filter& f)

@@ -35,6 +35,9 @@ bool lazy(const Filter& f);
 // out from the month figures and its rows on the period's edges when the
 // list reads it. Binds listValues(f) (:mspec is spec(f)).
 QString lazySql(const Filter& f);
+// The same rows for the footer's totals, every goods worked out in one
+// pass over the month figures when the first is read.
+QString totalsSql(const Filter& f);
 // The text that carries the filter to the connection working the figures
 // out (any thread's: the operator's warehouses resolved here).
 QString spec(const Filter& f);

@@ -7,6 +7,7 @@
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/stockmonths.h"
+#include "core/stocksync.h"
 #include "core/schema.h"
 #include "engine_support.h"
 #include "reports/movementsummary.h"
@@ -126,10 +127,68 @@ protected:
         return out;
     }
 
-    // Every period of the table agrees, goods by goods, figure by figure.
+    // The footer of the list read goods by goods: its count and sums, as
+    // the footer adds them up (empty when the list uses the work rows).
+    static std::optional<std::array<double, 9>> footer(const QString& from, const QString& to, bool periodOnly)
+    {
+        movementsummary::Filter f;
+        f.from = from;
+        f.to = to;
+        f.periodOnly = periodOnly;
+        if (!movementsummary::lazy(f))
+            return std::nullopt;
+        db::Params p;
+        p.named = movementsummary::listValues(f);
+        const QVector<QVariant> r =
+            accountDb()
+                .queryNative("select count(*),total(gl_kc),total(gl_kczje),total(rksl),total(rkzje),total(cksl),"
+                             "total(ckzje),total(glkc),total(glkczje) from (" +
+                                 movementsummary::totalsSql(f) + ")",
+                             p)
+                .rows.value(0);
+        std::array<double, 9> out{};
+        for (size_t i = 0; i < 9; ++i)
+            out[i] = r.value(int(i)).toDouble();
+        return out;
+    }
+
+    // The pairs whose stock rows disagree with the balance of their last
+    // ledger row, as a walk of the ledger finds them: "goods/warehouse".
+    static QStringList disagreeingWalked()
+    {
+        QMap<QString, double> stock, balance;
+        for (const auto& r : accountDb().query("select g_sn,ck_sn,kc_sl from jxc_kcsp").rows)
+            stock[r[0].toString().toUpper() + "/" + r[1].toString().toUpper()] += r[2].toDouble();
+        QMap<QString, QVariant> last;
+        for (const auto& r : accountDb()
+                                 .query("select g_sn,ck_sn,gl_kc from jxc_goodslist where ck_sn is not null order by "
+                                        "gl_kdrq,id")
+                                 .rows)
+            last[r[0].toString().toUpper() + "/" + r[1].toString().toUpper()] = r[2];
+        QStringList out;
+        for (auto it = stock.cbegin(); it != stock.cend(); ++it)
+            if (last.contains(it.key()) && !last[it.key()].isNull() &&
+                std::abs(it.value() - last[it.key()].toDouble()) > 1e-7)
+                out << it.key();
+        return out;
+    }
+
+    static QStringList disagreeingChecked()
+    {
+        QStringList out;
+        for (const qint64 id : stocksync::disagreeingRows({}, 2))
+            out << getScalar(QStringLiteral("select upper(g_sn)+'/'+upper(ck_sn) from jxc_goodslist where id=%1")
+                                 .arg(id));
+        out.sort();
+        return out;
+    }
+
+    // Every period of the table agrees, goods by goods, figure by figure,
+    // and so do the footer's totals and the stock check.
     static void expectSummariesMatchTheLedger(const char* after)
     {
         SCOPED_TRACE(after);
+        EXPECT_EQ(disagreeingChecked(), disagreeingWalked());
         struct Period {
             const char* from;
             const char* to;
@@ -166,6 +225,14 @@ protected:
                             EXPECT_NEAR(have.value(it.key())[i], it.value()[i], 1e-6)
                                 << it.key().toStdString() << " #" << i;
                 }
+                std::array<double, 9> sums{double(want.size())};
+                for (const Figures& g : want)
+                    for (size_t i = 0; i < 8; ++i)
+                        sums[i + 1] += g[i];
+                const auto totals = footer(p.from, p.to, p.periodOnly);
+                EXPECT_EQ(totals.has_value(), stockmonths::kept());
+                for (size_t i = 0; i < 9; ++i)
+                    EXPECT_NEAR(totals.value_or(sums)[i], sums[i], 1e-6) << "footer #" << i;
             }
             if (quietGoods)
                 exec("delete from jxc_goods where g_sn like 'Q%'");
@@ -192,6 +259,8 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
     saleDoc("XS", "XS2", "2026-03-02", {{"G001", 2, 30}}, 30, 0, 12, 1, "100002");
     ASSERT_TRUE(approveSale("XS1"));
     ASSERT_TRUE(approveSale("XS2"));
+    // a stock row off its balance, which the postings carry on
+    exec("update jxc_kcsp set kc_sl=kc_sl+1 where g_sn='G002'");
     expectSummariesMatchTheLedger("postings");
 
     // a receipt dated before the sales rewrites their running figures

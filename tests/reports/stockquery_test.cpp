@@ -375,6 +375,8 @@ TEST_F(StockCheck, ThePairsLastRowDecides)
          {"G001", "G002"}, {"9", "2"}},
         {"a last row without balance",
          [] { exec("update jxc_goodslist set gl_kc=null where gl_djh='XS260310-0002'"); }, {"G002"}, {"2"}},
+        {"rows without a date",
+         [] { exec("update jxc_goodslist set gl_kdrq=null where g_sn='G002' and ck_sn='100002'"); }, {"G002"}, {"2"}},
         {"no ledger rows", [] { exec("delete from jxc_goodslist where g_sn='G002' and ck_sn='100002'"); }, {}, {}},
     };
     for (const auto& s : steps) {
