@@ -101,12 +101,15 @@ QString movementSql(const StatFilter& f, Reading reading)
                kinds + warehouseCondition(f) + ofGoods +
                QStringLiteral(" and a.g_sn=g.g_sn and g.gc_sn=m.gc_sn order by a.ck_name,a.g_sn,a.gl_kdrq,a.id");
     // the plus keeps SQLite on the date index: offered the warehouse index's
-    // order it would walk every goods of every warehouse
+    // order it would walk every goods of every warehouse. Without goods
+    // words the joins' order keeps it there too: guessing a short period
+    // long, SQLite would seek each goods in each warehouse instead.
+    const QString join = f.key.isEmpty() ? QStringLiteral(" cross join ") : QStringLiteral(",");
     return QStringLiteral("select c.*,") + goods + QStringLiteral(" from (select ") + s +
-           QStringLiteral("from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
-                          "a.gl_kdrq<=:d2") +
-           kinds + warehouseCondition(f) +
-           QStringLiteral(") c,jxc_goods g,jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") + ofGoods +
+           QStringLiteral("from jxc_goodslist a") + join +
+           QStringLiteral("jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") + kinds +
+           warehouseCondition(f) + QStringLiteral(") c") + join + QStringLiteral("jxc_goods g") + join +
+           QStringLiteral("jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") + ofGoods +
            QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
 }
 
