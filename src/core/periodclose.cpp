@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
+#include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "core/schema.h"
@@ -127,8 +128,10 @@ void settlePeriod(const QString& date)
     }
 
     // the closed documents and most of the ledger go: the salesmen's month
-    // figures are made again from what stays, in this transaction
+    // figures and the documents' goods figures are made again from what
+    // stays, in this transaction
     salesmonths::pause();
+    goodsmonths::pause();
     const QList<Tables> tables = closedTables();
     for (const Tables& tb : tables)
         for (const QString& lines : tb.lines)
@@ -152,6 +155,7 @@ void settlePeriod(const QString& date)
            d);
     stockmonths::ensure();
     salesmonths::ensure();
+    goodsmonths::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
     db::Params op = d;

@@ -3,6 +3,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "platform/db/connection.h"
@@ -577,6 +578,9 @@ bool createTable(const QString& table)
     for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_lsxsd", "jxc_xsthd"})
         if (d->name == QLatin1String(kept))
             salesmonths::ensure();
+    // and the documents' goods figures with their tables
+    if (goodsmonths::keptFrom(d->name))
+        goodsmonths::ensure();
     accountDb().invalidateSchema();
     tx.commit();
     return true;

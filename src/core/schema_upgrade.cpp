@@ -2,6 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
 #include "platform/db/jetdialect.h"
@@ -377,5 +378,7 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
     stockmonths::ensure(progress);
     // and the salesmen's month figures
     salesmonths::ensure(progress);
+    // and the trade documents' goods figures by month
+    goodsmonths::ensure(progress);
     tx.commit();
 }

@@ -1,6 +1,7 @@
 #include "coreui/liststatements.h"
 
 #include "core/datamodule.h"
+#include "core/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "coreui/statframe.h"
@@ -80,28 +81,41 @@ ListStatement salesSummary()
         QStringLiteral("jxc_lsxssp d,jxc_lsxsd f,jxc_khxx e,jxc_ckxx g where f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and "
                        "f.ls_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.ls_xsrq>=:d1 and f.ls_xsrq<=:d2 and "
                        "(e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s)"),
-        QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), QStringLiteral("id"));
+        QStringLiteral("ls_sl"), QStringLiteral("ls_zje"), QStringLiteral("id"), QStringLiteral("XS"));
     s.columns = cols;
     return s;
 }
 
 ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
-                        const QString& amount, const QString& order)
+                        const QString& amount, const QString& order, const QString& kind, const QString& key)
 {
-    const auto ofGoods = [&](const QString& column) {
-        return QStringLiteral("(select sum(%1.%2) from %3 and %1.g_sn=a.g_sn)").arg(line, column, lines);
+    // {goodsmonths} is 1 where the query page may read the kept figures;
+    // with the key box empty too, a constant SQLite tests once
+    const QString kept = QStringLiteral("({goodsmonths}=1 and :%1='%%')").arg(key);
+    const auto ofGoods = [&](const QString& column, const QString& figure) {
+        const QString sum = QStringLiteral("(select sum(%1.%2) from %3 and %1.g_sn=a.g_sn)").arg(line, column, lines);
+        if (kind.isEmpty())
+            return sum;
+        return QStringLiteral("case when %1 then %2 else %3 end")
+            .arg(kept, goodsmonths::goodsSum(kind, QStringLiteral("a"), figure), sum);
     };
     ListStatement s;
     s.sql = QStringLiteral("select * from (select %1,%2 as sl,%3 as zje from jxc_goods a) DERIVEDTBL where sl is not "
                            "null order by %4")
-                .arg(goodsColumns, ofGoods(qty), ofGoods(amount), order);
+                .arg(goodsColumns, ofGoods(qty, QStringLiteral("sl")), ofGoods(amount, QStringLiteral("zje")), order);
     // the goods rows the list shows, each with the sums its lines give; the
     // plus keeps SQLite off the lines' goods index, down which it would
     // read every line at random to group them in order
-    s.totals = QStringLiteral("select a.g_sn,a.g_kc,b.sl,b.zje from jxc_goods a join (select %1.g_sn as g_sn,sum(%1.%2) as "
-                              "sl,sum(%1.%3) as zje from %4 group by +%1.g_sn) b on b.g_sn=a.g_sn where b.sl is not "
-                              "null")
-                   .arg(line, qty, amount, lines);
+    const QString byLines = QStringLiteral("select %1.g_sn as g_sn,sum(%1.%2) as sl,sum(%1.%3) as zje from %4%5 group "
+                                           "by +%1.g_sn")
+                                .arg(line, qty, amount, lines,
+                                     kind.isEmpty() ? QString() : QStringLiteral(" and not ") + kept);
+    const QString byGoods = kind.isEmpty() ? byLines
+                                           : byLines + QStringLiteral(" union all select * from (") +
+                                                 goodsmonths::sums(kind) + QStringLiteral(") where ") + kept;
+    s.totals = QStringLiteral("select a.g_sn,a.g_kc,b.sl,b.zje from jxc_goods a join (%1) b on b.g_sn=a.g_sn where "
+                              "b.sl is not null")
+                   .arg(byGoods);
     s.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("g_kc")};
     return s;
 }

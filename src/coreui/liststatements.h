@@ -44,8 +44,13 @@ ListStatement salesSummary();
 // "<tables> where <conditions>" of the lines wanted, the line table
 // aliased line, summing its columns qty and amount. The footer's totals
 // sum the same lines in one grouped pass instead of goods by goods.
+// kind names the document kind of the lines ("CJ", "XS" ...): where the
+// book keeps its goods figures by month (goodsmonths), the page binds no
+// warehouse of the operator and the key box (its pattern :key) is empty,
+// both read the period's whole months from them and only its ends' lines.
 ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
-                        const QString& amount, const QString& order);
+                        const QString& amount, const QString& order, const QString& kind = {},
+                        const QString& key = QStringLiteral("s"));
 // "with k as materialized (select g.g_sn ...)": the codes of the goods
 // rows g whose class m exists, as often as a list's join of goods and class
 // meets them, narrowed by conditions on g and m. A footer over a long

@@ -2,6 +2,7 @@
 
 #include "coreui/periodmenu.h"
 
+#include "core/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "core/textutil.h"
@@ -209,6 +210,16 @@ QString DocQueryPage::statement(const QString& sql) const
         s.replace(m.capturedStart(), m.capturedLength(), StatFilter::restriction(m.captured(1)));
     while ((m = filter.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
+    // the kept goods figures answer for every warehouse only; a book
+    // without them (its table never made) is read as if they were empty
+    if (s.contains(QLatin1String("{goodsmonths}"))) {
+        const bool kept = goodsmonths::kept();
+        s.replace(QLatin1String("{goodsmonths}"), kept && !StatFilter::restricted() ? QLatin1String("1") : QLatin1String("0"));
+        if (!kept)
+            s.replace(QLatin1String("jxc_goodsmonth"),
+                      QLatin1String("(select '' as gm_kind,'' as g_sn,'' as gm_month,0 as gm_rows,0 as gm_sl,0 as "
+                                    "gm_zje where 0)"));
+    }
     return s;
 }
 
@@ -216,11 +227,12 @@ db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
 {
     const QString d2 = tdate2->date().toString(QStringLiteral("yyyy-MM-dd"));
     const QString text = statement(sql);
-    const QVariantMap all{{QStringLiteral("s"), m_frame->partyPattern(tGhsname3)},
+    QVariantMap all{{QStringLiteral("s"), m_frame->partyPattern(tGhsname3)},
                           {QStringLiteral("k"), QStringLiteral("%") + sanitizeSql(tGhsname3->text().trimmed()) +
                                                     QStringLiteral("%")},
                           {QStringLiteral("d1"), tdate1->date().toString(QStringLiteral("yyyy-MM-dd"))},
                           {QStringLiteral("d2"), dayEnd ? d2 + QStringLiteral(" 23:59:59") : d2}};
+    all.insert(goodsmonths::periodValues(tdate1->date(), tdate2->date(), dayEnd));
     db::Params p;
     for (auto it = all.begin(); it != all.end(); ++it)
         if (usesParam(sql, it.key()))

@@ -134,7 +134,7 @@ DocKind TF_Cgjh::describe()
         QStringLiteral("jxc_jhsp c,jxc_jhd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.j_status=1 and "
                        "d.ck_sn=f.ck_sn and d.ghs_sn=e.ghs_sn {bind:f} and d.j_jhrq>=:d1 and d.j_jhrq<=:d2 and "
                        "(e.ghs_sn like :s or e.ghs_name like :s or e.ghs_jm like :s)"),
-        QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn"));
+        QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn"), QStringLiteral("CJ"));
     DocKind::QueryView list{.caption = QStringLiteral("单据表"),
                             .sql = QStringLiteral(
                                 "select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"

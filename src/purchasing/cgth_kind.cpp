@@ -58,7 +58,8 @@ DocKind TF_Cgth::describe()
         QStringLiteral("jxc_thsp c,jxc_thd d,jxc_ghsxx e,jxc_ckxx f where c.gl_djh=d.gl_djh and d.ghs_sn=e.ghs_sn and "
                        "d.th_status=1 and d.ck_sn=f.ck_sn {bind:f}and d.th_thrq>=:d1 and d.th_thrq<=:d2 and "
                        "(d.gl_djh like :k or e.ghs_name like :k or e.ghs_jm like :k)"),
-        QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"));
+        QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"), QStringLiteral("CT"),
+        QStringLiteral("k"));
     views[1].sql = summary.sql;
     views[1].totalsSql = summary.totals;
     views[1].totalsFields = summary.totalsFields;

@@ -91,7 +91,7 @@ DocKind TF_Xsth::describe()
         QStringLiteral("jxc_xsthsp d,jxc_xsthd f,jxc_khxx e,jxc_ckxx g where f.kh_sn=e.kh_sn and d.gl_djh=f.gl_djh and "
                        "f.th_status=1 and f.ck_sn=g.ck_sn {bind:g} and f.th_xsrq>=:d1 and f.th_xsrq<=:d2 and "
                        "(e.kh_name like :s or e.kh_jm like :s or e.kh_sn like :s)"),
-        QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"));
+        QStringLiteral("th_sl"), QStringLiteral("th_zje"), QStringLiteral("id"), QStringLiteral("XT"));
     views[1].sql = summary.sql;
     views[1].totalsSql = summary.totals;
     views[1].totalsFields = summary.totalsFields;

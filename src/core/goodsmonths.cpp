@@ -1,0 +1,263 @@
+#include "core/goodsmonths.h"
+
+#include "core/datamodule.h"
+#include "core/dockinds.h"
+
+#include <QStringList>
+
+namespace goodsmonths {
+
+namespace {
+
+const char* const kKinds[] = {"CJ", "CT", "XS", "XT"};
+
+// The tables and columns of a kept kind, filled into its statements:
+// %K kind, %H head, %D date, %S status, %L lines, %Q quantity, %A amount.
+QString ofKind(const QString& kind, QString sql)
+{
+    const DocKindDef& k = dockinds::byKey(kind);
+    const std::pair<const char*, QString> names[] = {{"%K", kind},         {"%H", k.headTable}, {"%D", k.headDate},
+                                                     {"%S", k.headStatus}, {"%L", k.lineTable}, {"%Q", k.lineQty},
+                                                     {"%A", k.lineAmount}};
+    for (const auto& [name, value] : names)
+        sql.replace(QLatin1String(name), value);
+    return sql;
+}
+
+// The month of the approved document a line row names; NULL while the
+// document is not approved.
+QString approvedMonth(const QString& row)
+{
+    return QStringLiteral("(select substr(h.%D,1,7) from %H h where h.gl_djh=") + row +
+           QStringLiteral(".gl_djh and h.%S=1 and h.%D is not null limit 1)");
+}
+
+QString lineAdd(const QString& row)
+{
+    return QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',%1.g_sn,"
+                          "m,1,coalesce(%1.%Q,0),coalesce(%1.%A,0) from (select %2 as m) where m is not null and "
+                          "%1.g_sn is not null on conflict (gm_kind,g_sn,gm_month) do update set gm_rows=gm_rows+1,"
+                          "gm_sl=round(gm_sl+excluded.gm_sl,6),gm_zje=round(gm_zje+excluded.gm_zje,6);")
+        .arg(row, approvedMonth(row));
+}
+
+QString lineRemove(const QString& row)
+{
+    const QString key = QStringLiteral("gm_kind='%K' and g_sn=%1.g_sn and gm_month=%2").arg(row, approvedMonth(row));
+    return QStringLiteral("update jxc_goodsmonth set gm_rows=gm_rows-1,gm_sl=round(gm_sl-coalesce(%1.%Q,0),6),"
+                          "gm_zje=round(gm_zje-coalesce(%1.%A,0),6) where %2;"
+                          "delete from jxc_goodsmonth where %2 and gm_rows<=0;")
+        .arg(row, key);
+}
+
+// A document's lines, grouped per goods, in or out of its month.
+QString documentAdd(const QString& row)
+{
+    return QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',l.g_sn,"
+                          "substr(%1.%D,1,7),count(*),round(total(l.%Q),6),round(total(l.%A),6) from %L l where "
+                          "l.gl_djh=%1.gl_djh and l.g_sn is not null and %1.%S=1 and %1.%D is not null group by "
+                          "l.g_sn on conflict (gm_kind,g_sn,gm_month) do update set gm_rows=gm_rows+excluded.gm_rows,"
+                          "gm_sl=round(gm_sl+excluded.gm_sl,6),gm_zje=round(gm_zje+excluded.gm_zje,6);")
+        .arg(row);
+}
+
+QString documentRemove(const QString& row)
+{
+    const QString key = QStringLiteral("gm_kind='%K' and gm_month=substr(%1.%D,1,7) and %1.%S=1 and g_sn in "
+                                       "(select l.g_sn from %L l where l.gl_djh=%1.gl_djh)")
+                            .arg(row);
+    const QString ofGoods = QStringLiteral("from %L l where l.gl_djh=%1.gl_djh and l.g_sn=jxc_goodsmonth.g_sn").arg(row);
+    return QStringLiteral("update jxc_goodsmonth set gm_rows=gm_rows-(select count(*) %2),gm_sl=round(gm_sl-(select "
+                          "total(l.%Q) %2),6),gm_zje=round(gm_zje-(select total(l.%A) %2),6) where %1;"
+                          "delete from jxc_goodsmonth where %1 and gm_rows<=0;")
+        .arg(key, ofGoods);
+}
+
+QList<std::pair<QString, QString>> triggers()
+{
+    QList<std::pair<QString, QString>> out;
+    for (const char* kind : kKinds) {
+        const QString name = QStringLiteral("jxc_goodsmonth_") + QString::fromLatin1(kind).toLower();
+        const auto add = [&](const char* suffix, const QString& sql) {
+            out.append({name + QLatin1String(suffix), ofKind(QString::fromLatin1(kind), sql.arg(name + QLatin1String(suffix)))});
+        };
+        const QString o = QStringLiteral("old"), n = QStringLiteral("new");
+        add("_line_ins", QStringLiteral("create trigger %1 after insert on %L begin ") + lineAdd(n) + QStringLiteral(" end"));
+        add("_line_del", QStringLiteral("create trigger %1 after delete on %L begin ") + lineRemove(o) + QStringLiteral(" end"));
+        add("_line_upd", QStringLiteral("create trigger %1 after update of gl_djh,g_sn,%Q,%A on %L when old.gl_djh is not "
+                                        "new.gl_djh or old.g_sn is not new.g_sn or old.%Q is not new.%Q or old.%A is not "
+                                        "new.%A begin ") +
+                             lineRemove(o) + lineAdd(n) + QStringLiteral(" end"));
+        add("_head_ins", QStringLiteral("create trigger %1 after insert on %H when new.%S=1 begin ") + documentAdd(n) +
+                             QStringLiteral(" end"));
+        add("_head_del", QStringLiteral("create trigger %1 after delete on %H when old.%S=1 begin ") + documentRemove(o) +
+                             QStringLiteral(" end"));
+        add("_head_upd", QStringLiteral("create trigger %1 after update of gl_djh,%S,%D on %H when (old.%S=1 or new.%S=1) "
+                                        "and (old.gl_djh is not new.gl_djh or old.%S is not new.%S or substr(old.%D,1,7) "
+                                        "is not substr(new.%D,1,7)) begin ") +
+                             documentRemove(o) + documentAdd(n) + QStringLiteral(" end"));
+    }
+    return out;
+}
+
+bool triggersCurrent(db::Connection& c)
+{
+    for (const auto& [name, sql] : triggers()) {
+        const db::Result r = c.queryNative(QStringLiteral("select sql from sqlite_master where type='trigger' and "
+                                                          "name=:n"),
+                                           db::Params::of({{"n", name}}));
+        // the book keeps the text as written after "CREATE TRIGGER "
+        if (r.rows.value(0).value(0).toString().mid(15) != sql.mid(15))
+            return false;
+    }
+    return true;
+}
+
+void dropTriggers(db::Connection& c)
+{
+    for (const auto& t : triggers())
+        c.execNative(QStringLiteral("drop trigger if exists ") + t.first);
+}
+
+void makeTriggers(db::Connection& c)
+{
+    dropTriggers(c);
+    for (const auto& t : triggers())
+        c.execNative(t.second);
+    c.invalidateSchema();
+}
+
+}  // namespace
+
+bool keptFrom(const QString& table)
+{
+    for (const char* kind : kKinds) {
+        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(kind));
+        if (table.compare(k.headTable, Qt::CaseInsensitive) == 0 || table.compare(k.lineTable, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+void pause()
+{
+    dropTriggers(accountDb());
+    accountDb().invalidateSchema();
+}
+
+bool kept()
+{
+    return accountDb()
+               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like "
+                                           "'jxc_goodsmonth%'"))
+               .rows.value(0)
+               .value(0)
+               .toInt() == int(triggers().size());
+}
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    db::Connection& c = accountDb();
+    for (const char* kind : kKinds) {
+        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(kind));
+        if (!c.tableExists(k.headTable) || !c.tableExists(k.lineTable))
+            return;
+    }
+    if (kept()) {
+        if (!triggersCurrent(c)) {
+            db::Transaction t(c);
+            makeTriggers(c);
+            t.commit();
+        }
+        return;
+    }
+    db::Transaction t(c);
+    dropTriggers(c);
+    c.execNative(QStringLiteral("drop table if exists jxc_goodsmonth"));
+    c.execNative(QStringLiteral(
+        "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text not null,"
+        "gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,gm_month)) "
+        "without rowid"));
+    // a kind's months one at a time, its heads of the month found first, so
+    // a large book's fill groups one month's lines at once and its bar moves
+    QList<std::pair<QString, QString>> slices;
+    for (const char* kind : kKinds) {
+        const QString k = QString::fromLatin1(kind);
+        for (const auto& r : c.queryNative(ofKind(k, QStringLiteral("select distinct substr(%D,1,7) from %H where "
+                                                                    "%S=1 and %D is not null")))
+                                 .rows)
+            slices.append({k, r.value(0).toString()});
+    }
+    for (qsizetype i = 0; i < slices.size(); ++i) {
+        if (progress)
+            progress(int(i), int(slices.size()));
+        c.execNative(ofKind(slices[i].first,
+                            QStringLiteral("insert into jxc_goodsmonth select '%K',l.g_sn,:m,count(*),"
+                                           "round(total(l.%Q),6),round(total(l.%A),6) from %H h join %L l on "
+                                           "l.gl_djh=h.gl_djh where h.%S=1 and h.%D>=:m and h.%D<:m||char(1114111) "
+                                           "and substr(h.%D,1,7)=:m and l.g_sn is not null group by l.g_sn")),
+                     db::Params::of({{"m", slices[i].second}}));
+    }
+    makeTriggers(c);
+    t.commit();
+    if (progress)
+        progress(int(slices.size()), int(slices.size()));
+}
+
+QVariantMap periodValues(const QDate& from, const QDate& to, bool dayEnd)
+{
+    const QDate first = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
+    const QDate toMonth(to.year(), to.month(), 1);
+    const QDate last = dayEnd && to == toMonth.addMonths(1).addDays(-1) ? toMonth : toMonth.addMonths(-1);
+    const QDate after = last.addMonths(1);
+    // past the last date a book can hold: "yyyy-MM-dd" text of year 10000
+    // would sort before it
+    const QString end = after.year() > 9999 ? QStringLiteral("9999-99") : after.toString(Qt::ISODate);
+    const QString e1 = first.toString(Qt::ISODate);
+    return {{QStringLiteral("m1"), first.toString(QStringLiteral("yyyy-MM"))},
+            {QStringLiteral("m2"), last.toString(QStringLiteral("yyyy-MM"))},
+            {QStringLiteral("e1"), e1},
+            {QStringLiteral("e2"), first > last ? e1 : end}};
+}
+
+namespace {
+
+// The period's approved lines outside its whole months: dated from :d1
+// before :e1 (first) or from :e2 up to :d2; a constant test skips an empty
+// part before any row is read.
+QString endOf(bool first, const QString& date)
+{
+    return first ? QStringLiteral(":d1<:e1 and %1>=:d1 and %1<:e1 and %1<=:d2").arg(date)
+                 : QStringLiteral(":e2<=:d2 and %1>=:e2 and %1<=:d2").arg(date);
+}
+
+}  // namespace
+
+QString goodsSum(const QString& kind, const QString& goodsAlias, const QString& figure)
+{
+    const QString line = QStringLiteral(" union all select l.%1 from %L l,%H h where l.g_sn=%2.g_sn and "
+                                        "h.gl_djh=l.gl_djh and h.%S=1 and ")
+                             .arg(figure == QLatin1String("sl") ? QStringLiteral("%Q") : QStringLiteral("%A"),
+                                  goodsAlias);
+    // the goods' lines down their goods index, not the heads of the period
+    return ofKind(kind, QStringLiteral("(select sum(v) from (select m.gm_%1 as v from jxc_goodsmonth m where "
+                                       "m.gm_kind='%K' and m.g_sn=%2.g_sn and m.gm_month>=:m1 and m.gm_month<=:m2")
+                                .arg(figure, goodsAlias) +
+                            line + endOf(true, QStringLiteral("+h.%D")) + line + endOf(false, QStringLiteral("+h.%D")) +
+                            QStringLiteral("))"));
+}
+
+QString sums(const QString& kind)
+{
+    const QString lines = QStringLiteral(" union all select l.g_sn,sum(l.%Q),sum(l.%A) from %H h,%L l where "
+                                         "l.gl_djh=h.gl_djh and h.%S=1 and %1 group by l.g_sn");
+    // each part grouped on its own: the kept rows come in goods order down
+    // their key, and only the goods' sums are merged
+    return ofKind(kind, QStringLiteral("select g_sn,sum(sl) as sl,sum(zje) as zje from (select m.g_sn,sum(m.gm_sl) as sl,"
+                                       "sum(m.gm_zje) as zje from jxc_goodsmonth m where m.gm_kind='%K' and "
+                                       "m.gm_month>=:m1 and m.gm_month<=:m2 group by m.g_sn") +
+                            lines.arg(endOf(true, QStringLiteral("h.%D"))) +
+                            lines.arg(endOf(false, QStringLiteral("h.%D"))) + QStringLiteral(") group by g_sn"));
+}
+
+}  // namespace goodsmonths
