@@ -178,37 +178,32 @@ void ensure(const std::function<void(int done, int total)>& progress)
         "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text not null,"
         "gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,gm_month)) "
         "without rowid"));
-    // a kind's months one at a time, its heads of the month found first, so
-    // a large book's fill groups one month's lines at once and its bar moves
-    QList<std::pair<QString, QString>> slices;
-    for (const char* kind : kKinds) {
-        const QString k = QString::fromLatin1(kind);
-        for (const auto& r : c.queryNative(ofKind(k, QStringLiteral("select distinct substr(%D,1,7) from %H where "
-                                                                    "%S=1 and %D is not null")))
-                                 .rows)
-            slices.append({k, r.value(0).toString()});
-    }
-    for (qsizetype i = 0; i < slices.size(); ++i) {
+    // a kind's lines in one pass in their own order, each meeting its head
+    // through the heads' number index: a large book's lines read one by one
+    // down their number index took ten times as long
+    for (qsizetype i = 0; i < qsizetype(std::size(kKinds)); ++i) {
         if (progress)
-            progress(int(i), int(slices.size()));
-        c.execNative(ofKind(slices[i].first,
-                            QStringLiteral("insert into jxc_goodsmonth select '%K',l.g_sn,:m,count(*),"
-                                           "round(total(l.%Q),6),round(total(l.%A),6) from %H h join %L l on "
-                                           "l.gl_djh=h.gl_djh where h.%S=1 and h.%D>=:m and h.%D<:m||char(1114111) "
-                                           "and substr(h.%D,1,7)=:m and l.g_sn is not null group by l.g_sn")),
-                     db::Params::of({{"m", slices[i].second}}));
+            progress(int(i), int(std::size(kKinds)));
+        c.execNative(ofKind(QString::fromLatin1(kKinds[i]),
+                            QStringLiteral("insert into jxc_goodsmonth select '%K',l.g_sn,substr(h.%D,1,7),count(*),"
+                                           "round(total(l.%Q),6),round(total(l.%A),6) from %L l cross join %H h on "
+                                           "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
+                                           "group by l.g_sn,substr(h.%D,1,7)")));
     }
     makeTriggers(c);
     t.commit();
     if (progress)
-        progress(int(slices.size()), int(slices.size()));
+        progress(int(std::size(kKinds)), int(std::size(kKinds)));
 }
 
 QVariantMap periodValues(const QDate& from, const QDate& to, bool dayEnd)
 {
     const QDate first = from.day() == 1 ? from : QDate(from.year(), from.month(), 1).addMonths(1);
     const QDate toMonth(to.year(), to.month(), 1);
-    const QDate last = dayEnd && to == toMonth.addMonths(1).addDays(-1) ? toMonth : toMonth.addMonths(-1);
+    // without the last day's hours its month is whole only at the end of
+    // all time, where no document is dated
+    const bool lastDayWhole = dayEnd || to == QDate(9999, 12, 31);
+    const QDate last = lastDayWhole && to == toMonth.addMonths(1).addDays(-1) ? toMonth : toMonth.addMonths(-1);
     const QDate after = last.addMonths(1);
     // past the last date a book can hold: "yyyy-MM-dd" text of year 10000
     // would sort before it

@@ -35,7 +35,8 @@ bool kept();
 // The period from..to of a reader split: :m1..:m2 the whole months inside
 // it ("yyyy-MM"; none when m1 > m2); the lines dated from :d1 before :e1
 // and from :e2 up to :d2 are read from the documents. With dayEnd false
-// :d2 is the last day without its hours, and its month is never whole.
+// :d2 is the last day without its hours, and its month is whole only at
+// the end of all time (9999-12-31).
 QVariantMap periodValues(const QDate& from, const QDate& to, bool dayEnd);
 
 // A goods' sum of its approved lines of a kind ("CJ", "CT", "XS", "XT") over

@@ -227,7 +227,7 @@ TEST_F(GoodsMonths, PeriodClosingMakesTheFiguresAgain)
 }
 
 // A period is read as its whole months and its two ends: a month without
-// the last day's hours is never whole, and all time ends past any date.
+// the last day's hours is not whole, and all time ends past any date.
 TEST_F(GoodsMonths, PeriodSplitsIntoWholeMonthsAndEnds)
 {
     struct Case {
@@ -240,6 +240,7 @@ TEST_F(GoodsMonths, PeriodSplitsIntoWholeMonthsAndEnds)
         {"2025-12-15", "2026-02-14", true, "2026-01", "2026-01", "2026-01-01", "2026-02-01"},
         {"2026-01-03", "2026-01-20", true, "2026-02", "2025-12", "2026-02-01", "2026-02-01"},
         {"2000-01-01", "9999-12-31", true, "2000-01", "9999-12", "2000-01-01", "9999-99"},
+        {"2000-01-01", "9999-12-31", false, "2000-01", "9999-12", "2000-01-01", "9999-99"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.from) + ".." + c.to);
