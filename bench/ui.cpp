@@ -458,6 +458,20 @@ db::Dataset* queryView(TF_DocFrame* w, int view)
     return w->currentQueryPage()->queryGrids.value(view)->dataset();
 }
 
+// Its query page's goods summary for the year and a month
+// ("<prefix>query_summary_year", "..._month").
+void periodSummaries(const QByteArray& prefix, TF_DocFrame* w)
+{
+    for (const auto& [period, from, to] : {std::tuple{"year", kYearFrom, kYearTo}, std::tuple{"month", kMonthFrom, kMonthTo}})
+        queryStep((prefix + "query_summary_" + period).constData(), [&] {
+            DocQueryPage* page = w->currentQueryPage();
+            page->tdate1->setDate(from);
+            page->tdate2->setDate(to);
+            w->selectView(1);
+            w->searchQuery();
+        }, [&] { return queryView(w, 1); });
+}
+
 // Its query page's lines over all time ("<prefix>query_all_time_lines").
 void allTimeLines(const QByteArray& prefix, TF_DocFrame* w)
 {
@@ -652,6 +666,7 @@ void documentWindowSteps()
         w->selectView(1);
         w->searchQuery();
     }, [&] { return queryView(w, 1); });
+    periodSummaries({}, w);
     step("receipt_window_close", [&] { w->close(); }, nullptr);
 
     // the sales window stands on the same frame, picker and query page
@@ -663,6 +678,7 @@ void documentWindowSteps()
         s->selectView(1);
         s->searchQuery();
     }, [&] { return queryView(s, 1); });
+    periodSummaries("sales_", s);
     step("sales_window_close", [&] { s->close(); }, nullptr);
 }
 

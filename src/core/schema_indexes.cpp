@@ -61,6 +61,10 @@ const IndexDef kIndexes[] = {
     {"jxc_ysyfk", "ix_ysyfk_kind", "k_djlx,k_rq"},
     {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},
     {"jxc_jhd", "ix_jhd_djh", "gl_djh"},
+    // the receipts' and purchase returns' query pages, a period's newest
+    // first, and the ends of a goods summary's period
+    {"jxc_jhd", "ix_jhd_date", "j_jhrq,gl_djh"},
+    {"jxc_thd", "ix_thd_date", "th_thrq,gl_djh"},
     {"jxc_jhsp", "ix_jhsp_djh", "gl_djh"},
     {"jxc_thd", "ix_thd_djh", "gl_djh"},
     {"jxc_thsp", "ix_thsp_djh", "gl_djh"},
