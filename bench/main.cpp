@@ -939,16 +939,18 @@ void checkTouchedRows(const Doc& d, const std::vector<qint64>& expected)
     std::fflush(stdout);
 }
 
-// What the ledger's triggers that keep the month figures add to each
-// posting: the same engine postings again with the triggers dropped (each
-// approval is undone by its un-approval, so the figures stay true), then
-// the triggers put back.
-void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const std::vector<std::vector<double>>& with,
-                       const int (&pagesWith)[4])
+// What the ledger's triggers that keep figures (those named like `like`:
+// the month figures, the document figures) add to each posting: the same
+// engine postings again with those triggers dropped (each approval is
+// undone by its un-approval, so the figures stay true), then the triggers
+// put back.
+void figuresShare(const char* what, const char* like, const Doc& now, const Doc& back, const Options& o,
+                  const std::vector<std::vector<double>>& with, const int (&pagesWith)[4])
 {
     std::vector<QByteArray> names, triggers;
     {
-        Stmt s("select name,sql from sqlite_master where type='trigger' and name like 'jxc_stockmonth%'");
+        Stmt s((QByteArray("select name,sql from sqlite_master where type='trigger' and name like '") + like + "'")
+                   .constData());
         while (s.step()) {
             names.push_back(s.t(0));
             triggers.push_back(s.t(1));
@@ -972,9 +974,9 @@ void monthFiguresShare(const Doc& now, const Doc& back, const Options& o, const 
         run(t.constData());
     const char* kinds[] = {"approval", "un-approval", "back-dated approval", "back-dated un-approval"};
     for (size_t i = 0; i < 4; ++i)
-        std::printf("  month figures' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%% (pages written %d "
+        std::printf("  %s' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%% (pages written %d "
                     "with, %d without)\n",
-                    kinds[i], median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1),
+                    what, kinds[i], median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1),
                     pagesWith[i], pagesWithout[i]);
     std::fflush(stdout);
 }
@@ -1027,7 +1029,10 @@ void postings(const Options& o)
     std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
                 pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
     printProfile();
-    monthFiguresShare(now, back, o, {eA, eU, eBA, eBU}, {pages[1], pages[3], pages[5], pages[7]});
+    figuresShare("month figures", "jxc_stockmonth%", now, back, o, {eA, eU, eBA, eBU},
+                 {pages[1], pages[3], pages[5], pages[7]});
+    figuresShare("document figures", "jxc_docfigures%", now, back, o, {eA, eU, eBA, eBU},
+                 {pages[1], pages[3], pages[5], pages[7]});
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
+#include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
@@ -142,8 +143,9 @@ void settlePeriod(const QString& date)
         c.exec(QStringLiteral("delete from %1 where %2<=:d").arg(tb.head, tb.date), d);
 
     // most of the ledger goes or is rewritten: its month figures are made
-    // again from what stays, in this transaction
+    // again from what stays, in this transaction, as are its document figures
     stockmonths::pause();
+    docfigures::pause();
     c.exec(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=:d and id not in "
                           "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
                           "jxc_goodslist where gl_kdrq<=:d group by g_sn,ck_sn) y where x.g_sn=y.g_sn and "
@@ -156,6 +158,7 @@ void settlePeriod(const QString& date)
     stockmonths::ensure();
     salesmonths::ensure();
     goodsmonths::ensure();
+    docfigures::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
     db::Params op = d;

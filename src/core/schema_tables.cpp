@@ -3,6 +3,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
@@ -571,9 +572,11 @@ bool createTable(const QString& table)
     for (const QString& insert : d->rows)
         execSql(insert);
     createIndexes(d->name);
-    // a ledger made again starts its month figures with it
-    if (d->name == QLatin1String("jxc_goodslist"))
+    // a ledger made again starts its month and document figures with it
+    if (d->name == QLatin1String("jxc_goodslist")) {
         stockmonths::ensure();
+        docfigures::ensure();
+    }
     // and the salesmen's, whose triggers went with any of their tables
     for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_lsxsd", "jxc_xsthd"})
         if (d->name == QLatin1String(kept))

@@ -2,6 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
 #include "core/stockmonths.h"
@@ -374,11 +375,12 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
     // books of every age get the look-up indexes
     for (const QString& table : schema::allTables())
         schema::createIndexes(table);
-    // and the ledger's month figures, filled once from its rows
+    // and the ledger's month and document figures, filled once from its rows
     stockmonths::ensure(progress);
     // and the salesmen's month figures
     salesmonths::ensure(progress);
     // and the trade documents' goods figures by month
     goodsmonths::ensure(progress);
+    docfigures::ensure(progress);
     tx.commit();
 }

@@ -451,7 +451,7 @@ QString StatPanel::statement(db::Dataset* into) const
         }
         into->setSql(sql);
         if (!totals.isEmpty())
-            into->setTotalsSql(totals, view.totalsFields);
+            into->setTotalsSql(totals, view.totalsFields, view.totalsCount);
         into->params() = p;
     }
     return sql;

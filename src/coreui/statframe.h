@@ -103,6 +103,9 @@ struct StatView {
     // answering "": sql itself
     std::function<QString(const StatFilter&)> totalsSql;
     QStringList totalsFields;
+    // a column of totalsSql holding how many rows each of its rows stands
+    // for (kept figures: docfigures::rowsField()); empty: one each
+    QString totalsCount;
     QList<DocColumn> columns;
     QString report;                      // list template without ".fr3"; empty: no print
     QString datasetName;                 // the name the template reads; report when empty

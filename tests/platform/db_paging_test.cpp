@@ -367,10 +367,18 @@ TEST_F(PagingTest, ATotalsStatementAddsUpTheSameRowsUnlessTheListNarrowsThem)
         int count;
         double sum;
         bool ownStatement;
+        // kept figures: each row stands for n of the list's
+        const char* totals = "select g_sn,g_kc from jxc_goods where g_kc>=0";
+        const char* countField = "";
     } cases[] = {
         {"as handed", [] {}, "g_kc", kRows, total(kRows), true},
         {"filtered by the grid", [&] { ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G01%")}); },
          "g_kc", 10, total(19) - total(9), false},
+        {"rows that stand for several", [] {}, "g_kc", kRows, total(kRows), true,
+         "select count(*) as n,total(g_kc) as g_kc from jxc_goods where g_kc>=0 group by substr(g_sn,1,3)", "n"},
+        {"those filtered by the grid",
+         [&] { ds->setSqlFilter(ds->likeCondition({"g_sn"}, true), {QStringLiteral("G01%")}); }, "g_kc", 10,
+         total(19) - total(9), false, "select count(*) as n,total(g_kc) as g_kc from jxc_goods where g_kc>=0 group by g_sn", "n"},
         {"a field it lacks", [] {}, "id", kRows, ids(kRows), false},
         {"the list's statement changed",
          [&] {
@@ -381,8 +389,10 @@ TEST_F(PagingTest, ATotalsStatementAddsUpTheSameRowsUnlessTheListNarrowsThem)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // the count alone first, as a grid's footer asks
+        ds = std::make_unique<db::Dataset>(&conn, QStringLiteral("Q_Goods"));
         ds->setSql("select * from jxc_goods order by g_sn");
-        ds->setTotalsSql("select g_sn,g_kc from jxc_goods where g_kc>=0", {"g_kc"});
+        ds->setTotalsSql(QString::fromLatin1(c.totals), {"g_kc"}, QString::fromLatin1(c.countField));
         ds->open();
         c.change();
         ASSERT_TRUE(ds->canFetchMore());

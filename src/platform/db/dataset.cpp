@@ -155,12 +155,14 @@ void Dataset::setSql(const QString& sql)
     m_sqlFilterValues.clear();
     m_totalsSource.clear();
     m_totalsSourceFields.clear();
+    m_totalsCountField.clear();
 }
 
-void Dataset::setTotalsSql(const QString& sql, const QStringList& fields)
+void Dataset::setTotalsSql(const QString& sql, const QStringList& fields, const QString& countField)
 {
     m_totalsSource = sql;
     m_totalsSourceFields = fields;
+    m_totalsCountField = countField;
 }
 
 void Dataset::reset()
@@ -367,6 +369,8 @@ QString Dataset::totalsSql(QStringList* keys) const
         cols << QStringLiteral("total(") + quotedColumn(f) + ')';
         own = own && m_totalsSourceFields.contains(m_columns[c].name, Qt::CaseInsensitive);
     }
+    if (own && !m_totalsCountField.isEmpty())
+        cols[0] = QStringLiteral("coalesce(sum(\"%1\"),0)").arg(m_totalsCountField);
     return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") +
            (own ? m_totalsPageSql : wrappedSql(false)) + ')';
 }

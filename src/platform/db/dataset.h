@@ -104,8 +104,10 @@ public:
     // the rows found by date where the list walks an index in its order),
     // bound with the same values, with the given fields among its columns.
     // The count and the totals come from it while no SQL filter is set and
-    // only those fields are wanted; setSql() drops it.
-    void setTotalsSql(const QString& sql, const QStringList& fields);
+    // only those fields are wanted; setSql() drops it. countField: a column
+    // holding how many of the list's rows each of its rows stands for (kept
+    // figures), whose sum is the count; empty: each row is one.
+    void setTotalsSql(const QString& sql, const QStringList& fields, const QString& countField = {});
     // Whether recordCount() and the sums of the wanted fields answer
     // without asking SQLite (a result read whole, or totals already had).
     bool totalsKnown() const;
@@ -217,6 +219,7 @@ private:
     QStringList m_totalFields;
     QString m_totalsSource;         // setTotalsSql()
     QStringList m_totalsSourceFields;
+    QString m_totalsCountField;
     QString m_totalsPageSql;        // its translated select, while open
     void computeTotals() const;
     QString totalsSql(QStringList* keys) const;

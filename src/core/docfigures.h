@@ -1,0 +1,53 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// The stock ledger's figures per document (jxc_docfigures): for every
+// date, kind, document number, warehouse, party and handler of the ledger,
+// whether the rows are the document's money row (goods '00000000') and the
+// sign of their quantity, how many rows there are and the sums of their
+// quantity, amount, cost and margin. Triggers on the ledger keep them in
+// every writer's own transaction, as the month figures are kept
+// (core/stockmonths.h), so a footer that sums a year of some kinds of rows
+// with filters on those keys only reads a few rows per document instead of
+// every line.
+//
+// The key columns carry the ledger's names (gl_flag, gl_kdrq, gl_djh,
+// ck_sn, ghs_sn, u_name), so one condition text reads the figures and the
+// ledger alike; a NULL there is kept as '' (a chosen party, handler or
+// number never is ''). df_money and df_sign stand for g_sn='00000000' and
+// the sign of gl_sl (1, -1, 0 for zero or none). Rows without a date or a
+// kind are not kept: no list finds them.
+namespace docfigures {
+
+// The table, its fill from the ledger and its triggers, made when the
+// triggers are missing; in the caller's transaction. progress hears the
+// months filled of all.
+void ensure(const std::function<void(int done, int total)>& progress = {});
+
+// For a writer that rewrites most of the ledger (the period closing): the
+// triggers go for the rest of the caller's transaction; ensure() then
+// makes the figures again.
+void pause();
+
+// Whether the book keeps them (a ledger made again by an older program has
+// lost its triggers): else a list sums the ledger's rows itself.
+bool kept();
+
+// The column of totalsSql() that holds how many ledger rows each of its
+// rows stands for: the count the footer shows is its sum
+// (db::Dataset::setTotalsSql's countField).
+inline QString rowsField() { return QStringLiteral("df_rows"); }
+
+// The footer statement of a list of ledger rows (alias a) joined to their
+// warehouse (alias b, jxc_ckxx) and to their goods and the goods' class:
+// the figures that meet `where`, less the rows of goods the list's joins
+// leave out (not in the goods table, or of a class that does not exist),
+// found through the ledger's goods index. `where` starts with " and " and
+// names only a's key columns, df_money, df_sign and b (e.g. the
+// operator's warehouse restriction). sums: ledger columns, "gl_zcb as zje"
+// to rename; each comes out under its name, beside rowsField().
+QString totalsSql(const QString& where, const QStringList& sums);
+
+}  // namespace docfigures
