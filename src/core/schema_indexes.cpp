@@ -9,6 +9,7 @@ struct IndexDef {
     const char* table;
     const char* name;
     const char* columns;
+    const char* where = nullptr;   // a partial index: the rows it holds
 };
 
 // The filters every posting and report uses. They change no result, only
@@ -50,6 +51,10 @@ const IndexDef kIndexes[] = {
     // the movement detail of a busy period in its order: warehouse by name,
     // goods, date (a posting's walk changes none of these)
     {"jxc_goodslist", "ix_goodslist_wh", "ck_name,g_sn,gl_kdrq,id"},
+    // the few rows the movement detail lists or bands otherwise than the
+    // kept document figures (no goods name, no quantity), by date; a
+    // posting's row is not among them
+    {"jxc_goodslist", "ix_goodslist_odd", "gl_kdrq", "g_name is null or gl_sl is null"},
     // an operator's movement summary rows, in goods order
     {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them
@@ -130,7 +135,8 @@ void createIndexes(const QString& table)
         if (!made.isEmpty())
             accountDb().execNative(QStringLiteral("drop index %1").arg(QLatin1String(ix.name)));
         execSql(QStringLiteral("create index %1 on %2 (%3)")
-                    .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)));
+                    .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns)) +
+                (ix.where ? QStringLiteral(" where ") + QLatin1String(ix.where) : QString()));
     }
 }
 

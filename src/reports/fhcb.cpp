@@ -1,6 +1,7 @@
 #include "reports/fhcb.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "coreui/liststatements.h"
 
@@ -42,13 +43,19 @@ StatDesc TF_Fhcb::desc()
                QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key)") + partyAndKinds(f) +
                liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
-    // the footer checks the period's rows against the goods gathered once
+    // the footer adds up the kept document figures where the filters are
+    // theirs, else checks the period's rows against the goods gathered once
     // (a class chosen: the list's own statement)
     docs.totalsSql = [](const StatFilter& f) {
         if (!f.classCode.isEmpty())
             return QString();
+        if (f.key.isEmpty() && docfigures::kept())
+            return docfigures::totalsSql(
+                QStringLiteral(" and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+                    StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f),
+                {QStringLiteral("gl_sl"), QStringLiteral("gl_zje"), QStringLiteral("gl_zcb as zje")});
         return liststatements::listedGoods() +
-               QStringLiteral("select a.gl_kdrq,a.gl_sl,a.gl_zje,a.gl_zcb as zje from jxc_goodslist a cross join jxc_ckxx b cross join k "
+               QStringLiteral("select 1 as df_rows,a.gl_kdrq,a.gl_sl,a.gl_zje,a.gl_zcb as zje from jxc_goodslist a cross join jxc_ckxx b cross join k "
                               "where a.ck_sn=b.ck_sn and a.g_sn=k.g_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
                               "a.gl_kdrq<=:d2") +
                StatFilter::restriction(QStringLiteral("b")) +
@@ -56,6 +63,7 @@ StatDesc TF_Fhcb::desc()
                liststatements::periodIdSpan(QStringLiteral("a"));
     };
     docs.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje"), QStringLiteral("zje")};
+    docs.totalsCount = docfigures::rowsField();
     docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                     {QStringLiteral("出库日期"), QStringLiteral("gl_kdrq"), 90, C::Text, C::Count},
                     {QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120},

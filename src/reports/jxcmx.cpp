@@ -1,6 +1,7 @@
 #include "reports/jxcmx.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
 #include "coreui/inputrules.h"
@@ -45,19 +46,46 @@ const char* kLedger =
 // in no order for the footer, each checked against the goods listed once.
 enum class Reading { InOrder, ByDate, Totals };
 
+// The kinds of rows (alias a) in the in band, taken back from it, taken
+// back from the out band and in the out band, the sign of a row's quantity
+// told by the three conditions given: the ledger's own or the kept
+// document figures' (a.df_sign, which counts no quantity as 0).
+struct BandKinds {
+    QString in, inBack, outBack, out;
+};
+BandKinds bandKinds(const QString& positive, const QString& negative, const QString& notNegative)
+{
+    return {QStringLiteral("(a.gl_flag='qc' or a.gl_flag='cj' or a.gl_flag='pd' or (a.gl_flag='db' and %1) or "
+                           "a.gl_flag='by' or a.gl_flag='sc' or a.gl_flag='jg')")
+                .arg(positive),
+            QStringLiteral("(a.gl_flag='xt' or (a.gl_flag='xs' and %1) or a.gl_flag='lt')").arg(negative),
+            QStringLiteral("(a.gl_flag='ct' or (a.gl_flag='db' and %1) or a.gl_flag='bs' or a.gl_flag='st' or "
+                           "a.gl_flag='bf' or a.gl_flag='pl')")
+                .arg(negative),
+            QStringLiteral("((a.gl_flag='xs' and %1) or a.gl_flag='ly')").arg(notNegative)};
+}
+BandKinds ownBandKinds()
+{
+    return bandKinds(QStringLiteral("a.gl_sl>0"), QStringLiteral("a.gl_sl<0"), QStringLiteral("a.gl_sl>=0"));
+}
+
+// The in and out bands as factors of a row's quantity and amount.
+struct Bands {
+    QString in, out;
+};
+Bands bands(const BandKinds& k)
+{
+    return {QStringLiteral("(case when %1 then 1 when %2 then -1 else 0 end)").arg(k.in, k.inBack),
+            QStringLiteral("(case when %1 then -1 when %2 then 1 else 0 end)").arg(k.outBack, k.out)};
+}
+
 // The movement rows: each listed kind with its document text and its in or
 // out band in positive quantities.
 QString movementSql(const StatFilter& f, Reading reading)
 {
     const bool cost = f.on(QStringLiteral("chkCbj"));
-    const QString in = QStringLiteral(
-        "(a.gl_flag='qc' or a.gl_flag='cj' or a.gl_flag='pd' or (a.gl_flag='db' and a.gl_sl>0) or a.gl_flag='by' or "
-        "a.gl_flag='sc' or a.gl_flag='jg')");
-    const QString inBack = QStringLiteral("(a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) or a.gl_flag='lt')");
-    const QString outBack = QStringLiteral(
-        "(a.gl_flag='ct' or (a.gl_flag='db' and a.gl_sl<0) or a.gl_flag='bs' or a.gl_flag='st' or a.gl_flag='bf' or "
-        "a.gl_flag='pl')");
-    const QString out = QStringLiteral("((a.gl_flag='xs' and a.gl_sl>=0) or a.gl_flag='ly')");
+    const BandKinds k = ownBandKinds();
+    const QString in = k.in, inBack = k.inBack, outBack = k.outBack, out = k.out;
     const QString sale = QStringLiteral("(a.gl_flag='xs' or a.gl_flag='xt')");
     // sales and customer returns at their cost when asked
     const QString price = cost ? QStringLiteral("iif(%1,a.gl_cbj,a.gl_dj)").arg(sale) : QStringLiteral("a.gl_dj");
@@ -89,7 +117,7 @@ QString movementSql(const StatFilter& f, Reading reading)
     const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
                             (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
     if (reading == Reading::Totals)   // the goods' rows, looked up row by row, would cost more than the ledger's
-        return liststatements::listedGoods(ofGoods) + QStringLiteral("select ") + s +
+        return liststatements::listedGoods(ofGoods) + QStringLiteral("select 1 as df_rows,") + s +
                QStringLiteral("from jxc_goodslist a cross join k cross join jxc_ckxx b where a.g_sn=k.g_sn and "
                               "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
                kinds + warehouseCondition(f);
@@ -111,6 +139,46 @@ QString movementSql(const StatFilter& f, Reading reading)
            warehouseCondition(f) + QStringLiteral(") c") + join + QStringLiteral("jxc_goods g") + join +
            QStringLiteral("jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") + ofGoods +
            QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
+}
+
+// The footer from the ledger's kept document figures: the period's rows
+// of the listed kinds summed per document, less what the figures hold of
+// the rows the list leaves out or bands otherwise (a row without a goods
+// name; a sale without a quantity, which the figures band as issued),
+// found down the index of such rows. Not for amounts at cost, which the
+// list takes as each row's absolute value.
+QString keptTotalsSql(const StatFilter& f)
+{
+    const Bands kept = bands(bandKinds(QStringLiteral("a.df_sign=1"), QStringLiteral("a.df_sign=-1"),
+                                       QStringLiteral("a.df_sign>=0")));
+    const QString kinds = QStringLiteral(
+        " and ((a.gl_flag='qc' and a.df_sign<>0) or a.gl_flag in ('cj','ct','xs','xt','pd','db','bs','by','sc','st',"
+        "'ly','lt','jg','bf','pl'))");
+    const QString period = QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2");
+    // the kept figures' sums are columns of theirs: a factor over the
+    // row's kind and sign multiplies each, as a.<column>*<factor>
+    const QString figures = docfigures::totalsSql(
+        period + kinds + warehouseCondition(f),
+        {QStringLiteral("gl_sl*%1 as rksl").arg(kept.in), QStringLiteral("gl_zje*%1 as rkje").arg(kept.in),
+         QStringLiteral("gl_sl*%1 as cksl").arg(kept.out), QStringLiteral("gl_zje*%1 as ckje").arg(kept.out)});
+    // the odd rows of listed goods, their kept share taken back and their
+    // own put in (none for a row without a name)
+    const Bands own = bands(ownBandKinds());
+    const QString named = QStringLiteral("(a.g_name is not null)");
+    const auto mend = [&](const QString& column, const QString& keptFactor, const QString& ownFactor) {
+        return QStringLiteral("iif(%4,coalesce(a.%1*%3,0),0)-coalesce(a.%1,0)*%2").arg(column, keptFactor, ownFactor, named);
+    };
+    const QString odd =
+        QStringLiteral("select case when %1 then 0 else -1 end as df_rows,%2 as rksl,%3 as rkje,%4 as cksl,%5 as ckje from (select x.*,case when "
+                       "x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as df_sign from jxc_goodslist x where "
+                       "(x.g_name is null or x.gl_sl is null) and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and x.g_sn in "
+                       "(select g.g_sn from jxc_goods g,jxc_goodsclass m where g.gc_sn=m.gc_sn)) a cross join jxc_ckxx "
+                       "b where a.ck_sn=b.ck_sn")
+            .arg(named, mend(QStringLiteral("gl_sl"), kept.in, own.in), mend(QStringLiteral("gl_zje"), kept.in, own.in),
+                 mend(QStringLiteral("gl_sl"), kept.out, own.out), mend(QStringLiteral("gl_zje"), kept.out, own.out)) +
+        kinds + warehouseCondition(f);
+    return QStringLiteral("select df_rows,rksl,rkje,cksl,ckje from (") + figures +
+           QStringLiteral(") union all ") + odd;
 }
 
 // The opening rows, whatever their date.
@@ -153,11 +221,17 @@ StatDesc TF_Jxcmx::desc()
                                   ? Reading::InOrder
                                   : Reading::ByDate);
     };
-    // the footer adds up the period's rows found by date, not the whole
-    // ledger walked in the list's order
+    // the footer adds up the kept document figures where the filters are
+    // theirs, else the period's rows found by date, not the whole ledger
+    // walked in the list's order
     v.totalsSql = [](const StatFilter& f) {
-        return f.on(QStringLiteral("chkQcjz")) ? QString() : movementSql(f, Reading::Totals);
+        if (f.on(QStringLiteral("chkQcjz")))
+            return QString();
+        if (f.key.isEmpty() && f.classCode.isEmpty() && !f.on(QStringLiteral("chkCbj")) && docfigures::kept())
+            return keptTotalsSql(f);
+        return movementSql(f, Reading::Totals);
     };
+    v.totalsCount = docfigures::rowsField();
     v.totalsFields = {QStringLiteral("rksl"), QStringLiteral("rkje"), QStringLiteral("cksl"), QStringLiteral("ckje")};
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::Count, QStringLiteral("记录数：")},
                  {QStringLiteral("开单日期"), QStringLiteral("gl_kdrq"), 90},

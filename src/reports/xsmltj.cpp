@@ -1,6 +1,7 @@
 #include "reports/xsmltj.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "coreui/liststatements.h"
 
@@ -8,17 +9,25 @@ namespace {
 using C = DocColumn;
 
 // The optional conditions of both views on the ledger rows (alias x) and
-// their warehouse (alias w).
-QString rowConditions(const StatFilter& f, const QString& x, const QString& w)
+// their warehouse (alias w) but the goods words: those the kept document
+// figures answer too.
+QString keyedConditions(const StatFilter& f, const QString& x, const QString& w)
 {
-    QString s = QStringLiteral(" and (%1.g_sn like :key or %1.g_name like :key or %1.g_jm like :key or "
-                               "%1.ck_name like :key)").arg(x);
-    s += StatFilter::restriction(w);
+    QString s = StatFilter::restriction(w);
     if (f.hasParty())
         s += QStringLiteral(" and %1.ghs_sn=:party").arg(x);
     if (!f.warehouse.isEmpty())
         s += QStringLiteral(" and %1.ck_sn=:ck").arg(x);
     return s;
+}
+
+// All of them.
+QString rowConditions(const StatFilter& f, const QString& x, const QString& w)
+{
+    return QStringLiteral(" and (%1.g_sn like :key or %1.g_name like :key or %1.g_jm like :key or "
+                          "%1.ck_name like :key)")
+               .arg(x) +
+           keyedConditions(f, x, w);
 }
 }  // namespace
 
@@ -47,16 +56,25 @@ StatDesc TF_Xsmltj::desc()
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn like :cls")) +
                liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
-    // the footer checks the period's rows against the goods gathered once
+    // the footer adds up the kept document figures where the filters are
+    // theirs, else checks the period's rows against the goods gathered once
     docs.totalsSql = [](const StatFilter& f) {
+        if (f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept())
+            return docfigures::totalsSql(
+                QStringLiteral(" and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or "
+                               "a.gl_flag='xt')") +
+                    keyedConditions(f, QStringLiteral("a"), QStringLiteral("b")),
+                {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb as glcbj"), QStringLiteral("gl_zje"),
+                 QStringLiteral("gl_lr as xslr")});
         return liststatements::listedGoods(f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls")) +
-               QStringLiteral("select a.ghs_name,a.gl_sl,a.gl_zcb as glcbj,a.gl_zje,a.gl_lr as xslr from "
+               QStringLiteral("select 1 as df_rows,a.ghs_name,a.gl_sl,a.gl_zcb as glcbj,a.gl_zje,a.gl_lr as xslr from "
                               "jxc_goodslist a cross join k cross join jxc_ckxx d where a.g_sn=k.g_sn and a.gl_djh<>'' and a.ck_sn=d.ck_sn "
                               "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or a.gl_flag='xt')") +
                rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
                liststatements::periodIdSpan(QStringLiteral("a"));
     };
     docs.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("glcbj"), QStringLiteral("gl_zje"), QStringLiteral("xslr")};
+    docs.totalsCount = docfigures::rowsField();
     docs.columns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 110, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                     {QStringLiteral("客户名称"), QStringLiteral("ghs_name"), 120, C::Text, C::Count},
                     {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},

@@ -4,13 +4,17 @@
 // them equals a walk of the ledger's rows for whole months, a year, all
 // time and periods that start or end inside a month; and a book that gets
 // them on opening gets the same figures the writers kept.
+#include "core/docfigures.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/stockmonths.h"
 #include "core/stocksync.h"
 #include "core/schema.h"
 #include "engine_support.h"
+#include "reports/fhcb.h"
+#include "reports/jxcmx.h"
 #include "reports/movementsummary.h"
+#include "reports/xsmltj.h"
 #include "support/workstation.h"
 
 #include <QMap>
@@ -183,12 +187,59 @@ protected:
         return out;
     }
 
+    // The footers of the movement detail, the sales margins and the issue
+    // costs, as they add up (the kept document figures), against the rows
+    // their lists read: for a month, all time, a warehouse and a customer.
+    static void expectFootersMatchTheirLists()
+    {
+        const QString customer = scalar("select min(ghs_sn) from jxc_goodslist where gl_flag='xs'");
+        const struct {
+            const char* from;
+            const char* to;
+            QString warehouse, party;
+        } filters[] = {{"2026-01-01", "2026-01-31", {}, {}},
+                       {"2000-01-01", "2026-12-31", {}, {}},
+                       {"2000-01-01", "2026-12-31", "100002", {}},
+                       {"2000-01-01", "2026-12-31", {}, customer}};
+        for (const StatDesc& d : {TF_Jxcmx::desc(), TF_Xsmltj::desc(), TF_Fhcb::desc()}) {
+            const StatView& v = d.views[0];
+            for (const auto& c : filters) {
+                SCOPED_TRACE(d.caption.toStdString() + " " + c.from + " " + c.warehouse.toStdString() + " " +
+                             c.party.toStdString());
+                StatFilter f;
+                f.date1 = c.from;
+                f.date2 = c.to;
+                f.warehouse = c.warehouse;
+                f.partyCode = c.party;
+                const QString totals = v.totalsSql(f);
+                EXPECT_EQ(totals.contains("jxc_docfigures"), docfigures::kept());
+                db::Params p = db::Params::of({{"d1", f.date1}, {"d2", f.date2 + " 23:59:59"}, {"key", "%%"},
+                                               {"party", f.partySn()}, {"ck", f.warehouse}});
+                QString listed = "select count(*)", added = "select coalesce(sum(df_rows),0)";
+                for (const QString& field : v.totalsFields) {
+                    listed += ",total(" + field + ")";
+                    added += ",total(" + field + ")";
+                }
+                const QVector<QVariant> want =
+                    accountDb().queryNative(listed + " from (" + accountDb().translate(v.sql(f)).value(0) + ")", p)
+                        .rows.value(0);
+                const QVector<QVariant> have =
+                    accountDb().queryNative(added + " from (" + accountDb().translate(totals).value(0) + ")", p)
+                        .rows.value(0);
+                ASSERT_EQ(have.size(), want.size());
+                for (int i = 0; i < want.size(); ++i)
+                    EXPECT_NEAR(have[i].toDouble(), want[i].toDouble(), 1e-6) << "#" << i;
+            }
+        }
+    }
+
     // Every period of the table agrees, goods by goods, figure by figure,
-    // and so do the footer's totals and the stock check.
+    // and so do the footers and the stock check.
     static void expectSummariesMatchTheLedger(const char* after)
     {
         SCOPED_TRACE(after);
         EXPECT_EQ(disagreeingChecked(), disagreeingWalked());
+        expectFootersMatchTheirLists();
         struct Period {
             const char* from;
             const char* to;
@@ -293,6 +344,7 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
     exec("update jxc_goodslist set gl_kdrq='2026-02-03',ck_sn='100002' where gl_djh='CJ4'");
     exec("update jxc_goodslist set gl_zje=gl_zje*2 where gl_djh='CJ5' and g_sn='G003'");
     exec("delete from jxc_goodslist where gl_djh='CJ2'");
+    exec("update jxc_goodslist set g_name=null where gl_djh='XS2'");
     ledgertools::recalcLedger("2025-01-01", "-1");
     expectSummariesMatchTheLedger("rows mended");
 

@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
@@ -26,6 +27,23 @@ protected:
         ledger("xs", "XS260306-0001", "2026-03-06", "G001", "100001", "100002", 9, -2, 14);
         ledger("pd", "PD260307-0001", "2026-03-07", "G001", "100001", "", 4, -3, 11);
         ledger("db", "DB260308-0001", "2026-03-08", "G002", "100002", "", 20, -1, 0);
+    }
+
+    // The footer's count and figures are those of the rows the list reads.
+    static void expectFooterAddsUpTheList(StatPanel* p)
+    {
+        db::Dataset* q = p->result();
+        int rows = 0;
+        q->forEachRow([&](const QVector<QVariant>&) { return ++rows; });
+        EXPECT_EQ(q->recordCount(), rows);
+        for (const char* f : {"rksl", "rkje", "cksl", "ckje"}) {
+            double listed = 0;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                listed += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
+                return true;
+            });
+            EXPECT_NEAR(q->sum(QString::fromLatin1(f)), listed, 1e-9) << f;
+        }
     }
 };
 
@@ -134,20 +152,39 @@ TEST_F(MovementDetail, ABusyPeriodListsInTheSameOrder)
         SCOPED_TRACE(key);
         w->panel->tKey->setText(QString::fromLatin1(key));
         w->panel->search();
-        db::Dataset* q = w->panel->result();
-        ASSERT_TRUE(q->canFetchMore());
-        int rows = 0;
-        q->forEachRow([&](const QVector<QVariant>&) { return ++rows; });
-        EXPECT_EQ(q->recordCount(), rows);
-        for (const char* f : {"rksl", "rkje", "cksl", "ckje"}) {
-            double listed = 0;
-            q->forEachRow([&](const QVector<QVariant>& row) {
-                listed += row.value(q->fieldIndex(QString::fromLatin1(f))).toDouble();
-                return true;
-            });
-            EXPECT_DOUBLE_EQ(q->sum(QString::fromLatin1(f)), listed) << f;
-        }
+        ASSERT_TRUE(w->panel->result()->canFetchMore());
+        expectFooterAddsUpTheList(w->panel);
     }
+}
+
+// Rows the list leaves out or bands by a quantity they lack are left out
+// of the footer, or banded, as the list does; for every warehouse and one,
+// at the rows' price and at cost.
+TEST_F(MovementDetail, FooterCountsOddRowsAsTheListDoes)
+{
+    ledger("cj", "CJ260309-0001", "2026-03-09", "G001", "100001", "100002", 4, 2, 13);
+    ledger("xs", "XS260310-0001", "2026-03-10", "G002", "100002", "100002", 9, 1, 0);
+    ledger("xt", "XT260311-0001", "2026-03-11", "G001", "100001", "100002", 9, 1, 14);
+    ledger("xs", "XS260312-0001", "2026-03-12", "G009", "100001", "100002", 9, 1, 0);
+    exec("update jxc_goodslist set g_name=null where gl_djh='CJ260309-0001'");
+    exec("update jxc_goodslist set gl_sl=null where gl_djh in ('XS260310-0001','XT260311-0001')");
+    // a list read a page at a time, so that the footer adds up on its own
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(2);
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    StatPanel* p = w->panel;
+    p->tdate1->setDate(QDate(2026, 3, 1));
+    p->tdate2->setDate(QDate(2026, 3, 31));
+    for (const bool cost : {false, true})
+        for (const char* warehouse : {"所有仓库", "分仓库"}) {
+            SCOPED_TRACE(std::string(warehouse) + (cost ? " at cost" : ""));
+            p->switchBoxes.value("chkCbj")->setChecked(cost);
+            p->comCk->setCurrentIndex(p->comCk->findText(QString::fromUtf8(warehouse)));
+            p->search();
+            ASSERT_TRUE(p->result()->canFetchMore());
+            expectFooterAddsUpTheList(p);
+        }
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 }  // namespace
