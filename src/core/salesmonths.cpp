@@ -56,6 +56,21 @@ QString rowShare(const QString& row, int sign)
     return sql;
 }
 
+// A row whose keys stay and whose figures change: the difference of its
+// shares, the count unchanged.
+QString rowChange()
+{
+    QString sql;
+    for (const char* head : kHeads)
+        sql += upsert(QStringLiteral("select substr(new.gl_kdrq,1,7),new.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),0,"
+                                     "coalesce(new.gl_sl,0)-coalesce(old.gl_sl,0),coalesce(new.gl_zje,0)-"
+                                     "coalesce(old.gl_zje,0),coalesce(new.gl_lr,0)-coalesce(old.gl_lr,0) from %1 h,"
+                                     "jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
+                                     "z.g_sn=new.g_sn and %2 and %3")
+                          .arg(QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(QStringLiteral("new"))));
+    return sql;
+}
+
 // The share of every row of one goods (new or old) under its rule.
 QString goodsShare(const QString& goods, int sign)
 {
@@ -90,10 +105,11 @@ QList<Trigger> triggers()
     const auto sale = [](const QString& row) {
         return QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(row);
     };
-    const QString rowChanged = QStringLiteral(
+    const QString moved = QStringLiteral(
         "old.gl_flag is not new.gl_flag or old.gl_djh is not new.gl_djh or old.g_sn is not new.g_sn or old.ck_sn is "
-        "not new.ck_sn or old.gl_kdrq is not new.gl_kdrq or old.gl_sl is not new.gl_sl or old.gl_zje is not "
-        "new.gl_zje or old.gl_lr is not new.gl_lr");
+        "not new.ck_sn or old.gl_kdrq is not new.gl_kdrq");
+    const QString figures = QStringLiteral(
+        "old.gl_sl is not new.gl_sl or old.gl_zje is not new.gl_zje or old.gl_lr is not new.gl_lr");
     QList<Trigger> t{
         {QStringLiteral("jxc_salesmonth_ins"),
          QStringLiteral("create trigger jxc_salesmonth_ins after insert on jxc_goodslist when %1 begin %2 end")
@@ -101,11 +117,16 @@ QList<Trigger> triggers()
         {QStringLiteral("jxc_salesmonth_del"),
          QStringLiteral("create trigger jxc_salesmonth_del after delete on jxc_goodslist when %1 begin %2 end")
              .arg(sale(QStringLiteral("old")), rowShare(QStringLiteral("old"), -1))},
-        {QStringLiteral("jxc_salesmonth_upd"),
-         QStringLiteral("create trigger jxc_salesmonth_upd after update of gl_flag,gl_djh,g_sn,ck_sn,gl_kdrq,gl_sl,"
-                        "gl_zje,gl_lr on jxc_goodslist when (%1 or %2) and (%3) begin %4 %5 end")
-             .arg(sale(QStringLiteral("old")), sale(QStringLiteral("new")), rowChanged,
-                  rowShare(QStringLiteral("old"), -1), rowShare(QStringLiteral("new"), 1))},
+        {QStringLiteral("jxc_salesmonth_move"),
+         QStringLiteral("create trigger jxc_salesmonth_move after update of gl_flag,gl_djh,g_sn,ck_sn,gl_kdrq on "
+                        "jxc_goodslist when (%1 or %2) and (%3) begin %4 %5 end")
+             .arg(sale(QStringLiteral("old")), sale(QStringLiteral("new")), moved, rowShare(QStringLiteral("old"), -1),
+                  rowShare(QStringLiteral("new"), 1))},
+        // a walk's new cost changes a sale's margin only
+        {QStringLiteral("jxc_salesmonth_figures"),
+         QStringLiteral("create trigger jxc_salesmonth_figures after update of gl_sl,gl_zje,gl_lr on jxc_goodslist "
+                        "when %1 and not (%2) and (%3) begin %4 end")
+             .arg(sale(QStringLiteral("new")), moved, figures, rowChange())},
         // a rule changed moves the goods' rows from the old rule to the new
         {QStringLiteral("jxc_salesmonth_goods_ins"),
          QStringLiteral("create trigger jxc_salesmonth_goods_ins after insert on jxc_goods when %1 begin %2 end")

@@ -181,11 +181,12 @@ TEST_F(SalesMonths, PerformanceEqualsTheLedgerThroughEveryKindOfWrite)
     ledgertools::recalcLedger("2025-01-01", "-1");
     expectPerformanceMatchesTheLedger("recalculated");
 
-    // rows mended by hand: one moved to another month and warehouse, one
-    // changed, one deleted, one without a head; a document handed to
-    // another salesman; a goods given another code
-    exec("update jxc_goodslist set gl_kdrq='2026-02-03',ck_sn='100002' where gl_djh='XS3'");
+    // rows mended by hand: one's figures changed, then one moved to another
+    // month and warehouse, one deleted, one without a head; a document
+    // handed to another salesman; a goods given another code
     exec("update jxc_goodslist set gl_zje=gl_zje*2,gl_lr=7 where gl_djh='XS4' and g_sn='G003'");
+    expectPerformanceMatchesTheLedger("figures mended");
+    exec("update jxc_goodslist set gl_kdrq='2026-02-03',ck_sn='100002' where gl_djh='XS3'");
     exec("delete from jxc_goodslist where gl_djh='XT1'");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) values "
          "('xs','XS9','2026-01-10','G001','100001',1,20,5)");
