@@ -74,13 +74,15 @@ const IndexDef kIndexes[] = {
     {"jxc_thd", "ix_thd_djh", "gl_djh"},
     {"jxc_thsp", "ix_thsp_djh", "gl_djh"},
     {"jxc_lsxsd", "ix_lsxsd_djh", "gl_djh"},
-    // the salesman's documents, a period's newest first; with what the
-    // salesmen's performance sums of a period's heads, which it so reads
-    // without the heads' rows
-    {"jxc_lsxsd", "ix_lsxsd_date", "ls_xsrq,gl_djh,u_sn,ls_status,ck_sn,ls_yfje,ls_sfje,ls_yhje,ls_hkje"},
+    // the salesman's documents, a period's newest first
+    {"jxc_lsxsd", "ix_lsxsd_date", "ls_xsrq,gl_djh"},
+    // each salesman's sales of a period with what his performance sums of
+    // them: read without the heads' rows, already in salesman order (a
+    // year of heads sorted by salesman took longer than summing them)
+    {"jxc_lsxsd", "ix_lsxsd_salesman", "u_sn,ls_xsrq,ls_status,ck_sn,ls_yfje,ls_sfje,ls_yhje,ls_hkje"},
     {"jxc_lsxssp", "ix_lsxssp_djh", "gl_djh"},
     {"jxc_xsthd", "ix_xsthd_djh", "gl_djh"},
-    {"jxc_xsthd", "ix_xsthd_date", "th_xsrq,gl_djh,u_sn,th_status,ck_sn,th_yfje,th_sfje"},
+    {"jxc_xsthd", "ix_xsthd_date", "th_xsrq,gl_djh"},
     {"jxc_xsthsp", "ix_xsthsp_djh", "gl_djh"},
     {"jxc_bmlyd", "ix_bmlyd_djh", "gl_djh"},
     {"jxc_bmlysp", "ix_bmlysp_djh", "gl_djh"},
