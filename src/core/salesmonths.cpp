@@ -164,10 +164,22 @@ const QStringList& tables()
     return t;
 }
 
+// Every trigger of the figures the book holds, this program's or an
+// earlier one's (whose names may differ).
+QStringList bookTriggers(db::Connection& c)
+{
+    QStringList names;
+    for (const auto& r : c.queryNative(QStringLiteral("select name from sqlite_master where type='trigger' and name "
+                                                      "like 'jxc_salesmonth%'"))
+                             .rows)
+        names << r.value(0).toString();
+    return names;
+}
+
 void dropTriggers(db::Connection& c)
 {
-    for (const Trigger& t : triggers())
-        c.execNative(QStringLiteral("drop trigger if exists ") + t.name);
+    for (const QString& name : bookTriggers(c))
+        c.execNative(QStringLiteral("drop trigger if exists ") + name);
 }
 
 // Whether the book's triggers are the ones this program makes.
@@ -201,12 +213,17 @@ void pause()
 
 bool kept()
 {
-    return accountDb()
-               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like "
-                                           "'jxc_salesmonth%'"))
-               .rows.value(0)
-               .value(0)
-               .toInt() == int(triggers().size());
+    // this program's triggers, and no other: one of an earlier form would
+    // count a row twice
+    QStringList want;
+    for (const Trigger& t : triggers())
+        want << t.name.toLower();
+    QStringList have;
+    for (const QString& name : bookTriggers(accountDb()))
+        have << name.toLower();
+    want.sort();
+    have.sort();
+    return have == want;
 }
 
 void ensure(const std::function<void(int done, int total)>& progress)

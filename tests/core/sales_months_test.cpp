@@ -212,6 +212,21 @@ TEST_F(SalesMonths, PerformanceEqualsTheLedgerThroughEveryKindOfWrite)
     expectPerformanceMatchesTheLedger("figures made on opening");
 }
 
+// A book keeping the figures by triggers of an earlier form, one of them
+// named otherwise, gets this program's on opening and no trigger of the
+// earlier form stays to count a row twice.
+TEST_F(SalesMonths, TriggersOfAnEarlierFormAreReplacedOnOpening)
+{
+    sold("XS", "XS1", "2026-01-05", {{"G001", 3, 45}, {"G002", 1, 15}}, "100001");
+    accountDb().execNative("create trigger jxc_salesmonth_upd after update of gl_zje on jxc_goodslist begin "
+                           "update jxc_salesmonth set sm_zje=sm_zje+new.gl_zje-old.gl_zje; end");
+    accountDb().invalidateSchema();
+    EXPECT_FALSE(salesmonths::kept());
+    upgradeDatabase();
+    exec("update jxc_goodslist set gl_zje=gl_zje+5 where gl_djh='XS1'");
+    expectPerformanceMatchesTheLedger("triggers made again");
+}
+
 // The period closing deletes the closed documents and folds the ledger;
 // the figures are made again from what stays and kept from then on.
 TEST_F(SalesMonths, PeriodClosingMakesTheFiguresAgain)
