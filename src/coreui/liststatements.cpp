@@ -225,6 +225,8 @@ QString unbound(const QString& sql)
 {
     static const QRegularExpression bind(QStringLiteral("\\{bind:\\w+\\}"));
     QString s = sql;
+    // a day's lines are few: the mail reads them, not the kept month figures
+    s.replace(QLatin1String("{goodsmonths}"), QLatin1String("0"));
     return s.remove(bind);
 }
 

@@ -72,7 +72,8 @@ QList<DocColumn> stockColumns();
 // Every goods' stock over all warehouses with its cost and value (商品库存).
 ListStatement stockList();
 
-// The statement for every warehouse: the warehouse bindings left out.
+// The statement for every warehouse: the warehouse bindings left out, and
+// the lines read directly rather than through the kept month figures.
 QString unbound(const QString& sql);
 // The statement for the operator: his warehouses where he is held to them.
 QString bound(const QString& sql);
