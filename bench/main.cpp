@@ -1033,6 +1033,8 @@ void postings(const Options& o)
                  {pages[1], pages[3], pages[5], pages[7]});
     figuresShare("document figures", "jxc_docfigures%", now, back, o, {eA, eU, eBA, eBU},
                  {pages[1], pages[3], pages[5], pages[7]});
+    figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, {eA, eU, eBA, eBU},
+                 {pages[1], pages[3], pages[5], pages[7]});
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -227,6 +227,21 @@ TEST_F(SalesMonths, TriggersOfAnEarlierFormAreReplacedOnOpening)
     expectPerformanceMatchesTheLedger("triggers made again");
 }
 
+// A book cleared of its business starts its figures empty and keeps them
+// from its first sale on.
+TEST_F(SalesMonths, ClearedBookStartsItsFiguresEmpty)
+{
+    sold("XS", "XS1", "2026-01-05", {{"G001", 3, 45}}, "100001");
+    ASSERT_FALSE(keptRows().isEmpty());
+    clearBusinessData();
+    EXPECT_TRUE(keptRows().isEmpty());
+    exec("insert into jxc_user (u_sn,u_name,u_tc) values ('100002','李四',3)");
+    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G003", 5, 50}}, 150, 0);
+    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+    sold("XS", "XS1", "2026-01-05", {{"G001", 2, 30}, {"G003", 1, 20}}, "100002");
+    expectPerformanceMatchesTheLedger("cleared");
+}
+
 // The period closing deletes the closed documents and folds the ledger;
 // the figures are made again from what stays and kept from then on.
 TEST_F(SalesMonths, PeriodClosingMakesTheFiguresAgain)
