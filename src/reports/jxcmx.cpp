@@ -162,7 +162,8 @@ QString keptTotalsSql(const StatFilter& f)
         {QStringLiteral("gl_sl*%1 as rksl").arg(kept.in), QStringLiteral("gl_zje*%1 as rkje").arg(kept.in),
          QStringLiteral("gl_sl*%1 as cksl").arg(kept.out), QStringLiteral("gl_zje*%1 as ckje").arg(kept.out)});
     // the odd rows of listed goods, their kept share taken back and their
-    // own put in (none for a row without a name)
+    // own put in (none for a row without a name); named, the index of such
+    // rows is taken, not the goods index for every listed goods
     const Bands own = bands(ownBandKinds());
     const QString named = QStringLiteral("(a.g_name is not null)");
     const auto mend = [&](const QString& column, const QString& keptFactor, const QString& ownFactor) {
@@ -170,10 +171,10 @@ QString keptTotalsSql(const StatFilter& f)
     };
     const QString odd =
         QStringLiteral("select case when %1 then 0 else -1 end as df_rows,%2 as rksl,%3 as rkje,%4 as cksl,%5 as ckje from (select x.*,case when "
-                       "x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as df_sign from jxc_goodslist x where "
-                       "(x.g_name is null or x.gl_sl is null) and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and x.g_sn in "
-                       "(select g.g_sn from jxc_goods g,jxc_goodsclass m where g.gc_sn=m.gc_sn)) a cross join jxc_ckxx "
-                       "b where a.ck_sn=b.ck_sn")
+                       "x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as df_sign from jxc_goodslist x indexed by "
+                       "ix_goodslist_odd where (x.g_name is null or x.gl_sl is null) and x.gl_kdrq>=:d1 and "
+                       "x.gl_kdrq<=:d2 and exists (select 1 from jxc_goods g,jxc_goodsclass m where g.g_sn=x.g_sn and "
+                       "g.gc_sn=m.gc_sn)) a cross join jxc_ckxx b where a.ck_sn=b.ck_sn")
             .arg(named, mend(QStringLiteral("gl_sl"), kept.in, own.in), mend(QStringLiteral("gl_zje"), kept.in, own.in),
                  mend(QStringLiteral("gl_sl"), kept.out, own.out), mend(QStringLiteral("gl_zje"), kept.out, own.out)) +
         kinds + warehouseCondition(f);
