@@ -202,6 +202,27 @@ void step(const char* name, const std::function<void()>& work, const std::functi
 // of the book (2023 to 2025, every working day).
 const QDate kMonthFrom(2025, 6, 1), kMonthTo(2025, 6, 30), kYearFrom(2025, 1, 1), kYearTo(2025, 12, 31);
 
+// Plain SQLite adding up a list's footer: where the window adds up the
+// ledger's kept document figures, its count and totals over the same
+// figures (counting the list's own rows would do other work), else the
+// count of the list.
+double sqliteTotalsMs(StatPanel* p)
+{
+    db::Dataset* ds = p->result();
+    const StatView& v = p->desc().views.value(p->currentView());
+    const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
+    if (!ds || !totals.contains(QLatin1String("jxc_docfigures")))
+        return sqliteCountMs(ds);
+    QString sql = QStringLiteral("select coalesce(sum(df_rows),0)");
+    for (const QString& f : v.totalsFields)
+        sql += QStringLiteral(",total(%1)").arg(f);
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql + QStringLiteral(" from (") + accountDb().translate(totals).value(0) + ')',
+                            ds->params());
+    return t.nsecsElapsed() / 1e6;
+}
+
 // A statistics window on the list frame ("<class without TF_>_..."):
 // opened, a month and then the year searched (each with its footer's
 // totals as a step of its own), closed.
@@ -218,7 +239,7 @@ void statWindowSteps(const char* cls)
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
-        }, [&] { return w->panel->result(); });
+        }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
     step((name + "_close").constData(), [&] { w->close(); }, nullptr);
