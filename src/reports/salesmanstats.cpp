@@ -1,6 +1,7 @@
 #include "reports/salesmanstats.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "core/salesmonths.h"
 #include "core/textutil.h"
@@ -264,9 +265,31 @@ QVariantMap documentValues()
 
 QString documentsTotalsSql(const DetailFilter& f)
 {
+    // The ledger's document figures give each document's rows of its kind
+    // in the period and their margin: the period's figures grouped once,
+    // not two seeks into the ledger per head. The dialog's customer and
+    // warehouse are those of a document's rows, read from the ledger.
+    const bool figures = !f.customer && !f.warehouse && docfigures::kept();
     QStringList kinds;
-    for (const DocumentKind& k : kDocumentKinds)
-        kinds << documentsOf(k, f, false);
+    for (const DocumentKind& k : kDocumentKinds) {
+        if (!figures) {
+            kinds << documentsOf(k, f, false);
+            continue;
+        }
+        const QString p = QLatin1String(k.prefix), flag = QLatin1String(k.flag);
+        QString s = QStringLiteral("select b.gl_djh as djh,b.%1_yfje as yfje,b.%1_sfje as sfje,f.lr from (select "
+                                   "gl_djh,sum(gl_lr) as lr from jxc_docfigures where gl_flag=:flag_%2 and "
+                                   "gl_kdrq>=:d1 and gl_kdrq<=:d2 group by gl_djh) f,%3 b where b.gl_djh=f.gl_djh and "
+                                   "b.%1_status=1 and b.%1_xsrq>=:d1 and b.%1_xsrq<=:d2 and exists (select 1 from "
+                                   "jxc_ckxx c where c.ck_sn=b.ck_sn)")
+                        .arg(p, flag, QLatin1String(k.head));
+        if (f.salesman)
+            s += QStringLiteral(" and b.u_sn=:u");
+        const QString mine = QStringLiteral("1=1"), other = QStringLiteral("1=0");
+        kinds << s + dialogChoice(f, {}, {},
+                                  {flag == QLatin1String("xs") ? mine : other,
+                                   flag == QLatin1String("xt") ? mine : other, other});
+    }
     return kinds.join(QStringLiteral(" union all "));
 }
 

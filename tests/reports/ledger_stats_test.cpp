@@ -1,6 +1,7 @@
 // The movement summary's work rows and the salesman statistic, over small
 // books that show each rule.
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "platform/db/dataset.h"
@@ -384,6 +385,50 @@ TEST_F(SalesmanDetail, ListsTheSalesmansApprovedDocumentsWithReturnsNegative)
     }
     // everybody's: the namesake's sale joins in
     EXPECT_EQ(rows(salesmanstats::documentsSql({}), {"djh"}).size(), 3);
+}
+
+// The documents' footer, read from the ledger's document figures or, when
+// the book does not keep them, from the ledger, holds the very documents
+// and figures the list shows, under each of the page's filters.
+TEST_F(SalesmanDetail, DocumentsFooterHoldsWhatTheListShows)
+{
+    // rows of the period of another kind only; a warehouse that is gone
+    execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje) values "
+            "('XS90','100001','100001','U1','2026-03-20',1,5)");
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_lr) values "
+            "('xt','XS90','2026-03-20','R1','100001',3)");
+    execSql("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje) values "
+            "('XS91','100001','999999','U1','2026-03-20',1,7)");
+    ledger("xs", "XS91", 1, 10);
+    // a sale whose rows fall partly outside the period
+    sale("XS92", 1, 40, 40);
+    execSql("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) values "
+            "('xs','XS92','2026-03-05','R1','100001',1,20,4),('xs','XS92','2026-04-01','R1','100001',1,20,6)");
+    struct Case {
+        const char* kind;
+        bool salesman, customer, warehouse;
+    };
+    const Case cases[] = {{"", false, false, false}, {"", true, false, false}, {"销售单", false, false, false},
+                          {"退货单", true, false, false}, {"付款单", false, false, false},
+                          {"", false, true, false},  {"", true, false, true}};
+    const QVariantMap more{{"kh", "100001"}, {"ckname", "主仓库"}};
+    for (const bool kept : {true, false}) {
+        if (!kept)
+            docfigures::pause();
+        ASSERT_EQ(docfigures::kept(), kept);
+        for (const Case& c : cases) {
+            salesmanstats::DetailFilter f;
+            f.kind = QString::fromUtf8(c.kind);
+            f.salesman = c.salesman;
+            f.customer = c.customer;
+            f.warehouse = c.warehouse;
+            QStringList listed = rows(salesmanstats::documentsSql(f), {"djh", "yfje", "sfje", "lr"}, more);
+            QStringList footer = rows(salesmanstats::documentsTotalsSql(f), {"djh", "yfje", "sfje", "lr"}, more);
+            listed.sort();
+            footer.sort();
+            EXPECT_EQ(footer, listed) << kept << c.kind << c.salesman << c.customer << c.warehouse;
+        }
+    }
 }
 
 // Read a page at a time, sales and returns come merged newest first, a
