@@ -298,6 +298,27 @@ void ledgerWindowSteps()
         statWindowSteps(cls);
 }
 
+// Plain SQLite adding up a salesman detail page's footer: where the page
+// adds up a statement of its own (the documents' kept figures, the goods
+// grouped at once), the count and totals over that statement, else the
+// count of the list.
+double sqliteFooterMs(StatPanel* p)
+{
+    db::Dataset* ds = p->result();
+    const StatView& v = p->desc().views.value(p->currentView());
+    const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
+    if (!ds || totals.isEmpty())
+        return sqliteCountMs(ds);
+    QString sql = QStringLiteral("select count(*)");
+    for (const QString& f : v.totalsFields)
+        sql += QStringLiteral(",total(%1)").arg(f);
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql + QStringLiteral(" from (") + accountDb().translate(totals).value(0) + ')',
+                            ds->params());
+    return t.nsecsElapsed() / 1e6;
+}
+
 // The salesman detail's documents page for a month and a year, for
 // everyone and for one salesman (the first listed), its goods summary and
 // ledger lines, and the performance page for the same periods.
@@ -314,26 +335,26 @@ void salesmanDocumentsSteps()
         p->tdate1->setDate(kYearFrom);
         p->tdate2->setDate(kYearTo);
         p->search();
-    }, [&] { return p->result(); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
     queryStep("salesman_documents_month", [&] {
         p->tdate1->setDate(kMonthFrom);
         p->tdate2->setDate(kMonthTo);
         p->search();
-    }, [&] { return p->result(); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
     queryStep("salesman_documents_one", [&] {
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")) == 0 ? 1 : 0);
         p->search();
-    }, [&] { return p->result(); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
     // the month's goods summary and ledger lines, for everyone
     queryStep("salesman_goods_month", [&] {
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")));
         p->selectView(1);
         p->search();
-    }, [&] { return p->result(); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
     queryStep("salesman_lines_month", [&] {
         p->selectView(2);
         p->search();
-    }, [&] { return p->result(); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
     p->selectView(0);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
