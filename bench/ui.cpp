@@ -278,10 +278,9 @@ void reportWindowSteps()
         QElapsedTimer t;
         t.start();
         accountDb().queryNative(QStringLiteral(
-            "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
-            "jxc_stockmonth s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and s.sm_nowh=0 and s.sm_month=(select "
-            "max(x.sm_month) from jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) and "
-            "abs(k.kc_sl-s.sm_kc)>0.0000001"));
+            "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k "
+            "where abs(k.kc_sl-(select x.sm_kc from jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and "
+            "x.sm_nowh=0 order by x.sm_month desc limit 1))>0.0000001"));
         return t.nsecsElapsed() / 1e6;
     });
     hd->close();

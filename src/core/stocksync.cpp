@@ -55,17 +55,19 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
             QStringLiteral("(select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
             QStringLiteral(" group by g_sn,ck_sn) k");
         // The kept month figures hold each pair's last row and its balance
-        // in the pair's last month: a seek or two per pair instead of the
-        // ledger's row. A pair without them (rows without a date) asks the
-        // ledger.
+        // in the pair's last month: one seek per pair instead of the
+        // ledger's row, a second for the pairs that disagree. A pair
+        // without them (rows without a date) asks the ledger.
+        const QString lastMonth = QStringLiteral("(select top 1 x.%1 from jxc_stockmonth x where x.g_sn=k.g_sn and "
+                                            "x.ck_sn=k.ck_sn and x.sm_nowh=0 order by x.sm_month desc)");
         const QString sql =
-            months ? QStringLiteral("with k as materialized (select k.*,(select max(x.sm_month) from jxc_stockmonth x "
-                                    "where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) as mo from ") +
-                         pairs +
-                         QStringLiteral(") select s.sm_lastid from k,jxc_stockmonth s where k.mo is not null and "
-                                        "s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and s.sm_nowh=0 and s.sm_month=k.mo and "
-                                        "abs(k.kc_sl-s.sm_kc)>0.0000001 union all select l.id from k,jxc_goodslist l "
-                                        "where k.mo is null and ") +
+            months ? QStringLiteral("with k as materialized (select k.*,") + lastMonth.arg(QStringLiteral("sm_kc")) +
+                         QStringLiteral(" as kc from ") + pairs + QStringLiteral(") select ") +
+                         lastMonth.arg(QStringLiteral("sm_lastid")) +
+                         QStringLiteral(" from k where abs(k.kc_sl-k.kc)>0.0000001 union all select l.id from "
+                                        "k,jxc_goodslist l where k.kc is null and not exists (select 1 from "
+                                        "jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) "
+                                        "and ") +
                          disagreement()
                    : QStringLiteral("select l.id from ") + pairs + QStringLiteral(",jxc_goodslist l where ") +
                          disagreement();
