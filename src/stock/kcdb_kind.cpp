@@ -133,9 +133,14 @@ DocKind TF_Kcdb::describe()
         .menuGrids = {1}};
     DocKind::QueryView detail{
         .caption = QStringLiteral("明细表"),
+        // the heads walked newest first, each with its lines: SQLite
+        // otherwise pairs the few warehouses and operators first and sorts
+        // every line of the period before the first screenful
         .sql = QStringLiteral("select a.*,b.db_sl,b.db_dj,b.db_zje,b.g_sn,b.db_sj,f.g_name,c.ck_name as dcck,"
-                              "d.ck_name as drck,e.u_name from jxc_dbsp b,jxc_goods f,") +
-               heads.mid(5) + QStringLiteral(" and b.gl_djh=a.gl_djh and b.g_sn=f.g_sn order by a.id desc"),
+                              "d.ck_name as drck,e.u_name from jxc_kcdbd a cross join jxc_dbsp b cross join jxc_goods f "
+                              "cross join jxc_ckxx c cross join jxc_ckxx d cross join jxc_user e ") +
+               heads.mid(heads.indexOf(QLatin1String("where "))) +
+               QStringLiteral(" and b.gl_djh=a.gl_djh and b.g_sn=f.g_sn order by a.id desc"),
         .columns = detailLines,
         .list = &F_DataModule->Q_Dbmxb,
         .dayEnd = true,
