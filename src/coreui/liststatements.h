@@ -33,6 +33,10 @@ bool manyLedgerRows(const QString& from, const QString& to);
 // ledger back from its last row to its first, not the rows after it or,
 // over an empty period, every row of the book.
 QString periodIdSpan(const QString& alias);
+// The same, except for a period that reaches the ledger's last date: its
+// rows are the newest, found walking back from the last row at once,
+// without first reading the whole period's dates for the span.
+QString periodIdWalk(const QString& alias);
 
 // Per goods sold on approved sales of the period: quantity, amount and the
 // goods' current stock (the sales window's summary view).

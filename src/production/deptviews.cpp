@@ -1,6 +1,7 @@
 #include "production/deptviews.h"
 
 #include "core/datamodule.h"
+#include "coreui/liststatements.h"
 #include "production/deptcolumns.h"
 
 namespace {
@@ -170,11 +171,14 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
 {
     DocKind::QueryView v = departmentView(
         QStringLiteral("明细表"),
+        // walked newest first by id over the period's span, the dates checked
+        // on the rows: through the date index SQLite sorted the whole period
         withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
-                                    "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
+                                    "a.ck_sn=b.ck_sn and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
                                     ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
-                                    "like :s) order by a.id desc")
-                         .replace(QStringLiteral("{extra}"), extra)),
+                                    "like :s)") + liststatements::periodIdWalk(QStringLiteral("a")) +
+                         QStringLiteral(" order by a.id desc"))
+                .replace(QStringLiteral("{extra}"), extra),
         columns, list, report, 0);
     v.numberField = QStringLiteral("gl_djh");
     return v;
