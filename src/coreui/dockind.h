@@ -64,6 +64,10 @@ struct DocKind {
         // (db::Dataset::setTotalsSql); empty: sql itself
         QString totalsSql;
         QStringList totalsFields;
+        // the column of totalsSql holding how many list rows each of its
+        // rows stands for (the ledger's kept per-document figures, read
+        // only while the book keeps them); empty: one each
+        QString totalsCount;
         QList<Column> columns;
         db::Dataset* list = nullptr;
         bool dayEnd = false;

@@ -1,6 +1,7 @@
 #include "coreui/liststatements.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
@@ -127,6 +128,32 @@ ListStatement goodsSums(const QString& goodsColumns, const QString& line, const 
                    .arg(byGoods);
     s.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("g_kc")};
     return s;
+}
+
+QString keptLedgerTotals(const QString& warehouse, const QString& where, const QList<std::pair<QString, QString>>& sums,
+                         bool goodsJoined)
+{
+    QStringList kept{QStringLiteral("a.df_rows as df_rows")}, taken{QStringLiteral("-1 as df_rows")};
+    for (const auto& [expr, name] : sums) {
+        kept << QStringLiteral("%1 as %2").arg(expr, name);
+        taken << QStringLiteral("-coalesce(%1,0) as %2").arg(expr, name);
+    }
+    const QString figures = QStringLiteral("select %1 from jxc_docfigures a cross join jxc_ckxx %2 where a.ck_sn=%2.ck_sn "
+                                           "and a.df_null<8 %3")
+                                .arg(kept.join(QLatin1Char(',')), warehouse, where);
+    if (!goodsJoined)
+        return figures;
+    // the goods of the ledger one seek each down its goods index; a book
+    // normally has no row of a goods it no longer has
+    const QString rows = QStringLiteral(" union all select %1 from jxc_goodslist a cross join jxc_ckxx %2 where "
+                                        "a.ck_sn=%2.ck_sn %3 and ")
+                             .arg(taken.join(QLatin1Char(',')), warehouse, where);
+    return QStringLiteral("with recursive lg_seen(g) as (select (select min(g_sn) from jxc_goodslist) union all select "
+                          "(select min(x.g_sn) from jxc_goodslist x where x.g_sn>lg_seen.g) from lg_seen where "
+                          "lg_seen.g is not null),lg_gone(g_sn) as (select g from lg_seen where g is not null and not "
+                          "exists (select 1 from jxc_goods d where d.g_sn=lg_seen.g)) ") +
+           figures + rows + QStringLiteral("a.g_sn is null") + rows +
+           QStringLiteral("a.g_sn in (select g_sn from lg_gone)");
 }
 
 QString listedGoods(const QString& narrow)

@@ -55,6 +55,15 @@ ListStatement salesSummary();
 ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
                         const QString& amount, const QString& order, const QString& kind = {},
                         const QString& key = QStringLiteral("s"));
+// The footer of a query page's list of one kind's ledger rows (alias a)
+// joined to their warehouse (alias warehouse, jxc_ckxx) from the ledger's
+// kept per-document figures (docfigures), a few rows per document instead
+// of every row: where names a's key columns (gl_flag, gl_kdrq, gl_djh,
+// ghs_sn) and the warehouse; sums are {expression over a, name}. With
+// goodsJoined the list joins the goods too, and the rows of goods missing
+// from the goods table are taken back. Rows: df_rows and the sums.
+QString keptLedgerTotals(const QString& warehouse, const QString& where, const QList<std::pair<QString, QString>>& sums,
+                         bool goodsJoined = false);
 // "with k as materialized (select g.g_sn ...)": the codes of the goods
 // rows g whose class m exists, as often as a list's join of goods and class
 // meets them, narrowed by conditions on g and m. A footer over a long

@@ -2,6 +2,7 @@
 
 #include "coreui/periodmenu.h"
 
+#include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
@@ -259,8 +260,8 @@ void DocQueryPage::search()
         return;
     db::Dataset& q = *view.list;
     q.setSql(statement(view.sql));
-    if (!view.totalsSql.isEmpty())
-        q.setTotalsSql(statement(view.totalsSql), view.totalsFields);
+    if (!view.totalsSql.isEmpty() && (view.totalsCount.isEmpty() || docfigures::kept()))
+        q.setTotalsSql(statement(view.totalsSql), view.totalsFields, view.totalsCount);
     q.params() = params(view.sql, view.dayEnd);
     q.open();
     // counted with the footer's totals, after the first screenful

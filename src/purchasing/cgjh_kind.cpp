@@ -1,6 +1,7 @@
 #include "purchasing/cgjh.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 
@@ -181,6 +182,14 @@ DocKind TF_Cgjh::describe()
         .sql = QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.gl_flag='cj' and "
                               "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn {bind:c}and a.gl_djh<>'' and (b.ghs_sn like :s or "
                               "b.ghs_name like :s or b.ghs_jm like :s) and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"),
+        .totalsSql = liststatements::keptLedgerTotals(
+            QStringLiteral("c"),
+            QStringLiteral("{bind:c} and a.gl_flag='cj' and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "
+                           "a.ghs_sn in (select b.ghs_sn from jxc_ghsxx b where b.ghs_sn like :s or b.ghs_name like :s "
+                           "or b.ghs_jm like :s)"),
+            {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")}, {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}}),
+        .totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")},
+        .totalsCount = docfigures::rowsField(),
         .columns = cols[2],
         .list = &F_DataModule->Q_GoodsList,
         .dayEnd = true,

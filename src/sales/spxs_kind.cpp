@@ -1,6 +1,7 @@
 #include "sales/spxs.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 
@@ -189,6 +190,17 @@ DocKind TF_Spxs::describe()
             "jxc_goods b,jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and "
             "a.gl_flag='xs' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s "
             "or c.kh_sn like :s) order by a.id"),
+        .totalsSql = liststatements::keptLedgerTotals(
+            QStringLiteral("d"),
+            QStringLiteral("{bind:d} and a.gl_flag='xs' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.ghs_sn in (select "
+                           "c.kh_sn from jxc_khxx c where c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s)"),
+            {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")},
+             {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")},
+             {QStringLiteral("a.gl_zcb"), QStringLiteral("gl_zcb")},
+             {QStringLiteral("a.gl_lr"), QStringLiteral("gl_lr")}},
+            true),
+        .totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")},
+        .totalsCount = docfigures::rowsField(),
         .columns = ledger,
         .list = &F_DataModule->Q_GList2,
         .dayEnd = true,

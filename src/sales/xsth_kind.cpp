@@ -1,6 +1,7 @@
 #include "sales/xsth.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 
@@ -106,6 +107,16 @@ DocKind TF_Xsth::describe()
         "select a.*,a.gl_lr as lr,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_khxx c,"
         "jxc_ckxx d where a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xt' and a.gl_kdrq>=:d1 and "
         "a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s) order by a.id");
+    views[2].totalsSql = liststatements::keptLedgerTotals(
+        QStringLiteral("d"),
+        QStringLiteral("{bind:d} and a.gl_flag='xt' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.ghs_sn in (select c.kh_sn "
+                       "from jxc_khxx c where c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s)"),
+        {{QStringLiteral("-1*a.gl_sl"), QStringLiteral("sl")},
+         {QStringLiteral("-1*a.gl_zje"), QStringLiteral("zje")},
+         {QStringLiteral("a.gl_zcb"), QStringLiteral("gl_zcb")},
+         {QStringLiteral("a.gl_lr"), QStringLiteral("gl_lr")}});
+    views[2].totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")};
+    views[2].totalsCount = docfigures::rowsField();
     views[2].list = &F_DataModule->Q_GoodsXsth;
     views[2].report = QStringLiteral("xsthmxb");
     k.extraButtons = {{QStringLiteral("btn_UnChkAll"), QStringLiteral("全部取消"), DocKind::Place::Query, 0, 0,

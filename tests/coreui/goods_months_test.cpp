@@ -4,7 +4,9 @@
 // workstations writing, rows changed by hand, a period closing and a book
 // that gets the figures on opening, what they list and their footers equal
 // the approved lines summed directly, for months, a year, all time and
-// periods that start or end inside a month.
+// periods that start or end inside a month. The lines views' footers, read
+// from the ledger's kept per-document figures, equal the rows they list.
+#include "core/docfigures.h"
 #include "core/engine_support.h"
 #include "core/goodsmonths.h"
 #include "core/ledgertools.h"
@@ -13,6 +15,7 @@
 #include "coreui/docframe.h"
 #include "coreui/querypage.h"
 #include "platform/db/dataset.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
@@ -224,6 +227,78 @@ TEST_F(GoodsMonths, PeriodClosingMakesTheFiguresAgain)
     saleDoc("XS", "XS5", "2026-01-20", {{"G001", 1, 15}}, 15, 0, 10);
     ASSERT_TRUE(approveSale("XS5"));
     expectSummariesMatchTheLines("posted after closing");
+}
+
+// The lines views of the receipts, sales and customer returns: their
+// footers add up the kept per-document figures, less the rows of goods the
+// sales list no longer finds; on pages shorter than the list they equal
+// the rows listed, for every party or one, every warehouse or the
+// operator's, after postings, an un-approval and rows changed by hand.
+TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
+{
+    ASSERT_TRUE(docfigures::kept());
+    business();
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_default,kh_lwje) values ('100002','东方商场','DFSC',0,0,0)");
+    saleDoc("XS", "XS4", "2026-01-04", {{"G002", 2, 30}}, 30, 0, 10, 1, "100002");
+    exec("update jxc_lsxsd set kh_sn='100002' where gl_djh='XS4'");
+    ASSERT_TRUE(approveSale("XS4"));
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const auto expectFootersMatch = [](const char* after) {
+        SCOPED_TRACE(after);
+        struct Case {
+            const char *from, *to, *key;
+            bool restricted;
+        } cases[] = {{"2000-01-01", "9999-12-31", "", false},
+                     {"2026-01-01", "2026-01-31", "", false},
+                     {"2000-01-01", "9999-12-31", "东方", false},
+                     {"2000-01-01", "9999-12-31", "", true}};
+        for (const char* window : {"TF_Cgjh", "TF_Spxs", "TF_Xsth"}) {
+            auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(window)));
+            f->FormActivate();
+            f->cxPage->setCurrentIndex(2);
+            DocQueryPage* page = f->currentQueryPage();
+            const DocKind::QueryView& view = page->page().views[2];
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(window) + " " + c.from + ".." + c.to + " '" + c.key + "'" +
+                             (c.restricted ? " restricted" : ""));
+                sysParams.cs_cgyh = c.restricted ? "1" : "0";
+                curRoleSn = c.restricted ? "100002" : "100001";
+                exec(QStringLiteral("update jxc_ckxx set ck_asn='%1' where ck_sn='100001'").arg(curAdminSn + ','));
+                page->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
+                page->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
+                page->tGhsname3->setText(QString::fromUtf8(c.key));
+                f->selectView(2);
+                f->searchQuery();
+                db::Dataset& list = *view.list;
+                ASSERT_FALSE(view.totalsCount.isEmpty());
+                int rows = 0;
+                QMap<QString, double> sums;
+                list.forEachRow([&](const QVector<QVariant>& row) {
+                    ++rows;
+                    for (const QString& field : view.totalsFields)
+                        sums[field] += row.value(list.fieldIndex(field)).toDouble();
+                    return true;
+                });
+                EXPECT_EQ(list.recordCount(), rows);
+                for (const QString& field : view.totalsFields)
+                    EXPECT_NEAR(list.sum(field), sums.value(field), 1e-6) << field.toStdString();
+            }
+            f->close();
+        }
+        sysParams.cs_cgyh = "0";
+        curRoleSn = "100001";
+    };
+    expectFootersMatch("postings");
+    ASSERT_TRUE(docs::unapprove(dockinds::byKey("XS"), "XS1", [](const QString&) { return true; }).ok());
+    expectFootersMatch("sale un-approved");
+    // rows changed by hand: figures doubled, a row without its warehouse,
+    // and a goods taken out of the goods table under its rows
+    exec("update jxc_goodslist set gl_sl=gl_sl*2,gl_zje=gl_zje*2 where gl_djh='XS2'");
+    exec("update jxc_goodslist set ck_sn=null where gl_djh='CJ3' and g_sn='G003'");
+    exec("delete from jxc_goods where g_sn='G003'");
+    expectFootersMatch("rows changed by hand");
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 // A period is read as its whole months and its two ends: a month without
