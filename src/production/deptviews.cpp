@@ -1,6 +1,7 @@
 #include "production/deptviews.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "coreui/liststatements.h"
 #include "production/deptcolumns.h"
 
@@ -181,6 +182,20 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
                 .replace(QStringLiteral("{extra}"), extra),
         columns, list, report, 0);
     v.numberField = QStringLiteral("gl_djh");
+    // the footer from the ledger's kept per-document figures while the key
+    // box is empty; a goods word typed is looked for in the rows
+    v.totalsSql = withRoles(
+        k, liststatements::keptLedgerTotals(QStringLiteral("b"),
+                                            QStringLiteral("{bind:b} and a.gl_flag='{flag}' and a.gl_kdrq>=:d1 and "
+                                                           "a.gl_kdrq<=:d2 and :s='%%'"),
+                                            {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")},
+                                             {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}}) +
+               QStringLiteral(" union all select 1 as df_rows,a.gl_sl as gl_sl,a.gl_zje as gl_zje from jxc_goodslist "
+                              "a,jxc_ckxx b where a.gl_flag='{flag}' and a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
+                              "a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like :s or a.g_name like :s or a.g_jm like :s or "
+                              "a.gg_name like :s or a.ghs_name like :s) and :s<>'%%'"));
+    v.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
+    v.totalsCount = docfigures::rowsField();
     return v;
 }
 

@@ -841,3 +841,39 @@ TEST_F(RequisitionRoad, ImportedRowsBecomeLinesAtCost)
     EXPECT_DOUBLE_EQ(num("select sum(ly_zje) from jxc_bmlysp"), 15);
     EXPECT_EQ(w->entry->total->text(), amountText(15));
 }
+
+// The lines view's footer adds up the ledger's kept per-document figures
+// while the key box is empty, and the rows found when a goods word is
+// typed: on pages shorter than the list both equal the rows listed, a row
+// changed by hand too.
+TEST_F(RequisitionRoad, LinesFooterAddsUpTheRowsListed)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    approvedRequisition();
+    exec("update jxc_goodslist set gl_sl=gl_sl*2,gl_zje=gl_zje*2 where gl_flag='ly' and g_sn='G002'");
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = openRequisition();
+    w->cxPage->setCurrentIndex(2);
+    for (const char* key : {"", "G001"}) {
+        SCOPED_TRACE(key);
+        w->query->tGhsname3->setText(QString::fromLatin1(key));
+        w->selectView(2);
+        w->searchQuery();
+        db::Dataset& list = F_DataModule->Q_BmlyMxb;
+        int rows = 0;
+        double qty = 0, amount = 0;
+        list.forEachRow([&](const QVector<QVariant>& row) {
+            ++rows;
+            qty += row.value(list.fieldIndex("gl_sl")).toDouble();
+            amount += row.value(list.fieldIndex("gl_zje")).toDouble();
+            return true;
+        });
+        EXPECT_GT(rows, 0);
+        EXPECT_EQ(list.recordCount(), rows);
+        EXPECT_NEAR(list.sum("gl_sl"), qty, 1e-6);
+        EXPECT_NEAR(list.sum("gl_zje"), amount, 1e-6);
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
