@@ -329,16 +329,18 @@ QString TF_Statement::detailSql() const
     const Filters f = filters();
     const PartySource& p = m_party;
     // Each party's opening row, then its rows of the period, merged in the
-    // party's order: its rows read down the party index in that order (the
-    // plus keeps SQLite from seeking the period on it and sorting), so the
-    // first screenful needs the first parties alone, not the period sorted.
+    // parties' code order: party by party down the party table's code
+    // index, each party's rows of the period sought on the statement index
+    // (k_party), so the first screenful needs the first parties alone, not
+    // the period sorted, and a quiet period no walk of every party's rows.
     QString sql;
     if (f.allHandlers) {
         sql += QStringLiteral("select a.id as id,a.k_ghskh,'' as a_name,'' as u_sn,'' as u_name,:opening as k_fkfs,0 as k_sfje,"
                               "0 as k_yhje,a.k_ljje as k_qcje,a.k_ljje,0 as k_yfje,'' as k_type,:opening as k_djlx,"
-                              ":opening as k_djtxt,'' as k_note,'' as k_flag,:d1 as k_rq,'' as gl_djh,%1,1 as dsort "
-                              "from %2 b,jxc_ysyfk a where b.%3=0 and a.id=%4 ")
-                   .arg(f.partyCols, p.table, p.forbid, lastRowBefore(QStringLiteral("b.") + p.code, QStringLiteral("<:d1")));
+                              ":opening as k_djtxt,'' as k_note,'' as k_flag,:d1 as k_rq,'' as gl_djh,%1,1 as dsort,"
+                              "b.%5 as k_party from %2 b,jxc_ysyfk a where b.%3=0 and a.id=%4 ")
+                   .arg(f.partyCols, p.table, p.forbid, lastRowBefore(QStringLiteral("b.") + p.code, QStringLiteral("<:d1")),
+                        p.code);
         if (partyChosen())
             sql += QStringLiteral(" and b.%1=:party ").arg(p.code);
         if (chkZero->isChecked())
@@ -346,9 +348,9 @@ QString TF_Statement::detailSql() const
         sql += QStringLiteral(" union all ");
     }
     sql += QStringLiteral("select a.id as id,a.k_ghskh,a.a_name,a.u_sn,c.u_name,a.k_fkfs,a.k_sfje,a.k_yhje,a.k_qcje,a.k_ljje,"
-                          "a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort "
-                          "from jxc_ysyfk a cross join %2 b cross join jxc_user c where a.k_ghskh=b.%3 and b.%4=0 and "
-                          "a.u_sn=c.u_sn and a.k_type=:t and +a.k_rq>=:d1 and +a.k_rq<=:d2 ")
+                          "a.k_yfje,a.k_type,a.k_djlx,a.k_djtxt,a.k_note,a.k_flag,a.k_rq,a.gl_djh,%1,2 as dsort,"
+                          "b.%3 as k_party from %2 b cross join jxc_ysyfk a cross join jxc_user c where a.k_ghskh=b.%3 "
+                          "and b.%4=0 and a.u_sn=c.u_sn and a.k_type=:t and a.k_rq>=:d1 and a.k_rq<=:d2 ")
                .arg(f.partyCols, p.table, p.code, p.forbid);
     if (!f.allHandlers)
         sql += QStringLiteral(" and a.u_sn=:u ");
@@ -359,7 +361,7 @@ QString TF_Statement::detailSql() const
     if (chkZero->isChecked())
         sql += QStringLiteral(" and (select y.k_ljje from jxc_ysyfk y where y.id=%1)<>0 ")
                    .arg(lastRowBefore(QStringLiteral("a.k_ghskh"), QStringLiteral("<=:d2")));
-    sql += QStringLiteral(" order by k_ghskh,k_rq,dsort,id");
+    sql += QStringLiteral(" order by k_party,k_rq,dsort,id");
     return sql;
 }
 
