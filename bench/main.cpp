@@ -974,7 +974,7 @@ void figuresShare(const char* what, const char* like, const Doc& now, const Doc&
         run(t.constData());
     const char* kinds[] = {"approval", "un-approval", "back-dated approval", "back-dated un-approval"};
     for (size_t i = 0; i < 4; ++i)
-        std::printf("  %s' upkeep, %-24s %8.1f ms with, %8.1f ms without: +%.0f%% (pages written %d "
+        std::printf("  %s' upkeep, %-24s %8.1f ms with, %8.1f ms without: %+.0f%% (pages written %d "
                     "with, %d without)\n",
                     what, kinds[i], median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1),
                     pagesWith[i], pagesWithout[i]);
