@@ -23,6 +23,7 @@
 #include "core/schema.h"
 #include "coreui/basket.h"
 #include "coreui/docframe.h"
+#include "coreui/liststatements.h"
 #include "coreui/querypage.h"
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
@@ -499,6 +500,29 @@ db::Dataset* queryView(TF_DocFrame* w, int view)
     return w->currentQueryPage()->queryGrids.value(view)->dataset();
 }
 
+// Plain SQLite adding up a query view's footer: where the view has a
+// statement of its own for it (kept figures), its count and totals over
+// that statement, for every warehouse as the benchmark's operator sees it;
+// else the count of the list.
+double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
+{
+    const DocKind::QueryView& v = w->currentQueryPage()->page().views.value(view);
+    if (v.totalsSql.isEmpty() || !v.list)
+        return sqliteCountMs(v.list);
+    QString totals = v.totalsSql;
+    totals.replace(QLatin1String("{goodsmonths}"), QLatin1String("1"));
+    QString sql = v.totalsCount.isEmpty() ? QStringLiteral("select count(*)")
+                                          : QStringLiteral("select coalesce(sum(%1),0)").arg(v.totalsCount);
+    for (const QString& f : v.totalsFields)
+        sql += QStringLiteral(",total(%1)").arg(f);
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql + QStringLiteral(" from (") +
+                                accountDb().translate(liststatements::unbound(totals)).value(0) + ')',
+                            v.list->params());
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Its query page's goods summary for the year and a month
 // ("<prefix>query_summary_year", "..._month").
 void periodSummaries(const QByteArray& prefix, TF_DocFrame* w)
@@ -510,7 +534,7 @@ void periodSummaries(const QByteArray& prefix, TF_DocFrame* w)
             page->tdate2->setDate(to);
             w->selectView(1);
             w->searchQuery();
-        }, [&] { return queryView(w, 1); });
+        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
 }
 
 // Its query page's lines over all time ("<prefix>query_all_time_lines").
@@ -520,7 +544,7 @@ void allTimeLines(const QByteArray& prefix, TF_DocFrame* w)
         w->cxPage->setCurrentIndex(2);
         w->selectView(2);
         w->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return queryView(w, 2); });
+    }, [&] { return queryView(w, 2); }, {}, [&] { return sqliteQueryTotalsMs(w, 2); });
 }
 
 // The return windows' summaries over all time: each goods summed through
@@ -534,7 +558,7 @@ void returnSummarySteps()
             w->cxPage->setCurrentIndex(2);
             w->selectView(1);
             w->setPeriod(QStringLiteral("所有时间(&A)"));
-        }, [&] { return queryView(w, 1); });
+        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
             w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1_summary.png").arg(QString::fromLatin1(name)));
         step((name + "_window_close").constData(), [&] { w->close(); }, nullptr);
@@ -706,7 +730,7 @@ void documentWindowSteps()
     queryStep("query_summary_all_time", [&] {
         w->selectView(1);
         w->searchQuery();
-    }, [&] { return queryView(w, 1); });
+    }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
     periodSummaries({}, w);
     step("receipt_window_close", [&] { w->close(); }, nullptr);
 
@@ -718,7 +742,7 @@ void documentWindowSteps()
     queryStep("sales_query_summary_all_time", [&] {
         s->selectView(1);
         s->searchQuery();
-    }, [&] { return queryView(s, 1); });
+    }, [&] { return queryView(s, 1); }, {}, [&] { return sqliteQueryTotalsMs(s, 1); });
     periodSummaries("sales_", s);
     step("sales_window_close", [&] { s->close(); }, nullptr);
 }
