@@ -29,11 +29,12 @@ QString periodIdSpan(const QString& alias)
 
 QString periodIdWalk(const QString& alias)
 {
+    const QString fromTheStart = QStringLiteral(":d1<=(select min(x.gl_kdrq) from jxc_goodslist x)");
     const QString toTheEnd = QStringLiteral(":d2>=(select max(x.gl_kdrq) from jxc_goodslist x)");
     const QString rows = QStringLiteral("from jxc_goodslist x where x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2");
-    return QStringLiteral(" and %1.id between case when %2 then 0 else (select min(x.id) %3) end and case when %2 then "
-                          "9223372036854775807 else (select max(x.id) %3) end")
-        .arg(alias, toTheEnd, rows);
+    return QStringLiteral(" and %1.id between case when %2 then 0 else (select min(x.id) %4) end and case when %3 then "
+                          "9223372036854775807 else (select max(x.id) %4) end")
+        .arg(alias, fromTheStart, toTheEnd, rows);
 }
 
 namespace {

@@ -33,9 +33,11 @@ bool manyLedgerRows(const QString& from, const QString& to);
 // ledger back from its last row to its first, not the rows after it or,
 // over an empty period, every row of the book.
 QString periodIdSpan(const QString& alias);
-// The same, except for a period that reaches the ledger's last date: its
-// rows are the newest, found walking back from the last row at once,
-// without first reading the whole period's dates for the span.
+// The same, except that an end of the period past the ledger's first or
+// last date leaves the span open on that side, without reading the whole
+// period's dates for it: a list walking the ledger by id from that side
+// finds the period's rows at once. The list's own date conditions are to
+// carry a unary plus, else SQLite takes the date index and sorts.
 QString periodIdWalk(const QString& alias);
 
 // Per goods sold on approved sales of the period: quantity, amount and the

@@ -179,9 +179,11 @@ DocKind TF_Cgjh::describe()
         .menuGrids = {1}};
     DocKind::QueryView lines{
         .caption = QStringLiteral("明细表"),
+        // walked by id over the period's span, the dates checked on the rows
         .sql = QStringLiteral("select a.* from jxc_goodslist a,jxc_ghsxx b,jxc_ckxx c where a.gl_flag='cj' and "
                               "a.ghs_sn=b.ghs_sn and a.ck_sn=c.ck_sn {bind:c}and a.gl_djh<>'' and (b.ghs_sn like :s or "
-                              "b.ghs_name like :s or b.ghs_jm like :s) and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 order by a.id"),
+                              "b.ghs_name like :s or b.ghs_jm like :s) and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2") +
+               liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id"),
         .totalsSql = liststatements::keptLedgerTotals(
             QStringLiteral("c"),
             QStringLiteral("{bind:c} and a.gl_flag='cj' and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "

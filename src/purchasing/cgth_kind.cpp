@@ -74,7 +74,8 @@ DocKind TF_Cgth::describe()
     views[1].report = QStringLiteral("cgthhzb");
     views[2].sql = QStringLiteral("select a.*,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_ckxx b "
                                   "where a.gl_flag='ct' and a.ck_sn=b.ck_sn and (a.gl_djh like :k or a.ghs_name like :k) "
-                                  "and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:b} order by a.id");
+                                  "and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 {bind:b}") +
+                   liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id");
     views[2].countField.clear();
     views[2].report = QStringLiteral("cgthmxb");
     k.documentListTitle.clear();

@@ -188,8 +188,9 @@ DocKind TF_Spxs::describe()
         .sql = QStringLiteral(
             "select a.*,a.gl_lr as lr,iif(a.gl_zje<>0,a.gl_lr*100.00/a.gl_zje,0) as lrl from jxc_goodslist a,"
             "jxc_goods b,jxc_khxx c,jxc_ckxx d where a.g_sn=b.g_sn and a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and "
-            "a.gl_flag='xs' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s "
-            "or c.kh_sn like :s) order by a.id"),
+            "a.gl_flag='xs' and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s "
+            "or c.kh_sn like :s)") +
+               liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id"),
         .totalsSql = liststatements::keptLedgerTotals(
             QStringLiteral("d"),
             QStringLiteral("{bind:d} and a.gl_flag='xs' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.ghs_sn in (select "

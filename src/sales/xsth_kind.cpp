@@ -105,8 +105,9 @@ DocKind TF_Xsth::describe()
     views[1].report = QStringLiteral("xsthhzb");
     views[2].sql = QStringLiteral(
         "select a.*,a.gl_lr as lr,(-1*a.gl_sl) as sl,(-1*a.gl_zje) as zje from jxc_goodslist a,jxc_khxx c,"
-        "jxc_ckxx d where a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xt' and a.gl_kdrq>=:d1 and "
-        "a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s) order by a.id");
+        "jxc_ckxx d where a.ghs_sn=c.kh_sn and a.ck_sn=d.ck_sn and a.gl_flag='xt' and +a.gl_kdrq>=:d1 and "
+        "+a.gl_kdrq<=:d2 {bind:d} and (c.kh_name like :s or c.kh_jm like :s or c.kh_sn like :s)") +
+        liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id");
     views[2].totalsSql = liststatements::keptLedgerTotals(
         QStringLiteral("d"),
         QStringLiteral("{bind:d} and a.gl_flag='xt' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.ghs_sn in (select c.kh_sn "
