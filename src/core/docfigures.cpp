@@ -215,7 +215,16 @@ void ensure(const std::function<void(int done, int total)>& progress)
         progress(int(months.size()), int(months.size()));
 }
 
-QString totalsSql(const QString& where, const QStringList& sums)
+QString latestDate(const QString& kind)
+{
+    if (!kept())
+        return QStringLiteral(":d2");
+    return QStringLiteral("(select max(gl_kdrq) from jxc_docfigures where gl_flag='%1' and gl_kdrq>=:d1 and "
+                          "gl_kdrq<=:d2)")
+        .arg(kind);
+}
+
+QString totalsSql(const QString& where, const QStringList& sums, Goods goods)
 {
     QStringList kept{QStringLiteral("a.df_rows as df_rows")}, taken{QStringLiteral("-1 as df_rows")};
     for (const QString& s : sums) {
@@ -225,20 +234,26 @@ QString totalsSql(const QString& where, const QStringList& sums)
         kept << QStringLiteral("a.%1 as %2").arg(column, name);
         taken << QStringLiteral("-coalesce(a.%1,0) as %2").arg(column, name);
     }
-    // The goods of the ledger one seek each down its goods index, and those
-    // the list's joins leave out; the ledger's rows of those (and of no
-    // goods) are taken back from the figures. A book normally has none.
-    return QStringLiteral(
-               "with recursive df_seen(g) as (select (select min(g_sn) from jxc_goodslist) union all select "
-               "(select min(x.g_sn) from jxc_goodslist x where x.g_sn>df_seen.g) from df_seen where df_seen.g is "
-               "not null),df_out(g_sn) as (select g from df_seen where g is not null and not exists (select 1 from "
-               "jxc_goods d,jxc_goodsclass c where d.g_sn=df_seen.g and c.gc_sn=d.gc_sn)) "
-               "select %1 from jxc_docfigures a cross join jxc_ckxx b where a.ck_sn=b.ck_sn and a.df_null<8 %3 "
-               "union all select %2 from (select x.*,case when x.g_sn='00000000' then 1 else 0 end as df_money,"
-               "case when x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as df_sign from jxc_goodslist x where "
-               "x.g_sn is null or x.g_sn in (select g_sn from df_out)) a cross join jxc_ckxx b where "
-               "a.ck_sn=b.ck_sn %3")
-        .arg(kept.join(QLatin1Char(',')), taken.join(QLatin1Char(',')), where);
+    // Listed: the goods of the ledger one seek each down its goods index,
+    // and those the list's joins leave out; the ledger's rows of those (and
+    // of no goods) are taken back from the figures. A book normally has none.
+    const QString with =
+        goods == Goods::Listed
+            ? QStringLiteral("with recursive df_seen(g) as (select (select min(g_sn) from jxc_goodslist) union all "
+                             "select (select min(x.g_sn) from jxc_goodslist x where x.g_sn>df_seen.g) from df_seen "
+                             "where df_seen.g is not null),df_out(g_sn) as (select g from df_seen where g is not null "
+                             "and not exists (select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=df_seen.g and "
+                             "c.gc_sn=d.gc_sn)) ")
+            : QString();
+    const QString out = goods == Goods::Listed
+                            ? QStringLiteral("x.g_sn is null or x.g_sn in (select g_sn from df_out)")
+                            : QStringLiteral("x.g_sn is null and coalesce(x.g_name,x.g_jm,x.gg_name) is null");
+    return with +
+           QStringLiteral("select %1 from jxc_docfigures a cross join jxc_ckxx b where a.ck_sn=b.ck_sn and "
+                          "a.df_null<8 %3 union all select %2 from (select x.*,case when x.g_sn='00000000' then 1 "
+                          "else 0 end as df_money,case when x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as "
+                          "df_sign from jxc_goodslist x where %4) a cross join jxc_ckxx b where a.ck_sn=b.ck_sn %3")
+               .arg(kept.join(QLatin1Char(',')), taken.join(QLatin1Char(',')), where, out);
 }
 
 }  // namespace docfigures

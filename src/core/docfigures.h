@@ -40,14 +40,29 @@ bool kept();
 // (db::Dataset::setTotalsSql's countField).
 inline QString rowsField() { return QStringLiteral("df_rows"); }
 
+// Which ledger rows a list reads, whatever the figures' keys say.
+enum class Goods {
+    Listed,   // joined to their goods and the goods' class
+    Named,    // any with a goods code or name (g_sn, g_name, g_jm or gg_name
+              // like an empty goods key)
+};
+
 // The footer statement of a list of ledger rows (alias a) joined to their
-// warehouse (alias b, jxc_ckxx) and to their goods and the goods' class:
-// the figures that meet `where`, less the rows of goods the list's joins
-// leave out (not in the goods table, or of a class that does not exist),
-// found through the ledger's goods index. `where` starts with " and " and
-// names only a's key columns, df_money, df_sign and b (e.g. the
-// operator's warehouse restriction). sums: ledger columns, "gl_zcb as zje"
-// to rename; each comes out under its name, beside rowsField().
-QString totalsSql(const QString& where, const QStringList& sums);
+// warehouse (alias b, jxc_ckxx): the figures that meet `where`, less the
+// ledger's rows that the list's goods part leaves out, found through the
+// ledger's goods index (Listed: rows of goods not in the goods table, or
+// of a class that does not exist; Named: rows with no goods code or name).
+// `where` starts with " and " and names only a's key columns, df_money,
+// df_sign and b (e.g. the operator's warehouse restriction). sums: ledger
+// columns, "gl_zcb as zje" to rename; each comes out under its name,
+// beside rowsField().
+QString totalsSql(const QString& where, const QStringList& sums, Goods goods = Goods::Listed);
+
+// For a list that reads one kind's rows newest first down the ledger's
+// date index: the latest date of that kind's rows in the period :d1..:d2
+// as a scalar select (NULL when there are none), to end the read at, so
+// that it starts at the kind's newest row instead of passing every later
+// row of other kinds. While the figures are kept; else ":d2".
+QString latestDate(const QString& kind);
 
 }  // namespace docfigures

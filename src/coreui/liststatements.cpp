@@ -175,18 +175,21 @@ QString issueStatisticsSql(const QString& narrow, bool sales, bool requisitions)
                        QStringLiteral("e.kh_address,e.z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
                                       "jxc_goodsclass c,jxc_goods d,jxc_khxx e where a.ck_sn=b.ck_sn {bind:b} and "
                                       "a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.ghs_sn=e.kh_sn and a.gl_djh<>'' and "
-                                      "a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and a.gl_flag='xs'") +
+                                      "a.gl_kdrq>=:d1 and a.gl_kdrq<=") +
+                       docfigures::latestDate(QStringLiteral("xs")) + QStringLiteral(" and a.gl_flag='xs'") +
                        narrow;
     if (requisitions)
         members << QStringLiteral("select ") + cols +
                        QStringLiteral("'' as kh_address,'' as z_name,a.gl_flag from jxc_goodslist a,jxc_ckxx b,"
                                       "jxc_goodsclass c,jxc_goods d where a.ck_sn=b.ck_sn {bind:b} and "
                                       "a.g_sn=d.g_sn and d.gc_sn=c.gc_sn and a.gl_djh<>'' and a.gl_kdrq>=:d1 and "
-                                      "a.gl_kdrq<=:d2 and a.gl_flag='ly'") +
+                                      "a.gl_kdrq<=") +
+                       docfigures::latestDate(QStringLiteral("ly")) + QStringLiteral(" and a.gl_flag='ly'") +
                        narrow;
     // the order on the compound itself: SQLite then merges the members,
-    // each read in order through the date index, and the first screenful
-    // needs no sort of the whole period
+    // each read in order through the date index from its kind's newest row
+    // of the period, and the first screenful needs no sort of the whole
+    // period nor a walk past a rare kind's later rows
     return members.join(QStringLiteral(" union all ")) + QStringLiteral(" order by gl_kdrq desc,id");
 }
 

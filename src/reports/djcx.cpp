@@ -65,7 +65,7 @@ QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
 QString member(const Member& m, int i, const StatFilter& f)
 {
     const QString L = QStringLiteral("a.");
-    QString s = QStringLiteral("select a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,a.%5 as dnote,"
+    QString s = QStringLiteral("select distinct a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,a.%5 as dnote,"
                                "a.a_name,%6 as ghskh,c.u_name,d.ck_name,%7 as dsort from %8 a,")
                     .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
                          m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
@@ -122,8 +122,13 @@ StatDesc TF_Djcx::desc()
         QStringList members;
         for (int i = 0; i < int(std::size(kMembers)); ++i)
             members << member(kMembers[i], i, f);
-        return QStringLiteral("select * from (") + members.join(QStringLiteral(" union ")) +
-               QStringLiteral(") DERIVEDTBL order by dsort");
+        // The kinds in their order, one after the other, each read down its
+        // heads' date index where it has one: the first screenful needs its
+        // first documents only, where an order on the whole (by the kinds'
+        // constant dsort) made SQLite read and sort every document of the
+        // period first. Kinds never share a row; each drops its duplicate
+        // rows as it goes, as the union did.
+        return members.join(QStringLiteral(" union all "));
     };
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 120, C::Text, C::NoFooter, QStringLiteral("单据合计：")},
                  {QStringLiteral("开单日期"), QStringLiteral("rq"), 90, C::Text, C::Count},

@@ -1,6 +1,7 @@
 #include "reports/ledgerlists.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "coreui/liststatements.h"
@@ -45,6 +46,31 @@ QString partyPart(const StatFilter& f)
                           : QStringLiteral(" and a.gl_flag=:pflag and a.ghs_sn=:party ");
 }
 
+// The footer of a list from the ledger's kept document figures, when its
+// filters are all among their keys: no goods class or goods words (those
+// need the goods rows: the list's own statement adds up then). where: the
+// list's conditions on the rows' period, kinds, number, party, warehouse
+// and handler over a (and b, the warehouse).
+std::function<QString(const StatFilter&)> keptTotals(const std::function<QString(const StatFilter&)>& where,
+                                                     docfigures::Goods goods = docfigures::Goods::Listed)
+{
+    return [where, goods](const StatFilter& f) {
+        if (!f.classCode.isEmpty() || !f.key.isEmpty() || !docfigures::kept())
+            return QString();
+        return docfigures::totalsSql(QStringLiteral(" and a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+                                         StatFilter::restriction(QStringLiteral("b")) + where(f),
+                                     {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")}, goods);
+    };
+}
+
+void useKeptTotals(StatView& v, const std::function<QString(const StatFilter&)>& where,
+                   docfigures::Goods goods = docfigures::Goods::Listed)
+{
+    v.totalsSql = keptTotals(where, goods);
+    v.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
+    v.totalsCount = docfigures::rowsField();
+}
+
 // The ledger kinds a list binds by name (:pflag, :dflag ...): {"pflag", "cj"}.
 std::function<QVariantMap()> kindValues(const QVariantMap& flags)
 {
@@ -72,6 +98,7 @@ StatDesc TF_Rktj::desc()
                            "or a.g_jm like :key or a.gl_note like :key or a.t_ph like :key)") +
             partyPart(f)));
     };
+    useKeptTotals(v, [](const StatFilter& f) { return partyPart(f); });
     d.values = kindValues({{QStringLiteral("pflag"), QStringLiteral("cj")}, {QStringLiteral("dflag"), QStringLiteral("sc")}});
     v.columns = headColumns("入库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
@@ -121,6 +148,20 @@ StatDesc TF_Cktj::desc()
         return liststatements::bound(liststatements::issueStatisticsSql(
             issueNarrowing(f), !f.hasParty() || !f.department(), !f.hasParty() || f.department()));
     };
+    // a sale lists when its customer does
+    useKeptTotals(v, [](const StatFilter& f) {
+        const bool sales = !f.hasParty() || !f.department(), requisitions = !f.hasParty() || f.department();
+        QString s = sales && requisitions ? QStringLiteral(" and a.gl_flag in ('xs','ly')")
+                    : sales               ? QStringLiteral(" and a.gl_flag='xs'")
+                                          : QStringLiteral(" and a.gl_flag='ly'");
+        if (sales)
+            s += QStringLiteral(" and (a.gl_flag='ly' or exists (select 1 from jxc_khxx e where e.kh_sn=a.ghs_sn))");
+        if (!f.handler.isEmpty())
+            s += QStringLiteral(" and a.u_name like :user");
+        if (f.hasParty())
+            s += QStringLiteral(" and a.ghs_sn=:party");
+        return s;
+    });
     v.columns = headColumns("出库日期") + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
               << text("商品类别", "gc_name", 80) << text("经办人", "u_name", 60) << text("仓库名称", "ck_name", 80)
@@ -162,6 +203,7 @@ StatDesc returnStats(const char* caption, const char* dateCaption, StatDesc::Par
                partyPart(f) +
                QStringLiteral("order by a.gl_kdrq desc,a.id");
     };
+    useKeptTotals(v, [](const StatFilter& f) { return partyPart(f); }, docfigures::Goods::Named);
     v.columns = headColumns(dateCaption) + valueColumns();
     v.columns << text("单位", "dw_name", 50) << text("规格型号", "gg_name", 80) << colour()
               << text("仓库名称", "ck_name", 80) << remark() << text("单据备注", "gl_note", 80);
@@ -201,6 +243,17 @@ TF_Cktktj::TF_Cktktj(QWidget* parent) : TF_StatWindow(desc(), parent) {}
 // ------------------------------------------------------------- 对帐单
 
 namespace {
+// The kinds of a statement: its party kinds (:pflag, :pback) and
+// department kinds (:dflag, :dback), those of the party chosen.
+QString statementKinds(const StatFilter& f)
+{
+    const QString party = QStringLiteral("a.gl_flag=:pflag or a.gl_flag=:pback"),
+                  dept = QStringLiteral("a.gl_flag=:dflag or a.gl_flag=:dback");
+    if (!f.hasParty())
+        return QStringLiteral(" and (%1 or %2) ").arg(party, dept);
+    return QStringLiteral(" and (%1) and a.ghs_sn=:party ").arg(f.department() ? dept : party);
+}
+
 // A statement: both directions with the parties of one side.
 StatDesc statement(bool receiving)
 {
@@ -238,14 +291,16 @@ StatDesc statement(bool receiving)
         else if (!f.warehouse.isEmpty())
             s += QStringLiteral(" and a.ck_sn=:ck ");
         s += QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key) ");
-        const QString party = QStringLiteral("a.gl_flag=:pflag or a.gl_flag=:pback"),
-                      dept = QStringLiteral("a.gl_flag=:dflag or a.gl_flag=:dback");
-        if (!f.hasParty())
-            s += QStringLiteral(" and (%1 or %2) ").arg(party, dept);
-        else
-            s += QStringLiteral(" and (%1) and a.ghs_sn=:party ").arg(f.department() ? dept : party);
-        return s + QStringLiteral("order by a.gl_kdrq desc,a.id");
+        return s + statementKinds(f) + QStringLiteral("order by a.gl_kdrq desc,a.id");
     };
+    useKeptTotals(v, [](const StatFilter& f) {
+        QString s;
+        if (f.noWarehouse)
+            s += QStringLiteral(" and 1=0 ");
+        else if (!f.warehouse.isEmpty())
+            s += QStringLiteral(" and a.ck_sn=:ck ");
+        return s + statementKinds(f);
+    });
     v.columns = headColumns(receiving ? "开单日期" : "出库日期");
     const QList<C> goods{text("单位", "dw_name", 50), text("规格型号", "gg_name", 80)};
     v.columns << text(receiving ? "商品类别" : "类别名称", "gc_name", 80);

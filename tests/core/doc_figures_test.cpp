@@ -88,8 +88,21 @@ protected:
             {"money rows and rows taken back", " and (a.df_money=1 or a.df_sign=-1)",
              " and (a.g_sn='00000000' or a.gl_sl<0)"},
         };
+        // lists joined to their goods and classes, and lists of any row
+        // with a goods code or name
+        struct Goods {
+            docfigures::Goods kind;
+            const char* tables;
+            const char* rows;
+        };
+        static const Goods goods[] = {
+            {docfigures::Goods::Listed, ",jxc_goods d,jxc_goodsclass c", " and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn"},
+            {docfigures::Goods::Named, "",
+             " and (a.g_sn like '%' or a.g_name like '%' or a.g_jm like '%' or a.gg_name like '%')"},
+        };
+        for (const Goods& g : goods)
         for (const Scope& s : scopes) {
-            SCOPED_TRACE(s.name);
+            SCOPED_TRACE(std::string(s.name) + (g.kind == docfigures::Goods::Listed ? "" : ", named goods"));
             const QString sums = QStringLiteral("%1,total(gl_sl),total(gl_zje),total(zcb),total(gl_lr)");
             const auto read = [](const QString& sql) {
                 std::array<double, 5> out{};
@@ -101,11 +114,11 @@ protected:
             };
             const auto have = read(QStringLiteral("select ") + sums.arg(QStringLiteral("sum(df_rows)")) + " from (" +
                                    docfigures::totalsSql(QLatin1String(s.figures),
-                                                         {"gl_sl", "gl_zje", "gl_zcb as zcb", "gl_lr"}) +
+                                                         {"gl_sl", "gl_zje", "gl_zcb as zcb", "gl_lr"}, g.kind) +
                                    ")");
             const auto want = read(QStringLiteral("select ") + sums.arg(QStringLiteral("count(*)")) +
-                                   " from (select a.*,a.gl_zcb as zcb from jxc_goodslist a,jxc_ckxx b,jxc_goods d,"
-                                   "jxc_goodsclass c where a.ck_sn=b.ck_sn and a.g_sn=d.g_sn and d.gc_sn=c.gc_sn " +
+                                   " from (select a.*,a.gl_zcb as zcb from jxc_goodslist a,jxc_ckxx b" +
+                                   QLatin1String(g.tables) + " where a.ck_sn=b.ck_sn" + QLatin1String(g.rows) +
                                    QLatin1String(s.ledger) + ")");
             for (size_t i = 0; i < want.size(); ++i)
                 EXPECT_NEAR(have[i], want[i], 1e-6) << "#" << i;
@@ -192,6 +205,8 @@ TEST_F(DocFigures, FiguresEqualTheLedgerThroughEveryKindOfWrite)
     exec("delete from jxc_goods where g_sn='G003'");
     exec("update jxc_goods set gc_sn='99' where g_sn='G002'");
     handRow("'cj','CJ8','2026-01-10',null,'100001','100001','admin',1,10,10,0");
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_name,ck_sn,ghs_sn,u_name,gl_sl,gl_zje) values "
+         "('cj','CJ8','2026-01-10','手写','100001','100001','admin',2,30)");
     expectFiguresMatchTheLedger("goods left out");
 
     // a book that gets the figures on opening gets what the writers kept

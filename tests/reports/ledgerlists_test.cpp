@@ -184,4 +184,117 @@ TEST_F(LedgerLists, EachListPrintsItsReport)
     }
 }
 
+// Each list's footer, worked out apart from the rows read (from the
+// ledger's kept document figures when its filters allow), counts and adds
+// up exactly the rows it lists, whatever narrows them: a party or
+// department, a handler, a warehouse, a goods class or key, the operator's
+// warehouses; with rows the lists leave out (goods of a class that is gone,
+// a sale of a deleted customer, a money row) and in a book whose figures
+// are no longer kept.
+TEST_F(LedgerLists, FootersAddUpWhatTheyList)
+{
+    ledger("cj", "CJ260310-0002", "2026-03-10", "G002", "100002", "100002", 7, 4);
+    ledger("cj", "CJ260310-0002", "2026-03-10", "00000000", "100002", "100002", 0, 0);
+    exec("update jxc_goodslist set gl_zje=-3 where g_sn='00000000'");
+    ledger("xs", "XS260311-0002", "2026-03-11", "G002", "100002", "100002", 30, 2);
+    ledger("xs", "XS260311-0002", "2026-03-11", "G001", "100002", "100002", 15, 3);
+    ledger("xt", "XT260312-0002", "2026-03-12", "G002", "100001", "100002", 30, -1);
+    goods("G003", "锤子", "CZ", "009", 20, 0);
+    for (const char* flag : {"cj", "ct", "xs", "xt", "ly", "lt"})
+        ledger(flag, (QByteArray(flag).toUpper() + "260313-0009").constData(), "2026-03-13", "G003", "100001",
+               *flag == 'l' ? "100003" : "100002", 20, *flag == 'c' || *flag == 'x' ? 2 : 1);
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid) values ('100009','散客','SK',0)");
+    ledger("xs", "XS260314-0003", "2026-03-14", "G001", "100001", "100009", 15, 1);
+    exec("delete from jxc_khxx where kh_sn='100009'");
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    struct Case {
+        const char* what;
+        std::function<bool(StatPanel*)> set;   // false: the window has no such filter
+    };
+    const auto party = [](const char* code) {
+        return [code](StatPanel* p) { return p->pickParty(QString::fromLatin1(code)); };
+    };
+    const Case cases[] = {
+        {"all", [](StatPanel*) { return true; }},
+        {"a supplier or customer", party("100002")},
+        {"a receiving department", party("d100002")},
+        {"an issuing department", party("d100003")},
+        {"a handler",
+         [](StatPanel* p) {
+             if (!p->comUser)
+                 return false;
+             exec("update jxc_goodslist set u_name='王' where gl_djh like 'XS260311%' or gl_djh like 'LY%'");
+             p->comUser->setCurrentIndex(p->comUser->findText("王"));
+             return true;
+         }},
+        {"a warehouse",
+         [](StatPanel* p) {
+             if (!p->comCk)
+                 return false;
+             p->comCk->setCurrentIndex(p->comCk->findText("分仓库"));
+             return true;
+         }},
+        {"a goods class",
+         [](StatPanel* p) {
+             if (!p->tsplb || !F_DataModule->Q_GClass5.locate("gc_sn", "002"))
+                 return false;
+             p->pickClass();
+             return true;
+         }},
+        {"a goods key",
+         [](StatPanel* p) {
+             p->tKey->setText("G00");
+             return true;
+         }},
+        {"the operator's warehouses",
+         [](StatPanel*) {
+             sysParams.cs_cgyh = "1";
+             curRoleSn = "100002";
+             curAdminSn = "100002";
+             return true;
+         }},
+        {"figures no longer kept",
+         [](StatPanel*) {
+             for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and "
+                                                          "name like 'jxc_docfigures%'").rows)
+                 accountDb().execNative("drop trigger " + t.value(0).toString());
+             accountDb().invalidateSchema();
+             exec("delete from jxc_goodslist where gl_djh like 'XS260311%' and g_sn='G001'");
+             return true;
+         }},
+    };
+    const char* const windows[] = {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd"};
+    for (const Case& c : cases)
+        for (const char* cls : windows) {
+            SCOPED_TRACE(std::string(cls) + ": " + c.what);
+            sysParams.cs_cgyh = "0";
+            curRoleSn = "100001";
+            curAdminSn = "100001";
+            auto* w = open<TF_StatWindow>(cls);
+            StatPanel* p = w->panel;
+            p->tdate1->setDate(QDate(2026, 3, 1));
+            p->tdate2->setDate(QDate(2026, 3, 31));
+            if (!c.set(p)) {
+                w->close();
+                continue;
+            }
+            p->search();
+            db::Dataset* q = p->result();
+            int rows = 0;
+            double qty = 0, amount = 0;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                ++rows;
+                qty += row.value(q->fieldIndex("gl_sl")).toDouble();
+                amount += row.value(q->fieldIndex("gl_zje")).toDouble();
+                return true;
+            });
+            EXPECT_EQ(q->recordCount(), rows);
+            EXPECT_DOUBLE_EQ(q->sum("gl_sl"), qty);
+            EXPECT_DOUBLE_EQ(q->sum("gl_zje"), amount);
+            w->close();
+        }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
 }  // namespace
