@@ -85,4 +85,37 @@ TEST_F(DocumentQuery, ViewsTheDocumentWithTheTemplateTheRightsAllow)
     EXPECT_TRUE(previews[1].text.contains("LY260304-0001"));
 }
 
+// On pages shorter than the list the kinds still follow each other in
+// their order, each document once (a handler entered twice under his code
+// does not double it), and the footer counts what is listed.
+TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
+{
+    exec("update jxc_lsxsd set ls_status=1");
+    exec("insert into jxc_jhd (gl_djh,j_jhrq,ghs_sn,ck_sn,u_sn,j_yfje,j_sfje,j_status,j_note,a_name) values "
+         "('CJ260305-0002','2026-03-05','100002','100001','200001',10,0,1,'','admin')");
+    exec("insert into jxc_kcdbd (gl_djh,db_dbrq,ck_out,ck_in,u_sn,db_status,db_note,a_name) values "
+         "('DB260306-0001','2026-03-06','100001','100002','200001',1,'','admin')");
+    exec("insert into jxc_xsthd (gl_djh,th_xsrq,kh_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status,th_note,a_name) values "
+         "('XT260307-0001','2026-03-07','100002','100001','200001',-5,-5,1,'','admin')");
+    exec("insert into jxc_user (u_sn,u_name,u_jy) values ('200001','小王',0)");
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = open<TF_Djcx>("TF_Djcx");
+    StatPanel* p = w->panel;
+    db::Dataset* q = p->result();
+    ASSERT_TRUE(q->canFetchMore());
+    QStringList numbers, kinds;
+    q->forEachRow([&](const QVector<QVariant>& row) {
+        const QString number = row.value(q->fieldIndex("djh")).toString();
+        numbers << number;
+        if (kinds.isEmpty() || kinds.last() != number.left(2))
+            kinds << number.left(2);
+        return true;
+    });
+    EXPECT_EQ(kinds, QStringList({"CJ", "XS", "XT", "DB", "LY"}));
+    EXPECT_EQ(numbers.size(), 6) << numbers.join(',').toStdString();
+    EXPECT_EQ(q->recordCount(), 6);
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
 }  // namespace
