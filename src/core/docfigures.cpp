@@ -100,9 +100,32 @@ QStringList triggers()
     QStringList changed;
     for (const char* s : kSums)
         changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(s));
+    // the goods a list joined to its goods and classes may leave out: kept
+    // as candidates, told apart when read
+    const QString unlisted = QStringLiteral("not exists (select 1 from jxc_goods d,jxc_goodsclass c where "
+                                            "d.g_sn=new.g_sn and c.gc_sn=d.gc_sn)");
+    const QString candidate = QStringLiteral("insert or ignore into jxc_docfigures_goods (g_sn) select %1.g_sn where "
+                                             "%1.g_sn is not null;");
     return {
         QStringLiteral("create trigger jxc_docfigures_ins after insert on jxc_goodslist begin %1 end")
             .arg(addRow(QStringLiteral("new"))),
+        QStringLiteral("create trigger jxc_docfigures_goods_row after insert on jxc_goodslist when new.g_sn is not "
+                       "null and %1 begin %2 end")
+            .arg(unlisted, candidate.arg(QStringLiteral("new"))),
+        QStringLiteral("create trigger jxc_docfigures_goods_rowmoved after update of g_sn on jxc_goodslist when "
+                       "new.g_sn is not null and %1 begin %2 end")
+            .arg(unlisted, candidate.arg(QStringLiteral("new"))),
+        QStringLiteral("create trigger jxc_docfigures_goods_del after delete on jxc_goods begin %1 end")
+            .arg(candidate.arg(QStringLiteral("old"))),
+        QStringLiteral("create trigger jxc_docfigures_goods_upd after update of g_sn,gc_sn on jxc_goods begin %1 %2 "
+                       "end")
+            .arg(candidate.arg(QStringLiteral("old")), candidate.arg(QStringLiteral("new"))),
+        QStringLiteral("create trigger jxc_docfigures_class_del after delete on jxc_goodsclass begin insert or ignore "
+                       "into jxc_docfigures_goods (g_sn) select g_sn from jxc_goods where gc_sn=old.gc_sn and g_sn "
+                       "is not null; end"),
+        QStringLiteral("create trigger jxc_docfigures_class_upd after update of gc_sn on jxc_goodsclass begin insert "
+                       "or ignore into jxc_docfigures_goods (g_sn) select g_sn from jxc_goods where gc_sn=old.gc_sn "
+                       "and g_sn is not null; end"),
         QStringLiteral("create trigger jxc_docfigures_del after delete on jxc_goodslist begin %1 end")
             .arg(removeRow(QStringLiteral("old"))),
         QStringLiteral("create trigger jxc_docfigures_move after update of gl_flag,gl_kdrq,gl_djh,ck_sn,ghs_sn,"
@@ -114,8 +137,11 @@ QStringList triggers()
     };
 }
 
-const char* const kTriggerNames[] = {"jxc_docfigures_ins", "jxc_docfigures_del", "jxc_docfigures_move",
-                                     "jxc_docfigures_figures"};
+const char* const kTriggerNames[] = {"jxc_docfigures_ins",          "jxc_docfigures_goods_row",
+                                     "jxc_docfigures_goods_rowmoved", "jxc_docfigures_goods_del",
+                                     "jxc_docfigures_goods_upd",      "jxc_docfigures_class_del",
+                                     "jxc_docfigures_class_upd",      "jxc_docfigures_del",
+                                     "jxc_docfigures_move",           "jxc_docfigures_figures"};
 
 // Whether the book's triggers are the ones this program makes (an earlier
 // form keeps the same figures and is only made again).
@@ -154,7 +180,7 @@ bool kept()
 {
     return accountDb()
                .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
-                                           "tbl_name='jxc_goodslist' and name like 'jxc_docfigures%'"))
+                                           "name like 'jxc_docfigures%'"))
                .rows.value(0)
                .value(0)
                .toInt() == int(std::size(kTriggerNames));
@@ -163,8 +189,9 @@ bool kept()
 void ensure(const std::function<void(int done, int total)>& progress)
 {
     db::Connection& c = accountDb();
-    if (!c.tableExists(QStringLiteral("jxc_goodslist")))
-        return;
+    for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
+        if (!c.tableExists(QLatin1String(table)))
+            return;
     if (kept()) {
         if (!triggersCurrent(c)) {
             db::Transaction t(c);
@@ -177,6 +204,15 @@ void ensure(const std::function<void(int done, int total)>& progress)
     for (const char* name : kTriggerNames)
         c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
     c.execNative(QStringLiteral("drop table if exists jxc_docfigures"));
+    c.execNative(QStringLiteral("drop table if exists jxc_docfigures_goods"));
+    c.execNative(QStringLiteral("create table jxc_docfigures_goods (g_sn text collate nocase not null primary key) "
+                                "without rowid"));
+    // the ledger's goods, one step each down its goods index, that the
+    // lists' joins leave out now
+    c.execNative(QStringLiteral(
+        "insert into jxc_docfigures_goods (g_sn) select g_sn from (select distinct g_sn from jxc_goodslist where "
+        "g_sn is not null) x where not exists (select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=x.g_sn and "
+        "c.gc_sn=d.gc_sn)"));
     // led by the kind, then the date: a period of one kind is one range
     c.execNative(QStringLiteral(
         "create table jxc_docfigures (gl_flag text collate nocase not null,gl_kdrq text collate nocase not null,"
@@ -234,16 +270,13 @@ QString totalsSql(const QString& where, const QStringList& sums, Goods goods)
         kept << QStringLiteral("a.%1 as %2").arg(column, name);
         taken << QStringLiteral("-coalesce(a.%1,0) as %2").arg(column, name);
     }
-    // Listed: the goods of the ledger one seek each down its goods index,
-    // and those the list's joins leave out; the ledger's rows of those (and
-    // of no goods) are taken back from the figures. A book normally has none.
+    // Listed: of the goods kept as candidates, those the list's joins leave
+    // out now; the ledger's rows of those (and of no goods) are taken back
+    // from the figures. A book normally has none.
     const QString with =
         goods == Goods::Listed
-            ? QStringLiteral("with recursive df_seen(g) as (select (select min(g_sn) from jxc_goodslist) union all "
-                             "select (select min(x.g_sn) from jxc_goodslist x where x.g_sn>df_seen.g) from df_seen "
-                             "where df_seen.g is not null),df_out(g_sn) as (select g from df_seen where g is not null "
-                             "and not exists (select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=df_seen.g and "
-                             "c.gc_sn=d.gc_sn)) ")
+            ? QStringLiteral("with df_out(g_sn) as (select o.g_sn from jxc_docfigures_goods o where not exists "
+                             "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=o.g_sn and c.gc_sn=d.gc_sn)) ")
             : QString();
     const QString out = goods == Goods::Listed
                             ? QStringLiteral("x.g_sn is null or x.g_sn in (select g_sn from df_out)")

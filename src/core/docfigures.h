@@ -51,7 +51,9 @@ enum class Goods {
 // warehouse (alias b, jxc_ckxx): the figures that meet `where`, less the
 // ledger's rows that the list's goods part leaves out, found through the
 // ledger's goods index (Listed: rows of goods not in the goods table, or
-// of a class that does not exist; Named: rows with no goods code or name).
+// of a class that does not exist, among the candidates the triggers keep
+// in jxc_docfigures_goods as goods and classes are deleted or recoded and
+// rows of such goods written; Named: rows with no goods code or name).
 // `where` starts with " and " and names only a's key columns, df_money,
 // df_sign and b (e.g. the operator's warehouse restriction). sums: ledger
 // columns, "gl_zcb as zje" to rename; each comes out under its name,

@@ -573,10 +573,12 @@ bool createTable(const QString& table)
         execSql(insert);
     createIndexes(d->name);
     // a ledger made again starts its month and document figures with it
-    if (d->name == QLatin1String("jxc_goodslist")) {
+    if (d->name == QLatin1String("jxc_goodslist"))
         stockmonths::ensure();
-        docfigures::ensure();
-    }
+    // the document figures' triggers went with the ledger, goods or classes
+    for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
+        if (d->name == QLatin1String(kept))
+            docfigures::ensure();
     // and the salesmen's, whose triggers went with any of their tables
     for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_lsxsd", "jxc_xsthd"})
         if (d->name == QLatin1String(kept))

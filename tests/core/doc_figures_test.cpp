@@ -205,9 +205,16 @@ TEST_F(DocFigures, FiguresEqualTheLedgerThroughEveryKindOfWrite)
     exec("delete from jxc_goods where g_sn='G003'");
     exec("update jxc_goods set gc_sn='99' where g_sn='G002'");
     handRow("'cj','CJ8','2026-01-10',null,'100001','100001','admin',1,10,10,0");
+    handRow("'xs','XS6','2026-01-11','ZZZ','100001','100001','admin',1,9,5,4");
     exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_name,ck_sn,ghs_sn,u_name,gl_sl,gl_zje) values "
          "('cj','CJ8','2026-01-10','手写','100001','100001','admin',2,30)");
     expectFiguresMatchTheLedger("goods left out");
+    // a class recoded leaves its goods out until it is back
+    exec("update jxc_goodsclass set gc_sn='01X' where gc_sn='01'");
+    expectFiguresMatchTheLedger("class recoded");
+    exec("update jxc_goodsclass set gc_sn='01' where gc_sn='01X'");
+    exec("insert into jxc_goods (g_sn,g_name,gc_sn) values ('ZZZ','补录','01')");
+    expectFiguresMatchTheLedger("class and goods back");
 
     // a book that gets the figures on opening gets what the writers kept
     const QStringList kept = keptRows();
