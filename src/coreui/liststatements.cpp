@@ -144,15 +144,14 @@ QString keptLedgerTotals(const QString& warehouse, const QString& where, const Q
                                 .arg(kept.join(QLatin1Char(',')), warehouse, where);
     if (!goodsJoined)
         return figures;
-    // the goods of the ledger one seek each down its goods index; a book
-    // normally has no row of a goods it no longer has
+    // the goods the list's join leaves out, among the candidates the
+    // figures' triggers keep as goods go or rows of goods not there are
+    // written; a book normally has none
     const QString rows = QStringLiteral(" union all select %1 from jxc_goodslist a cross join jxc_ckxx %2 where "
                                         "a.ck_sn=%2.ck_sn %3 and ")
                              .arg(taken.join(QLatin1Char(',')), warehouse, where);
-    return QStringLiteral("with recursive lg_seen(g) as (select (select min(g_sn) from jxc_goodslist) union all select "
-                          "(select min(x.g_sn) from jxc_goodslist x where x.g_sn>lg_seen.g) from lg_seen where "
-                          "lg_seen.g is not null),lg_gone(g_sn) as (select g from lg_seen where g is not null and not "
-                          "exists (select 1 from jxc_goods d where d.g_sn=lg_seen.g)) ") +
+    return QStringLiteral("with lg_gone(g_sn) as (select o.g_sn from jxc_docfigures_goods o where not exists (select 1 "
+                          "from jxc_goods d where d.g_sn=o.g_sn)) ") +
            figures + rows + QStringLiteral("a.g_sn is null") + rows +
            QStringLiteral("a.g_sn in (select g_sn from lg_gone)");
 }

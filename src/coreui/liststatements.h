@@ -63,7 +63,8 @@ ListStatement goodsSums(const QString& goodsColumns, const QString& line, const 
 // of every row: where names a's key columns (gl_flag, gl_kdrq, gl_djh,
 // ghs_sn) and the warehouse; sums are {expression over a, name}. With
 // goodsJoined the list joins the goods too, and the rows of goods missing
-// from the goods table are taken back. Rows: df_rows and the sums.
+// from the goods table (among the figures' candidates, jxc_docfigures_goods)
+// are taken back. Rows: df_rows and the sums.
 QString keptLedgerTotals(const QString& warehouse, const QString& where, const QList<std::pair<QString, QString>>& sums,
                          bool goodsJoined = false);
 // "with k as materialized (select g.g_sn ...)": the codes of the goods
