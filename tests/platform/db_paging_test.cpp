@@ -4,10 +4,12 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
+#include "support/clerkkeys.h"
 #include "support/printedpages.h"
 #include "support/programfixture.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -78,11 +80,11 @@ protected:
 
 TEST_F(PagingTest, OpenReadsOnePageYetCountsSumsAndWalksTheWholeResult)
 {
-    EXPECT_EQ(ds->loadedRows().size(), kPage);
+    EXPECT_EQ(ds->heldRows(), kPage);
     EXPECT_TRUE(ds->canFetchMore());
     EXPECT_EQ(ds->recordCount(), kRows);
     EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(kRows));
-    EXPECT_EQ(ds->loadedRows().size(), kPage) << "counting and summing read no rows";
+    EXPECT_EQ(ds->heldRows(), kPage) << "counting and summing read no rows";
 
     const QStringList codes = walk();
     ASSERT_EQ(codes.size(), kRows);
@@ -145,12 +147,8 @@ TEST_F(PagingTest, AnotherWorkstationWritesWhileAResultIsHalfRead)
 TEST_F(PagingTest, TheGridAppendsPagesAsItScrollsAndTotalsTheWholeResult)
 {
     DataGrid& g = makeGrid();
-    g.setSummary("g_kc", Summary::Sum);
-    g.setSummary("g_sn", Summary::Count);
     QAbstractItemModel* m = g.model();
     EXPECT_EQ(m->rowCount(), kPage);
-    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(kRows)));
-    EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
 
     ds->setRecNo(2);
     QSignalSpy resets(m, &QAbstractItemModel::modelReset);
@@ -164,11 +162,23 @@ TEST_F(PagingTest, TheGridAppendsPagesAsItScrollsAndTotalsTheWholeResult)
 
     g.show();
     g.view()->scrollToBottom();
-    for (int i = 0; i < 10 && m->canFetchMore({}); ++i) {
+    for (int i = 0; i < 10 && m->canFetchMore({}) && m->rowCount() <= 2 * kPage; ++i) {
         g.view()->scrollToBottom();
         QCoreApplication::processEvents();
     }
     EXPECT_GT(m->rowCount(), 2 * kPage) << "scrolling to the end reads on";
+
+    // once the footer has counted them every row is there to scroll to
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count);
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(kRows)));
+    EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(m->rowCount(), kRows);
+    EXPECT_FALSE(m->canFetchMore({}));
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(g.view()->currentIndex().row(), 1);
+    EXPECT_EQ(g.cellText(kRows - 1, "g_sn"), "G023");
 }
 
 TEST_F(PagingTest, AHeaderClickSortsByAskingSQLiteAgain)
@@ -232,14 +242,13 @@ TEST_F(PagingTest, ExportsAndReportsTakeEveryRowNotOnlyThePagesShown)
     QDir().mkpath(file("out"));
     QString error;
     ASSERT_TRUE(g.exportToExcel(path, &error)) << error.toStdString();
-    EXPECT_EQ(ds->loadedRows().size(), kPage) << "the export streamed past the pages";
+    EXPECT_EQ(ds->heldRows(), kPage) << "the export streamed past the pages";
     office::Sheet sheet;
     ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
     ASSERT_EQ(sheet.dataRowCount(), kRows);
     EXPECT_EQ(sheet.rows[1][0].toString(), "G001");
     EXPECT_EQ(sheet.rows[kRows][0].toString(), "G023");
     EXPECT_EQ(g.exportTable().rows.size(), kRows);
-    EXPECT_EQ(ds->visibleRows().size(), kRows);
 }
 
 // Statements of a connection that read the whole result for a count.
@@ -280,7 +289,7 @@ TEST_F(PagingTest, FooterTotalsComeAfterTheFirstScreenfulFromASecondConnection)
     EXPECT_EQ(ds->recordCount(), 10);
     EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(19) - total(9));
     // the grid may fetch a further page while it paints, never the whole result
-    EXPECT_LT(ds->loadedRows().size(), 10);
+    EXPECT_LT(ds->heldRows(), 10);
 }
 
 // A window closed before its footer's totals came stops them; shown again
@@ -439,7 +448,7 @@ TEST_F(PagingTest, ALongListPrintsEveryRowAndItsTotalWithoutReadingItIn)
     const QString pdf = file("out/goods.pdf");
     QString error;
     ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
-    EXPECT_EQ(ds->loadedRows().size(), kPage) << "the rows were streamed past the dataset";
+    EXPECT_EQ(ds->heldRows(), kPage) << "the rows were streamed past the dataset";
     const QString printedText = printed::pdfText(pdf);
     for (int i = 1; i <= kRows; ++i)
         EXPECT_TRUE(printedText.contains(QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0')))) << i;
@@ -468,12 +477,208 @@ TEST_F(PagingTest, ALongListPrintsEveryRowAndItsTotalWithoutReadingItIn)
 TEST_F(PagingTest, ClosingFreesTheRows)
 {
     walk();
-    ASSERT_EQ(ds->loadedRows().size(), kRows);
+    ASSERT_EQ(ds->heldRows(), kRows);
     ds->close();
-    EXPECT_TRUE(ds->loadedRows().isEmpty());
+    EXPECT_TRUE(ds->heldRows() == 0);
     EXPECT_EQ(ds->recordCount(), 0);
     ds->open();
-    EXPECT_EQ(ds->loadedRows().size(), kPage);
+    EXPECT_EQ(ds->heldRows(), kPage);
+}
+
+// A result longer than the rows a dataset holds: pages far from those asked
+// for are dropped and read again, and every reader still sees every row.
+class WindowTest : public PagingTest {
+protected:
+    static constexpr int kWindow = 8;
+    void SetUp() override
+    {
+        PagingTest::SetUp();
+        savedWindow = db::Dataset::windowRows();
+        db::Dataset::setWindowRows(kWindow);
+    }
+    void TearDown() override
+    {
+        db::Dataset::setWindowRows(savedWindow);
+        PagingTest::TearDown();
+    }
+    QStringList allCodes() const
+    {
+        QStringList codes;
+        for (int i = 1; i <= kRows; ++i)
+            codes << QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+        return codes;
+    }
+    int savedWindow = 0;
+};
+
+// Rows asked for in any order (down, up, jumps to either end and back)
+// are the rows the statement gives at those places, whatever its order:
+// read after a row held by its key, counted off from the nearer end, or
+// from the start where the order cannot be turned round.
+TEST_F(WindowTest, RowsReadAgainAreTheStatementsRowsAtThatPlace)
+{
+    const char* statements[] = {
+        "select * from jxc_goods order by id",
+        "select * from jxc_goods order by g_sn desc",
+        "select id,g_sn,g_kc,iif(id%3=0,null,id%4) as k from jxc_goods order by k desc,id",
+        "select id,g_sn,g_kc,iif(id%3=0,null,id%4) as k from jxc_goods order by k,id desc",
+        "select g.* from jxc_goods g where g.g_kc>0 order by g.g_kc desc,g.id",
+        "select * from jxc_goods order by 2 desc",
+        "select * from jxc_goods where id<=10 union all select * from jxc_goods where id>10 order by g_kc,id",
+        "select * from jxc_goods",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        const db::Result whole = conn.query(QString::fromUtf8(sql));
+        ds->setSql(QString::fromUtf8(sql));
+        ds->open();
+        const int code = ds->fieldIndex("g_sn");
+        ASSERT_EQ(ds->recordCount(), whole.rows.size());
+        QVector<int> order;
+        for (int r = 0; r < kRows; ++r)
+            order << r;
+        for (int r = kRows - 1; r >= 0; --r)
+            order << r;
+        order << kRows - 1 << 0 << kRows / 2 << kRows - 2 << 1 << kRows / 2 - 1 << kRows / 2 + kWindow;
+        for (int r : order) {
+            EXPECT_EQ(ds->value(r, code).toString(), whole.rows[r][code].toString())
+                << "row " << r;
+            EXPECT_LE(ds->heldRows(), kWindow) << "row " << r;
+        }
+    }
+}
+
+// The grid spans the counted result: Ctrl+End and the scroll bar dragged
+// down show the last rows, Ctrl+Home the first, holding a window of rows
+// only; the current row follows.
+TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
+{
+    for (const bool footer : {true, false}) {
+        SCOPED_TRACE(footer ? "counted by the footer" : "counted for the key");
+        ds->open();
+        DataGrid& g = makeGrid();
+        if (footer) {
+            g.setSummary("g_sn", Summary::Count);
+            EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+        }
+        clerk::showActive(&g);
+        g.view()->setFocus();
+        QTest::keyClick(g.view(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(g.model()->rowCount(), kRows);
+        EXPECT_EQ(g.view()->currentIndex().row(), kRows - 1);
+        EXPECT_EQ(ds->recNo(), kRows);
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), "G023");
+        EXPECT_EQ(g.cellText(kRows - 1, "g_sn"), "G023");
+        g.grab();
+        EXPECT_LE(ds->heldRows(), kWindow);
+
+        QTest::keyClick(g.view(), Qt::Key_Home, Qt::ControlModifier);
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), "G001");
+        g.grab();
+        EXPECT_EQ(g.cellText(0, "g_sn"), "G001");
+        EXPECT_LE(ds->heldRows(), kWindow);
+
+        g.view()->verticalScrollBar()->setValue(g.view()->verticalScrollBar()->maximum());
+        g.grab();
+        EXPECT_EQ(g.cellText(kRows - 1, "g_sn"), "G023");
+        EXPECT_LE(ds->heldRows(), kWindow);
+        grid.reset();
+    }
+}
+
+// Whoever walks every row of a list longer than the window sees each row
+// once, in order, and the dataset still holds a window only.
+TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)
+{
+    DataGrid& g = makeGrid();
+    const int code = ds->fieldIndex("g_sn");
+    struct Reader {
+        const char* what;
+        std::function<QStringList()> read;
+    } readers[] = {
+        {"a walk with first and next", [&] { return walk(); }},
+        {"reads by row number",
+         [&] {
+             QStringList codes;
+             for (int r = 0; r < ds->rawRowCount(); ++r)
+                 codes << ds->value(r, code).toString();
+             return codes;
+         }},
+        {"record numbers", [&] {
+             QStringList codes;
+             for (int n = 1; n <= ds->recordCount(); ++n) {
+                 ds->setRecNo(n);
+                 codes << ds->fieldByName("g_sn").asString();
+             }
+             return codes;
+         }},
+        {"select all",
+         [&] {
+             QTest::keyClick(g.view(), Qt::Key_A, Qt::ControlModifier);
+             QStringList codes;
+             for (int n : g.selectedRecNos()) {
+                 ds->setRecNo(n);
+                 codes << ds->fieldByName("g_sn").asString();
+             }
+             g.view()->clearSelection();
+             return codes;
+         }},
+        {"a search the grid hands to SQLite",
+         [&] {
+             g.setFilter({{"g_sn", "G%"}});
+             const QStringList codes = walk();
+             g.clearFilter();
+             return codes;
+         }},
+        {"the export",
+         [&] {
+             QDir().mkpath(file("out"));
+             const QString path = file("out/window.xlsx");
+             QString error;
+             EXPECT_TRUE(g.exportToExcel(path, &error)) << error.toStdString();
+             office::Sheet sheet;
+             EXPECT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+             QStringList codes;
+             for (int r = 1; r < sheet.rows.size(); ++r)
+                 codes << sheet.rows[r].value(0).toString();
+             return codes;
+         }},
+        {"the print",
+         [&] {
+             report::Report r;
+             r.setTemplate(listTemplate());
+             r.setDataset(QStringLiteral("goods"), ds.get());
+             QStringList codes;
+             for (const report::PreparedPage& page : r.prepare().pages)
+                 for (const QString& text : reporttest::textsOf(page))
+                     if (text.startsWith(QLatin1String("G0")))
+                         codes << text;
+             return codes;
+         }},
+        {"a locate far down and back up",
+         [&] {
+             QStringList codes;
+             for (const QString& c : {QStringLiteral("G023"), QStringLiteral("G002"), QStringLiteral("G019")})
+                 if (ds->locate("g_sn", c))
+                     codes << ds->fieldByName("g_sn").asString() + QString::number(ds->recNo());
+             return codes;
+         }},
+    };
+    for (const Reader& r : readers) {
+        SCOPED_TRACE(r.what);
+        ds->open();
+        const QStringList codes = r.read();
+        if (QLatin1String(r.what).startsWith(QLatin1String("a locate")))
+            EXPECT_EQ(codes, QStringList({"G02323", "G0022", "G01919"}));
+        else
+            EXPECT_EQ(codes, allCodes());
+        EXPECT_LE(ds->heldRows(), kWindow);
+    }
+    ds->open();
+    EXPECT_EQ(ds->recordCount(), kRows);
+    EXPECT_DOUBLE_EQ(ds->sum("g_kc"), total(kRows));
+    EXPECT_LE(ds->heldRows(), kWindow);
 }
 
 // Totals are read on readers the process keeps open to the book between

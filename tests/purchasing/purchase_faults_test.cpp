@@ -445,7 +445,7 @@ TEST_F(PurchaseFaults, ClosingTheWindowLetsGoOfItsQueryResults)
     w->close();
     EXPECT_FALSE(F_DataModule->Q_GoodsList.active());
     EXPECT_FALSE(F_DataModule->Q_GhsDJ.active());
-    EXPECT_EQ(F_DataModule->Q_GoodsList.loadedRows().size(), 0);
+    EXPECT_EQ(F_DataModule->Q_GoodsList.heldRows(), 0);
 }
 
 }  // namespace

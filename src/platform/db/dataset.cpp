@@ -23,7 +23,8 @@ QVariant Field::value() const
     if (m_ds->m_state == Dataset::State::Edit || m_ds->m_state == Dataset::State::Insert)
         return m_ds->m_editRow.value(m_index);
     const int r = m_ds->currentRawRow();
-    return r < 0 ? QVariant() : m_ds->m_rows[r].value(m_index);
+    const QVector<QVariant>* row = r < 0 ? nullptr : m_ds->rowAt(r);
+    return row ? row->value(m_index) : QVariant();
 }
 
 bool Field::isNull() const
@@ -77,6 +78,7 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 
 namespace {
 int g_pageSize = 200;
+int g_windowRows = 5000;
 
 // A single select that SQLite can wrap as a sub-query.
 bool pageable(const QString& native)
@@ -93,6 +95,45 @@ QString withoutSemicolon(QString s)
     return s;
 }
 
+bool wordAt(const QString& sql, qsizetype i, QLatin1String w)
+{
+    const qsizetype end = i + w.size();
+    return (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) && end <= sql.size() &&
+           QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
+           (end == sql.size() || !(sql[end].isLetterOrNumber() || sql[end] == u'_'));
+}
+
+// Where the statement's final ORDER BY starts (outside brackets and
+// quotes), -1 when it has none or a LIMIT follows it.
+qsizetype finalOrderAt(const QString& sql)
+{
+    qsizetype order = -1;
+    int depth = 0;
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const QChar close = c == u'[' ? QChar(u']') : c;
+            const qsizetype end = sql.indexOf(close, i + 1);
+            if (end < 0)
+                return -1;
+            i = end;   // a doubled quote reads as two quoted parts
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (depth == 0 && wordAt(sql, i, QLatin1String("order"))) {
+            qsizetype j = i + 5;
+            while (j < sql.size() && sql[j].isSpace())
+                ++j;
+            if (wordAt(sql, j, QLatin1String("by")))
+                order = i;
+        } else if (depth == 0 && order >= 0 && wordAt(sql, i, QLatin1String("limit"))) {
+            return -1;
+        }
+    }
+    return order;
+}
+
 // The statement without its final ORDER BY, which a count or a total does
 // not need: through an index the order walks the whole table in random
 // order, without one it sorts every row in memory. Kept when a LIMIT
@@ -103,45 +144,44 @@ QString withoutFinalOrder(const QString& sql)
 {
     static const QRegularExpression byId(QStringLiteral("^\\s*(\\w+\\.)?id(\\s+(asc|desc))?\\s*$"),
                                          QRegularExpression::CaseInsensitiveOption);
-    qsizetype order = -1;
-    int depth = 0;
-    auto wordAt = [&](qsizetype i, QLatin1String w) {
-        const qsizetype end = i + w.size();
-        return (i == 0 || !(sql[i - 1].isLetterOrNumber() || sql[i - 1] == u'_')) && end <= sql.size() &&
-               QStringView(sql).mid(i, w.size()).compare(w, Qt::CaseInsensitive) == 0 &&
-               (end == sql.size() || !(sql[end].isLetterOrNumber() || sql[end] == u'_'));
-    };
-    for (qsizetype i = 0; i < sql.size(); ++i) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
-            const QChar close = c == u'[' ? QChar(u']') : c;
-            const qsizetype end = sql.indexOf(close, i + 1);
-            if (end < 0)
-                return sql;
-            i = end;   // a doubled quote reads as two quoted parts
-        } else if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (depth == 0 && wordAt(i, QLatin1String("order"))) {
-            qsizetype j = i + 5;
-            while (j < sql.size() && sql[j].isSpace())
-                ++j;
-            if (wordAt(j, QLatin1String("by")))
-                order = i;
-        } else if (depth == 0 && order >= 0 && wordAt(i, QLatin1String("limit"))) {
-            return sql;
-        }
-    }
+    const qsizetype order = finalOrderAt(sql);
     if (order < 0)
         return sql;
     const qsizetype by = sql.indexOf(QLatin1String("by"), order + 5, Qt::CaseInsensitive);
     return byId.match(sql.mid(by + 2)).hasMatch() ? sql : sql.left(order);
 }
+
+// The terms of an ORDER BY clause, split at its top-level commas.
+QStringList orderTerms(const QString& clause)
+{
+    QStringList terms;
+    int depth = 0;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < clause.size(); ++i) {
+        const QChar c = clause[i];
+        if (c == u'\'' || c == u'"' || c == u'`' || c == u'[') {
+            const qsizetype end = clause.indexOf(c == u'[' ? QChar(u']') : c, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+        } else if (c == u'(') {
+            ++depth;
+        } else if (c == u')') {
+            --depth;
+        } else if (c == u',' && depth == 0) {
+            terms << clause.mid(from, i - from).trimmed();
+            from = i + 1;
+        }
+    }
+    terms << clause.mid(from).trimmed();
+    return terms;
+}
 }  // namespace
 
 void Dataset::setDefaultPageSize(int rows) { g_pageSize = std::max(1, rows); }
 int Dataset::defaultPageSize() { return g_pageSize; }
+void Dataset::setWindowRows(int rows) { g_windowRows = std::max(1, rows); }
+int Dataset::windowRows() { return g_windowRows; }
 
 void Dataset::setSql(const QString& sql)
 {
@@ -170,11 +210,14 @@ void Dataset::reset()
     m_columns.clear();
     m_rows = {};
     m_visible = {};
+    m_base = 0;
+    m_known = 0;
     m_pos = 0;
     m_bof = true;
-    m_partial = false;
-    m_read = 0;
     m_count = -1;
+    m_order.clear();
+    m_keyed = false;
+    m_reversedSql.clear();
     m_sums.clear();
     dropTotalsJob();
     ++m_generation;
@@ -191,39 +234,251 @@ QString Dataset::wrappedSql(bool ordered) const
     return s;
 }
 
-Params Dataset::pageParams(qint64 limit, qint64 offset) const
+QString Dataset::selectSql(bool reversed, const QString& key) const
+{
+    QString s = QStringLiteral("select * from (") +
+                (reversed && m_sortField.isEmpty() ? m_reversedSql : m_pageSql) + QStringLiteral("\n)");
+    QStringList where;
+    if (!m_sqlFilter.isEmpty())
+        where << m_sqlFilter;
+    if (!key.isEmpty())
+        where << key;
+    if (!where.isEmpty())
+        s += QStringLiteral(" where (") + where.join(QStringLiteral(") and (")) + ')';
+    if (!m_sortField.isEmpty())
+        s += QStringLiteral(" order by ") + quotedColumn(m_sortField) +
+             (m_sortDesc != reversed ? QStringLiteral(" desc") : QString());
+    return s + QStringLiteral(" limit :jxc_page_limit offset :jxc_page_offset");
+}
+
+void Dataset::takeOrder()
+{
+    m_order.clear();
+    m_keyed = false;
+    m_reversedSql.clear();
+    if (!m_sortField.isEmpty()) {
+        m_order.push_back({fieldIndex(m_sortField), m_sortDesc});
+    } else {
+        const qsizetype at = finalOrderAt(m_pageSql);
+        if (at < 0)
+            return;   // no order of its own: read from its start only
+        const qsizetype by = m_pageSql.indexOf(QLatin1String("by"), at + 5, Qt::CaseInsensitive);
+        static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression plain(QStringLiteral("^(?:[\"`\\[]?\\w+[\"`\\]]?\\.)?[\"`\\[]?(\\w+)[\"`\\]]?$"));
+        QStringList flipped;
+        for (const QString& term : orderTerms(m_pageSql.mid(by + 2))) {
+            QString base = term;
+            bool desc = false;
+            const auto d = direction.match(term);
+            if (d.hasMatch()) {
+                desc = d.captured(1).compare(QLatin1String("desc"), Qt::CaseInsensitive) == 0;
+                base = term.left(d.capturedStart()).trimmed();
+            }
+            // a collation or a place for NULLs would not simply turn round
+            if (base.isEmpty() || base.contains(QLatin1String("collate"), Qt::CaseInsensitive) ||
+                base.contains(QLatin1String("nulls"), Qt::CaseInsensitive))
+                return;
+            flipped << base + (desc ? QStringLiteral(" asc") : QStringLiteral(" desc"));
+            int column = -1;
+            bool ordinal = false;
+            const int n = base.toInt(&ordinal);
+            if (ordinal) {
+                column = n >= 1 && n <= m_columns.size() ? n - 1 : -1;
+            } else if (const auto m = plain.match(base); m.hasMatch()) {
+                // the result's one column of that name
+                for (int c = 0; c < m_columns.size(); ++c)
+                    if (m_columns[c].name.compare(m.captured(1), Qt::CaseInsensitive) == 0) {
+                        if (column >= 0) {
+                            column = -1;
+                            break;
+                        }
+                        column = c;
+                    }
+            }
+            m_order.push_back({column, desc});
+        }
+        m_reversedSql = m_pageSql.left(at) + QStringLiteral("order by ") + flipped.join(',');
+    }
+    // rows follow each other by the values of the order's columns when
+    // the order goes down to the rows' id: no two rows share them
+    bool byId = false;
+    for (const OrderTerm& t : std::as_const(m_order)) {
+        if (t.column < 0)
+            return;
+        byId = byId || m_columns[t.column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+    }
+    m_keyed = byId;
+}
+
+// The rows after (or before) the given one in the statement's order, as a
+// condition over the result's columns: a page next to those held is read
+// from that row on, not counted off from the start.
+QString Dataset::keyCondition(const QVector<QVariant>& row, bool after, QVariantList* values) const
+{
+    QStringList any;
+    QStringList equal;
+    QVariantList equalValues;
+    for (const OrderTerm& t : m_order) {
+        const QVariant v = row.value(t.column);
+        if (v.isNull() || !v.isValid())
+            return {};
+        const QString c = quotedColumn(m_columns[t.column].name);
+        // NULLs come first in an ascending order
+        const bool greater = after != t.descending;
+        const QString beyond = greater ? c + QStringLiteral(">?") : '(' + c + QStringLiteral("<? or ") + c +
+                                                                       QStringLiteral(" is null)");
+        QStringList conj = equal;
+        conj << beyond;
+        any << conj.join(QStringLiteral(" and "));
+        *values += equalValues;
+        *values << v;
+        equal << c + QStringLiteral("=?");
+        equalValues << v;
+    }
+    return '(' + any.join(QStringLiteral(") or (")) + ')';
+}
+
+Params Dataset::pageParams(qint64 limit, qint64 offset, const QVariantList& key) const
 {
     Params p = m_params;
     p.named.insert(QStringLiteral("jxc_page_limit"), limit);
     p.named.insert(QStringLiteral("jxc_page_offset"), offset);
-    // the filter's values follow the statement's own positional ones
+    // the filter's values follow the statement's own positional ones, a
+    // key's come last
     p.positional += m_sqlFilterValues;
+    p.positional += key;
     return p;
 }
 
-bool Dataset::readPage(int rows)
+QVector<QVector<QVariant>> Dataset::readRows(const QString& sql, const Params& params, bool reversed)
 {
+    QVector<QVector<QVariant>> rows;
     QVector<Column> cols;
-    qint64 got = 0;
-    const bool first = m_read == 0;
-    m_conn->eachRowNative(wrappedSql() + QStringLiteral(" limit :jxc_page_limit offset :jxc_page_offset"),
-                          pageParams(rows, m_read), first ? &cols : nullptr,
-                          [this, &got, &cols, first](const QVector<QVariant>& row) {
-                              if (first && got == 0)
-                                  m_columns = cols;   // a filter in code reads fields by name
-                              m_rows.push_back(row);
-                              if (!m_filter || m_filter(*this, int(m_rows.size()) - 1))
-                                  m_visible.push_back(int(m_rows.size()) - 1);
-                              ++got;
-                              return true;
-                          });
-    if (first && got == 0)
+    const bool first = m_columns.isEmpty();
+    m_conn->eachRowNative(sql, params, first ? &cols : nullptr, [&rows](const QVector<QVariant>& row) {
+        rows.push_back(row);
+        return true;
+    });
+    if (first)
         m_columns = std::move(cols);
-    m_read += got;
-    m_partial = got == rows;
-    if (!m_partial)
-        m_count = m_filter ? -1 : m_read;
-    return got > 0;
+    if (reversed)
+        std::reverse(rows.begin(), rows.end());
+    return rows;
+}
+
+int Dataset::readAt(qint64 start, int rows)
+{
+    rows = std::max(1, rows);
+    const qint64 end = m_base + m_rows.size();
+    const bool next = !m_rows.isEmpty() && start == end;
+    QVector<QVector<QVariant>> got;
+    bool forward = true;
+    QVariantList key;
+    const QString after = next && m_keyed ? keyCondition(m_rows.last(), true, &key) : QString();
+    const bool reversible = !m_sortField.isEmpty() || !m_reversedSql.isEmpty();
+    if (!after.isEmpty()) {
+        got = readRows(selectSql(false, after), pageParams(rows, 0, key), false);
+    } else if (reversible && m_count >= 0 && m_count - start < start) {
+        // nearer the end: counted off from there, in the opposite order
+        const qint64 last = std::min(m_count, start + rows);
+        got = readRows(selectSql(true), pageParams(last - start, m_count - last), true);
+        forward = false;
+    } else {
+        got = readRows(selectSql(false), pageParams(rows, start), false);
+    }
+    const int n = got.size();
+    if (next) {
+        m_rows += got;
+    } else {
+        m_rows = std::move(got);
+        m_base = start;
+    }
+    m_known = std::max(m_known, start + n);
+    if (forward && n < rows) {
+        // the end: fewer rows than a count said means others were deleted
+        const bool fewer = m_count > start + n;
+        m_count = m_known = start + n;
+        if (fewer) {
+            ++m_generation;
+            QMetaObject::invokeMethod(this, &Dataset::changed, Qt::QueuedConnection);
+        }
+    }
+    return n;
+}
+
+int Dataset::readBefore(int rows)
+{
+    rows = int(std::min<qint64>(rows, m_base));
+    if (rows <= 0 || m_rows.isEmpty())
+        return 0;
+    QVector<QVector<QVariant>> got;
+    QVariantList key;
+    const QString before = m_keyed ? keyCondition(m_rows.first(), false, &key) : QString();
+    const bool reversible = !m_sortField.isEmpty() || !m_reversedSql.isEmpty();
+    if (!before.isEmpty())
+        got = readRows(selectSql(true, before), pageParams(rows, 0, key), true);
+    else if (reversible && m_count >= 0 && m_count - m_base < m_base)
+        got = readRows(selectSql(true), pageParams(rows, m_count - m_base), true);
+    else
+        got = readRows(selectSql(false), pageParams(rows, m_base - rows), false);
+    m_base -= got.size();
+    got += m_rows;
+    m_rows = std::move(got);
+    return rows;
+}
+
+bool Dataset::bringIn(int raw)
+{
+    if (raw < 0 || m_pageSql.isEmpty() || !m_conn || m_state == State::Inactive || (m_count >= 0 && raw >= m_count))
+        return false;
+    const qint64 end = m_base + m_rows.size();
+    // reading on in one direction, pages grow to half the window
+    const int step = std::clamp(int(m_rows.size()), g_pageSize, std::max(g_pageSize, g_windowRows / 2));
+    if (!m_rows.isEmpty() && raw >= end && raw < end + step)
+        readAt(end, std::max<qint64>(step, raw - end + 1));
+    else if (!m_rows.isEmpty() && raw < m_base && raw >= m_base - step)
+        readBefore(int(std::max<qint64>(step, m_base - raw)));
+    else
+        readAt(raw - raw % g_pageSize, g_pageSize);
+    trimAround(raw);
+    return raw >= m_base && raw < m_base + m_rows.size();
+}
+
+void Dataset::trimAround(int raw)
+{
+    const int over = int(m_rows.size()) - g_windowRows;
+    if (over <= 0 || m_filter)
+        return;
+    if (raw - m_base >= m_base + m_rows.size() - raw) {
+        const int drop = int(std::min<qint64>(over, std::max<qint64>(0, raw - m_base)));
+        m_rows.remove(0, drop);
+        m_base += drop;
+    }
+    if (m_rows.size() > g_windowRows)
+        m_rows.resize(g_windowRows);
+    m_rows.squeeze();
+}
+
+const QVector<QVariant>* Dataset::rowAt(int raw) const
+{
+    if (raw >= m_base && raw < m_base + m_rows.size())
+        return &m_rows[raw - m_base];
+    return const_cast<Dataset*>(this)->bringIn(raw) ? &m_rows[raw - m_base] : nullptr;
+}
+
+QVector<QVariant>* Dataset::rowAt(int raw)
+{
+    return const_cast<QVector<QVariant>*>(std::as_const(*this).rowAt(raw));
+}
+
+int Dataset::knownRows() const
+{
+    if (m_state == State::Inactive)
+        return 0;
+    if (m_filter)
+        return int(m_visible.size());
+    return int(m_count >= 0 ? m_count : m_known);
 }
 
 void Dataset::readWhole()
@@ -231,7 +486,8 @@ void Dataset::readWhole()
     Result r = m_conn->query(m_sql, m_params);
     m_columns = std::move(r.columns);
     m_rows = std::move(r.rows);
-    m_read = m_rows.size();
+    m_base = 0;
+    m_count = m_known = m_rows.size();
     rebuildVisible();
 }
 
@@ -252,7 +508,8 @@ void Dataset::open()
         readWhole();
     } else {
         try {
-            readPage(g_pageSize);
+            readAt(0, g_pageSize);
+            takeOrder();
         } catch (const DbError&) {
             // a statement SQLite will not take as a sub-query is read whole
             if (!m_sqlFilter.isEmpty() || !m_sortField.isEmpty())
@@ -263,6 +520,10 @@ void Dataset::open()
         }
     }
     m_state = State::Browse;
+    if (m_filter) {
+        fetchAll();
+        rebuildVisible();
+    }
     m_pos = 0;
     m_bof = true;
     notify();
@@ -270,28 +531,32 @@ void Dataset::open()
 
 void Dataset::fetchMore()
 {
-    if (!m_partial || !m_conn || m_state == State::Inactive)
+    if (!canFetchMore() || !m_conn || m_pageSql.isEmpty())
         return;
-    const int before = m_visible.size();
-    readPage(int(std::clamp<qint64>(m_read, g_pageSize, 1 << 20)));
-    if (m_visible.size() != before)
+    const int before = knownRows();
+    const qint64 end = m_known;
+    readAt(end, std::clamp(int(end), g_pageSize, std::max(g_pageSize, g_windowRows / 2)));
+    trimAround(int(m_known) - 1);
+    if (knownRows() != before)
         emit rowsFetched();
 }
 
 void Dataset::fetchAll()
 {
-    if (!m_partial || !m_conn || m_state == State::Inactive)
+    if (m_state == State::Inactive || held() || m_pageSql.isEmpty() || !m_conn)
         return;
-    const int before = m_visible.size();
-    readPage(std::numeric_limits<int>::max());
-    m_partial = false;
-    if (m_visible.size() != before)
+    const int before = knownRows();
+    m_rows = readRows(selectSql(false), pageParams(-1, 0), false);
+    m_base = 0;
+    m_count = m_known = m_rows.size();
+    rebuildVisible();
+    if (knownRows() != before)
         emit rowsFetched();
 }
 
-void Dataset::fetchUntil(int visibleRow)
+void Dataset::fetchUntil(int position)
 {
-    while (m_partial && visibleRow >= m_visible.size())
+    while (canFetchMore() && position >= knownRows())
         fetchMore();
 }
 
@@ -299,27 +564,17 @@ void Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
 {
     if (m_state == State::Inactive)
         return;
-    if (!m_partial) {
-        for (int r : std::as_const(m_visible))
-            if (!f(m_rows[r]))
+    if (held()) {
+        for (int p = 0; p < knownRows(); ++p)
+            if (!f(m_rows[rawRow(p)]))
                 return;
         return;
     }
-    // what is held first, then the rest straight from SQLite
-    for (int r : std::as_const(m_visible))
-        if (!f(m_rows[r]))
-            return;
+    // straight from SQLite, from the first row: rows held are only a window
     const int cols = m_columns.size();
-    m_conn->eachRowNative(wrappedSql() + QStringLiteral(" limit :jxc_page_limit offset :jxc_page_offset"),
-                          pageParams(-1, m_read), nullptr, [&](const QVector<QVariant>& row) {
-                              if (!m_filter)
-                                  return f(row);
-                              // a filter in code needs the row in place to test it
-                              m_rows.push_back(row.size() == cols ? row : row.mid(0, cols));
-                              const bool pass = m_filter(*this, int(m_rows.size()) - 1);
-                              const QVector<QVariant> taken = m_rows.takeLast();
-                              return pass ? f(taken) : true;
-                          });
+    m_conn->eachRowNative(selectSql(false), pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
+        return f(row.size() == cols ? row : row.mid(0, cols));
+    });
 }
 
 void Dataset::setSort(const QString& field, bool descending)
@@ -377,8 +632,14 @@ QString Dataset::totalsSql(QStringList* keys) const
 
 void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) const
 {
-    if (!m_filter)
+    if (!m_filter) {
+        const int before = knownRows();
         m_count = row.value(0).toLongLong();
+        m_known = m_count;
+        // the rows not read yet are there to scroll to
+        if (knownRows() != before)
+            QMetaObject::invokeMethod(const_cast<Dataset*>(this), &Dataset::rowsFetched, Qt::QueuedConnection);
+    }
     for (int i = 0; i < keys.size(); ++i)
         m_sums.insert(keys[i], row.value(i + 1).toDouble());
 }
@@ -392,7 +653,7 @@ void Dataset::computeTotals() const
 
 bool Dataset::totalsKnown() const
 {
-    if (m_state == State::Inactive || !m_partial)
+    if (m_state == State::Inactive || held())
         return true;
     if (m_filter || m_count < 0)
         return false;
@@ -534,7 +795,7 @@ void Dataset::openWith(const QVector<Column>& columns, const QVector<QVector<QVa
     m_pageSql.clear();
     m_columns = columns;
     m_rows = rows;
-    m_read = rows.size();
+    m_count = m_known = rows.size();
     m_state = State::Browse;
     rebuildVisible();
     m_pos = 0;
@@ -558,22 +819,41 @@ void Dataset::requery()
 {
     const int idCol = fieldIndex(QStringLiteral("id"));
     const int cur = currentRawRow();
-    const QVariant id = (idCol >= 0 && cur >= 0) ? m_rows[cur][idCol] : QVariant();
+    const QVector<QVariant>* row = idCol >= 0 && cur >= 0 ? rowAt(cur) : nullptr;
+    const QVariant id = row ? row->value(idCol) : QVariant();
     const int pos = m_pos;
     open();
-    if (id.isValid() && locate(QStringLiteral("id"), id))
-        return;
     fetchUntil(pos);
-    if (!m_visible.isEmpty())
-        m_pos = std::min(pos, int(m_visible.size()) - 1);
+    if (id.isValid()) {
+        // where it was, or near: a long result is not searched from its start
+        rowAt(rawRow(std::min(pos, std::max(0, knownRows() - 1))));
+        for (int p = 0; p < knownRows(); ++p) {
+            const int raw = rawRow(p);
+            if (raw >= m_base && raw < m_base + m_rows.size() && m_rows[raw - m_base].value(idCol) == id) {
+                m_pos = p;
+                notify();
+                return;
+            }
+            if (!m_filter && raw < m_base)
+                p = int(m_base) - 1;
+            else if (!m_filter && raw >= m_base + m_rows.size())
+                break;
+        }
+        if (locate(QStringLiteral("id"), id))
+            return;
+    }
+    if (knownRows() > 0)
+        m_pos = std::min(pos, knownRows() - 1);
     notify();
 }
 
 void Dataset::rebuildVisible()
 {
     m_visible.clear();
+    if (!m_filter)
+        return;
     for (int i = 0; i < m_rows.size(); ++i)
-        if (!m_filter || m_filter(*this, i))
+        if (m_filter(*this, i))
             m_visible.push_back(i);
 }
 
@@ -586,15 +866,17 @@ void Dataset::first()
 
 void Dataset::last()
 {
-    fetchAll();
-    m_pos = m_visible.isEmpty() ? 0 : int(m_visible.size()) - 1;
-    m_bof = m_visible.isEmpty();
+    // the last rows are read from the end, not walked to
+    if (!m_filter && m_count < 0 && m_state != State::Inactive)
+        recordCount();
+    m_pos = std::max(0, knownRows() - 1);
+    m_bof = knownRows() == 0;
     notify();
 }
 
 void Dataset::next()
 {
-    if (m_pos < m_visible.size())
+    if (m_pos < knownRows())
         ++m_pos;
     fetchUntil(m_pos);
     m_bof = false;
@@ -612,62 +894,57 @@ void Dataset::prior()
     notify();
 }
 
-bool Dataset::eof() const { return m_visible.isEmpty() || m_pos >= m_visible.size(); }
-bool Dataset::bof() const { return m_visible.isEmpty() || (m_pos == 0 && m_bof); }
+bool Dataset::eof() const { return knownRows() == 0 || m_pos >= knownRows(); }
+bool Dataset::bof() const { return knownRows() == 0 || (m_pos == 0 && m_bof); }
 
 int Dataset::recordCount() const
 {
     if (m_state == State::Inactive)
         return 0;
-    if (!m_partial)
+    if (m_filter)
         return int(m_visible.size());
-    if (m_count < 0) {
-        if (m_filter) {
-            const_cast<Dataset*>(this)->fetchAll();
-            return int(m_visible.size());
-        }
+    if (m_count < 0)
         computeTotals();
-    }
     return int(m_count);
 }
 
 int Dataset::rawRowCount() const
 {
-    const_cast<Dataset*>(this)->fetchAll();
-    return m_rows.size();
-}
-
-const QVector<int>& Dataset::visibleRows() const
-{
-    const_cast<Dataset*>(this)->fetchAll();
-    return m_visible;
+    // without a filter every row is a position, read in as it is asked for
+    return m_filter ? int(m_rows.size()) : recordCount();
 }
 
 int Dataset::recNo() const
 {
-    if (m_visible.isEmpty())
+    if (knownRows() == 0)
         return 0;
-    return std::min(m_pos, int(m_visible.size()) - 1) + 1;
+    return std::min(m_pos, knownRows() - 1) + 1;
 }
 
 void Dataset::setRecNo(int n)
 {
     fetchUntil(n - 1);
-    if (m_visible.isEmpty())
+    if (knownRows() == 0)
         return;
-    m_pos = std::clamp(n - 1, 0, int(m_visible.size()) - 1);
+    m_pos = std::clamp(n - 1, 0, knownRows() - 1);
     notify();
 }
 
 int Dataset::currentRawRow() const
 {
-    if (m_visible.isEmpty())
+    if (knownRows() == 0)
         return -1;
     // at eof the fields read the last row, as a cursor past the end does
-    return m_visible[std::min(m_pos, int(m_visible.size()) - 1)];
+    return rawRow(std::min(m_pos, knownRows() - 1));
 }
 
-QVariant Dataset::value(int row, int col) const { return m_rows.value(row).value(col); }
+QVariant Dataset::value(int row, int col) const
+{
+    const QVector<QVariant>* r = rowAt(row);
+    return r ? r->value(col) : QVariant();
+}
+
+bool Dataset::isHeld(int row) const { return row >= m_base && row < m_base + m_rows.size(); }
 
 static bool sameValue(const QVariant& a, const QVariant& b, bool ci)
 {
@@ -687,9 +964,10 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
         return false;
     for (int i = 0;; ++i) {
         fetchUntil(i);
-        if (i >= m_visible.size())
+        if (i >= knownRows())
             return false;
-        if (sameValue(m_rows[m_visible[i]][c], value, caseInsensitive)) {
+        const QVector<QVariant>* row = rowAt(rawRow(i));
+        if (row && sameValue(row->value(c), value, caseInsensitive)) {
             m_pos = i;
             notify();
             return true;
@@ -708,11 +986,12 @@ bool Dataset::locate(const QStringList& fieldsList, const QVariantList& values)
     }
     for (int i = 0;; ++i) {
         fetchUntil(i);
-        if (i >= m_visible.size())
+        if (i >= knownRows())
             return false;
-        bool all = true;
+        const QVector<QVariant>* row = rowAt(rawRow(i));
+        bool all = row != nullptr;
         for (int k = 0; k < cols.size() && all; ++k)
-            all = sameValue(m_rows[m_visible[i]][cols[k]], values.value(k), true);
+            all = sameValue(row->value(cols[k]), values.value(k), true);
         if (all) {
             m_pos = i;
             notify();
@@ -778,7 +1057,10 @@ void Dataset::edit()
     const int r = currentRawRow();
     if (r < 0)
         throw DbError(m_name + QStringLiteral(": 没有可编辑的记录"));
-    m_editRow = m_rows[r];
+    const QVector<QVariant>* row = rowAt(r);
+    if (!row)
+        throw DbError(m_name + QStringLiteral(": 没有可编辑的记录"));
+    m_editRow = *row;
     m_touched = QVector<bool>(m_columns.size(), false);
     m_state = State::Edit;
 }
@@ -836,10 +1118,11 @@ void Dataset::post()
         if (idCol >= 0)
             m_editRow[idCol] = m_conn->lastInsertId();
         m_rows.push_back(m_editRow);
+        m_count = m_known = m_base + m_rows.size();
         rebuildVisible();
-        const int raw = m_rows.size() - 1;
-        const int vis = m_visible.indexOf(raw);
-        m_pos = vis >= 0 ? vis : m_pos;
+        const int raw = int(m_base + m_rows.size()) - 1;
+        const int pos = m_filter ? int(m_visible.indexOf(raw)) : raw;
+        m_pos = pos >= 0 ? pos : m_pos;
     } else {
         if (idCol < 0)
             throw DbError(m_name + QStringLiteral(": 没有 id 字段，无法保存"));
@@ -851,7 +1134,8 @@ void Dataset::post()
             m_conn->execNative(QStringLiteral("update \"%1\" set %2 where id=?").arg(table, sets.join(',')),
                                Params{{}, values});
         }
-        m_rows[currentRawRow()] = m_editRow;
+        if (QVector<QVariant>* row = rowAt(currentRawRow()))
+            *row = m_editRow;
     }
     m_sums.clear();
     dropTotalsJob();
@@ -871,24 +1155,25 @@ void Dataset::deleteRecord()
 {
     cancel();
     const int r = currentRawRow();
-    if (r < 0)
+    const QVector<QVariant>* row = r < 0 ? nullptr : rowAt(r);
+    if (!row)
         throw DbError(m_name + QStringLiteral(": 没有可删除的记录"));
     const int idCol = fieldIndex(QStringLiteral("id"));
     const QString table = baseTable();
     if (idCol < 0 || table.isEmpty())
         throw DbError(m_name + QStringLiteral(": 无法删除：没有 id 字段"));
-    m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {m_rows[r][idCol]}});
-    m_rows.remove(r);
+    m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {row->value(idCol)}});
+    m_rows.remove(r - m_base);
     // the statement's later rows moved up by one
-    if (m_read > 0)
-        --m_read;
+    if (m_known > 0)
+        --m_known;
     if (m_count > 0)
         --m_count;
     m_sums.clear();
     dropTotalsJob();
     rebuildVisible();
-    if (m_pos >= m_visible.size() && m_pos > 0)
-        m_pos = m_visible.size() - 1;
+    if (m_pos >= knownRows() && m_pos > 0)
+        m_pos = knownRows() - 1;
     notify();
 }
 
@@ -916,7 +1201,7 @@ double Dataset::sum(const QString& field) const
     const int c = fieldIndex(field);
     if (c < 0)
         return 0;
-    if (m_partial && !m_filter) {
+    if (!held() && !m_filter) {
         const QString key = m_columns[c].name;
         if (!m_sums.contains(key)) {
             if (!m_totalFields.contains(field, Qt::CaseInsensitive))
@@ -925,11 +1210,10 @@ double Dataset::sum(const QString& field) const
         }
         return m_sums.value(key);
     }
-    if (m_partial)
-        const_cast<Dataset*>(this)->fetchAll();
+    const_cast<Dataset*>(this)->fetchAll();
     double s = 0;
-    for (int r : m_visible) {
-        const QVariant& v = m_rows[r][c];
+    for (int p = 0; p < knownRows(); ++p) {
+        const QVariant& v = m_rows[rawRow(p)][c];
         s += v.typeId() == QMetaType::QString ? v.toString().toDouble() : v.toDouble();
     }
     return s;

@@ -71,11 +71,27 @@ public:
     // costs a few statements, not thousands).
     static void setDefaultPageSize(int rows);
     static int defaultPageSize();
-    bool canFetchMore() const { return m_partial; }
+    // At most this many rows of a paged result are held: pages far from the
+    // rows asked for are dropped and read again when they are asked for
+    // once more (by the statement's own order, from its nearer end, or
+    // after the key of a neighbouring row held).
+    static void setWindowRows(int rows);
+    static int windowRows();
+    // More rows may follow those known (the count is not known yet).
+    bool canFetchMore() const { return m_count < 0 && m_state != State::Inactive; }
     void fetchMore();                           // the next page; emits rowsFetched
+    // Every row read in and held: only for a result known to be short.
     void fetchAll();
-    // Rows read so far, in order (the grid shows these; nothing is read).
-    const QVector<int>& loadedRows() const { return m_visible; }
+    // Rows known to be there (the count once known, else the rows read so
+    // far); positions below it read their row when asked. Nothing is read.
+    int knownRows() const;
+    // Rows held now, and whether they are the whole result.
+    int heldRows() const { return int(m_rows.size()); }
+    bool held() const { return m_base == 0 && m_count >= 0 && m_rows.size() == m_count; }
+    bool isHeld(int raw) const;
+    // The absolute row (for value(), a filter, a row colour) at a position
+    // among the rows the filter lets through.
+    int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }
     // Every row of the result, read to its end without being kept: for
     // exports and reports of any size. The callback gets the row's values
     // in column order; returning false stops.
@@ -134,7 +150,7 @@ public:
     bool eof() const;
     bool bof() const;
     // a row already read answers without counting the result
-    bool isEmpty() const { return m_visible.isEmpty() && recordCount() == 0; }
+    bool isEmpty() const { return knownRows() == 0 && recordCount() == 0; }
     int recordCount() const;
     int recNo() const;                          // 1-based, 0 when empty
     void setRecNo(int n);
@@ -148,8 +164,8 @@ public:
     Field fields(int i) { return Field(this, i); }
     QString fieldName(int i) const { return m_columns.value(i).name; }
     const QVector<Column>& columns() const { return m_columns; }
-    QVariant value(int row, int col) const;     // raw access by absolute row
-    int rawRowCount() const;                    // every row of the result (read to its end)
+    QVariant value(int row, int col) const;     // raw access by absolute row (read in when not held)
+    int rawRowCount() const;                    // every row of the result, filtered out or not
     int currentRawRow() const;                  // absolute index of the current row, -1 when none
 
     // editing
@@ -162,14 +178,12 @@ public:
     void setBaseTable(const QString& table) { m_baseTable = table; }
     QString baseTable() const;
 
-    // filter: a predicate over the absolute row index
+    // filter: a predicate over the absolute row index; the rows are read in
+    // whole first, so it is for results known to be short
     void setFilter(std::function<bool(const Dataset&, int row)> f);
     void clearFilter();
     bool filtered() const { return bool(m_filter); }
 
-    // for reports and totals: rows the filter lets through, in order (the
-    // whole result: a paged result is read to its end first)
-    const QVector<int>& visibleRows() const;
     double sum(const QString& field) const;
     // Bumped whenever the rows are replaced (open, close, filter, sort):
     // a grid that saw the same generation only gets rows appended.
@@ -186,11 +200,26 @@ private:
     void setField(int col, const QVariant& v);
     void notify() { emit changed(); }
     void reset();
-    bool readPage(int rows);                    // false when nothing more came
-    void fetchUntil(int visibleRow);            // reads on until that row is loaded or the end
+    // Rows of the statement from an absolute row on, read in after those
+    // held (or in their place when not next to them); the count of rows read.
+    int readAt(qint64 start, int rows);
+    int readBefore(int rows);                   // the rows just before those held
+    bool bringIn(int raw);                      // reads the page holding that row
+    void trimAround(int raw);                   // drops rows beyond the window, far from raw
+    QVector<QVector<QVariant>> readRows(const QString& sql, const Params& params, bool reversed);
+    const QVector<QVariant>* rowAt(int raw) const;
+    QVector<QVariant>* rowAt(int raw);
+    int positions() const { return m_filter ? int(m_visible.size()) : knownRows(); }
+    void fetchUntil(int position);              // reads on until that position is known or the end
+    // the statement's order: result columns and directions, and the same
+    // select in the opposite order (empty when it has none)
+    void takeOrder();
+    QString keyCondition(const QVector<QVariant>& row, bool after, QVariantList* values) const;
     // ordered false: the same rows in no order, for counts and totals
     QString wrappedSql(bool ordered = true) const;
-    Params pageParams(qint64 limit, qint64 offset) const;
+    Params pageParams(qint64 limit, qint64 offset, const QVariantList& key = {}) const;
+    // the select paged, the other way round, narrowed by a key condition
+    QString selectSql(bool reversed, const QString& key = {}) const;
     void readWhole();
 
     Connection* m_conn;
@@ -199,9 +228,11 @@ private:
     Params m_params;
     State m_state = State::Inactive;
     QVector<Column> m_columns;
-    QVector<QVector<QVariant>> m_rows;
-    QVector<int> m_visible;
-    int m_pos = 0;          // index into m_visible; == size means eof
+    QVector<QVector<QVariant>> m_rows;  // rows m_base.. of the result
+    qint64 m_base = 0;
+    mutable qint64 m_known = 0;   // rows known to be there
+    QVector<int> m_visible; // with a filter: the rows it lets through
+    int m_pos = 0;          // the current position; == positions() means eof
     bool m_bof = true;
     std::function<bool(const Dataset&, int)> m_filter;
     QVector<QVariant> m_editRow;
@@ -209,8 +240,13 @@ private:
     QString m_baseTable;
 
     QString m_pageSql;      // the translated select, when it can be paged
-    bool m_partial = false; // rows beyond those read may exist
-    qint64 m_read = 0;      // rows of the statement read so far (the next offset)
+    struct OrderTerm {
+        int column;         // -1: not a column of the result
+        bool descending;
+    };
+    QVector<OrderTerm> m_order;
+    bool m_keyed = false;   // the order is by result columns down to the id
+    QString m_reversedSql;  // the select read from its other end
     QString m_sortField;
     bool m_sortDesc = false;
     QString m_sqlFilter;

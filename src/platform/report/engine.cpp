@@ -139,10 +139,7 @@ public:
 private:
     static int rowOf(db::Dataset* d)
     {
-        const int cur = d->currentRawRow();
-        if (cur >= 0)
-            return cur;
-        return d->loadedRows().isEmpty() ? -1 : d->loadedRows().first();
+        return d->currentRawRow();
     }
 
     const Datasets& m_ds;

@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -225,9 +226,11 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int liveRowCount() const
     {
-        return m_g->m_ds && m_g->m_ds->active() ? int(m_g->m_ds->loadedRows().size()) : 0;
+        return m_g->m_ds && m_g->m_ds->active() ? m_g->m_ds->knownRows() : 0;
     }
-    // More rows come from the dataset as the view scrolls to its end.
+    // More rows come from the dataset as the view scrolls to its end, until
+    // the count is known: then every row is there to scroll to, and the
+    // dataset reads the rows shown as they are painted.
     bool canFetchMore(const QModelIndex& parent) const override
     {
         return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && m_g->m_ds->canFetchMore();
@@ -251,7 +254,8 @@ public:
         const int f = ds->fieldIndex(c.field);
         if (f < 0)
             return {};
-        const QVariant v = ds->value(ds->loadedRows()[index.row()], f);
+        const int raw = ds->rawRow(index.row());
+        const QVariant v = ds->value(raw, f);
         const QString decl = ds->columns()[f].declType;
         const bool check = m_g->isCheck(c, decl);
         switch (role) {
@@ -272,7 +276,7 @@ public:
             return int(Qt::AlignLeft | Qt::AlignVCenter);
         case Qt::ForegroundRole:
             if (m_g->m_rowColour && (m_g->m_colourField.isEmpty() || c.field == m_g->m_colourField)) {
-                const QColor colour = m_g->m_rowColour(*ds, ds->loadedRows()[index.row()]);
+                const QColor colour = m_g->m_rowColour(*ds, raw);
                 if (colour.isValid())
                     return colour;
             }
@@ -450,6 +454,13 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { viewCurrentChanged(cur.row()); });
     m_view->viewport()->installEventFilter(this);
+    m_view->installEventFilter(this);
+    // the scroll bar dragged to its end goes to the result's end
+    connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
+        const QScrollBar* bar = m_view->verticalScrollBar();
+        if (bar->isSliderDown() && value == bar->maximum())
+            countRows();
+    });
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
     m_filterTimer->setInterval(kTypingPauseMs);
@@ -470,8 +481,15 @@ void fitColumns(DataGrid* g, int from)
     QAbstractItemModel* m = v->model();
     const QFontMetrics cells = v->fontMetrics();
     const QFontMetrics header = v->horizontalHeader()->fontMetrics();
-    // a result held whole is measured by its first rows, as a page is
-    const int rows = std::min(m->rowCount(), from + 2000);
+    // a result held whole is measured by its first rows, as a page is;
+    // rows not held are not read for it
+    db::Dataset* ds = g->dataset();
+    int rows = std::min(m->rowCount(), from + 2000);
+    for (int r = from; r < rows && ds; ++r)
+        if (!ds->isHeld(ds->rawRow(r))) {
+            rows = r;
+            break;
+        }
     for (int i = 0; i < g->columnCount(); ++i) {
         if (v->isColumnHidden(i))
             continue;
@@ -541,6 +559,14 @@ void DataGrid::datasetChanged()
         m_model->refreshAll();
     }
     syncCurrentFromDataset();
+}
+
+void DataGrid::countRows()
+{
+    if (!m_ds || !m_ds->active() || !m_ds->canFetchMore())
+        return;
+    m_ds->recordCount();
+    datasetChanged();
 }
 
 void DataGrid::syncCurrentFromDataset()
@@ -762,6 +788,11 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         applyAutoWidth();
+    if (watched == m_view && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier)) || key->matches(QKeySequence::SelectAll))
+            countRows();
+    }
     return QFrame::eventFilter(watched, event);
 }
 
@@ -962,7 +993,7 @@ void DataGrid::applyPendingFilter()
 void DataGrid::setFilterSoon(const QList<FilterItem>& items, bool joinWithOr)
 {
     // a result held whole filters at once; SQLite's is asked after a pause
-    if (!m_ds || !m_ds->sqlSide() || !(m_ds->canFetchMore() || m_ds->sqlFiltered())) {
+    if (!m_ds || !m_ds->sqlSide() || !(!m_ds->held() || m_ds->sqlFiltered())) {
         setFilter(items, joinWithOr);
         return;
     }
@@ -982,7 +1013,7 @@ void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
     }
     // A result not read whole is filtered by SQLite, which reads only the
     // page shown; a result held whole is filtered where it is.
-    if (m_ds->sqlSide() && (m_ds->canFetchMore() || m_ds->sqlFiltered())) {
+    if (m_ds->sqlSide() && (!m_ds->held() || m_ds->sqlFiltered())) {
         QStringList fields;
         QVariantList patterns;
         for (const FilterItem& it : items)
@@ -1071,10 +1102,13 @@ void DataGrid::quickSearch(const QString& key, const QStringList& fields)
 
 QList<int> DataGrid::selectedRecNos() const
 {
+    // by ranges: every row of a long list selected whole is no list of cells
     QList<int> out;
-    for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
-        out << i.row() + 1;
+    for (const QItemSelectionRange& r : m_view->selectionModel()->selection())
+        for (int row = r.top(); row <= r.bottom(); ++row)
+            out << row + 1;
     std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 

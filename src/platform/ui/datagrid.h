@@ -175,6 +175,10 @@ private:
     void showSortIndicator();
     bool headerClaimed() const;
     void syncCurrentFromDataset();
+    // The rows not read yet counted, so that the end of the result can be
+    // gone to (Ctrl+End, the scroll bar dragged down) or every row selected
+    // (Ctrl+A) without reading to it.
+    void countRows();
     void viewCurrentChanged(int row);
     void applyAutoWidth();
     // wait: the count and sums of a paged result are asked here and now;
