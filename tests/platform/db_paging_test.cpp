@@ -10,6 +10,7 @@
 
 #include <QHeaderView>
 #include <QScrollBar>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
@@ -546,6 +547,46 @@ TEST_F(WindowTest, RowsReadAgainAreTheStatementsRowsAtThatPlace)
             EXPECT_LE(ds->heldRows(), kWindow) << "row " << r;
         }
     }
+}
+
+// Offsets a page read asks of SQLite (bound values written out).
+int largestOffset(unsigned, void* largest, void* stmt, void*)
+{
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
+    const auto m = offset.match(QString::fromUtf8(sql).trimmed());
+    if (m.hasMatch())
+        *static_cast<int*>(largest) = std::max(*static_cast<int*>(largest), m.captured(1).toInt());
+    sqlite3_free(sql);
+    return 0;
+}
+
+// A row far from both ends of a long result (the scroll bar dragged to its
+// middle) is read after a kept mark of the order, not counted off from an
+// end: a page read again costs the same wherever it is.
+TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
+{
+    constexpr int kLong = 3000;
+    conn.begin();
+    for (int i = kRows + 1; i <= kLong; ++i)
+        conn.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values (?,?,?,0)"),
+                        db::Params{{}, {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i),
+                                        double(i % 7)}});
+    conn.commit();
+    const QString sql = QStringLiteral("select * from jxc_goods order by g_kc desc,id");
+    const db::Result whole = conn.query(sql);
+    ds->setSql(sql);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), kLong);
+    const int code = ds->fieldIndex("g_sn");
+    int largest = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, largestOffset, &largest);
+    for (int r : {kLong / 2, kLong / 2 - 1, 1400, 1700, 1555, kLong / 2 + kWindow, 1300}) {
+        EXPECT_EQ(ds->value(r, code).toString(), whole.rows[r][code].toString()) << "row " << r;
+        EXPECT_LE(ds->heldRows(), kWindow);
+    }
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_LT(largest, 256) << "no page is counted off from an end";
 }
 
 // The grid spans the counted result: Ctrl+End and the scroll bar dragged

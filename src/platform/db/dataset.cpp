@@ -79,6 +79,7 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 namespace {
 int g_pageSize = 200;
 int g_windowRows = 5000;
+constexpr int kMarkEvery = 256;
 
 // A single select that SQLite can wrap as a sub-query.
 bool pageable(const QString& native)
@@ -218,6 +219,7 @@ void Dataset::reset()
     m_order.clear();
     m_keyed = false;
     m_reversedSql.clear();
+    m_marks = {};
     m_sums.clear();
     dropTotalsJob();
     ++m_generation;
@@ -377,7 +379,21 @@ int Dataset::readAt(qint64 start, int rows)
     QVariantList key;
     const QString after = next && m_keyed ? keyCondition(m_rows.last(), true, &key) : QString();
     const bool reversible = !m_sortField.isEmpty() || !m_reversedSql.isEmpty();
-    if (!after.isEmpty()) {
+    // far from what is held and from both ends: after the nearest mark
+    const qint64 fromEnd = m_count >= 0 ? m_count - start : start;
+    QVariantList markKey;
+    QString afterMark;
+    qint64 mark = -1;
+    if (after.isEmpty() && !next && m_keyed && std::min(start, fromEnd) > 4 * qint64(std::max(g_windowRows, kMarkEvery))) {
+        if (m_marks.isEmpty())
+            takeMarks();
+        mark = start / kMarkEvery - 1;
+        if (mark >= 0 && mark < m_marks.size())
+            afterMark = keyCondition(m_marks[mark], true, &markKey);
+    }
+    if (!afterMark.isEmpty()) {
+        got = readRows(selectSql(false, afterMark), pageParams(rows, start - (mark + 1) * kMarkEvery, markKey), false);
+    } else if (!after.isEmpty()) {
         got = readRows(selectSql(false, after), pageParams(rows, 0, key), false);
     } else if (reversible && m_count >= 0 && m_count - start < start) {
         // nearer the end: counted off from there, in the opposite order
@@ -405,6 +421,27 @@ int Dataset::readAt(qint64 start, int rows)
         }
     }
     return n;
+}
+
+void Dataset::takeMarks()
+{
+    // one pass over the order's columns only
+    QStringList cols;
+    for (const OrderTerm& t : std::as_const(m_order))
+        cols << quotedColumn(m_columns[t.column].name);
+    QString sql = selectSql(false);
+    sql = QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + sql + ')';
+    qint64 n = 0;
+    m_conn->eachRowNative(sql, pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
+        if (++n % kMarkEvery == 0) {
+            QVector<QVariant> key(m_columns.size());
+            for (int i = 0; i < m_order.size(); ++i)
+                key[m_order[i].column] = row.value(i);
+            m_marks.push_back(key);
+        }
+        return true;
+    });
+    m_marks.squeeze();
 }
 
 int Dataset::readBefore(int rows)
@@ -1164,6 +1201,7 @@ void Dataset::deleteRecord()
         throw DbError(m_name + QStringLiteral(": 无法删除：没有 id 字段"));
     m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {row->value(idCol)}});
     m_rows.remove(r - m_base);
+    m_marks = {};
     // the statement's later rows moved up by one
     if (m_known > 0)
         --m_known;

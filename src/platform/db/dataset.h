@@ -247,6 +247,11 @@ private:
     QVector<OrderTerm> m_order;
     bool m_keyed = false;   // the order is by result columns down to the id
     QString m_reversedSql;  // the select read from its other end
+    // The order's values of every kMarkEvery-th row (of rows kMarkEvery-1,
+    // 2*kMarkEvery-1, ...): a row far from both ends is read after the
+    // nearest of them, not counted off from an end.
+    QVector<QVector<QVariant>> m_marks;
+    void takeMarks();
     QString m_sortField;
     bool m_sortDesc = false;
     QString m_sqlFilter;
