@@ -547,6 +547,14 @@ TEST_F(WindowTest, RowsReadAgainAreTheStatementsRowsAtThatPlace)
             EXPECT_LE(ds->heldRows(), kWindow) << "row " << r;
         }
     }
+
+    // a row asked for past the end before the count is known is no row,
+    // and says nothing of where the end is
+    ds->setSql("select * from jxc_goods order by id");
+    ds->open();
+    EXPECT_FALSE(ds->value(kRows + 10, ds->fieldIndex("g_sn")).isValid());
+    EXPECT_EQ(ds->recordCount(), kRows);
+    EXPECT_EQ(walk(), allCodes());
 }
 
 // Offsets a page read asks of SQLite (bound values written out).

@@ -3,6 +3,7 @@
 #include "admin_fixture.h"
 #include "core/schema.h"
 #include "coreui/liststatements.h"
+#include "platform/db/dataset.h"
 #include "platform/net_smtpsink.h"
 #include "platform/office/excel.h"
 #include "platform/os/clock.h"
@@ -288,6 +289,28 @@ TEST_F(DailyMail, ListsHoldThePreviousDay)
     ASSERT_EQ(stock.dataRowCount(), 1);
     EXPECT_EQ(stock.numberText(1, stock.column("当前库存")), "10");
     EXPECT_EQ(stock.numberText(1, stock.column("库存总值")), "26");
+}
+
+// A day's list longer than the rows a list holds reaches the workbook whole,
+// each row once and in the list's order.
+TEST_F(DailyMail, ADayListLongerThanTheRowsHeldReachesTheWorkbookWhole)
+{
+    for (int i = 1; i <= 12; ++i)
+        ledger("cj", QStringLiteral("CJ%1").arg(100 + i).toUtf8().constData(), "2026-03-14", "A1", i, 1);
+    const int page = db::Dataset::defaultPageSize(), window = db::Dataset::windowRows();
+    db::Dataset::setDefaultPageSize(2);
+    db::Dataset::setWindowRows(3);
+    const office::Sheet in = exported(liststatements::receiptStatistics());
+    db::Dataset::setDefaultPageSize(page);
+    db::Dataset::setWindowRows(window);
+    ASSERT_EQ(in.dataRowCount(), 14);
+    QStringList numbers;
+    for (int r = 1; r <= in.dataRowCount(); ++r)
+        numbers << in.text(r, in.column("单据号"));
+    QStringList expected{"CJ1", "SC1"};
+    for (int i = 1; i <= 12; ++i)
+        expected << QStringLiteral("CJ%1").arg(100 + i);
+    EXPECT_EQ(numbers, expected);
 }
 
 }  // namespace

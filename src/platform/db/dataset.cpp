@@ -410,8 +410,11 @@ int Dataset::readAt(qint64 start, int rows)
         m_rows = std::move(got);
         m_base = start;
     }
+    // a read past rows known to be there that finds none leaves the end
+    // somewhere between
+    const bool endFound = forward && n < rows && (n > 0 || start <= m_known);
     m_known = std::max(m_known, start + n);
-    if (forward && n < rows) {
+    if (endFound) {
         // the end: fewer rows than a count said means others were deleted
         const bool fewer = m_count > start + n;
         m_count = m_known = start + n;
