@@ -467,7 +467,9 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     connect(m_filterTimer, &QTimer::timeout, this, &DataGrid::applyPendingFilter);
 }
 
-DataGrid::~DataGrid() = default;
+// A grid shown on its own hides before its columns go: hidden, the header
+// still asks the model for their captions.
+DataGrid::~DataGrid() { hide(); }
 
 QAbstractItemModel* DataGrid::model() const { return m_model; }
 
