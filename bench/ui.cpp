@@ -60,6 +60,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QScrollBar>
+#include <QTableView>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -674,6 +676,40 @@ void statementSteps()
     }
 }
 
+// The all-time lines scrolled as a clerk does: a page down, to the last
+// rows (Ctrl+End), the scroll bar dragged to the middle and a page on from
+// there, and back to the first rows (Ctrl+Home); each shown on screen.
+void linesScrollSteps(const QByteArray& prefix, TF_DocFrame* w)
+{
+    QTableView* view = w->currentQueryPage()->queryGrids.value(2)->view();
+    QScrollBar* bar = view->verticalScrollBar();
+    const auto shown = [view] { view->viewport()->repaint(); };
+    const auto key = [view](Qt::Key k, Qt::KeyboardModifiers m) {
+        view->setFocus();
+        QTest::keyClick(view, k, m);
+    };
+    step((prefix + "query_lines_scroll_page").constData(), [&] {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        shown();
+    }, nullptr);
+    step((prefix + "query_lines_end").constData(), [&] {
+        key(Qt::Key_End, Qt::ControlModifier);
+        shown();
+    }, nullptr);
+    step((prefix + "query_lines_middle").constData(), [&] {
+        bar->setValue(bar->maximum() / 2);
+        shown();
+    }, nullptr);
+    step((prefix + "query_lines_middle_page").constData(), [&] {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        shown();
+    }, nullptr);
+    step((prefix + "query_lines_top").constData(), [&] {
+        key(Qt::Key_Home, Qt::ControlModifier);
+        shown();
+    }, nullptr);
+}
+
 // The receipt window, its picker and query page, and the sales window on
 // the same frame.
 void documentWindowSteps()
@@ -719,10 +755,7 @@ void documentWindowSteps()
     allTimeLines({}, w);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_query_lines.png"));
-    step("query_lines_scroll_page", [&] {
-        DataGrid* g = w->currentQueryPage()->queryGrids.value(2);
-        g->model()->fetchMore({});
-    }, nullptr);
+    linesScrollSteps({}, w);
     queryStep("query_back_to_documents", [&] {
         w->selectView(0);
         w->searchQuery();
@@ -739,6 +772,7 @@ void documentWindowSteps()
     TF_BasketPicker* sp = pickerOpen("sales_", QStringLiteral("TF_Spxs_Add"), "spxs");
     step("sales_picker_close", [&] { sp->close(); }, nullptr);
     allTimeLines("sales_", s);
+    linesScrollSteps("sales_", s);
     queryStep("sales_query_summary_all_time", [&] {
         s->selectView(1);
         s->searchQuery();
