@@ -527,6 +527,9 @@ TEST_F(WindowTest, RowsReadAgainAreTheStatementsRowsAtThatPlace)
         "select * from jxc_goods order by 2 desc",
         "select * from jxc_goods where id<=10 union all select * from jxc_goods where id>10 order by g_kc,id",
         "select * from jxc_goods",
+        // orders that tie many rows: read from the start, never turned round
+        "select id,g_sn,id%3 as k from jxc_goods order by k",
+        "select id,g_sn,id%3 as k from jxc_goods order by k desc,g_kc",
     };
     for (const char* sql : statements) {
         SCOPED_TRACE(sql);

@@ -378,7 +378,10 @@ int Dataset::readAt(qint64 start, int rows)
     bool forward = true;
     QVariantList key;
     const QString after = next && m_keyed ? keyCondition(m_rows.last(), true, &key) : QString();
-    const bool reversible = !m_sortField.isEmpty() || !m_reversedSql.isEmpty();
+    // only an order down to the id turns round exactly: rows that tie
+    // would come back in another order and a page edge could repeat or
+    // skip one of them
+    const bool reversible = m_keyed;
     // far from what is held and from both ends: after the nearest mark
     const qint64 fromEnd = m_count >= 0 ? m_count - start : start;
     QVariantList markKey;
@@ -455,7 +458,7 @@ int Dataset::readBefore(int rows)
     QVector<QVector<QVariant>> got;
     QVariantList key;
     const QString before = m_keyed ? keyCondition(m_rows.first(), false, &key) : QString();
-    const bool reversible = !m_sortField.isEmpty() || !m_reversedSql.isEmpty();
+    const bool reversible = m_keyed;
     if (!before.isEmpty())
         got = readRows(selectSql(true, before), pageParams(rows, 0, key), true);
     else if (reversible && m_count >= 0 && m_count - m_base < m_base)
