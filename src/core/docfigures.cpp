@@ -1,6 +1,7 @@
 #include "core/docfigures.h"
 
 #include "core/datamodule.h"
+#include "core/keptfigures.h"
 
 namespace docfigures {
 
@@ -137,53 +138,21 @@ QStringList triggers()
     };
 }
 
-const char* const kTriggerNames[] = {"jxc_docfigures_ins",          "jxc_docfigures_goods_row",
-                                     "jxc_docfigures_goods_rowmoved", "jxc_docfigures_goods_del",
-                                     "jxc_docfigures_goods_upd",      "jxc_docfigures_class_del",
-                                     "jxc_docfigures_class_upd",      "jxc_docfigures_del",
-                                     "jxc_docfigures_move",           "jxc_docfigures_figures"};
-
-// Whether the book's triggers are the ones this program makes (an earlier
-// form keeps the same figures and is only made again).
-bool triggersCurrent(db::Connection& c)
+keptfigures::Triggers keptTriggers()
 {
-    const QStringList want = triggers();
-    for (int i = 0; i < want.size(); ++i) {
-        const db::Result r = c.queryNative(QStringLiteral("select sql from sqlite_master where type='trigger' and "
-                                                          "name=:n"),
-                                           db::Params::of({{"n", QLatin1String(kTriggerNames[i])}}));
-        if (r.rows.value(0).value(0).toString().mid(15) != want[i].mid(15))
-            return false;
-    }
-    return true;
-}
-
-void makeTriggers(db::Connection& c)
-{
-    for (const char* name : kTriggerNames)
-        c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
-    for (const QString& sql : triggers())
-        c.execNative(sql);
-    c.invalidateSchema();
+    return {QStringLiteral("jxc_docfigures"), triggers()};
 }
 
 }  // namespace
 
 void pause()
 {
-    for (const char* name : kTriggerNames)
-        accountDb().execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
-    accountDb().invalidateSchema();
+    keptTriggers().drop(accountDb());
 }
 
 bool kept()
 {
-    return accountDb()
-               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
-                                           "name like 'jxc_docfigures%'"))
-               .rows.value(0)
-               .value(0)
-               .toInt() == int(std::size(kTriggerNames));
+    return keptTriggers().kept(accountDb());
 }
 
 void ensure(const std::function<void(int done, int total)>& progress)
@@ -192,17 +161,10 @@ void ensure(const std::function<void(int done, int total)>& progress)
     for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
         if (!c.tableExists(QLatin1String(table)))
             return;
-    if (kept()) {
-        if (!triggersCurrent(c)) {
-            db::Transaction t(c);
-            makeTriggers(c);
-            t.commit();
-        }
+    if (keptTriggers().keptMadeCurrent(c))
         return;
-    }
     db::Transaction t(c);
-    for (const char* name : kTriggerNames)
-        c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
+    keptTriggers().drop(c);
     c.execNative(QStringLiteral("drop table if exists jxc_docfigures"));
     c.execNative(QStringLiteral("drop table if exists jxc_docfigures_goods"));
     c.execNative(QStringLiteral("create table jxc_docfigures_goods (g_sn text collate nocase not null primary key) "
@@ -245,7 +207,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
             progress(int(i), int(months.size()));
         c.execNative(slice, db::Params::of({{"m", months[i]}}));
     }
-    makeTriggers(c);
+    keptTriggers().make(c);
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/dockinds.h"
+#include "core/keptfigures.h"
 
 #include <QStringList>
 
@@ -100,31 +101,12 @@ QList<std::pair<QString, QString>> triggers()
     return out;
 }
 
-bool triggersCurrent(db::Connection& c)
+keptfigures::Triggers keptTriggers()
 {
-    for (const auto& [name, sql] : triggers()) {
-        const db::Result r = c.queryNative(QStringLiteral("select sql from sqlite_master where type='trigger' and "
-                                                          "name=:n"),
-                                           db::Params::of({{"n", name}}));
-        // the book keeps the text as written after "CREATE TRIGGER "
-        if (r.rows.value(0).value(0).toString().mid(15) != sql.mid(15))
-            return false;
-    }
-    return true;
-}
-
-void dropTriggers(db::Connection& c)
-{
-    for (const auto& t : triggers())
-        c.execNative(QStringLiteral("drop trigger if exists ") + t.first);
-}
-
-void makeTriggers(db::Connection& c)
-{
-    dropTriggers(c);
-    for (const auto& t : triggers())
-        c.execNative(t.second);
-    c.invalidateSchema();
+    keptfigures::Triggers t{QStringLiteral("jxc_goodsmonth"), {}};
+    for (const auto& trigger : triggers())
+        t.sql << trigger.second;
+    return t;
 }
 
 }  // namespace
@@ -141,18 +123,12 @@ bool keptFrom(const QString& table)
 
 void pause()
 {
-    dropTriggers(accountDb());
-    accountDb().invalidateSchema();
+    keptTriggers().drop(accountDb());
 }
 
 bool kept()
 {
-    return accountDb()
-               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and name like "
-                                           "'jxc_goodsmonth%'"))
-               .rows.value(0)
-               .value(0)
-               .toInt() == int(triggers().size());
+    return keptTriggers().kept(accountDb());
 }
 
 void ensure(const std::function<void(int done, int total)>& progress)
@@ -163,16 +139,10 @@ void ensure(const std::function<void(int done, int total)>& progress)
         if (!c.tableExists(k.headTable) || !c.tableExists(k.lineTable))
             return;
     }
-    if (kept()) {
-        if (!triggersCurrent(c)) {
-            db::Transaction t(c);
-            makeTriggers(c);
-            t.commit();
-        }
+    if (keptTriggers().keptMadeCurrent(c))
         return;
-    }
     db::Transaction t(c);
-    dropTriggers(c);
+    keptTriggers().drop(c);
     c.execNative(QStringLiteral("drop table if exists jxc_goodsmonth"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text not null,"
@@ -190,7 +160,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
                                            "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
                                            "group by l.g_sn,substr(h.%D,1,7)")));
     }
-    makeTriggers(c);
+    keptTriggers().make(c);
     t.commit();
     if (progress)
         progress(int(std::size(kKinds)), int(std::size(kKinds)));

@@ -1,6 +1,7 @@
 #include "core/salesmonths.h"
 
 #include "core/datamodule.h"
+#include "core/keptfigures.h"
 
 #include <QDate>
 #include <QStringList>
@@ -164,66 +165,24 @@ const QStringList& tables()
     return t;
 }
 
-// Every trigger of the figures the book holds, this program's or an
-// earlier one's (whose names may differ).
-QStringList bookTriggers(db::Connection& c)
+keptfigures::Triggers keptTriggers()
 {
-    QStringList names;
-    for (const auto& r : c.queryNative(QStringLiteral("select name from sqlite_master where type='trigger' and name "
-                                                      "like 'jxc_salesmonth%'"))
-                             .rows)
-        names << r.value(0).toString();
-    return names;
-}
-
-void dropTriggers(db::Connection& c)
-{
-    for (const QString& name : bookTriggers(c))
-        c.execNative(QStringLiteral("drop trigger if exists ") + name);
-}
-
-// Whether the book's triggers are the ones this program makes.
-bool triggersCurrent(db::Connection& c)
-{
-    for (const Trigger& t : triggers()) {
-        const db::Result r = c.queryNative(
-            QStringLiteral("select sql from sqlite_master where type='trigger' and name=:n"),
-            db::Params::of({{"n", t.name}}));
-        if (r.rows.value(0).value(0).toString().mid(15) != t.sql.mid(15))
-            return false;
-    }
-    return true;
-}
-
-void makeTriggers(db::Connection& c)
-{
-    dropTriggers(c);
-    for (const Trigger& t : triggers())
-        c.execNative(t.sql);
-    c.invalidateSchema();
+    keptfigures::Triggers t{QStringLiteral("jxc_salesmonth"), {}};
+    for (const Trigger& trigger : triggers())
+        t.sql << trigger.sql;
+    return t;
 }
 
 }  // namespace
 
 void pause()
 {
-    dropTriggers(accountDb());
-    accountDb().invalidateSchema();
+    keptTriggers().drop(accountDb());
 }
 
 bool kept()
 {
-    // this program's triggers, and no other: one of an earlier form would
-    // count a row twice
-    QStringList want;
-    for (const Trigger& t : triggers())
-        want << t.name.toLower();
-    QStringList have;
-    for (const QString& name : bookTriggers(accountDb()))
-        have << name.toLower();
-    want.sort();
-    have.sort();
-    return have == want;
+    return keptTriggers().kept(accountDb());
 }
 
 void ensure(const std::function<void(int done, int total)>& progress)
@@ -236,16 +195,10 @@ void ensure(const std::function<void(int done, int total)>& progress)
     // (few of a book's lines; the index holds only them)
     c.execNative(QStringLiteral("create index if not exists ix_lsxssp_gift on jxc_lsxssp (gl_djh) where "
                                 "t_zp='(赠品)'"));
-    if (kept()) {
-        if (!triggersCurrent(c)) {
-            db::Transaction t(c);
-            makeTriggers(c);
-            t.commit();
-        }
+    if (keptTriggers().keptMadeCurrent(c))
         return;
-    }
     db::Transaction t(c);
-    dropTriggers(c);
+    keptTriggers().drop(c);
     c.execNative(QStringLiteral("drop table if exists jxc_salesmonth"));
     c.execNative(QStringLiteral(
         "create table jxc_salesmonth (sm_month text not null,ck_sn text collate nocase not null,u_sn text collate "
@@ -273,7 +226,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
             progress(int(i), int(months.size()));
         c.execNative(slice, db::Params::of({{"m", months[i]}}));
     }
-    makeTriggers(c);
+    keptTriggers().make(c);
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));

@@ -1,6 +1,7 @@
 #include "core/stockmonths.h"
 
 #include "core/datamodule.h"
+#include "core/keptfigures.h"
 
 #include <QStringList>
 
@@ -162,56 +163,21 @@ QStringList triggers()
     };
 }
 
-const char* const kTriggerNames[] = {"jxc_stockmonth_ins", "jxc_stockmonth_del", "jxc_stockmonth_move",
-                                     "jxc_stockmonth_figures", "jxc_stockmonth_running"};
+keptfigures::Triggers keptTriggers()
+{
+    return {QStringLiteral("jxc_stockmonth"), triggers()};
+}
 
 }  // namespace
 
 void pause()
 {
-    for (const char* name : kTriggerNames)
-        accountDb().execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
-    accountDb().invalidateSchema();
+    keptTriggers().drop(accountDb());
 }
-
-namespace {
-
-// Whether the book's triggers are the ones this program makes: triggers of
-// an earlier form keep the same figures, and are made again in this form
-// without the figures being made again.
-bool triggersCurrent(db::Connection& c)
-{
-    const QStringList want = triggers();
-    for (int i = 0; i < want.size(); ++i) {
-        const db::Result r = c.queryNative(QStringLiteral("select sql from sqlite_master where type='trigger' and "
-                                                          "name=:n"),
-                                           db::Params::of({{"n", QLatin1String(kTriggerNames[i])}}));
-        // the book keeps the text as written after "CREATE TRIGGER "
-        if (r.rows.value(0).value(0).toString().mid(15) != want[i].mid(15))
-            return false;
-    }
-    return true;
-}
-
-void makeTriggers(db::Connection& c)
-{
-    for (const char* name : kTriggerNames)
-        c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
-    for (const QString& sql : triggers())
-        c.execNative(sql);
-    c.invalidateSchema();
-}
-
-}  // namespace
 
 bool kept()
 {
-    return accountDb()
-               .queryNative(QStringLiteral("select count(*) from sqlite_master where type='trigger' and "
-                                           "tbl_name='jxc_goodslist' and name like 'jxc_stockmonth%'"))
-               .rows.value(0)
-               .value(0)
-               .toInt() == int(std::size(kTriggerNames));
+    return keptTriggers().kept(accountDb());
 }
 
 void ensure(const std::function<void(int done, int total)>& progress)
@@ -222,18 +188,12 @@ void ensure(const std::function<void(int done, int total)>& progress)
         QStringLiteral("create index if not exists ix_stockmonth_month on jxc_stockmonth (sm_month)");
     if (!c.tableExists(QStringLiteral("jxc_goodslist")))
         return;
-    if (kept()) {
+    if (keptTriggers().keptMadeCurrent(c)) {
         c.execNative(monthIndex);
-        if (!triggersCurrent(c)) {
-            db::Transaction t(c);
-            makeTriggers(c);
-            t.commit();
-        }
         return;
     }
     db::Transaction t(c);
-    for (const char* name : kTriggerNames)
-        c.execNative(QStringLiteral("drop trigger if exists ") + QLatin1String(name));
+    keptTriggers().drop(c);
     c.execNative(QStringLiteral("drop table if exists jxc_stockmonth"));
     c.execNative(QStringLiteral(
         "create table jxc_stockmonth (g_sn text collate nocase not null,ck_sn text collate nocase not null,"
@@ -266,7 +226,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
         c.execNative(slice, db::Params::of({{"m", months[i]}}));
     }
     c.execNative(monthIndex);
-    makeTriggers(c);
+    keptTriggers().make(c);
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));
