@@ -119,6 +119,21 @@ protected:
         saveDoc(kind, number, date, entered, h, due, paid);
     }
 
+    // Receipts and sales approved on both sides of the year's end, for a
+    // period closing at 2025-12-31 to fold: CJ1 and XS1 before it, CJ2 (in
+    // 100002) and XS2 after.
+    void tradeAroundTheYearEnd()
+    {
+        purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+        purchaseDoc("CJ", "CJ2", "2026-01-12", {{"G001", 4, 48}}, 48, 0, 1, "100002");
+        ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
+        ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
+        saleDoc("XS", "XS1", "2025-12-05", {{"G001", 3, 45}}, 45, 0, 10);
+        saleDoc("XS", "XS2", "2026-01-15", {{"G002", 1, 15}}, 15, 0, 11);
+        ASSERT_TRUE(approveSale("XS1"));
+        ASSERT_TRUE(approveSale("XS2"));
+    }
+
     // Stock to work on: G001 10 at 10 and G002 6 at 11 in 100001, G001 8 at
     // 12 in 100002 (the 1st), and a sale of G001 3 and G002 1 from 100001
     // on the 20th.

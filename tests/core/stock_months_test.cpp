@@ -374,14 +374,7 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
 // goods and warehouse; the figures are made again from what stays.
 TEST_F(StockMonths, PeriodClosingMakesTheFiguresAgain)
 {
-    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
-    purchaseDoc("CJ", "CJ2", "2026-01-12", {{"G001", 4, 48}}, 48, 0, 1, "100002");
-    ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
-    ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
-    saleDoc("XS", "XS1", "2025-12-05", {{"G001", 3, 45}}, 45, 0, 10);
-    saleDoc("XS", "XS2", "2026-01-15", {{"G002", 1, 15}}, 15, 0, 11);
-    ASSERT_TRUE(approveSale("XS1"));
-    ASSERT_TRUE(approveSale("XS2"));
+    ASSERT_NO_FATAL_FAILURE(tradeAroundTheYearEnd());
     settlePeriod("2025-12-31");
     EXPECT_TRUE(stockmonths::kept());
     expectSummariesMatchTheLedger("closed");
