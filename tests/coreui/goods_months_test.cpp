@@ -20,6 +20,7 @@
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "shell/params.h"
+#include "support/querycase.h"
 #include "support/workstation.h"
 
 #include <QDateEdit>
@@ -246,48 +247,25 @@ TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
     db::Dataset::setDefaultPageSize(1);
     const auto expectFootersMatch = [](const char* after) {
         SCOPED_TRACE(after);
-        struct Case {
-            const char *from, *to, *key;
-            bool restricted;
-        } cases[] = {{"2000-01-01", "9999-12-31", "", false},
-                     {"2026-01-01", "2026-01-31", "", false},
-                     {"2000-01-01", "9999-12-31", "东方", false},
-                     {"2000-01-01", "9999-12-31", "", true}};
+        const QueryCase cases[] = {{"2000-01-01", "9999-12-31", "", false},
+                                   {"2026-01-01", "2026-01-31", "", false},
+                                   {"2000-01-01", "9999-12-31", "东方", false},
+                                   {"2000-01-01", "9999-12-31", "", true}};
         for (const char* window : {"TF_Cgjh", "TF_Spxs", "TF_Xsth"}) {
             auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(window)));
             f->FormActivate();
             f->cxPage->setCurrentIndex(2);
             DocQueryPage* page = f->currentQueryPage();
             const DocKind::QueryView& view = page->page().views[2];
-            for (const Case& c : cases) {
-                SCOPED_TRACE(std::string(window) + " " + c.from + ".." + c.to + " '" + c.key + "'" +
-                             (c.restricted ? " restricted" : ""));
-                sysParams.cs_cgyh = c.restricted ? "1" : "0";
-                curRoleSn = c.restricted ? "100002" : "100001";
-                exec(QStringLiteral("update jxc_ckxx set ck_asn='%1' where ck_sn='100001'").arg(curAdminSn + ','));
-                page->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
-                page->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
-                page->tGhsname3->setText(QString::fromUtf8(c.key));
-                f->selectView(2);
-                f->searchQuery();
-                db::Dataset& list = *view.list;
+            for (const QueryCase& c : cases) {
+                SCOPED_TRACE(describe(window, c));
+                askQuery(f, page, 2, c);
                 ASSERT_FALSE(view.totalsCount.isEmpty());
-                int rows = 0;
-                QMap<QString, double> sums;
-                list.forEachRow([&](const QVector<QVariant>& row) {
-                    ++rows;
-                    for (const QString& field : view.totalsFields)
-                        sums[field] += row.value(list.fieldIndex(field)).toDouble();
-                    return true;
-                });
-                EXPECT_EQ(list.recordCount(), rows);
-                for (const QString& field : view.totalsFields)
-                    EXPECT_NEAR(list.sum(field), sums.value(field), 1e-6) << field.toStdString();
+                expectFooterEqualsRows(*view.list, view.totalsFields);
             }
             f->close();
         }
-        sysParams.cs_cgyh = "0";
-        curRoleSn = "100001";
+        endQueries();
     };
     expectFootersMatch("postings");
     ASSERT_TRUE(docs::unapprove(dockinds::byKey("XS"), "XS1", [](const QString&) { return true; }).ok());

@@ -12,6 +12,7 @@
 #include "shell/params.h"
 #include "platform/db/dataset.h"
 #include "support/accountfixture.h"
+#include "support/querycase.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
@@ -149,16 +150,9 @@ TEST_F(ReturnSummaries, EachGoodsSummedAsTheGroupedJoinSummedIt)
         const DocKind::QueryView& view = page->page().views[1];
         const bool purchase = qstrcmp(w.cls, "TF_Cgth") == 0;
         for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(w.cls) + " " + c.from + ".." + c.to + " '" + c.key + "'" +
-                         (c.restricted ? " restricted" : ""));
-            sysParams.cs_cgyh = c.restricted ? "1" : "0";
-            curRoleSn = c.restricted ? "100002" : "100001";
-            exec(QStringLiteral("update jxc_ckxx set ck_asn='%1' where ck_sn='100001'").arg(curAdminSn + ','));
-            page->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
-            page->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
-            page->tGhsname3->setText(QString::fromUtf8(c.key));
-            f->selectView(1);
-            f->searchQuery();
+            const QueryCase asked{c.from, c.to, c.key, c.restricted};
+            SCOPED_TRACE(describe(w.cls, asked));
+            askQuery(f, page, 1, asked);
 
             QString grouped = QString::fromLatin1(w.grouped);
             grouped.replace(QStringLiteral("{bind:%1}").arg(QLatin1String(w.alias)),
@@ -180,8 +174,7 @@ TEST_F(ReturnSummaries, EachGoodsSummedAsTheGroupedJoinSummedIt)
         }
         f->close();
     }
-    sysParams.cs_cgyh = "0";
-    curRoleSn = "100001";
+    endQueries();
 }
 
 // Pages shorter than the list: the footer's count and sums, added up in one
@@ -190,10 +183,7 @@ TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
 {
     const int savedPage = db::Dataset::defaultPageSize();
     db::Dataset::setDefaultPageSize(1);
-    struct Case {
-        const char *from, *to, *key;
-        bool restricted;
-    } cases[] = {
+    const QueryCase cases[] = {
         {"2026-03-01", "2026-03-10", "", false}, {"2026-03-05", "2026-03-05", "", false},
         {"2026-03-01", "2026-03-10", "东方", false}, {"2026-02-01", "2026-03-31", "", true},
         {"2026-04-01", "2026-04-30", "", false},
@@ -204,35 +194,14 @@ TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
         f->cxPage->setCurrentIndex(2);
         DocQueryPage* page = f->currentQueryPage();
         db::Dataset& list = *page->page().views[1].list;
-        for (const Case& c : cases) {
-            SCOPED_TRACE(std::string(cls) + " " + c.from + ".." + c.to + " '" + c.key + "'" +
-                         (c.restricted ? " restricted" : ""));
-            sysParams.cs_cgyh = c.restricted ? "1" : "0";
-            curRoleSn = c.restricted ? "100002" : "100001";
-            exec(QStringLiteral("update jxc_ckxx set ck_asn='%1' where ck_sn='100001'").arg(curAdminSn + ','));
-            page->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
-            page->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
-            page->tGhsname3->setText(QString::fromUtf8(c.key));
-            f->selectView(1);
-            f->searchQuery();
-            int rows = 0;
-            double qty = 0, amount = 0, stock = 0;
-            list.forEachRow([&](const QVector<QVariant>& row) {
-                ++rows;
-                qty += row.value(list.fieldIndex("sl")).toDouble();
-                amount += row.value(list.fieldIndex("zje")).toDouble();
-                stock += row.value(list.fieldIndex("g_kc")).toDouble();
-                return true;
-            });
-            EXPECT_EQ(list.recordCount(), rows);
-            EXPECT_DOUBLE_EQ(list.sum("sl"), qty);
-            EXPECT_DOUBLE_EQ(list.sum("zje"), amount);
-            EXPECT_DOUBLE_EQ(list.sum("g_kc"), stock);
+        for (const QueryCase& c : cases) {
+            SCOPED_TRACE(describe(cls, c));
+            askQuery(f, page, 1, c);
+            expectFooterEqualsRows(list, {"sl", "zje", "g_kc"});
         }
         f->close();
     }
-    sysParams.cs_cgyh = "0";
-    curRoleSn = "100001";
+    endQueries();
     db::Dataset::setDefaultPageSize(savedPage);
 }
 
