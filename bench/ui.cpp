@@ -205,6 +205,22 @@ void step(const char* name, const std::function<void()>& work, const std::functi
 // of the book (2023 to 2025, every working day).
 const QDate kMonthFrom(2025, 6, 1), kMonthTo(2025, 6, 30), kYearFrom(2025, 1, 1), kYearTo(2025, 12, 31);
 
+// Plain SQLite adding up a footer over the statement the list hands its
+// footer: the count (the sum of the count field where each row stands for
+// several) and the totals of the fields, bound as the list is.
+double sqliteFooterOverMs(const QString& totals, const QStringList& fields, const QString& countField,
+                          const db::Params& params)
+{
+    QString sql = countField.isEmpty() ? QStringLiteral("select count(*)")
+                                       : QStringLiteral("select coalesce(sum(%1),0)").arg(countField);
+    for (const QString& f : fields)
+        sql += QStringLiteral(",total(%1)").arg(f);
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql + QStringLiteral(" from (") + accountDb().translate(totals).value(0) + ')', params);
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Plain SQLite adding up a list's footer: where the window adds up the
 // ledger's kept document figures, its count and totals over the same
 // figures (counting the list's own rows would do other work), else the
@@ -216,14 +232,7 @@ double sqliteTotalsMs(StatPanel* p)
     const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
     if (!ds || !totals.contains(QLatin1String("jxc_docfigures")))
         return sqliteCountMs(ds);
-    QString sql = QStringLiteral("select coalesce(sum(df_rows),0)");
-    for (const QString& f : v.totalsFields)
-        sql += QStringLiteral(",total(%1)").arg(f);
-    QElapsedTimer t;
-    t.start();
-    accountDb().queryNative(sql + QStringLiteral(" from (") + accountDb().translate(totals).value(0) + ')',
-                            ds->params());
-    return t.nsecsElapsed() / 1e6;
+    return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
 }
 
 // A statistics window on the list frame ("<class without TF_>_..."):
@@ -311,14 +320,7 @@ double sqliteFooterMs(StatPanel* p)
     const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
     if (!ds || totals.isEmpty())
         return sqliteCountMs(ds);
-    QString sql = QStringLiteral("select count(*)");
-    for (const QString& f : v.totalsFields)
-        sql += QStringLiteral(",total(%1)").arg(f);
-    QElapsedTimer t;
-    t.start();
-    accountDb().queryNative(sql + QStringLiteral(" from (") + accountDb().translate(totals).value(0) + ')',
-                            ds->params());
-    return t.nsecsElapsed() / 1e6;
+    return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
 }
 
 // The salesman detail's documents page for a month and a year, for
@@ -513,16 +515,7 @@ double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
         return sqliteCountMs(v.list);
     QString totals = v.totalsSql;
     totals.replace(QLatin1String("{goodsmonths}"), QLatin1String("1"));
-    QString sql = v.totalsCount.isEmpty() ? QStringLiteral("select count(*)")
-                                          : QStringLiteral("select coalesce(sum(%1),0)").arg(v.totalsCount);
-    for (const QString& f : v.totalsFields)
-        sql += QStringLiteral(",total(%1)").arg(f);
-    QElapsedTimer t;
-    t.start();
-    accountDb().queryNative(sql + QStringLiteral(" from (") +
-                                accountDb().translate(liststatements::unbound(totals)).value(0) + ')',
-                            v.list->params());
-    return t.nsecsElapsed() / 1e6;
+    return sqliteFooterOverMs(liststatements::unbound(totals), v.totalsFields, v.totalsCount, v.list->params());
 }
 
 // Its query page's goods summary for the year and a month
