@@ -101,11 +101,16 @@ QList<std::pair<QString, QString>> triggers()
     return out;
 }
 
-keptfigures::Triggers keptTriggers()
+// The texts depend on nothing but this program: made once, as readers ask
+// whether the figures are kept at every search.
+const keptfigures::Triggers& keptTriggers()
 {
-    keptfigures::Triggers t{QStringLiteral("jxc_goodsmonth"), {}};
-    for (const auto& trigger : triggers())
-        t.sql << trigger.second;
+    static const keptfigures::Triggers t = [] {
+        keptfigures::Triggers made{QStringLiteral("jxc_goodsmonth"), {}};
+        for (const auto& trigger : triggers())
+            made.sql << trigger.second;
+        return made;
+    }();
     return t;
 }
 

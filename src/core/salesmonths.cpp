@@ -165,11 +165,16 @@ const QStringList& tables()
     return t;
 }
 
-keptfigures::Triggers keptTriggers()
+// The texts depend on nothing but this program: made once, as readers ask
+// whether the figures are kept at every search.
+const keptfigures::Triggers& keptTriggers()
 {
-    keptfigures::Triggers t{QStringLiteral("jxc_salesmonth"), {}};
-    for (const Trigger& trigger : triggers())
-        t.sql << trigger.sql;
+    static const keptfigures::Triggers t = [] {
+        keptfigures::Triggers made{QStringLiteral("jxc_salesmonth"), {}};
+        for (const Trigger& trigger : triggers())
+            made.sql << trigger.sql;
+        return made;
+    }();
     return t;
 }
 

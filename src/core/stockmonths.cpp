@@ -163,9 +163,12 @@ QStringList triggers()
     };
 }
 
-keptfigures::Triggers keptTriggers()
+// The texts depend on nothing but this program: made once, as readers ask
+// whether the figures are kept at every search.
+const keptfigures::Triggers& keptTriggers()
 {
-    return {QStringLiteral("jxc_stockmonth"), triggers()};
+    static const keptfigures::Triggers t{QStringLiteral("jxc_stockmonth"), triggers()};
+    return t;
 }
 
 }  // namespace
