@@ -260,12 +260,25 @@ ListStatement stockList()
             stockColumns()};
 }
 
+QString goodsMonthsSwitched(const QString& sql, bool use)
+{
+    if (!sql.contains(QLatin1String("{goodsmonths}")))
+        return sql;
+    const bool kept = goodsmonths::kept();
+    QString s = sql;
+    s.replace(QLatin1String("{goodsmonths}"), kept && use ? QLatin1String("1") : QLatin1String("0"));
+    if (!kept)
+        s.replace(QLatin1String("jxc_goodsmonth"),
+                  QLatin1String("(select '' as gm_kind,'' as g_sn,'' as gm_month,0 as gm_rows,0 as gm_sl,0 as "
+                                "gm_zje where 0)"));
+    return s;
+}
+
 QString unbound(const QString& sql)
 {
     static const QRegularExpression bind(QStringLiteral("\\{bind:\\w+\\}"));
-    QString s = sql;
     // a day's lines are few: the mail reads them, not the kept month figures
-    s.replace(QLatin1String("{goodsmonths}"), QLatin1String("0"));
+    QString s = goodsMonthsSwitched(sql, false);
     return s.remove(bind);
 }
 

@@ -57,6 +57,10 @@ ListStatement salesSummary();
 ListStatement goodsSums(const QString& goodsColumns, const QString& line, const QString& lines, const QString& qty,
                         const QString& amount, const QString& order, const QString& kind = {},
                         const QString& key = QStringLiteral("s"));
+// A goods summary's statement with its switch to the kept goods figures
+// set: on where use is true and the book keeps them; a book without them
+// (their table may never have been made) is read as if they were empty.
+QString goodsMonthsSwitched(const QString& sql, bool use);
 // The footer of a query page's list of one kind's ledger rows (alias a)
 // joined to their warehouse (alias warehouse, jxc_ckxx) from the ledger's
 // kept per-document figures (docfigures), a few rows per document instead

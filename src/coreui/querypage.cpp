@@ -9,6 +9,7 @@
 #include "core/textutil.h"
 #include "coreui/docframe.h"
 #include "coreui/listprint.h"
+#include "coreui/liststatements.h"
 #include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -211,17 +212,8 @@ QString DocQueryPage::statement(const QString& sql) const
         s.replace(m.capturedStart(), m.capturedLength(), StatFilter::restriction(m.captured(1)));
     while ((m = filter.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
-    // the kept goods figures answer for every warehouse only; a book
-    // without them (its table never made) is read as if they were empty
-    if (s.contains(QLatin1String("{goodsmonths}"))) {
-        const bool kept = goodsmonths::kept();
-        s.replace(QLatin1String("{goodsmonths}"), kept && !StatFilter::restricted() ? QLatin1String("1") : QLatin1String("0"));
-        if (!kept)
-            s.replace(QLatin1String("jxc_goodsmonth"),
-                      QLatin1String("(select '' as gm_kind,'' as g_sn,'' as gm_month,0 as gm_rows,0 as gm_sl,0 as "
-                                    "gm_zje where 0)"));
-    }
-    return s;
+    // the kept goods figures answer for every warehouse only
+    return liststatements::goodsMonthsSwitched(s, !StatFilter::restricted());
 }
 
 db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const
