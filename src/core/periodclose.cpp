@@ -6,6 +6,7 @@
 #include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
+#include "core/stockbalances.h"
 #include "core/stockmonths.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
@@ -144,7 +145,9 @@ void settlePeriod(const QString& date)
 
     // most of the ledger goes or is rewritten: its month figures are made
     // again from what stays, in this transaction, as are its document figures
+    // and its pairs' last balances
     stockmonths::pause();
+    stockbalances::pause();
     docfigures::pause();
     c.exec(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=:d and id not in "
                           "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
@@ -156,6 +159,7 @@ void settlePeriod(const QString& date)
                           "gl_kdrq=:d where gl_kdrq<=:d"),
            d);
     stockmonths::ensure();
+    stockbalances::ensure();
     salesmonths::ensure();
     goodsmonths::ensure();
     docfigures::ensure();

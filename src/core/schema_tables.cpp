@@ -6,6 +6,7 @@
 #include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
+#include "core/stockbalances.h"
 #include "core/stockmonths.h"
 #include "platform/db/connection.h"
 
@@ -573,8 +574,10 @@ bool createTable(const QString& table)
         execSql(insert);
     createIndexes(d->name);
     // a ledger made again starts its month and document figures with it
-    if (d->name == QLatin1String("jxc_goodslist"))
+    if (d->name == QLatin1String("jxc_goodslist")) {
         stockmonths::ensure();
+        stockbalances::ensure();
+    }
     // the document figures' triggers went with the ledger, goods or classes
     for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
         if (d->name == QLatin1String(kept))

@@ -5,6 +5,7 @@
 #include "core/docfigures.h"
 #include "core/goodsmonths.h"
 #include "core/salesmonths.h"
+#include "core/stockbalances.h"
 #include "core/stockmonths.h"
 #include "platform/db/jetdialect.h"
 
@@ -377,6 +378,8 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
         schema::createIndexes(table);
     // and the ledger's month and document figures, filled once from its rows
     stockmonths::ensure(progress);
+    // and each goods and warehouse's last balance, which the stock check reads
+    stockbalances::ensure(progress);
     // and the salesmen's month figures
     salesmonths::ensure(progress);
     // and the trade documents' goods figures by month

@@ -4,7 +4,7 @@
 #include "core/loginstate.h"
 #include "core/proposals.h"
 #include "core/stockledger.h"
-#include "core/stockmonths.h"
+#include "core/stockbalances.h"
 #include "platform/db/sqlnumber.h"
 
 namespace stocksync {
@@ -38,7 +38,7 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
 {
     db::Connection& c = accountDb();
     const QString only = warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=:w");
-    const bool months = stockmonths::kept();
+    const bool kept = stockbalances::kept();
     QList<qint64> out;
     QVariant last;   // the last goods of the step before; null before the first
     for (int step = 1;; ++step) {
@@ -54,23 +54,14 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
         const QString pairs =
             QStringLiteral("(select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
             QStringLiteral(" group by g_sn,ck_sn) k");
-        // The kept month figures hold each pair's last row and its balance
-        // in the pair's last month: one seek per pair instead of the
-        // ledger's row, a second for the pairs that disagree. A pair
-        // without them (rows without a date) asks the ledger.
-        const QString lastMonth = QStringLiteral("(select top 1 x.%1 from jxc_stockmonth x where x.g_sn=k.g_sn and "
-                                            "x.ck_sn=k.ck_sn and x.sm_nowh=0 order by x.sm_month desc)");
+        // The kept last balances: one row per pair beside the pair's stock
+        // rows instead of its last row in the ledger.
         const QString sql =
-            months ? QStringLiteral("with k as materialized (select k.*,") + lastMonth.arg(QStringLiteral("sm_kc")) +
-                         QStringLiteral(" as kc from ") + pairs + QStringLiteral(") select ") +
-                         lastMonth.arg(QStringLiteral("sm_lastid")) +
-                         QStringLiteral(" from k where abs(k.kc_sl-k.kc)>0.0000001 union all select l.id from "
-                                        "k,jxc_goodslist l where k.kc is null and not exists (select 1 from "
-                                        "jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and x.sm_nowh=0) "
-                                        "and ") +
-                         disagreement()
-                   : QStringLiteral("select l.id from ") + pairs + QStringLiteral(",jxc_goodslist l where ") +
-                         disagreement();
+            kept ? QStringLiteral("select s.sb_lastid from ") + pairs +
+                       QStringLiteral(",jxc_stockbalance s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and "
+                                      "abs(k.kc_sl-s.sb_kc)>0.0000001")
+                 : QStringLiteral("select l.id from ") + pairs + QStringLiteral(",jxc_goodslist l where ") +
+                       disagreement();
         const db::Result r = c.query(sql, p);
         for (const auto& row : r.rows)
             out << row.value(0).toLongLong();
