@@ -1035,6 +1035,8 @@ void postings(const Options& o)
                  {pages[1], pages[3], pages[5], pages[7]});
     figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, {eA, eU, eBA, eBU},
                  {pages[1], pages[3], pages[5], pages[7]});
+    figuresShare("last balances", "jxc_stockbalance%", now, back, o, {eA, eU, eBA, eBU},
+                 {pages[1], pages[3], pages[5], pages[7]});
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -281,8 +281,8 @@ void reportWindowSteps()
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
     auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
-    // next to SQLite comparing every pair in one statement with the balance
-    // of its last month in the kept month figures
+    // next to SQLite comparing every pair in one statement with its kept
+    // last balance
     step("stock_check", [&] {
         hd->FormActivate();
         hd->show();
@@ -290,9 +290,8 @@ void reportWindowSteps()
         QElapsedTimer t;
         t.start();
         accountDb().queryNative(QStringLiteral(
-            "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k "
-            "where abs(k.kc_sl-(select x.sm_kc from jxc_stockmonth x where x.g_sn=k.g_sn and x.ck_sn=k.ck_sn and "
-            "x.sm_nowh=0 order by x.sm_month desc limit 1))>0.0000001"));
+            "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
+            "jxc_stockbalance s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and abs(k.kc_sl-s.sb_kc)>0.0000001"));
         return t.nsecsElapsed() / 1e6;
     });
     hd->close();
