@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/keptfigures.h"
+#include "core/warehousemonths.h"
 
 #include <QStringList>
 
@@ -183,7 +184,9 @@ bool kept()
     return keptTriggers().kept(accountDb());
 }
 
-void ensure(const std::function<void(int done, int total)>& progress)
+namespace {
+
+void ensureMonths(const std::function<void(int done, int total)>& progress)
 {
     db::Connection& c = accountDb();
     // the months' index finds the goods that moved in a quiet period
@@ -233,6 +236,15 @@ void ensure(const std::function<void(int done, int total)>& progress)
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));
+}
+
+}  // namespace
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    ensureMonths(progress);
+    // their sums per warehouse, whose triggers went with a table made again
+    warehousemonths::ensure(progress);
 }
 
 }  // namespace stockmonths

@@ -181,11 +181,16 @@ QString amountInCapitals(const QString& amount)
 
 QByteArray folded(const char* p, qsizetype n)
 {
-    QByteArray out(p, n);
-    for (char& c : out)
-        if (c >= 'A' && c <= 'Z')
-            c = char(c + ('a' - 'A'));
+    QByteArray out;
+    foldInto(out, reinterpret_cast<const unsigned char*>(p), n);
     return out;
+}
+
+void foldInto(QByteArray& out, const unsigned char* p, qsizetype n)
+{
+    out.resize(n);
+    for (qsizetype i = 0; i < n; ++i)
+        out[i] = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] + ('a' - 'A')) : char(p[i]);
 }
 
 bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)

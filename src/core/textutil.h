@@ -44,6 +44,8 @@ QString capitalUnit(int position);
 // Goods and warehouse codes compare as the book's text columns do: ASCII
 // letters without case. The code (UTF-8) with its letters made small:
 QByteArray folded(const char* p, qsizetype n);
+// the same into out, reusing its storage (for codes folded by the million)
+void foldInto(QByteArray& out, const unsigned char* p, qsizetype n);
 inline QByteArray folded(const unsigned char* p, qsizetype n) { return folded(reinterpret_cast<const char*>(p), n); }
 // whether a code read in place equals a folded one
 bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength);

@@ -58,11 +58,12 @@ StatDesc TF_Jxchz::desc()
         movementsummary::fill(m, [&bar](int percent) { bar.step(percent, 100); });
         return movementsummary::listSql(m);
     };
-    // the footer reads every goods: worked out all at once
+    // the footer's totals worked out at once, in one row
     v.totalsSql = [](const StatFilter& f) {
         const movementsummary::Filter m = filterOf(f);
         return f.noWarehouse || !movementsummary::lazy(m) ? QString() : movementsummary::totalsSql(m);
     };
+    v.totalsCount = movementsummary::countField();
     v.totalsFields = {QStringLiteral("gl_kc"), QStringLiteral("gl_kczje"), QStringLiteral("rksl"),
                       QStringLiteral("rkzje"),  QStringLiteral("cksl"),     QStringLiteral("ckzje"),
                       QStringLiteral("glkc"),   QStringLiteral("glkczje")};

@@ -1,10 +1,12 @@
 #include "reports/movementsummary.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
 #include "core/stockmonths.h"
 #include "core/textutil.h"
+#include "core/warehousemonths.h"
 #include "coreui/statframe.h"
 #include "platform/db/connection.h"
 
@@ -15,6 +17,7 @@
 #include <QSet>
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <sqlite3.h>
 #include <vector>
 
@@ -82,14 +85,11 @@ struct State {
     qint64 seen[2] = {-1, -1};   // the book's version and this connection's changes then
     double v[8] = {};
     bool listed = false;
-    // every goods worked out at once for the footer (jxc_movement_all):
-    // its query spec, the book's version then, and the figures by folded
-    // code (figure 8: listed)
-    QByteArray allSpec;
-    qint64 allSeen[2] = {-1, -1};
-    QHash<QByteArray, std::array<double, 9>> all;
-    QByteArray allGoods;   // the goods last asked, as passed, and its figures
-    const std::array<double, 9>* allAt = nullptr;
+    // the footer's totals (jxc_movement_total): its query spec, the book's
+    // version then, and figures 0-7 as the list's columns, 8 the goods listed
+    QByteArray totalSpec;
+    qint64 totalSeen[2] = {-1, -1};
+    std::array<double, 9> totals{};
 };
 
 QMutex g_statesLock;
@@ -149,6 +149,10 @@ public:
         return false;
     }
     void bindId(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    int index(const char* name) const { return sqlite3_bind_parameter_index(m_s, name); }
+    void bindText(int i, const QByteArray& v) { sqlite3_bind_text(m_s, i, v.constData(), int(v.size()), SQLITE_TRANSIENT); }
+    // for the next run with the same values but those bound anew
+    void rewind() { sqlite3_reset(m_s); }
     void reset()
     {
         sqlite3_reset(m_s);
@@ -416,31 +420,74 @@ QHash<QByteArray, Running> lastRows(const Work& w, const QString& d1, const QStr
 
 // Whole months from the kept month figures, the days at either edge from
 // the ledger. False when the dates are not plain dates.
+// A period's months: the whole ones inside it and the days at either edge.
+struct Span {
+    QDate from, to, fromMonth, toMonth;
+    QDate first, last;   // the whole months, none when first > last
+    bool whole = false;
+    bool openInside = false, closeInside = false;   // starts or ends inside a month
+    QString d2;   // the last day with its hours
+
+    static QString month(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); }
+    static QString day(const QDate& d) { return d.toString(Qt::ISODate); }
+
+    // The ledger's rows of the days outside the whole months, into w.
+    void edgeMovements(Work& w) const
+    {
+        if (!whole)
+            w.ledgerMovements(day(from), d2);
+        else {
+            if (from < first)
+                w.ledgerMovements(day(from), day(first.addDays(-1)) + QStringLiteral(" 23:59:59"));
+            if (last < toMonth)
+                w.ledgerMovements(day(toMonth), d2);
+        }
+    }
+};
+
+// Empty when the dates are not plain dates.
+std::optional<Span> spanOf(const Filter& f)
+{
+    Span s;
+    s.from = QDate::fromString(f.from, Qt::ISODate);
+    s.to = QDate::fromString(f.to, Qt::ISODate);
+    if (!s.from.isValid() || !s.to.isValid() || s.to < s.from)
+        return std::nullopt;
+    s.fromMonth = QDate(s.from.year(), s.from.month(), 1);
+    s.toMonth = QDate(s.to.year(), s.to.month(), 1);
+    s.d2 = f.to + QStringLiteral(" 23:59:59");
+    s.first = s.from.day() == 1 ? s.from : s.fromMonth.addMonths(1);
+    s.last = s.to.day() == s.to.daysInMonth() ? s.toMonth : s.toMonth.addMonths(-1);
+    s.whole = s.first <= s.last;
+    s.openInside = s.from.day() != 1;
+    s.closeInside = s.to.day() != s.to.daysInMonth();
+    return s;
+}
+
+// The month figures' rows of a scope: rows without a warehouse belong to
+// none of the warehouses asked.
+QString monthScope(const Period& per, const QString& nowh)
+{
+    return warehouseScope(per, QStringLiteral("ck_sn")) +
+           (per.f.warehouse != QLatin1String("-1") || !per.bound.isEmpty() ? QStringLiteral(" and %1=0").arg(nowh)
+                                                                           : QString());
+}
+
 bool Work::fromMonths()
 {
-    const QDate from = QDate::fromString(f.from, Qt::ISODate), to = QDate::fromString(f.to, Qt::ISODate);
     // (one goods is worked out for a list that has asked, maybe on a reader thread)
-    if (!from.isValid() || !to.isValid() || to < from)
+    const std::optional<Span> span = spanOf(f);
+    if (!span)
         return false;
-    const auto monthKey = [](const QDate& d) { return d.toString(QStringLiteral("yyyy-MM")); };
-    const auto day = [](const QDate& d) { return d.toString(Qt::ISODate); };
-    const QDate fromMonth(from.year(), from.month(), 1), toMonth(to.year(), to.month(), 1);
-    const QString d2 = f.to + QStringLiteral(" 23:59:59");
-    // the whole months first..last of the period, if any
-    const QDate first = from.day() == 1 ? from : fromMonth.addMonths(1);
-    const QDate last = to.day() == to.daysInMonth() ? toMonth : toMonth.addMonths(-1);
-    const bool whole = first <= last;
-    if (!whole)
-        ledgerMovements(f.from, d2);
-    else {
-        if (from < first)
-            ledgerMovements(f.from, day(first.addDays(-1)) + QStringLiteral(" 23:59:59"));
-        if (last < toMonth)
-            ledgerMovements(day(toMonth), d2);
-    }
+    const auto monthKey = &Span::month;
+    const auto day = &Span::day;
+    const QDate fromMonth = span->fromMonth, toMonth = span->toMonth, first = span->first, last = span->last;
+    const QString d2 = span->d2;
+    const bool whole = span->whole;
+    span->edgeMovements(*this);
     tell(20);
     // the running figures where the period starts or ends inside a month
-    const bool openInside = from.day() != 1, closeInside = to.day() != to.daysInMonth();
+    const bool openInside = span->openInside, closeInside = span->closeInside;
     const QHash<QByteArray, Running> opening =
         openInside ? lastRows(*this, day(fromMonth), f.from, false) : QHash<QByteArray, Running>();
     const QHash<QByteArray, Running> closing =
@@ -450,9 +497,7 @@ bool Work::fromMonths()
     const QByteArray m1 = whole ? monthKey(first).toUtf8() : QByteArray();
     const QByteArray m2 = whole ? monthKey(last).toUtf8() : QByteArray();
     const QByteArray openMonth = monthKey(fromMonth).toUtf8(), closeMonth = monthKey(toMonth).toUtf8();
-    const QString scope = warehouseScope(per, QStringLiteral("ck_sn")) +
-                          (f.warehouse != QLatin1String("-1") || !per.bound.isEmpty() ? QStringLiteral(" and sm_nowh=0")
-                                                                                      : QString());
+    const QString scope = monthScope(per, QStringLiteral("sm_nowh"));
     QVariantMap values = this->values;
     values.insert(QStringLiteral("mt"), QString::fromUtf8(closeMonth));
     values.insert(QStringLiteral("m1"), QString::fromUtf8(m1));
@@ -604,6 +649,243 @@ bool Work::fromMonths()
     return true;
 }
 
+// The footer's totals: figures 0-7 in the list's column order, 8 the
+// goods listed.
+using Totals = std::array<double, 9>;
+
+// The goods the list shows, each goods of a class (of the class asked):
+// code by folded code.
+QHash<QByteArray, QString> listedGoods(State& st, const Filter& f)
+{
+    Stmt q(st, QStringLiteral("select g_sn from jxc_goods where g_sn is not null and gc_sn in (select gc_sn from "
+                              "jxc_goodsclass)") +
+                   (f.classCode.isEmpty() ? QString() : QStringLiteral(" and gc_sn like :cls")));
+    q.bindNamed({{QStringLiteral("cls"), f.classCode + QLatin1Char('%')}});
+    QHash<QByteArray, QString> out;
+    while (q.step())
+        out.insert(folded(q.rawText(0), q.bytes(0)), q.text(0));
+    return out;
+}
+
+// One goods' figures, whether or not it moved in the period, added to v;
+// false when it has neither rows in the period nor stock to show.
+bool goodsFigures(State& st, const Period& per, const QVariantMap& values, const QString& code, double* v)
+{
+    Period every = per;
+    every.f.periodOnly = false;
+    const std::function<void(int)> quiet = [](int) {};
+    Work w{st, every, every.f, values, quiet, code, {}, {}};
+    w.fromMonths();
+    bool listed = false;
+    for (const GoodsRow& g : w.goods)
+        if (g.listed) {
+            listed = true;
+            for (int i = 0; i < 8; ++i)
+                v[i] += g.v[i];
+        }
+    return listed;
+}
+
+// Every goods worked out in one pass over the month figures, the listed
+// ones added up.
+Totals passTotals(State& st, const Period& per, const QVariantMap& values)
+{
+    const std::function<void(int)> quiet = [](int) {};
+    Work w{st, per, per.f, values, quiet, {}, {}, {}};
+    if (!w.fromMonths())
+        throw db::DbError(QStringLiteral("统计条件无效"));
+    const QHash<QByteArray, QString> listed = listedGoods(st, per.f);
+    Totals t{};
+    for (const GoodsRow& g : w.goods) {
+        const QByteArray code = g.code.toUtf8();
+        if (!g.listed || !listed.contains(folded(code.constData(), code.size())))
+            continue;
+        for (int i = 0; i < 8; ++i)
+            t[size_t(i)] += g.v[i];
+        t[8] += 1;
+    }
+    return t;
+}
+
+// The same totals from the warehouses' month sums (jxc_warehousemonth),
+// which add up every goods: the goods the list leaves out are taken back,
+// each worked out on its own. Those are the goods gone or without a class
+// (the document figures' candidates hold them) and, when only the goods
+// that moved are listed, the goods that did not, whose stock stood still.
+// Empty where the sums do not answer: a class asked, figures not kept.
+std::optional<Totals> keptTotals(State& st, const Period& per, const QVariantMap& values)
+{
+    const Filter& f = per.f;
+    const std::optional<Span> span = spanOf(f);
+    if (!span || !f.classCode.isEmpty() || !warehousemonths::kept() || !docfigures::kept())
+        return std::nullopt;
+    const std::function<void(int)> quiet = [](int) {};
+    Totals t{};
+    // the edge days' receipts and issues from the ledger, the whole
+    // months' from the sums
+    Work edge{st, per, f, values, quiet, {}, {}, {}};
+    span->edgeMovements(edge);
+    for (const GoodsRow& g : edge.goods)
+        for (size_t i = 2; i < 6; ++i)
+            t[i] += g.v[i];
+    const QString scope = monthScope(per, QStringLiteral("wm_nowh"));
+    QVariantMap v = values;
+    v.insert(QStringLiteral("m1"), Span::month(span->first));
+    v.insert(QStringLiteral("m2"), Span::month(span->last));
+    if (span->whole) {
+        Stmt m(st, QStringLiteral("select total(wm_rksl),total(%1),total(wm_cksl),total(%2) from jxc_warehousemonth "
+                                  "where wm_month>=:m1 and wm_month<=:m2")
+                           .arg(f.atCost ? QStringLiteral("wm_rkcb") : QStringLiteral("wm_rkje"),
+                                f.atCost ? QStringLiteral("wm_ckcb") : QStringLiteral("wm_ckje")) +
+                       scope);
+        m.bindNamed(v);
+        if (m.step())
+            for (int i = 0; i < 4; ++i)
+                t[size_t(2 + i)] += m.num(i);
+    }
+    // A balance at a month's end is the sum of the changes up to it; inside
+    // a month, the pairs with rows in its first days take their last row's
+    // figures in place of the month before's.
+    const auto balance = [&](const QDate& month, bool withIt, const QHash<QByteArray, Running>& inside, size_t at) {
+        QVariantMap b = values;
+        b.insert(QStringLiteral("mb"), Span::month(month));
+        Stmt sum(st, QStringLiteral("select total(wm_kc),total(wm_kczje) from jxc_warehousemonth where wm_month") +
+                         (withIt ? QStringLiteral("<=") : QStringLiteral("<")) + QStringLiteral(":mb") + scope);
+        sum.bindNamed(b);
+        if (sum.step()) {
+            t[at] += sum.num(0);
+            t[at + 1] += sum.num(1);
+        }
+        sum.reset();
+        Stmt before(st, QByteArray("select sm_kc,sm_kczje from jxc_stockmonth where g_sn=:g and ck_sn=:c and "
+                                   "sm_nowh=0 and sm_month<:mb order by sm_month desc limit 1"));
+        for (auto it = inside.cbegin(); it != inside.cend(); ++it) {
+            const qsizetype cut = it.key().indexOf('\0');
+            b.insert(QStringLiteral("g"), QString::fromUtf8(it.key().left(cut)));
+            b.insert(QStringLiteral("c"), QString::fromUtf8(it.key().mid(cut + 1)));
+            before.bindNamed(b);
+            t[at] += it->qty;
+            t[at + 1] += it->amount;
+            if (before.step()) {
+                t[at] -= before.num(0);
+                t[at + 1] -= before.num(1);
+            }
+            before.reset();
+        }
+    };
+    const QHash<QByteArray, Running> opening =
+        span->openInside ? lastRows(edge, Span::day(span->fromMonth), f.from, false) : QHash<QByteArray, Running>();
+    balance(span->fromMonth, false, opening, 0);
+    balance(span->toMonth, !span->closeInside,
+            span->closeInside ? lastRows(edge, Span::day(span->toMonth), span->d2, true) : QHash<QByteArray, Running>(),
+            6);
+
+    // the goods gone or without a class
+    const QHash<QByteArray, QString> listed = listedGoods(st, f);
+    {
+        Stmt out(st, QByteArray("select g_sn from jxc_docfigures_goods"));
+        while (out.step()) {
+            if (listed.contains(folded(out.rawText(0), out.bytes(0))))
+                continue;
+            double g[8] = {};
+            goodsFigures(st, per, values, out.text(0), g);
+            for (size_t i = 0; i < 8; ++i)
+                t[i] -= g[i];
+        }
+    }
+    // the goods that moved: with rows in the whole months (down the
+    // months' index) or the edge days
+    QSet<QByteArray> moved;
+    for (auto it = edge.goodsAt.cbegin(); it != edge.goodsAt.cend(); ++it)
+        moved.insert(it.key());
+    if (span->whole) {
+        Stmt m(st, "select g_sn from jxc_stockmonth where sm_month>=:m1 and sm_month<=:m2" +
+                       monthScope(per, QStringLiteral("sm_nowh")));
+        m.bindNamed(v);
+        // a goods comes once a month for each of its warehouses, one after
+        // another: its code folded in place, kept when new
+        QByteArray last;
+        while (m.step()) {
+            if (sameFolded(m.rawText(0), m.bytes(0), last))
+                continue;
+            foldInto(last, m.rawText(0), m.bytes(0));
+            if (!moved.contains(last))
+                moved.insert(QByteArray(last.constData(), last.size()));
+        }
+    }
+    // Every listed goods that moved shows. The others' stock stood still
+    // through the period: each warehouse's last row before it, in the
+    // month figures before its first month or among the rows of that
+    // month's first days. Those with stock show when every goods is
+    // asked; when only the goods that moved are, their stock leaves the
+    // totals.
+    QHash<QByteArray, QList<std::pair<QByteArray, Running>>> openingOf;   // goods -> warehouse, row
+    for (auto it = opening.cbegin(); it != opening.cend(); ++it) {
+        const qsizetype cut = it.key().indexOf('\0');
+        openingOf[it.key().left(cut)].append({it.key().mid(cut + 1), *it});
+    }
+    // (read down the goods' part of the key, each warehouse's latest kept)
+    Stmt before(st, QStringLiteral("select ck_sn,sm_month,sm_kc,sm_kczje from jxc_stockmonth where g_sn=:g and "
+                                   "sm_nowh=0 and sm_month<:om") +
+                        warehouseScope(per, QStringLiteral("ck_sn")));
+    QVariantMap b = values;
+    b.insert(QStringLiteral("om"), Span::month(span->fromMonth));
+    before.bindNamed(b);
+    const int goodsAt = before.index(":g");
+    struct Last {
+        QByteArray warehouse, month;
+        double qty = 0, amount = 0;
+    };
+    std::vector<Last> stock;
+    QByteArray warehouse;
+    for (auto it = listed.cbegin(); it != listed.cend(); ++it) {
+        if (moved.contains(it.key())) {
+            t[8] += 1;
+            continue;
+        }
+        if (it.key() == "00000000")   // the discount goods hold no stock
+            continue;
+        stock.clear();
+        const auto at = [&stock](const QByteArray& w) -> Last& {
+            for (Last& l : stock)
+                if (l.warehouse == w)
+                    return l;
+            return stock.emplace_back(Last{w, {}, 0, 0});
+        };
+        before.bindText(goodsAt, it.value().toUtf8());
+        while (before.step()) {
+            foldInto(warehouse, before.rawText(0), before.bytes(0));
+            Last& l = at(warehouse);
+            const QByteArray month = QByteArray::fromRawData(reinterpret_cast<const char*>(before.rawText(1)),
+                                                             before.bytes(1));
+            if (l.month.isNull() || month > l.month) {
+                l.month = QByteArray(month.constData(), month.size());
+                l.qty = before.num(2);
+                l.amount = before.num(3);
+            }
+        }
+        before.rewind();
+        for (const auto& [w, row] : openingOf.value(it.key())) {
+            Last& l = at(w);
+            l.qty = row.qty;
+            l.amount = row.amount;
+        }
+        if (stock.empty())
+            continue;
+        if (!f.periodOnly) {
+            t[8] += 1;
+            continue;
+        }
+        for (const Last& l : stock) {
+            t[0] -= l.qty;
+            t[1] -= l.amount;
+            t[6] -= l.qty;
+            t[7] -= l.amount;
+        }
+    }
+    return t;
+}
+
 }  // namespace
 
 void fill(const Filter& f, const std::function<void(int percent)>& progress)
@@ -728,56 +1010,28 @@ void movementFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
     }
 }
 
-// The same figures as jxc_movement, every goods worked out in one pass
-// when the first is asked (again when the book changed since): for the
-// footer, which reads them all.
-void movementAllFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
+// The footer's totals for the query spec: jxc_movement_total(i, spec),
+// figure i (0-7 in the work rows' order, 8 the goods listed). Worked out
+// once, again when the book changed since.
+void movementTotalFunction(sqlite3_context* ctx, int, sqlite3_value** argv)
 {
     State& st = *static_cast<State*>(sqlite3_user_data(ctx));
     try {
-        if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
-            sqlite3_result_null(ctx);
-            return;
-        }
-        const QByteArray spec(reinterpret_cast<const char*>(sqlite3_value_text(argv[2])), sqlite3_value_bytes(argv[2]));
+        const QByteArray spec(reinterpret_cast<const char*>(sqlite3_value_text(argv[1])), sqlite3_value_bytes(argv[1]));
         int version = 0;
         sqlite3_file_control(st.db, "main", SQLITE_FCNTL_DATA_VERSION, &version);
         const qint64 seen[2] = {version, sqlite3_total_changes64(st.db)};
-        if (spec != st.allSpec || seen[0] != st.allSeen[0] || seen[1] != st.allSeen[1]) {
+        if (spec != st.totalSpec || seen[0] != st.totalSeen[0] || seen[1] != st.totalSeen[1]) {
             const Period period = periodOfSpec(spec);
             const QVariantMap values = params(period);
-            const std::function<void(int)> quiet = [](int) {};
-            Work w{st, period, period.f, values, quiet, {}, {}, {}};
-            if (!w.fromMonths())
-                throw db::DbError(QStringLiteral("统计条件无效"));
-            st.all.clear();
-            for (const GoodsRow& g : w.goods) {
-                const QByteArray code = g.code.toUtf8();
-                std::array<double, 9>& v = st.all[folded(code.constData(), code.size())];
-                for (int i = 0; i < 8; ++i)
-                    v[size_t(i)] += g.v[i];
-                if (g.listed)
-                    v[8] = 1;
-            }
-            st.allSpec = spec;
-            st.allGoods.clear();
-            st.allAt = nullptr;
-            st.allSeen[0] = seen[0];
-            st.allSeen[1] = seen[1];
+            const std::optional<Totals> kept = keptTotals(st, period, values);
+            st.totals = kept ? *kept : passTotals(st, period, values);
+            st.totalSpec = spec;
+            st.totalSeen[0] = seen[0];
+            st.totalSeen[1] = seen[1];
         }
-        // a goods' figures are asked one after another: its code folded once
-        const QByteArray goods(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
-        if (goods != st.allGoods) {
-            st.allGoods = goods;
-            const auto it = st.all.constFind(folded(goods.constData(), goods.size()));
-            st.allAt = it == st.all.cend() ? nullptr : &*it;
-        }
-        const int i = sqlite3_value_int(argv[1]);
-        const double v = !st.allAt || i < 0 || i > 8 ? 0.0 : (*st.allAt)[size_t(i)];
-        if (i == 8)
-            sqlite3_result_int(ctx, v != 0 ? 1 : 0);
-        else
-            sqlite3_result_double(ctx, v);
+        const int i = sqlite3_value_int(argv[0]);
+        sqlite3_result_double(ctx, i >= 0 && i <= 8 ? st.totals[size_t(i)] : 0.0);
     } catch (const std::exception& e) {
         sqlite3_result_error(ctx, e.what(), -1);
     }
@@ -792,7 +1046,7 @@ void openConnection(sqlite3* db)
         g_states.insert(db, st);
     }
     sqlite3_create_function_v2(db, "jxc_movement", 3, SQLITE_UTF8, st, movementFunction, nullptr, nullptr, nullptr);
-    sqlite3_create_function_v2(db, "jxc_movement_all", 3, SQLITE_UTF8, st, movementAllFunction, nullptr, nullptr,
+    sqlite3_create_function_v2(db, "jxc_movement_total", 2, SQLITE_UTF8, st, movementTotalFunction, nullptr, nullptr,
                                nullptr);
 }
 
@@ -846,9 +1100,11 @@ bool fewMoved(const Filter& f)
     return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 5000;
 }
 
-// The goods in code order with their figures through the function named
-// (jxc_movement or jxc_movement_all), the listed ones only.
-QString goodsListSql(const Filter& f, const QString& function)
+}  // namespace
+
+// Goods in code order down the goods' code index, each worked out when the
+// list reaches it: the first screenful needs its own goods only.
+QString lazySql(const Filter& f)
 {
     QString s = QStringLiteral(
         "select b.g_sn,jxc_movement(b.g_sn,0,:mspec) as gl_kc,jxc_movement(b.g_sn,1,:mspec) as gl_kczje,"
@@ -865,24 +1121,24 @@ QString goodsListSql(const Filter& f, const QString& function)
     if (fewMoved(f))
         s += QStringLiteral(" and b.g_sn in (select g_sn from jxc_stockmonth where sm_month>=:mo1 and "
                             "sm_month<=:mo2)");
-    s += QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
-    return s.replace(QStringLiteral("jxc_movement("), function + QLatin1Char('('));
+    return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
 }
 
-}  // namespace
-
-// Goods in code order down the goods' code index, each worked out when the
-// list reaches it: the first screenful needs its own goods only.
-QString lazySql(const Filter& f)
+// The footer's totals in one row, worked out at once on the footer's own
+// reader; the row stands for the goods listed (countField()).
+QString totalsSql(const Filter&)
 {
-    return goodsListSql(f, QStringLiteral("jxc_movement"));
+    QStringList cols;
+    const char* const names[] = {"gl_kc", "gl_kczje", "rksl", "rkzje", "cksl", "ckzje", "glkc", "glkczje"};
+    for (int i = 0; i < 8; ++i)
+        cols << QStringLiteral("jxc_movement_total(%1,:mspec) as %2").arg(i).arg(QLatin1String(names[i]));
+    cols << QStringLiteral("jxc_movement_total(8,:mspec) as ") + countField();
+    return QStringLiteral("select ") + cols.join(QLatin1Char(','));
 }
 
-// The footer's totals, on a reader of their own, read every goods: all
-// are worked out at once.
-QString totalsSql(const Filter& f)
+QString countField()
 {
-    return goodsListSql(f, QStringLiteral("jxc_movement_all"));
+    return QStringLiteral("mv_rows");
 }
 
 QVariantMap listValues(const Filter& f)

@@ -35,9 +35,12 @@ bool lazy(const Filter& f);
 // out from the month figures and its rows on the period's edges when the
 // list reads it. Binds listValues(f) (:mspec is spec(f)).
 QString lazySql(const Filter& f);
-// The same rows for the footer's totals, every goods worked out in one
-// pass over the month figures when the first is read.
+// The footer's totals of lazySql(f) in one row of the same columns, with
+// countField() the number of goods listed; bound as lazySql. Read from the
+// warehouses' month sums where they answer, else every goods worked out in
+// one pass over the month figures.
 QString totalsSql(const Filter& f);
+QString countField();
 // The text that carries the filter to the connection working the figures
 // out (any thread's: the operator's warehouses resolved here).
 QString spec(const Filter& f);

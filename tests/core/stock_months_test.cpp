@@ -9,6 +9,7 @@
 #include "core/periodclose.h"
 #include "core/stockmonths.h"
 #include "core/stocksync.h"
+#include "core/warehousemonths.h"
 #include "core/schema.h"
 #include "engine_support.h"
 #include "reports/fhcb.h"
@@ -114,6 +115,10 @@ protected:
         f.from = from;
         f.to = to;
         f.periodOnly = periodOnly;
+        return readLazily(f);
+    }
+    static std::optional<QMap<QString, Figures>> readLazily(const movementsummary::Filter& f)
+    {
         if (!movementsummary::lazy(f))
             return std::nullopt;
         db::Params p;
@@ -139,14 +144,19 @@ protected:
         f.from = from;
         f.to = to;
         f.periodOnly = periodOnly;
+        return footer(f);
+    }
+    static std::optional<std::array<double, 9>> footer(const movementsummary::Filter& f)
+    {
         if (!movementsummary::lazy(f))
             return std::nullopt;
         db::Params p;
         p.named = movementsummary::listValues(f);
         const QVector<QVariant> r =
             accountDb()
-                .queryNative("select count(*),total(gl_kc),total(gl_kczje),total(rksl),total(rkzje),total(cksl),"
-                             "total(ckzje),total(glkc),total(glkczje) from (" +
+                .queryNative("select total(" + movementsummary::countField() +
+                                 "),total(gl_kc),total(gl_kczje),total(rksl),total(rkzje),total(cksl),"
+                                 "total(ckzje),total(glkc),total(glkczje) from (" +
                                  movementsummary::totalsSql(f) + ")",
                              p)
                 .rows.value(0);
@@ -233,11 +243,63 @@ protected:
         }
     }
 
+    // The warehouses' month sums as a walk of the month figures finds them:
+    // each warehouse and month's receipts and issues, and the change of its
+    // goods' balances there against each pair's month before.
+    static void expectWarehouseSumsMatchTheMonths()
+    {
+        if (!warehousemonths::kept())
+            return;
+        QMap<QString, std::array<double, 8>> want;
+        QString pair;
+        double before[2] = {};
+        for (const auto& r : accountDb()
+                                 .queryNative("select upper(g_sn),upper(ck_sn),sm_nowh,sm_month,sm_rksl,sm_rkje,"
+                                              "sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,sm_kc,sm_kczje from jxc_stockmonth "
+                                              "order by 1,2,3,4")
+                                 .rows) {
+            std::array<double, 8>& w =
+                want[r[1].toString() + "/" + r[2].toString() + "/" + r[3].toString()];
+            for (int i = 0; i < 6; ++i)
+                w[size_t(i)] += r[4 + i].toDouble();
+            if (r[2].toInt() != 0 || r[0].toString() == "00000000")
+                continue;
+            const QString p = r[0].toString() + "/" + r[1].toString();
+            if (p != pair)
+                before[0] = before[1] = 0;
+            pair = p;
+            for (int i = 0; i < 2; ++i) {
+                w[size_t(6 + i)] += r[10 + i].toDouble() - before[i];
+                before[i] = r[10 + i].toDouble();
+            }
+        }
+        QMap<QString, std::array<double, 8>> have;
+        for (const auto& r : accountDb()
+                                 .queryNative("select upper(ck_sn),wm_nowh,wm_month,wm_rksl,wm_rkje,wm_rkcb,wm_cksl,"
+                                              "wm_ckje,wm_ckcb,wm_kc,wm_kczje from jxc_warehousemonth")
+                                 .rows) {
+            std::array<double, 8>& h = have[r[0].toString() + "/" + r[1].toString() + "/" + r[2].toString()];
+            for (int i = 0; i < 8; ++i)
+                h[size_t(i)] = r[3 + i].toDouble();
+        }
+        // a month whose rows all went may keep its emptied sums
+        for (auto it = have.cbegin(); it != have.cend(); ++it)
+            if (!want.contains(it.key()))
+                for (const double v : it.value())
+                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+        for (auto it = want.cbegin(); it != want.cend(); ++it) {
+            ASSERT_TRUE(have.contains(it.key())) << it.key().toStdString();
+            for (size_t i = 0; i < 8; ++i)
+                EXPECT_NEAR(have[it.key()][i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        }
+    }
+
     // Every period of the table agrees, goods by goods, figure by figure,
     // and so do the footers and the stock check.
     static void expectSummariesMatchTheLedger(const char* after)
     {
         SCOPED_TRACE(after);
+        expectWarehouseSumsMatchTheMonths();
         EXPECT_EQ(disagreeingChecked(), disagreeingWalked());
         expectFootersMatchTheirLists();
         struct Period {
@@ -420,6 +482,63 @@ TEST_F(StockMonths, ClearedBookStartsItsFiguresEmpty)
     purchaseDoc("CJ", "CJ1", "2026-03-01", {{"G002", 3, 30}}, 30, 0);
     ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
     expectSummariesMatchTheLedger("cleared");
+}
+
+// The footer adds up the goods the list shows, whatever it leaves out:
+// goods gone or without a class, another class asked, another warehouse,
+// goods that did not move; for whole months and periods inside them.
+TEST_F(StockMonths, FooterAddsUpTheGoodsListed)
+{
+    exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('02','工具')");
+    exec("update jxc_goods set gc_sn='02' where g_sn='G003'");
+    purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}, {"G003", 5, 50}}, 216, 0);
+    purchaseDoc("CJ", "CJ2", "2025-12-28", {{"G002", 4, 48}, {"G003", 2, 22}}, 70, 0, 1, "100002");
+    purchaseDoc("CJ", "CJ3", "2026-02-10", {{"G001", 5, 60}}, 60, 0, 1, "100002");
+    for (const char* n : {"CJ1", "CJ2", "CJ3"})
+        ASSERT_TRUE(approvePurchaseReceipt(n));
+    saleDoc("XS", "XS1", "2026-01-05", {{"G001", 3, 45}, {"G003", 1, 15}}, 60, 0, 10);
+    saleDoc("XS", "XS2", "2026-02-12", {{"G002", 2, 30}}, 30, 0, 12, 1, "100002");
+    ASSERT_TRUE(approveSale("XS1"));
+    ASSERT_TRUE(approveSale("XS2"));
+
+    const struct {
+        const char* from;
+        const char* to;
+        const char* warehouse;
+        const char* classCode;
+    } filters[] = {{"2026-01-01", "2026-01-31", "-1", ""},         {"2025-01-01", "2026-12-31", "-1", ""},
+                   {"2026-02-01", "2026-02-28", "100002", ""},     {"2025-12-10", "2026-02-11", "-1", ""},
+                   {"2025-12-10", "2026-02-11", "100002", ""},     {"2026-01-01", "2026-03-31", "-1", "01"},
+                   {"2026-02-01", "2026-02-28", "-1", ""}};
+    const struct {
+        const char* what;
+        const char* sql;
+    } books[] = {{"as posted", "select 1"},
+                 {"a goods gone", "delete from jxc_goods where g_sn='G002'"},
+                 {"a goods' class gone", "delete from jxc_goodsclass where gc_sn='02'"}};
+    for (const auto& book : books) {
+        exec(book.sql);
+        for (const auto& c : filters)
+            for (const bool periodOnly : {true, false}) {
+                SCOPED_TRACE(std::string(book.what) + " " + c.from + ".." + c.to + " " + c.warehouse + " " +
+                             c.classCode + (periodOnly ? "" : " every goods"));
+                movementsummary::Filter f;
+                f.from = c.from;
+                f.to = c.to;
+                f.warehouse = c.warehouse;
+                f.classCode = c.classCode;
+                f.periodOnly = periodOnly;
+                const auto listed = readLazily(f);
+                const auto totals = footer(f);
+                ASSERT_TRUE(listed && totals);
+                std::array<double, 9> want{double(listed->size())};
+                for (const Figures& g : *listed)
+                    for (size_t i = 0; i < 8; ++i)
+                        want[i + 1] += g[i];
+                for (size_t i = 0; i < 9; ++i)
+                    EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
+            }
+    }
 }
 
 }  // namespace

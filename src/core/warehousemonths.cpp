@@ -1,0 +1,181 @@
+#include "core/warehousemonths.h"
+
+#include "core/datamodule.h"
+#include "core/keptfigures.h"
+#include "core/stockmonths.h"
+
+#include <QStringList>
+
+namespace warehousemonths {
+
+namespace {
+
+// The month figures' sums, added up as they are.
+const char* const kSums[] = {"rksl", "rkje", "rkcb", "cksl", "ckje", "ckcb"};
+// The running figures whose changes are kept.
+const char* const kBalances[] = {"kc", "kczje"};
+
+// Whether a month row (alias) holds stock: rows without a warehouse and
+// the discount goods' do not.
+QString counted(const QString& row)
+{
+    return QStringLiteral("(%1.sm_nowh=0 and %1.g_sn<>'00000000')").arg(row);
+}
+
+// The pair's running figure at its month before the row's, 0 without one.
+QString before(const QString& row, const char* balance)
+{
+    return QStringLiteral("coalesce((select x.sm_%2 from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn "
+                          "and x.sm_nowh=0 and x.sm_month<%1.sm_month order by x.sm_month desc limit 1),0)")
+        .arg(row, QLatin1String(balance));
+}
+
+// The pair's next month after the row's (NULL without one).
+QString nextMonth(const QString& row)
+{
+    return QStringLiteral("(select x.sm_month from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
+                          "x.sm_nowh=0 and x.sm_month>%1.sm_month order by x.sm_month limit 1)")
+        .arg(row);
+}
+
+// A row's change of its pair's balance at its month: its running figure
+// less the month before's.
+QString change(const QString& row, const char* balance)
+{
+    return QStringLiteral("case when %1 then coalesce(%2.sm_%3,0)-%4 else 0 end")
+        .arg(counted(row), row, QLatin1String(balance), before(row, balance));
+}
+
+QString keyOf(const QString& row)
+{
+    return QStringLiteral("ck_sn=%1.ck_sn and wm_nowh=%1.sm_nowh and wm_month=%1.sm_month").arg(row);
+}
+
+// The pair's next month held the row's change as its own (its month
+// before was another): the change moves over, sign given.
+QString nextTakes(const QString& row, const QString& sign, const QStringList& changes)
+{
+    QStringList sets;
+    for (int i = 0; i < 2; ++i)
+        sets << QStringLiteral("wm_%1=round(wm_%1%2(%3),6)").arg(QLatin1String(kBalances[i]), sign, changes[i]);
+    return QStringLiteral("update jxc_warehousemonth set %1 where %2 and ck_sn=%3.ck_sn and wm_nowh=0 and "
+                          "wm_month=%4;")
+        .arg(sets.join(QLatin1Char(',')), counted(row), row, nextMonth(row));
+}
+
+QStringList triggers()
+{
+    const QString n = QStringLiteral("new"), o = QStringLiteral("old");
+    // a new month row: its sums, and its change, which its pair's next
+    // month no longer makes
+    QStringList cols, values, upserts;
+    for (const char* s : kSums) {
+        cols << QStringLiteral("wm_%1").arg(QLatin1String(s));
+        values << QStringLiteral("coalesce(new.sm_%1,0)").arg(QLatin1String(s));
+    }
+    const QStringList added{change(n, kBalances[0]), change(n, kBalances[1])};
+    for (int i = 0; i < 2; ++i)
+        cols << QStringLiteral("wm_%1").arg(QLatin1String(kBalances[i]));
+    values << added;
+    for (const QString& c : cols)
+        upserts << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(c);
+    const QString insert =
+        QStringLiteral("insert into jxc_warehousemonth (ck_sn,wm_nowh,wm_month,%1) values (new.ck_sn,new.sm_nowh,"
+                       "new.sm_month,%2) on conflict (ck_sn,wm_nowh,wm_month) do update set %3;")
+            .arg(cols.join(QLatin1Char(',')), values.join(QLatin1Char(',')), upserts.join(QLatin1Char(','))) +
+        nextTakes(n, QStringLiteral("-"), added);
+
+    // a month row gone: the same taken back (the row itself no longer
+    // stands between its neighbours)
+    const QStringList taken{change(o, kBalances[0]), change(o, kBalances[1])};
+    QStringList minus;
+    for (const char* s : kSums)
+        minus << QStringLiteral("wm_%1=round(wm_%1-coalesce(old.sm_%1,0),6)").arg(QLatin1String(s));
+    for (int i = 0; i < 2; ++i)
+        minus << QStringLiteral("wm_%1=round(wm_%1-(%2),6)").arg(QLatin1String(kBalances[i]), taken[i]);
+    const QString remove = QStringLiteral("update jxc_warehousemonth set %1 where %2;")
+                               .arg(minus.join(QLatin1Char(',')), keyOf(o)) +
+                           nextTakes(o, QStringLiteral("+"), taken);
+
+    // figures changed in place: the differences
+    QStringList diff, changed;
+    for (const char* s : kSums) {
+        diff << QStringLiteral("wm_%1=round(wm_%1+coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0),6)")
+                    .arg(QLatin1String(s));
+        changed << QStringLiteral("old.sm_%1 is not new.sm_%1").arg(QLatin1String(s));
+    }
+    QStringList moved;
+    for (const char* b : kBalances) {
+        moved << QStringLiteral("case when %1 then coalesce(new.sm_%2,0)-coalesce(old.sm_%2,0) else 0 end")
+                     .arg(counted(n), QLatin1String(b));
+        changed << QStringLiteral("old.sm_%1 is not new.sm_%1").arg(QLatin1String(b));
+    }
+    for (int i = 0; i < 2; ++i)
+        diff << QStringLiteral("wm_%1=round(wm_%1+(%2),6)").arg(QLatin1String(kBalances[i]), moved[i]);
+    const QString update = QStringLiteral("update jxc_warehousemonth set %1 where %2;")
+                               .arg(diff.join(QLatin1Char(',')), keyOf(n));
+    const QString balanceMoved =
+        QStringLiteral("old.sm_kc is not new.sm_kc or old.sm_kczje is not new.sm_kczje");
+    return {
+        QStringLiteral("create trigger jxc_warehousemonth_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
+        QStringLiteral("create trigger jxc_warehousemonth_del after delete on jxc_stockmonth begin %1 end").arg(remove),
+        QStringLiteral("create trigger jxc_warehousemonth_upd after update on jxc_stockmonth when %1 begin %2 end")
+            .arg(changed.join(QStringLiteral(" or ")), update),
+        QStringLiteral("create trigger jxc_warehousemonth_next after update of sm_kc,sm_kczje on jxc_stockmonth when "
+                       "%1 begin %2 end")
+            .arg(balanceMoved, nextTakes(n, QStringLiteral("-"), moved)),
+    };
+}
+
+const keptfigures::Triggers& keptTriggers()
+{
+    static const keptfigures::Triggers t{QStringLiteral("jxc_warehousemonth"), triggers()};
+    return t;
+}
+
+}  // namespace
+
+bool kept()
+{
+    return stockmonths::kept() && keptTriggers().kept(accountDb());
+}
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    db::Connection& c = accountDb();
+    if (!c.tableExists(QStringLiteral("jxc_stockmonth")) || !stockmonths::kept())
+        return;
+    if (keptTriggers().keptMadeCurrent(c))
+        return;
+    if (progress)
+        progress(0, 1);
+    db::Transaction t(c);
+    keptTriggers().drop(c);
+    c.execNative(QStringLiteral("drop table if exists jxc_warehousemonth"));
+    c.execNative(QStringLiteral(
+        "create table jxc_warehousemonth (ck_sn text collate nocase not null,wm_nowh int not null,wm_month text not "
+        "null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,wm_ckje real "
+        "not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,primary key (ck_sn,wm_nowh,"
+        "wm_month)) without rowid"));
+    // each pair's months in order, its change at a month against the one before
+    QStringList sums, changes;
+    for (const char* s : kSums)
+        sums << QStringLiteral("round(total(sm_%1),6)").arg(QLatin1String(s));
+    for (const char* b : kBalances) {
+        sums << QStringLiteral("round(total(d_%1),6)").arg(QLatin1String(b));
+        changes << QStringLiteral("case when %1 then coalesce(sm_%2,0)-coalesce(lag(sm_%2) over w,0) else 0 end as "
+                                  "d_%2")
+                       .arg(counted(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
+    }
+    c.execNative(QStringLiteral("insert into jxc_warehousemonth select ck_sn,sm_nowh,sm_month,%1 from (select "
+                                "ck_sn,sm_nowh,sm_month,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,%2 from "
+                                "jxc_stockmonth window w as (partition by g_sn,ck_sn,sm_nowh order by sm_month)) "
+                                "group by 1,2,3")
+                     .arg(sums.join(QLatin1Char(',')), changes.join(QLatin1Char(','))));
+    keptTriggers().make(c);
+    t.commit();
+    if (progress)
+        progress(1, 1);
+}
+
+}  // namespace warehousemonths
