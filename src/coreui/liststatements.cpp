@@ -156,6 +156,30 @@ QString keptLedgerTotals(const QString& warehouse, const QString& where, const Q
            QStringLiteral("a.g_sn in (select g_sn from lg_gone)");
 }
 
+QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
+                    const QStringList& sums)
+{
+    // SQLite has no lateral join: each goods' groups come out of one scalar
+    // subquery as a JSON array, which json_each turns back into rows; a
+    // figure travels as 17 significant digits, which read back as the
+    // same double
+    QStringList named{key + QStringLiteral(" as k")}, items{QStringLiteral("p.k")};
+    for (int i = 0; i < sums.size(); ++i) {
+        named << QStringLiteral("%1 as s%2").arg(sums[i], QString::number(i));
+        items << QStringLiteral("case when p.s%1 is null then null else printf('%!.17g',p.s%1) end").arg(i);
+    }
+    return QStringLiteral("json_each((select json_group_array(json_array(%1)) from (select %2 from %3 and %4.g_sn=%5.g_sn "
+                          "group by %6) p))")
+        .arg(items.join(QLatin1Char(',')), named.join(QLatin1Char(',')), lines, line, goods, key);
+}
+
+QString groupKey(const QString& alias) { return QStringLiteral("json_extract(%1.value,'$[0]')").arg(alias); }
+
+QString groupSum(const QString& alias, int n)
+{
+    return QStringLiteral("cast(json_extract(%1.value,'$[%2]') as real)").arg(alias).arg(n + 1);
+}
+
 QString listedGoods(const QString& narrow)
 {
     return QStringLiteral("with k as materialized (select g.g_sn from jxc_goods g,jxc_goodsclass m where "

@@ -78,6 +78,20 @@ QString keptLedgerTotals(const QString& warehouse, const QString& where, const Q
 // reading each row's goods; the rows are to be joined to them by cross
 // join, else SQLite may walk each goods' every row.
 QString listedGoods(const QString& narrow = {});
+// A summary per goods and a key of their lines (a party), goods by goods:
+// the table source for a statement reading the goods rows (alias goods) in
+// their order. Each goods' lines are grouped by the key on their own, so
+// the first screenful reads the first goods' lines only and no pass holds
+// more than one goods' groups (grouped whole, all time's sales at three
+// million ledger rows were sorted into some 300 MB before the first row,
+// and again for each page). lines is "<tables> where <conditions>" of the
+// lines, the ledger aliased line; sums are aggregates over them. A row's
+// key is groupKey(alias), its n-th sum (from 0) groupSum(alias, n); goods
+// without lines give no row.
+QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
+                    const QStringList& sums);
+QString groupKey(const QString& alias);
+QString groupSum(const QString& alias, int n);
 // Posted sales and requisition rows of the period (出库统计表).
 ListStatement issueStatistics();
 // Its statement, each member narrowed by more conditions on the ledger row

@@ -87,14 +87,17 @@ StatDesc TF_Fhcb::desc()
     sum.report = QStringLiteral("fhcbhzb");
     sum.numberField.clear();
     sum.sql = [](const StatFilter& f) {
-        return QStringLiteral("select a.g_name,a.dw_name,a.gg_name,a.color_name,c.gc_name,b.* from jxc_goods a,"
-                              "jxc_goodsclass c,(select a.g_sn,a.ghs_name,sum(a.gl_sl) as zsl,sum(a.gl_zcb) as zje "
-                              "from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
-                              "a.gl_kdrq<=:d2") +
-               StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f) +
-               QStringLiteral(" group by a.g_sn,a.ghs_name) b where a.g_sn=b.g_sn and a.gc_sn=c.gc_sn") +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and a.gc_sn=:gc")) +
-               QStringLiteral(" order by a.g_sn");
+        using namespace liststatements;
+        const QString lines = QStringLiteral("jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
+                                             "a.gl_kdrq<=:d2") +
+                              StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f);
+        return QStringLiteral("select g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,g.g_sn,%1 as ghs_name,%2 as zsl,"
+                              "%3 as zje from jxc_goods g join jxc_goodsclass c on g.gc_sn=c.gc_sn join %4 j")
+                   .arg(groupKey(QStringLiteral("j")), groupSum(QStringLiteral("j"), 0), groupSum(QStringLiteral("j"), 1),
+                        goodsGroups(lines, QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+                                    {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=:gc")) +
+               QStringLiteral(" order by g.g_sn");
     };
     sum.columns = {{QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                    {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80, C::Text, C::Count},

@@ -101,15 +101,20 @@ StatDesc TF_Xsmltj::desc()
     sum.report = QStringLiteral("xsmlhzb");
     sum.numberField.clear();
     sum.sql = [](const StatFilter& f) {
-        return QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,d.*,"
-                              "iif(d.zje<>0,d.zlr*100.00/d.zje,0) as lrl from jxc_goods a,jxc_goodsclass b,jxc_khxx c,"
-                              "(select x.g_sn,x.ghs_sn,sum(x.gl_zcb) as glzcb,sum(x.gl_sl) as zsl,sum(x.gl_zje) as zje,"
-                              "sum(x.gl_lr) as zlr from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and "
-                              "(x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2") +
-               rowConditions(f, QStringLiteral("x"), QStringLiteral("y")) +
-               QStringLiteral(" group by x.g_sn,x.ghs_sn) d where a.gc_sn=b.gc_sn and a.g_sn=d.g_sn and "
-                              "c.kh_sn=d.ghs_sn") +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" and b.gc_sn like :cls")) +
+        using namespace liststatements;
+        const QString lines = QStringLiteral("jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and "
+                                             "(x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2") +
+                              rowConditions(f, QStringLiteral("x"), QStringLiteral("y"));
+        const QString j = QStringLiteral("j");
+        return QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,a.g_sn,"
+                              "%1 as ghs_sn,%2 as glzcb,%3 as zsl,%4 as zje,%5 as zlr,iif(%4<>0,%5*100.00/%4,0) as lrl "
+                              "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn join %6 j join jxc_khxx c on "
+                              "c.kh_sn=%1")
+                   .arg(groupKey(j), groupSum(j, 0), groupSum(j, 1), groupSum(j, 2), groupSum(j, 3),
+                        goodsGroups(lines, QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
+                                    {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
+                                     QStringLiteral("sum(x.gl_zje)"), QStringLiteral("sum(x.gl_lr)")})) +
+               (f.classCode.isEmpty() ? QString() : QStringLiteral(" where b.gc_sn like :cls")) +
                QStringLiteral(" order by a.g_sn desc");
     };
     sum.columns = {{QStringLiteral("客户名称"), QStringLiteral("kh_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},

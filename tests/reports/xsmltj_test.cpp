@@ -2,6 +2,7 @@
 // goods and customer, printed and exported.
 #include "platform/ui/keyedcombo.h"
 #include "platform/db/dataset.h"
+#include <QDateEdit>
 #include <QLineEdit>
 #include <QMap>
 #include "reports/fhcb.h"
@@ -109,6 +110,101 @@ TEST_F(GrossMargin, FootersOfTheLinesAddUpWhatTheyList)
             EXPECT_EQ(q->recordCount(), rows);
             for (const QString& f : win.fields)
                 EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+        }
+        w->close();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// The summaries per goods and party, read goods by goods a row a page, hold
+// what the period's ledger rows grouped whole give: each goods and party
+// once, with sums to the last digit a double holds, goods missing from the
+// goods table and rows of other kinds, periods or parties left out.
+TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
+{
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) values "
+         "('100003','万家商场','WJSC',0,'黄河路2号','城西')");
+    exec("insert into jxc_dept (de_sn,de_name) values ('300001','生产部')");
+    goods("G003", "锤子", "CZ", "001", 0.1, 0);
+    ledger("xs", "XS260308-0001", "2026-03-08", "G001", "100001", "100003", 15, 2);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100001", "100003", 0.1, 3);   // 0.30000000000000004
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100002", "100002", 0.7, 0.1);
+    ledger("ly", "LY260310-0001", "2026-03-10", "G003", "100001", "300001", 0.1, 7);
+    ledger("xs", "XS260401-0001", "2026-04-01", "G002", "100001", "100003", 30, 9);   // after the period
+    ledger("xs", "XS260311-0001", "2026-03-11", "G003", "100001", "100002", 0.2, 1);
+    ledger("xs", "XS260312-0001", "2026-03-12", "G001", "100001", "100002", 15, 5);
+    exec("update jxc_goodslist set gl_zcb=gl_sl*0.3,gl_lr=gl_zje-gl_sl*0.3 where g_sn='G003' or gl_djh='XS260308-0001'");
+    exec("update jxc_goodslist set gl_zcb=null,gl_lr=null where gl_djh='XS260312-0001'");
+    // rows of a goods no longer in the goods table
+    ledger("xs", "XS260313-0001", "2026-03-13", "G001", "100001", "100002", 3, 3);
+    exec("update jxc_goodslist set g_sn='G404' where gl_djh='XS260313-0001'");
+
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const struct {
+        const char* cls;
+        const char* kinds;   // the ledger kinds the summary adds up
+        const char* party;   // the party column it groups by
+        QStringList sums;    // the summary's column = the ledger's sum of
+    } windows[] = {{"TF_Xsmltj", "'xs','xt'", "ghs_sn", {"glzcb=gl_zcb", "zsl=gl_sl", "zje=gl_zje", "zlr=gl_lr"}},
+                   {"TF_Fhcb", "'xs','xt','ly','lt'", "ghs_name", {"zsl=gl_sl", "zje=gl_zcb"}}};
+    const struct {
+        const char *what, *goodsClass, *party, *where;
+    } cases[] = {{"all", "", "", ""},
+                 {"a class", "001", "", " and g.gc_sn='001'"},
+                 {"a customer", "", "100003", " and a.ghs_sn='100003'"}};
+    for (const auto& win : windows) {
+        auto* w = open<TF_StatWindow>(win.cls);
+        StatPanel* p = w->panel;
+        p->tdate1->setDate(QDate(2026, 3, 1));
+        p->tdate2->setDate(QDate(2026, 3, 31));
+        p->selectView(1);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(win.cls) + " " + c.what);
+            ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
+            if (*c.party)
+                ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+            p->search();
+            QStringList sums;
+            for (const QString& s : win.sums)
+                sums << QStringLiteral("sum(a.%1)").arg(s.section('=', 1));
+            db::Dataset direct(&accountDb());
+            direct.setSql(QStringLiteral("select a.g_sn,a.%1,%2 from jxc_goodslist a join jxc_goods g on g.g_sn=a.g_sn "
+                                           "join jxc_goodsclass k on k.gc_sn=g.gc_sn where a.gl_flag in (%3) and "
+                                           "a.gl_kdrq>='2026-03-01' and a.gl_kdrq<='2026-03-31 23:59:59'%4 group by "
+                                           "a.g_sn,a.%1")
+                                .arg(QLatin1String(win.party), sums.join(','), QLatin1String(win.kinds),
+                                     QLatin1String(c.where)));
+            direct.open();
+            QMap<QString, QVector<QVariant>> expected;
+            for (int r = 0; r < direct.rawRowCount(); ++r) {
+                QVector<QVariant> v;
+                for (int i = 0; i < win.sums.size(); ++i)
+                    v << direct.value(r, 2 + i);
+                expected[direct.value(r, 0).toString() + '|' + direct.value(r, 1).toString()] = v;
+            }
+            ASSERT_GE(expected.size(), 2);
+            db::Dataset* q = p->result();
+            QMap<QString, QVector<QVariant>> listed;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                const QString key = row.value(q->fieldIndex("g_sn")).toString() + '|' +
+                                    row.value(q->fieldIndex(QLatin1String(win.party))).toString();
+                EXPECT_FALSE(listed.contains(key)) << key.toStdString();
+                QVector<QVariant> v;
+                for (const QString& s : win.sums)
+                    v << row.value(q->fieldIndex(s.section('=', 0, 0)));
+                listed[key] = v;
+                return true;
+            });
+            ASSERT_EQ(listed.keys(), expected.keys());
+            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                for (int i = 0; i < win.sums.size(); ++i) {
+                    SCOPED_TRACE(it.key().toStdString() + " " + win.sums[i].toStdString());
+                    const QVariant got = listed[it.key()][i];
+                    EXPECT_EQ(got.isNull(), it.value()[i].isNull());
+                    EXPECT_EQ(got.toDouble(), it.value()[i].toDouble());
+                }
+            EXPECT_EQ(q->recordCount(), expected.size());
         }
         w->close();
     }
