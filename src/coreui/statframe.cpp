@@ -378,6 +378,20 @@ void StatPanel::selectView(int view)
     }
 }
 
+void StatPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // A closed window gives its lists' rows back: a list scrolled to its
+    // end and back holds thousands of them, and every window kept them
+    // until the program ended. Showing it again runs its query; another
+    // page of a window still shown keeps its rows.
+    if (!window()->isHidden())
+        return;
+    for (const StatView& v : std::as_const(m_desc.views))
+        if (v.list)
+            v.list->close();
+}
+
 DataGrid* StatPanel::grid() const { return grids.value(currentView()); }
 db::Dataset* StatPanel::result() const { return m_desc.views.value(currentView()).list; }
 

@@ -211,4 +211,33 @@ TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
     db::Dataset::setDefaultPageSize(savedPage);
 }
 
+// A closed window gives the rows of its lists back (every window is kept
+// for the program's life) and lists them again when opened; a part of a
+// window hidden while the window stays shown keeps them.
+TEST_F(GrossMargin, AClosedWindowGivesItsRowsBackAndListsThemWhenOpened)
+{
+    auto* w = open<TF_Xsmltj>("TF_Xsmltj");
+    w->show();
+    StatPanel* p = w->panel;
+    p->selectView(1);
+    p->search();
+    p->selectView(0);
+    p->search();
+    const QStringList lines = column(p->grid(), "gl_djh");
+    ASSERT_EQ(lines.size(), 3);
+    p->hide();
+    EXPECT_EQ(p->result()->heldRows(), 3);
+    p->show();
+
+    w->close();
+    for (const StatView& v : p->desc().views) {
+        EXPECT_FALSE(v.list->active()) << v.caption.toStdString();
+        EXPECT_EQ(v.list->heldRows(), 0) << v.caption.toStdString();
+    }
+    Forms::activate(w);
+    w->show();
+    EXPECT_EQ(column(p->grid(), "gl_djh"), lines);
+    w->close();
+}
+
 }  // namespace
