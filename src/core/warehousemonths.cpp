@@ -157,21 +157,26 @@ void ensure(const std::function<void(int done, int total)>& progress)
         "null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,wm_ckje real "
         "not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,primary key (ck_sn,wm_nowh,"
         "wm_month)) without rowid"));
-    // each pair's months in order, its change at a month against the one before
-    QStringList sums, changes;
-    for (const char* s : kSums)
-        sums << QStringLiteral("round(total(sm_%1),6)").arg(QLatin1String(s));
-    for (const char* b : kBalances) {
-        sums << QStringLiteral("round(total(d_%1),6)").arg(QLatin1String(b));
-        changes << QStringLiteral("case when %1 then coalesce(sm_%2,0)-coalesce(lag(sm_%2) over w,0) else 0 end as "
-                                  "d_%2")
-                       .arg(counted(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
+    // Each pair's months in key order, its change at a month against the
+    // one before, added into its warehouse's month as it comes: grouping
+    // would sort every month row first.
+    QStringList cols, adds, changes, rounded;
+    for (const char* s : kSums) {
+        cols << QStringLiteral("coalesce(sm_%1,0)").arg(QLatin1String(s));
+        adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(s));
+        rounded << QStringLiteral("wm_%1=round(wm_%1,6)").arg(QLatin1String(s));
     }
-    c.execNative(QStringLiteral("insert into jxc_warehousemonth select ck_sn,sm_nowh,sm_month,%1 from (select "
-                                "ck_sn,sm_nowh,sm_month,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,%2 from "
-                                "jxc_stockmonth window w as (partition by g_sn,ck_sn,sm_nowh order by sm_month)) "
-                                "group by 1,2,3")
-                     .arg(sums.join(QLatin1Char(',')), changes.join(QLatin1Char(','))));
+    for (const char* b : kBalances) {
+        cols << QStringLiteral("case when %1 then coalesce(sm_%2,0)-coalesce(lag(sm_%2) over w,0) else 0 end")
+                    .arg(counted(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
+        adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(b));
+        rounded << QStringLiteral("wm_%1=round(wm_%1,6)").arg(QLatin1String(b));
+    }
+    c.execNative(QStringLiteral("insert into jxc_warehousemonth select ck_sn,sm_nowh,sm_month,%1 from jxc_stockmonth "
+                                "where true window w as (partition by g_sn,ck_sn,sm_nowh order by sm_month) on "
+                                "conflict (ck_sn,wm_nowh,wm_month) do update set %2")
+                     .arg(cols.join(QLatin1Char(',')), adds.join(QLatin1Char(','))));
+    c.execNative(QStringLiteral("update jxc_warehousemonth set ") + rounded.join(QLatin1Char(',')));
     keptTriggers().make(c);
     t.commit();
     if (progress)
