@@ -425,20 +425,19 @@ double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
 }
 
 // Plain SQLite adding up the movement summary's footer for whole months
-// from the kept month figures: the goods that moved, their receipts and
-// issues, and the balances of their warehouses' last months before the
-// period and up to its end.
+// from the same kept figures: the warehouses' receipts, issues and
+// balances before the period and up to its end, the goods that stood still
+// and their stock, and the ledger's goods the list leaves out.
 double sqliteMovementTotalsMs(const QDate& from, const QDate& to)
 {
     const QString sql = QStringLiteral(
-        "with mv as materialized (select g_sn,total(sm_rksl) as rk,total(sm_rkje) as rkje,total(sm_cksl) as ck,"
-        "total(sm_ckje) as ckje from jxc_stockmonth where +sm_month>=:m1 and +sm_month<=:m2 group by g_sn),"
-        "cl as (select g_sn,ck_sn,max(sm_month),sm_kc as kc,sm_kczje as kczje from jxc_stockmonth where sm_nowh=0 "
-        "and +sm_month<=:m2 group by g_sn,ck_sn),op as (select g_sn,ck_sn,max(sm_month),sm_kc as kc,sm_kczje as "
-        "kczje from jxc_stockmonth where sm_nowh=0 and +sm_month<:m1 group by g_sn,ck_sn) select (select "
-        "count(*) from mv where g_sn in (select g_sn from jxc_goods)),(select total(rk)+total(rkje)+total(ck)+"
-        "total(ckje) from mv),(select total(kc)+total(kczje) from op where g_sn in (select g_sn from mv)),(select "
-        "total(kc)+total(kczje) from cl where g_sn in (select g_sn from mv))");
+        "select (select total(wm_rksl)+total(wm_rkje)+total(wm_cksl)+total(wm_ckje) from jxc_warehousemonth where "
+        "wm_month>=:m1 and wm_month<=:m2),(select total(wm_kc)+total(wm_kczje) from jxc_warehousemonth where "
+        "wm_month<:m1),(select total(wm_kc)+total(wm_kczje) from jxc_warehousemonth where wm_month<=:m2),(select "
+        "total(case when gs_month<:m1 then gs_kc end)+total(case when gs_month<:m1 then gs_kczje end)+"
+        "total(gs_goods)-total(case when gs_month<:m1 then gs_goods end) from jxc_goodsspansum where gs_month<=:m2 "
+        "and gs_next>:m2),(select count(*) from jxc_docfigures_goods o where not exists (select 1 from jxc_goods d,"
+        "jxc_goodsclass c where d.g_sn=o.g_sn and c.gc_sn=d.gc_sn))");
     QElapsedTimer t;
     t.start();
     accountDb().queryNative(sql, db::Params::of({{"m1", from.toString(QStringLiteral("yyyy-MM"))},

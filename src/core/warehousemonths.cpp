@@ -15,37 +15,6 @@ const char* const kSums[] = {"rksl", "rkje", "rkcb", "cksl", "ckje", "ckcb"};
 // The running figures whose changes are kept.
 const char* const kBalances[] = {"kc", "kczje"};
 
-// Whether a month row (alias) holds stock: rows without a warehouse and
-// the discount goods' do not.
-QString counted(const QString& row)
-{
-    return QStringLiteral("(%1.sm_nowh=0 and %1.g_sn<>'00000000')").arg(row);
-}
-
-// The pair's running figure at its month before the row's, 0 without one.
-QString before(const QString& row, const char* balance)
-{
-    return QStringLiteral("coalesce((select x.sm_%2 from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn "
-                          "and x.sm_nowh=0 and x.sm_month<%1.sm_month order by x.sm_month desc limit 1),0)")
-        .arg(row, QLatin1String(balance));
-}
-
-// The pair's next month after the row's (NULL without one).
-QString nextMonth(const QString& row)
-{
-    return QStringLiteral("(select x.sm_month from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
-                          "x.sm_nowh=0 and x.sm_month>%1.sm_month order by x.sm_month limit 1)")
-        .arg(row);
-}
-
-// A row's change of its pair's balance at its month: its running figure
-// less the month before's.
-QString change(const QString& row, const char* balance)
-{
-    return QStringLiteral("case when %1 then coalesce(%2.sm_%3,0)-%4 else 0 end")
-        .arg(counted(row), row, QLatin1String(balance), before(row, balance));
-}
-
 QString keyOf(const QString& row)
 {
     return QStringLiteral("ck_sn=%1.ck_sn and wm_nowh=%1.sm_nowh and wm_month=%1.sm_month").arg(row);
@@ -60,7 +29,7 @@ QString nextTakes(const QString& row, const QString& sign, const QStringList& ch
         sets << QStringLiteral("wm_%1=round(wm_%1%2(%3),6)").arg(QLatin1String(kBalances[i]), sign, changes[i]);
     return QStringLiteral("update jxc_warehousemonth set %1 where %2 and ck_sn=%3.ck_sn and wm_nowh=0 and "
                           "wm_month=%4;")
-        .arg(sets.join(QLatin1Char(',')), counted(row), row, nextMonth(row));
+        .arg(sets.join(QLatin1Char(',')), stockmonths::holdsStock(row), row, stockmonths::pairNextMonth(row));
 }
 
 QStringList triggers()
@@ -73,7 +42,7 @@ QStringList triggers()
         cols << QStringLiteral("wm_%1").arg(QLatin1String(s));
         values << QStringLiteral("coalesce(new.sm_%1,0)").arg(QLatin1String(s));
     }
-    const QStringList added{change(n, kBalances[0]), change(n, kBalances[1])};
+    const QStringList added{stockmonths::pairChange(n, kBalances[0]), stockmonths::pairChange(n, kBalances[1])};
     for (int i = 0; i < 2; ++i)
         cols << QStringLiteral("wm_%1").arg(QLatin1String(kBalances[i]));
     values << added;
@@ -87,7 +56,7 @@ QStringList triggers()
 
     // a month row gone: the same taken back (the row itself no longer
     // stands between its neighbours)
-    const QStringList taken{change(o, kBalances[0]), change(o, kBalances[1])};
+    const QStringList taken{stockmonths::pairChange(o, kBalances[0]), stockmonths::pairChange(o, kBalances[1])};
     QStringList minus;
     for (const char* s : kSums)
         minus << QStringLiteral("wm_%1=round(wm_%1-coalesce(old.sm_%1,0),6)").arg(QLatin1String(s));
@@ -107,7 +76,7 @@ QStringList triggers()
     QStringList moved;
     for (const char* b : kBalances) {
         moved << QStringLiteral("case when %1 then coalesce(new.sm_%2,0)-coalesce(old.sm_%2,0) else 0 end")
-                     .arg(counted(n), QLatin1String(b));
+                     .arg(stockmonths::holdsStock(n), QLatin1String(b));
         changed << QStringLiteral("old.sm_%1 is not new.sm_%1").arg(QLatin1String(b));
     }
     for (int i = 0; i < 2; ++i)
@@ -168,7 +137,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
     }
     for (const char* b : kBalances) {
         cols << QStringLiteral("case when %1 then coalesce(sm_%2,0)-coalesce(lag(sm_%2) over w,0) else 0 end")
-                    .arg(counted(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
+                    .arg(stockmonths::holdsStock(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
         adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(b));
         rounded << QStringLiteral("wm_%1=round(wm_%1,6)").arg(QLatin1String(b));
     }

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/docfigures.h"
+#include "core/goodsspans.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
 #include "core/stockmonths.h"
@@ -667,6 +668,27 @@ QHash<QByteArray, QString> listedGoods(State& st, const Filter& f)
     return out;
 }
 
+// Whether the list shows a goods (a goods of a class), asked one by one
+// where a few are in question.
+class ListedOne {
+public:
+    explicit ListedOne(State& st)
+        : m_q(st, QByteArray("select 1 from jxc_goods d where d.g_sn=:g and d.gc_sn in (select gc_sn from "
+                             "jxc_goodsclass) limit 1"))
+    {
+    }
+    bool operator()(const QString& code)
+    {
+        m_q.bindNamed({{QStringLiteral("g"), code}});
+        const bool is = m_q.step();
+        m_q.reset();
+        return is;
+    }
+
+private:
+    Stmt m_q;
+};
+
 // One goods' figures, whether or not it moved in the period, added to v;
 // false when it has neither rows in the period nor stock to show.
 bool goodsFigures(State& st, const Period& per, const QVariantMap& values, const QString& code, double* v)
@@ -705,6 +727,84 @@ Totals passTotals(State& st, const Period& per, const QVariantMap& values)
         t[8] += 1;
     }
     return t;
+}
+
+// Only the goods that moved listed, every warehouse: the goods that stood
+// still through the period and their stock, from the goods' months of
+// movement (jxc_goodsspansum), leave the totals. A goods with a month
+// before the period's first whose next comes after its last stood still;
+// the rest moved in the period's months. Goods the list leaves out (left:
+// their stock before the period) were taken back whole; those of them
+// that stood still get their stock back here. Inside the edge months, a
+// goods whose rows there all lie outside the period's days stood still
+// too.
+void stillGoods(State& st, const Period& per, const QVariantMap& values, const Span& span, const Work& edge,
+                ListedOne& isListed, const QHash<QString, std::pair<double, double>>& left,
+                Totals& t)
+{
+    QVariantMap v = values;
+    v.insert(QStringLiteral("fm"), Span::month(span.fromMonth));
+    v.insert(QStringLiteral("tm"), Span::month(span.toMonth));
+    Stmt sums(st, QByteArray("select total(case when gs_month<:fm then gs_goods end),total(case when gs_month<:fm "
+                             "then gs_kc end),total(case when gs_month<:fm then gs_kczje end),total(gs_goods) from "
+                             "jxc_goodsspansum where gs_month<=:tm and gs_next>:tm"));
+    sums.bindNamed(v);
+    if (!sums.step())
+        return;
+    const auto standStill = [&t](double qty, double amount) {
+        t[0] -= qty;
+        t[1] -= amount;
+        t[6] -= qty;
+        t[7] -= amount;
+    };
+    standStill(sums.num(1), sums.num(2));
+    t[8] = sums.num(3) - sums.num(0);
+    sums.reset();
+
+    Stmt months(st, QByteArray("select min(gs_month) from jxc_goodsspan where g_sn=:g and gs_month>=:a and "
+                               "gs_month<=:b"));
+    // whether the goods has a month of movement in a..b
+    const auto movedIn = [&](const QString& goods, const QDate& a, const QDate& b) {
+        QVariantMap m{{QStringLiteral("g"), goods}, {QStringLiteral("a"), Span::month(a)},
+                      {QStringLiteral("b"), Span::month(b)}};
+        months.bindNamed(m);
+        const bool moved = months.step() && !months.isNull(0);
+        months.reset();
+        return moved;
+    };
+    for (auto it = left.cbegin(); it != left.cend(); ++it) {
+        if (movedIn(it.key(), span.fromMonth, span.toMonth))
+            t[8] -= 1;
+        else
+            standStill(-it->first, -it->second);
+    }
+    if (!span.openInside && !span.closeInside)
+        return;
+    QHash<QByteArray, QString> edgeGoods;   // folded -> code
+    Stmt inMonth(st, QByteArray("select g_sn from jxc_stockmonth where sm_month=:em"));
+    for (const auto& [inside, month] : {std::pair{span.openInside, span.fromMonth}, std::pair{span.closeInside,
+                                                                                               span.toMonth}}) {
+        if (!inside)
+            continue;
+        inMonth.bindNamed({{QStringLiteral("em"), Span::month(month)}});
+        QByteArray last;
+        while (inMonth.step()) {
+            if (sameFolded(inMonth.rawText(0), inMonth.bytes(0), last))
+                continue;
+            foldInto(last, inMonth.rawText(0), inMonth.bytes(0));
+            if (!edgeGoods.contains(last) && !edge.goodsAt.contains(last))
+                edgeGoods.insert(QByteArray(last.constData(), last.size()), inMonth.text(0));
+        }
+        inMonth.reset();
+    }
+    for (const QString& code : std::as_const(edgeGoods)) {
+        if (!isListed(code) || (span.whole && movedIn(code, span.first, span.last)))
+            continue;
+        double g[8] = {};
+        goodsFigures(st, per, values, code, g);
+        t[8] -= 1;
+        standStill(g[0], g[1]);
+    }
 }
 
 // The same totals from the warehouses' month sums (jxc_warehousemonth),
@@ -780,19 +880,26 @@ std::optional<Totals> keptTotals(State& st, const Period& per, const QVariantMap
             span->closeInside ? lastRows(edge, Span::day(span->toMonth), span->d2, true) : QHash<QByteArray, Running>(),
             6);
 
-    // the goods gone or without a class
-    const QHash<QByteArray, QString> listed = listedGoods(st, f);
+    // the goods gone or without a class, with their stock before the period
+    ListedOne isListed(st);
+    QHash<QString, std::pair<double, double>> left;
     {
         Stmt out(st, QByteArray("select g_sn from jxc_docfigures_goods"));
         while (out.step()) {
-            if (listed.contains(folded(out.rawText(0), out.bytes(0))))
+            if (isListed(out.text(0)))
                 continue;
             double g[8] = {};
             goodsFigures(st, per, values, out.text(0), g);
             for (size_t i = 0; i < 8; ++i)
                 t[i] -= g[i];
+            left.insert(out.text(0), {g[0], g[1]});
         }
     }
+    if (f.periodOnly && f.warehouse == QLatin1String("-1") && per.bound.isEmpty() && goodsspans::kept()) {
+        stillGoods(st, per, values, *span, edge, isListed, left, t);
+        return t;
+    }
+    const QHash<QByteArray, QString> listed = listedGoods(st, f);
     // the goods that moved: with rows in the whole months (down the
     // months' index) or the edge days
     QSet<QByteArray> moved;

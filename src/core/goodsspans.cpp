@@ -1,0 +1,232 @@
+#include "core/goodsspans.h"
+
+#include "core/datamodule.h"
+#include "core/keptfigures.h"
+#include "core/preparedstmt.h"
+#include "core/stockledger.h"
+#include "core/stockmonths.h"
+#include "core/textutil.h"
+
+#include <QHash>
+#include <QStringList>
+#include <array>
+#include <map>
+
+namespace goodsspans {
+
+namespace {
+
+const char* const kFigures[] = {"kc", "kczje"};
+
+// A goods' month of the month row (alias) and the month before it.
+QString spanOf(const QString& row)
+{
+    return QStringLiteral("g_sn=%1.g_sn and gs_month=%1.sm_month").arg(row);
+}
+QString monthBefore(const QString& row)
+{
+    return QStringLiteral("(select max(x.gs_month) from jxc_goodsspan x where x.g_sn=%1.g_sn and "
+                          "x.gs_month<%1.sm_month)")
+        .arg(row);
+}
+
+// The goods' stock from the row's month up to its pair's next month
+// changes by the row's change, sign given.
+QString stockMoves(const QString& row, const QString& sign, const QStringList& changes)
+{
+    QStringList sets;
+    for (int i = 0; i < 2; ++i)
+        sets << QStringLiteral("gs_%1=round(gs_%1%2(%3),6)").arg(QLatin1String(kFigures[i]), sign, changes[i]);
+    return QStringLiteral("update jxc_goodsspan set %1 where %2 and g_sn=%3.g_sn and gs_month>=%3.sm_month and "
+                          "gs_month<coalesce(%4,'~');")
+        .arg(sets.join(QLatin1Char(',')), stockmonths::holdsStock(row), row, stockmonths::pairNextMonth(row));
+}
+
+// The sums of a goods month (alias) added or taken back, sign given.
+QString sumOf(const QString& span, const QString& sign)
+{
+    if (sign == QLatin1String("+"))
+        return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_kc,gs_kczje) values "
+                              "(%1.gs_month,%1.gs_next,1,%1.gs_kc,%1.gs_kczje) on conflict (gs_month,gs_next) do "
+                              "update set gs_goods=gs_goods+1,gs_kc=round(gs_kc+excluded.gs_kc,6),"
+                              "gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
+            .arg(span);
+    return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_kc=round(gs_kc-%1.gs_kc,6),"
+                          "gs_kczje=round(gs_kczje-%1.gs_kczje,6) where gs_month=%1.gs_month and "
+                          "gs_next=%1.gs_next;")
+        .arg(span);
+}
+
+QStringList triggers()
+{
+    const QString n = QStringLiteral("new"), o = QStringLiteral("old");
+    // A month row new to its goods' month: the goods month made (its stock
+    // the month before's, its next the goods' next), the month before
+    // pointed at it, the row counted, and the stock moved by the row.
+    const QString before = QStringLiteral(
+        "(select p.gs_%1 from jxc_goodsspan p where p.g_sn=new.g_sn and p.gs_month<new.sm_month order by "
+        "p.gs_month desc limit 1)");
+    const QString insert =
+        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_kc,gs_kczje) select new.g_sn,"
+                       "new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where x.g_sn=new.g_sn and "
+                       "x.gs_month>new.sm_month),'~'),0,coalesce(%1,0),coalesce(%2,0) where not exists (select 1 "
+                       "from jxc_goodsspan where %3);"
+                       "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%4 and "
+                       "gs_next>new.sm_month;"
+                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %3;")
+            .arg(before.arg(QLatin1String("kc")), before.arg(QLatin1String("kczje")), spanOf(n), monthBefore(n)) +
+        stockMoves(n, QStringLiteral("+"),
+                   {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])});
+    // A month row gone: its change taken back, and its goods month gone
+    // with its last row, the month before pointed past it.
+    const QString remove =
+        stockMoves(o, QStringLiteral("-"),
+                   {stockmonths::pairChange(o, kFigures[0]), stockmonths::pairChange(o, kFigures[1])}) +
+        QStringLiteral("update jxc_goodsspan set gs_rows=gs_rows-1 where %1;"
+                       "update jxc_goodsspan set gs_next=(select y.gs_next from jxc_goodsspan y where y.g_sn=old.g_sn "
+                       "and y.gs_month=old.sm_month) where g_sn=old.g_sn and gs_month=%2 and exists (select 1 from "
+                       "jxc_goodsspan z where z.g_sn=old.g_sn and z.gs_month=old.sm_month and z.gs_rows<=0);"
+                       "delete from jxc_goodsspan where %1 and gs_rows<=0;")
+            .arg(spanOf(o), monthBefore(o));
+    QStringList moved;
+    for (const char* f : kFigures)
+        moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
+    const QString spanChanged = QStringLiteral(
+        "old.gs_next is not new.gs_next or old.gs_kc is not new.gs_kc or old.gs_kczje is not new.gs_kczje");
+    return {
+        QStringLiteral("create trigger jxc_goodsspan_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
+        QStringLiteral("create trigger jxc_goodsspan_del after delete on jxc_stockmonth begin %1 end").arg(remove),
+        QStringLiteral("create trigger jxc_goodsspan_upd after update of sm_kc,sm_kczje on jxc_stockmonth when "
+                       "old.sm_kc is not new.sm_kc or old.sm_kczje is not new.sm_kczje begin %1 end")
+            .arg(stockMoves(n, QStringLiteral("+"), moved)),
+        QStringLiteral("create trigger jxc_goodsspan_sumins after insert on jxc_goodsspan begin %1 end")
+            .arg(sumOf(n, QStringLiteral("+"))),
+        QStringLiteral("create trigger jxc_goodsspan_sumdel after delete on jxc_goodsspan begin %1 end")
+            .arg(sumOf(o, QStringLiteral("-"))),
+        QStringLiteral("create trigger jxc_goodsspan_sumupd after update on jxc_goodsspan when %1 begin %2 %3 end")
+            .arg(spanChanged, sumOf(o, QStringLiteral("-")), sumOf(n, QStringLiteral("+"))),
+    };
+}
+
+const keptfigures::Triggers& keptTriggers()
+{
+    static const keptfigures::Triggers t{QStringLiteral("jxc_goodsspan"), triggers()};
+    return t;
+}
+
+}  // namespace
+
+bool kept()
+{
+    return stockmonths::kept() && keptTriggers().kept(accountDb());
+}
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    db::Connection& c = accountDb();
+    if (!c.tableExists(QStringLiteral("jxc_stockmonth")) || !stockmonths::kept())
+        return;
+    if (keptTriggers().keptMadeCurrent(c))
+        return;
+    db::Transaction t(c);
+    keptTriggers().drop(c);
+    c.execNative(QStringLiteral("drop table if exists jxc_goodsspan"));
+    c.execNative(QStringLiteral("drop table if exists jxc_goodsspansum"));
+    c.execNative(QStringLiteral(
+        "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
+        "gs_rows int not null,gs_kc real not null,gs_kczje real not null,primary key (g_sn,gs_month)) without rowid"));
+    c.execNative(QStringLiteral(
+        "create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods int not null,gs_kc real "
+        "not null,gs_kczje real not null,primary key (gs_month,gs_next)) without rowid"));
+
+    // One goods' month rows at a time in key order: each pair's change at
+    // its months added into the goods' months, whose stock is then the
+    // running sum of the changes; the sums gathered here, a few hundred.
+    const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
+                                  .toLongLong();
+    struct Month {
+        int rows = 0;
+        double change[2] = {};
+    };
+    std::map<QByteArray, Month> months;
+    QHash<QByteArray, std::array<double, 3>> sums;   // month + '\0' + next -> goods, kc, kczje
+    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_kc,gs_kczje) values "
+                      "(?1,?2,?3,?4,?5,?6)");
+    const auto endGoods = [&](const QString& goods) {
+        double stock[2] = {};
+        for (auto it = months.cbegin(); it != months.cend(); ++it) {
+            const auto next = std::next(it);
+            const QByteArray after = next == months.cend() ? QByteArray(noNext()) : next->first;
+            for (int i = 0; i < 2; ++i)
+                stock[i] = ledger::round6(stock[i] + it->second.change[i]);
+            span.bind(1, goods);
+            span.bind(2, QString::fromUtf8(it->first));
+            span.bind(3, QString::fromUtf8(after));
+            span.bind(4, qint64(it->second.rows));
+            span.bind(5, stock[0]);
+            span.bind(6, stock[1]);
+            span.step();
+            span.reset();
+            std::array<double, 3>& s = sums[it->first + '\0' + after];
+            s[0] += 1;
+            s[1] += stock[0];
+            s[2] += stock[1];
+        }
+        months.clear();
+    };
+    {
+        PreparedStmt rows("select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
+                          "sm_nowh,sm_month");
+        QByteArray goodsKey, pairKey, key;
+        QString goods;
+        double last[2] = {};
+        qint64 done = 0;
+        while (rows.step()) {
+            foldInto(key, rows.rawText(0), rows.bytes(0));
+            if (key != goodsKey) {
+                if (!goodsKey.isNull())
+                    endGoods(goods);
+                goodsKey = key;
+                goods = rows.text(0);
+                pairKey.clear();
+                if (progress && ++done % 2048 == 0)
+                    progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
+            }
+            Month& m = months[QByteArray(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3))];
+            ++m.rows;
+            if (rows.int64(2) != 0 || key == "00000000")
+                continue;
+            QByteArray pair;
+            foldInto(pair, rows.rawText(1), rows.bytes(1));
+            if (pair != pairKey) {
+                pairKey = pair;
+                last[0] = last[1] = 0;
+            }
+            for (int i = 0; i < 2; ++i) {
+                const double v = rows.num(4 + i);
+                m.change[i] += v - last[i];
+                last[i] = v;
+            }
+        }
+        if (!goodsKey.isNull())
+            endGoods(goods);
+    }
+    PreparedStmt sum("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_kc,gs_kczje) values "
+                     "(?1,?2,?3,?4,?5)");
+    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+        const qsizetype cut = it.key().indexOf('\0');
+        sum.bind(1, QString::fromUtf8(it.key().left(cut)));
+        sum.bind(2, QString::fromUtf8(it.key().mid(cut + 1)));
+        sum.bind(3, qint64((*it)[0]));
+        sum.bind(4, ledger::round6((*it)[1]));
+        sum.bind(5, ledger::round6((*it)[2]));
+        sum.step();
+        sum.reset();
+    }
+    keptTriggers().make(c);
+    t.commit();
+    if (progress)
+        progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
+}
+
+}  // namespace goodsspans

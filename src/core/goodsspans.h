@@ -1,0 +1,31 @@
+#pragma once
+#include <functional>
+
+// The goods' months of movement (jxc_goodsspan): for every goods each
+// month in which any of its month figures stands (a row of any warehouse,
+// or of none), the next such month ('~' for none) and the goods' stock
+// then: the sum over its stock-holding warehouses of each one's running
+// figures at its last month up to it. That stock stands unchanged until
+// the next month, so the goods that did not move through months m1..m2
+// are those with a month before m1 whose next comes after m2, and their
+// stock is that month's. jxc_goodsspansum adds them up by (month, next):
+// a period's goods that stood still and their stock read in a few hundred
+// rows.
+//
+// Triggers on jxc_stockmonth keep the months (those rows change their
+// figures in place and never their key), and triggers on jxc_goodsspan
+// keep the sums, inside the writer's own transaction.
+namespace goodsspans {
+
+// The tables, their fill from the month figures and the triggers, made
+// when the triggers are missing; in the caller's transaction. progress
+// hears the goods filled of all, in steps.
+void ensure(const std::function<void(int done, int total)>& progress = {});
+
+// Whether the book keeps them, and the month figures they follow.
+bool kept();
+
+// "No next month" in jxc_goodsspan.gs_next: after every month.
+inline const char* noNext() { return "~"; }
+
+}  // namespace goodsspans
