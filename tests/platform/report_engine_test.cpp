@@ -697,6 +697,41 @@ TEST_F(ReportEngineTest, PreviewSpreadsheetExportSaysWhereAndKeepsThePagesWidths
     EXPECT_NEAR(widths[1] / widths[0], ratio, ratio * 0.05);   // Excel keeps widths in characters
 }
 
+// A preview of thousands of pages shows them all: the first on opening,
+// the last at the end of the scroll bar, page after page between.
+TEST_F(ReportEngineTest, PreviewOfThousandsOfPagesShowsThemToTheLast)
+{
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 20000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    PreviewWindow w(&rpt);
+    ASSERT_GT(w.pageCount(), 2000);
+    w.resize(900, 600);
+    w.show();
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    QScrollBar* bar = w.scrollArea()->verticalScrollBar();
+    // the share of the view that is paper
+    const auto paper = [&w] {
+        const QImage shot = w.scrollArea()->viewport()->grab().toImage();
+        qint64 white = 0;
+        for (int y = 0; y < shot.height(); ++y)
+            for (int x = 0; x < shot.width(); ++x)
+                white += shot.pixel(x, y) == qRgb(255, 255, 255);
+        return double(white) / (shot.width() * shot.height());
+    };
+    const struct {
+        const char* where;
+        double at;   // of the scroll bar's range
+    } places[] = {{"first page", 0}, {"middle", 0.5}, {"last page", 1}};
+    for (const auto& c : places) {
+        SCOPED_TRACE(c.where);
+        bar->setValue(int(bar->maximum() * c.at));
+        EXPECT_GT(paper(), 0.5);
+    }
+}
+
 // The preview opens at page width, also for a landscape page wider than
 // its window, and offers the whole page, the page width and 100 %.
 TEST_F(ReportEngineTest, PreviewOpensAtPageWidthWithTheUsualZoomSteps)

@@ -11,11 +11,76 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
-#include <QScrollArea>
+#include <QAbstractScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
 
 namespace report {
+
+// The pages one under the other, each laid out and drawn when it comes into
+// view, so a preview of thousands of pages holds only the few images it
+// shows. One area painting what is in view rather than a widget per page
+// in a layout: a layout stops at some 500,000 pixels (about 340 pages at
+// the page width), and a widget's height at some 16 million.
+class PagesArea : public QAbstractScrollArea {
+public:
+    static constexpr int kMargin = 9;   // around the pages
+    static constexpr int kGap = 6;      // between two pages
+
+    explicit PagesArea(const PreviewWindow* w) : m_w(w)
+    {
+        setBackgroundRole(QPalette::Dark);
+        viewport()->setBackgroundRole(QPalette::Dark);
+        viewport()->setAutoFillBackground(true);
+        verticalScrollBar()->setSingleStep(20);
+        horizontalScrollBar()->setSingleStep(20);
+    }
+    // the pages' count or size changed
+    void relayout()
+    {
+        const QSize frame = m_w->pageSize() + QSize(2, 2);
+        const int n = m_w->pageCount();
+        const qint64 height = 2 * kMargin + qint64(n) * frame.height() + qint64(std::max(n - 1, 0)) * kGap;
+        const int width = frame.width() + 2 * kMargin;
+        const QSize view = viewport()->size();
+        verticalScrollBar()->setRange(0, int(std::clamp<qint64>(height - view.height(), 0, INT_MAX)));
+        verticalScrollBar()->setPageStep(view.height());
+        horizontalScrollBar()->setRange(0, std::max(width - view.width(), 0));
+        horizontalScrollBar()->setPageStep(view.width());
+        viewport()->update();
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QAbstractScrollArea::resizeEvent(e);
+        relayout();
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(viewport());
+        const QSize frame = m_w->pageSize() + QSize(2, 2);
+        const int stride = frame.height() + kGap;
+        const int width = frame.width() + 2 * kMargin;
+        const int x = width <= viewport()->width() ? (viewport()->width() - frame.width()) / 2
+                                                   : kMargin - horizontalScrollBar()->value();
+        const qint64 top = verticalScrollBar()->value();
+        const int first = int(std::max<qint64>(0, (top - kMargin) / stride));
+        for (int page = first; page < m_w->pageCount(); ++page) {
+            const qint64 y = kMargin + qint64(page) * stride - top;
+            if (y >= viewport()->height())
+                break;
+            p.drawImage(x + 1, int(y) + 1, m_w->pageImage(page));
+            p.setPen(Qt::black);
+            p.drawRect(QRect(QPoint(x, int(y)), frame).adjusted(0, 0, -1, -1));
+        }
+    }
+
+private:
+    const PreviewWindow* m_w;
+};
 
 PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
 {
@@ -45,13 +110,7 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     btnClose = button(QStringLiteral("关闭"));
     root->addLayout(bar);
 
-    m_scroll = new QScrollArea(this);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setBackgroundRole(QPalette::Dark);
-    m_pagesHost = new QWidget;
-    m_pagesLayout = new QVBoxLayout(m_pagesHost);
-    m_pagesLayout->setAlignment(Qt::AlignHCenter);
-    m_scroll->setWidget(m_pagesHost);
+    m_scroll = new PagesArea(this);
     root->addWidget(m_scroll, 1);
 
     connect(btnPrint, &QPushButton::clicked, this, &PreviewWindow::printClick);
@@ -101,30 +160,7 @@ QImage PreviewWindow::pageImage(int page) const
     return img;
 }
 
-namespace {
-// A page of the preview: laid out and drawn when it comes into view, so a
-// preview of thousands of pages holds only the few images it shows.
-class PageView : public QWidget {
-public:
-    PageView(const PreviewWindow* w, int page) : m_w(w), m_page(page)
-    {
-        setFixedSize(w->pageSize() + QSize(2, 2));
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter p(this);
-        p.drawImage(1, 1, m_w->pageImage(m_page));
-        p.setPen(Qt::black);
-        p.drawRect(rect().adjusted(0, 0, -1, -1));
-    }
-
-private:
-    const PreviewWindow* m_w;
-    int m_page;
-};
-}  // namespace
+QAbstractScrollArea* PreviewWindow::scrollArea() const { return m_scroll; }
 
 void PreviewWindow::setZoom(double z)
 {
@@ -141,10 +177,9 @@ double PreviewWindow::fittedZoom(Fit how) const
         return m_zoom;
     // room for the pages' margins and frame and, across, for the scroll
     // bar of the pages one under the other
-    const QMargins margins = m_pagesLayout->contentsMargins();
+    const int margins = 2 * PagesArea::kMargin;
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_scroll);
-    const QSize room = m_scroll->maximumViewportSize() -
-                       QSize(margins.left() + margins.right() + bar + 2, margins.top() + margins.bottom() + 2);
+    const QSize room = m_scroll->maximumViewportSize() - QSize(margins + bar + 2, margins + 2);
     const double across = room.width() / width;
     const double z = how == Fit::WholePage ? std::min(across, room.height() / height) : across;
     return qBound(0.25, z, 4.0);
@@ -156,7 +191,7 @@ void PreviewWindow::fit(Fit how)
         return;
     m_fit = how;
     const double z = fittedZoom(how);
-    if (qAbs(z - m_zoom) < 0.001 && m_pagesLayout->count() == m_pageCount)
+    if (qAbs(z - m_zoom) < 0.001)
         return;
     m_zoom = z;
     rebuild();
@@ -176,13 +211,8 @@ void PreviewWindow::showEvent(QShowEvent* e)
 
 void PreviewWindow::rebuild()
 {
-    while (QLayoutItem* item = m_pagesLayout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
     m_images.clear();
-    for (int i = 0; i < m_pageCount; ++i)
-        m_pagesLayout->addWidget(new PageView(this, i));
+    m_scroll->relayout();
     lPages->setText(QStringLiteral("共 %1 页").arg(m_pageCount));
 }
 

@@ -8,7 +8,7 @@
 
 class QLabel;
 class QPushButton;
-class QScrollArea;
+class QAbstractScrollArea;
 class QVBoxLayout;
 
 namespace report {
@@ -34,7 +34,7 @@ public:
     enum class Fit { None, PageWidth, WholePage };
     void fit(Fit how);
     Fit fitted() const { return m_fit; }
-    QScrollArea* scrollArea() const { return m_scroll; }
+    QAbstractScrollArea* scrollArea() const;
     QSize pageSize() const;   // in pixels at the zoom
     QImage pageImage(int page) const;
 
@@ -70,9 +70,7 @@ private:
     mutable QCache<int, QImage> m_images{8};   // the pages last shown
     double m_zoom = 1.0;
     Fit m_fit = Fit::PageWidth;
-    QScrollArea* m_scroll;
-    QWidget* m_pagesHost;
-    QVBoxLayout* m_pagesLayout;
+    class PagesArea* m_scroll;
 };
 
 }  // namespace report
