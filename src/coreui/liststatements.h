@@ -87,7 +87,10 @@ QString listedGoods(const QString& narrow = {});
 // and again for each page). lines is "<tables> where <conditions>" of the
 // lines, the ledger aliased line; sums are aggregates over them. A row's
 // key is groupKey(alias), its n-th sum (from 0) groupSum(alias, n); goods
-// without lines give no row.
+// without lines give no row. The goods come first by cross join, also
+// before the tables looked up by goods or key: the footer's count, which
+// has no order, would otherwise let SQLite work the groups out once for
+// every customer.
 QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
                     const QStringList& sums);
 QString groupKey(const QString& alias);

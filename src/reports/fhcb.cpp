@@ -92,7 +92,7 @@ StatDesc TF_Fhcb::desc()
                                              "a.gl_kdrq<=:d2") +
                               StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f);
         return QStringLiteral("select g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,g.g_sn,%1 as ghs_name,%2 as zsl,"
-                              "%3 as zje from jxc_goods g join jxc_goodsclass c on g.gc_sn=c.gc_sn join %4 j")
+                              "%3 as zje from jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn cross join %4 j")
                    .arg(groupKey(QStringLiteral("j")), groupSum(QStringLiteral("j"), 0), groupSum(QStringLiteral("j"), 1),
                         goodsGroups(lines, QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
                                     {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +

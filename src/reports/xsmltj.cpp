@@ -108,8 +108,8 @@ StatDesc TF_Xsmltj::desc()
         const QString j = QStringLiteral("j");
         return QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,a.g_sn,"
                               "%1 as ghs_sn,%2 as glzcb,%3 as zsl,%4 as zje,%5 as zlr,iif(%4<>0,%5*100.00/%4,0) as lrl "
-                              "from jxc_goods a join jxc_goodsclass b on a.gc_sn=b.gc_sn join %6 j join jxc_khxx c on "
-                              "c.kh_sn=%1")
+                              "from jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn cross join %6 j cross join "
+                              "jxc_khxx c on c.kh_sn=%1")
                    .arg(groupKey(j), groupSum(j, 0), groupSum(j, 1), groupSum(j, 2), groupSum(j, 3),
                         goodsGroups(lines, QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
                                     {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
