@@ -306,6 +306,23 @@ void ledgerWindowSteps()
     registerLedgerReportForms();
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
         statWindowSteps(cls);
+    // the summaries per goods and customer of the margins and the shipped
+    // cost ("<class>_summary_month", "..._year")
+    for (const char* cls : {"TF_Xsmltj", "TF_Fhcb"}) {
+        auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
+        const QByteArray name = QByteArray(cls).mid(3).toLower() + "_summary";
+        w->FormActivate();
+        w->show();
+        w->panel->selectView(1);
+        for (const auto& [period, from, to] :
+             {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
+            queryStep((name + period).constData(), [&] {
+                w->panel->tdate1->setDate(from);
+                w->panel->tdate2->setDate(to);
+                w->panel->search();
+            }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+        w->close();
+    }
 }
 
 // Plain SQLite adding up a salesman detail page's footer: where the page
