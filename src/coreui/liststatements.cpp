@@ -180,6 +180,27 @@ QString groupSum(const QString& alias, int n)
     return QStringLiteral("cast(json_extract(%1.value,'$[%2]') as real)").arg(alias).arg(n + 1);
 }
 
+QString keyedLedgerTotals(const QString& warehouse, const QString& where, const QString& key,
+                          const QString& matches, const QString& missing,
+                          const QList<std::pair<QString, QString>>& sums)
+{
+    // the key's emptiness is a constant SQLite tests once: only one side
+    // of the union reads anything
+    const QString empty = QStringLiteral(":%1='%%'").arg(key);
+    QStringList taken{QStringLiteral("-1 as df_rows")}, rows{QStringLiteral("1 as df_rows")};
+    for (const auto& [expr, name] : sums) {
+        taken << QStringLiteral("-coalesce(%1,0) as %2").arg(expr, name);
+        rows << QStringLiteral("%1 as %2").arg(expr, name);
+    }
+    const QString ledger = QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx %1 where a.ck_sn=%1.ck_sn %2 and ")
+                               .arg(warehouse, where);
+    return keptLedgerTotals(warehouse, where + QStringLiteral(" and ") + empty, sums) +
+           QStringLiteral(" union all select ") + taken.join(QLatin1Char(',')) + ledger + empty +
+           QStringLiteral(" and %1 and (%2) is not 1").arg(missing, matches) + QStringLiteral(" union all select ") +
+           rows.join(QLatin1Char(',')) + ledger + QStringLiteral("not ") + empty +
+           QStringLiteral(" and (%1)").arg(matches);
+}
+
 QString listedGoods(const QString& narrow)
 {
     return QStringLiteral("with k as materialized (select g.g_sn from jxc_goods g,jxc_goodsclass m where "

@@ -71,6 +71,16 @@ QString goodsMonthsSwitched(const QString& sql, bool use);
 // are taken back. Rows: df_rows and the sums.
 QString keptLedgerTotals(const QString& warehouse, const QString& where, const QList<std::pair<QString, QString>>& sums,
                          bool goodsJoined = false);
+// The footer of a query page's ledger list with a key box: the kept
+// figures of keptLedgerTotals() while the key (the parameter named key)
+// is empty, less the rows the list's key condition matches still leaves
+// out (all its columns NULL: found among the ledger rows that meet
+// missing, a condition an index answers and every such row meets); a key
+// typed, the ledger's rows that match it. where names a's key columns and
+// the warehouse, as for keptLedgerTotals().
+QString keyedLedgerTotals(const QString& warehouse, const QString& where, const QString& key,
+                          const QString& matches, const QString& missing,
+                          const QList<std::pair<QString, QString>>& sums);
 // "with k as materialized (select g.g_sn ...)": the codes of the goods
 // rows g whose class m exists, as often as a list's join of goods and class
 // meets them, narrowed by conditions on g and m. A footer over a long

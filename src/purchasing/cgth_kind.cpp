@@ -1,6 +1,7 @@
 #include "purchasing/cgth.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 #include "purchasing/cgjh.h"
@@ -76,6 +77,19 @@ DocKind TF_Cgth::describe()
                                   "where a.gl_flag='ct' and a.ck_sn=b.ck_sn and (a.gl_djh like :k or a.ghs_name like :k) "
                                   "and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 {bind:b}") +
                    liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id");
+    // a dataset of its own: the receipt lines' dataset also serves other
+    // windows' grids, whose sums its footer then adds up too, and no
+    // statement of kept figures has them all
+    views[2].list = &F_DataModule->Q_GoodsThMx;
+    // the footer from the ledger's kept per-document figures while the key
+    // box is empty (a row with neither number nor supplier name is not
+    // listed even so); a key typed is looked for in the rows
+    views[2].totalsSql = liststatements::keyedLedgerTotals(
+        QStringLiteral("b"), QStringLiteral("{bind:b} and a.gl_flag='ct' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2"),
+        QStringLiteral("k"), QStringLiteral("a.gl_djh like :k or a.ghs_name like :k"), QStringLiteral("a.gl_djh is null"),
+        {{QStringLiteral("-1*a.gl_sl"), QStringLiteral("sl")}, {QStringLiteral("-1*a.gl_zje"), QStringLiteral("zje")}});
+    views[2].totalsFields = {QStringLiteral("sl"), QStringLiteral("zje")};
+    views[2].totalsCount = docfigures::rowsField();
     views[2].countField.clear();
     views[2].report = QStringLiteral("cgthmxb");
     k.documentListTitle.clear();

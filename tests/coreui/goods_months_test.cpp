@@ -230,7 +230,8 @@ TEST_F(GoodsMonths, PeriodClosingMakesTheFiguresAgain)
     expectSummariesMatchTheLines("posted after closing");
 }
 
-// The lines views of the receipts, sales and customer returns: their
+// The lines views of the receipts, purchase returns, sales and customer
+// returns: their
 // footers add up the kept per-document figures, less the rows of goods the
 // sales list no longer finds; on pages shorter than the list they equal
 // the rows listed, for every party or one, every warehouse or the
@@ -251,7 +252,7 @@ TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
                                    {"2026-01-01", "2026-01-31", "", false},
                                    {"2000-01-01", "9999-12-31", "东方", false},
                                    {"2000-01-01", "9999-12-31", "", true}};
-        for (const char* window : {"TF_Cgjh", "TF_Spxs", "TF_Xsth"}) {
+        for (const char* window : {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth"}) {
             auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(window)));
             f->FormActivate();
             f->cxPage->setCurrentIndex(2);
@@ -275,6 +276,11 @@ TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
     exec("update jxc_goodslist set gl_sl=gl_sl*2,gl_zje=gl_zje*2 where gl_djh='XS2'");
     exec("update jxc_goodslist set ck_sn=null where gl_djh='CJ3' and g_sn='G003'");
     exec("delete from jxc_goods where g_sn='G003'");
+    // return rows without a number: listed by their supplier's name alone,
+    // and not at all without one
+    exec("insert into jxc_goodslist (gl_flag,gl_kdrq,gl_djh,ck_sn,ghs_sn,ghs_name,g_sn,gl_sl,gl_zje) values "
+         "('ct','2026-01-21',null,'100001','100001','东方五金','G001',-2,-20),"
+         "('ct','2026-01-22',null,'100001','100001',null,'G001',-3,-30)");
     expectFootersMatch("rows changed by hand");
     db::Dataset::setDefaultPageSize(savedPage);
 }
