@@ -34,6 +34,13 @@ const IndexDef kIndexes[] = {
     {"jxc_thsp", "ix_thsp_goods", "g_sn"},
     {"jxc_xsthsp", "ix_xsthsp_goods", "g_sn"},
     {"jxc_jhd", "ix_jhd_party", "ghs_sn,j_status"},
+    // the transfer, requisition and production summaries sum each goods'
+    // lines from the index alone, goods by goods in order, and the
+    // department summary walks the departments in order
+    {"jxc_dbsp", "ix_dbsp_goods", "g_sn,gl_djh,db_sl,db_zje"},
+    {"jxc_bmlysp", "ix_bmlysp_goods", "g_sn,gl_djh,ly_sl,ly_zje"},
+    {"jxc_scrksp", "ix_scrksp_goods", "g_sn,gl_djh,sc_flag,sc_sl,sc_zje"},
+    {"jxc_dept", "ix_dept_sn", "de_sn"},
     // not the balance as well: every posting moves later rows' balances,
     // and each would move its index entry too (tried: at a million rows the
     // whole-ledger recalculation took twice as long, an approval a fifth

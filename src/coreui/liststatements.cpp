@@ -27,14 +27,37 @@ QString periodIdSpan(const QString& alias)
     return QStringLiteral(" and %1.id between (select min(id) %2) and (select max(id) %2)").arg(alias, rows);
 }
 
-QString periodIdWalk(const QString& alias)
+QString periodIdWalk(const QString& alias, const QString& kind)
 {
-    const QString fromTheStart = QStringLiteral(":d1<=(select min(x.gl_kdrq) from jxc_goodslist x)");
-    const QString toTheEnd = QStringLiteral(":d2>=(select max(x.gl_kdrq) from jxc_goodslist x)");
-    const QString rows = QStringLiteral("from jxc_goodslist x where x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2");
+    const QString from = kind.isEmpty() ? QStringLiteral(":d1") : QStringLiteral("{kindfrom:%1}").arg(kind);
+    const QString to = kind.isEmpty() ? QStringLiteral(":d2") : QStringLiteral("{kindto:%1}").arg(kind);
+    const QString fromTheStart = from + QStringLiteral("<=(select min(x.gl_kdrq) from jxc_goodslist x)");
+    const QString toTheEnd = to + QStringLiteral(">=(select max(x.gl_kdrq) from jxc_goodslist x)");
+    const QString rows = QStringLiteral("from jxc_goodslist x where x.gl_kdrq>=%1 and x.gl_kdrq<=%2").arg(from, to);
     return QStringLiteral(" and %1.id between case when %2 then 0 else (select min(x.id) %4) end and case when %3 then "
                           "9223372036854775807 else (select max(x.id) %4) end")
         .arg(alias, fromTheStart, toTheEnd, rows);
+}
+
+QString kindDatesSwitched(const QString& sql)
+{
+    static const QRegularExpression date(QStringLiteral("\\{kind(from|to):(\\w+)\\}"));
+    if (!sql.contains(date))
+        return sql;
+    // no rows of the kind in the period: NULL, and the walk is empty
+    const bool kept = docfigures::kept();
+    QString s = sql;
+    QRegularExpressionMatch m;
+    while ((m = date.match(s)).hasMatch()) {
+        const bool from = m.captured(1) == QLatin1String("from");
+        const QString value =
+            !kept ? QString(from ? QStringLiteral(":d1") : QStringLiteral(":d2"))
+                  : QStringLiteral("(select %1(f.gl_kdrq) from jxc_docfigures f where f.gl_flag='%2' and "
+                                   "f.gl_kdrq>=:d1 and f.gl_kdrq<=:d2)")
+                        .arg(from ? QStringLiteral("min") : QStringLiteral("max"), m.captured(2));
+        s.replace(m.capturedStart(), m.capturedLength(), value);
+    }
+    return s;
 }
 
 namespace {
@@ -323,7 +346,7 @@ QString unbound(const QString& sql)
 {
     static const QRegularExpression bind(QStringLiteral("\\{bind:\\w+\\}"));
     // a day's lines are few: the mail reads them, not the kept month figures
-    QString s = goodsMonthsSwitched(sql, false);
+    QString s = kindDatesSwitched(goodsMonthsSwitched(sql, false));
     return s.remove(bind);
 }
 

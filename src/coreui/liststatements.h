@@ -38,7 +38,14 @@ QString periodIdSpan(const QString& alias);
 // period's dates for it: a list walking the ledger by id from that side
 // finds the period's rows at once. The list's own date conditions are to
 // carry a unary plus, else SQLite takes the date index and sorts.
-QString periodIdWalk(const QString& alias);
+// With a kind ("ly"), the span is that of the first and last dates of the
+// kind's rows in the period where the book keeps its per-document figures
+// (kindDatesSwitched() decides when the statement is asked): a rare kind's
+// list does not walk every row of the period, and none walks nothing.
+QString periodIdWalk(const QString& alias, const QString& kind = {});
+// The statement with the kind's first and last dates of periodIdWalk()
+// read from the kept figures while the book keeps them, else the period's.
+QString kindDatesSwitched(const QString& sql);
 
 // Per goods sold on approved sales of the period: quantity, amount and the
 // goods' current stock (the sales window's summary view).

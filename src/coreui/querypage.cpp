@@ -213,7 +213,7 @@ QString DocQueryPage::statement(const QString& sql) const
     while ((m = filter.match(s)).hasMatch())
         s.replace(m.capturedStart(), m.capturedLength(), m_frame->queryFilter(m.captured(1)));
     // the kept goods figures answer for every warehouse only
-    return liststatements::goodsMonthsSwitched(s, !StatFilter::restricted());
+    return liststatements::kindDatesSwitched(liststatements::goodsMonthsSwitched(s, !StatFilter::restricted()));
 }
 
 db::Params DocQueryPage::params(const QString& sql, bool dayEnd) const

@@ -127,18 +127,38 @@ DocKind::QueryView departmentSummary(const DocKindDef& k, const QString& sign, c
                                      const QList<Col>& detailColumns, const QString& detailExtra, db::Dataset* list,
                                      db::Dataset* detail, const QString& report)
 {
+    // per department and goods, the departments with documents of the
+    // period in code order and each one's goods in code order, the lines
+    // summed through their goods index: the first screenful needs the
+    // first goods only, not every line of the period grouped and sorted
+    // (the department's row id orders departments sharing a code)
+    const QString ofDepartmentGoods =
+        QStringLiteral("(select sum({sign}m.%1) from {lines} m,{heads} n,jxc_ckxx p where m.g_sn=a.g_sn and "
+                       "m.gl_djh=n.gl_djh and n.de_sn=c.de_sn and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and "
+                       "n.{status}=1 {bind:p} and n.{date}>=:d1 and n.{date}<=:d2)");
+    const QString keyed = QStringLiteral("(c.de_name like :s or a.g_sn like :s or a.g_name like :s or a.g_jm like :s "
+                                         "or a.gg_name like :s)");
     DocKind::QueryView v = departmentView(
         QStringLiteral("汇总表"),
-        withRoles(k, QStringLiteral("select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,c.de_name,b.de_sn,"
-                                    "b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum({sign}m.{qty}) as zsl,"
-                                    "sum({sign}m.{amount}) as zje from {lines} m,{heads} n,jxc_ckxx p where "
-                                    "m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.{kindcol}={kind} and n.{status}=1 "
-                                    "{bind:p} and n.{date}>=:d1 and n.{date}<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c "
-                                    "where a.g_sn=b.g_sn and b.de_sn=c.de_sn and (c.de_name like :s or a.g_sn like :s "
-                                    "or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order by "
-                                    "b.de_sn,a.g_sn")
+        withRoles(k, QStringLiteral("select * from (select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,"
+                                    "c.de_name,c.de_sn,c.id as de_id,%1 as zsl,%2 as zje from jxc_dept c cross join "
+                                    "jxc_goods a where exists (select 1 from {heads} x where x.de_sn=c.de_sn and "
+                                    "x.{kindcol}={kind} and x.{status}=1 and x.{date}>=:d1 and x.{date}<=:d2) and %3) "
+                                    "DERIVEDTBL where zsl is not null order by de_sn,de_id,g_sn")
+                         .arg(ofDepartmentGoods.arg(QStringLiteral("{qty}")),
+                              ofDepartmentGoods.arg(QStringLiteral("{amount}")), keyed)
                          .replace(QStringLiteral("{sign}"), sign)),
         columns, list, report, 1);
+    // the footer sums the period's lines grouped at once
+    v.totalsSql = withRoles(k, QStringLiteral("select b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,"
+                                              "sum({sign}m.{qty}) as zsl,sum({sign}m.{amount}) as zje from {lines} m,"
+                                              "{heads} n,jxc_ckxx p where m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and "
+                                              "n.{kindcol}={kind} and n.{status}=1 {bind:p} and n.{date}>=:d1 and "
+                                              "n.{date}<=:d2 group by +m.g_sn,n.de_sn) b,jxc_dept c where "
+                                              "a.g_sn=b.g_sn and b.de_sn=c.de_sn and b.zsl is not null and ") +
+                                   keyed)
+                      .replace(QStringLiteral("{sign}"), sign);
+    v.totalsFields = {QStringLiteral("zsl"), QStringLiteral("zje")};
     // the lines summed: approved documents of the row's department, at
     // their own amounts
     withDetail(v,
@@ -172,12 +192,13 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
 {
     DocKind::QueryView v = departmentView(
         QStringLiteral("明细表"),
-        // walked newest first by id over the period's span, the dates checked
-        // on the rows: through the date index SQLite sorted the whole period
+        // walked newest first by id over the span of the kind's rows in the
+        // period, the dates checked on the rows: through the date index
+        // SQLite sorted the whole period
         withRoles(k, QStringLiteral("select a.*{extra} from jxc_goodslist a,jxc_ckxx b where a.gl_flag='{flag}' and "
                                     "a.ck_sn=b.ck_sn and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like "
                                     ":s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
-                                    "like :s)") + liststatements::periodIdWalk(QStringLiteral("a")) +
+                                    "like :s)") + liststatements::periodIdWalk(QStringLiteral("a"), QStringLiteral("{flag}")) +
                          QStringLiteral(" order by a.id desc"))
                 .replace(QStringLiteral("{extra}"), extra),
         columns, list, report, 0);
@@ -185,15 +206,13 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
     // the footer from the ledger's kept per-document figures while the key
     // box is empty; a goods word typed is looked for in the rows
     v.totalsSql = withRoles(
-        k, liststatements::keptLedgerTotals(QStringLiteral("b"),
-                                            QStringLiteral("{bind:b} and a.gl_flag='{flag}' and a.gl_kdrq>=:d1 and "
-                                                           "a.gl_kdrq<=:d2 and :s='%%'"),
-                                            {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")},
-                                             {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}}) +
-               QStringLiteral(" union all select 1 as df_rows,a.gl_sl as gl_sl,a.gl_zje as gl_zje from jxc_goodslist "
-                              "a,jxc_ckxx b where a.gl_flag='{flag}' and a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
-                              "a.gl_kdrq<=:d2 {bind:b} and (a.g_sn like :s or a.g_name like :s or a.g_jm like :s or "
-                              "a.gg_name like :s or a.ghs_name like :s) and :s<>'%%'"));
+        k, liststatements::keyedLedgerTotals(
+               QStringLiteral("b"), QStringLiteral("{bind:b} and a.gl_flag='{flag}' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2"),
+               QStringLiteral("s"),
+               QStringLiteral("a.g_sn like :s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
+                              "like :s"),
+               QStringLiteral("a.g_name is null"),
+               {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")}, {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}}));
     v.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
     v.totalsCount = docfigures::rowsField();
     return v;

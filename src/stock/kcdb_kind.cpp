@@ -1,6 +1,7 @@
 #include "stock/kcdb.h"
 
 #include "core/datamodule.h"
+#include "coreui/liststatements.h"
 #include "stock/stockcolumns.h"
 #include "coreui/unapprove.h"
 
@@ -110,13 +111,21 @@ DocKind TF_Kcdb::describe()
         .detailLabel = QStringLiteral("{gl_djh}"),
         .report = QStringLiteral("kcdbdjb"),
         .menuGrids = {0}};
+    // each goods' lines summed through their goods index, goods in order:
+    // the first screenful needs the first goods only, not every line (the
+    // heads under h, the goods rows being a)
+    QString ofHeads = heads.mid(heads.indexOf(QLatin1String("a.ck_out")));
+    ofHeads.replace(QLatin1String("a."), QLatin1String("h.")).replace(QLatin1String("{filter:a}"),
+                                                                      QLatin1String("{filter:h}"));
+    const ListStatement sums = liststatements::goodsSums(
+        QStringLiteral("a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz"), QStringLiteral("b"),
+        QStringLiteral("jxc_dbsp b,jxc_kcdbd h,jxc_ckxx c,jxc_ckxx d,jxc_user e where b.gl_djh=h.gl_djh and ") + ofHeads,
+        QStringLiteral("db_sl"), QStringLiteral("db_zje"), QStringLiteral("g_sn"));
     DocKind::QueryView sum{
         .caption = QStringLiteral("汇总表"),
-        .sql = QStringLiteral("select g.g_name,g.dw_name,g.gg_name,g.color_name,g.g_sccs,g.g_bz,s.* from jxc_goods g,"
-                              "(select b.g_sn,sum(b.db_sl) as sl,sum(b.db_zje) as zje from jxc_dbsp b,jxc_kcdbd a,"
-                              "jxc_ckxx c,jxc_ckxx d,jxc_user e where b.gl_djh=a.gl_djh and ") +
-               heads.mid(heads.indexOf(QLatin1String("a.ck_out"))) +
-               QStringLiteral(" group by b.g_sn) s where g.g_sn=s.g_sn order by s.g_sn"),
+        .sql = sums.sql,
+        .totalsSql = sums.totals,
+        .totalsFields = sums.totalsFields,
         .columns = summary,
         .list = &F_DataModule->Q_Dbhzb,
         .dayEnd = true,
@@ -133,12 +142,14 @@ DocKind TF_Kcdb::describe()
         .menuGrids = {1}};
     DocKind::QueryView detail{
         .caption = QStringLiteral("明细表"),
-        // the heads walked newest first, each with its lines: SQLite
-        // otherwise pairs the few warehouses and operators first and sorts
-        // every line of the period before the first screenful
+        // the heads walked newest first, each with its warehouses and
+        // operator once and then its lines: SQLite otherwise pairs the few
+        // warehouses and operators first and sorts every line of the period
+        // before the first screenful, and the footer adding up every line
+        // would look the head's names up again for each
         .sql = QStringLiteral("select a.*,b.db_sl,b.db_dj,b.db_zje,b.g_sn,b.db_sj,f.g_name,c.ck_name as dcck,"
-                              "d.ck_name as drck,e.u_name from jxc_kcdbd a cross join jxc_dbsp b cross join jxc_goods f "
-                              "cross join jxc_ckxx c cross join jxc_ckxx d cross join jxc_user e ") +
+                              "d.ck_name as drck,e.u_name from jxc_kcdbd a cross join jxc_ckxx c cross join jxc_ckxx d "
+                              "cross join jxc_user e cross join jxc_dbsp b cross join jxc_goods f ") +
                heads.mid(heads.indexOf(QLatin1String("where "))) +
                QStringLiteral(" and b.gl_djh=a.gl_djh and b.g_sn=f.g_sn order by a.id desc"),
         .columns = detailLines,

@@ -7,10 +7,14 @@
 #include "stock/stockfixture.h"
 
 #include "core/codes.h"
+#include "core/docfigures.h"
 #include "platform/office/excel.h"
 #include "coreui/kitchooser.h"
+#include "coreui/liststatements.h"
 #include "platform/os/clock.h"
 #include "coreui/partyfinder.h"
+#include "coreui/querypage.h"
+#include "coreui/statframe.h"
 #include "platform/ui/datagrid.h"
 #include "production/bmly.h"
 #include "production/bmly_add.h"
@@ -23,6 +27,7 @@
 #include "production/scrk.h"
 #include "production/scrk_dialogs.h"
 #include "sales/register_sales.h"
+#include "support/querycase.h"
 #include "support/typing.h"
 
 #include <QComboBox>
@@ -844,14 +849,17 @@ TEST_F(RequisitionRoad, ImportedRowsBecomeLinesAtCost)
 
 // The lines view's footer adds up the ledger's kept per-document figures
 // while the key box is empty, and the rows found when a goods word is
-// typed: on pages shorter than the list both equal the rows listed, a row
-// changed by hand too.
+// typed: on pages shorter than the list both equal the rows listed, rows
+// changed or written by hand too.
 TEST_F(RequisitionRoad, LinesFooterAddsUpTheRowsListed)
 {
     opening("G001", "100001", 10, 5);
     opening("G002", "100001", 6, 20);
     approvedRequisition();
     exec("update jxc_goodslist set gl_sl=gl_sl*2,gl_zje=gl_zje*2 where gl_flag='ly' and g_sn='G002'");
+    // a row without goods or party, which no key finds and the list leaves out
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,ck_sn,gl_sl,gl_zje) select gl_flag,gl_djh,gl_kdrq,ck_sn,3,30 "
+         "from jxc_goodslist where gl_flag='ly' limit 1");
     const int savedPage = db::Dataset::defaultPageSize();
     db::Dataset::setDefaultPageSize(1);
     auto* w = openRequisition();
@@ -877,3 +885,188 @@ TEST_F(RequisitionRoad, LinesFooterAddsUpTheRowsListed)
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
+
+namespace {
+
+// The lines view walks only the span of its kind's rows in the period
+// (from the kept per-document figures): it lists the kind's rows of the
+// period, newest first, whether the kind is rare, back-dated or absent, and
+// the same with the figures not kept.
+TEST_F(RequisitionRoad, LinesListTheKindsRowsOfThePeriod)
+{
+    // rows written in this order: a back-dated requisition comes last
+    const char* rows[][3] = {{"sc", "SC1", "2026-01-05"}, {"ly", "LY1", "2026-01-10"}, {"sc", "SC2", "2026-02-03"},
+                             {"ly", "LY2", "2026-02-20 18:00:00"}, {"sc", "SC3", "2026-03-15"},
+                             {"ly", "LY0", "2025-12-30"}, {"sc", "SC4", "2026-04-01"}};
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,ck_sn,ghs_sn,ghs_name,g_sn,g_name,gl_sl,"
+                            "gl_zje) values ('%1','%2','%3','100001','100002','生产部','G001','螺丝刀',1,5)")
+                 .arg(QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])));
+    auto* w = openRequisition();
+    w->cxPage->setCurrentIndex(2);
+    const std::pair<const char*, const char*> periods[] = {
+        {"2000-01-01", "9999-12-31"}, {"2026-01-01", "2026-02-20"}, {"2026-02-21", "2026-04-30"},
+        {"2026-03-01", "2026-03-31"}, {"2025-12-01", "2025-12-31"}};
+    for (bool kept : {true, false}) {
+        if (!kept) {
+            db::Transaction t(accountDb());
+            docfigures::pause();
+            t.commit();
+        }
+        ASSERT_EQ(docfigures::kept(), kept);
+        for (const auto& [from, to] : periods) {
+            SCOPED_TRACE(std::string(from) + ".." + to + (kept ? " kept" : " not kept"));
+            w->query->tdate1->setDate(QDate::fromString(QLatin1String(from), Qt::ISODate));
+            w->query->tdate2->setDate(QDate::fromString(QLatin1String(to), Qt::ISODate));
+            w->query->tGhsname3->clear();
+            w->selectView(2);
+            w->searchQuery();
+            QStringList listed;
+            F_DataModule->Q_BmlyMxb.forEachRow([&](const QVector<QVariant>& row) {
+                listed << row.value(F_DataModule->Q_BmlyMxb.fieldIndex("gl_djh")).toString();
+                return true;
+            });
+            QStringList want;
+            for (const auto& r : accountDb()
+                                     .query("select gl_djh from jxc_goodslist where gl_flag='ly' and gl_kdrq>=:d1 and "
+                                            "gl_kdrq<=:d2 order by id desc",
+                                            db::Params::of({{"d1", QString::fromLatin1(from)},
+                                                            {"d2", QString::fromLatin1(to) + " 23:59:59"}}))
+                                     .rows)
+                want << r.value(0).toString();
+            EXPECT_EQ(listed, want);
+        }
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The summaries of the transfer and department windows sum each goods'
+// lines through their goods index, goods by goods in order: they list what
+// the period's lines grouped at once listed, and their footers, adding up
+// the grouped lines, equal the rows listed.
+TEST_F(RequisitionRoad, SummariesListWhatTheGroupedLinesGave)
+{
+    exec("update jxc_ckxx set ck_asn='' where ck_sn='100002'");
+    exec("insert into jxc_goods (g_sn,g_name,dw_name,g_kc,gc_sn) values ('G000','钳子','把',0,'001')");
+    struct Line {
+        const char* goods;
+        double qty, amount;
+    };
+    struct Doc {
+        const char *number, *department, *warehouse, *date;
+        int status;
+        QList<Line> lines;
+    } docs[] = {
+        {"01", "100002", "100001", "2026-02-28", 1, {{"G001", 1, 10}, {"G002", 2, 40}}},   // the day before
+        {"02", "100002", "100001", "2026-03-01", 1, {{"G001", 2, 20}, {"G000", 3, 6}}},   // the first day
+        {"03", "100003", "100002", "2026-03-05", 1, {{"G002", 1, 20}, {"G001", 4, 40}, {"G001", 1, 10}}},
+        {"04", "100003", "100001", "2026-03-10", 1, {{"G000", 5, 50}}},                    // the last day
+        {"05", "100002", "100002", "2026-03-10 18:30:00", 1, {{"G002", 1, 2}}},            // its evening
+        {"06", "100002", "100001", "2026-03-11", 1, {{"G001", 1, 9}}},                     // the day after
+        {"07", "100003", "100001", "2026-03-05", 0, {{"G002", 7, 63}}},                    // not approved
+    };
+    // each window's documents: its heads, lines and kind value
+    struct Window {
+        const char *cls, *prefix, *heads, *lines, *date, *status, *kindColumn, *qty, *amount;
+        int kind;
+        const char* grouped;   // the summary as the period's lines grouped at once
+    };
+    const char* deptGrouped =
+        "select a.g_sn,b.de_sn,b.zsl,b.zje from jxc_goods a,(select m.g_sn,n.de_sn,sum(%1m.%2) as zsl,sum(%1m.%3) as "
+        "zje from %4 m,%5 n,jxc_ckxx p where m.gl_djh=n.gl_djh and n.ck_sn=p.ck_sn and n.%6=%7 and n.%8=1 {bind:p} "
+        "and n.%9>=:d1 and n.%9<=:d2 group by m.g_sn,n.de_sn) b,jxc_dept c where a.g_sn=b.g_sn and b.de_sn=c.de_sn "
+        "and (c.de_name like :s or a.g_sn like :s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s) order "
+        "by b.de_sn,a.g_sn";
+    const Window windows[] = {
+        {"TF_Kcdb", "DB", "jxc_kcdbd", "jxc_dbsp", "db_dbrq", "db_status", nullptr, "db_sl", "db_zje", 0,
+         "select s.g_sn,s.sl,s.zje from jxc_goods g,(select b.g_sn,sum(b.db_sl) as sl,sum(b.db_zje) as zje from "
+         "jxc_dbsp b,jxc_kcdbd a,jxc_ckxx c,jxc_ckxx d,jxc_user e where b.gl_djh=a.gl_djh and a.ck_out=c.ck_sn and "
+         "a.ck_in=d.ck_sn and a.u_sn=e.u_sn and a.db_status=1 and (1=1 {bind:c} or 1=1 {bind:d}) and "
+         "a.db_dbrq>=:d1 and a.db_dbrq<=:d2 group by b.g_sn) s where g.g_sn=s.g_sn order by s.g_sn"},
+        {"TF_Bmly", "LY", "jxc_bmlyd", "jxc_bmlysp", "ly_rq", "ly_status", "ly_flag", "ly_sl", "ly_zje", 1, deptGrouped},
+        {"TF_Bmth", "LT", "jxc_bmlyd", "jxc_bmlysp", "ly_rq", "ly_status", "ly_flag", "ly_sl", "ly_zje", -1, deptGrouped},
+        {"TF_Scrk", "SC", "jxc_scrkd", "jxc_scrksp", "sc_rq", "sc_status", "sc_flag", "sc_sl", "sc_zje", 1, deptGrouped},
+        {"TF_Sctk", "ST", "jxc_scrkd", "jxc_scrksp", "sc_rq", "sc_status", "sc_flag", "sc_sl", "sc_zje", -1, deptGrouped},
+    };
+    for (const Window& w : windows)
+        for (const Doc& d : docs) {
+            const QString number = QLatin1String(w.prefix) + QLatin1String(d.number);
+            const bool transfer = !w.kindColumn;
+            exec(transfer ? QStringLiteral("insert into jxc_kcdbd (gl_djh,ck_out,ck_in,db_dbrq,db_status,u_sn,a_name) "
+                                           "values ('%1','%2','%3','%4',%5,'100001','admin')")
+                                .arg(number, QLatin1String(d.warehouse),
+                                     QLatin1String(qstrcmp(d.warehouse, "100001") == 0 ? "100002" : "100001"),
+                                     QLatin1String(d.date))
+                                .arg(d.status)
+                          : QStringLiteral("insert into %1 (gl_djh,ck_sn,de_sn,%2,%3,%4,u_sn,a_name) values "
+                                           "('%5','%6','%7','%8',%9,%10,'100001','admin')")
+                                .arg(QLatin1String(w.heads), QLatin1String(w.date), QLatin1String(w.status),
+                                     QLatin1String(w.kindColumn), number, QLatin1String(d.warehouse),
+                                     QLatin1String(d.department), QLatin1String(d.date))
+                                .arg(d.status)
+                                .arg(w.kind));
+            for (const Line& l : d.lines)
+                exec(QStringLiteral("insert into %1 (gl_djh,g_sn,%2,%3%4) values ('%5','%6',%7,%8%9)")
+                         .arg(QLatin1String(w.lines), QLatin1String(w.qty), QLatin1String(w.amount),
+                              transfer ? QString() : QStringLiteral(",") + QLatin1String(w.kindColumn), number,
+                              QLatin1String(l.goods))
+                         .arg(l.qty)
+                         .arg(l.amount)
+                         .arg(transfer ? QString() : QStringLiteral(",%1").arg(w.kind)));
+        }
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const QueryCase cases[] = {
+        {"2026-03-01", "2026-03-10", "", false}, {"2026-03-05", "2026-03-05", "", false},
+        {"2026-03-01", "2026-03-10", "设备", false}, {"2026-02-01", "2026-03-31", "G000", false},
+        {"2026-02-01", "2026-03-31", "", true},    {"2026-04-01", "2026-04-30", "", false},
+    };
+    for (const Window& w : windows) {
+        auto* f = openWindow<TF_DocFrame>(w.cls);
+        f->cxPage->setCurrentIndex(2);
+        DocQueryPage* page = f->currentQueryPage();
+        db::Dataset& list = *page->page().views[1].list;
+        const bool transfer = !w.kindColumn;
+        const QStringList fields = transfer ? QStringList{"g_sn", "sl", "zje"}
+                                            : QStringList{"g_sn", "de_sn", "zsl", "zje"};
+        for (const QueryCase& c : cases) {
+            SCOPED_TRACE(describe(w.cls, c));
+            askQuery(f, page, 1, c);
+            QString sql = QString::fromLatin1(w.grouped);
+            if (!transfer)
+                sql = sql.arg(QLatin1String(qstrcmp(w.heads, "jxc_scrkd") == 0 ? "m.sc_flag*" : ""), QLatin1String(w.qty),
+                              QLatin1String(w.amount), QLatin1String(w.lines), QLatin1String(w.heads),
+                              QLatin1String(w.kindColumn), QString::number(w.kind), QLatin1String(w.status),
+                              QLatin1String(w.date));
+            db::Dataset grouped(&accountDb());
+            grouped.setSql(liststatements::bound(sql));
+            grouped.params() = db::Params::of({{"d1", QString::fromLatin1(c.from)},
+                                               {"d2", QString::fromLatin1(c.to) + " 23:59:59"},
+                                               {"s", QStringLiteral("%") + QString::fromUtf8(c.key) + "%"}});
+            if (c.restricted)
+                grouped.params().named.insert("opwh", StatFilter::operatorWarehouses());
+            grouped.open();
+            const auto rowsOf = [&](db::Dataset& q) {
+                QStringList out;
+                q.forEachRow([&](const QVector<QVariant>& row) {
+                    QStringList cells;
+                    for (const QString& field : fields)
+                        cells << row.value(q.fieldIndex(field)).toString();
+                    out << cells.join(u'|');
+                    return true;
+                });
+                return out;
+            };
+            EXPECT_EQ(rowsOf(list), rowsOf(grouped));
+            expectFooterEqualsRows(list, fields.mid(fields.size() - 2));
+        }
+        f->close();
+    }
+    endQueries();
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+}  // namespace
