@@ -507,10 +507,11 @@ void completeBook(const Options& o)
         "l.gl_flag='db' and l.gl_sl>0 order by l.id");
     run("insert into jxc_scrkd (gl_djh,ghs_sn,de_sn,ck_sn,sc_rq,sc_yfje,sc_sfje,sc_status,sc_checker,sc_chkrq,sc_flag,"
         "u_sn,sc_note,a_name,sc_sn2,sc_yhje) select gl_djh,'','100002',min(ck_sn),min(gl_kdrq),round(sum(gl_zje),2),0,1,"
-        "'admin',min(gl_kdrq),0," + salesman + ",''," + op + ",'',0 from jxc_goodslist where gl_flag='sc' "
+        "'admin',min(gl_kdrq),1," + salesman + ",''," + op + ",'',0 from jxc_goodslist where gl_flag='sc' "
         "group by gl_djh");
+    // production receipts, not rework: the kind's flag is 1
     run("insert into jxc_scrksp (gl_djh,sc_dj,sc_sl,sc_zje,sc_flag,g_sn,a_name,t_ph) select gl_djh,gl_dj,gl_sl,gl_zje,"
-        "0,g_sn,'admin','' from jxc_goodslist where gl_flag='sc' order by id");
+        "1,g_sn,'admin','' from jxc_goodslist where gl_flag='sc' order by id");
     run("insert into jxc_bsd (gl_djh,ck_sn,bs_bsrq,bs_status,bs_checker,bs_chkrq,u_sn,bs_note,a_name) select gl_djh,"
         "min(ck_sn),min(gl_kdrq),1,'admin',min(gl_kdrq)," + salesman + ",''," + op + " from jxc_goodslist where "
         "gl_flag='bs' group by gl_djh");

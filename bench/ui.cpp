@@ -37,6 +37,7 @@
 #include "purchasing/cgjh_add.h"
 #include "purchasing/cgth.h"
 #include "purchasing/register_purchasing.h"
+#include "production/register_production.h"
 #include "reports/kccx.h"
 #include "reports/register_ledger.h"
 #include "reports/register_reports.h"
@@ -60,6 +61,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QTableView>
 #include <QSignalSpy>
@@ -530,6 +532,11 @@ double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
         return sqliteCountMs(v.list);
     QString totals = v.totalsSql;
     totals.replace(QLatin1String("{goodsmonths}"), QLatin1String("1"));
+    // the window's own filters as the page sets them (none asked here)
+    static const QRegularExpression filter(QStringLiteral("\\{filter:(\\w+)\\}"));
+    QRegularExpressionMatch m;
+    while ((m = filter.match(totals)).hasMatch())
+        totals.replace(m.capturedStart(), m.capturedLength(), w->queryFilter(m.captured(1)));
     return sqliteFooterOverMs(liststatements::unbound(totals), v.totalsFields, v.totalsCount, v.list->params());
 }
 
@@ -555,6 +562,58 @@ void allTimeLines(const QByteArray& prefix, TF_DocFrame* w)
         w->selectView(2);
         w->setPeriod(QStringLiteral("所有时间(&A)"));
     }, [&] { return queryView(w, 2); }, {}, [&] { return sqliteQueryTotalsMs(w, 2); });
+}
+
+// The query page's views named (their place among the page's views and
+// the word in the step's name) for a month, the year and all time
+// ("<prefix>query_<word>_month", "..._year", "..._all_time"), each with
+// its footer's totals.
+void periodQueries(const QByteArray& prefix, TF_DocFrame* w, const QList<std::pair<int, QByteArray>>& views)
+{
+    w->cxPage->setCurrentIndex(2);
+    for (const auto& [view, word] : views)
+        for (const auto& [period, from, to] : {std::tuple{"month", kMonthFrom, kMonthTo},
+                                               std::tuple{"year", kYearFrom, kYearTo},
+                                               std::tuple{"all_time", QDate(), QDate()}})
+            queryStep((prefix + "query_" + word + "_" + period).constData(), [&] {
+                w->selectView(view);
+                if (!from.isValid()) {
+                    w->setPeriod(QStringLiteral("所有时间(&A)"));
+                    return;
+                }
+                DocQueryPage* page = w->currentQueryPage();
+                page->tdate1->setDate(from);
+                page->tdate2->setDate(to);
+                w->searchQuery();
+            }, [&] { return queryView(w, view); }, {}, [&] { return sqliteQueryTotalsMs(w, view); });
+}
+
+// The query pages of the purchase returns and of the stock and department
+// documents: the transfer,
+// stocktake and loss windows, the requisitions and their returns, the
+// production receipts and rework, each view with lines or goods sums for a
+// month, the year and all time.
+void documentQuerySteps()
+{
+    registerStockForms();
+    registerProductionForms();
+    const std::tuple<const char*, QByteArray, QList<std::pair<int, QByteArray>>> windows[] = {
+        {"TF_Cgth", "purchase_return_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Kcdb", "transfer_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Kcpd", "stocktake_", {{1, "lines"}}},
+        {"TF_Bsby", "loss_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Bmly", "requisition_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Bmth", "requisition_return_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Scrk", "production_", {{1, "summary"}, {2, "lines"}}},
+        {"TF_Sctk", "rework_", {{1, "summary"}, {2, "lines"}}},
+    };
+    for (const auto& [cls, prefix, views] : windows) {
+        TF_DocFrame* w = docWindowOpen((prefix + "window_open").constData(), QString::fromLatin1(cls));
+        periodQueries(prefix, w, views);
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1query.png").arg(QString::fromLatin1(prefix)));
+        step((prefix + "window_close").constData(), [&] { w->close(); }, nullptr);
+    }
 }
 
 // The return windows' summaries over all time: each goods summed through
@@ -884,6 +943,7 @@ int main(int argc, char** argv)
         {"payables", statementSteps},        {"returns", returnSummarySteps},
         {"reports", reportWindowSteps},     {"movement", movementSummarySteps},
         {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
+        {"queries", documentQuerySteps},
         {"backup", [&] { onlineBackupSteps(folder); }}};
     for (const auto& [name, steps] : groups)
         if (only.isEmpty() || only == QLatin1String(name))
