@@ -484,6 +484,16 @@ void movementSummarySteps()
             w->panel->search();
         }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); },
                   [&] { return sqliteMovementTotalsMs(from, to); });
+    // one warehouse, as a shop with several looks at one of them
+    w->panel->comCk->setCurrentIndex(1);
+    for (const auto& [name, from, to] : {std::tuple{"movement_summary_one_warehouse_month", kMonthFrom, kMonthTo},
+                                         std::tuple{"movement_summary_one_warehouse_year", kYearFrom, kYearTo}})
+        queryStep(name, [&] {
+            w->panel->tdate1->setDate(from);
+            w->panel->tdate2->setDate(to);
+            w->panel->search();
+        }, [&] { return w->panel->result(); }, nullptr, nullptr);
+    w->panel->comCk->setCurrentIndex(0);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_jxchz.png"));
     step("movement_summary_close", [&] { w->close(); }, nullptr);

@@ -57,6 +57,82 @@ QString sumOf(const QString& span, const QString& sign)
         .arg(span);
 }
 
+// A pair's month row's share in its warehouse's sums: the pair, whether
+// it holds stock, and its running figures.
+QString pairShare(const QString& row, const QString& month, const QString& next, const QString& sign,
+                  const QString& figuresOf)
+{
+    const QString stock = stockmonths::holdsStock(row);
+    if (sign == QLatin1String("+"))
+        return QStringLiteral("insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) "
+                              "select %1.ck_sn,%2,%3,1,%4,case when %4 then coalesce(f.sm_kc,0) else 0 end,case "
+                              "when %4 then coalesce(f.sm_kczje,0) else 0 end from %5 f where %1.sm_nowh=0 on "
+                              "conflict (ck_sn,gs_month,gs_next) do update set gs_pairs=gs_pairs+1,"
+                              "gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
+                              "gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
+            .arg(row, month, next, stock, figuresOf);
+    return QStringLiteral("update jxc_goodsspanwh set gs_pairs=gs_pairs-1,gs_stock=gs_stock-(%4),gs_kc=round(gs_kc-"
+                          "(select case when %4 then coalesce(f.sm_kc,0) else 0 end from %5 f),6),gs_kczje="
+                          "round(gs_kczje-(select case when %4 then coalesce(f.sm_kczje,0) else 0 end from %5 f),6) "
+                          "where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and gs_next=%3;")
+        .arg(row, month, next, stock, figuresOf);
+}
+
+// A pair's month before a row's, NULL without one; and the row's pair's
+// next month, '~' without one.
+QString pairMonthBefore(const QString& row)
+{
+    return QStringLiteral("(select x.sm_month from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
+                          "x.sm_nowh=0 and x.sm_month<%1.sm_month order by x.sm_month desc limit 1)")
+        .arg(row);
+}
+
+// The pair's month row of a month (a one-row table for pairShare).
+QString pairRowAt(const QString& row, const QString& month)
+{
+    return QStringLiteral("(select * from jxc_stockmonth where g_sn=%1.g_sn and ck_sn=%1.ck_sn and sm_nowh=0 and "
+                          "sm_month=%2)")
+        .arg(row, month);
+}
+
+// The pair sums' triggers: a month row of a pair stands from its month to
+// the pair's next; a new one splits its month before's span, a row gone
+// joins its neighbours', a changed running figure moves within its span.
+QStringList pairTriggers()
+{
+    const QString next = QStringLiteral("coalesce(%1,'~')");
+    const QString nNext = next.arg(stockmonths::pairNextMonth(QStringLiteral("new")));
+    const QString oNext = next.arg(stockmonths::pairNextMonth(QStringLiteral("old")));
+    const QString nBefore = pairMonthBefore(QStringLiteral("new")), oBefore = pairMonthBefore(QStringLiteral("old"));
+    const QString n = QStringLiteral("new"), o = QStringLiteral("old");
+    const QString nBeforeRow = pairRowAt(n, nBefore), oBeforeRow = pairRowAt(o, oBefore);
+    const QString insert = pairShare(n, nBefore, nNext, QStringLiteral("-"), nBeforeRow) +
+                           pairShare(n, nBefore, QStringLiteral("new.sm_month"), QStringLiteral("+"), nBeforeRow) +
+                           pairShare(n, QStringLiteral("new.sm_month"), nNext, QStringLiteral("+"),
+                                     QStringLiteral("(select new.sm_kc as sm_kc,new.sm_kczje as sm_kczje)"));
+    const QString remove = pairShare(o, QStringLiteral("old.sm_month"), oNext, QStringLiteral("-"),
+                                     QStringLiteral("(select old.sm_kc as sm_kc,old.sm_kczje as sm_kczje)")) +
+                           pairShare(o, oBefore, QStringLiteral("old.sm_month"), QStringLiteral("-"), oBeforeRow) +
+                           pairShare(o, oBefore, oNext, QStringLiteral("+"), oBeforeRow);
+    const QString update =
+        pairShare(o, QStringLiteral("old.sm_month"), oNext, QStringLiteral("-"),
+                  QStringLiteral("(select old.sm_kc as sm_kc,old.sm_kczje as sm_kczje)")) +
+        pairShare(n, QStringLiteral("new.sm_month"), nNext, QStringLiteral("+"),
+                  QStringLiteral("(select new.sm_kc as sm_kc,new.sm_kczje as sm_kczje)"));
+    return {
+        QStringLiteral("create trigger jxc_goodsspan_pairins after insert on jxc_stockmonth when new.sm_nowh=0 begin "
+                       "%1 end")
+            .arg(insert),
+        QStringLiteral("create trigger jxc_goodsspan_pairdel after delete on jxc_stockmonth when old.sm_nowh=0 begin "
+                       "%1 end")
+            .arg(remove),
+        QStringLiteral("create trigger jxc_goodsspan_pairupd after update of sm_kc,sm_kczje on jxc_stockmonth when "
+                       "new.sm_nowh=0 and (old.sm_kc is not new.sm_kc or old.sm_kczje is not new.sm_kczje) begin %1 "
+                       "end")
+            .arg(update),
+    };
+}
+
 QStringList triggers()
 {
     const QString n = QStringLiteral("new"), o = QStringLiteral("old");
@@ -93,7 +169,7 @@ QStringList triggers()
         moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
     const QString spanChanged = QStringLiteral(
         "old.gs_next is not new.gs_next or old.gs_kc is not new.gs_kc or old.gs_kczje is not new.gs_kczje");
-    return {
+    return QStringList{
         QStringLiteral("create trigger jxc_goodsspan_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
         QStringLiteral("create trigger jxc_goodsspan_del after delete on jxc_stockmonth begin %1 end").arg(remove),
         QStringLiteral("create trigger jxc_goodsspan_upd after update of sm_kc,sm_kczje on jxc_stockmonth when "
@@ -105,7 +181,7 @@ QStringList triggers()
             .arg(sumOf(o, QStringLiteral("-"))),
         QStringLiteral("create trigger jxc_goodsspan_sumupd after update on jxc_goodsspan when %1 begin %2 %3 end")
             .arg(spanChanged, sumOf(o, QStringLiteral("-")), sumOf(n, QStringLiteral("+"))),
-    };
+    } + pairTriggers();
 }
 
 const keptfigures::Triggers& keptTriggers()
@@ -135,6 +211,11 @@ void ensure(const std::function<void(int done, int total)>& progress)
     c.execNative(QStringLiteral(
         "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
         "gs_rows int not null,gs_kc real not null,gs_kczje real not null,primary key (g_sn,gs_month)) without rowid"));
+    c.execNative(QStringLiteral("drop table if exists jxc_goodsspanwh"));
+    c.execNative(QStringLiteral(
+        "create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not null,gs_next text not "
+        "null,gs_pairs int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,primary key "
+        "(ck_sn,gs_month,gs_next)) without rowid"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods int not null,gs_kc real "
         "not null,gs_kczje real not null,primary key (gs_month,gs_next)) without rowid"));
@@ -150,6 +231,12 @@ void ensure(const std::function<void(int done, int total)>& progress)
     };
     std::map<QByteArray, Month> months;
     QHash<QByteArray, std::array<double, 3>> sums;   // month + '\0' + next -> goods, kc, kczje
+    struct PairSum {
+        QString warehouse;
+        qint64 pairs = 0, stock = 0;
+        double figures[2] = {};
+    };
+    QHash<QByteArray, PairSum> pairSums;   // warehouse + '\0' + month + '\0' + next
     PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_kc,gs_kczje) values "
                       "(?1,?2,?3,?4,?5,?6)");
     const auto endGoods = [&](const QString& goods) {
@@ -181,23 +268,53 @@ void ensure(const std::function<void(int done, int total)>& progress)
         QString goods;
         double last[2] = {};
         qint64 done = 0;
+        // the pair whose month row stands until its next
+        struct Standing {
+            bool open = false, stock = false;
+            QByteArray key, month;
+            QString warehouse;
+            double figures[2] = {};
+        } standing;
+        const auto stands = [&](const QByteArray& next) {
+            if (!standing.open)
+                return;
+            PairSum& w = pairSums[standing.key + '\0' + standing.month + '\0' + next];
+            w.warehouse = standing.warehouse;
+            w.pairs += 1;
+            if (standing.stock) {
+                w.stock += 1;
+                w.figures[0] += standing.figures[0];
+                w.figures[1] += standing.figures[1];
+            }
+        };
         while (rows.step()) {
             foldInto(key, rows.rawText(0), rows.bytes(0));
             if (key != goodsKey) {
                 if (!goodsKey.isNull())
                     endGoods(goods);
+                stands(noNext());
+                standing.open = false;
                 goodsKey = key;
                 goods = rows.text(0);
                 pairKey.clear();
                 if (progress && ++done % 2048 == 0)
                     progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
             }
-            Month& m = months[QByteArray(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3))];
+            const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
+            Month& m = months[month];
             ++m.rows;
-            if (rows.int64(2) != 0 || key == "00000000")
+            if (rows.int64(2) != 0)
                 continue;
             QByteArray pair;
             foldInto(pair, rows.rawText(1), rows.bytes(1));
+            stands(standing.open && standing.key == pair ? month : QByteArray(noNext()));
+            if (!standing.open || standing.key != pair)
+                standing = {true, key != "00000000", pair, {}, rows.text(1), {}};
+            standing.month = month;
+            standing.figures[0] = rows.num(4);
+            standing.figures[1] = rows.num(5);
+            if (key == "00000000")
+                continue;
             if (pair != pairKey) {
                 pairKey = pair;
                 last[0] = last[1] = 0;
@@ -210,6 +327,21 @@ void ensure(const std::function<void(int done, int total)>& progress)
         }
         if (!goodsKey.isNull())
             endGoods(goods);
+        stands(noNext());
+    }
+    PreparedStmt pairSum("insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) "
+                         "values (?1,?2,?3,?4,?5,?6,?7)");
+    for (auto it = pairSums.cbegin(); it != pairSums.cend(); ++it) {
+        const QList<QByteArray> parts = it.key().split('\0');
+        pairSum.bind(1, it->warehouse);
+        pairSum.bind(2, QString::fromUtf8(parts.value(1)));
+        pairSum.bind(3, QString::fromUtf8(parts.value(2)));
+        pairSum.bind(4, qint64(it->pairs));
+        pairSum.bind(5, qint64(it->stock));
+        pairSum.bind(6, ledger::round6(it->figures[0]));
+        pairSum.bind(7, ledger::round6(it->figures[1]));
+        pairSum.step();
+        pairSum.reset();
     }
     PreparedStmt sum("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_kc,gs_kczje) values "
                      "(?1,?2,?3,?4,?5)");

@@ -729,64 +729,92 @@ Totals passTotals(State& st, const Period& per, const QVariantMap& values)
     return t;
 }
 
-// Only the goods that moved listed, every warehouse: the goods that stood
-// still through the period and their stock, from the goods' months of
-// movement (jxc_goodsspansum), leave the totals. A goods with a month
-// before the period's first whose next comes after its last stood still;
-// the rest moved in the period's months. Goods the list leaves out (left:
-// their stock before the period) were taken back whole; those of them
-// that stood still get their stock back here. Inside the edge months, a
-// goods whose rows there all lie outside the period's days stood still
-// too.
-void stillGoods(State& st, const Period& per, const QVariantMap& values, const Span& span, const Work& edge,
-                ListedOne& isListed, const QHash<QString, std::pair<double, double>>& left,
-                Totals& t)
+// A goods the list leaves out, as the totals took it back: its stock
+// before the period, and whether it would show.
+struct LeftOut {
+    double qty = 0, amount = 0;
+    bool shown = false;
+};
+
+// The goods that stood still through the period, from the kept sums of
+// the goods' months of movement: over every warehouse a goods' months
+// (jxc_goodsspansum), in one warehouse its pair's (jxc_goodsspanwh). One
+// with a month before the period's first whose next comes after its last
+// stood still, its stock that month's; the rest moved in the period's
+// months. When only the goods that moved are listed, those that stood
+// still leave the totals with their stock; else those holding stock show
+// (in one warehouse; over every warehouse the caller finds them). Goods
+// the list leaves out were taken back whole: their share comes out of the
+// count, and their stock back when they stood still. Inside the edge
+// months, a goods whose rows there all lie outside the period's days
+// stood still too. False when the sums cannot answer (some warehouses of
+// several, or every goods over every warehouse).
+bool stillGoods(State& st, const Period& per, const QVariantMap& values, const Span& span, const Work& edge,
+                ListedOne& isListed, const QHash<QString, LeftOut>& left, Totals& t)
 {
+    const Filter& f = per.f;
+    const bool one = f.warehouse != QLatin1String("-1");
+    if (!goodsspans::kept() || !per.bound.isEmpty() || (!one && !f.periodOnly))
+        return false;
     QVariantMap v = values;
     v.insert(QStringLiteral("fm"), Span::month(span.fromMonth));
     v.insert(QStringLiteral("tm"), Span::month(span.toMonth));
-    Stmt sums(st, QByteArray("select total(case when gs_month<:fm then gs_goods end),total(case when gs_month<:fm "
-                             "then gs_kc end),total(case when gs_month<:fm then gs_kczje end),total(gs_goods) from "
-                             "jxc_goodsspansum where gs_month<=:tm and gs_next>:tm"));
+    const QByteArray count = one ? "gs_pairs" : "gs_goods";
+    Stmt sums(st, "select total(case when gs_month<:fm then " + count + " end),total(case when gs_month<:fm then "
+                  "gs_kc end),total(case when gs_month<:fm then gs_kczje end),total(" + count + ")," +
+                      (one ? "total(case when gs_month<:fm then gs_stock end)" : "0") + " from " +
+                      (one ? "jxc_goodsspanwh" : "jxc_goodsspansum") +
+                      " where gs_month<=:tm and gs_next>:tm" + (one ? " and ck_sn=:w" : ""));
     sums.bindNamed(v);
     if (!sums.step())
-        return;
+        return false;
     const auto standStill = [&t](double qty, double amount) {
         t[0] -= qty;
         t[1] -= amount;
         t[6] -= qty;
         t[7] -= amount;
     };
-    standStill(sums.num(1), sums.num(2));
     t[8] = sums.num(3) - sums.num(0);
+    if (f.periodOnly)
+        standStill(sums.num(1), sums.num(2));
+    else
+        t[8] += sums.num(4);
     sums.reset();
 
-    Stmt months(st, QByteArray("select min(gs_month) from jxc_goodsspan where g_sn=:g and gs_month>=:a and "
-                               "gs_month<=:b"));
+    Stmt months(st, one ? QByteArray("select 1 from jxc_stockmonth where g_sn=:g and ck_sn=:w and sm_nowh=0 and "
+                                     "sm_month>=:a and sm_month<=:b limit 1")
+                        : QByteArray("select 1 from jxc_goodsspan where g_sn=:g and gs_month>=:a and gs_month<=:b "
+                                     "limit 1"));
     // whether the goods has a month of movement in a..b
     const auto movedIn = [&](const QString& goods, const QDate& a, const QDate& b) {
-        QVariantMap m{{QStringLiteral("g"), goods}, {QStringLiteral("a"), Span::month(a)},
-                      {QStringLiteral("b"), Span::month(b)}};
+        QVariantMap m = v;
+        m.insert(QStringLiteral("g"), goods);
+        m.insert(QStringLiteral("a"), Span::month(a));
+        m.insert(QStringLiteral("b"), Span::month(b));
         months.bindNamed(m);
-        const bool moved = months.step() && !months.isNull(0);
+        const bool moved = months.step();
         months.reset();
         return moved;
     };
     for (auto it = left.cbegin(); it != left.cend(); ++it) {
-        if (movedIn(it.key(), span.fromMonth, span.toMonth))
+        const bool moved = movedIn(it.key(), span.fromMonth, span.toMonth);
+        if (moved || (!f.periodOnly && it->shown))
             t[8] -= 1;
-        else
-            standStill(-it->first, -it->second);
+        if (!moved && f.periodOnly)
+            standStill(-it->qty, -it->amount);
     }
     if (!span.openInside && !span.closeInside)
-        return;
+        return true;
     QHash<QByteArray, QString> edgeGoods;   // folded -> code
-    Stmt inMonth(st, QByteArray("select g_sn from jxc_stockmonth where sm_month=:em"));
+    Stmt inMonth(st, "select g_sn from jxc_stockmonth where sm_month=:em" +
+                         QByteArray(one ? " and ck_sn=:w and sm_nowh=0" : ""));
     for (const auto& [inside, month] : {std::pair{span.openInside, span.fromMonth}, std::pair{span.closeInside,
                                                                                                span.toMonth}}) {
         if (!inside)
             continue;
-        inMonth.bindNamed({{QStringLiteral("em"), Span::month(month)}});
+        QVariantMap m = v;
+        m.insert(QStringLiteral("em"), Span::month(month));
+        inMonth.bindNamed(m);
         QByteArray last;
         while (inMonth.step()) {
             if (sameFolded(inMonth.rawText(0), inMonth.bytes(0), last))
@@ -801,10 +829,15 @@ void stillGoods(State& st, const Period& per, const QVariantMap& values, const S
         if (!isListed(code) || (span.whole && movedIn(code, span.first, span.last)))
             continue;
         double g[8] = {};
-        goodsFigures(st, per, values, code, g);
-        t[8] -= 1;
-        standStill(g[0], g[1]);
+        const bool shown = goodsFigures(st, per, values, code, g);
+        if (f.periodOnly) {
+            t[8] -= 1;
+            standStill(g[0], g[1]);
+        } else if (!shown) {
+            t[8] -= 1;
+        }
     }
+    return true;
 }
 
 // The same totals from the warehouses' month sums (jxc_warehousemonth),
@@ -882,23 +915,21 @@ std::optional<Totals> keptTotals(State& st, const Period& per, const QVariantMap
 
     // the goods gone or without a class, with their stock before the period
     ListedOne isListed(st);
-    QHash<QString, std::pair<double, double>> left;
+    QHash<QString, LeftOut> left;
     {
         Stmt out(st, QByteArray("select g_sn from jxc_docfigures_goods"));
         while (out.step()) {
             if (isListed(out.text(0)))
                 continue;
             double g[8] = {};
-            goodsFigures(st, per, values, out.text(0), g);
+            const bool shown = goodsFigures(st, per, values, out.text(0), g);
             for (size_t i = 0; i < 8; ++i)
                 t[i] -= g[i];
-            left.insert(out.text(0), {g[0], g[1]});
+            left.insert(out.text(0), {g[0], g[1], shown});
         }
     }
-    if (f.periodOnly && f.warehouse == QLatin1String("-1") && per.bound.isEmpty() && goodsspans::kept()) {
-        stillGoods(st, per, values, *span, edge, isListed, left, t);
+    if (stillGoods(st, per, values, *span, edge, isListed, left, t))
         return t;
-    }
     const QHash<QByteArray, QString> listed = listedGoods(st, f);
     // the goods that moved: with rows in the whole months (down the
     // months' index) or the edge days

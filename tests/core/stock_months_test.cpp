@@ -365,6 +365,45 @@ protected:
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
             for (size_t i = 0; i < 3; ++i)
                 EXPECT_NEAR(added.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+
+        // each warehouse's pairs by month and the pair's next: how many,
+        // how many hold stock, and their running figures
+        QMap<QString, std::array<double, 4>> pairSums;
+        QString pair, at;
+        std::array<double, 4> share{};
+        const auto stand = [&](const QString& next) {
+            if (pair.isEmpty())
+                return;
+            std::array<double, 4>& w = pairSums[pair.section('/', 1) + " " + at + " " + next];
+            for (size_t i = 0; i < 4; ++i)
+                w[i] += share[i];
+        };
+        for (const auto& r : accountDb()
+                                 .queryNative("select upper(g_sn),upper(ck_sn),sm_month,sm_kc,sm_kczje from "
+                                              "jxc_stockmonth where sm_nowh=0 order by 1,2,3")
+                                 .rows) {
+            const QString p = r[0].toString() + "/" + r[1].toString();
+            stand(p == pair ? r[2].toString() : QString(goodsspans::noNext()));
+            pair = p;
+            at = r[2].toString();
+            const bool stock = r[0].toString() != "00000000";
+            share = {1, stock ? 1.0 : 0.0, stock ? r[3].toDouble() : 0, stock ? r[4].toDouble() : 0};
+        }
+        stand(goodsspans::noNext());
+        QMap<QString, std::array<double, 4>> kept;
+        for (const auto& r : accountDb()
+                                 .queryNative("select upper(ck_sn),gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje "
+                                              "from jxc_goodsspanwh")
+                                 .rows)
+            kept[r[0].toString() + " " + r[1].toString() + " " + r[2].toString()] = {
+                r[3].toDouble(), r[4].toDouble(), r[5].toDouble(), r[6].toDouble()};
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            if (!pairSums.contains(it.key()))
+                for (const double v : it.value())
+                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+        for (auto it = pairSums.cbegin(); it != pairSums.cend(); ++it)
+            for (size_t i = 0; i < 4; ++i)
+                EXPECT_NEAR(kept.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
     }
 
     // Every period of the table agrees, goods by goods, figure by figure,
