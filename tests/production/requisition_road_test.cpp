@@ -1062,6 +1062,8 @@ TEST_F(RequisitionRoad, SummariesListWhatTheGroupedLinesGave)
             };
             EXPECT_EQ(rowsOf(list), rowsOf(grouped));
             expectFooterEqualsRows(list, fields.mid(fields.size() - 2));
+            if (&c == &cases[0])
+                stockShot(f, QString::fromLatin1(w.cls).mid(3).toLower() + QStringLiteral("_summary"));
         }
         f->close();
     }
