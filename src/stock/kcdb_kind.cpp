@@ -152,6 +152,13 @@ DocKind TF_Kcdb::describe()
                               "cross join jxc_user e cross join jxc_dbsp b cross join jxc_goods f ") +
                heads.mid(heads.indexOf(QLatin1String("where "))) +
                QStringLiteral(" and b.gl_djh=a.gl_djh and b.g_sn=f.g_sn order by a.id desc"),
+        // the same rows with the summed columns only: counted through the
+        // list itself, SQLite carried every column of every row
+        .totalsSql = QStringLiteral("select b.db_sl,b.db_zje from jxc_kcdbd a cross join jxc_ckxx c cross join "
+                                    "jxc_ckxx d cross join jxc_user e cross join jxc_dbsp b cross join jxc_goods f ") +
+                     heads.mid(heads.indexOf(QLatin1String("where "))) +
+                     QStringLiteral(" and b.gl_djh=a.gl_djh and b.g_sn=f.g_sn"),
+        .totalsFields = {QStringLiteral("db_sl"), QStringLiteral("db_zje")},
         .columns = detailLines,
         .list = &F_DataModule->Q_Dbmxb,
         .dayEnd = true,

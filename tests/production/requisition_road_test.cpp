@@ -946,7 +946,7 @@ namespace {
 // The summaries of the transfer and department windows sum each goods'
 // lines through their goods index, goods by goods in order: they list what
 // the period's lines grouped at once listed, and their footers, adding up
-// the grouped lines, equal the rows listed.
+// the grouped lines, equal the rows listed (the transfers' lines too).
 TEST_F(RequisitionRoad, SummariesListWhatTheGroupedLinesGave)
 {
     exec("update jxc_ckxx set ck_asn='' where ck_sn='100002'");
@@ -1064,6 +1064,11 @@ TEST_F(RequisitionRoad, SummariesListWhatTheGroupedLinesGave)
             expectFooterEqualsRows(list, fields.mid(fields.size() - 2));
             if (&c == &cases[0])
                 stockShot(f, QString::fromLatin1(w.cls).mid(3).toLower() + QStringLiteral("_summary"));
+            // the transfers' lines add their footer up over the same lines
+            if (transfer) {
+                askQuery(f, page, 2, c);
+                expectFooterEqualsRows(*page->page().views[2].list, {"db_sl", "db_zje"});
+            }
         }
         f->close();
     }
