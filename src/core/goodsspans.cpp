@@ -46,14 +46,15 @@ QString stockMoves(const QString& row, const QString& sign, const QStringList& c
 QString sumOf(const QString& span, const QString& sign)
 {
     if (sign == QLatin1String("+"))
-        return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_kc,gs_kczje) values "
-                              "(%1.gs_month,%1.gs_next,1,%1.gs_kc,%1.gs_kczje) on conflict (gs_month,gs_next) do "
-                              "update set gs_goods=gs_goods+1,gs_kc=round(gs_kc+excluded.gs_kc,6),"
-                              "gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
+        return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) "
+                              "values (%1.gs_month,%1.gs_next,1,%1.gs_stock,%1.gs_kc,%1.gs_kczje) on conflict "
+                              "(gs_month,gs_next) do update set gs_goods=gs_goods+1,gs_stock=gs_stock+"
+                              "excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),gs_kczje=round(gs_kczje+"
+                              "excluded.gs_kczje,6);")
             .arg(span);
-    return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_kc=round(gs_kc-%1.gs_kc,6),"
-                          "gs_kczje=round(gs_kczje-%1.gs_kczje,6) where gs_month=%1.gs_month and "
-                          "gs_next=%1.gs_next;")
+    return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_stock=gs_stock-%1.gs_stock,"
+                          "gs_kc=round(gs_kc-%1.gs_kc,6),gs_kczje=round(gs_kczje-%1.gs_kczje,6) where "
+                          "gs_month=%1.gs_month and gs_next=%1.gs_next;")
         .arg(span);
 }
 
@@ -142,15 +143,19 @@ QStringList triggers()
     const QString before = QStringLiteral(
         "(select p.gs_%1 from jxc_goodsspan p where p.g_sn=new.g_sn and p.gs_month<new.sm_month order by "
         "p.gs_month desc limit 1)");
+    // (a goods holds stock from its first stock-holding row on)
     const QString insert =
-        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_kc,gs_kczje) select new.g_sn,"
-                       "new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where x.g_sn=new.g_sn and "
-                       "x.gs_month>new.sm_month),'~'),0,coalesce(%1,0),coalesce(%2,0) where not exists (select 1 "
-                       "from jxc_goodsspan where %3);"
+        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje) select "
+                       "new.g_sn,new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where "
+                       "x.g_sn=new.g_sn and x.gs_month>new.sm_month),'~'),0,coalesce(%5,0),coalesce(%1,0),"
+                       "coalesce(%2,0) where not exists (select 1 from jxc_goodsspan where %3);"
                        "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%4 and "
                        "gs_next>new.sm_month;"
-                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %3;")
-            .arg(before.arg(QLatin1String("kc")), before.arg(QLatin1String("kczje")), spanOf(n), monthBefore(n)) +
+                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %3;"
+                       "update jxc_goodsspan set gs_stock=1 where %6 and g_sn=new.g_sn and gs_month>=new.sm_month "
+                       "and gs_stock=0;")
+            .arg(before.arg(QLatin1String("kc")), before.arg(QLatin1String("kczje")), spanOf(n), monthBefore(n),
+                 before.arg(QLatin1String("stock")), stockmonths::holdsStock(n)) +
         stockMoves(n, QStringLiteral("+"),
                    {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])});
     // A month row gone: its change taken back, and its goods month gone
@@ -162,13 +167,17 @@ QStringList triggers()
                        "update jxc_goodsspan set gs_next=(select y.gs_next from jxc_goodsspan y where y.g_sn=old.g_sn "
                        "and y.gs_month=old.sm_month) where g_sn=old.g_sn and gs_month=%2 and exists (select 1 from "
                        "jxc_goodsspan z where z.g_sn=old.g_sn and z.gs_month=old.sm_month and z.gs_rows<=0);"
-                       "delete from jxc_goodsspan where %1 and gs_rows<=0;")
-            .arg(spanOf(o), monthBefore(o));
+                       "delete from jxc_goodsspan where %1 and gs_rows<=0;"
+                       "update jxc_goodsspan set gs_stock=exists (select 1 from jxc_stockmonth x where "
+                       "x.g_sn=jxc_goodsspan.g_sn and x.sm_nowh=0 and x.sm_month<=jxc_goodsspan.gs_month) where %3 "
+                       "and g_sn=old.g_sn and gs_month>=old.sm_month and gs_stock=1;")
+            .arg(spanOf(o), monthBefore(o), stockmonths::holdsStock(o));
     QStringList moved;
     for (const char* f : kFigures)
         moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
     const QString spanChanged = QStringLiteral(
-        "old.gs_next is not new.gs_next or old.gs_kc is not new.gs_kc or old.gs_kczje is not new.gs_kczje");
+        "old.gs_next is not new.gs_next or old.gs_stock is not new.gs_stock or old.gs_kc is not new.gs_kc or "
+        "old.gs_kczje is not new.gs_kczje");
     return QStringList{
         QStringLiteral("create trigger jxc_goodsspan_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
         QStringLiteral("create trigger jxc_goodsspan_del after delete on jxc_stockmonth begin %1 end").arg(remove),
@@ -210,14 +219,16 @@ void ensure(const std::function<void(int done, int total)>& progress)
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspansum"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
-        "gs_rows int not null,gs_kc real not null,gs_kczje real not null,primary key (g_sn,gs_month)) without rowid"));
+        "gs_rows int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,primary key (g_sn,"
+        "gs_month)) without rowid"));
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspanwh"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not null,gs_next text not "
         "null,gs_pairs int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,primary key "
         "(ck_sn,gs_month,gs_next)) without rowid"));
     c.execNative(QStringLiteral(
-        "create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods int not null,gs_kc real "
+        "create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods int not null,gs_stock "
+        "int not null,gs_kc real "
         "not null,gs_kczje real not null,primary key (gs_month,gs_next)) without rowid"));
 
     // One goods' month rows at a time in key order: each pair's change at
@@ -227,37 +238,42 @@ void ensure(const std::function<void(int done, int total)>& progress)
                                   .toLongLong();
     struct Month {
         int rows = 0;
+        bool holds = false;   // a stock-holding row
         double change[2] = {};
     };
     std::map<QByteArray, Month> months;
-    QHash<QByteArray, std::array<double, 3>> sums;   // month + '\0' + next -> goods, kc, kczje
+    QHash<QByteArray, std::array<double, 4>> sums;   // month + '\0' + next -> goods, stock, kc, kczje
     struct PairSum {
         QString warehouse;
         qint64 pairs = 0, stock = 0;
         double figures[2] = {};
     };
     QHash<QByteArray, PairSum> pairSums;   // warehouse + '\0' + month + '\0' + next
-    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_kc,gs_kczje) values "
-                      "(?1,?2,?3,?4,?5,?6)");
+    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje) values "
+                      "(?1,?2,?3,?4,?5,?6,?7)");
     const auto endGoods = [&](const QString& goods) {
         double stock[2] = {};
+        bool holds = false;
         for (auto it = months.cbegin(); it != months.cend(); ++it) {
             const auto next = std::next(it);
             const QByteArray after = next == months.cend() ? QByteArray(noNext()) : next->first;
             for (int i = 0; i < 2; ++i)
                 stock[i] = ledger::round6(stock[i] + it->second.change[i]);
+            holds = holds || it->second.holds;
             span.bind(1, goods);
             span.bind(2, QString::fromUtf8(it->first));
             span.bind(3, QString::fromUtf8(after));
             span.bind(4, qint64(it->second.rows));
-            span.bind(5, stock[0]);
-            span.bind(6, stock[1]);
+            span.bind(5, qint64(holds ? 1 : 0));
+            span.bind(6, stock[0]);
+            span.bind(7, stock[1]);
             span.step();
             span.reset();
-            std::array<double, 3>& s = sums[it->first + '\0' + after];
+            std::array<double, 4>& s = sums[it->first + '\0' + after];
             s[0] += 1;
-            s[1] += stock[0];
-            s[2] += stock[1];
+            s[1] += holds ? 1 : 0;
+            s[2] += stock[0];
+            s[3] += stock[1];
         }
         months.clear();
     };
@@ -315,6 +331,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
             standing.figures[1] = rows.num(5);
             if (key == "00000000")
                 continue;
+            m.holds = true;
             if (pair != pairKey) {
                 pairKey = pair;
                 last[0] = last[1] = 0;
@@ -343,15 +360,16 @@ void ensure(const std::function<void(int done, int total)>& progress)
         pairSum.step();
         pairSum.reset();
     }
-    PreparedStmt sum("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_kc,gs_kczje) values "
-                     "(?1,?2,?3,?4,?5)");
+    PreparedStmt sum("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) values "
+                     "(?1,?2,?3,?4,?5,?6)");
     for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
         const qsizetype cut = it.key().indexOf('\0');
         sum.bind(1, QString::fromUtf8(it.key().left(cut)));
         sum.bind(2, QString::fromUtf8(it.key().mid(cut + 1)));
         sum.bind(3, qint64((*it)[0]));
-        sum.bind(4, ledger::round6((*it)[1]));
+        sum.bind(4, qint64((*it)[1]));
         sum.bind(5, ledger::round6((*it)[2]));
+        sum.bind(6, ledger::round6((*it)[3]));
         sum.step();
         sum.reset();
     }

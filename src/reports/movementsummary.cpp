@@ -747,22 +747,22 @@ struct LeftOut {
 // the list leaves out were taken back whole: their share comes out of the
 // count, and their stock back when they stood still. Inside the edge
 // months, a goods whose rows there all lie outside the period's days
-// stood still too. False when the sums cannot answer (some warehouses of
-// several, or every goods over every warehouse).
+// stood still too. False when the sums cannot answer (an operator's
+// several warehouses).
 bool stillGoods(State& st, const Period& per, const QVariantMap& values, const Span& span, const Work& edge,
                 ListedOne& isListed, const QHash<QString, LeftOut>& left, Totals& t)
 {
     const Filter& f = per.f;
     const bool one = f.warehouse != QLatin1String("-1");
-    if (!goodsspans::kept() || !per.bound.isEmpty() || (!one && !f.periodOnly))
+    if (!goodsspans::kept() || !per.bound.isEmpty())
         return false;
     QVariantMap v = values;
     v.insert(QStringLiteral("fm"), Span::month(span.fromMonth));
     v.insert(QStringLiteral("tm"), Span::month(span.toMonth));
     const QByteArray count = one ? "gs_pairs" : "gs_goods";
     Stmt sums(st, "select total(case when gs_month<:fm then " + count + " end),total(case when gs_month<:fm then "
-                  "gs_kc end),total(case when gs_month<:fm then gs_kczje end),total(" + count + ")," +
-                      (one ? "total(case when gs_month<:fm then gs_stock end)" : "0") + " from " +
+                  "gs_kc end),total(case when gs_month<:fm then gs_kczje end),total(" + count + "),"
+                  "total(case when gs_month<:fm then gs_stock end) from " +
                       (one ? "jxc_goodsspanwh" : "jxc_goodsspansum") +
                       " where gs_month<=:tm and gs_next>:tm" + (one ? " and ck_sn=:w" : ""));
     sums.bindNamed(v);

@@ -303,22 +303,26 @@ protected:
     {
         if (!goodsspans::kept())
             return;
-        QMap<QString, QMap<QString, std::array<double, 3>>> goods;   // goods -> month -> rows, kc, kczje
+        QMap<QString, QMap<QString, std::array<double, 4>>> goods;   // goods -> month -> rows, kc, kczje, holds
         QMap<QString, QMap<QString, std::pair<double, double>>> pairs;   // goods/warehouse -> month -> running
         for (const auto& r : accountDb()
                                  .queryNative("select upper(g_sn),upper(ck_sn),sm_nowh,sm_month,sm_kc,sm_kczje from "
                                               "jxc_stockmonth")
                                  .rows) {
             goods[r[0].toString()][r[3].toString()][0] += 1;
-            if (r[2].toInt() == 0 && r[0].toString() != "00000000")
+            if (r[2].toInt() == 0 && r[0].toString() != "00000000") {
+                goods[r[0].toString()][r[3].toString()][3] = 1;
                 pairs[r[0].toString() + "/" + r[1].toString()][r[3].toString()] = {r[4].toDouble(), r[5].toDouble()};
+            }
         }
         QStringList want;
-        QMap<QString, std::array<double, 3>> sums;
+        QMap<QString, std::array<double, 4>> sums;
         for (auto g = goods.begin(); g != goods.end(); ++g) {
             const QStringList months = g->keys();
+            bool holds = false;   // a stock-holding row up to the month
             for (int i = 0; i < months.size(); ++i) {
-                std::array<double, 3>& m = (*g)[months[i]];
+                std::array<double, 4>& m = (*g)[months[i]];
+                holds = holds || m[3] != 0;
                 for (auto p = pairs.cbegin(); p != pairs.cend(); ++p) {
                     if (!p.key().startsWith(g.key() + "/"))
                         continue;
@@ -331,39 +335,44 @@ protected:
                     m[2] += last->second;
                 }
                 const QString next = i + 1 < months.size() ? months[i + 1] : QString(goodsspans::noNext());
-                want << QStringLiteral("%1 %2 %3 %4 %5 %6")
+                want << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                             .arg(g.key(), months[i], next)
                             .arg(m[0])
+                            .arg(holds ? 1 : 0)
                             .arg(m[1], 0, 'f', 4)
                             .arg(m[2], 0, 'f', 4);
-                std::array<double, 3>& s = sums[months[i] + " " + next];
+                std::array<double, 4>& s = sums[months[i] + " " + next];
                 s[0] += 1;
-                s[1] += m[1];
-                s[2] += m[2];
+                s[1] += holds ? 1 : 0;
+                s[2] += m[1];
+                s[3] += m[2];
             }
         }
         QStringList have;
         for (const auto& r : accountDb()
-                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_rows,gs_kc,gs_kczje from "
-                                              "jxc_goodsspan order by 1,2")
+                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje "
+                                              "from jxc_goodsspan order by 1,2")
                                  .rows)
-            have << QStringLiteral("%1 %2 %3 %4 %5 %6")
+            have << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
                         .arg(r[0].toString(), r[1].toString(), r[2].toString())
                         .arg(r[3].toInt())
-                        .arg(r[4].toDouble(), 0, 'f', 4)
-                        .arg(r[5].toDouble(), 0, 'f', 4);
+                        .arg(r[4].toInt())
+                        .arg(r[5].toDouble(), 0, 'f', 4)
+                        .arg(r[6].toDouble(), 0, 'f', 4);
         EXPECT_EQ(have.join("\n").replace("-0.0000", "0.0000").toStdString(),
                   want.join("\n").replace("-0.0000", "0.0000").toStdString());
-        QMap<QString, std::array<double, 3>> added;
+        QMap<QString, std::array<double, 4>> added;
         for (const auto& r :
-             accountDb().queryNative("select gs_month,gs_next,gs_goods,gs_kc,gs_kczje from jxc_goodsspansum").rows)
-            added[r[0].toString() + " " + r[1].toString()] = {r[2].toDouble(), r[3].toDouble(), r[4].toDouble()};
+             accountDb().queryNative("select gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje from jxc_goodsspansum")
+                 .rows)
+            added[r[0].toString() + " " + r[1].toString()] = {r[2].toDouble(), r[3].toDouble(), r[4].toDouble(),
+                                                              r[5].toDouble()};
         for (auto it = added.cbegin(); it != added.cend(); ++it)   // emptied sums may stay
             if (!sums.contains(it.key()))
                 for (const double v : it.value())
                     EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            for (size_t i = 0; i < 3; ++i)
+            for (size_t i = 0; i < 4; ++i)
                 EXPECT_NEAR(added.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
 
         // each warehouse's pairs by month and the pair's next: how many,
