@@ -211,7 +211,8 @@ void ensure(const std::function<void(int done, int total)>& progress)
     db::Connection& c = accountDb();
     if (!c.tableExists(QStringLiteral("jxc_stockmonth")) || !stockmonths::kept())
         return;
-    if (keptTriggers().keptMadeCurrent(c))
+    // triggers of another form kept tables of another shape: made again
+    if (keptTriggers().kept(c) && keptTriggers().current(c))
         return;
     db::Transaction t(c);
     keptTriggers().drop(c);
