@@ -24,6 +24,7 @@
 #include <QTabWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <utility>
 
 TF_DocFrame::TF_DocFrame(const DocKind& kind, QWidget* parent) : QDialog(parent), m_kind(kind)
 {
@@ -217,6 +218,30 @@ void TF_DocFrame::closeEvent(QCloseEvent* e)
     }
     e->accept();
     QDialog::done(QDialog::Rejected);
+}
+
+void TF_DocFrame::hideEvent(QHideEvent* e)
+{
+    QDialog::hideEvent(e);
+    if (!isHidden())   // minimised
+        return;
+    // A closed window gives its query pages' rows back: a list scrolled to
+    // its end and back holds thousands of them, and the window is kept
+    // until the program ends.
+    for (DocQueryPage* p : std::as_const(queryPages))
+        for (const DocKind::QueryView& v : p->page().views)
+            for (db::Dataset* d : {v.list, v.detail})
+                if (d)
+                    d->close();
+    m_queryReleased = true;
+}
+
+void TF_DocFrame::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    // opened again on a query page: its list as it was asked for
+    if (std::exchange(m_queryReleased, false) && cxPage->currentIndex() >= 2)
+        searchQuery();
 }
 
 void TF_DocFrame::reject() { close(); }

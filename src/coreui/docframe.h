@@ -354,12 +354,15 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void showEvent(QShowEvent* e) override;
     void reject() override;
     void applyFormats();
 
     DocKind m_kind;
 
 private:
+    bool m_queryReleased = false;   // the query pages' rows given back when the window closed
     void buildEntryPage();
     void buildPendingPage();
     void buildChooser();

@@ -205,4 +205,41 @@ TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
     db::Dataset::setDefaultPageSize(savedPage);
 }
 
+// A closed document window gives its query pages' rows back (every window
+// is kept for the program's life); shown again on a query page, it lists
+// them anew, and opened again its query page lists them when chosen.
+TEST_F(ReturnSummaries, AClosedWindowGivesItsQueryRowsBack)
+{
+    auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QStringLiteral("TF_Cgth")));
+    f->FormActivate();
+    f->show();
+    f->cxPage->setCurrentIndex(2);
+    DocQueryPage* page = f->currentQueryPage();
+    const DocKind::QueryView& view = page->page().views[1];
+    const QStringList fields = {"g_sn", "sl", "zje"};
+    askQuery(f, page, 1, {"2026-03-01", "2026-03-10", "", false});
+    const QStringList listed = rowsOf(*view.list, fields);
+    ASSERT_EQ(listed.size(), 4);
+
+    f->close();
+    for (const DocKind::QueryView& v : page->page().views)
+        for (db::Dataset* d : {v.list, v.detail})
+            if (d) {
+                EXPECT_FALSE(d->active()) << v.caption.toStdString();
+                EXPECT_EQ(d->heldRows(), 0) << v.caption.toStdString();
+            }
+    f->show();
+    EXPECT_EQ(rowsOf(*view.list, fields), listed);
+    f->close();
+
+    f->FormActivate();
+    f->show();
+    f->cxPage->setCurrentIndex(2);
+    page->selectView(1);
+    page->search();
+    EXPECT_FALSE(rowsOf(*view.list, fields).isEmpty());
+    f->close();
+    endQueries();
+}
+
 }  // namespace
