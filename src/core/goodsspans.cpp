@@ -115,11 +115,15 @@ QStringList pairTriggers()
                                      QStringLiteral("(select old.sm_kc as sm_kc,old.sm_kczje as sm_kczje)")) +
                            pairShare(o, oBefore, QStringLiteral("old.sm_month"), QStringLiteral("-"), oBeforeRow) +
                            pairShare(o, oBefore, oNext, QStringLiteral("+"), oBeforeRow);
-    const QString update =
-        pairShare(o, QStringLiteral("old.sm_month"), oNext, QStringLiteral("-"),
-                  QStringLiteral("(select old.sm_kc as sm_kc,old.sm_kczje as sm_kczje)")) +
-        pairShare(n, QStringLiteral("new.sm_month"), nNext, QStringLiteral("+"),
-                  QStringLiteral("(select new.sm_kc as sm_kc,new.sm_kczje as sm_kczje)"));
+    // a changed running figure: the difference, in place
+    QStringList sets;
+    for (const char* f : kFigures)
+        sets << QStringLiteral("gs_%1=round(gs_%1+(case when %2 then coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0) else "
+                               "0 end),6)")
+                    .arg(QLatin1String(f), stockmonths::holdsStock(n));
+    const QString update = QStringLiteral("update jxc_goodsspanwh set %1 where ck_sn=new.ck_sn and "
+                                          "gs_month=new.sm_month and gs_next=%2;")
+                               .arg(sets.join(QLatin1Char(',')), nNext);
     return {
         QStringLiteral("create trigger jxc_goodsspan_pairins after insert on jxc_stockmonth when new.sm_nowh=0 begin "
                        "%1 end")
