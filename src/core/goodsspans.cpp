@@ -30,32 +30,46 @@ QString monthBefore(const QString& row)
         .arg(row);
 }
 
+// The goods' stock at its month (aliases' expressions): each stock-holding
+// pair's running figure at its last month up to it. Read when a goods
+// month comes, goes or moves between sums, not kept with it: the months
+// are not written at every posting.
+QString goodsStock(const QString& goods, const QString& month, const char* figure)
+{
+    return QStringLiteral("(select round(total(x.sm_%3),6) from jxc_stockmonth x where x.g_sn=%1 and x.sm_nowh=0 "
+                          "and x.g_sn<>'00000000' and x.sm_month=(select max(y.sm_month) from jxc_stockmonth y "
+                          "where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and y.sm_nowh=0 and y.sm_month<=%2))")
+        .arg(goods, month, QLatin1String(figure));
+}
+
 // The goods' stock from the row's month up to its pair's next month
-// changes by the row's change, sign given.
+// changes by the row's change, sign given: in the sums of the goods
+// months there.
 QString stockMoves(const QString& row, const QString& sign, const QStringList& changes)
 {
-    QStringList sets;
-    for (int i = 0; i < 2; ++i)
-        sets << QStringLiteral("gs_%1=round(gs_%1%2(%3),6)").arg(QLatin1String(kFigures[i]), sign, changes[i]);
-    return QStringLiteral("update jxc_goodsspan set %1 where %2 and g_sn=%3.g_sn and gs_month>=%3.sm_month and "
-                          "gs_month<coalesce(%4,'~');")
-        .arg(sets.join(QLatin1Char(',')), stockmonths::holdsStock(row), row, stockmonths::pairNextMonth(row));
+    return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) select "
+                          "gs_month,gs_next,0,0,%1(%2),%1(%3) from jxc_goodsspan where %4 and g_sn=%5.g_sn and "
+                          "gs_month>=%5.sm_month and gs_month<coalesce(%6,'~') on conflict (gs_month,gs_next) do "
+                          "update set gs_kc=round(gs_kc+excluded.gs_kc,6),gs_kczje=round(gs_kczje+"
+                          "excluded.gs_kczje,6);")
+        .arg(sign, changes[0], changes[1], stockmonths::holdsStock(row), row, stockmonths::pairNextMonth(row));
 }
 
 // The sums of a goods month (alias) added or taken back, sign given.
 QString sumOf(const QString& span, const QString& sign)
 {
+    const QString kc = goodsStock(span + QStringLiteral(".g_sn"), span + QStringLiteral(".gs_month"), "kc");
+    const QString kczje = goodsStock(span + QStringLiteral(".g_sn"), span + QStringLiteral(".gs_month"), "kczje");
     if (sign == QLatin1String("+"))
         return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) "
-                              "values (%1.gs_month,%1.gs_next,1,%1.gs_stock,%1.gs_kc,%1.gs_kczje) on conflict "
-                              "(gs_month,gs_next) do update set gs_goods=gs_goods+1,gs_stock=gs_stock+"
-                              "excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),gs_kczje=round(gs_kczje+"
-                              "excluded.gs_kczje,6);")
-            .arg(span);
+                              "values (%1.gs_month,%1.gs_next,1,%1.gs_stock,%2,%3) on conflict (gs_month,gs_next) do "
+                              "update set gs_goods=gs_goods+1,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+"
+                              "excluded.gs_kc,6),gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
+            .arg(span, kc, kczje);
     return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_stock=gs_stock-%1.gs_stock,"
-                          "gs_kc=round(gs_kc-%1.gs_kc,6),gs_kczje=round(gs_kczje-%1.gs_kczje,6) where "
-                          "gs_month=%1.gs_month and gs_next=%1.gs_next;")
-        .arg(span);
+                          "gs_kc=round(gs_kc-%2,6),gs_kczje=round(gs_kczje-%3,6) where gs_month=%1.gs_month and "
+                          "gs_next=%1.gs_next;")
+        .arg(span, kc, kczje);
 }
 
 // A pair's month row's share in its warehouse's sums: the pair, whether
@@ -141,27 +155,24 @@ QStringList pairTriggers()
 QStringList triggers()
 {
     const QString n = QStringLiteral("new"), o = QStringLiteral("old");
-    // A month row new to its goods' month: the goods month made (its stock
-    // the month before's, its next the goods' next), the month before
-    // pointed at it, the row counted, and the stock moved by the row.
-    const QString before = QStringLiteral(
-        "(select p.gs_%1 from jxc_goodsspan p where p.g_sn=new.g_sn and p.gs_month<new.sm_month order by "
-        "p.gs_month desc limit 1)");
-    // (a goods holds stock from its first stock-holding row on)
+    // A month row new to its goods' month: the row's change moves the
+    // stock of the goods months it stands in, then the goods month is made
+    // (its next the goods' next; holding stock when the month before did),
+    // the month before pointed at it and the row counted.
     const QString insert =
-        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje) select "
-                       "new.g_sn,new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where "
-                       "x.g_sn=new.g_sn and x.gs_month>new.sm_month),'~'),0,coalesce(%5,0),coalesce(%1,0),"
-                       "coalesce(%2,0) where not exists (select 1 from jxc_goodsspan where %3);"
-                       "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%4 and "
-                       "gs_next>new.sm_month;"
-                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %3;"
-                       "update jxc_goodsspan set gs_stock=1 where %6 and g_sn=new.g_sn and gs_month>=new.sm_month "
-                       "and gs_stock=0;")
-            .arg(before.arg(QLatin1String("kc")), before.arg(QLatin1String("kczje")), spanOf(n), monthBefore(n),
-                 before.arg(QLatin1String("stock")), stockmonths::holdsStock(n)) +
         stockMoves(n, QStringLiteral("+"),
-                   {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])});
+                   {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])}) +
+        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock) select new.g_sn,"
+                       "new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where x.g_sn=new.g_sn and "
+                       "x.gs_month>new.sm_month),'~'),0,coalesce((select p.gs_stock from jxc_goodsspan p where "
+                       "p.g_sn=new.g_sn and p.gs_month<new.sm_month order by p.gs_month desc limit 1),0) where not "
+                       "exists (select 1 from jxc_goodsspan where %1);"
+                       "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%2 and "
+                       "gs_next>new.sm_month;"
+                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %1;"
+                       "update jxc_goodsspan set gs_stock=1 where %3 and g_sn=new.g_sn and gs_month>=new.sm_month "
+                       "and gs_stock=0;")
+            .arg(spanOf(n), monthBefore(n), stockmonths::holdsStock(n));
     // A month row gone: its change taken back, and its goods month gone
     // with its last row, the month before pointed past it.
     const QString remove =
@@ -179,9 +190,7 @@ QStringList triggers()
     QStringList moved;
     for (const char* f : kFigures)
         moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
-    const QString spanChanged = QStringLiteral(
-        "old.gs_next is not new.gs_next or old.gs_stock is not new.gs_stock or old.gs_kc is not new.gs_kc or "
-        "old.gs_kczje is not new.gs_kczje");
+    const QString spanChanged = QStringLiteral("old.gs_next is not new.gs_next or old.gs_stock is not new.gs_stock");
     return QStringList{
         QStringLiteral("create trigger jxc_goodsspan_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
         QStringLiteral("create trigger jxc_goodsspan_del after delete on jxc_stockmonth begin %1 end").arg(remove),
@@ -192,7 +201,8 @@ QStringList triggers()
             .arg(sumOf(n, QStringLiteral("+"))),
         QStringLiteral("create trigger jxc_goodsspan_sumdel after delete on jxc_goodsspan begin %1 end")
             .arg(sumOf(o, QStringLiteral("-"))),
-        QStringLiteral("create trigger jxc_goodsspan_sumupd after update on jxc_goodsspan when %1 begin %2 %3 end")
+        QStringLiteral("create trigger jxc_goodsspan_sumupd after update of gs_next,gs_stock on jxc_goodsspan when %1 "
+                       "begin %2 %3 end")
             .arg(spanChanged, sumOf(o, QStringLiteral("-")), sumOf(n, QStringLiteral("+"))),
     } + pairTriggers();
 }
@@ -224,8 +234,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspansum"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
-        "gs_rows int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,primary key (g_sn,"
-        "gs_month)) without rowid"));
+        "gs_rows int not null,gs_stock int not null,primary key (g_sn,gs_month)) without rowid"));
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspanwh"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not null,gs_next text not "
@@ -254,8 +263,8 @@ void ensure(const std::function<void(int done, int total)>& progress)
         double figures[2] = {};
     };
     QHash<QByteArray, PairSum> pairSums;   // warehouse + '\0' + month + '\0' + next
-    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje) values "
-                      "(?1,?2,?3,?4,?5,?6,?7)");
+    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock) values (?1,?2,?3,?4,"
+                      "?5)");
     const auto endGoods = [&](const QString& goods) {
         double stock[2] = {};
         bool holds = false;
@@ -270,8 +279,6 @@ void ensure(const std::function<void(int done, int total)>& progress)
             span.bind(3, QString::fromUtf8(after));
             span.bind(4, qint64(it->second.rows));
             span.bind(5, qint64(holds ? 1 : 0));
-            span.bind(6, stock[0]);
-            span.bind(7, stock[1]);
             span.step();
             span.reset();
             std::array<double, 4>& s = sums[it->first + '\0' + after];

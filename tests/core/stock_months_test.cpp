@@ -297,8 +297,9 @@ protected:
 
     // The goods' months of movement as a walk of the month figures finds
     // them: every month with a row of the goods, the next such month, the
-    // rows, and the goods' stock then (each stock-holding pair's last month
-    // up to it); and their sums by month and next.
+    // rows and whether the goods holds stock by then; and their sums by
+    // month and next with the goods' stock then (each stock-holding pair's
+    // last month up to it).
     static void expectGoodsSpansMatchTheMonths()
     {
         if (!goodsspans::kept())
@@ -335,12 +336,7 @@ protected:
                     m[2] += last->second;
                 }
                 const QString next = i + 1 < months.size() ? months[i + 1] : QString(goodsspans::noNext());
-                want << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
-                            .arg(g.key(), months[i], next)
-                            .arg(m[0])
-                            .arg(holds ? 1 : 0)
-                            .arg(m[1], 0, 'f', 4)
-                            .arg(m[2], 0, 'f', 4);
+                want << QStringLiteral("%1 %2 %3 %4 %5").arg(g.key(), months[i], next).arg(m[0]).arg(holds ? 1 : 0);
                 std::array<double, 4>& s = sums[months[i] + " " + next];
                 s[0] += 1;
                 s[1] += holds ? 1 : 0;
@@ -350,17 +346,14 @@ protected:
         }
         QStringList have;
         for (const auto& r : accountDb()
-                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_rows,gs_stock,gs_kc,gs_kczje "
-                                              "from jxc_goodsspan order by 1,2")
+                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_rows,gs_stock from "
+                                              "jxc_goodsspan order by 1,2")
                                  .rows)
-            have << QStringLiteral("%1 %2 %3 %4 %5 %6 %7")
+            have << QStringLiteral("%1 %2 %3 %4 %5")
                         .arg(r[0].toString(), r[1].toString(), r[2].toString())
                         .arg(r[3].toInt())
-                        .arg(r[4].toInt())
-                        .arg(r[5].toDouble(), 0, 'f', 4)
-                        .arg(r[6].toDouble(), 0, 'f', 4);
-        EXPECT_EQ(have.join("\n").replace("-0.0000", "0.0000").toStdString(),
-                  want.join("\n").replace("-0.0000", "0.0000").toStdString());
+                        .arg(r[4].toInt());
+        EXPECT_EQ(have.join("\n").toStdString(), want.join("\n").toStdString());
         QMap<QString, std::array<double, 4>> added;
         for (const auto& r :
              accountDb().queryNative("select gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje from jxc_goodsspansum")
