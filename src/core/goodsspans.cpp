@@ -158,18 +158,17 @@ QStringList triggers()
     // A month row new to its goods' month: the row's change moves the
     // stock of the goods months it stands in, then the goods month is made
     // (its next the goods' next; holding stock when the month before did),
-    // the month before pointed at it and the row counted.
+    // and the month before pointed at it.
     const QString insert =
         stockMoves(n, QStringLiteral("+"),
                    {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])}) +
-        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock) select new.g_sn,"
+        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) select new.g_sn,"
                        "new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where x.g_sn=new.g_sn and "
-                       "x.gs_month>new.sm_month),'~'),0,coalesce((select p.gs_stock from jxc_goodsspan p where "
+                       "x.gs_month>new.sm_month),'~'),coalesce((select p.gs_stock from jxc_goodsspan p where "
                        "p.g_sn=new.g_sn and p.gs_month<new.sm_month order by p.gs_month desc limit 1),0) where not "
                        "exists (select 1 from jxc_goodsspan where %1);"
                        "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%2 and "
                        "gs_next>new.sm_month;"
-                       "update jxc_goodsspan set gs_rows=gs_rows+1 where %1;"
                        "update jxc_goodsspan set gs_stock=1 where %3 and g_sn=new.g_sn and gs_month>=new.sm_month "
                        "and gs_stock=0;")
             .arg(spanOf(n), monthBefore(n), stockmonths::holdsStock(n));
@@ -178,15 +177,15 @@ QStringList triggers()
     const QString remove =
         stockMoves(o, QStringLiteral("-"),
                    {stockmonths::pairChange(o, kFigures[0]), stockmonths::pairChange(o, kFigures[1])}) +
-        QStringLiteral("update jxc_goodsspan set gs_rows=gs_rows-1 where %1;"
-                       "update jxc_goodsspan set gs_next=(select y.gs_next from jxc_goodsspan y where y.g_sn=old.g_sn "
-                       "and y.gs_month=old.sm_month) where g_sn=old.g_sn and gs_month=%2 and exists (select 1 from "
-                       "jxc_goodsspan z where z.g_sn=old.g_sn and z.gs_month=old.sm_month and z.gs_rows<=0);"
-                       "delete from jxc_goodsspan where %1 and gs_rows<=0;"
+        QStringLiteral("update jxc_goodsspan set gs_next=(select y.gs_next from jxc_goodsspan y where y.g_sn=old.g_sn "
+                       "and y.gs_month=old.sm_month) where g_sn=old.g_sn and gs_month=%2 and %4;"
+                       "delete from jxc_goodsspan where %1 and %4;"
                        "update jxc_goodsspan set gs_stock=exists (select 1 from jxc_stockmonth x where "
                        "x.g_sn=jxc_goodsspan.g_sn and x.sm_nowh=0 and x.sm_month<=jxc_goodsspan.gs_month) where %3 "
                        "and g_sn=old.g_sn and gs_month>=old.sm_month and gs_stock=1;")
-            .arg(spanOf(o), monthBefore(o), stockmonths::holdsStock(o));
+            .arg(spanOf(o), monthBefore(o), stockmonths::holdsStock(o),
+                 QStringLiteral("not exists (select 1 from jxc_stockmonth x where x.g_sn=old.g_sn and "
+                                "x.sm_month=old.sm_month)"));
     QStringList moved;
     for (const char* f : kFigures)
         moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
@@ -234,7 +233,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspansum"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
-        "gs_rows int not null,gs_stock int not null,primary key (g_sn,gs_month)) without rowid"));
+        "gs_stock int not null,primary key (g_sn,gs_month)) without rowid"));
     c.execNative(QStringLiteral("drop table if exists jxc_goodsspanwh"));
     c.execNative(QStringLiteral(
         "create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not null,gs_next text not "
@@ -251,7 +250,6 @@ void ensure(const std::function<void(int done, int total)>& progress)
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
     struct Month {
-        int rows = 0;
         bool holds = false;   // a stock-holding row
         double change[2] = {};
     };
@@ -263,8 +261,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
         double figures[2] = {};
     };
     QHash<QByteArray, PairSum> pairSums;   // warehouse + '\0' + month + '\0' + next
-    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_rows,gs_stock) values (?1,?2,?3,?4,"
-                      "?5)");
+    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4)");
     const auto endGoods = [&](const QString& goods) {
         double stock[2] = {};
         bool holds = false;
@@ -277,8 +274,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
             span.bind(1, goods);
             span.bind(2, QString::fromUtf8(it->first));
             span.bind(3, QString::fromUtf8(after));
-            span.bind(4, qint64(it->second.rows));
-            span.bind(5, qint64(holds ? 1 : 0));
+            span.bind(4, qint64(holds ? 1 : 0));
             span.step();
             span.reset();
             std::array<double, 4>& s = sums[it->first + '\0' + after];
@@ -329,8 +325,7 @@ void ensure(const std::function<void(int done, int total)>& progress)
                     progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
             }
             const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
-            Month& m = months[month];
-            ++m.rows;
+            Month& m = months[month];   // every month with a row, of any warehouse or none
             if (rows.int64(2) != 0)
                 continue;
             QByteArray pair;

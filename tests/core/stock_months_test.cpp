@@ -285,9 +285,10 @@ protected:
         }
         // a month whose rows all went may keep its emptied sums
         for (auto it = have.cbegin(); it != have.cend(); ++it)
-            if (!want.contains(it.key()))
+            if (!want.contains(it.key())) {
                 for (const double v : it.value())
                     EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+            }
         for (auto it = want.cbegin(); it != want.cend(); ++it) {
             ASSERT_TRUE(have.contains(it.key())) << it.key().toStdString();
             for (size_t i = 0; i < 8; ++i)
@@ -296,8 +297,8 @@ protected:
     }
 
     // The goods' months of movement as a walk of the month figures finds
-    // them: every month with a row of the goods, the next such month, the
-    // rows and whether the goods holds stock by then; and their sums by
+    // them: every month with a row of the goods, the next such month and
+    // whether the goods holds stock by then; and their sums by
     // month and next with the goods' stock then (each stock-holding pair's
     // last month up to it).
     static void expectGoodsSpansMatchTheMonths()
@@ -336,7 +337,7 @@ protected:
                     m[2] += last->second;
                 }
                 const QString next = i + 1 < months.size() ? months[i + 1] : QString(goodsspans::noNext());
-                want << QStringLiteral("%1 %2 %3 %4 %5").arg(g.key(), months[i], next).arg(m[0]).arg(holds ? 1 : 0);
+                want << QStringLiteral("%1 %2 %3 %4").arg(g.key(), months[i], next).arg(holds ? 1 : 0);
                 std::array<double, 4>& s = sums[months[i] + " " + next];
                 s[0] += 1;
                 s[1] += holds ? 1 : 0;
@@ -346,13 +347,10 @@ protected:
         }
         QStringList have;
         for (const auto& r : accountDb()
-                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_rows,gs_stock from "
-                                              "jxc_goodsspan order by 1,2")
+                                 .queryNative("select upper(g_sn),gs_month,gs_next,gs_stock from jxc_goodsspan "
+                                              "order by 1,2")
                                  .rows)
-            have << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(r[0].toString(), r[1].toString(), r[2].toString())
-                        .arg(r[3].toInt())
-                        .arg(r[4].toInt());
+            have << QStringLiteral("%1 %2 %3 %4").arg(r[0].toString(), r[1].toString(), r[2].toString()).arg(r[3].toInt());
         EXPECT_EQ(have.join("\n").toStdString(), want.join("\n").toStdString());
         QMap<QString, std::array<double, 4>> added;
         for (const auto& r :
@@ -361,9 +359,10 @@ protected:
             added[r[0].toString() + " " + r[1].toString()] = {r[2].toDouble(), r[3].toDouble(), r[4].toDouble(),
                                                               r[5].toDouble()};
         for (auto it = added.cbegin(); it != added.cend(); ++it)   // emptied sums may stay
-            if (!sums.contains(it.key()))
+            if (!sums.contains(it.key())) {
                 for (const double v : it.value())
                     EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+            }
         for (auto it = sums.cbegin(); it != sums.cend(); ++it)
             for (size_t i = 0; i < 4; ++i)
                 EXPECT_NEAR(added.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
@@ -400,9 +399,10 @@ protected:
             kept[r[0].toString() + " " + r[1].toString() + " " + r[2].toString()] = {
                 r[3].toDouble(), r[4].toDouble(), r[5].toDouble(), r[6].toDouble()};
         for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            if (!pairSums.contains(it.key()))
+            if (!pairSums.contains(it.key())) {
                 for (const double v : it.value())
                     EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+            }
         for (auto it = pairSums.cbegin(); it != pairSums.cend(); ++it)
             for (size_t i = 0; i < 4; ++i)
                 EXPECT_NEAR(kept.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
