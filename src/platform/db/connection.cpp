@@ -211,6 +211,11 @@ BookReader::BookReader(const QString& path)
         // half the window connection's page cache: a reader sums one
         // result at a time, and a large book's two readers held 64 MB of it
         sqlite3_exec(m_kept->conn.handle(), "pragma cache_size=-16384", nullptr, nullptr, nullptr);
+        // A footer groups or sorts a whole period at once; in memory a sort
+        // of all time's sales at 3,000,000 ledger rows held 160 MB beside
+        // the list's own page, in temporary files about the page cache's
+        // size, and took no longer.
+        sqlite3_exec(m_kept->conn.handle(), "pragma temp_store=file", nullptr, nullptr, nullptr);
     } catch (...) {
         l.relock();
         s.books[key].out.remove(m_kept);
