@@ -777,6 +777,16 @@ void linesScrollSteps(const QByteArray& prefix, TF_DocFrame* w)
         bar->setValue(bar->maximum() / 2);
         shown();
     }, nullptr);
+    // the window answers at once; the rows there come when the marks
+    // taken off its thread reach them
+    step((prefix + "query_lines_middle_rows").constData(), [&] {
+        db::Dataset* ds = w->currentQueryPage()->queryGrids.value(2)->dataset();
+        QSignalSpy fetched(ds, &db::Dataset::rowsFetched);
+        while (!ds->isHeld(ds->rawRow(view->rowAt(0))) && (!fetched.isEmpty() || fetched.wait(30000))) {
+            fetched.clear();
+            shown();
+        }
+    }, nullptr);
     step((prefix + "query_lines_middle_page").constData(), [&] {
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         shown();

@@ -502,6 +502,18 @@ protected:
         db::Dataset::setWindowRows(savedWindow);
         PagingTest::TearDown();
     }
+    // The list made longer than a window and than both ends' reach, so a
+    // row in its middle is read after a mark.
+    static constexpr int kLong = 3000;
+    void lengthen()
+    {
+        conn.begin();
+        for (int i = kRows + 1; i <= kLong; ++i)
+            conn.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values (?,?,?,0)"),
+                            db::Params{{}, {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')),
+                                            QStringLiteral("商品%1").arg(i), double(i % 7)}});
+        conn.commit();
+    }
     QStringList allCodes() const
     {
         QStringList codes;
@@ -577,13 +589,7 @@ int largestOffset(unsigned, void* largest, void* stmt, void*)
 // end: a page read again costs the same wherever it is.
 TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
 {
-    constexpr int kLong = 3000;
-    conn.begin();
-    for (int i = kRows + 1; i <= kLong; ++i)
-        conn.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values (?,?,?,0)"),
-                        db::Params{{}, {QStringLiteral("G%1").arg(i, 4, 10, QLatin1Char('0')), QStringLiteral("商品%1").arg(i),
-                                        double(i % 7)}});
-    conn.commit();
+    lengthen();
     const QString sql = QStringLiteral("select * from jxc_goods order by g_kc desc,id");
     const db::Result whole = conn.query(sql);
     ds->setSql(sql);
@@ -598,6 +604,94 @@ TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
     }
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
     EXPECT_LT(largest, 256) << "no page is counted off from an end";
+}
+
+// Statements of a connection that read a result to its end (a pass over
+// the whole list).
+int wholeReads(unsigned, void* seen, void* stmt, void*)
+{
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql && QByteArray(sql).trimmed().endsWith("limit -1 offset 0"))
+        ++*static_cast<int*>(seen);
+    sqlite3_free(sql);
+    return 0;
+}
+
+// The scroll bar dragged into the middle of a long list: the window never
+// takes the marks itself. Before they are in the rows there paint blank and
+// come once a reader's marks reach them; after, they come at once; after
+// another workstation wrote, the marks of the book as it was are not used.
+// Whatever the moment, the rows painted are the statement's rows there.
+TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread)
+{
+    lengthen();
+    const QString sql = QStringLiteral("select * from jxc_goods order by g_kc desc,id");
+    ds->setSql(sql);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), kLong);
+    DataGrid& g = makeGrid();
+    g.resize(400, 300);
+    clerk::showActive(&g);
+    QAbstractItemModel* m = g.model();
+    ASSERT_EQ(m->rowCount(), kLong);
+    db::Connection other;
+    other.open(conn.path(), false);
+    QSignalSpy fetched(ds.get(), &db::Dataset::rowsFetched);
+    int whole = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, wholeReads, &whole);
+    // the rows painted at the top of the view after a drag to row `to`
+    const auto painted = [&](int to) {
+        g.view()->scrollTo(m->index(to, 0), QAbstractItemView::PositionAtTop);
+        g.grab();
+        QStringList codes;
+        for (int r = to; r < to + 5; ++r)
+            codes << m->data(m->index(r, 0)).toString();
+        return codes.join(',').toStdString();
+    };
+    const auto statementRows = [&](int from) {
+        const db::Result rows = conn.query(sql);
+        QStringList codes;
+        for (int r = from; r < from + 5; ++r)
+            codes << rows.rows[r][ds->fieldIndex("g_sn")].toString();
+        return codes.join(',').toStdString();
+    };
+    struct Case {
+        const char* when;
+        int to;
+        std::function<void()> before;
+        bool waits;   // for marks still to be taken
+    } cases[] = {
+        {"before the marks are in", kLong / 2, [] {}, true},
+        {"after", kLong / 3 + 7, [] {}, false},
+        {"after", 2 * kLong / 3, [] {}, false},
+        {"after another workstation wrote ahead of the place",
+         kLong / 2 + 100,
+         [&] {
+             other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('X1','新',9,0),"
+                                             "('X2','新',8,0),('X3','新',8,0)"));
+             other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G0012'"));
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.when);
+        c.before();
+        fetched.clear();
+        const std::string first = painted(c.to);
+        if (c.waits) {
+            EXPECT_EQ(first, ",,,,") << "the window did not read the place itself";
+            ASSERT_TRUE(fetched.wait(5000));
+        }
+        EXPECT_EQ(painted(c.to), statementRows(c.to));
+        EXPECT_LE(ds->heldRows(), kWindow);
+    }
+    EXPECT_EQ(whole, 0) << "no pass over the whole list on the window's connection";
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+
+    // code that reads a row there after a write reads it as the book is now
+    other.execNative(QStringLiteral("delete from jxc_goods where g_sn in ('X1','X2')"));
+    const int code = ds->fieldIndex("g_sn");
+    EXPECT_EQ(ds->value(kLong / 2, code).toString(), QString::fromStdString(statementRows(kLong / 2)).section(',', 0, 0));
 }
 
 // The grid spans the counted result: Ctrl+End and the scroll bar dragged

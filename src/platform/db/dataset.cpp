@@ -219,7 +219,9 @@ void Dataset::reset()
     m_order.clear();
     m_keyed = false;
     m_reversedSql.clear();
-    m_marks = {};
+    dropMarks();
+    m_marksFailed = false;
+    m_marksRetaken = 0;
     m_sums.clear();
     dropTotalsJob();
     ++m_generation;
@@ -383,16 +385,18 @@ int Dataset::readAt(qint64 start, int rows)
     // skip one of them
     const bool reversible = m_keyed;
     // far from what is held and from both ends: after the nearest mark
-    const qint64 fromEnd = m_count >= 0 ? m_count - start : start;
     QVariantList markKey;
     QString afterMark;
     qint64 mark = -1;
-    if (after.isEmpty() && !next && m_keyed && std::min(start, fromEnd) > 4 * qint64(std::max(g_windowRows, kMarkEvery))) {
-        if (m_marks.isEmpty())
+    if (after.isEmpty() && !next && m_keyed && farFromEnds(start)) {
+        forgetStaleMarks();
+        // marks on their way from a reader and not here yet: this one page
+        // is counted off from the nearer end rather than waiting for them
+        if (m_marks.isEmpty() && !m_marksJob)
             takeMarks();
         mark = start / kMarkEvery - 1;
         if (mark >= 0 && mark < m_marks.size())
-            afterMark = keyCondition(m_marks[mark], true, &markKey);
+            afterMark = keyCondition(markRow(mark), true, &markKey);
     }
     if (!afterMark.isEmpty()) {
         got = readRows(selectSql(false, afterMark), pageParams(rows, start - (mark + 1) * kMarkEvery, markKey), false);
@@ -429,25 +433,90 @@ int Dataset::readAt(qint64 start, int rows)
     return n;
 }
 
-void Dataset::takeMarks()
+bool Dataset::farFromEnds(qint64 start) const
 {
-    // one pass over the order's columns only
+    const qint64 fromEnd = m_count >= 0 ? m_count - start : start;
+    return std::min(start, fromEnd) > 4 * qint64(std::max(g_windowRows, kMarkEvery));
+}
+
+// one pass over the order's columns only
+QString Dataset::marksSql() const
+{
     QStringList cols;
     for (const OrderTerm& t : std::as_const(m_order))
         cols << quotedColumn(m_columns[t.column].name);
-    QString sql = selectSql(false);
-    sql = QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + sql + ')';
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + selectSql(false) + ')';
+}
+
+QVector<QVariant> Dataset::markRow(qint64 mark) const
+{
+    QVector<QVariant> row(m_columns.size());
+    for (int i = 0; i < m_order.size(); ++i)
+        row[m_order[i].column] = m_marks[mark].value(i);
+    return row;
+}
+
+void Dataset::takeMarks()
+{
+    dropMarks();
+    m_marksSeen = bookVersion();
     qint64 n = 0;
-    m_conn->eachRowNative(sql, pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
-        if (++n % kMarkEvery == 0) {
-            QVector<QVariant> key(m_columns.size());
-            for (int i = 0; i < m_order.size(); ++i)
-                key[m_order[i].column] = row.value(i);
-            m_marks.push_back(key);
-        }
+    m_conn->eachRowNative(marksSql(), pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
+        if (++n % kMarkEvery == 0)
+            m_marks.push_back(row);
         return true;
     });
     m_marks.squeeze();
+    m_marksWhole = true;
+}
+
+// What the book is as this connection sees it: other connections' commits
+// change the first, this one's own writes the second.
+std::array<qint64, 2> Dataset::bookVersion() const
+{
+    return {m_conn->queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong(),
+            qint64(sqlite3_total_changes64(m_conn->handle()))};
+}
+
+void Dataset::forgetStaleMarks()
+{
+    if ((!m_marks.isEmpty() || m_marksJob) && bookVersion() != m_marksSeen)
+        dropMarks();
+}
+
+int Dataset::readStep() const
+{
+    // reading on in one direction, pages grow to half the window
+    return std::clamp(int(m_rows.size()), g_pageSize, std::max(g_pageSize, g_windowRows / 2));
+}
+
+bool Dataset::ready(int raw)
+{
+    if (isHeld(raw))
+        return true;
+    if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_marksFailed || !readsElsewhere())
+        return rowAt(raw) != nullptr;
+    const qint64 start = raw - raw % g_pageSize;
+    const qint64 end = m_base + m_rows.size();
+    const bool nextToHeld = !m_rows.isEmpty() && ((raw >= end && raw < end + readStep()) ||
+                                                  (raw < m_base && raw >= m_base - readStep()));
+    if (nextToHeld || !farFromEnds(start))
+        return rowAt(raw) != nullptr;
+    const bool taking = m_marksJob != nullptr;
+    forgetStaleMarks();
+    if (taking && !m_marksJob)
+        ++m_marksRetaken;
+    if (m_marksWhole || start / kMarkEvery - 1 < m_marks.size()) {
+        m_marksRetaken = 0;
+        return rowAt(raw) != nullptr;
+    }
+    requestMarks();
+    // a book written to faster than a pass goes: the place is read from
+    // its nearer end here, while the marks are taken once more
+    if (!m_marksJob || m_marksRetaken > 1)
+        return rowAt(raw) != nullptr;
+    m_awaited = start;
+    return false;
 }
 
 int Dataset::readBefore(int rows)
@@ -476,8 +545,7 @@ bool Dataset::bringIn(int raw)
     if (raw < 0 || m_pageSql.isEmpty() || !m_conn || m_state == State::Inactive || (m_count >= 0 && raw >= m_count))
         return false;
     const qint64 end = m_base + m_rows.size();
-    // reading on in one direction, pages grow to half the window
-    const int step = std::clamp(int(m_rows.size()), g_pageSize, std::max(g_pageSize, g_windowRows / 2));
+    const int step = readStep();
     if (!m_rows.isEmpty() && raw >= end && raw < end + step)
         readAt(end, std::max<qint64>(step, raw - end + 1));
     else if (!m_rows.isEmpty() && raw < m_base && raw >= m_base - step)
@@ -708,29 +776,146 @@ bool Dataset::totalsKnown() const
     return true;
 }
 
-// A count or totals being worked out on another thread, on one of the
-// book's kept readers. The owner is cleared (under the lock) when the
-// dataset goes or reopens, so the result is posted only to a dataset that
-// still waits for it; the running statement is stopped then.
-struct TotalsJob {
+// A count, totals or marks being worked out on another thread, on one of
+// the book's kept readers. The owner is cleared (under the lock) when the
+// dataset goes or reopens, so results are posted only to a dataset that
+// still waits for them; the running statement is stopped then.
+struct ReaderJob {
     QMutex lock;
     Dataset* owner = nullptr;
     BookReader* reader = nullptr;
 };
 
-void Dataset::dropTotalsJob()
+namespace {
+void dropJob(std::shared_ptr<ReaderJob>& job)
 {
-    if (!m_totalsJob)
+    if (!job)
         return;
-    QMutexLocker l(&m_totalsJob->lock);
-    m_totalsJob->owner = nullptr;
-    if (m_totalsJob->reader)
-        m_totalsJob->reader->stop();
+    QMutexLocker l(&job->lock);
+    job->owner = nullptr;
+    if (job->reader)
+        job->reader->stop();
     l.unlock();
-    m_totalsJob.reset();
+    job.reset();
 }
 
-Dataset::~Dataset() { dropTotalsJob(); }
+// Runs work on a kept reader of the book at path, on the calling (pool)
+// thread: false when the job was dropped or the book could not be read.
+bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
+              const std::function<void(Connection&)>& work)
+{
+    bool ok = false;
+    try {
+        BookReader reader(path);
+        {
+            QMutexLocker l(&job->lock);
+            if (!job->owner)
+                return false;
+            job->reader = &reader;
+        }
+        try {
+            work(reader.connection());
+            ok = true;
+        } catch (const DbError&) {
+        }
+        QMutexLocker l(&job->lock);
+        job->reader = nullptr;
+    } catch (const DbError&) {
+    }
+    return ok;
+}
+
+// Runs f on the owner's thread, unless the owner dropped the job first;
+// posted while the owner cannot go, and a dataset deleted before the
+// event is handled takes the event with it.
+void toOwner(const std::shared_ptr<ReaderJob>& job, std::function<void(Dataset*)> f)
+{
+    QMutexLocker l(&job->lock);
+    if (!job->owner)
+        return;
+    Dataset* owner = job->owner;
+    QMetaObject::invokeMethod(owner, [owner, f = std::move(f)] { f(owner); }, Qt::QueuedConnection);
+}
+
+// marks handed to the window's thread at a time while they are taken
+constexpr int kMarksPerPost = 64;
+}  // namespace
+
+void Dataset::dropTotalsJob() { dropJob(m_totalsJob); }
+
+void Dataset::dropMarks()
+{
+    dropJob(m_marksJob);
+    m_marks = {};
+    m_marksWhole = false;
+    m_awaited = -1;
+}
+
+Dataset::~Dataset()
+{
+    dropTotalsJob();
+    dropJob(m_marksJob);
+}
+
+bool Dataset::readsElsewhere() const
+{
+    // a code filter needs every row here; rows of an open transaction and
+    // a book in memory are seen by this connection alone
+    const QString path = m_conn ? m_conn->path() : QString();
+    return !path.isEmpty() && !path.startsWith(':') && !path.startsWith(QLatin1String("file:")) && !m_filter &&
+           m_conn->transactionDepth() == 0;
+}
+
+void Dataset::requestMarks()
+{
+    if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_count < 0 || !farFromEnds(m_count / 2) ||
+        !readsElsewhere())
+        return;
+    forgetStaleMarks();
+    if (m_marksJob || m_marksWhole || m_marksFailed)
+        return;
+    auto job = std::make_shared<ReaderJob>();
+    job->owner = this;
+    m_marksJob = job;
+    m_marks = {};
+    m_marksSeen = bookVersion();
+    const QString path = m_conn->path();
+    const QString sql = marksSql();
+    const Params params = pageParams(-1, 0);
+    QThreadPool::globalInstance()->start([job, path, sql, params] {
+        QVector<QVector<QVariant>> chunk;
+        const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok) {
+            toOwner(job, [job, marks = std::move(marks), last, ok](Dataset* d) {
+                if (d->m_marksJob != job)
+                    return;
+                d->m_marks += marks;
+                if (last) {
+                    d->m_marksJob.reset();
+                    d->m_marks.squeeze();
+                    d->m_marksWhole = ok;
+                    d->m_marksFailed = !ok;
+                }
+                // the page the grid waits for can be read now
+                if (d->m_awaited >= 0 && (last || d->m_awaited / kMarkEvery - 1 < d->m_marks.size())) {
+                    d->m_awaited = -1;
+                    emit d->rowsFetched();
+                }
+            });
+        };
+        qint64 n = 0;
+        const bool ok = onReader(job, path, [&](Connection& c) {
+            c.eachRowNative(sql, params, nullptr, [&](const QVector<QVariant>& row) {
+                if (++n % kMarkEvery == 0) {
+                    chunk.push_back(row);
+                    if (chunk.size() == kMarksPerPost)
+                        post(std::exchange(chunk, {}), false, true);
+                }
+                return true;
+            });
+        });
+        post(std::move(chunk), true, ok);
+    });
+}
 
 void Dataset::cancelTotals()
 {
@@ -748,10 +933,7 @@ void Dataset::requestTotals()
         return;   // on its way
     const quint64 generation = m_generation;
     const QString path = m_conn->path();
-    // a code filter needs every row here; rows of an open transaction and a
-    // book in memory are seen by this connection alone
-    if (m_filter || m_conn->transactionDepth() > 0 || path.isEmpty() || path.startsWith(':') ||
-        path.startsWith(QLatin1String("file:"))) {
+    if (!readsElsewhere()) {
         QTimer::singleShot(0, this, [this, generation] {
             if (generation != m_generation || m_state == State::Inactive)
                 return;
@@ -762,7 +944,7 @@ void Dataset::requestTotals()
         });
         return;
     }
-    auto job = std::make_shared<TotalsJob>();
+    auto job = std::make_shared<ReaderJob>();
     job->owner = this;
     m_totalsJob = job;
     QStringList keys;
@@ -770,36 +952,13 @@ void Dataset::requestTotals()
     const Params params = pageParams(-1, 0);
     QThreadPool::globalInstance()->start([job, path, sql, params, keys, generation] {
         QVector<QVariant> row;
-        bool ok = false;
-        try {
-            BookReader reader(path);
-            {
-                QMutexLocker l(&job->lock);
-                if (!job->owner)
-                    return;
-                job->reader = &reader;
-            }
-            try {
-                row = reader.connection().queryNative(sql, params).rows.value(0);
-                ok = true;
-            } catch (const DbError&) {
-            }
-            QMutexLocker l(&job->lock);
-            job->reader = nullptr;
-        } catch (const DbError&) {
-        }
+        const bool ok = onReader(job, path, [&](Connection& c) { row = c.queryNative(sql, params).rows.value(0); });
 #if defined(__GLIBC__)
         // a total over a large result sorts and groups in memory on this
         // thread; its heap keeps the freed pages resident unless given back
         malloc_trim(0);
 #endif
-        QMutexLocker l(&job->lock);
-        if (!job->owner)
-            return;
-        // posted while the owner cannot go; a dataset deleted before the
-        // event is handled takes the event with it
-        Dataset* owner = job->owner;
-        QMetaObject::invokeMethod(owner, [owner, job, row, keys, ok, generation] {
+        toOwner(job, [job, row, keys, ok, generation](Dataset* owner) {
             if (owner->m_totalsJob != job || generation != owner->m_generation)
                 return;
             owner->m_totalsJob.reset();
@@ -810,7 +969,7 @@ void Dataset::requestTotals()
             else
                 return;   // the book was closed (a restore): nothing to total
             emit owner->totalsReady();
-        }, Qt::QueuedConnection);
+        });
     });
 }
 
@@ -1207,7 +1366,7 @@ void Dataset::deleteRecord()
         throw DbError(m_name + QStringLiteral(": 无法删除：没有 id 字段"));
     m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {row->value(idCol)}});
     m_rows.remove(r - m_base);
-    m_marks = {};
+    dropMarks();
     // the statement's later rows moved up by one
     if (m_known > 0)
         --m_known;

@@ -4,13 +4,14 @@
 #include <QObject>
 #include <QStringList>
 #include <QVariant>
+#include <array>
 #include <functional>
 #include <memory>
 
 namespace db {
 
 class Dataset;
-struct TotalsJob;
+struct ReaderJob;
 
 // One field of the current row, read as the original's fields read.
 class Field {
@@ -89,6 +90,16 @@ public:
     int heldRows() const { return int(m_rows.size()); }
     bool held() const { return m_base == 0 && m_count >= 0 && m_rows.size() == m_count; }
     bool isHeld(int raw) const;
+    // For a grid painting: whether the row at raw is held, reading it when
+    // that is cheap (next to the rows held, near an end, after a mark). A
+    // row far into a long result whose marks are still being taken is left
+    // unread (false): rowsFetched() follows once the marks reach it.
+    bool ready(int raw);
+    // Takes the marks of a long result (the order's values of every few
+    // hundredth row) off the window's thread, on one of the book's kept
+    // readers, so that the scroll bar dragged far into it reads one page.
+    // Nothing happens for a result too short to need them.
+    void requestMarks();
     // The absolute row (for value(), a filter, a row colour) at a position
     // among the rows the filter lets through.
     int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }
@@ -247,11 +258,28 @@ private:
     QVector<OrderTerm> m_order;
     bool m_keyed = false;   // the order is by result columns down to the id
     QString m_reversedSql;  // the select read from its other end
-    // The order's values of every kMarkEvery-th row (of rows kMarkEvery-1,
-    // 2*kMarkEvery-1, ...): a row far from both ends is read after the
-    // nearest of them, not counted off from an end.
+    // The order's values (in the order's terms) of every kMarkEvery-th row
+    // (of rows kMarkEvery-1, 2*kMarkEvery-1, ...): a row far from both ends
+    // is read after the nearest of them, not counted off from an end. They
+    // hold for the book as it was when they were taken (m_marksSeen); any
+    // commit since, here or elsewhere, drops them.
     QVector<QVector<QVariant>> m_marks;
+    std::array<qint64, 2> m_marksSeen{-1, -1};
+    bool m_marksWhole = false;      // every mark of the result is in
+    bool m_marksFailed = false;     // the reader could not take them
+    std::shared_ptr<ReaderJob> m_marksJob;
+    qint64 m_awaited = -1;          // a page the grid waits for the marks to reach
+    int m_marksRetaken = 0;         // passes dropped half-way by writes while a page waits
     void takeMarks();
+    QString marksSql() const;
+    QVector<QVariant> markRow(qint64 mark) const;
+    void dropMarks();
+    void forgetStaleMarks();
+    std::array<qint64, 2> bookVersion() const;
+    bool farFromEnds(qint64 start) const;
+    int readStep() const;
+    // The book can be read on another connection as this one sees it.
+    bool readsElsewhere() const;
     QString m_sortField;
     bool m_sortDesc = false;
     QString m_sqlFilter;
@@ -267,7 +295,7 @@ private:
     void takeTotals(const QVector<QVariant>& row, const QStringList& keys) const;
     void dropTotalsJob();
     mutable QHash<QString, double> m_sums;
-    std::shared_ptr<TotalsJob> m_totalsJob;
+    std::shared_ptr<ReaderJob> m_totalsJob;
     quint64 m_generation = 0;
 };
 

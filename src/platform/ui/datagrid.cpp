@@ -255,6 +255,10 @@ public:
         if (f < 0)
             return {};
         const int raw = ds->rawRow(index.row());
+        // painted rows far into a long list come when the marks reach them:
+        // the window never waits for the pass over the whole list
+        if (role != Qt::EditRole && !ds->ready(raw))
+            return {};
         const QVariant v = ds->value(raw, f);
         const QString decl = ds->columns()[f].declType;
         const bool check = m_g->isCheck(c, decl);
@@ -524,6 +528,10 @@ void DataGrid::setDataset(db::Dataset* ds)
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
         m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
         m_totalsConn = connect(ds, &db::Dataset::totalsReady, this, [this] {
+            // counted, the list spans its whole length: the marks for a
+            // jump into it are taken meanwhile
+            if (isVisible())
+                m_ds->requestMarks();
             if (!m_footerAwaits)
                 return;
             m_footerDirty = true;
@@ -568,6 +576,7 @@ void DataGrid::countRows()
     if (!m_ds || !m_ds->active() || !m_ds->canFetchMore())
         return;
     m_ds->recordCount();
+    m_ds->requestMarks();
     datasetChanged();
 }
 
@@ -819,6 +828,8 @@ QString DataGrid::cellText(int row, const QString& field) const
     const int c = columnIndex(field);
     if (c < 0 || row < 0 || row >= m_model->rowCount())
         return {};
+    if (m_ds && m_ds->active())
+        m_ds->value(m_ds->rawRow(row), 0);   // read now: a caller wants the text, not a paint
     const QModelIndex idx = m_model->index(row, c);
     const QVariant check = m_model->data(idx, Qt::CheckStateRole);
     if (check.isValid())
