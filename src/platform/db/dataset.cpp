@@ -502,6 +502,12 @@ bool Dataset::ready(int raw)
                                                   (raw < m_base && raw >= m_base - readStep()));
     if (nextToHeld || !farFromEnds(start))
         return rowAt(raw) != nullptr;
+    // every cell of a row still to come asks: the book is looked at again
+    // when the marks come in
+    if (m_awaited >= 0 && m_marksJob && start / kMarkEvery - 1 >= m_marks.size()) {
+        m_awaited = start;
+        return false;
+    }
     const bool taking = m_marksJob != nullptr;
     forgetStaleMarks();
     if (taking && !m_marksJob)
