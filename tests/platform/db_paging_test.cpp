@@ -688,6 +688,16 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
     EXPECT_EQ(whole, 0) << "no pass over the whole list on the window's connection";
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
 
+    // hidden while the marks were on their way, it asks again once shown
+    other.execNative(QStringLiteral("update jxc_goods set g_kc=9 where g_sn in ('G0100','G2900')"));
+    EXPECT_EQ(painted(kLong / 2 + 300), ",,,,");
+    g.hide();
+    clerk::showActive(&g);
+    fetched.clear();
+    EXPECT_EQ(painted(kLong / 2 + 300), ",,,,");
+    ASSERT_TRUE(fetched.wait(5000));
+    EXPECT_EQ(painted(kLong / 2 + 300), statementRows(kLong / 2 + 300));
+
     // code that reads a row there after a write reads it as the book is now
     other.execNative(QStringLiteral("delete from jxc_goods where g_sn in ('X1','X2')"));
     const int code = ds->fieldIndex("g_sn");

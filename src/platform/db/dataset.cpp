@@ -863,6 +863,12 @@ Dataset::~Dataset()
     dropJob(m_marksJob);
 }
 
+void Dataset::cancelMarks()
+{
+    if (m_marksJob)
+        dropMarks();
+}
+
 bool Dataset::readsElsewhere() const
 {
     // a code filter needs every row here; rows of an open transaction and

@@ -100,6 +100,9 @@ public:
     // readers, so that the scroll bar dragged far into it reads one page.
     // Nothing happens for a result too short to need them.
     void requestMarks();
+    // Stops the marks on their way for a grid no longer shown; a jump far
+    // into the list asks for them again.
+    void cancelMarks();
     // The absolute row (for value(), a filter, a row colour) at a position
     // among the rows the filter lets through.
     int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }

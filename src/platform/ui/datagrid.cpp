@@ -902,6 +902,10 @@ void DataGrid::wantFooterTotals() const
 void DataGrid::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
+    // nobody drags a scroll bar not shown: the pass would only slow the
+    // lists shown meanwhile
+    if (m_ds)
+        m_ds->cancelMarks();
     if (m_footerAwaits && m_ds && !window()->isVisible()) {
         m_ds->cancelTotals();
         m_footerDirty = true;
