@@ -729,6 +729,21 @@ Totals passTotals(State& st, const Period& per, const QVariantMap& values)
     return t;
 }
 
+// Each goods of rows read down the months' index (code first), once a
+// run: a goods comes once a month for each of its warehouses, one after
+// another. Its code folded in place, handed on when it changes.
+template <typename Take>
+void eachGoodsRun(Stmt& q, Take&& take)
+{
+    QByteArray last;
+    while (q.step()) {
+        if (sameFolded(q.rawText(0), q.bytes(0), last))
+            continue;
+        foldInto(last, q.rawText(0), q.bytes(0));
+        take(last);
+    }
+}
+
 // A goods the list leaves out, as the totals took it back: its stock
 // before the period, and whether it would show.
 struct LeftOut {
@@ -815,14 +830,10 @@ bool stillGoods(State& st, const Period& per, const QVariantMap& values, const S
         QVariantMap m = v;
         m.insert(QStringLiteral("em"), Span::month(month));
         inMonth.bindNamed(m);
-        QByteArray last;
-        while (inMonth.step()) {
-            if (sameFolded(inMonth.rawText(0), inMonth.bytes(0), last))
-                continue;
-            foldInto(last, inMonth.rawText(0), inMonth.bytes(0));
-            if (!edgeGoods.contains(last) && !edge.goodsAt.contains(last))
-                edgeGoods.insert(QByteArray(last.constData(), last.size()), inMonth.text(0));
-        }
+        eachGoodsRun(inMonth, [&](const QByteArray& goods) {
+            if (!edgeGoods.contains(goods) && !edge.goodsAt.contains(goods))
+                edgeGoods.insert(goods, inMonth.text(0));
+        });
         inMonth.reset();
     }
     for (const QString& code : std::as_const(edgeGoods)) {
@@ -940,16 +951,7 @@ std::optional<Totals> keptTotals(State& st, const Period& per, const QVariantMap
         Stmt m(st, "select g_sn from jxc_stockmonth where sm_month>=:m1 and sm_month<=:m2" +
                        monthScope(per, QStringLiteral("sm_nowh")));
         m.bindNamed(v);
-        // a goods comes once a month for each of its warehouses, one after
-        // another: its code folded in place, kept when new
-        QByteArray last;
-        while (m.step()) {
-            if (sameFolded(m.rawText(0), m.bytes(0), last))
-                continue;
-            foldInto(last, m.rawText(0), m.bytes(0));
-            if (!moved.contains(last))
-                moved.insert(QByteArray(last.constData(), last.size()));
-        }
+        eachGoodsRun(m, [&](const QByteArray& goods) { moved.insert(goods); });
     }
     // Every listed goods that moved shows. The others' stock stood still
     // through the period: each warehouse's last row before it, in the

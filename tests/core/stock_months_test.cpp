@@ -653,6 +653,39 @@ TEST_F(StockMonths, FooterAddsUpTheGoodsListed)
                 for (size_t i = 0; i < 9; ++i)
                     EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
             }
+        // an operator held to the warehouses he is named in
+        if (std::string(book.what) != "as posted")
+            continue;
+        exec(QStringLiteral("update jxc_ckxx set ck_asn=case when ck_sn='100002' then '%1' else '' end")
+                 .arg(curAdminSn));
+        sysParams.cs_cgyh = "1";
+        curRoleSn = "100002";
+        qsizetype shown = 0;
+        for (const auto& c : filters)
+            for (const bool periodOnly : {true, false}) {
+                if (std::string(c.warehouse) != "-1")
+                    continue;
+                SCOPED_TRACE(std::string("held to a warehouse ") + c.from + ".." + c.to + " " + c.classCode +
+                             (periodOnly ? "" : " every goods"));
+                movementsummary::Filter f;
+                f.from = c.from;
+                f.to = c.to;
+                f.classCode = c.classCode;
+                f.periodOnly = periodOnly;
+                const auto listed = readLazily(f);
+                const auto totals = footer(f);
+                ASSERT_TRUE(listed && totals);
+                shown += listed->size();
+                std::array<double, 9> want{double(listed->size())};
+                for (const Figures& g : *listed)
+                    for (size_t i = 0; i < 8; ++i)
+                        want[i + 1] += g[i];
+                for (size_t i = 0; i < 9; ++i)
+                    EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
+            }
+        EXPECT_GT(shown, 0);
+        sysParams.cs_cgyh = "0";
+        curRoleSn = "100001";
     }
 }
 
