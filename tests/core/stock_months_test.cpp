@@ -244,6 +244,25 @@ protected:
         }
     }
 
+    // Kept sums against the sums a walk finds, key by key: every walked key
+    // kept with its figures; a kept key the walk lacks holds only zeros
+    // (a span or month whose rows all went may keep its emptied sums).
+    template <size_t N>
+    static void expectSumsAgree(const QMap<QString, std::array<double, N>>& kept,
+                                const QMap<QString, std::array<double, N>>& walked)
+    {
+        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
+            if (!walked.contains(it.key())) {
+                for (const double v : it.value())
+                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
+            }
+        for (auto it = walked.cbegin(); it != walked.cend(); ++it) {
+            ASSERT_TRUE(kept.contains(it.key())) << it.key().toStdString();
+            for (size_t i = 0; i < N; ++i)
+                EXPECT_NEAR(kept[it.key()][i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        }
+    }
+
     // The warehouses' month sums as a walk of the month figures finds them:
     // each warehouse and month's receipts and issues, and the change of its
     // goods' balances there against each pair's month before.
@@ -283,17 +302,7 @@ protected:
             for (int i = 0; i < 8; ++i)
                 h[size_t(i)] = r[3 + i].toDouble();
         }
-        // a month whose rows all went may keep its emptied sums
-        for (auto it = have.cbegin(); it != have.cend(); ++it)
-            if (!want.contains(it.key())) {
-                for (const double v : it.value())
-                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
-            }
-        for (auto it = want.cbegin(); it != want.cend(); ++it) {
-            ASSERT_TRUE(have.contains(it.key())) << it.key().toStdString();
-            for (size_t i = 0; i < 8; ++i)
-                EXPECT_NEAR(have[it.key()][i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
-        }
+        expectSumsAgree(have, want);
     }
 
     // The goods' months of movement as a walk of the month figures finds
@@ -358,14 +367,7 @@ protected:
                  .rows)
             added[r[0].toString() + " " + r[1].toString()] = {r[2].toDouble(), r[3].toDouble(), r[4].toDouble(),
                                                               r[5].toDouble()};
-        for (auto it = added.cbegin(); it != added.cend(); ++it)   // emptied sums may stay
-            if (!sums.contains(it.key())) {
-                for (const double v : it.value())
-                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
-            }
-        for (auto it = sums.cbegin(); it != sums.cend(); ++it)
-            for (size_t i = 0; i < 4; ++i)
-                EXPECT_NEAR(added.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        expectSumsAgree(added, sums);
 
         // each warehouse's pairs by month and the pair's next: how many,
         // how many hold stock, and their running figures
@@ -398,14 +400,7 @@ protected:
                                  .rows)
             kept[r[0].toString() + " " + r[1].toString() + " " + r[2].toString()] = {
                 r[3].toDouble(), r[4].toDouble(), r[5].toDouble(), r[6].toDouble()};
-        for (auto it = kept.cbegin(); it != kept.cend(); ++it)
-            if (!pairSums.contains(it.key())) {
-                for (const double v : it.value())
-                    EXPECT_NEAR(v, 0, 1e-6) << it.key().toStdString();
-            }
-        for (auto it = pairSums.cbegin(); it != pairSums.cend(); ++it)
-            for (size_t i = 0; i < 4; ++i)
-                EXPECT_NEAR(kept.value(it.key())[i], it.value()[i], 1e-6) << it.key().toStdString() << " #" << i;
+        expectSumsAgree(kept, pairSums);
     }
 
     // Every period of the table agrees, goods by goods, figure by figure,
