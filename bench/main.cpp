@@ -785,8 +785,11 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
     const QByteArray insBalance =
         "insert into jxc_ysyfk (gl_djh,k_rq,k_type,k_ghskh,k_djlx,k_djtxt,k_yfje,k_sfje,k_yhje,k_qcje,k_ljje,k_fkfs,"
         "k_flag,k_note,u_sn,a_name) values (?1,?2,'ghs','100001','CJ','采购进货单',1,0,0,0,1,'',1,'','100001','admin')";
-    // The document's own rows: written by the approval, removed by the
-    // un-approval (here put in place beforehand, untimed).
+    // The document's own rows: written by the approval; removed by the
+    // un-approval, which takes away the rows the engine's approval wrote
+    // (their copies, kept untimed, go back afterwards with their ids): rows
+    // of its own beside them would leave the goods' months their rows, and
+    // the raw side would skip the month figures' rows the engine removes.
     std::vector<qint64> own;
     qint64 balanceId = 0, logId = 0;
     auto insertOwn = [&] {
@@ -800,9 +803,19 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
         }
     };
     if (unapprove) {
-        run("begin");
-        insertOwn();
-        run("commit");
+        run("drop table if exists temp.own_rows");
+        run("drop table if exists temp.own_balance");
+        Stmt keep("create temp table own_rows as select * from jxc_goodslist where gl_djh=?1");
+        keep.b(1, d.number).exec();
+        Stmt keepBalance("create temp table own_balance as select * from jxc_ysyfk where gl_djh=?1 and k_djlx='CJ'");
+        keepBalance.b(1, d.number).exec();
+        Stmt ids("select id from temp.own_rows");
+        while (ids.step())
+            own.push_back(ids.i(0));
+        Stmt bal("select id from temp.own_balance");
+        balanceId = bal.step() ? bal.i(0) : 0;
+        if (!balanceId || own.empty() || bal.step())
+            die(QStringLiteral("%1 is not approved before its raw un-approval").arg(QString::fromLatin1(d.number)));
     }
     const double sign = unapprove ? -1 : 1, dq = 4 * sign, dv = 24 * sign;
     const qint64 ns = timed([&] {
@@ -855,6 +868,9 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
                 del.b(1, id).exec();
             Stmt delBal("delete from jxc_ysyfk where id=?1");
             delBal.b(1, balanceId).exec();
+        } else {
+            run("insert into jxc_goodslist select * from temp.own_rows");
+            run("insert into jxc_ysyfk select * from temp.own_balance");
         }
         Stmt delLog("delete from jxc_log where id=?1");
         delLog.b(1, logId).exec();
