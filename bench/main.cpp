@@ -1011,49 +1011,43 @@ void postings(const Options& o)
                 back.date.constData(), walkedBack.size());
     checkTouchedRows(back, walkedBack);
 
-    std::vector<double> eA, rA, eU, rU, eBA, rBA, eBU, rBU;
-    int pages[8] = {};   // of the last run: raw and engine of each posting
-    for (int i = 0; i < o.reps; ++i) {
-        rA.push_back(ms(rawPosting(now, none, false)));
-        pages[0] = g_pagesWritten;
-        profileOn();
-        eA.push_back(ms(timed([&] { approveOrDie(now); })));
-        pages[1] = g_pagesWritten;
-        profileOff();
-        rU.push_back(ms(rawPosting(now, none, true)));
-        pages[2] = g_pagesWritten;
-        profileOn();
-        eU.push_back(ms(timed([&] { unapproveOrDie(now); })));
-        pages[3] = g_pagesWritten;
-        profileOff();
-        rBA.push_back(ms(rawPosting(back, walkedBack, false)));
-        pages[4] = g_pagesWritten;
-        profileOn();
-        eBA.push_back(ms(timed([&] { approveOrDie(back); })));
-        pages[5] = g_pagesWritten;
-        profileOff();
-        rBU.push_back(ms(rawPosting(back, walkedBack, true)));
-        pages[6] = g_pagesWritten;
-        profileOn();
-        eBU.push_back(ms(timed([&] { unapproveOrDie(back); })));
-        pages[7] = g_pagesWritten;
-        profileOff();
-    }
-    report("approval of the receipt", eA, rA, "goal <= 1.2x");
-    report("un-approval of the receipt", eU, rU, "goal <= 1.2x");
-    report("back-dated approval", eBA, rBA, "goal <= 1.2x");
-    report("back-dated un-approval", eBU, rBU, "goal <= 1.2x");
+    // each posting's raw form, then the engine's, in turn: every engine
+    // posting starts from the book its own un-approval or approval left
+    struct Posting {
+        const char* name;
+        const Doc& doc;
+        const std::vector<qint64>& walked;
+        bool unapprove;
+        std::vector<double> engine, raw;
+        int enginePages = 0, rawPages = 0;   // of the last run
+    };
+    Posting kinds[] = {{"approval of the receipt", now, none, false},
+                       {"un-approval of the receipt", now, none, true},
+                       {"back-dated approval", back, walkedBack, false},
+                       {"back-dated un-approval", back, walkedBack, true}};
+    for (int i = 0; i < o.reps; ++i)
+        for (Posting& p : kinds) {
+            p.raw.push_back(ms(rawPosting(p.doc, p.walked, p.unapprove)));
+            p.rawPages = g_pagesWritten;
+            profileOn();
+            p.engine.push_back(ms(timed([&] { p.unapprove ? unapproveOrDie(p.doc) : approveOrDie(p.doc); })));
+            p.enginePages = g_pagesWritten;
+            profileOff();
+        }
+    for (const Posting& p : kinds)
+        report(p.name, p.engine, p.raw, "goal <= 1.2x");
     std::printf("  pages written, engine/raw: approval %d/%d, un-approval %d/%d, back-dated %d/%d and %d/%d\n",
-                pages[1], pages[0], pages[3], pages[2], pages[5], pages[4], pages[7], pages[6]);
+                kinds[0].enginePages, kinds[0].rawPages, kinds[1].enginePages, kinds[1].rawPages,
+                kinds[2].enginePages, kinds[2].rawPages, kinds[3].enginePages, kinds[3].rawPages);
     printProfile();
-    figuresShare("month figures", "jxc_stockmonth%", now, back, o, {eA, eU, eBA, eBU},
-                 {pages[1], pages[3], pages[5], pages[7]});
-    figuresShare("document figures", "jxc_docfigures%", now, back, o, {eA, eU, eBA, eBU},
-                 {pages[1], pages[3], pages[5], pages[7]});
-    figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, {eA, eU, eBA, eBU},
-                 {pages[1], pages[3], pages[5], pages[7]});
-    figuresShare("last balances", "jxc_stockbalance%", now, back, o, {eA, eU, eBA, eBU},
-                 {pages[1], pages[3], pages[5], pages[7]});
+    const std::vector<std::vector<double>> engineTimes{kinds[0].engine, kinds[1].engine, kinds[2].engine,
+                                                       kinds[3].engine};
+    const int enginePages[4] = {kinds[0].enginePages, kinds[1].enginePages, kinds[2].enginePages,
+                                kinds[3].enginePages};
+    figuresShare("month figures", "jxc_stockmonth%", now, back, o, engineTimes, enginePages);
+    figuresShare("document figures", "jxc_docfigures%", now, back, o, engineTimes, enginePages);
+    figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, engineTimes, enginePages);
+    figuresShare("last balances", "jxc_stockbalance%", now, back, o, engineTimes, enginePages);
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -162,8 +162,13 @@ void printStep(const char* name, double ms, double raw, double rss, const Peak& 
 // before: plain SQLite's time for what the step does ahead of its list;
 // totals: plain SQLite's time for the footer, when counting the list's
 // statement is not its best plain form
-void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
-               const std::function<double()>& before = {}, const std::function<double()>& totals = {})
+struct Timed {
+    double ms, rss;
+    Peak peak;
+};
+
+// The work and the events it left, timed from a fresh peak.
+Timed timedWork(const std::function<void()>& work)
 {
     takePeak();
     QElapsedTimer t;
@@ -171,36 +176,30 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     work();
     settle();
     const double ms = t.nsecsElapsed() / 1e6;
-    const double rss = rssMb("VmRSS:");
-    const Peak peak = takePeak();
+    return {ms, rssMb("VmRSS:"), takePeak()};
+}
+
+void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
+               const std::function<double()>& before = {}, const std::function<double()>& totals = {})
+{
+    const Timed shown = timedWork(work);
     db::Dataset* ds = dataset();
-    t.restart();
-    if (ds && !ds->totalsKnown()) {
-        QSignalSpy in(ds, &db::Dataset::totalsReady);
-        ds->requestTotals();
-        in.wait(600000);
-    }
-    settle();
-    const double totalsMs = t.nsecsElapsed() / 1e6;
-    const double totalsRss = rssMb("VmRSS:");
-    const Peak totalsPeak = takePeak();
-    printStep(name, ms, (before ? before() : 0) + sqliteMs(ds, true), rss, peak);
-    printStep((QByteArray(name) + "_totals").constData(), totalsMs, totals ? totals() : sqliteCountMs(ds), totalsRss,
-              totalsPeak);
+    const Timed footer = timedWork([ds] {
+        if (ds && !ds->totalsKnown()) {
+            QSignalSpy in(ds, &db::Dataset::totalsReady);
+            ds->requestTotals();
+            in.wait(600000);
+        }
+    });
+    printStep(name, shown.ms, (before ? before() : 0) + sqliteMs(ds, true), shown.rss, shown.peak);
+    printStep((QByteArray(name) + "_totals").constData(), footer.ms, totals ? totals() : sqliteCountMs(ds), footer.rss,
+              footer.peak);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
 {
-    takePeak();
-    QElapsedTimer t;
-    t.start();
-    work();
-    settle();
-    const double ms = t.nsecsElapsed() / 1e6;
-    const double rss = rssMb("VmRSS:");
-    const Peak peak = takePeak();
-    const double raw = sqlite ? sqlite() : 0;
-    printStep(name, ms, raw, rss, peak);
+    const Timed done = timedWork(work);
+    printStep(name, done.ms, sqlite ? sqlite() : 0, done.rss, done.peak);
 }
 
 // The periods the report steps ask for: a month and the whole last year
