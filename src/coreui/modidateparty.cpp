@@ -202,7 +202,6 @@ bool TF_ModiDateParty::btnSaveClick()
                                                    : QStringLiteral("请选择仓库！"));
         return false;
     }
-    db::Dataset& h = F_DataModule->Q_Shdj;
     docs::HeadChange change;
     change.date = dateCg->date().toString(QStringLiteral("yyyy-MM-dd"));
     change.number = gldjh->text();

@@ -66,7 +66,7 @@ QVariantMap& periodValues()
 void marginsNeedBothRights(DataGrid* g)
 {
     const bool both = showCostRight && showPriceRight;
-    for (const QString f : {QStringLiteral("lr"), QStringLiteral("lrl"), QStringLiteral("gl_lr")})
+    for (const QString& f : {QStringLiteral("lr"), QStringLiteral("lrl"), QStringLiteral("gl_lr")})
         if (g->columnIndex(f) >= 0 && (!both || f == QLatin1String("lrl")))
             g->setColumnVisible(f, both);
 }
