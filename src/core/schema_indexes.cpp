@@ -62,6 +62,10 @@ const IndexDef kIndexes[] = {
     // kept document figures (no goods name, no quantity), by date; a
     // posting's row is not among them
     {"jxc_goodslist", "ix_goodslist_odd", "gl_kdrq", "g_name is null or gl_sl is null"},
+    // the summaries per goods and party count each goods' parties of a
+    // period from the index alone, without the money columns a walk
+    // rewrites (their sums come from the kept document figures)
+    {"jxc_goodslist", "ix_goodslist_pairs", "g_sn,gl_flag,gl_kdrq,ck_sn,ghs_sn,ghs_name"},
     // an operator's movement summary rows, in goods order
     {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them

@@ -196,6 +196,35 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
         .arg(items.join(QLatin1Char(',')), named.join(QLatin1Char(',')), lines, line, goods, key);
 }
 
+QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
+                          const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept)
+{
+    const QString groups = QStringLiteral("count(distinct %1)+coalesce(max(%1 is null),0)").arg(key);
+    const QString ofGoods = QStringLiteral(" from %1 and %2.g_sn=%3.g_sn)").arg(lines, line, goods);
+    if (!kept.isEmpty()) {
+        QStringList zero{QStringLiteral("(select ") + groups + ofGoods + QStringLiteral(" as df_rows")},
+            named{QStringLiteral("0 as df_rows")};
+        for (const auto& s : sums) {
+            zero << QStringLiteral("0 as ") + s.second;
+            named << s.second;
+        }
+        return QStringLiteral("select %1 from %2 union all select %3 from (%4)")
+            .arg(zero.join(QLatin1Char(',')), goodsFrom, named.join(QLatin1Char(',')), kept);
+    }
+    // each goods' count and sums out of one pass over its lines, as one
+    // JSON array; materialized, else SQLite works the pass out once for
+    // every column taken from it
+    QStringList items{groups}, taken{QStringLiteral("cast(json_extract(t.v,'$[0]') as integer) as df_rows")};
+    for (int i = 0; i < sums.size(); ++i) {
+        items << QStringLiteral("printf('%!.17g',total(%1))").arg(sums[i].first);
+        taken << QStringLiteral("cast(json_extract(t.v,'$[%1]') as real) as %2").arg(i + 1).arg(sums[i].second);
+    }
+    return QStringLiteral("with t(v) as materialized (select (select json_array(%1)%2 from %3) select %4 from t")
+        .arg(items.join(QLatin1Char(',')), ofGoods, goodsFrom, taken.join(QLatin1Char(',')));
+}
+
+QString groupPlace(const QString& alias) { return alias + QStringLiteral(".key"); }
+
 QString groupKey(const QString& alias) { return QStringLiteral("json_extract(%1.value,'$[0]')").arg(alias); }
 
 QString groupSum(const QString& alias, int n)

@@ -110,6 +110,22 @@ QString listedGoods(const QString& narrow = {});
 // every customer.
 QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
                     const QStringList& sums);
+// The footer of a summary read by goodsGroups() (lines, line, goods and
+// key as there): a row per goods of goodsFrom ("<tables> [where ...]",
+// the list's goods and class joins) with df_rows, the groups its lines
+// make (lines without a key make one, as grouped), and each sum {aggregate
+// over the lines, name}. The goods' lines are counted down the ledger's
+// pairs index (ix_goodslist_pairs) without reading a row where lines name
+// only its columns. kept, where not empty, is a statement giving the same
+// lines' sums under their names (the kept document figures): the sums are
+// then read from it instead of from the lines.
+QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
+                          const QString& key, const QList<std::pair<QString, QString>>& sums,
+                          const QString& kept = {});
+// The columns a summary's rows are ordered by after the goods: the place
+// of the group among its goods' groups, so that goods and place name a row
+// and the list reads its last page from its end.
+QString groupPlace(const QString& alias);
 QString groupKey(const QString& alias);
 QString groupSum(const QString& alias, int n);
 // Posted sales and requisition rows of the period (出库统计表).

@@ -18,6 +18,17 @@ QString partyAndKinds(const StatFilter& f)
                            : QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt')")) +
            QStringLiteral(" and a.ghs_sn=:party");
 }
+// The summary's lines (alias a, warehouse b).
+QString summaryLines(const StatFilter& f)
+{
+    return QStringLiteral("jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+           StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f);
+}
+
+QString classCondition(const StatFilter& f)
+{
+    return f.classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=:gc");
+}
 }  // namespace
 
 StatDesc TF_Fhcb::desc()
@@ -88,17 +99,33 @@ StatDesc TF_Fhcb::desc()
     sum.numberField.clear();
     sum.sql = [](const StatFilter& f) {
         using namespace liststatements;
-        const QString lines = QStringLiteral("jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and "
-                                             "a.gl_kdrq<=:d2") +
-                              StatFilter::restriction(QStringLiteral("b")) + partyAndKinds(f);
         return QStringLiteral("select g.g_name,g.dw_name,g.gg_name,g.color_name,c.gc_name,g.g_sn,%1 as ghs_name,%2 as zsl,"
-                              "%3 as zje from jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn cross join %4 j")
+                              "%3 as zje,%4 as id from jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn cross "
+                              "join %5 j")
                    .arg(groupKey(QStringLiteral("j")), groupSum(QStringLiteral("j"), 0), groupSum(QStringLiteral("j"), 1),
-                        goodsGroups(lines, QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+                        groupPlace(QStringLiteral("j")),
+                        goodsGroups(summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
                                     {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=:gc")) +
-               QStringLiteral(" order by g.g_sn");
+               classCondition(f) + QStringLiteral(" order by g.g_sn,id");
     };
+    // the footer counts each goods' parties down the ledger's pairs index
+    // and, without a class chosen, adds the sums up from the kept document
+    // figures
+    sum.totalsSql = [](const StatFilter& f) {
+        const QString kept = f.classCode.isEmpty() && docfigures::kept()
+                                 ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+                                                             StatFilter::restriction(QStringLiteral("b")) +
+                                                             partyAndKinds(f),
+                                                         {QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")})
+                                 : QString();
+        return liststatements::goodsGroupsTotals(
+            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
+            summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+            {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
+            kept);
+    };
+    sum.totalsFields = {QStringLiteral("zsl"), QStringLiteral("zje")};
+    sum.totalsCount = docfigures::rowsField();
     sum.columns = {{QStringLiteral("相关单位"), QStringLiteral("ghs_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                    {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80, C::Text, C::Count},
                    {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},

@@ -21,13 +21,33 @@ QString keyedConditions(const StatFilter& f, const QString& x, const QString& w)
     return s;
 }
 
-// All of them.
-QString rowConditions(const StatFilter& f, const QString& x, const QString& w)
+QString keyCondition(const QString& x)
 {
     return QStringLiteral(" and (%1.g_sn like :key or %1.g_name like :key or %1.g_jm like :key or "
                           "%1.ck_name like :key)")
-               .arg(x) +
-           keyedConditions(f, x, w);
+        .arg(x);
+}
+
+// All of them.
+QString rowConditions(const StatFilter& f, const QString& x, const QString& w)
+{
+    return keyCondition(x) + keyedConditions(f, x, w);
+}
+
+// The summary's lines (alias x, warehouse y): the key's condition only
+// when one is typed (empty, it holds for every line of a goods), so that
+// the lines are read from the ledger's pairs index alone.
+QString summaryLines(const StatFilter& f)
+{
+    return QStringLiteral("jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and (x.gl_flag='xs' or x.gl_flag='xt') and "
+                          "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2") +
+           (f.key.isEmpty() ? QString() : keyCondition(QStringLiteral("x"))) +
+           keyedConditions(f, QStringLiteral("x"), QStringLiteral("y"));
+}
+
+QString classCondition(const StatFilter& f)
+{
+    return f.classCode.isEmpty() ? QString() : QStringLiteral(" where b.gc_sn like :cls");
 }
 }  // namespace
 
@@ -102,21 +122,42 @@ StatDesc TF_Xsmltj::desc()
     sum.numberField.clear();
     sum.sql = [](const StatFilter& f) {
         using namespace liststatements;
-        const QString lines = QStringLiteral("jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn and "
-                                             "(x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2") +
-                              rowConditions(f, QStringLiteral("x"), QStringLiteral("y"));
         const QString j = QStringLiteral("j");
         return QStringLiteral("select a.g_name,b.gc_name,a.dw_name,a.gg_name,a.color_name,c.kh_name,c.kh_address,a.g_sn,"
-                              "%1 as ghs_sn,%2 as glzcb,%3 as zsl,%4 as zje,%5 as zlr,iif(%4<>0,%5*100.00/%4,0) as lrl "
-                              "from jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn cross join %6 j cross join "
-                              "jxc_khxx c on c.kh_sn=%1")
-                   .arg(groupKey(j), groupSum(j, 0), groupSum(j, 1), groupSum(j, 2), groupSum(j, 3),
-                        goodsGroups(lines, QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
+                              "%1 as ghs_sn,%2 as glzcb,%3 as zsl,%4 as zje,%5 as zlr,iif(%4<>0,%5*100.00/%4,0) as lrl,"
+                              "%6 as id from jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn cross join "
+                              "%7 j cross join jxc_khxx c on c.kh_sn=%1")
+                   .arg(groupKey(j), groupSum(j, 0), groupSum(j, 1), groupSum(j, 2), groupSum(j, 3), groupPlace(j),
+                        goodsGroups(summaryLines(f), QStringLiteral("x"), QStringLiteral("a"),
+                                    QStringLiteral("x.ghs_sn"),
                                     {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
                                      QStringLiteral("sum(x.gl_zje)"), QStringLiteral("sum(x.gl_lr)")})) +
-               (f.classCode.isEmpty() ? QString() : QStringLiteral(" where b.gc_sn like :cls")) +
-               QStringLiteral(" order by a.g_sn desc");
+               classCondition(f) + QStringLiteral(" order by a.g_sn desc,id");
     };
+    // the footer counts each goods' customers down the ledger's pairs index
+    // (those the list's join to the customers keeps) and, where the filters
+    // are theirs, adds the sums up from the kept document figures
+    sum.totalsSql = [](const StatFilter& f) {
+        const QString customers = QStringLiteral(" and %1.ghs_sn in (select c.kh_sn from jxc_khxx c)");
+        const QString kept =
+            f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept()
+                ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or "
+                                                       "a.gl_flag='xt')") +
+                                            keyedConditions(f, QStringLiteral("a"), QStringLiteral("b")) +
+                                            customers.arg(QLatin1Char('a')),
+                                        {QStringLiteral("gl_zcb as glzcb"), QStringLiteral("gl_sl as zsl"),
+                                         QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")})
+                : QString();
+        return liststatements::goodsGroupsTotals(
+            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
+            summaryLines(f) + customers.arg(QLatin1Char('x')), QStringLiteral("x"), QStringLiteral("a"),
+            QStringLiteral("x.ghs_sn"),
+            {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
+             {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
+            kept);
+    };
+    sum.totalsFields = {QStringLiteral("glzcb"), QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zlr")};
+    sum.totalsCount = docfigures::rowsField();
     sum.columns = {{QStringLiteral("客户名称"), QStringLiteral("kh_name"), 120, C::Text, C::NoFooter, QStringLiteral("记录数：")},
                    {QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80, C::Text, C::Count},
                    {QStringLiteral("商品名称"), QStringLiteral("g_name"), 120},

@@ -200,7 +200,8 @@ protected:
 
     // The footers of the movement detail, the sales margins and the issue
     // costs, as they add up (the kept document figures), against the rows
-    // their lists read: for a month, all time, a warehouse and a customer.
+    // their lists read: for a month, all time, a warehouse and a customer;
+    // the lines and the summaries per goods and party.
     static void expectFootersMatchTheirLists()
     {
         const QString customer = scalar("select min(ghs_sn) from jxc_goodslist where gl_flag='xs'");
@@ -212,11 +213,13 @@ protected:
                        {"2000-01-01", "2026-12-31", {}, {}},
                        {"2000-01-01", "2026-12-31", "100002", {}},
                        {"2000-01-01", "2026-12-31", {}, customer}};
-        for (const StatDesc& d : {TF_Jxcmx::desc(), TF_Xsmltj::desc(), TF_Fhcb::desc()}) {
-            const StatView& v = d.views[0];
+        for (const auto& [d, view] : {std::pair{TF_Jxcmx::desc(), 0}, std::pair{TF_Xsmltj::desc(), 0},
+                                      std::pair{TF_Fhcb::desc(), 0}, std::pair{TF_Xsmltj::desc(), 1},
+                                      std::pair{TF_Fhcb::desc(), 1}}) {
+            const StatView& v = d.views[view];
             for (const auto& c : filters) {
-                SCOPED_TRACE(d.caption.toStdString() + " " + c.from + " " + c.warehouse.toStdString() + " " +
-                             c.party.toStdString());
+                SCOPED_TRACE(d.caption.toStdString() + " " + v.caption.toStdString() + " " + c.from + " " +
+                             c.warehouse.toStdString() + " " + c.party.toStdString());
                 StatFilter f;
                 f.date1 = c.from;
                 f.date2 = c.to;

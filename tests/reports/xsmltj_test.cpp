@@ -9,6 +9,8 @@
 #include "reports/register_ledger.h"
 #include "reports/xsmltj.h"
 #include "reportsfixture.h"
+#include "support/querycase.h"
+#include "core/docfigures.h"
 
 namespace {
 
@@ -207,6 +209,92 @@ TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
             EXPECT_EQ(q->recordCount(), expected.size());
         }
         w->close();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// The footers of the summaries per goods and party count the rows listed
+// and add up their figures, however the list is narrowed and whatever its
+// joins leave out (goods gone or of no class, a customer gone, a warehouse
+// gone or not the operator's, a party without a name), read from the kept
+// document figures or from the ledger's lines.
+TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
+{
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) values "
+         "('100003','万家商场','WJSC',0,'黄河路2号','城西')");
+    exec("insert into jxc_dept (de_sn,de_name) values ('300001','生产部')");
+    goods("G003", "锤子", "CZ", "001", 0.1, 0);
+    goods("G005", "无类商品", "WLSP", "999", 2, 0);
+    ledger("xs", "XS260308-0001", "2026-03-08", "G001", "100001", "100003", 15, 2);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100001", "100003", 0.1, 3);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100002", "100002", 0.7, 0.1);
+    ledger("ly", "LY260310-0001", "2026-03-10", "G003", "100001", "300001", 0.1, 7);
+    ledger("lt", "LT260311-0001", "2026-03-11", "G003", "100001", "300001", 0.1, -2);
+    ledger("xs", "XS260311-0001", "2026-03-11", "G005", "100001", "100002", 2, 1);
+    ledger("xs", "XS251201-0001", "2025-12-01", "G002", "100002", "100003", 30, 9);
+    ledger("xs", "XS260312-0001", "2026-03-12", "G001", "100002", "100002", 15, 5);
+    exec("update jxc_goodslist set gl_zcb=gl_sl*0.3,gl_lr=gl_zje-gl_sl*0.3 where gl_flag in ('xs','xt','ly','lt')");
+    // the list's joins leave these out: a goods gone, a customer gone, a
+    // warehouse gone; a party renamed and one without a name are groups
+    ledger("xs", "XS260313-0001", "2026-03-13", "G001", "100001", "100002", 3, 3);
+    exec("update jxc_goodslist set g_sn='G404' where gl_djh='XS260313-0001'");
+    ledger("xs", "XS260314-0001", "2026-03-14", "G002", "100001", "100003", 30, 1);
+    exec("update jxc_goodslist set ghs_sn='100009',ghs_name='已删客户' where gl_djh='XS260314-0001'");
+    ledger("xs", "XS260315-0001", "2026-03-15", "G002", "100001", "100002", 30, 2);
+    exec("update jxc_goodslist set ck_sn='100099' where gl_djh='XS260315-0001'");
+    ledger("xs", "XS260316-0001", "2026-03-16", "G001", "100001", "100002", 15, 1);
+    exec("update jxc_goodslist set ghs_name='华联超市(新)' where gl_djh='XS260316-0001'");
+    ledger("ly", "LY260317-0001", "2026-03-17", "G002", "100001", "300001", 30, 1);
+    exec("update jxc_goodslist set ghs_name=null where gl_djh='LY260317-0001'");
+
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const struct {
+        const char* cls;
+        QStringList sums;
+    } windows[] = {{"TF_Xsmltj", {"glzcb", "zsl", "zje", "zlr"}}, {"TF_Fhcb", {"zsl", "zje"}}};
+    const struct {
+        const char *what, *from, *to, *key, *goodsClass, *party, *warehouse;
+        bool restricted;
+    } cases[] = {{"a month", "2026-03-01", "2026-03-31", "", "", "", "", false},
+                 {"all time", "2000-01-01", "2026-12-31", "", "", "", "", false},
+                 {"a key", "2000-01-01", "2026-12-31", "G00", "", "", "", false},
+                 {"a class", "2000-01-01", "2026-12-31", "", "001", "", "", false},
+                 {"a customer", "2000-01-01", "2026-12-31", "", "", "100003", "", false},
+                 {"a warehouse", "2000-01-01", "2026-12-31", "", "", "", "100002", false},
+                 {"the operator's warehouses", "2000-01-01", "2026-12-31", "", "", "", "", true}};
+    for (const bool kept : {true, false}) {
+        if (!kept)
+            accountDb().execNative("drop trigger jxc_docfigures_del");
+        ASSERT_EQ(docfigures::kept(), kept);
+        for (const auto& win : windows) {
+            auto* w = open<TF_StatWindow>(win.cls);
+            StatPanel* p = w->panel;
+            p->selectView(1);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(win.cls) + " " + c.what + (kept ? " kept" : ""));
+                sysParams.cs_cgyh = c.restricted ? "1" : "0";
+                curRoleSn = c.restricted ? "100002" : "100001";
+                exec(QStringLiteral("update jxc_ckxx set ck_asn='%1,' where ck_sn='100001'").arg(curAdminSn));
+                p->tdate1->setDate(QDate::fromString(QString::fromLatin1(c.from), Qt::ISODate));
+                p->tdate2->setDate(QDate::fromString(QString::fromLatin1(c.to), Qt::ISODate));
+                p->tKey->setText(QString::fromLatin1(c.key));
+                ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
+                p->tGhsName->clear();
+                if (*c.party)
+                    ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+                if (p->comCk)
+                    keyedcombo::selectKey(p->comCk, *c.warehouse ? QString::fromLatin1(c.warehouse)
+                                                                 : QString(keyedcombo::allKey));
+                p->search();
+                db::Dataset* q = p->result();
+                ASSERT_TRUE(q->canFetchMore());
+                expectFooterEqualsRows(*q, win.sums);
+            }
+            sysParams.cs_cgyh = "0";
+            curRoleSn = "100001";
+            w->close();
+        }
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
