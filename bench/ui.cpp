@@ -308,7 +308,9 @@ void ledgerWindowSteps()
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
         statWindowSteps(cls);
     // the summaries per goods and customer of the margins and the shipped
-    // cost ("<class>_summary_month", "..._year")
+    // cost ("<class>_summary_month", "..._year", "..._all_time"), and over
+    // all time searched and at once its last rows (Ctrl+End), the scroll
+    // bar dragged to the middle and the rows there
     for (const char* cls : {"TF_Xsmltj", "TF_Fhcb"}) {
         auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
         const QByteArray name = QByteArray(cls).mid(3).toLower() + "_summary";
@@ -322,6 +324,29 @@ void ledgerWindowSteps()
                 w->panel->tdate2->setDate(to);
                 w->panel->search();
             }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+        queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+                  [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+        QTableView* view = w->panel->grid()->view();
+        const auto shown = [view] { view->viewport()->repaint(); };
+        // searched again and Ctrl+End at once: the count not known yet
+        step((name + "_end").constData(), [&] {
+            w->panel->search();
+            view->setFocus();
+            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            shown();
+        }, nullptr);
+        step((name + "_middle").constData(), [&] {
+            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+            shown();
+        }, nullptr);
+        step((name + "_middle_rows").constData(), [&] {
+            db::Dataset* ds = w->panel->result();
+            QSignalSpy fetched(ds, &db::Dataset::rowsFetched);
+            while (!ds->isHeld(ds->rawRow(view->rowAt(0))) && (!fetched.isEmpty() || fetched.wait(30000))) {
+                fetched.clear();
+                shown();
+            }
+        }, nullptr);
         w->close();
     }
 }
