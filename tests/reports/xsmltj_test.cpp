@@ -5,6 +5,10 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QMap>
+#include <QRegularExpression>
+#include <QTableView>
+#include <sqlite3.h>
+#include <QTest>
 #include "reports/fhcb.h"
 #include "reports/register_ledger.h"
 #include "reports/xsmltj.h"
@@ -295,6 +299,62 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
             curRoleSn = "100001";
             w->close();
         }
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// Offsets a page read asks of SQLite (bound values written out).
+int largestOffset(unsigned, void* largest, void* stmt, void*)
+{
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
+    const auto m = offset.match(QString::fromUtf8(sql).trimmed());
+    if (m.hasMatch())
+        *static_cast<int*>(largest) = std::max(*static_cast<int*>(largest), m.captured(1).toInt());
+    sqlite3_free(sql);
+    return 0;
+}
+
+// Ctrl+End on a summary per goods and party reads its last rows from the
+// end, not every row before them, and the rows before the last come after
+// them in the list's order.
+TEST_F(GrossMargin, SummariesReadTheirLastRowsFromTheEnd)
+{
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) values "
+         "('100003','万家商场','WJSC',0,'黄河路2号','城西')");
+    ledger("xs", "XS260308-0001", "2026-03-08", "G001", "100001", "100003", 15, 2);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G002", "100001", "100003", 30, 1);
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    for (const char* cls : {"TF_Xsmltj", "TF_Fhcb"}) {
+        SCOPED_TRACE(cls);
+        auto* w = open<TF_StatWindow>(cls);
+        w->show();
+        StatPanel* p = w->panel;
+        p->selectView(1);
+        p->search();
+        db::Dataset* q = p->result();
+        const int party = q->fieldIndex(QString::fromLatin1(qstrcmp(cls, "TF_Fhcb") == 0 ? "ghs_name" : "ghs_sn"));
+        QStringList listed;
+        q->forEachRow([&](const QVector<QVariant>& row) {
+            listed << row.value(q->fieldIndex("g_sn")).toString() + '|' + row.value(party).toString();
+            return true;
+        });
+        ASSERT_EQ(listed.size(), 4);
+        DataGrid* g = p->grid();
+        g->view()->setFocus();
+        int largest = 0;
+        sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, largestOffset, &largest);
+        QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(q->recNo(), listed.size());
+        for (int i = listed.size() - 1; i >= 0; --i) {
+            EXPECT_EQ(q->fieldByName("g_sn").asString() + '|' + q->fields(party).asString(), listed[i]);
+            q->prior();
+        }
+        sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(largest, 0) << "no page is counted off from the start";
+        w->close();
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
