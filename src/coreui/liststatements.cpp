@@ -21,10 +21,23 @@ bool manyLedgerRows(const QString& from, const QString& to)
     return !r.rows.isEmpty() && r.rows[0].value(0).toInt() >= 20000;
 }
 
+namespace {
+// " and <alias>.id between" from and to, each narrowed to the page a list
+// reads on from a row (db::Dataset's :jxc_id_from, :jxc_id_to) in the same
+// term: SQLite seeks the one bound then, and a page far into a long
+// period does not walk from the period's first row. NULL stays NULL.
+QString idSpan(const QString& alias, const QString& from, const QString& to)
+{
+    return QStringLiteral(" and %1.id between max(%2,coalesce(:jxc_id_from,-9223372036854775808)) and "
+                          "min(%3,coalesce(:jxc_id_to,9223372036854775807))")
+        .arg(alias, from, to);
+}
+}  // namespace
+
 QString periodIdSpan(const QString& alias)
 {
     const QString rows = QStringLiteral("from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2");
-    return QStringLiteral(" and %1.id between (select min(id) %2) and (select max(id) %2)").arg(alias, rows);
+    return idSpan(alias, QStringLiteral("(select min(id) %1)").arg(rows), QStringLiteral("(select max(id) %1)").arg(rows));
 }
 
 QString periodIdWalk(const QString& alias, const QString& kind)
@@ -34,9 +47,9 @@ QString periodIdWalk(const QString& alias, const QString& kind)
     const QString fromTheStart = from + QStringLiteral("<=(select min(x.gl_kdrq) from jxc_goodslist x)");
     const QString toTheEnd = to + QStringLiteral(">=(select max(x.gl_kdrq) from jxc_goodslist x)");
     const QString rows = QStringLiteral("from jxc_goodslist x where x.gl_kdrq>=%1 and x.gl_kdrq<=%2").arg(from, to);
-    return QStringLiteral(" and %1.id between case when %2 then 0 else (select min(x.id) %4) end and case when %3 then "
-                          "9223372036854775807 else (select max(x.id) %4) end")
-        .arg(alias, fromTheStart, toTheEnd, rows);
+    return idSpan(alias, QStringLiteral("case when %1 then 0 else (select min(x.id) %2) end").arg(fromTheStart, rows),
+                  QStringLiteral("case when %1 then 9223372036854775807 else (select max(x.id) %2) end")
+                      .arg(toTheEnd, rows));
 }
 
 QString kindDatesSwitched(const QString& sql)

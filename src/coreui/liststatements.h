@@ -31,7 +31,9 @@ bool manyLedgerRows(const QString& from, const QString& to);
 // " and <alias>.id between" the lowest and highest id of the period's
 // (:d1, :d2) ledger rows: a list of the period newest first walks the
 // ledger back from its last row to its first, not the rows after it or,
-// over an empty period, every row of the book.
+// over an empty period, every row of the book. The span is narrowed to
+// the page its list reads on from a row (db::Dataset's :jxc_id_from and
+// :jxc_id_to), so that a page far into the period starts there.
 QString periodIdSpan(const QString& alias);
 // The same, except that an end of the period past the ledger's first or
 // last date leaves the span open on that side, without reading the whole

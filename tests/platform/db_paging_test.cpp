@@ -606,6 +606,42 @@ TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
     EXPECT_LT(largest, 256) << "no page is counted off from an end";
 }
 
+// A list that walks a span of ids of its own (the ledger's lines of a
+// period), ordered by id either way: a page read on from a row, after a
+// mark far into the list or next to the rows held, narrows the span to
+// the page, so that SQLite starts the walk there and not at the span's
+// first id. The rows are the statement's at every place.
+TEST_F(WindowTest, AListWalkingItsOwnIdsStartsEachPageAtThePage)
+{
+    lengthen();
+    int walked = 0;
+    sqlite3_create_function(
+        conn.handle(), "walked", 1, SQLITE_UTF8, &walked,
+        [](sqlite3_context* c, int, sqlite3_value**) {
+            ++*static_cast<int*>(sqlite3_user_data(c));
+            sqlite3_result_int(c, 1);
+        },
+        nullptr, nullptr);
+    for (const char* order : {"id", "id desc"}) {
+        SCOPED_TRACE(order);
+        const QString sql = QStringLiteral("select * from jxc_goods where walked(id) and id between max(5,coalesce("
+                                           ":jxc_id_from,-9223372036854775808)) and min(2990,coalesce(:jxc_id_to,"
+                                           "9223372036854775807)) order by %1")
+                                .arg(QLatin1String(order));
+        const db::Result whole = conn.query(sql);
+        ds->setSql(sql);
+        ds->open();
+        ASSERT_EQ(ds->recordCount(), whole.rows.size());
+        const int code = ds->fieldIndex("g_sn");
+        ds->value(kLong / 2 - 200, code);   // the marks taken
+        for (int r : {kLong / 2, kLong / 2 + kWindow, kLong / 2 + 2 * kWindow, kLong / 2 - kWindow, 1200, 1700}) {
+            walked = 0;
+            EXPECT_EQ(ds->value(r, code).toString(), whole.rows[r][code].toString()) << "row " << r;
+            EXPECT_LT(walked, 2 * 256) << "row " << r << ": the walk started before the page";
+        }
+    }
+}
+
 // Statements of a connection that read a result to its end (a pass over
 // the whole list).
 int wholeReads(unsigned, void* seen, void* stmt, void*)

@@ -318,8 +318,9 @@ void Dataset::takeOrder()
 // The rows after (or before) the given one in the statement's order, as a
 // condition over the result's columns: a page next to those held is read
 // from that row on, not counted off from the start.
-QString Dataset::keyCondition(const QVector<QVariant>& row, bool after, QVariantList* values) const
+Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) const
 {
+    PageKey key;
     QStringList any;
     QStringList equal;
     QVariantList equalValues;
@@ -335,23 +336,40 @@ QString Dataset::keyCondition(const QVector<QVariant>& row, bool after, QVariant
         QStringList conj = equal;
         conj << beyond;
         any << conj.join(QStringLiteral(" and "));
-        *values += equalValues;
-        *values << v;
+        key.values += equalValues;
+        key.values << v;
         equal << c + QStringLiteral("=?");
         equalValues << v;
     }
-    return '(' + any.join(QStringLiteral(") or (")) + ')';
+    key.condition = '(' + any.join(QStringLiteral(") or (")) + ')';
+    // ordered by the id alone: the same bound for a walk of the ids in the
+    // statement itself
+    if (m_order.size() == 1 &&
+        m_columns[m_order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+        const QVariant& v = row.value(m_order[0].column);
+        if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+            if (after != m_order[0].descending)
+                key.idFrom = v.toLongLong() + 1;
+            else
+                key.idTo = v.toLongLong() - 1;
+        }
+    }
+    return key;
 }
 
-Params Dataset::pageParams(qint64 limit, qint64 offset, const QVariantList& key) const
+Params Dataset::pageParams(qint64 limit, qint64 offset, const PageKey& key) const
 {
     Params p = m_params;
     p.named.insert(QStringLiteral("jxc_page_limit"), limit);
     p.named.insert(QStringLiteral("jxc_page_offset"), offset);
+    // always bound, NULL without a key: an unbound name would take a
+    // positional value
+    p.named.insert(QStringLiteral("jxc_id_from"), key.idFrom);
+    p.named.insert(QStringLiteral("jxc_id_to"), key.idTo);
     // the filter's values follow the statement's own positional ones, a
     // key's come last
     p.positional += m_sqlFilterValues;
-    p.positional += key;
+    p.positional += key.values;
     return p;
 }
 
@@ -378,17 +396,15 @@ int Dataset::readAt(qint64 start, int rows)
     const bool next = !m_rows.isEmpty() && start == end;
     QVector<QVector<QVariant>> got;
     bool forward = true;
-    QVariantList key;
-    const QString after = next && m_keyed ? keyCondition(m_rows.last(), true, &key) : QString();
+    const PageKey after = next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
     // only an order down to the id turns round exactly: rows that tie
     // would come back in another order and a page edge could repeat or
     // skip one of them
     const bool reversible = m_keyed;
     // far from what is held and from both ends: after the nearest mark
-    QVariantList markKey;
-    QString afterMark;
+    PageKey afterMark;
     qint64 mark = -1;
-    if (after.isEmpty() && !next && m_keyed && farFromEnds(start)) {
+    if (after.condition.isEmpty() && !next && m_keyed && farFromEnds(start)) {
         forgetStaleMarks();
         // marks on their way from a reader and not here yet: this one page
         // is counted off from the nearer end rather than waiting for them
@@ -396,12 +412,13 @@ int Dataset::readAt(qint64 start, int rows)
             takeMarks();
         mark = start / kMarkEvery - 1;
         if (mark >= 0 && mark < m_marks.size())
-            afterMark = keyCondition(markRow(mark), true, &markKey);
+            afterMark = pageKey(markRow(mark), true);
     }
-    if (!afterMark.isEmpty()) {
-        got = readRows(selectSql(false, afterMark), pageParams(rows, start - (mark + 1) * kMarkEvery, markKey), false);
-    } else if (!after.isEmpty()) {
-        got = readRows(selectSql(false, after), pageParams(rows, 0, key), false);
+    if (!afterMark.condition.isEmpty()) {
+        got = readRows(selectSql(false, afterMark.condition), pageParams(rows, start - (mark + 1) * kMarkEvery, afterMark),
+                       false);
+    } else if (!after.condition.isEmpty()) {
+        got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
     } else if (reversible && m_count >= 0 && m_count - start < start) {
         // nearer the end: counted off from there, in the opposite order
         const qint64 last = std::min(m_count, start + rows);
@@ -531,11 +548,10 @@ int Dataset::readBefore(int rows)
     if (rows <= 0 || m_rows.isEmpty())
         return 0;
     QVector<QVector<QVariant>> got;
-    QVariantList key;
-    const QString before = m_keyed ? keyCondition(m_rows.first(), false, &key) : QString();
+    const PageKey before = m_keyed ? pageKey(m_rows.first(), false) : PageKey();
     const bool reversible = m_keyed;
-    if (!before.isEmpty())
-        got = readRows(selectSql(true, before), pageParams(rows, 0, key), true);
+    if (!before.condition.isEmpty())
+        got = readRows(selectSql(true, before.condition), pageParams(rows, 0, before), true);
     else if (reversible && m_count >= 0 && m_count - m_base < m_base)
         got = readRows(selectSql(true), pageParams(rows, m_count - m_base), true);
     else

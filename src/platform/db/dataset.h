@@ -60,6 +60,12 @@ public:
 
     QString sql() const { return m_sql; }
     void setSql(const QString& sql);            // closes; does not open
+    // A statement ordered by its column id alone that walks a span of ids
+    // of its own narrows the span with :jxc_id_from and :jxc_id_to where
+    // it names them: the lowest and highest id a page read on from a row
+    // may hold, NULL for no bound. Given the span's bound and the page's
+    // on the same id, SQLite seeks one of them, and the span's would have
+    // it pass every row before the page.
     Params& params() { return m_params; }
 
     void open();                                // throws DbError
@@ -228,10 +234,15 @@ private:
     // the statement's order: result columns and directions, and the same
     // select in the opposite order (empty when it has none)
     void takeOrder();
-    QString keyCondition(const QVector<QVariant>& row, bool after, QVariantList* values) const;
+    struct PageKey {
+        QString condition;      // over the result's columns, ? for each value
+        QVariantList values;
+        QVariant idFrom, idTo;  // ordered by the id alone: the same bound on it
+    };
+    PageKey pageKey(const QVector<QVariant>& row, bool after) const;
     // ordered false: the same rows in no order, for counts and totals
     QString wrappedSql(bool ordered = true) const;
-    Params pageParams(qint64 limit, qint64 offset, const QVariantList& key = {}) const;
+    Params pageParams(qint64 limit, qint64 offset, const PageKey& key = {}) const;
     // the select paged, the other way round, narrowed by a key condition
     QString selectSql(bool reversed, const QString& key = {}) const;
     void readWhole();
