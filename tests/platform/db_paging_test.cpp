@@ -415,6 +415,58 @@ TEST_F(PagingTest, ATotalsStatementAddsUpTheSameRowsUnlessTheListNarrowsThem)
     }
 }
 
+// Grids sharing one dataset, as the views of a query page share one: the
+// footer of the grid showing it adds up on the result's totals statement,
+// whatever another grid's footer summed before it hid, showed another
+// result or went. Only while both show the result do their sums together
+// lack the statement, and the list itself is added up.
+TEST_F(PagingTest, AGridsSumsGoWhenItNoLongerShowsTheResult)
+{
+    // the totals statement's stock a thousand times the list's: which
+    // statement added up shows in the sum
+    const QString totals = QStringLiteral("select 1 as n,1000*g_kc as g_kc from jxc_goods");
+    db::Dataset elsewhere(&conn);
+    elsewhere.setSql("select * from jxc_goods where id<3");
+    struct Case {
+        const char* what;
+        bool shown;                              // the other grid painted its footer
+        std::function<void(DataGrid&)> then;     // and did this
+        int times;   // the stock summed, times the list's
+    } cases[] = {
+        {"never shown", false, [](DataGrid&) {}, 1000},
+        {"hidden", true, [](DataGrid& g) { g.hide(); }, 1000},
+        {"showing another result", true, [&](DataGrid& g) { g.setDataset(&elsewhere); }, 1000},
+        {"its footer cleared", true, [](DataGrid& g) { g.clearSummaries(); }, 1000},
+        {"shown too", true, [](DataGrid&) {}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = std::make_unique<DataGrid>();
+        other->addColumn(QStringLiteral("商品编号"), "g_sn", 90);
+        other->addColumn(QStringLiteral("序号"), "id", 60);
+        other->setSummary("id", Summary::Sum);   // not among the totals statement's
+        other->setDataset(ds.get());
+        if (c.shown) {
+            other->show();
+            other->grab();
+        }
+        c.then(*other);
+        DataGrid& g = makeGrid();
+        g.setSummary("g_kc", Summary::Sum);
+        g.setSummary("g_sn", Summary::Count);
+        g.show();
+        ds->setTotalsSql(totals, {"g_kc"}, QStringLiteral("n"));
+        ds->open();
+        QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+        g.grab();
+        ASSERT_TRUE(ready.count() > 0 || ready.wait(5000));
+        EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+        EXPECT_EQ(g.footerText("g_kc"), QString::number(c.times * total(kRows)));
+        other.reset();
+        grid.reset();
+    }
+}
+
 // A list report on short pages: column titles, a row per goods, the total
 // and the page numbers.
 report::Template listTemplate()

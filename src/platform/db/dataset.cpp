@@ -223,6 +223,7 @@ void Dataset::reset()
     m_marksFailed = false;
     m_marksRetaken = 0;
     m_sums.clear();
+    m_askedFields.clear();
     dropTotalsJob();
     ++m_generation;
 }
@@ -744,12 +745,42 @@ void Dataset::addTotalFields(const QStringList& fields)
             m_totalFields << f;
 }
 
+void Dataset::wantTotals(QObject* asker, const QStringList& fields)
+{
+    auto it = std::find_if(m_wanted.begin(), m_wanted.end(), [asker](const auto& w) { return w.first == asker; });
+    if (fields.isEmpty()) {
+        if (it != m_wanted.end())
+            m_wanted.erase(it);
+    } else if (it != m_wanted.end()) {
+        it->second = fields;
+    } else {
+        m_wanted.emplace_back(asker, fields);
+    }
+    // askers gone since
+    std::erase_if(m_wanted, [](const auto& w) { return w.first.isNull(); });
+}
+
+QStringList Dataset::totalFields() const
+{
+    QStringList all = m_totalFields;
+    const auto add = [&all](const QStringList& fields) {
+        for (const QString& f : fields)
+            if (!all.contains(f, Qt::CaseInsensitive))
+                all << f;
+    };
+    for (const auto& [asker, fields] : m_wanted)
+        if (!asker.isNull())
+            add(fields);
+    add(m_askedFields);
+    return all;
+}
+
 QString Dataset::totalsSql(QStringList* keys) const
 {
     // the count and the wanted totals in one pass over the result
     QStringList cols{QStringLiteral("count(*)")};
     bool own = !m_totalsPageSql.isEmpty() && m_sqlFilter.isEmpty();
-    for (const QString& f : m_totalFields) {
+    for (const QString& f : totalFields()) {
         const int c = fieldIndex(f);
         if (c < 0 || keys->contains(m_columns[c].name))
             continue;
@@ -790,7 +821,7 @@ bool Dataset::totalsKnown() const
         return true;
     if (m_filter || m_count < 0)
         return false;
-    for (const QString& f : m_totalFields) {
+    for (const QString& f : totalFields()) {
         const int c = fieldIndex(f);
         if (c >= 0 && !m_sums.contains(m_columns[c].name))
             return false;
@@ -966,7 +997,7 @@ void Dataset::requestTotals()
             if (generation != m_generation || m_state == State::Inactive)
                 return;
             recordCount();
-            for (const QString& f : std::as_const(m_totalFields))
+            for (const QString& f : totalFields())
                 sum(f);
             emit totalsReady();
         });
@@ -1435,8 +1466,8 @@ double Dataset::sum(const QString& field) const
     if (!held() && !m_filter) {
         const QString key = m_columns[c].name;
         if (!m_sums.contains(key)) {
-            if (!m_totalFields.contains(field, Qt::CaseInsensitive))
-                const_cast<Dataset*>(this)->m_totalFields << field;
+            if (!totalFields().contains(field, Qt::CaseInsensitive))
+                m_askedFields << field;
             computeTotals();
         }
         return m_sums.value(key);

@@ -2,11 +2,13 @@
 #include "platform/db/connection.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 #include <QVariant>
 #include <array>
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -132,9 +134,15 @@ public:
     // or an empty text when none of them is a column.
     QString likeCondition(const QStringList& fields, bool joinWithOr) const;
     QString quotedColumn(const QString& field) const;
-    // Fields whose totals are wanted (a grid's footer sums): the count and
-    // every such total of a paged result come from one pass of SQLite.
+    // Fields whose totals are wanted: the count and every such total of a
+    // paged result come from one pass of SQLite.
     void addTotalFields(const QStringList& fields);
+    // The fields a grid's footer sums, its own among those of the other
+    // grids showing the dataset: set again they replace its last ones, and
+    // empty, or the grid gone, they go. A grid that no longer shows the
+    // result wants none, else a field the result's totals statement lacks
+    // would have the totals counted over the list itself.
+    void wantTotals(QObject* asker, const QStringList& fields);
     // A statement of the same rows that adds up cheaper than the list's own
     // (one grouped pass where the list sums each row's lines by itself, or
     // the rows found by date where the list walks an index in its order),
@@ -299,7 +307,11 @@ private:
     QString m_sqlFilter;
     QVariantList m_sqlFilterValues;
     mutable qint64 m_count = -1;
-    QStringList m_totalFields;
+    QStringList m_totalFields;      // addTotalFields()
+    std::vector<std::pair<QPointer<QObject>, QStringList>> m_wanted;   // wantTotals()
+    mutable QStringList m_askedFields;   // sum() asked while this result is open
+    // every field whose total is wanted now
+    QStringList totalFields() const;
     QString m_totalsSource;         // setTotalsSql()
     QStringList m_totalsSourceFields;
     QString m_totalsCountField;

@@ -516,6 +516,9 @@ void fitColumns(DataGrid* g, int from)
 
 void DataGrid::setDataset(db::Dataset* ds)
 {
+    // the sums of its footer go with the result it no longer shows
+    if (m_ds && m_ds != ds)
+        m_ds->wantTotals(this, {});
     if (m_dsConn)
         disconnect(m_dsConn);
     if (m_fetchConn)
@@ -538,7 +541,8 @@ void DataGrid::setDataset(db::Dataset* ds)
             m_footerBar->update();
         });
     }
-    wantFooterTotals();
+    if (isVisible())
+        wantFooterTotals();
     m_model->generation = ds ? ds->generation() : 0;
     m_model->reset();
     fitColumns(this, 0);
@@ -846,8 +850,8 @@ void DataGrid::setSummary(const QString& field, Summary kind, const QString& for
         return;
     m_footer[i].kind = kind;
     m_footer[i].format = format;
-    if (kind == Summary::Sum && m_ds)
-        m_ds->addTotalFields({field});
+    if (m_ds && isVisible())
+        wantFooterTotals();
     m_footerDirty = true;
     m_footerBar->setVisible(footerVisible());
     m_footerBar->update();
@@ -872,6 +876,8 @@ void DataGrid::clearSummaries()
 {
     for (FooterCell& f : m_footer)
         f = FooterCell();
+    if (m_ds)
+        m_ds->wantTotals(this, {});
     m_footerDirty = true;
     m_footerBar->hide();
 }
@@ -886,14 +892,16 @@ bool DataGrid::footerVisible() const
 
 void DataGrid::wantFooterTotals() const
 {
-    // the dataset asks SQLite for all of them with its count, in one pass
+    // the dataset asks SQLite for all of them with its count, in one pass;
+    // a grid not painted yet (a view not shown, sharing its dataset) wants
+    // none
     if (!m_ds)
         return;
     QStringList sums;
     for (int i = 0; i < m_columns.size(); ++i)
         if (m_footer[i].kind == Summary::Sum)
             sums << m_columns[i].field;
-    m_ds->addTotalFields(sums);
+    m_ds->wantTotals(const_cast<DataGrid*>(this), sums);
 }
 
 // A window closed before its footer's totals came in: the reader stops
@@ -906,6 +914,11 @@ void DataGrid::hideEvent(QHideEvent* event)
     // lists shown meanwhile
     if (m_ds)
         m_ds->cancelMarks();
+    // nor sums a footer not shown: a grid sharing the dataset (another view
+    // of the page) may total fields this one does not; it wants them again
+    // when its footer is worked out next
+    if (m_ds)
+        m_ds->wantTotals(this, {});
     if (m_footerAwaits && m_ds && !window()->isVisible()) {
         m_ds->cancelTotals();
         m_footerDirty = true;
