@@ -66,6 +66,11 @@ const IndexDef kIndexes[] = {
     // period from the index alone, without the money columns a walk
     // rewrites (their sums come from the kept document figures)
     {"jxc_goodslist", "ix_goodslist_pairs", "g_sn,gl_flag,gl_kdrq,ck_sn,ghs_sn,ghs_name"},
+    // the purchase returns' rows, a few in a hundred of the ledger, by id
+    // with what their lines list looks for and its footer sums: a number
+    // or supplier typed reads them alone, not the period's every row (a
+    // posting's walk changes none of these)
+    {"jxc_goodslist", "ix_goodslist_ct", "id,gl_kdrq,gl_djh,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag", "gl_flag='ct'"},
     // an operator's movement summary rows, in goods order
     {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them

@@ -247,7 +247,7 @@ QString groupSum(const QString& alias, int n)
 
 QString keyedLedgerTotals(const QString& warehouse, const QString& where, const QString& key,
                           const QString& matches, const QString& missing,
-                          const QList<std::pair<QString, QString>>& sums)
+                          const QList<std::pair<QString, QString>>& sums, const QString& rowsWhere)
 {
     // the key's emptiness is a constant SQLite tests once: only one side
     // of the union reads anything
@@ -258,7 +258,7 @@ QString keyedLedgerTotals(const QString& warehouse, const QString& where, const 
         rows << QStringLiteral("%1 as %2").arg(expr, name);
     }
     const QString ledger = QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx %1 where a.ck_sn=%1.ck_sn %2 and ")
-                               .arg(warehouse, where);
+                               .arg(warehouse, rowsWhere.isEmpty() ? where : rowsWhere);
     return keptLedgerTotals(warehouse, where + QStringLiteral(" and ") + empty, sums) +
            QStringLiteral(" union all select ") + taken.join(QLatin1Char(',')) + ledger + empty +
            QStringLiteral(" and %1 and (%2) is not 1").arg(missing, matches) + QStringLiteral(" union all select ") +

@@ -86,10 +86,12 @@ QString keptLedgerTotals(const QString& warehouse, const QString& where, const Q
 // out (all its columns NULL: found among the ledger rows that meet
 // missing, a condition an index answers and every such row meets); a key
 // typed, the ledger's rows that match it. where names a's key columns and
-// the warehouse, as for keptLedgerTotals().
+// the warehouse, as for keptLedgerTotals(); rowsWhere, where given, is the
+// same condition as the ledger's rows are to be read by (e.g. the date
+// with a unary plus, for an index of the kind's rows rather than the date's).
 QString keyedLedgerTotals(const QString& warehouse, const QString& where, const QString& key,
                           const QString& matches, const QString& missing,
-                          const QList<std::pair<QString, QString>>& sums);
+                          const QList<std::pair<QString, QString>>& sums, const QString& rowsWhere = {});
 // "with k as materialized (select g.g_sn ...)": the codes of the goods
 // rows g whose class m exists, as often as a list's join of goods and class
 // meets them, narrowed by conditions on g and m. A footer over a long

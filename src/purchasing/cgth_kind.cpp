@@ -83,11 +83,14 @@ DocKind TF_Cgth::describe()
     views[2].list = &F_DataModule->Q_GoodsThMx;
     // the footer from the ledger's kept per-document figures while the key
     // box is empty (a row with neither number nor supplier name is not
-    // listed even so); a key typed is looked for in the rows
+    // listed even so); a key typed is looked for in the return rows' own
+    // index, which the list walks too, rather than among the period's rows
+    // of every kind down the date index
     views[2].totalsSql = liststatements::keyedLedgerTotals(
         QStringLiteral("b"), QStringLiteral("{bind:b} and a.gl_flag='ct' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2"),
         QStringLiteral("k"), QStringLiteral("a.gl_djh like :k or a.ghs_name like :k"), QStringLiteral("a.gl_djh is null"),
-        {{QStringLiteral("-1*a.gl_sl"), QStringLiteral("sl")}, {QStringLiteral("-1*a.gl_zje"), QStringLiteral("zje")}});
+        {{QStringLiteral("-1*a.gl_sl"), QStringLiteral("sl")}, {QStringLiteral("-1*a.gl_zje"), QStringLiteral("zje")}},
+        QStringLiteral("{bind:b} and a.gl_flag='ct' and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2"));
     views[2].totalsFields = {QStringLiteral("sl"), QStringLiteral("zje")};
     views[2].totalsCount = docfigures::rowsField();
     views[2].countField.clear();

@@ -251,7 +251,11 @@ TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
         const QueryCase cases[] = {{"2000-01-01", "9999-12-31", "", false},
                                    {"2026-01-01", "2026-01-31", "", false},
                                    {"2000-01-01", "9999-12-31", "东方", false},
-                                   {"2000-01-01", "9999-12-31", "", true}};
+                                   {"2000-01-01", "9999-12-31", "", true},
+                                   // a document's number, and a party's name
+                                   // for one warehouse, over a month
+                                   {"2026-01-01", "2026-01-31", "CT1", false},
+                                   {"2026-01-01", "2026-01-31", "东方", true}};
         for (const char* window : {"TF_Cgjh", "TF_Cgth", "TF_Spxs", "TF_Xsth"}) {
             auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(window)));
             f->FormActivate();
@@ -281,6 +285,8 @@ TEST_F(GoodsMonths, LinesFootersEqualTheRowsListed)
     exec("insert into jxc_goodslist (gl_flag,gl_kdrq,gl_djh,ck_sn,ghs_sn,ghs_name,g_sn,gl_sl,gl_zje) values "
          "('ct','2026-01-21',null,'100001','100001','东方五金','G001',-2,-20),"
          "('ct','2026-01-22',null,'100001','100001',null,'G001',-3,-30)");
+    // a return's kind written in capitals, its supplier's name changed
+    exec("update jxc_goodslist set gl_flag='CT',ghs_name='东方五金' where gl_djh='CT1'");
     expectFootersMatch("rows changed by hand");
     db::Dataset::setDefaultPageSize(savedPage);
 }
