@@ -644,6 +644,16 @@ void documentQuerySteps()
     for (const auto& [cls, prefix, views] : windows) {
         TF_DocFrame* w = docWindowOpen((prefix + "window_open").constData(), QString::fromLatin1(cls));
         periodQueries(prefix, w, views);
+        // words typed into the key box: one supplier's whole name, whose
+        // few rows are spread over the period, and a word that a third of
+        // the rows match
+        if (qstrcmp(cls, "TF_Cgth") == 0) {
+            for (const auto& [key, word] : {std::pair{"供货商177", "lines_supplier"}, std::pair{"供货商1", "lines_key"}}) {
+                w->currentQueryPage()->tGhsname3->setText(QString::fromUtf8(key));
+                periodQueries(prefix, w, {{2, word}});
+            }
+            w->currentQueryPage()->tGhsname3->clear();
+        }
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
             w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1query.png").arg(QString::fromLatin1(prefix)));
         step((prefix + "window_close").constData(), [&] { w->close(); }, nullptr);
