@@ -236,6 +236,24 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
         .arg(items.join(QLatin1Char(',')), ofGoods, goodsFrom, taken.join(QLatin1Char(',')));
 }
 
+QString joinsHold(const QString& line, const QString& kinds, const QString& parties)
+{
+    const QString warehouses = QStringLiteral("select y.ck_sn from jxc_ckxx y where 1=1") +
+                               StatFilter::restriction(QStringLiteral("y"));
+    QString rows = QStringLiteral("%1.ck_sn in (%2)").arg(line, warehouses);
+    if (!parties.isEmpty())
+        rows += QStringLiteral(" and %1.ghs_sn in (%2)").arg(line, parties);
+    if (StatFilter::restricted() || !docfigures::kept())
+        return QStringLiteral(" and ") + rows;
+    // a constant: SQLite asks it once and then checks no row
+    QString other = QStringLiteral("f.ck_sn not in (%1)").arg(warehouses);
+    if (!parties.isEmpty())
+        other += QStringLiteral(" or f.ghs_sn not in (%1)").arg(parties);
+    return QStringLiteral(" and ((select count(*) from (select 1 from jxc_docfigures f where %1 and f.gl_kdrq>=:d1 and "
+                          "f.gl_kdrq<=:d2 and (%2) limit 1))=0 or (%3))")
+        .arg(kinds, other, rows);
+}
+
 QString groupPlace(const QString& alias) { return alias + QStringLiteral(".key"); }
 
 QString groupKey(const QString& alias) { return QStringLiteral("json_extract(%1.value,'$[0]')").arg(alias); }

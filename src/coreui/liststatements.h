@@ -126,6 +126,14 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums,
                           const QString& kept = {});
+// The condition (" and ...") that a ledger row (alias line) of a period's
+// rows of some kinds meets the joins of a list: its warehouse in jxc_ckxx
+// (the operator's, where he is held to them) and, with parties (a select
+// of their codes), its party among them. Where the book keeps its document
+// figures and the operator is not held, the period's figures of the kinds
+// (kinds: a condition on their alias f) are asked once whether any has
+// another warehouse or party; while none has, no row is checked.
+QString joinsHold(const QString& line, const QString& kinds, const QString& parties = {});
 // The columns a summary's rows are ordered by after the goods: the place
 // of the group among its goods' groups, so that goods and place name a row
 // and the list reads its last page from its end.

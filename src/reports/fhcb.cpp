@@ -9,15 +9,22 @@ namespace {
 using C = DocColumn;
 
 // The kinds of the chosen party: a department's requisitions and returns,
-// a customer's sales and returns, or all four.
-QString partyAndKinds(const StatFilter& f)
+// a customer's sales and returns, or all four; on rows aliased x.
+QString kinds(const StatFilter& f, const QString& x)
 {
     if (!f.hasParty())
-        return QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='ly' or a.gl_flag='xt' or a.gl_flag='lt')");
-    return (f.department() ? QStringLiteral(" and (a.gl_flag='ly' or a.gl_flag='lt')")
-                           : QStringLiteral(" and (a.gl_flag='xs' or a.gl_flag='xt')")) +
-           QStringLiteral(" and a.ghs_sn=:party");
+        return QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='ly' or %1.gl_flag='xt' or %1.gl_flag='lt')").arg(x);
+    return f.department() ? QStringLiteral("(%1.gl_flag='ly' or %1.gl_flag='lt')").arg(x)
+                          : QStringLiteral("(%1.gl_flag='xs' or %1.gl_flag='xt')").arg(x);
 }
+
+// And the party itself, on the ledger rows aliased a.
+QString partyAndKinds(const StatFilter& f)
+{
+    return QStringLiteral(" and ") + kinds(f, QStringLiteral("a")) +
+           (f.hasParty() ? QStringLiteral(" and a.ghs_sn=:party") : QString());
+}
+
 // The summary's lines (alias a, warehouse b).
 QString summaryLines(const StatFilter& f)
 {
@@ -118,9 +125,12 @@ StatDesc TF_Fhcb::desc()
                                                              partyAndKinds(f),
                                                          {QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")})
                                  : QString();
+        // counted only: the lines whose warehouse the list's join keeps
+        const QString counted = QStringLiteral("jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+                                partyAndKinds(f) + liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
-            summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+            kept.isEmpty() ? summaryLines(f) : counted, QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
             kept);
     };

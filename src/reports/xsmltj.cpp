@@ -11,14 +11,19 @@ using C = DocColumn;
 // The optional conditions of both views on the ledger rows (alias x) and
 // their warehouse (alias w) but the goods words: those the kept document
 // figures answer too.
-QString keyedConditions(const StatFilter& f, const QString& x, const QString& w)
+QString chosenConditions(const StatFilter& f, const QString& x)
 {
-    QString s = StatFilter::restriction(w);
+    QString s;
     if (f.hasParty())
         s += QStringLiteral(" and %1.ghs_sn=:party").arg(x);
     if (!f.warehouse.isEmpty())
         s += QStringLiteral(" and %1.ck_sn=:ck").arg(x);
     return s;
+}
+
+QString keyedConditions(const StatFilter& f, const QString& x, const QString& w)
+{
+    return StatFilter::restriction(w) + chosenConditions(f, x);
 }
 
 QString keyCondition(const QString& x)
@@ -148,9 +153,18 @@ StatDesc TF_Xsmltj::desc()
                                         {QStringLiteral("gl_zcb as glzcb"), QStringLiteral("gl_sl as zsl"),
                                          QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")})
                 : QString();
+        // counted only: the lines whose warehouse and customer the list's
+        // joins keep
+        const QString counted =
+            QStringLiteral("jxc_goodslist x where (x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and "
+                           "x.gl_kdrq<=:d2") +
+            chosenConditions(f, QStringLiteral("x")) +
+            liststatements::joinsHold(QStringLiteral("x"), QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
+                                      QStringLiteral("select c.kh_sn from jxc_khxx c"));
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
-            summaryLines(f) + customers.arg(QLatin1Char('x')), QStringLiteral("x"), QStringLiteral("a"),
+            kept.isEmpty() ? summaryLines(f) + customers.arg(QLatin1Char('x')) : counted, QStringLiteral("x"),
+            QStringLiteral("a"),
             QStringLiteral("x.ghs_sn"),
             {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
              {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
