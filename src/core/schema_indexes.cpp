@@ -63,8 +63,10 @@ const IndexDef kIndexes[] = {
     // posting's row is not among them
     {"jxc_goodslist", "ix_goodslist_odd", "gl_kdrq", "g_name is null or gl_sl is null"},
     // the summaries per goods and party count each goods' parties of a
-    // period from the index alone, without the money columns a walk
-    // rewrites (their sums come from the kept document figures)
+    // period from the index alone; narrow, as a count reads it whole over
+    // all time (their sums come from the kept document figures: with the
+    // money columns here the index grew by two fifths and the count over
+    // all time at three million rows took twice as long)
     {"jxc_goodslist", "ix_goodslist_pairs", "g_sn,gl_flag,gl_kdrq,ck_sn,ghs_sn,ghs_name"},
     // the purchase returns' rows, a few in a hundred of the ledger, by id
     // with what their lines list looks for and its footer sums: a number
