@@ -2,6 +2,7 @@
 #include "platform/db/dataset.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "support/clerkkeys.h"
 #include "support/programfixture.h"
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QTableView>
+#include <QTest>
 #include <memory>
 
 namespace {
@@ -240,6 +242,42 @@ TEST_F(DataGridTest, WalkingTheDatasetDoesNotRebuildTheGrid)
     EXPECT_EQ(seen.size(), 4);
     EXPECT_EQ(resets, 0);
     EXPECT_EQ(grid->view()->currentIndex().row(), 3);
+}
+
+// A grid that went to the end of a very long list and then shows a short
+// one (the list requeried, or closed with its window) shows it as before:
+// the row header hidden, rows of the same height, the current row
+// following both ways.
+TEST_F(DataGridTest, AGridThatSpannedAVeryLongListShowsTheNextListAsBefore)
+{
+    conn.execNative(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<120000) "
+        "insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jj,g_jy) select printf('9%07d',i),'长'||i,'1003',1,1,0 from n"));
+    QTableView* v = grid->view();
+    const int rowHeight = v->verticalHeader()->defaultSectionSize();
+    clerk::showActive(grid.get());
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed and opened again" : "requeried");
+        ds->setSql("select * from jxc_goods order by g_sn");
+        ds->open();
+        v->setFocus();
+        QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        ASSERT_EQ(grid->model()->rowCount(), 120004);
+        EXPECT_EQ(grid->cellText(120003, "g_sn"), "90120000");
+
+        if (close)
+            ds->close();
+        ds->setSql("select * from jxc_goods where gc_sn<>'1003' order by g_sn");
+        ds->open();
+        EXPECT_EQ(shownCodes(), QStringList({"10000001", "10000002", "20000001", "20000002"}));
+        EXPECT_TRUE(v->verticalHeader()->isHidden());
+        EXPECT_EQ(v->verticalHeader()->defaultSectionSize(), rowHeight);
+        EXPECT_EQ(v->rowViewportPosition(2) - v->rowViewportPosition(1), rowHeight);
+        v->setCurrentIndex(grid->model()->index(2, 0));
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), "20000001");
+        ds->setRecNo(2);
+        EXPECT_EQ(v->currentIndex().row(), 1);
+    }
 }
 
 TEST_F(DataGridTest, LayoutSurvivesTheGridBeingRecreated)

@@ -217,6 +217,13 @@ bool like(const QString& text, const QString& pattern)
 
 // ------------------------------------------------------------ model
 
+namespace {
+// The row header keeps eight bytes a row for the most rows it was ever
+// told of, a list closed or requeried included (24 MB for 3,000,000); a
+// grid that shrinks from this many rows to less than half gets a new one.
+constexpr int kRowsOfARoomyHeader = 100000;
+}  // namespace
+
 class DataGrid::Model : public QAbstractTableModel {
 public:
     explicit Model(DataGrid* g) : QAbstractTableModel(g), m_g(g) {}
@@ -310,9 +317,12 @@ public:
 
     void reset()
     {
+        const int before = m_rows;
         beginResetModel();
         m_rows = liveRowCount();
         endResetModel();
+        if (before >= kRowsOfARoomyHeader && m_rows < before / 2)
+            m_g->renewRowHeader();
     }
     void refreshAll()
     {
@@ -550,6 +560,16 @@ void DataGrid::setDataset(db::Dataset* ds)
     m_footerDirty = true;
     m_footerBar->update();
     syncCurrentFromDataset();
+}
+
+void DataGrid::renewRowHeader()
+{
+    QHeaderView* old = m_view->verticalHeader();
+    const bool shown = !old->isHidden();
+    auto* fresh = new QHeaderView(Qt::Vertical, m_view);
+    fresh->setDefaultSectionSize(old->defaultSectionSize());
+    m_view->setVerticalHeader(fresh);   // deletes the old one
+    fresh->setVisible(shown);
 }
 
 void DataGrid::datasetChanged()

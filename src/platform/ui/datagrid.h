@@ -169,6 +169,8 @@ private:
     friend class Footer;
 
     void datasetChanged();
+    // A row header of its own again, with room for the rows shown now only.
+    void renewRowHeader();
     // A click on a header orders the rows by that column (SQLite sorts and
     // the first page is read again); a second click reverses the order.
     void sortByColumn(int logical);
