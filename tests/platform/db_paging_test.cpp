@@ -925,6 +925,18 @@ TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)
     EXPECT_LE(ds->heldRows(), kWindow);
 }
 
+// A sort or a grouping larger than its page cache spills to temporary
+// files on every connection to the book, the window's and the kept readers'
+// alike: held in memory it never spills, and one list of all time at
+// millions of rows then held tens of megabytes more.
+TEST_F(PagingTest, EveryConnectionToTheBookSortsLongResultsInTemporaryFiles)
+{
+    db::BookReader reader(conn.path());
+    for (db::Connection* c : {&conn, &reader.connection()})
+        EXPECT_EQ(c->queryNative(QStringLiteral("pragma temp_store")).rows.value(0).value(0).toInt(), 1)
+            << "1 is file";
+}
+
 // Totals are read on readers the process keeps open to the book between
 // requests. They are in the book as any connection is, so they must never
 // keep a restore out, and a reader whose job is dropped must stop at once.

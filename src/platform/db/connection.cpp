@@ -211,11 +211,6 @@ BookReader::BookReader(const QString& path)
         // half the window connection's page cache: a reader sums one
         // result at a time, and a large book's two readers held 64 MB of it
         sqlite3_exec(m_kept->conn.handle(), "pragma cache_size=-16384", nullptr, nullptr, nullptr);
-        // A footer groups or sorts a whole period at once; in memory a sort
-        // of all time's sales at 3,000,000 ledger rows held 160 MB beside
-        // the list's own page, in temporary files about the page cache's
-        // size, and took no longer.
-        sqlite3_exec(m_kept->conn.handle(), "pragma temp_store=file", nullptr, nullptr, nullptr);
     } catch (...) {
         l.relock();
         s.books[key].out.remove(m_kept);
@@ -353,7 +348,12 @@ void Connection::endWait()
 static void tune(sqlite3* db)
 {
     sqlite3_exec(db, "pragma cache_size=-32768", nullptr, nullptr, nullptr);   // 32 MB of pages
-    sqlite3_exec(db, "pragma temp_store=memory", nullptr, nullptr, nullptr);
+    // A sort or a grouping larger than the page cache goes on in temporary
+    // files: in memory it never spills, and Ctrl+End on a list of all time
+    // (the sales documents, 单据查询) held 50 MB more at 3,000,000 ledger
+    // rows; a kept reader's footer grouping all time's sales 160 MB, with
+    // files 41 MB. The windows' steps took no longer.
+    sqlite3_exec(db, "pragma temp_store=file", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "pragma mmap_size=0", nullptr, nullptr, nullptr);
 }
 
