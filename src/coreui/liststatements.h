@@ -134,9 +134,10 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
 // (kinds: a condition on their alias f) are asked once whether any has
 // another warehouse or party; while none has, no row is checked.
 QString joinsHold(const QString& line, const QString& kinds, const QString& parties = {});
-// The columns a summary's rows are ordered by after the goods: the place
-// of the group among its goods' groups, so that goods and place name a row
-// and the list reads its last page from its end.
+// The column a summary read by goodsGroups() orders its rows by after the
+// goods: the group's place among its goods' groups (json_each's key), so
+// that goods and place name one row and the list, named id, reads its last
+// page from its end and a page after a row from that row.
 QString groupPlace(const QString& alias);
 QString groupKey(const QString& alias);
 QString groupSum(const QString& alias, int n);
