@@ -646,12 +646,15 @@ void documentQuerySteps()
         periodQueries(prefix, w, views);
         // words typed into the key box: one supplier's whole name, whose
         // few rows are spread over the period, and a word that a third of
-        // the rows match
-        if (qstrcmp(cls, "TF_Cgth") == 0) {
-            for (const auto& [key, word] : {std::pair{"供货商177", "lines_supplier"}, std::pair{"供货商1", "lines_key"}}) {
-                w->currentQueryPage()->tGhsname3->setText(QString::fromUtf8(key));
-                periodQueries(prefix, w, {{2, word}});
-            }
+        // the rows match; a goods code on the production lines
+        const std::tuple<const char*, const char*, const char*> typed[] = {
+            {"TF_Cgth", "供货商177", "lines_supplier"}, {"TF_Cgth", "供货商1", "lines_key"},
+            {"TF_Scrk", "G01234", "lines_key"}};
+        for (const auto& [window, key, word] : typed) {
+            if (qstrcmp(cls, window) != 0)
+                continue;
+            w->currentQueryPage()->tGhsname3->setText(QString::fromUtf8(key));
+            periodQueries(prefix, w, {{2, word}});
             w->currentQueryPage()->tGhsname3->clear();
         }
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
