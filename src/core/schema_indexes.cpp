@@ -73,6 +73,16 @@ const IndexDef kIndexes[] = {
     // or supplier typed reads them alone, not the period's every row (a
     // posting's walk changes none of these)
     {"jxc_goodslist", "ix_goodslist_ct", "id,gl_kdrq,gl_djh,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag", "gl_flag='ct'"},
+    // the same for the department kinds' rows, with the goods words their
+    // lines list looks for: requisitions, their returns, production, rework
+    {"jxc_goodslist", "ix_goodslist_ly", "id,gl_kdrq,g_sn,g_name,g_jm,gg_name,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag",
+     "gl_flag='ly'"},
+    {"jxc_goodslist", "ix_goodslist_lt", "id,gl_kdrq,g_sn,g_name,g_jm,gg_name,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag",
+     "gl_flag='lt'"},
+    {"jxc_goodslist", "ix_goodslist_sc", "id,gl_kdrq,g_sn,g_name,g_jm,gg_name,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag",
+     "gl_flag='sc'"},
+    {"jxc_goodslist", "ix_goodslist_st", "id,gl_kdrq,g_sn,g_name,g_jm,gg_name,ghs_name,ck_sn,gl_sl,gl_zje,gl_flag",
+     "gl_flag='st'"},
     // an operator's movement summary rows, in goods order
     {"jxc_jxchz", "ix_jxchz_op", "a_name,g_sn"},
     // not the stock figures as well: every posting line changes them

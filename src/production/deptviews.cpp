@@ -204,7 +204,9 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
         columns, list, report, 0);
     v.numberField = QStringLiteral("gl_djh");
     // the footer from the ledger's kept per-document figures while the key
-    // box is empty; a goods word typed is looked for in the rows
+    // box is empty; a goods word typed is looked for in the kind's own
+    // index of its rows, which the list walks too, not among the period's
+    // rows of every kind down the date index
     v.totalsSql = withRoles(
         k, liststatements::keyedLedgerTotals(
                QStringLiteral("b"), QStringLiteral("{bind:b} and a.gl_flag='{flag}' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2"),
@@ -212,7 +214,8 @@ DocKind::QueryView departmentLedger(const DocKindDef& k, const QList<Col>& colum
                QStringLiteral("a.g_sn like :s or a.g_name like :s or a.g_jm like :s or a.gg_name like :s or a.ghs_name "
                               "like :s"),
                QStringLiteral("a.g_name is null"),
-               {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")}, {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}}));
+               {{QStringLiteral("a.gl_sl"), QStringLiteral("gl_sl")}, {QStringLiteral("a.gl_zje"), QStringLiteral("gl_zje")}},
+               QStringLiteral("{bind:b} and a.gl_flag='{flag}' and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2")));
     v.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
     v.totalsCount = docfigures::rowsField();
     return v;
