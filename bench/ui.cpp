@@ -28,6 +28,7 @@
 #include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/os/clock.h"
+#include "platform/os/heap.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
@@ -939,6 +940,7 @@ QString onlyGroup(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    heap::tune();   // as the program's start does
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

@@ -1,5 +1,6 @@
 #include "masterdata/register_masterdata_goods.h"
 #include "masterdata/register_masterdata_parties.h"
+#include "platform/os/heap.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/qtui.h"
@@ -19,6 +20,7 @@
 
 int main(int argc, char** argv)
 {
+    heap::tune();
     // A second start ends at once, without a window or a message.
     SingleInstance instance(QStringLiteral("zvpelso"));
     if (!instance.acquired())

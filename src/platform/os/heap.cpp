@@ -1,0 +1,23 @@
+#include "platform/os/heap.h"
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+namespace heap {
+
+void tune()
+{
+#if defined(__GLIBC__)
+    // A block of a megabyte or more (a sort's memory, an image) gets pages
+    // of its own, given back as soon as it is freed. Left to itself the
+    // heap raises that bound to the largest block freed so far, up to
+    // 32 MB, and the sorts of the next windows then fill the heap with
+    // holes it keeps: over a day's windows at 3,000,000 ledger rows the
+    // process held 20 MB more after the per-salesman goods, and a list of
+    // all time's issues took 80 MB more late in the day than alone.
+    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
+
+}  // namespace heap
