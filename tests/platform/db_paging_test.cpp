@@ -8,6 +8,7 @@
 #include "support/printedpages.h"
 #include "support/programfixture.h"
 
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -827,6 +828,88 @@ TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
         g.grab();
         EXPECT_EQ(g.cellText(kRows - 1, "g_sn"), "G023");
         EXPECT_LE(ds->heldRows(), kWindow);
+        grid.reset();
+    }
+}
+
+// Ctrl+End, Ctrl+A and the scroll bar dragged down on a list whose count
+// is slow: the window answers at once with a busy cursor, and the jump is
+// made when the count comes from the reader, once, unless the clerk did
+// something else meanwhile, the grid hid or the list was closed.
+TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListWaitsForTheCountOffTheWindowsThread)
+{
+    // the count takes a reader a while (a large book's footer)
+    const auto openSlowly = [&] {
+        ds->setSql("select * from jxc_goods order by g_sn");
+        ds->setTotalsSql(QStringLiteral(
+            "select count(*) as n from jxc_goods where (select max(i) from (with recursive c(i) as "
+            "(select 1 union all select i+1 from c where i<1000000) select i from c))>0"), {}, QStringLiteral("n"));
+        ds->open();
+    };
+    struct Case {
+        const char* what;
+        Qt::Key key;        // Qt::Key_unknown: the scroll bar dragged down
+        Qt::KeyboardModifiers modifiers;
+        std::function<void(DataGrid&)> meanwhile;
+        int row;            // the current row after the count came
+    } cases[] = {
+        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, [](DataGrid&) {}, kRows - 1},
+        {"Ctrl+End asked twice", Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) { clerk::press(Qt::Key_End, Qt::ControlModifier); }, kRows - 1},
+        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, [](DataGrid&) {}, 0},
+        {"the scroll bar", Qt::Key_unknown, Qt::NoModifier, [](DataGrid&) {}, 0},
+        {"a key meanwhile", Qt::Key_End, Qt::ControlModifier, [](DataGrid&) { clerk::press(Qt::Key_Down); }, 1},
+        {"a click meanwhile", Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid& g) {
+             const QModelIndex at = g.model()->index(2, 1);
+             QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(at).center());
+         },
+         2},
+        {"the grid hidden", Qt::Key_End, Qt::ControlModifier, [](DataGrid& g) { g.hide(); }, 0},
+        {"the list closed for a new search", Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid&) {
+             ds->close();
+             openSlowly();
+             ds->requestTotals();   // its footer asks for the new count
+         },
+         0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openSlowly();
+        DataGrid& g = makeGrid();
+        clerk::showActive(&g);
+        g.view()->setFocus();
+        QScrollBar* bar = g.view()->verticalScrollBar();
+        QElapsedTimer answered;
+        answered.start();
+        if (c.key == Qt::Key_unknown) {
+            g.resize(400, 80);   // the rows read so far overflow it
+            QCoreApplication::processEvents();
+            ASSERT_GT(bar->maximum(), 0);
+            bar->setSliderDown(true);
+            bar->setValue(bar->maximum());
+            bar->setSliderDown(false);
+        } else {
+            clerk::press(c.key, c.modifiers);
+        }
+        EXPECT_LT(answered.elapsed(), 400) << "the window waited for the count";
+        EXPECT_TRUE(ds->canFetchMore()) << "counted on the window's thread";
+        EXPECT_EQ(g.view()->currentIndex().row(), 0);
+        EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
+        QSignalSpy counted(ds.get(), &db::Dataset::totalsReady);
+        c.meanwhile(g);
+        ASSERT_TRUE(counted.wait(10000));
+        QTest::qWait(20);
+        EXPECT_EQ(g.view()->currentIndex().row(), c.row);
+        EXPECT_EQ(g.cursor().shape(), Qt::ArrowCursor);
+        if (c.key == Qt::Key_A)
+            EXPECT_EQ(g.selectedRecNos().size(), kRows);
+        if (c.key == Qt::Key_unknown) {
+            EXPECT_EQ(bar->value(), bar->maximum());
+            EXPECT_EQ(g.model()->rowCount(), kRows);
+            EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), kRows - 1) << "the last row shown";
+        }
         grid.reset();
     }
 }

@@ -1,9 +1,12 @@
 #include "platform/db/dataset.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QMutex>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
+#include <QWaitCondition>
 #include <limits>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -837,6 +840,8 @@ struct ReaderJob {
     QMutex lock;
     Dataset* owner = nullptr;
     BookReader* reader = nullptr;
+    bool posted = false;    // its result is on its way to the owner's thread
+    QWaitCondition done;
 };
 
 namespace {
@@ -1031,7 +1036,33 @@ void Dataset::requestTotals()
                 return;   // the book was closed (a restore): nothing to total
             emit owner->totalsReady();
         });
+        QMutexLocker l(&job->lock);
+        job->posted = true;
+        job->done.wakeAll();
     });
+}
+
+bool Dataset::awaitCount(int ms)
+{
+    if (m_state == State::Inactive || m_count >= 0)
+        return true;
+    if (!readsElsewhere()) {
+        recordCount();   // only this connection sees the rows: counted here
+        return true;
+    }
+    requestTotals();
+    if (const std::shared_ptr<ReaderJob> job = m_totalsJob) {
+        QMutexLocker l(&job->lock);
+        const QDeadlineTimer deadline(ms);
+        while (!job->posted && job->done.wait(&job->lock, deadline)) {
+        }
+        const bool posted = job->posted;
+        l.unlock();
+        // only this dataset's own posted calls: nothing else runs meanwhile
+        if (posted)
+            QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+    }
+    return m_count >= 0;
 }
 
 QString Dataset::quotedColumn(const QString& field) const

@@ -166,6 +166,11 @@ public:
     // unless someone else waits for them too; requestTotals() starts them
     // again.
     void cancelTotals();
+    // The count asked as requestTotals() asks it, waited for at most ms:
+    // whether it is known by then (totalsReady() follows when it comes
+    // later). The window's thread waits; it counts only where the book can
+    // be read nowhere else, as requestTotals() does.
+    bool awaitCount(int ms);
     ~Dataset() override;
     // Fills the dataset from rows read elsewhere (a spreadsheet).
     void openWith(const QVector<Column>& columns, const QVector<QVector<QVariant>>& rows);

@@ -473,7 +473,9 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     connect(m_view->verticalScrollBar(), &QScrollBar::valueChanged, this, [this](int value) {
         const QScrollBar* bar = m_view->verticalScrollBar();
         if (bar->isSliderDown() && value == bar->maximum())
-            countRows();
+            countRows(Jump::Bar);
+        else if (m_jump == Jump::Bar && bar->isSliderDown())
+            dropJump();   // dragged back before the count came
     });
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
@@ -483,7 +485,11 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
 
 // A grid shown on its own hides before its columns go: hidden, the header
 // still asks the model for their captions.
-DataGrid::~DataGrid() { hide(); }
+DataGrid::~DataGrid()
+{
+    hide();
+    dropJump();
+}
 
 QAbstractItemModel* DataGrid::model() const { return m_model; }
 
@@ -535,6 +541,7 @@ void DataGrid::setDataset(db::Dataset* ds)
         disconnect(m_fetchConn);
     if (m_totalsConn)
         disconnect(m_totalsConn);
+    dropJump();
     m_ds = ds;
     m_filterActive = false;
     if (ds) {
@@ -545,10 +552,11 @@ void DataGrid::setDataset(db::Dataset* ds)
             // jump into it are taken meanwhile
             if (isVisible())
                 m_ds->requestMarks();
-            if (!m_footerAwaits)
-                return;
-            m_footerDirty = true;
-            m_footerBar->update();
+            if (m_footerAwaits) {
+                m_footerDirty = true;
+                m_footerBar->update();
+            }
+            makeJump();
         });
     }
     if (isVisible())
@@ -574,6 +582,9 @@ void DataGrid::renewRowHeader()
 
 void DataGrid::datasetChanged()
 {
+    // a jump asked of the list before it reopened is not made in the new one
+    if (m_jump != Jump::None && (!m_ds || m_ds->generation() != m_jumpGeneration))
+        dropJump();
     m_footerDirty = true;
     m_footerBar->update();
     // Moving through the rows must stay cheap: only new rows rebuild the
@@ -595,13 +606,51 @@ void DataGrid::datasetChanged()
     syncCurrentFromDataset();
 }
 
-void DataGrid::countRows()
+bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 {
     if (!m_ds || !m_ds->active() || !m_ds->canFetchMore())
-        return;
-    m_ds->recordCount();
+        return true;
+    if (m_jump != Jump::None)
+        return false;   // asked again before the count came: it goes once
+    if (!m_ds->awaitCount(kQuickCountMs)) {
+        m_jump = jump;
+        m_jumpKey = key ? key->key() : 0;
+        m_jumpModifiers = key ? key->modifiers() : Qt::NoModifier;
+        m_jumpGeneration = m_ds->generation();
+        setCursor(Qt::BusyCursor);
+        // whatever the clerk does meanwhile, anywhere, wins over the jump
+        qApp->installEventFilter(this);
+        return false;
+    }
     m_ds->requestMarks();
     datasetChanged();
+    return true;
+}
+
+void DataGrid::makeJump()
+{
+    const Jump jump = m_jump;
+    if (jump == Jump::None || !m_ds || m_ds->generation() != m_jumpGeneration || m_ds->canFetchMore())
+        return;
+    dropJump();
+    datasetChanged();
+    if (jump == Jump::Bar) {
+        m_view->scrollToBottom();
+    } else {
+        // the key once more, now the count is known: the view does with it
+        // what it always does
+        QKeyEvent again(QEvent::KeyPress, m_jumpKey, m_jumpModifiers);
+        QCoreApplication::sendEvent(m_view, &again);
+    }
+}
+
+void DataGrid::dropJump()
+{
+    if (m_jump == Jump::None)
+        return;
+    m_jump = Jump::None;
+    qApp->removeEventFilter(this);
+    unsetCursor();
 }
 
 void DataGrid::syncCurrentFromDataset()
@@ -823,10 +872,33 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
         applyAutoWidth();
+    if (m_jump != Jump::None) {
+        // a jump waiting for the count: the same key again is the same
+        // jump; any other key, click or wheel anywhere drops it
+        switch (event->type()) {
+        case QEvent::KeyPress: {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (key->key() == m_jumpKey && key->modifiers() == m_jumpModifiers && m_jump == Jump::Key)
+                return true;
+            const int k = key->key();
+            if (k != Qt::Key_Control && k != Qt::Key_Shift && k != Qt::Key_Alt && k != Qt::Key_Meta)
+                dropJump();
+            break;
+        }
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+            dropJump();
+            break;
+        default:
+            break;
+        }
+    }
     if (watched == m_view && event->type() == QEvent::KeyPress) {
         const auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier)) || key->matches(QKeySequence::SelectAll))
-            countRows();
+            if (!countRows(Jump::Key, key))
+                return true;   // made when the count comes
     }
     return QFrame::eventFilter(watched, event);
 }
@@ -930,6 +1002,7 @@ void DataGrid::wantFooterTotals() const
 void DataGrid::hideEvent(QHideEvent* event)
 {
     QFrame::hideEvent(event);
+    dropJump();
     // nobody drags a scroll bar not shown: the pass would only slow the
     // lists shown meanwhile
     if (m_ds)

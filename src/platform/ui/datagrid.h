@@ -9,6 +9,7 @@
 #include <QVector>
 #include <functional>
 
+class QKeyEvent;
 class QTableView;
 class QAbstractItemModel;
 
@@ -179,8 +180,16 @@ private:
     void syncCurrentFromDataset();
     // The rows not read yet counted, so that the end of the result can be
     // gone to (Ctrl+End, the scroll bar dragged down) or every row selected
-    // (Ctrl+A) without reading to it.
-    void countRows();
+    // (Ctrl+A) without reading to it. The count is asked of a reader off
+    // the window's thread: when it is not in within a moment, false, and
+    // the jump is made when it comes (busy cursor meanwhile), unless the
+    // clerk does anything else first, the grid hides or the list reopens.
+    enum class Jump { None, Key, Bar };
+    bool countRows(Jump jump, const QKeyEvent* key = nullptr);
+    void makeJump();
+    void dropJump();
+    // a moment the window may wait for a count: a quick one jumps at once
+    static constexpr int kQuickCountMs = 100;
     void viewCurrentChanged(int row);
     void applyAutoWidth();
     // wait: the count and sums of a paged result are asked here and now;
@@ -212,6 +221,10 @@ private:
     QMetaObject::Connection m_dsConn;
     QMetaObject::Connection m_fetchConn;
     QMetaObject::Connection m_totalsConn;
+    Jump m_jump = Jump::None;       // waiting for the count
+    int m_jumpKey = 0;
+    Qt::KeyboardModifiers m_jumpModifiers;
+    quint64 m_jumpGeneration = 0;
     class QTimer* m_filterTimer = nullptr;
     std::function<void()> m_pendingFilter;
     std::function<QColor(const db::Dataset&, int)> m_rowColour;
