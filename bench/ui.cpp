@@ -329,11 +329,20 @@ void ledgerWindowSteps()
                   [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
         QTableView* view = w->panel->grid()->view();
         const auto shown = [view] { view->viewport()->repaint(); };
-        // searched again and Ctrl+End at once: the count not known yet
+        // searched again and Ctrl+End at once: the count not known yet,
+        // the window answers at once and goes to the end when it comes
         step((name + "_end").constData(), [&] {
             w->panel->search();
             view->setFocus();
             QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+            shown();
+        }, nullptr);
+        step((name + "_end_rows").constData(), [&] {
+            db::Dataset* ds = w->panel->result();
+            QSignalSpy counted(ds, &db::Dataset::totalsReady);
+            while (ds->canFetchMore() && (!counted.isEmpty() || counted.wait(30000)))
+                counted.clear();
+            QCoreApplication::processEvents();
             shown();
         }, nullptr);
         step((name + "_middle").constData(), [&] {
