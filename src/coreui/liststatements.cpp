@@ -209,10 +209,21 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
         .arg(items.join(QLatin1Char(',')), named.join(QLatin1Char(',')), lines, line, goods, key);
 }
 
+namespace {
+QString groupsCounted(const QString& key) { return QStringLiteral("count(distinct %1)+coalesce(max(%1 is null),0)").arg(key); }
+}  // namespace
+
+QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
+                          const QString& key, const QString& order)
+{
+    return QStringLiteral("select %1.g_sn,(select %2 from %3 and %4.g_sn=%1.g_sn) as n from %5 order by %6")
+        .arg(goods, groupsCounted(key), lines, line, goodsFrom, order);
+}
+
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept)
 {
-    const QString groups = QStringLiteral("count(distinct %1)+coalesce(max(%1 is null),0)").arg(key);
+    const QString groups = groupsCounted(key);
     const QString ofGoods = QStringLiteral(" from %1 and %2.g_sn=%3.g_sn)").arg(lines, line, goods);
     if (!kept.isEmpty()) {
         QStringList zero{QStringLiteral("(select ") + groups + ofGoods + QStringLiteral(" as df_rows")},

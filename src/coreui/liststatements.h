@@ -126,6 +126,12 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums,
                           const QString& kept = {});
+// The marks of a summary read by goodsGroups() (db::Dataset::setMarksSql):
+// a row per goods of goodsFrom in the list's order (order, the goods'
+// terms) with the groups its lines make, counted as goodsGroupsTotals()
+// counts them, so down the pairs index without reading the list.
+QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
+                          const QString& key, const QString& order);
 // The condition (" and ...") that a ledger row (alias line) of a period's
 // rows of some kinds meets the joins of a list: its warehouse in jxc_ckxx
 // (the operator's, where he is held to them) and, with parties (a select

@@ -439,6 +439,7 @@ QString StatPanel::statement(db::Dataset* into) const
     const QString sql = view.sql(f);
     if (into) {
         const QString totals = view.totalsSql ? view.totalsSql(f) : QString();
+        const QString marks = view.marksSql ? view.marksSql(f) : QString();
         db::Params p;
         const QMap<QString, QVariant> values{
             {QStringLiteral("d1"), f.date1},
@@ -455,17 +456,18 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("op"), curAdminName},
             {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
         for (auto it = values.begin(); it != values.end(); ++it)
-            if (names(sql, it.key()) || names(totals, it.key()))
+            if (names(sql, it.key()) || names(totals, it.key()) || names(marks, it.key()))
                 p.named.insert(it.key(), it.value());
         if (m_desc.values) {
             const QVariantMap more = m_desc.values();
             for (auto it = more.begin(); it != more.end(); ++it)
-                if (names(sql, it.key()) || names(totals, it.key()))
+                if (names(sql, it.key()) || names(totals, it.key()) || names(marks, it.key()))
                     p.named.insert(it.key(), it.value());
         }
         into->setSql(sql);
         if (!totals.isEmpty())
             into->setTotalsSql(totals, view.totalsFields, view.totalsCount);
+        into->setMarksSql(marks);
         into->params() = p;
     }
     return sql;

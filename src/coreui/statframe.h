@@ -106,6 +106,10 @@ struct StatView {
     // a column of totalsSql holding how many rows each of its rows stands
     // for (kept figures: docfigures::rowsField()); empty: one each
     QString totalsCount;
+    // the list's marks for a drag into its middle worked out from counts
+    // (db::Dataset::setMarksSql), bound with the same values; empty: a
+    // pass over the list
+    std::function<QString(const StatFilter&)> marksSql;
     QList<DocColumn> columns;
     QString report;                      // list template without ".fr3"; empty: no print
     QString datasetName;                 // the name the template reads; report when empty

@@ -36,6 +36,20 @@ QString classCondition(const StatFilter& f)
 {
     return f.classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=:gc");
 }
+
+// The summary's sums come from the kept document figures.
+bool summaryKept(const StatFilter& f) { return f.classCode.isEmpty() && docfigures::kept(); }
+
+// The lines whose parties the summary's footer and marks count for each
+// goods: those whose warehouse the list's join keeps (with the kept
+// figures, checked only where the period's figures show one it leaves out).
+QString summaryCounted(const StatFilter& f)
+{
+    if (!summaryKept(f))
+        return summaryLines(f);
+    return QStringLiteral("jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") + partyAndKinds(f) +
+           liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
+}
 }  // namespace
 
 StatDesc TF_Fhcb::desc()
@@ -119,20 +133,25 @@ StatDesc TF_Fhcb::desc()
     // and, without a class chosen, adds the sums up from the kept document
     // figures
     sum.totalsSql = [](const StatFilter& f) {
-        const QString kept = f.classCode.isEmpty() && docfigures::kept()
+        const QString kept = summaryKept(f)
                                  ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
                                                              StatFilter::restriction(QStringLiteral("b")) +
                                                              partyAndKinds(f),
                                                          {QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")})
                                  : QString();
-        // counted only: the lines whose warehouse the list's join keeps
-        const QString counted = QStringLiteral("jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
-                                partyAndKinds(f) + liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
-            kept.isEmpty() ? summaryLines(f) : counted, QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+            summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
             kept);
+    };
+    // a drag into the middle finds its place from each goods' count of
+    // parties, not from a pass over the whole list
+    sum.marksSql = [](const StatFilter& f) {
+        return liststatements::goodsGroupsCounts(
+            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
+            summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
+            QStringLiteral("g.g_sn"));
     };
     sum.totalsFields = {QStringLiteral("zsl"), QStringLiteral("zje")};
     sum.totalsCount = docfigures::rowsField();

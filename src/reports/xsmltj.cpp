@@ -54,6 +54,23 @@ QString classCondition(const StatFilter& f)
 {
     return f.classCode.isEmpty() ? QString() : QStringLiteral(" where b.gc_sn like :cls");
 }
+
+// The summary's sums come from the kept document figures.
+bool summaryKept(const StatFilter& f) { return f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept(); }
+
+// The lines whose customers the summary's footer and marks count for each
+// goods: those the list's joins keep (with the kept figures, the joins
+// checked only where the period's figures show a document they leave out).
+QString summaryCounted(const StatFilter& f)
+{
+    if (!summaryKept(f))
+        return summaryLines(f) + QStringLiteral(" and x.ghs_sn in (select c.kh_sn from jxc_khxx c)");
+    return QStringLiteral("jxc_goodslist x where (x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and "
+                          "x.gl_kdrq<=:d2") +
+           chosenConditions(f, QStringLiteral("x")) +
+           liststatements::joinsHold(QStringLiteral("x"), QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
+                                     QStringLiteral("select c.kh_sn from jxc_khxx c"));
+}
 }  // namespace
 
 StatDesc TF_Xsmltj::desc()
@@ -145,7 +162,7 @@ StatDesc TF_Xsmltj::desc()
     sum.totalsSql = [](const StatFilter& f) {
         const QString customers = QStringLiteral(" and %1.ghs_sn in (select c.kh_sn from jxc_khxx c)");
         const QString kept =
-            f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept()
+            summaryKept(f)
                 ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or "
                                                        "a.gl_flag='xt')") +
                                             keyedConditions(f, QStringLiteral("a"), QStringLiteral("b")) +
@@ -153,22 +170,22 @@ StatDesc TF_Xsmltj::desc()
                                         {QStringLiteral("gl_zcb as glzcb"), QStringLiteral("gl_sl as zsl"),
                                          QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")})
                 : QString();
-        // counted only: the lines whose warehouse and customer the list's
-        // joins keep
-        const QString counted =
-            QStringLiteral("jxc_goodslist x where (x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and "
-                           "x.gl_kdrq<=:d2") +
-            chosenConditions(f, QStringLiteral("x")) +
-            liststatements::joinsHold(QStringLiteral("x"), QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
-                                      QStringLiteral("select c.kh_sn from jxc_khxx c"));
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
-            kept.isEmpty() ? summaryLines(f) + customers.arg(QLatin1Char('x')) : counted, QStringLiteral("x"),
+            summaryCounted(f), QStringLiteral("x"),
             QStringLiteral("a"),
             QStringLiteral("x.ghs_sn"),
             {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
              {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
             kept);
+    };
+    // a drag into the middle finds its place from each goods' count of
+    // customers, not from a pass over the whole list
+    sum.marksSql = [](const StatFilter& f) {
+        return liststatements::goodsGroupsCounts(
+            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
+            summaryCounted(f), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
+            QStringLiteral("a.g_sn desc"));
     };
     sum.totalsFields = {QStringLiteral("glzcb"), QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zlr")};
     sum.totalsCount = docfigures::rowsField();

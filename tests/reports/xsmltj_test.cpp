@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMap>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTableView>
 #include <sqlite3.h>
 #include <QTest>
@@ -359,6 +360,91 @@ TEST_F(GrossMargin, SummariesReadTheirLastRowsFromTheEnd)
         w->close();
     }
     db::Dataset::setDefaultPageSize(savedPage);
+}
+
+int wholeListReads(unsigned, void* seen, void* stmt, void*)
+{
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql && QByteArray(sql).trimmed().endsWith("limit -1 offset 0"))
+        ++*static_cast<int*>(seen);
+    sqlite3_free(sql);
+    return 0;
+}
+
+// A drag into the middle of a summary per goods and party finds its rows
+// from each goods' count of parties, not a pass over the whole list: the
+// rows reached there, before and after the marks are in, on either side of
+// a goods' edge, are the rows the list gives in order. Lines of a customer
+// the book no longer has are left out of the margins and kept in the cost
+// of issues (by name), so the counts must be the list's.
+TEST_F(GrossMargin, ADragIntoASummaryFindsItsRowsFromEachGoodsCount)
+{
+    db::Connection& book = accountDb();
+    book.execNative(QStringLiteral(
+        "insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) with recursive n(i) as (select 1 union "
+        "all select i+1 from n where i<1500) select printf('2%05d',i),'客户'||i,'KH',0,'','' from n"));
+    book.execNative(QStringLiteral(
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,g_jm,dw_name,gg_name,color_name,gl_dj,gl_sl,"
+        "gl_zje,gl_kc,gl_pjjj,gl_kczje,u_name,a_name,ck_sn,ck_name,ghs_sn,ghs_name,gl_note,t_ph,gl_cbj,gl_zcb,gl_lr) "
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<1510) select 'xs',"
+        "printf('XS260310-%04d',i),'2026-03-10',g.g_sn,g.g_name,g.g_jm,g.dw_name,g.gg_name,g.color_name,10,1,10,0,10,0,"
+        "'小王','admin','100002',(select ck_name from jxc_ckxx where ck_sn='100002'),printf('2%05d',i),'客户'||i,'','',"
+        "5,5,5 from n cross join jxc_goods g where g.g_sn='G001' or (g.g_sn='G002' and i%5<>0)"));
+    const int savedPage = db::Dataset::defaultPageSize();
+    const int savedWindow = db::Dataset::windowRows();
+    db::Dataset::setDefaultPageSize(4);
+    db::Dataset::setWindowRows(8);
+    for (const char* cls : {"TF_Xsmltj", "TF_Fhcb"}) {
+        SCOPED_TRACE(cls);
+        auto* w = open<TF_StatWindow>(cls);
+        StatPanel* p = w->panel;
+        p->selectView(1);
+        p->setPeriod(QStringLiteral("所有时间(&A)"));
+        db::Dataset* q = p->result();
+        const int party = q->fieldIndex(QString::fromLatin1(qstrcmp(cls, "TF_Fhcb") == 0 ? "ghs_name" : "ghs_sn"));
+        const auto rowText = [&](const QVector<QVariant>& row) {
+            return row.value(q->fieldIndex("g_sn")).toString() + '|' + row.value(party).toString() + '|' +
+                   row.value(q->fieldIndex("zsl")).toString();
+        };
+        QStringList listed;
+        q->forEachRow([&](const QVector<QVariant>& row) {
+            listed << rowText(row);
+            return true;
+        });
+        ASSERT_GT(listed.size(), 2600);
+        ASSERT_EQ(q->recordCount(), listed.size());
+        int edge = 1;
+        while (edge < listed.size() && listed[edge].section('|', 0, 0) == listed[edge - 1].section('|', 0, 0))
+            ++edge;
+        ASSERT_GT(edge, 1100);
+        ASSERT_LT(edge, listed.size() - 1100);
+        const auto reached = [&](int r) {
+            QVector<QVariant> row(q->fieldCount());
+            for (int c = 0; c < q->fieldCount(); ++c)
+                row[c] = q->value(r, c);
+            return rowText(row);
+        };
+        int whole = 0;
+        sqlite3_trace_v2(book.handle(), SQLITE_TRACE_STMT, wholeListReads, &whole);
+        // as a grid asks: the marks taken on a reader, the row read once they
+        // reach it; then as code asks, the marks taken here
+        for (const bool grid : {true, false}) {
+            SCOPED_TRACE(grid ? "dragged" : "read by code");
+            if (!grid)
+                book.execNative(QStringLiteral("update jxc_goods set g_name=g_name where g_sn='G001'"));   // marks gone
+            for (const int r : {1030, edge - 1, edge, edge + 1, edge + 300, int(listed.size()) - 1030}) {
+                QSignalSpy fetched(q, &db::Dataset::rowsFetched);
+                if (grid && !q->ready(r))
+                    ASSERT_TRUE(fetched.wait(5000)) << r;
+                EXPECT_EQ(reached(r), listed[r]) << "row " << r;
+            }
+        }
+        sqlite3_trace_v2(book.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(whole, 0) << "no pass over the whole list";
+        w->close();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+    db::Dataset::setWindowRows(savedWindow);
 }
 
 // A closed window gives the rows of its lists back (every window is kept

@@ -84,6 +84,23 @@ int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
 
+// The marks of a list worked out from each value of its first order
+// term with how many rows have it: the mark of a row is that value with
+// the place before the value's first row (-1), and how many rows on from
+// there the mark's row is.
+struct CountedMarks {
+    qint64 seen = 0;                    // rows of the values before
+    qint64 next = kMarkEvery - 1;       // the row of the next mark
+    template <class Out>
+    void add(const QVector<QVariant>& valueAndCount, Out&& out)
+    {
+        const qint64 n = valueAndCount.value(1).toLongLong();
+        for (; next < seen + n; next += kMarkEvery)
+            out(QVector<QVariant>{valueAndCount.value(0), qint64(-1), next + 1 - seen});
+        seen += std::max<qint64>(n, 0);
+    }
+};
+
 // A single select that SQLite can wrap as a sub-query.
 bool pageable(const QString& native)
 {
@@ -200,7 +217,10 @@ void Dataset::setSql(const QString& sql)
     m_totalsSource.clear();
     m_totalsSourceFields.clear();
     m_totalsCountField.clear();
+    m_marksCountSource.clear();
 }
+
+void Dataset::setMarksSql(const QString& sql) { m_marksCountSource = sql; }
 
 void Dataset::setTotalsSql(const QString& sql, const QStringList& fields, const QString& countField)
 {
@@ -419,7 +439,8 @@ int Dataset::readAt(qint64 start, int rows)
             afterMark = pageKey(markRow(mark), true);
     }
     if (!afterMark.condition.isEmpty()) {
-        got = readRows(selectSql(false, afterMark.condition), pageParams(rows, start - (mark + 1) * kMarkEvery, afterMark),
+        got = readRows(selectSql(false, afterMark.condition),
+                       pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark),
                        false);
     } else if (!after.condition.isEmpty()) {
         got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
@@ -477,13 +498,29 @@ QVector<QVariant> Dataset::markRow(qint64 mark) const
     return row;
 }
 
+qint64 Dataset::markSkip(qint64 mark) const
+{
+    return m_marks[mark].size() > m_order.size() ? m_marks[mark].value(m_order.size()).toLongLong() : 0;
+}
+
+QString Dataset::countedMarksSql() const
+{
+    const bool fits = m_order.size() == 2 && !m_order[1].descending && m_sqlFilter.isEmpty() && m_sortField.isEmpty();
+    return fits ? m_marksCountPageSql : QString();
+}
+
 void Dataset::takeMarks()
 {
     dropMarks();
     m_marksSeen = bookVersion();
     qint64 n = 0;
-    m_conn->eachRowNative(marksSql(), pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
-        if (++n % kMarkEvery == 0)
+    const QString counted = countedMarksSql();
+    CountedMarks marks;
+    m_conn->eachRowNative(counted.isEmpty() ? marksSql() : counted, pageParams(-1, 0), nullptr,
+                          [&](const QVector<QVariant>& row) {
+        if (!counted.isEmpty())
+            marks.add(row, [this](QVector<QVariant> m) { m_marks.push_back(std::move(m)); });
+        else if (++n % kMarkEvery == 0)
             m_marks.push_back(row);
         return true;
     });
@@ -640,6 +677,12 @@ void Dataset::open()
         const QStringList own = m_conn->translate(m_totalsSource);
         if (own.size() == 1 && pageable(own[0]))
             m_totalsPageSql = withoutFinalOrder(withoutSemicolon(own[0]));
+    }
+    m_marksCountPageSql.clear();
+    if (!m_marksCountSource.isEmpty() && !m_pageSql.isEmpty()) {
+        const QStringList own = m_conn->translate(m_marksCountSource);
+        if (own.size() == 1 && pageable(own[0]))
+            m_marksCountPageSql = withoutSemicolon(own[0]);
     }
     if (m_pageSql.isEmpty()) {
         readWhole();
@@ -951,9 +994,10 @@ void Dataset::requestMarks()
     m_marks = {};
     m_marksSeen = bookVersion();
     const QString path = m_conn->path();
-    const QString sql = marksSql();
+    const QString counted = countedMarksSql();
+    const QString sql = counted.isEmpty() ? marksSql() : counted;
     const Params params = pageParams(-1, 0);
-    QThreadPool::globalInstance()->start([job, path, sql, params] {
+    QThreadPool::globalInstance()->start([job, path, sql, params, byCounts = !counted.isEmpty()] {
         QVector<QVector<QVariant>> chunk;
         const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok) {
             toOwner(job, [job, marks = std::move(marks), last, ok](Dataset* d) {
@@ -974,13 +1018,18 @@ void Dataset::requestMarks()
             });
         };
         qint64 n = 0;
+        CountedMarks counted;
+        const auto take = [&](QVector<QVariant> mark) {
+            chunk.push_back(std::move(mark));
+            if (chunk.size() == kMarksPerPost)
+                post(std::exchange(chunk, {}), false, true);
+        };
         const bool ok = onReader(job, path, [&](Connection& c) {
             c.eachRowNative(sql, params, nullptr, [&](const QVector<QVariant>& row) {
-                if (++n % kMarkEvery == 0) {
-                    chunk.push_back(row);
-                    if (chunk.size() == kMarksPerPost)
-                        post(std::exchange(chunk, {}), false, true);
-                }
+                if (byCounts)
+                    counted.add(row, take);
+                else if (++n % kMarkEvery == 0)
+                    take(row);
                 return true;
             });
         });

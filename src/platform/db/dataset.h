@@ -108,6 +108,15 @@ public:
     // readers, so that the scroll bar dragged far into it reads one page.
     // Nothing happens for a result too short to need them.
     void requestMarks();
+    // A statement giving, in the order of the list's first order term,
+    // each value of it with how many of the list's rows have it (columns:
+    // the value, the count), bound with the same values: the marks are
+    // worked out from it instead of from a pass over the whole list. For a
+    // list ordered by that term and then an ascending place from 0 among
+    // its rows (a summary of goods by party); the counts must be the
+    // list's exactly. Used while no SQL filter or sort is set; setSql()
+    // drops it.
+    void setMarksSql(const QString& sql);
     // Stops the marks on their way for a grid no longer shown; a jump far
     // into the list asks for them again.
     void cancelMarks();
@@ -289,7 +298,9 @@ private:
     // (of rows kMarkEvery-1, 2*kMarkEvery-1, ...): a row far from both ends
     // is read after the nearest of them, not counted off from an end. They
     // hold for the book as it was when they were taken (m_marksSeen); any
-    // commit since, here or elsewhere, drops them.
+    // commit since, here or elsewhere, drops them. Marks worked out from
+    // counts (setMarksSql) name an earlier row's key and then how many rows
+    // on the mark's row is.
     QVector<QVector<QVariant>> m_marks;
     std::array<qint64, 2> m_marksSeen{-1, -1};
     bool m_marksWhole = false;      // every mark of the result is in
@@ -299,6 +310,10 @@ private:
     int m_marksRetaken = 0;         // passes dropped half-way by writes while a page waits
     void takeMarks();
     QString marksSql() const;
+    QString m_marksCountSource;     // setMarksSql()
+    QString m_marksCountPageSql;    // its translated select, while open
+    QString countedMarksSql() const;    // empty when the list's marks are not counted so
+    qint64 markSkip(qint64 mark) const;
     QVector<QVariant> markRow(qint64 mark) const;
     void dropMarks();
     void forgetStaleMarks();
