@@ -366,6 +366,19 @@ Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) cons
         equalValues << v;
     }
     key.condition = '(' + any.join(QStringLiteral(") or (")) + ')';
+    // the first term's own bound as well: the terms after it name other
+    // tables (a summary's place among its goods' groups), so the or above
+    // is checked only once a row is made whole, and each row before the
+    // page (each goods' groups) would be worked out first
+    if (m_order.size() > 1) {
+        const OrderTerm& t = m_order[0];
+        const QString c = quotedColumn(m_columns[t.column].name);
+        const bool greater = after != t.descending;
+        key.condition = (greater ? c + QStringLiteral(">=? and (")
+                                 : '(' + c + QStringLiteral("<=? or ") + c + QStringLiteral(" is null) and (")) +
+                        key.condition + ')';
+        key.values.prepend(row.value(t.column));
+    }
     // ordered by the id alone: the same bound for a walk of the ids in the
     // statement itself
     if (m_order.size() == 1 &&
