@@ -809,7 +809,7 @@ TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
         clerk::showActive(&g);
         g.view()->setFocus();
         QTest::keyClick(g.view(), Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        clerk::waitUntil([&] { return ds->recNo() == kRows; });
         EXPECT_EQ(g.model()->rowCount(), kRows);
         EXPECT_EQ(g.view()->currentIndex().row(), kRows - 1);
         EXPECT_EQ(ds->recNo(), kRows);

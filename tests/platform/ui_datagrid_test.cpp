@@ -262,6 +262,7 @@ TEST_F(DataGridTest, AGridThatSpannedAVeryLongListShowsTheNextListAsBefore)
         ds->open();
         v->setFocus();
         QTest::keyClick(v, Qt::Key_End, Qt::ControlModifier);
+        clerk::waitUntil([&] { return grid->model()->rowCount() == 120004; });
         ASSERT_EQ(grid->model()->rowCount(), 120004);
         EXPECT_EQ(grid->cellText(120003, "g_sn"), "90120000");
 

@@ -14,6 +14,7 @@
 #include "reports/register_ledger.h"
 #include "reports/xsmltj.h"
 #include "reportsfixture.h"
+#include "support/clerkkeys.h"
 #include "support/querycase.h"
 #include "core/docfigures.h"
 
@@ -349,7 +350,9 @@ TEST_F(GrossMargin, SummariesReadTheirLastRowsFromTheEnd)
         int largest = 0;
         sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, largestOffset, &largest);
         QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
-        QCoreApplication::processEvents();
+        // a count slower than a moment comes off the window's thread, and
+        // the jump with it
+        clerk::waitUntil([&] { return q->recNo() == listed.size(); });
         EXPECT_EQ(q->recNo(), listed.size());
         for (int i = listed.size() - 1; i >= 0; --i) {
             EXPECT_EQ(q->fieldByName("g_sn").asString() + '|' + q->fields(party).asString(), listed[i]);

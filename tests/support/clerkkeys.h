@@ -2,6 +2,8 @@
 // A clerk at the keyboard and mouse: the window on screen and active, keys
 // and clicks sent through QTest to the widget that has the focus, so every
 // filter, shortcut and parent sees them as it would see a keyboard's.
+#include <functional>
+
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDir>
@@ -46,6 +48,15 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     if (QWidget* f = focus())
         QTest::keyClick(f, key, mods);
+}
+
+// Events handled until done() holds or ms have passed: what a key asked
+// may come later, off the window's thread (a jump waiting for a count).
+inline bool waitUntil(const std::function<bool()>& done, int ms = 10000)
+{
+    for (int waited = 0; !done() && waited < ms; waited += 10)
+        QTest::qWait(10);
+    return done();
 }
 
 // A left click in the middle of the widget (or at a point of it).
