@@ -5,6 +5,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
 #include "support/clerkkeys.h"
+#include "support/pagereads.h"
 #include "support/printedpages.h"
 #include "support/programfixture.h"
 
@@ -625,18 +626,6 @@ TEST_F(WindowTest, RowsReadAgainAreTheStatementsRowsAtThatPlace)
     EXPECT_EQ(walk(), allCodes());
 }
 
-// Offsets a page read asks of SQLite (bound values written out).
-int largestOffset(unsigned, void* largest, void* stmt, void*)
-{
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
-    const auto m = offset.match(QString::fromUtf8(sql).trimmed());
-    if (m.hasMatch())
-        *static_cast<int*>(largest) = std::max(*static_cast<int*>(largest), m.captured(1).toInt());
-    sqlite3_free(sql);
-    return 0;
-}
-
 // A row far from both ends of a long result (the scroll bar dragged to its
 // middle) is read after a kept mark of the order, not counted off from an
 // end: a page read again costs the same wherever it is.
@@ -650,7 +639,7 @@ TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
     ASSERT_EQ(ds->recordCount(), kLong);
     const int code = ds->fieldIndex("g_sn");
     int largest = 0;
-    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, largestOffset, &largest);
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
     for (int r : {kLong / 2, kLong / 2 - 1, 1400, 1700, 1555, kLong / 2 + kWindow, 1300}) {
         EXPECT_EQ(ds->value(r, code).toString(), whole.rows[r][code].toString()) << "row " << r;
         EXPECT_LE(ds->heldRows(), kWindow);
@@ -695,17 +684,6 @@ TEST_F(WindowTest, AListWalkingItsOwnIdsStartsEachPageAtThePage)
     }
 }
 
-// Statements of a connection that read a result to its end (a pass over
-// the whole list).
-int wholeReads(unsigned, void* seen, void* stmt, void*)
-{
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    if (sql && QByteArray(sql).trimmed().endsWith("limit -1 offset 0"))
-        ++*static_cast<int*>(seen);
-    sqlite3_free(sql);
-    return 0;
-}
-
 // The scroll bar dragged into the middle of a long list: the window never
 // takes the marks itself. Before they are in the rows there paint blank and
 // come once a reader's marks reach them; after, they come at once; after
@@ -727,7 +705,7 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
     other.open(conn.path(), false);
     QSignalSpy fetched(ds.get(), &db::Dataset::rowsFetched);
     int whole = 0;
-    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, wholeReads, &whole);
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::wholeListReads, &whole);
     // the rows painted at the top of the view after a drag to row `to`
     const auto painted = [&](int to) {
         g.view()->scrollTo(m->index(to, 0), QAbstractItemView::PositionAtTop);

@@ -15,6 +15,7 @@
 #include "reports/xsmltj.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
+#include "support/pagereads.h"
 #include "support/querycase.h"
 #include "core/docfigures.h"
 
@@ -307,18 +308,6 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
     db::Dataset::setDefaultPageSize(savedPage);
 }
 
-// Offsets a page read asks of SQLite (bound values written out).
-int largestOffset(unsigned, void* largest, void* stmt, void*)
-{
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
-    const auto m = offset.match(QString::fromUtf8(sql).trimmed());
-    if (m.hasMatch())
-        *static_cast<int*>(largest) = std::max(*static_cast<int*>(largest), m.captured(1).toInt());
-    sqlite3_free(sql);
-    return 0;
-}
-
 // Ctrl+End on a summary per goods and party reads its last rows from the
 // end, not every row before them, and the rows before the last come after
 // them in the list's order.
@@ -348,7 +337,7 @@ TEST_F(GrossMargin, SummariesReadTheirLastRowsFromTheEnd)
         DataGrid* g = p->grid();
         g->view()->setFocus();
         int largest = 0;
-        sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, largestOffset, &largest);
+        sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
         QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
         // a count slower than a moment comes off the window's thread, and
         // the jump with it
@@ -363,15 +352,6 @@ TEST_F(GrossMargin, SummariesReadTheirLastRowsFromTheEnd)
         w->close();
     }
     db::Dataset::setDefaultPageSize(savedPage);
-}
-
-int wholeListReads(unsigned, void* seen, void* stmt, void*)
-{
-    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
-    if (sql && QByteArray(sql).trimmed().endsWith("limit -1 offset 0"))
-        ++*static_cast<int*>(seen);
-    sqlite3_free(sql);
-    return 0;
 }
 
 // A drag into the middle of a summary per goods and party finds its rows
@@ -428,7 +408,7 @@ TEST_F(GrossMargin, ADragIntoASummaryFindsItsRowsFromEachGoodsCount)
             return rowText(row);
         };
         int whole = 0;
-        sqlite3_trace_v2(book.handle(), SQLITE_TRACE_STMT, wholeListReads, &whole);
+        sqlite3_trace_v2(book.handle(), SQLITE_TRACE_STMT, pagereads::wholeListReads, &whole);
         // as a grid asks: the marks taken on a reader, the row read once they
         // reach it; then as code asks, the marks taken here
         for (const bool grid : {true, false}) {
