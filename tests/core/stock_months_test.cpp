@@ -629,27 +629,36 @@ TEST_F(StockMonths, FooterAddsUpTheGoodsListed)
     } books[] = {{"as posted", "select 1"},
                  {"a goods gone", "delete from jxc_goods where g_sn='G002'"},
                  {"a goods' class gone", "delete from jxc_goodsclass where gc_sn='02'"}};
+    // the footer of the filter against the sums of the goods listed; how
+    // many goods were listed
+    const auto expectFooterAddsUp = [&](const auto& c, bool periodOnly, bool ownWarehouse) {
+        movementsummary::Filter f;
+        f.from = c.from;
+        f.to = c.to;
+        if (ownWarehouse)
+            f.warehouse = c.warehouse;
+        f.classCode = c.classCode;
+        f.periodOnly = periodOnly;
+        const auto listed = readLazily(f);
+        const auto totals = footer(f);
+        EXPECT_TRUE(listed && totals);
+        if (!listed || !totals)
+            return qsizetype(0);
+        std::array<double, 9> want{double(listed->size())};
+        for (const Figures& g : *listed)
+            for (size_t i = 0; i < 8; ++i)
+                want[i + 1] += g[i];
+        for (size_t i = 0; i < 9; ++i)
+            EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
+        return listed->size();
+    };
     for (const auto& book : books) {
         exec(book.sql);
         for (const auto& c : filters)
             for (const bool periodOnly : {true, false}) {
                 SCOPED_TRACE(std::string(book.what) + " " + c.from + ".." + c.to + " " + c.warehouse + " " +
                              c.classCode + (periodOnly ? "" : " every goods"));
-                movementsummary::Filter f;
-                f.from = c.from;
-                f.to = c.to;
-                f.warehouse = c.warehouse;
-                f.classCode = c.classCode;
-                f.periodOnly = periodOnly;
-                const auto listed = readLazily(f);
-                const auto totals = footer(f);
-                ASSERT_TRUE(listed && totals);
-                std::array<double, 9> want{double(listed->size())};
-                for (const Figures& g : *listed)
-                    for (size_t i = 0; i < 8; ++i)
-                        want[i + 1] += g[i];
-                for (size_t i = 0; i < 9; ++i)
-                    EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
+                expectFooterAddsUp(c, periodOnly, true);
             }
         // an operator held to the warehouses he is named in
         if (std::string(book.what) != "as posted")
@@ -665,21 +674,7 @@ TEST_F(StockMonths, FooterAddsUpTheGoodsListed)
                     continue;
                 SCOPED_TRACE(std::string("held to a warehouse ") + c.from + ".." + c.to + " " + c.classCode +
                              (periodOnly ? "" : " every goods"));
-                movementsummary::Filter f;
-                f.from = c.from;
-                f.to = c.to;
-                f.classCode = c.classCode;
-                f.periodOnly = periodOnly;
-                const auto listed = readLazily(f);
-                const auto totals = footer(f);
-                ASSERT_TRUE(listed && totals);
-                shown += listed->size();
-                std::array<double, 9> want{double(listed->size())};
-                for (const Figures& g : *listed)
-                    for (size_t i = 0; i < 8; ++i)
-                        want[i + 1] += g[i];
-                for (size_t i = 0; i < 9; ++i)
-                    EXPECT_NEAR((*totals)[i], want[i], 1e-6) << "#" << i;
+                shown += expectFooterAddsUp(c, periodOnly, false);
             }
         EXPECT_GT(shown, 0);
         sysParams.cs_cgyh = "0";
