@@ -529,6 +529,27 @@ TEST_F(PagingTest, ALongListPrintsEveryRowAndItsTotalWithoutReadingItIn)
     }
 }
 
+// The preview counts a long list's pages from its count: nothing reads
+// the list through before the first page shows, and the pages are those
+// the whole report lays out.
+TEST_F(PagingTest, APreviewCountsItsPagesWithoutReadingTheListThrough)
+{
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    int whole = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::wholeListReads, &whole);
+    report::PreviewWindow preview(&r);
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(whole, 0) << "the list was read through to count the pages";
+    const report::PreparedReport all = r.prepare();
+    ASSERT_GT(all.pages.size(), 3);
+    EXPECT_EQ(preview.pageCount(), all.pages.size());
+    EXPECT_EQ(reporttest::textsOf(report::layOutPage(r.tmpl(), r.datasets(), r.variables(), preview.pageCount(),
+                                                     preview.pageCount() - 1)),
+              reporttest::textsOf(all.pages.last()));
+}
+
 TEST_F(PagingTest, ClosingFreesTheRows)
 {
     walk();

@@ -237,8 +237,8 @@ private:
         const int cols = qMax(1, b.columns);
         const double colWidth = m_t.page.printableWidth() / cols;
         int line = 0;
-        d->forEachRow([&](const QVector<QVariant>& row) {
-            m_ctx.setRow(b.dataset, &row);
+        const auto takeRow = [&](const QVector<QVariant>* row) {
+            m_ctx.setRow(b.dataset, row);
             m_ctx.line = ++line;
             const int col = (line - 1) % cols;
             if (col == 0) {
@@ -253,7 +253,16 @@ private:
             }
             place(b, m_t.page.marginLeft + col * colWidth, m_rowTop);
             return !m_stop;
-        });
+        };
+        if (m_expandPage == kNone) {
+            // nothing is filled in, so only how many rows there are counts:
+            // a long list is counted, not read through on the window's thread
+            const QVector<QVariant> none;
+            for (int i = 0, n = d->recordCount(); i < n && takeRow(&none); ++i) {
+            }
+        } else {
+            d->forEachRow([&](const QVector<QVariant>& row) { return takeRow(&row); });
+        }
         m_ctx.clearRow(b.dataset);
         m_ctx.line = 0;
     }
