@@ -1243,11 +1243,13 @@ bool fewMoved(const Filter& f)
 }  // namespace
 
 // Goods in code order down the goods' code index, each worked out when the
-// list reaches it: the first screenful needs its own goods only.
+// list reaches it: the first screenful needs its own goods only. The order
+// goes down to the goods' id, so the last page is read from the end of
+// the index after the count, not after working out every goods before it.
 QString lazySql(const Filter& f)
 {
     QString s = QStringLiteral(
-        "select b.g_sn,jxc_movement(b.g_sn,0,:mspec) as gl_kc,jxc_movement(b.g_sn,1,:mspec) as gl_kczje,"
+        "select b.id,b.g_sn,jxc_movement(b.g_sn,0,:mspec) as gl_kc,jxc_movement(b.g_sn,1,:mspec) as gl_kczje,"
         "jxc_movement(b.g_sn,2,:mspec) as rksl,jxc_movement(b.g_sn,3,:mspec) as rkzje,jxc_movement(b.g_sn,4,:mspec) "
         "as cksl,jxc_movement(b.g_sn,5,:mspec) as ckzje,jxc_movement(b.g_sn,6,:mspec) as glkc,"
         "jxc_movement(b.g_sn,7,:mspec) as glkczje,(select c.gc_name from jxc_goodsclass c where c.gc_sn=b.gc_sn) as "
@@ -1261,7 +1263,7 @@ QString lazySql(const Filter& f)
     if (fewMoved(f))
         s += QStringLiteral(" and b.g_sn in (select g_sn from jxc_stockmonth where sm_month>=:mo1 and "
                             "sm_month<=:mo2)");
-    return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn");
+    return s + QStringLiteral(" and jxc_movement(b.g_sn,8,:mspec)=1 order by b.g_sn,b.id");
 }
 
 // The footer's totals in one row, worked out at once on the footer's own

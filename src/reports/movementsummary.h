@@ -31,9 +31,10 @@ void fill(const Filter& f, const std::function<void(int percent)>& progress = {}
 // instead of the work rows: plain dates, no goods words, the month figures
 // kept.
 bool lazy(const Filter& f);
-// The list of lazy(f): the columns of listSql, each goods' figures worked
-// out from the month figures and its rows on the period's edges when the
-// list reads it. Binds listValues(f) (:mspec is spec(f)).
+// The list of lazy(f): the goods' id and the columns of listSql, each
+// goods' figures worked out from the month figures and its rows on the
+// period's edges when the list reads it. Binds listValues(f) (:mspec is
+// spec(f)).
 QString lazySql(const Filter& f);
 // The footer's totals of lazySql(f) in one row of the same columns, with
 // countField() the number of goods listed; bound as lazySql. Read from the

@@ -1,12 +1,18 @@
 // The movement summary window on the list frame: its list, print and export.
+#include "platform/db/dataset.h"
 #include "platform/ui/keyedcombo.h"
 #include "reports/jxchz.h"
 #include "reports/register_ledger.h"
 #include "reportsfixture.h"
+#include "support/clerkkeys.h"
+#include "support/pagereads.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QTableView>
+#include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -70,6 +76,47 @@ TEST_F(MovementSummary, PrintsAndExportsTheList)
     const office::Sheet s = exported(w->panel, "jxchz");
     ASSERT_EQ(s.dataRowCount(), 2);
     EXPECT_EQ(s.numberText(1, s.column("期末数量")), "18");
+}
+
+// Ctrl+End on the list that works each goods out as it reads it reads its
+// last goods from the end, not every goods before them worked out first,
+// and the goods before the last come after them in the list's order.
+TEST_F(MovementSummary, CtrlEndReadsTheLastGoodsFromTheEnd)
+{
+    for (const char* sn : {"G003", "G004", "G005"}) {
+        goods(sn, "套筒", "TT", "002", 8, 0);
+        ledger("cj", "CJ260303-0001", "2026-03-03", sn, "100001", "100002", 8, 1, 1);
+    }
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = open<TF_Jxchz>("TF_Jxchz");
+    w->show();
+    StatPanel* p = w->panel;
+    p->search();
+    db::Dataset* q = p->result();
+    ASSERT_TRUE(q->sql().contains("jxc_movement(")) << "the list reads goods by goods";
+    ASSERT_TRUE(q->canFetchMore());
+    QStringList listed;
+    q->forEachRow([&](const QVector<QVariant>& row) {
+        listed << row.value(q->fieldIndex("g_sn")).toString() + '|' + row.value(q->fieldIndex("glkc")).toString();
+        return true;
+    });
+    ASSERT_EQ(listed.size(), 5);
+    DataGrid* g = p->grid();
+    g->view()->setFocus();
+    int largest = 0;
+    sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
+    QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+    clerk::waitUntil([&] { return q->recNo() == listed.size(); });
+    EXPECT_EQ(q->recNo(), listed.size());
+    for (int i = listed.size() - 1; i >= 0; --i) {
+        EXPECT_EQ(q->fieldByName("g_sn").asString() + '|' + q->fieldByName("glkc").asString(), listed[i]);
+        q->prior();
+    }
+    sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(largest, 0) << "no page is counted off from the start";
+    w->close();
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 }  // namespace
