@@ -218,8 +218,11 @@ QString documentsOf(const DocumentKind& k, const DetailFilter& f, bool shown = t
         return QStringLiteral("(select a.%1 %2 limit 1)").arg(QLatin1String(column), rows);
     };
     const QString profit = QStringLiteral("(select sum(a.gl_lr) %1)").arg(rows);
+    // the heads' ids, apart for the two kinds, end the list's order: the
+    // last page is read from the end
+    const QString id = QStringLiteral("b.id*2+%1 as id,").arg(flag == QLatin1String("xt") ? 1 : 0);
     const QString columns =
-        shown ? QStringLiteral("b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
+        shown ? id + QStringLiteral("b.gl_djh as djh,%1 as khsn,%2 as khname,b.%3_xsrq as rq,b.%3_yfje as yfje,"
                                "b.%3_sfje as sfje,%4 as lr,iif(b.%3_yfje<>0,round(%4*100/b.%3_yfje,2),0) as lrl,"
                                ":text_%5 as fktype,%6 as uname,b.u_sn as usn,b.%3_note as dnote,%7 as aname,%8 as ckname")
                     .arg(first("ghs_sn"), first("ghs_name"), p, profit, flag, first("u_name"), first("a_name"),
@@ -250,7 +253,7 @@ QString documentsSql(const DetailFilter& f)
     QStringList kinds;
     for (const DocumentKind& k : kDocumentKinds)
         kinds << documentsOf(k, f);
-    return kinds.join(QStringLiteral(" union all ")) + QStringLiteral(" order by rq desc,djh desc");
+    return kinds.join(QStringLiteral(" union all ")) + QStringLiteral(" order by rq desc,djh desc,id desc");
 }
 
 QVariantMap documentValues()
@@ -307,19 +310,20 @@ QString documentLinesSql(const QString& number)
 QString goodsSql(const DetailFilter& f)
 {
     const QString salesman = f.salesman ? ofSalesmanName(QStringLiteral("x")) : QString();
+    // down to the goods' id, so the last page is read from the end
     if (f.manyRows)   // goods by goods: a page needs only its own goods' rows
         return QStringLiteral(
-                   "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,sum(x.gl_sl) as sl,"
+                   "select a.id,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,sum(x.gl_sl) as sl,"
                    "sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goods a cross join jxc_goodslist x cross join "
                    "jxc_ckxx y where x.g_sn=a.g_sn and x.ck_sn=y.ck_sn") +
                periodRows(QStringLiteral("x")) + salesman +
                QStringLiteral(" group by a.g_sn,a.id order by a.g_sn,a.id");
     return QStringLiteral(
-               "select a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr "
+               "select a.id,a.g_sn,a.g_name,a.dw_name,a.gg_name,a.color_name,a.g_sccs,a.g_bz,a.g_kc,b.sl,b.zje,b.lr "
                "from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,sum(x.gl_zje) as zje,sum(x.gl_lr) as lr "
                "from jxc_goodslist x,jxc_ckxx y where x.ck_sn=y.ck_sn") +
            periodRows(QStringLiteral("x")) + salesman +
-           QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn");
+           QStringLiteral(" group by x.g_sn) b where a.g_sn=b.g_sn order by a.g_sn,a.id");
 }
 
 QString goodsTotalsSql(const DetailFilter& f)
@@ -345,7 +349,7 @@ QString goodsLinesSql(const DetailFilter& f)
 QString linesSql(const DetailFilter& f)
 {
     QString s = QStringLiteral(
-                    "select a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,"
+                    "select a.id,a.g_sn,a.g_name,a.gl_djh,a.gl_kdrq,a.dw_name,a.gl_dj,a.gl_sl,a.gl_zje,a.gl_lr,a.gg_name,"
                     "a.color_name,a.ghs_name,iif(a.gl_zje<>0,round(a.gl_lr*100/a.gl_zje,2),0) as lrl,a.gl_cbj,"
                     "a.gl_zcb from jxc_goodslist a,jxc_ckxx b where a.ck_sn=b.ck_sn") +
                 periodRows(QStringLiteral("a"));
@@ -355,7 +359,8 @@ QString linesSql(const DetailFilter& f)
                       {QStringLiteral("a.gl_flag='xs'"), QStringLiteral("a.gl_flag='xt'"), QString()});
     if (f.key)
         s += QStringLiteral(" and (a.g_sn like :key or a.g_jm like :key or a.g_name like :key)");
-    return s + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh");
+    // down to the row's id, so the last page is read from the end
+    return s + QStringLiteral(" order by a.gl_kdrq desc,a.gl_djh,a.id");
 }
 
 }  // namespace salesmanstats

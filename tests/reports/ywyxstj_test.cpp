@@ -5,6 +5,7 @@
 #include "platform/db/dataset.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
+#include "support/pagereads.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <sqlite3.h>
 
 namespace {
 
@@ -318,6 +320,85 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
         for (const QString& f : c.fields)
             EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
     }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// Ctrl+End on each detail page of a busy month reads its last rows from
+// the end, not every row before them, and the rows before the last come
+// after them in the page's order: documents of both kinds on the same
+// days, goods by goods, ledger rows of the same day and document.
+TEST_F(SalesmanWindow, CtrlEndOnEachDetailPageReadsItsLastRowsFromTheEnd)
+{
+    for (const char* sn : {"G003", "G004", "G005"})
+        goods(sn, "套筒", "TT", "002", 8, 0);
+    {
+        db::Transaction t(accountDb());
+        stockmonths::pause();
+        exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
+             "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
+             "select iif(i%7,'xs','xt'),iif(i%7,'XS','XT')||(i%50),'2026-03-'||printf('%02d',1+i%28),"
+             "'G00'||(1+i%5),'货','100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),"
+             "iif(i%2,'周明','李强') from n");
+        stockmonths::ensure();
+        t.commit();
+    }
+    exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
+         "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
+         "select 'XS'||i,'100002','100001','U1','2026-03-'||printf('%02d',1+i%9),1,100+i,80+i,0,0 from n");
+    exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
+         "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) "
+         "select 'XT'||i,'100002','100001','U1','2026-03-'||printf('%02d',1+i%9),1,-10-i,-5 from n");
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    w->show();
+    StatPanel* p = w->detail;
+    p->tdate1->setDate(QDate(2026, 3, 1));
+    p->tdate2->setDate(QDate(2026, 3, 31));
+    const struct {
+        int view;
+        QStringList fields;   // a row as the test tells it
+        const char* order;    // the page's own statements in its order
+    } cases[] = {{0, {"djh", "rq", "yfje"}, "order by rq desc,djh desc"},
+                 {1, {"g_sn", "sl", "zje"}, "order by a.g_sn"},
+                 {2, {"gl_djh", "gl_kdrq", "gl_zje"}, "order by a.gl_kdrq desc,a.gl_djh"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.view);
+        p->selectView(c.view);
+        p->search();
+        db::Dataset* q = p->result();
+        ASSERT_TRUE(q->canFetchMore());
+        const auto rowText = [&](const QVector<QVariant>& row) {
+            QStringList parts;
+            for (const QString& f : c.fields)
+                parts << row.value(q->fieldIndex(f)).toString();
+            return parts.join('|');
+        };
+        QStringList listed;
+        q->forEachRow([&](const QVector<QVariant>& row) {
+            listed << rowText(row);
+            return true;
+        });
+        ASSERT_GT(listed.size(), 4);
+        DataGrid* g = p->grid();
+        g->view()->setFocus();
+        pagereads::OffsetsOf reads{QString::fromLatin1(c.order)};
+        sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, pagereads::largestOffsetOf, &reads);
+        QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+        clerk::waitUntil([&] { return q->recNo() == listed.size(); });
+        EXPECT_EQ(q->recNo(), listed.size());
+        const int last = listed.size() - 1;
+        for (int i = last; i >= std::max(0, last - 5); --i) {
+            QVector<QVariant> row;
+            for (int col = 0; col < q->fieldCount(); ++col)
+                row << q->fields(col).value();
+            EXPECT_EQ(rowText(row), listed[i]) << i;
+            q->prior();
+        }
+        sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(reads.largest, 0) << "no page is counted off from the start";
+    }
+    w->close();
     db::Dataset::setDefaultPageSize(savedPage);
 }
 

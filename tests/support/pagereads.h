@@ -22,6 +22,25 @@ inline int largestOffset(unsigned, void* largest, void* stmt, void*)
     return 0;
 }
 
+// The same for the statements of one list alone, those holding a part of
+// its text, where other lists read on the same connection meanwhile.
+struct OffsetsOf {
+    QString part;
+    int largest = 0;
+};
+inline int largestOffsetOf(unsigned, void* list, void* stmt, void*)
+{
+    auto* of = static_cast<OffsetsOf*>(list);
+    char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+    const QString text = QString::fromUtf8(sql).trimmed();
+    sqlite3_free(sql);
+    static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
+    const auto m = offset.match(text);
+    if (m.hasMatch() && text.contains(of->part))
+        of->largest = std::max(of->largest, m.captured(1).toInt());
+    return 0;
+}
+
 // Statements that read a result to its end (a pass over the whole list).
 // seen: an int.
 inline int wholeListReads(unsigned, void* seen, void* stmt, void*)
