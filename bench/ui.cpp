@@ -237,6 +237,56 @@ double sqliteTotalsMs(StatPanel* p)
     return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
 }
 
+// The list searched again and Ctrl+End pressed at once ("<name>_end":
+// the count not known yet, the window answers at once and goes to the end
+// when it comes), then the wait for its last rows ("<name>_end_rows").
+void endSteps(const QByteArray& name, StatPanel* p)
+{
+    QTableView* view = p->grid()->view();
+    step((name + "_end").constData(), [&] {
+        p->search();
+        view->setFocus();
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        view->viewport()->repaint();
+    }, nullptr);
+    step((name + "_end_rows").constData(), [&] {
+        db::Dataset* ds = p->result();
+        QSignalSpy counted(ds, &db::Dataset::totalsReady);
+        while (ds->canFetchMore() && (!counted.isEmpty() || counted.wait(30000)))
+            counted.clear();
+        QCoreApplication::processEvents();
+        view->viewport()->repaint();
+    }, nullptr);
+}
+
+// The list templates, which a book folder made for the benchmark lacks,
+// from the source tree.
+void ensureListTemplates()
+{
+    const QString to = ProgramFolder::file(QStringLiteral("report"));
+    QDir().mkpath(to);
+    const QDir from(QStringLiteral(JXC_REPORT_SOURCE));
+    for (const QString& t : from.entryList({QStringLiteral("*.fr3")}, QDir::Files))
+        if (!QFile::exists(to + QLatin1Char('/') + t))
+            QFile::copy(from.filePath(t), to + QLatin1Char('/') + t);
+}
+
+// The list printed ("<name>_preview"): until the preview shows its first
+// page, closed at once.
+void previewStep(const QByteArray& name, StatPanel* p)
+{
+    ensureListTemplates();
+    step((name + "_preview").constData(), [&] {
+        QTimer::singleShot(0, [] {
+            if (QWidget* d = QApplication::activeModalWidget()) {
+                d->repaint();
+                d->close();
+            }
+        });
+        p->printList();
+    }, nullptr);
+}
+
 // A statistics window on the list frame ("<class without TF_>_..."):
 // opened, a month and then the year searched (each with its footer's
 // totals as a step of its own), closed.
@@ -248,12 +298,16 @@ void statWindowSteps(const char* cls)
         w->FormActivate();
         w->show();
     }, [&] { return sqliteMs(w->panel->result(), true); });
-    for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
+    for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
         queryStep((name + period).constData(), [&] {
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
         }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+        // the month's list printed
+        if (from == kMonthFrom && w->panel->desc().printButton)
+            previewStep(name + period, w->panel);
+    }
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
     step((name + "_close").constData(), [&] { w->close(); }, nullptr);
@@ -319,32 +373,20 @@ void ledgerWindowSteps()
         w->show();
         w->panel->selectView(1);
         for (const auto& [period, from, to] :
-             {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
+             {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
             queryStep((name + period).constData(), [&] {
                 w->panel->tdate1->setDate(from);
                 w->panel->tdate2->setDate(to);
                 w->panel->search();
             }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+            if (from == kMonthFrom)
+                previewStep(name + period, w->panel);
+        }
         queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
                   [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
         QTableView* view = w->panel->grid()->view();
         const auto shown = [view] { view->viewport()->repaint(); };
-        // searched again and Ctrl+End at once: the count not known yet,
-        // the window answers at once and goes to the end when it comes
-        step((name + "_end").constData(), [&] {
-            w->panel->search();
-            view->setFocus();
-            QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
-            shown();
-        }, nullptr);
-        step((name + "_end_rows").constData(), [&] {
-            db::Dataset* ds = w->panel->result();
-            QSignalSpy counted(ds, &db::Dataset::totalsReady);
-            while (ds->canFetchMore() && (!counted.isEmpty() || counted.wait(30000)))
-                counted.clear();
-            QCoreApplication::processEvents();
-            shown();
-        }, nullptr);
+        endSteps(name, w->panel);
         step((name + "_middle").constData(), [&] {
             view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
             shown();
@@ -411,6 +453,15 @@ void salesmanDocumentsSteps()
         p->selectView(2);
         p->search();
     }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    // each page over all time, and at once its last rows
+    for (const auto& [name, view] : {std::pair{"salesman_documents_all_time", 0}, std::pair{"salesman_goods_all_time", 1},
+                                     std::pair{"salesman_lines_all_time", 2}}) {
+        queryStep(name, [&] {
+            p->selectView(view);
+            p->setPeriod(QStringLiteral("所有时间(&A)"));
+        }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+        endSteps(name, p);
+    }
     p->selectView(0);
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_ywyxstj.png"));
@@ -511,13 +562,20 @@ void movementSummarySteps()
         w->show();
     }, nullptr);
     for (const auto& [name, from, to] : {std::tuple{"movement_summary_month", kMonthFrom, kMonthTo},
-                                         std::tuple{"movement_summary_year", kYearFrom, kYearTo}})
+                                         std::tuple{"movement_summary_year", kYearFrom, kYearTo}}) {
         queryStep(name, [&] {
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
         }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); },
                   [&] { return sqliteMovementTotalsMs(from, to); });
+        if (from == kMonthFrom)
+            previewStep(name, w->panel);
+        endSteps(name, w->panel);
+    }
+    queryStep("movement_summary_all_time", [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+              [&] { return w->panel->result(); });
+    endSteps("movement_summary_all_time", w->panel);
     // one warehouse, as a shop with several looks at one of them
     w->panel->comCk->setCurrentIndex(1);
     for (const auto& [name, from, to] : {std::tuple{"movement_summary_one_warehouse_month", kMonthFrom, kMonthTo},
