@@ -138,13 +138,14 @@ DocKind TF_Cgjh::describe()
         QStringLiteral("jh_sl"), QStringLiteral("jh_zje"), QStringLiteral("g_sn"), QStringLiteral("CJ"));
     DocKind::QueryView list{.caption = QStringLiteral("单据表"),
                             .sql = QStringLiteral(
-                                "select a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,a.ck_sn,"
-                                "(a.j_yfje-a.j_sfje-a.j_yhje) as wfje,a.j_yhje as yhje,'采购入库' as zflx,a.j_note as dnote,"
-                                "a.a_name,b.ghs_name,b.ghs_jm,'1' as dsort,a.j_checker,a.j_chkrq,c.ck_name,d.u_name,a.gl_djh2 "
+                                "select a.id,a.gl_djh as djh,a.ghs_sn,a.j_jhrq as rq,a.j_yfje as yfje,a.j_sfje as sfje,"
+                                "a.ck_sn,(a.j_yfje-a.j_sfje-a.j_yhje) as wfje,a.j_yhje as yhje,'采购入库' as zflx,"
+                                "a.j_note as dnote,a.a_name,b.ghs_name,b.ghs_jm,'1' as dsort,a.j_checker,a.j_chkrq,"
+                                "c.ck_name,d.u_name,a.gl_djh2 "
                                 "from jxc_jhd a,jxc_ghsxx b,jxc_ckxx c,jxc_user d where a.ghs_sn=b.ghs_sn and a.j_status=1 "
                                 "and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn {bind:c} and a.j_jhrq>=:d1 and a.j_jhrq<=:d2 and "
-                                "(b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) order by a.j_jhrq desc,"
-                                "a.gl_djh desc"),
+                                "(b.ghs_sn like :s or b.ghs_name like :s or b.ghs_jm like :s) order by rq desc,djh desc,"
+                                "a.id desc"),
                             .columns = cols[0],
                             .list = &F_DataModule->Q_GhsDJ,
                             .dayEnd = true,

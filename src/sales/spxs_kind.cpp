@@ -146,15 +146,18 @@ DocKind TF_Spxs::describe()
                          {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, Col::Remark}};
     count(ledger, QStringLiteral("记录数："));
     sums(ledger, {QStringLiteral("gl_sl"), QStringLiteral("gl_zje"), QStringLiteral("gl_zcb"), QStringLiteral("gl_lr")});
+    // The heads walked down their date index in the list's order, to the
+    // head's id, whichever end is read: a join led by the few operators
+    // sorted the whole period first.
     DocKind::QueryView list{
         .caption = QStringLiteral("单据表"),
         .sql = QStringLiteral(
-            "select * from (select a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,a.ls_yfje as yfje,a.ls_sfje as sfje,"
-            "(a.ls_yfje-a.ls_sfje-a.ls_yhje) as wfje,a.ls_yhje as yhje,'商品销售付款' as fktype,a.ls_note as dnote,"
-            "a.a_name,b.kh_name,b.kh_jm,'1' as dsort,a.ls_checker,a.ls_chkrq,c.ck_name,d.u_name,a.gl_djh2 from jxc_lsxsd a,"
-            "jxc_khxx b,jxc_ckxx c,jxc_user d where a.kh_sn=b.kh_sn and a.ls_status=1 and a.ck_sn=c.ck_sn and "
-            "a.u_sn=d.u_sn {bind:c}) DERIVEDTBL where rq>=:d1 and rq<=:d2 and (kh_sn like :s or kh_jm like :s or "
-            "kh_name like :s) order by rq desc,dsort,djh desc"),
+            "select * from (select a.id,a.gl_djh as djh,a.kh_sn,a.ck_sn,a.ls_xsrq as rq,a.ls_yfje as yfje,"
+            "a.ls_sfje as sfje,(a.ls_yfje-a.ls_sfje-a.ls_yhje) as wfje,a.ls_yhje as yhje,'商品销售付款' as fktype,"
+            "a.ls_note as dnote,a.a_name,b.kh_name,b.kh_jm,'1' as dsort,a.ls_checker,a.ls_chkrq,c.ck_name,d.u_name,"
+            "a.gl_djh2 from jxc_lsxsd a cross join jxc_khxx b cross join jxc_ckxx c cross join jxc_user d where "
+            "a.kh_sn=b.kh_sn and a.ls_status=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn {bind:c}) DERIVEDTBL where rq>=:d1 and rq<=:d2 and (kh_sn like :s or kh_jm like :s or "
+            "kh_name like :s) order by rq desc,dsort,djh desc,id desc"),
         .columns = docCols,
         .list = &F_DataModule->Q_KhDj,
         .dayEnd = true,

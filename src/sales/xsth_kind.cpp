@@ -74,7 +74,8 @@ DocKind TF_Xsth::describe()
         "0 as yhje,'顾客退货' as fktype,a.th_note as dnote,b.kh_name,c.ck_name,d.u_name,a.th_checker as ls_checker,"
         "a.th_chkrq as ls_chkrq from jxc_xsthd a,jxc_khxx b,jxc_ckxx c,jxc_user d where a.kh_sn=b.kh_sn and "
         "a.th_status=1 and a.ck_sn=c.ck_sn and a.u_sn=d.u_sn {bind:c} and a.th_xsrq>=:d1 and a.th_xsrq<=:d2 and "
-        "(b.kh_sn like :s or b.kh_jm like :s or b.kh_name like :s) order by a.th_xsrq desc,a.gl_djh desc");
+        "(b.kh_sn like :s or b.kh_jm like :s or b.kh_name like :s) order by a.th_xsrq desc,a.gl_djh desc,"
+        "a.id desc");
     views[0].list = &F_DataModule->Q_Xsthd;
     views[0].detail = &F_DataModule->Q_Xsth2;
     views[0].detailSql = QStringLiteral("select *,-gl_sl as sl,-gl_zje as zje from jxc_goodslist where gl_djh=:n order by id");

@@ -1,6 +1,7 @@
 // The summary views of the receipt, sale and return windows sum each goods
 // through its lines' index; they must list what the period's grouped join
-// listed, and their footers add up what they list.
+// listed, and their footers add up what they list. Their documents lists
+// read their last documents from the end.
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "coreui/docframe.h"
@@ -12,11 +13,16 @@
 #include "shell/params.h"
 #include "platform/db/dataset.h"
 #include "support/accountfixture.h"
+#include "support/clerkkeys.h"
+#include "support/pagereads.h"
 #include "support/querycase.h"
 
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -199,6 +205,48 @@ TEST_F(ReturnSummaries, FootersAddUpWhatTheSummaryLists)
             askQuery(f, page, 1, c);
             expectFooterEqualsRows(list, {"sl", "zje", "g_kc"});
         }
+        f->close();
+    }
+    endQueries();
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// Ctrl+End on the documents list of a query page reads the last documents
+// from the end, not every document before them, and the documents before
+// the last come after them in the list's order.
+TEST_F(ReturnSummaries, CtrlEndOnTheDocumentsListReadsTheLastDocumentsFromTheEnd)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const struct {
+        const char* cls;
+        const char* heads;   // the list's own statements read them
+    } windows[] = {{"TF_Xsth", "from jxc_xsthd a"}, {"TF_Cgjh", "from jxc_jhd a"}, {"TF_Spxs", "from jxc_lsxsd a"}};
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.cls);
+        auto* f = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(w.cls)));
+        f->FormActivate();
+        f->show();
+        f->cxPage->setCurrentIndex(2);
+        DocQueryPage* page = f->currentQueryPage();
+        askQuery(f, page, 0, {"2026-02-01", "2026-03-31", "", false});
+        db::Dataset& list = *page->page().views[0].list;
+        ASSERT_TRUE(list.canFetchMore());
+        const QStringList listed = rowsOf(list, {"djh", "rq"});
+        ASSERT_EQ(listed.size(), 6);
+        DataGrid* g = page->queryGrids.value(0);
+        g->view()->setFocus();
+        pagereads::OffsetsOf reads{QString::fromLatin1(w.heads)};
+        sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, pagereads::largestOffsetOf, &reads);
+        QTest::keyClick(g->view(), Qt::Key_End, Qt::ControlModifier);
+        clerk::waitUntil([&] { return list.recNo() == listed.size(); });
+        EXPECT_EQ(list.recNo(), listed.size());
+        for (int i = listed.size() - 1; i >= 0; --i) {
+            EXPECT_EQ(list.fieldByName("djh").asString() + '|' + list.fieldByName("rq").asString(), listed[i]) << i;
+            list.prior();
+        }
+        sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(reads.largest, 0) << "no page is counted off from the start";
         f->close();
     }
     endQueries();
