@@ -1,6 +1,7 @@
 #include "core/docfigures.h"
 
 #include "core/datamodule.h"
+#include "core/goodsparties.h"
 #include "core/keptfigures.h"
 
 namespace docfigures {
@@ -151,6 +152,7 @@ const keptfigures::Triggers& keptTriggers()
 void pause()
 {
     keptTriggers().drop(accountDb());
+    goodsparties::pause();
 }
 
 bool kept()
@@ -158,7 +160,9 @@ bool kept()
     return keptTriggers().kept(accountDb());
 }
 
-void ensure(const std::function<void(int done, int total)>& progress)
+namespace {
+
+void ensureFigures(const std::function<void(int done, int total)>& progress)
 {
     db::Connection& c = accountDb();
     for (const char* table : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
@@ -214,6 +218,15 @@ void ensure(const std::function<void(int done, int total)>& progress)
     t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));
+}
+
+}  // namespace
+
+void ensure(const std::function<void(int done, int total)>& progress)
+{
+    ensureFigures(progress);
+    // the goods' parties, whose triggers go with the ledger's
+    goodsparties::ensure(progress);
 }
 
 QString latestDate(const QString& kind)

@@ -23,7 +23,8 @@ namespace docfigures {
 
 // The table, its fill from the ledger and its triggers, made when the
 // triggers are missing; in the caller's transaction. progress hears the
-// months filled of all.
+// months filled of all. The goods' parties (core/goodsparties.h) are made
+// and paused with them.
 void ensure(const std::function<void(int done, int total)>& progress = {});
 
 // For a writer that rewrites most of the ledger (the period closing): the

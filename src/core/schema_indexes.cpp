@@ -21,6 +21,9 @@ const IndexDef kIndexes[] = {
     {"jxc_khxx", "ix_khxx_sn", "kh_sn"},
     {"jxc_ghsxx", "ix_ghsxx_name", "ghs_name"},
     {"jxc_ghsxx", "ix_ghsxx_sn", "ghs_sn"},
+    // a footer over a year of kept document figures joins each to its
+    // warehouse: a look-up, not a pass over the warehouses per figure
+    {"jxc_ckxx", "ix_ckxx_sn", "ck_sn"},
     // the pickers' code and short-code prefixes and their usual order
     {"jxc_goods", "ix_goods_jm", "g_jm"},
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},

@@ -214,19 +214,26 @@ QString groupsCounted(const QString& key) { return QStringLiteral("count(distinc
 }  // namespace
 
 QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
-                          const QString& key, const QString& order)
+                          const QString& key, const QString& order, const QString& keptGroups)
 {
-    return QStringLiteral("select %1.g_sn,(select %2 from %3 and %4.g_sn=%1.g_sn) as n from %5 order by %6")
-        .arg(goods, groupsCounted(key), lines, line, goodsFrom, order);
+    const QString counted = QStringLiteral("(select %1 from %2 and %3.g_sn=%4.g_sn)")
+                                .arg(groupsCounted(key), lines, line, goods);
+    return QStringLiteral("select %1.g_sn,%2 as n from %3 order by %4")
+        .arg(goods, keptGroups.isEmpty() ? counted : QStringLiteral("coalesce(%1,%2)").arg(keptGroups, counted),
+             goodsFrom, order);
 }
 
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
-                          const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept)
+                          const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept,
+                          const QString& keptGroups)
 {
     const QString groups = groupsCounted(key);
     const QString ofGoods = QStringLiteral(" from %1 and %2.g_sn=%3.g_sn)").arg(lines, line, goods);
     if (!kept.isEmpty()) {
-        QStringList zero{QStringLiteral("(select ") + groups + ofGoods + QStringLiteral(" as df_rows")},
+        // coalesce reads its second term only where the first is NULL
+        const QString counted = QStringLiteral("(select ") + groups + ofGoods;
+        QStringList zero{(keptGroups.isEmpty() ? counted : QStringLiteral("coalesce(%1,%2)").arg(keptGroups, counted)) +
+                         QStringLiteral(" as df_rows")},
             named{QStringLiteral("0 as df_rows")};
         for (const auto& s : sums) {
             zero << QStringLiteral("0 as ") + s.second;
@@ -247,6 +254,21 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
         .arg(items.join(QLatin1Char(',')), ofGoods, goodsFrom, taken.join(QLatin1Char(',')));
 }
 
+QString joinsHeld(const QString& kinds, const QString& parties)
+{
+    if (StatFilter::restricted() || !docfigures::kept())
+        return QStringLiteral("0");
+    const QString warehouses = QStringLiteral("select y.ck_sn from jxc_ckxx y where 1=1");
+    // a NULL code ('' among the figures, df_null's bit 8 or 2) meets no
+    // join; no "&", which the book's dialect reads as joining texts
+    QString other = QStringLiteral("f.ck_sn not in (%1) or f.df_null>=8").arg(warehouses);
+    if (!parties.isEmpty())
+        other += QStringLiteral(" or f.ghs_sn not in (%1) or f.df_null%4>=2").arg(parties);
+    return QStringLiteral("((select count(*) from (select 1 from jxc_docfigures f where %1 and f.gl_kdrq>=:d1 and "
+                          "f.gl_kdrq<=:d2 and (%2) limit 1))=0)")
+        .arg(kinds, other);
+}
+
 QString joinsHold(const QString& line, const QString& kinds, const QString& parties)
 {
     const QString warehouses = QStringLiteral("select y.ck_sn from jxc_ckxx y where 1=1") +
@@ -254,15 +276,11 @@ QString joinsHold(const QString& line, const QString& kinds, const QString& part
     QString rows = QStringLiteral("%1.ck_sn in (%2)").arg(line, warehouses);
     if (!parties.isEmpty())
         rows += QStringLiteral(" and %1.ghs_sn in (%2)").arg(line, parties);
-    if (StatFilter::restricted() || !docfigures::kept())
+    const QString held = joinsHeld(kinds, parties);
+    if (held == QLatin1String("0"))
         return QStringLiteral(" and ") + rows;
     // a constant: SQLite asks it once and then checks no row
-    QString other = QStringLiteral("f.ck_sn not in (%1)").arg(warehouses);
-    if (!parties.isEmpty())
-        other += QStringLiteral(" or f.ghs_sn not in (%1)").arg(parties);
-    return QStringLiteral(" and ((select count(*) from (select 1 from jxc_docfigures f where %1 and f.gl_kdrq>=:d1 and "
-                          "f.gl_kdrq<=:d2 and (%2) limit 1))=0 or (%3))")
-        .arg(kinds, other, rows);
+    return QStringLiteral(" and (%1 or (%2))").arg(held, rows);
 }
 
 QString groupPlace(const QString& alias) { return alias + QStringLiteral(".key"); }

@@ -122,16 +122,23 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
 // pairs index (ix_goodslist_pairs) without reading a row where lines name
 // only its columns. kept, where not empty, is a statement giving the same
 // lines' sums under their names (the kept document figures): the sums are
-// then read from it instead of from the lines.
+// then read from it instead of from the lines. keptGroups, where not empty,
+// is a goods' count of groups as the book keeps it (goodsparties), NULL
+// where it does not hold: the lines are counted only there.
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums,
-                          const QString& kept = {});
+                          const QString& kept = {}, const QString& keptGroups = {});
 // The marks of a summary read by goodsGroups() (db::Dataset::setMarksSql):
 // a row per goods of goodsFrom in the list's order (order, the goods'
 // terms) with the groups its lines make, counted as goodsGroupsTotals()
 // counts them, so down the pairs index without reading the list.
 QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
-                          const QString& key, const QString& order);
+                          const QString& key, const QString& order, const QString& keptGroups = {});
+// Whether no ledger row of the period of some kinds (kinds: a condition on
+// their alias f) leaves the joins of a list, as joinsHold() asks it: a
+// constant condition, "0" where it cannot be asked of the kept figures
+// (the operator held to warehouses, the figures not kept).
+QString joinsHeld(const QString& kinds, const QString& parties = {});
 // The condition (" and ...") that a ledger row (alias line) of a period's
 // rows of some kinds meets the joins of a list: its warehouse in jxc_ckxx
 // (the operator's, where he is held to them) and, with parties (a select

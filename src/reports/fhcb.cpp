@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/docfigures.h"
+#include "core/goodsparties.h"
 #include "core/loginstate.h"
 #include "coreui/liststatements.h"
 
@@ -49,6 +50,21 @@ QString summaryCounted(const StatFilter& f)
         return summaryLines(f);
     return QStringLiteral("jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") + partyAndKinds(f) +
            liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
+}
+
+// Each goods' (alias g) parties over all time as the book keeps them,
+// where the period holds every row and no party is chosen: NULL
+// elsewhere, and the ledger counts them.
+QString keptParties(const StatFilter& f)
+{
+    if (!summaryKept(f) || f.hasParty() || !goodsparties::kept())
+        return {};
+    const QString held = liststatements::joinsHeld(kinds(f, QStringLiteral("f")));
+    if (held == QLatin1String("0"))
+        return {};
+    return QStringLiteral("case when %1 and %2 then %3 end")
+        .arg(goodsparties::periodHoldsAll(), held,
+             goodsparties::groups(goodsparties::Set::IssuesByName, QStringLiteral("g")));
 }
 }  // namespace
 
@@ -130,8 +146,8 @@ StatDesc TF_Fhcb::desc()
                classCondition(f) + QStringLiteral(" order by g.g_sn,id");
     };
     // the footer counts each goods' parties down the ledger's pairs index
-    // and, without a class chosen, adds the sums up from the kept document
-    // figures
+    // (over all time reads the kept count) and, without a class chosen,
+    // adds the sums up from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
         const QString kept = summaryKept(f)
                                  ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
@@ -143,7 +159,7 @@ StatDesc TF_Fhcb::desc()
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
-            kept);
+            kept, keptParties(f));
     };
     // a drag into the middle finds its place from each goods' count of
     // parties, not from a pass over the whole list
@@ -151,7 +167,7 @@ StatDesc TF_Fhcb::desc()
         return liststatements::goodsGroupsCounts(
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
-            QStringLiteral("g.g_sn"));
+            QStringLiteral("g.g_sn"), keptParties(f));
     };
     sum.totalsFields = {QStringLiteral("zsl"), QStringLiteral("zje")};
     sum.totalsCount = docfigures::rowsField();

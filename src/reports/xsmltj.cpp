@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/docfigures.h"
+#include "core/goodsparties.h"
 #include "core/loginstate.h"
 #include "coreui/liststatements.h"
 
@@ -70,6 +71,22 @@ QString summaryCounted(const StatFilter& f)
            chosenConditions(f, QStringLiteral("x")) +
            liststatements::joinsHold(QStringLiteral("x"), QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
                                      QStringLiteral("select c.kh_sn from jxc_khxx c"));
+}
+
+// Each goods' (alias a) customers over all time as the book keeps them,
+// where the period holds every row and nothing but the goods narrows the
+// list: NULL elsewhere, and the ledger counts them.
+QString keptCustomers(const StatFilter& f)
+{
+    if (!summaryKept(f) || f.hasParty() || !f.warehouse.isEmpty() || !goodsparties::kept())
+        return {};
+    const QString held = liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
+                                                   QStringLiteral("select c.kh_sn from jxc_khxx c"));
+    if (held == QLatin1String("0"))
+        return {};
+    return QStringLiteral("case when %1 and %2 then %3 end")
+        .arg(goodsparties::periodHoldsAll(), held,
+             goodsparties::groups(goodsparties::Set::SalesByCode, QStringLiteral("a")));
 }
 }  // namespace
 
@@ -157,8 +174,9 @@ StatDesc TF_Xsmltj::desc()
                classCondition(f) + QStringLiteral(" order by a.g_sn desc,id");
     };
     // the footer counts each goods' customers down the ledger's pairs index
-    // (those the list's join to the customers keeps) and, where the filters
-    // are theirs, adds the sums up from the kept document figures
+    // (those the list's join to the customers keeps), over all time reads
+    // the kept count, and, where the filters are theirs, adds the sums up
+    // from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
         const QString customers = QStringLiteral(" and %1.ghs_sn in (select c.kh_sn from jxc_khxx c)");
         const QString kept =
@@ -177,7 +195,7 @@ StatDesc TF_Xsmltj::desc()
             QStringLiteral("x.ghs_sn"),
             {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
              {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
-            kept);
+            kept, keptCustomers(f));
     };
     // a drag into the middle finds its place from each goods' count of
     // customers, not from a pass over the whole list
@@ -185,7 +203,7 @@ StatDesc TF_Xsmltj::desc()
         return liststatements::goodsGroupsCounts(
             QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
-            QStringLiteral("a.g_sn desc"));
+            QStringLiteral("a.g_sn desc"), keptCustomers(f));
     };
     sum.totalsFields = {QStringLiteral("glzcb"), QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zlr")};
     sum.totalsCount = docfigures::rowsField();

@@ -18,6 +18,8 @@
 #include "support/pagereads.h"
 #include "support/querycase.h"
 #include "core/docfigures.h"
+#include "core/goodsparties.h"
+#include "coreui/liststatements.h"
 
 namespace {
 
@@ -302,6 +304,72 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
             }
             sysParams.cs_cgyh = "0";
             curRoleSn = "100001";
+            w->close();
+        }
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// Over all time, where no row is left out by the list's joins to the
+// warehouses and customers, the summaries' footers count each goods'
+// groups as the book keeps them (goodsparties): still the rows listed,
+// with goods gone or of no class, codes in another case, a party renamed
+// or without a name, requisitions and rows without a date beside them; and
+// once a customer is gone, counted from the ledger again.
+TEST_F(GrossMargin, OverAllTimeTheSummaryFootersCountTheKeptGroups)
+{
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) values "
+         "('100003','万家商场','WJSC',0,'黄河路2号','城西')");
+    exec("insert into jxc_dept (de_sn,de_name) values ('300001','生产部')");
+    goods("G003", "锤子", "CZ", "001", 0.1, 0);
+    goods("G005", "无类商品", "WLSP", "999", 2, 0);
+    ledger("xs", "XS251201-0001", "2025-12-01", "G002", "100002", "100003", 30, 9);
+    ledger("xs", "XS260308-0001", "2026-03-08", "G001", "100001", "100003", 15, 2);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100001", "100003", 0.1, 3);
+    ledger("xs", "XS260309-0001", "2026-03-09", "G003", "100002", "100002", 0.7, 0.1);
+    ledger("ly", "LY260310-0001", "2026-03-10", "G003", "100001", "300001", 0.1, 7);
+    ledger("lt", "LT260311-0001", "2026-03-11", "G003", "100001", "300001", 0.1, -2);
+    ledger("xs", "XS260311-0001", "2026-03-11", "G005", "100001", "100002", 2, 1);
+    ledger("xs", "XS260312-0001", "2026-03-12", "G001", "100002", "100002", 15, 5);
+    ledger("xs", "XS260313-0001", "2026-03-13", "G001", "100001", "100002", 3, 3);
+    ledger("xs", "XS260314-0001", "2026-03-14", "G002", "100001", "100002", 30, 1);
+    ledger("xs", "XS260315-0001", "2026-03-15", "G001", "100001", "100002", 15, 1);
+    exec("update jxc_goodslist set gl_zcb=gl_sl*0.3,gl_lr=gl_zje-gl_sl*0.3 where gl_flag in ('xs','xt','ly','lt')");
+    exec("update jxc_goodslist set g_sn='G404' where gl_djh='XS260313-0001'");
+    exec("update jxc_goodslist set g_sn='g002' where gl_djh='XS260314-0001'");
+    exec("update jxc_goodslist set ghs_name='华联超市(新)' where gl_djh='XS260315-0001'");
+    exec("update jxc_goodslist set ghs_name=null where gl_djh='LT260311-0001'");
+    exec("update jxc_goodslist set gl_kdrq=null where gl_djh='XS260312-0001'");
+
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    const struct {
+        const char* cls;
+        QStringList sums;
+        const char *kinds, *parties;
+    } windows[] = {{"TF_Xsmltj", {"glzcb", "zsl", "zje", "zlr"}, "(f.gl_flag='xs' or f.gl_flag='xt')",
+                    "select c.kh_sn from jxc_khxx c"},
+                   {"TF_Fhcb", {"zsl", "zje"},
+                    "(f.gl_flag='xs' or f.gl_flag='xt' or f.gl_flag='ly' or f.gl_flag='lt')", ""}};
+    for (const bool customerGone : {false, true}) {
+        if (customerGone)
+            exec("delete from jxc_khxx where kh_sn='100003'");
+        for (const auto& win : windows) {
+            SCOPED_TRACE(std::string(win.cls) + (customerGone ? " a customer gone" : ""));
+            auto* w = open<TF_StatWindow>(win.cls);
+            StatPanel* p = w->panel;
+            p->selectView(1);
+            p->setPeriod(QStringLiteral("所有时间(&A)"));
+            db::Dataset* q = p->result();
+            ASSERT_TRUE(q->canFetchMore());
+            // the kept count is what the footer reads: every row in the
+            // period and none left out by the joins, until the customer goes
+            const QString kept = QStringLiteral("select %1 and %2")
+                                     .arg(goodsparties::periodHoldsAll(),
+                                          liststatements::joinsHeld(QLatin1String(win.kinds), QLatin1String(win.parties)));
+            EXPECT_EQ(accountDb().query(kept, q->params()).rows.value(0).value(0).toInt(),
+                      customerGone && *win.parties ? 0 : 1);
+            expectFooterEqualsRows(*q, win.sums);
             w->close();
         }
     }
