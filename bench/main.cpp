@@ -1048,6 +1048,7 @@ void postings(const Options& o)
     figuresShare("document figures", "jxc_docfigures%", now, back, o, engineTimes, enginePages);
     figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, engineTimes, enginePages);
     figuresShare("last balances", "jxc_stockbalance%", now, back, o, engineTimes, enginePages);
+    figuresShare("goods' parties", "jxc_goodsparties%", now, back, o, engineTimes, enginePages);
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its

@@ -131,34 +131,36 @@ void ensure(const std::function<void(int done, int total)>& progress)
         "without rowid"));
     c.execNative(QStringLiteral("create table jxc_goodsgroups (gp_set int not null,g_sn text collate nocase not "
                                 "null,gp_groups int not null,primary key (gp_set,g_sn)) without rowid"));
-    // a month of rows at a time, found by the date index, so that the bar
-    // moves; a pair met in several months adds its rows up
-    QStringList months;
-    for (const auto& r : c.queryNative(QStringLiteral("select distinct substr(gl_kdrq,1,7) from jxc_goodslist where "
-                                                      "gl_kdrq is not null"))
-                             .rows)
-        months << r.value(0).toString();
+    // a range of goods codes at a time, read down the ledger's pairs index
+    // alone (a month at a time, each row read from the table, took twice
+    // as long), so that the bar moves; the ranges' bounds every thousandth
+    // goods code of the ledger, in its order without case
+    QStringList bounds;
+    const db::Result codes = c.queryNative(QStringLiteral("select distinct g_sn from jxc_goodslist where g_sn is not "
+                                                          "null order by g_sn"));
+    for (qsizetype i = 0; i < codes.rows.size(); i += 1000)
+        bounds << codes.rows[i].value(0).toString();
     QStringList slices;
     for (const SetDef& s : sets())
         slices << QStringLiteral("insert into jxc_goodsparties (gp_set,g_sn,gp_party,gp_null,gp_rows) select * from "
                                  "(select %1,a.g_sn,coalesce(a.%2,'') collate nocase,a.%2 is null,count(*) from "
-                                 "jxc_goodslist a where a.gl_kdrq>=:m and a.gl_kdrq<:m||char(1114111) and "
-                                 "substr(a.gl_kdrq,1,7)=:m and %3 group by 2,3,4) where 1 on conflict "
-                                 "(gp_set,g_sn,gp_party,gp_null) do update set gp_rows=gp_rows+excluded.gp_rows")
+                                 "jxc_goodslist a where a.g_sn>=:a and a.g_sn<:b and %3 group by 2,3,4) where 1 on "
+                                 "conflict (gp_set,g_sn,gp_party,gp_null) do update set gp_rows=gp_rows+excluded.gp_rows")
                       .arg(int(s.set))
                       .arg(s.party, counted(s, QStringLiteral("a")));
-    for (qsizetype i = 0; i < months.size(); ++i) {
+    for (qsizetype i = 0; i < bounds.size(); ++i) {
         if (progress)
-            progress(int(i), int(months.size()));
+            progress(int(i), int(bounds.size()));
+        const QString last = i + 1 < bounds.size() ? bounds[i + 1] : QString(QChar(0xDBFF)) + QChar(0xDFFF);
         for (const QString& slice : slices)
-            c.execNative(slice, db::Params::of({{"m", months[i]}}));
+            c.execNative(slice, db::Params::of({{"a", bounds[i]}, {"b", last}}));
     }
     c.execNative(QStringLiteral("insert into jxc_goodsgroups (gp_set,g_sn,gp_groups) select gp_set,g_sn,count(*) "
                                 "from jxc_goodsparties group by gp_set,g_sn"));
     keptTriggers().make(c);
     t.commit();
     if (progress)
-        progress(int(months.size()), int(months.size()));
+        progress(int(bounds.size()), int(bounds.size()));
 }
 
 QString groups(Set set, const QString& goodsAlias)

@@ -25,7 +25,7 @@ enum class Set {
 
 // The tables, their fill from the ledger and the triggers, made when the
 // triggers are missing; in the caller's transaction. progress hears the
-// months filled of all.
+// ranges of goods filled of all.
 void ensure(const std::function<void(int done, int total)>& progress = {});
 
 // For a writer that rewrites most of the ledger (the period closing): the
