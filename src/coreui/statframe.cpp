@@ -468,6 +468,8 @@ QString StatPanel::statement(db::Dataset* into) const
         if (!totals.isEmpty())
             into->setTotalsSql(totals, view.totalsFields, view.totalsCount);
         into->setMarksSql(marks);
+        if (view.reversedSql)
+            into->setReversedSql(view.reversedSql(f));
         into->params() = p;
     }
     return sql;

@@ -110,6 +110,10 @@ struct StatView {
     // (db::Dataset::setMarksSql), bound with the same values; empty: a
     // pass over the list
     std::function<QString(const StatFilter&)> marksSql;
+    // the list's rows turned round, for a list without a final order of
+    // its own (db::Dataset::setReversedSql), bound with the same values;
+    // empty: its last page is counted off from its start
+    std::function<QString(const StatFilter&)> reversedSql;
     QList<DocColumn> columns;
     QString report;                      // list template without ".fr3"; empty: no print
     QString datasetName;                 // the name the template reads; report when empty

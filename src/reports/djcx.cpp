@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <iterator>
 
 namespace {
@@ -62,30 +63,54 @@ const Member kMembers[] = {
 // The parameter that binds the name of the i-th member's kind.
 QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
 
-QString member(const Member& m, int i, const StatFilter& f)
+// One kind's approved documents of the period in their date order, read
+// down the heads' date index where there is one, in its own order (the
+// date, the number, the head's id) or turned round. Each head looks up its
+// party, handler and warehouse by itself, so a code entered twice (a
+// handler) does not repeat it and nothing sorts the period's heads again.
+QString member(const Member& m, int i, const StatFilter& f, bool reversed)
 {
     const QString L = QStringLiteral("a.");
-    QString s = QStringLiteral("select distinct a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,a.%5 as dnote,"
-                               "a.a_name,%6 as ghskh,c.u_name,d.ck_name,%7 as dsort from %8 a,")
+    const QString party = m.partyTable ? QStringLiteral("from %1 b where %2")
+                                             .arg(QLatin1String(m.partyTable), QLatin1String(m.partyJoin))
+                                       : QString();
+    const QString warehouse =
+        QStringLiteral("from jxc_ckxx d where %1").arg(QLatin1String(m.warehouseJoin)) +
+        (m.restricted ? StatFilter::restriction(QStringLiteral("d")) : QString());
+    const QString handler = QStringLiteral("from jxc_user c where a.u_sn=c.u_sn");
+    QString s = QStringLiteral("select a.id as id,a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,"
+                               "a.%5 as dnote,a.a_name,%6 as ghskh,(select c.u_name %7 limit 1) as u_name,"
+                               "(select d.ck_name %8 limit 1) as ck_name,")
                     .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
                          m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
                          QLatin1String(m.note),
-                         m.partyTable ? QStringLiteral("b.") + QLatin1String(m.partyName)
-                                      : QStringLiteral("'---------'"))
-                    .arg(m.order)
-                    .arg(QLatin1String(m.table));
-    if (m.partyTable)
-        s += QLatin1String(m.partyTable) + QStringLiteral(" b,");
-    s += QStringLiteral("jxc_user c,jxc_ckxx d where ");
-    if (m.partyJoin)
-        s += QLatin1String(m.partyJoin) + QStringLiteral(" and ");
-    s += QStringLiteral("a.u_sn=c.u_sn and %1 and %2 and a.%3>=:d1 and a.%3<=:d2 ")
-             .arg(QLatin1String(m.warehouseJoin), QLatin1String(m.condition), QLatin1String(m.date));
+                         m.partyTable ? QStringLiteral("(select b.%1 %2 limit 1)")
+                                            .arg(QLatin1String(m.partyName), party)
+                                      : QStringLiteral("'---------'"),
+                         handler, warehouse);
+    s += QStringLiteral("%1 as dsort from %2 a where %3 and a.%4>=:d1 and a.%4<=:d2 ")
+             .arg(QString::number(m.order), QLatin1String(m.table), QLatin1String(m.condition),
+                  QLatin1String(m.date));
     if (!f.key.isEmpty())
         s += QStringLiteral(" and (a.gl_djh like :key or a.%1 like :key) ").arg(QLatin1String(m.note));
-    if (m.restricted)
-        s += StatFilter::restriction(QStringLiteral("d"));
-    return s;
+    s += QStringLiteral(" and exists (select 1 %1) and exists (select 1 %2)").arg(handler, warehouse);
+    if (m.partyTable)
+        s += QStringLiteral(" and exists (select 1 %1)").arg(party);
+    // the limit keeps the member's order where the members follow each other
+    return QStringLiteral("select * from (%1 order by %2 limit -1)")
+        .arg(s, reversed ? QStringLiteral("rq desc,djh desc,id desc") : QStringLiteral("rq,djh,id"));
+}
+
+// The kinds in their order, one after the other (turned round: the last
+// kind first, each from its end).
+QString members(const StatFilter& f, bool reversed)
+{
+    QStringList out;
+    for (int i = 0; i < int(std::size(kMembers)); ++i)
+        out << member(kMembers[i], i, f, reversed);
+    if (reversed)
+        std::reverse(out.begin(), out.end());
+    return out.join(QStringLiteral(" union all "));
 }
 
 // The line table and quantity of a document by its prefix.
@@ -118,18 +143,15 @@ StatDesc TF_Djcx::desc()
     StatView v;
     v.list = &F_DataModule->Q_Djcx1;
     v.numberField = QStringLiteral("djh");
-    v.sql = [](const StatFilter& f) {
-        QStringList members;
-        for (int i = 0; i < int(std::size(kMembers)); ++i)
-            members << member(kMembers[i], i, f);
-        // The kinds in their order, one after the other, each read down its
-        // heads' date index where it has one: the first screenful needs its
-        // first documents only, where an order on the whole (by the kinds'
-        // constant dsort) made SQLite read and sort every document of the
-        // period first. Kinds never share a row; each drops its duplicate
-        // rows as it goes, as the union did.
-        return members.join(QStringLiteral(" union all "));
-    };
+    // The kinds in their order, one after the other, each read down its
+    // heads' date index where it has one: the first screenful needs its
+    // first documents only, where an order on the whole (by the kinds'
+    // constant dsort) made SQLite read and sort every document of the
+    // period first. Kinds never share a row. The list has no final order
+    // of its own, so its last page is read from the same members turned
+    // round.
+    v.sql = [](const StatFilter& f) { return members(f, false); };
+    v.reversedSql = [](const StatFilter& f) { return members(f, true); };
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 120, C::Text, C::NoFooter, QStringLiteral("单据合计：")},
                  {QStringLiteral("开单日期"), QStringLiteral("rq"), 90, C::Text, C::Count},
                  {QStringLiteral("单据类型"), QStringLiteral("zflx"), 90},

@@ -550,6 +550,38 @@ TEST_F(PagingTest, APreviewCountsItsPagesWithoutReadingTheListThrough)
               reporttest::textsOf(all.pages.last()));
 }
 
+// A statement without an order of its own whose rows still come in one
+// order reads its last rows from the statement turned round that it is
+// given, not counted off from its start, and the rows before them after
+// them; a new statement drops it.
+TEST_F(PagingTest, AListWithoutAnOrderOfItsOwnReadsItsEndFromTheStatementTurnedRound)
+{
+    const QString forward = QStringLiteral("select * from (select * from jxc_goods order by g_sn limit -1)");
+    ds->setSql(forward);
+    ds->setReversedSql(QStringLiteral("select * from (select * from jxc_goods order by g_sn desc limit -1)"));
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), kRows);
+    int largest = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
+    ds->last();
+    QStringList fromEnd;
+    for (int i = 0; i < 2 * kPage; ++i, ds->prior())
+        fromEnd.prepend(ds->fieldByName("g_sn").asString());
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_LT(largest, kRows - 2 * kPage) << "read from the end";
+    EXPECT_EQ(fromEnd, walk().mid(kRows - 2 * kPage));
+
+    ds->setSql(forward);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), kRows);
+    largest = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
+    ds->last();
+    EXPECT_EQ(ds->fieldByName("g_sn").asString(), QStringLiteral("G%1").arg(kRows, 3, 10, QLatin1Char('0')));
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_GE(largest, kRows - kPage) << "without it, counted off from the start";
+}
+
 TEST_F(PagingTest, ClosingFreesTheRows)
 {
     walk();

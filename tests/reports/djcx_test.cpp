@@ -1,11 +1,17 @@
 // The document query: approved documents of every kind, their lines and
 // their preview.
+#include "platform/db/dataset.h"
 #include "platform/os/clock.h"
 #include "reports/djcx.h"
 #include "reportsfixture.h"
+#include "support/clerkkeys.h"
+#include "support/pagereads.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+#include <sqlite3.h>
 
 namespace {
 
@@ -87,7 +93,8 @@ TEST_F(DocumentQuery, ViewsTheDocumentWithTheTemplateTheRightsAllow)
 
 // On pages shorter than the list the kinds still follow each other in
 // their order, each document once (a handler entered twice under his code
-// does not double it), and the footer counts what is listed.
+// does not double it), and the footer counts what is listed. Ctrl+End
+// reads the last documents from the end, not every document before them.
 TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
 {
     exec("update jxc_lsxsd set ls_status=1");
@@ -115,6 +122,22 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
     EXPECT_EQ(kinds, QStringList({"CJ", "XS", "XT", "DB", "LY"}));
     EXPECT_EQ(numbers.size(), 6) << numbers.join(',').toStdString();
     EXPECT_EQ(q->recordCount(), 6);
+
+    p->search();
+    w->show();
+    p->grid()->view()->setFocus();
+    // the kinds in their order: the first before the last
+    pagereads::OffsetsOf reads{QStringLiteral("'采购进货单' as zflx"), 0, QStringLiteral("'部门退回单' as zflx")};
+    sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, pagereads::largestOffsetOf, &reads);
+    QTest::keyClick(p->grid()->view(), Qt::Key_End, Qt::ControlModifier);
+    clerk::waitUntil([&] { return q->recNo() == numbers.size(); });
+    EXPECT_EQ(q->recNo(), numbers.size());
+    for (int i = numbers.size() - 1; i >= 0; --i) {
+        EXPECT_EQ(q->fieldByName("djh").asString(), numbers[i]) << i;
+        q->prior();
+    }
+    sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(reads.largest, 0) << "no page is counted off from the start";
     db::Dataset::setDefaultPageSize(savedPage);
 }
 

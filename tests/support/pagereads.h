@@ -23,10 +23,13 @@ inline int largestOffset(unsigned, void* largest, void* stmt, void*)
 }
 
 // The same for the statements of one list alone, those holding a part of
-// its text, where other lists read on the same connection meanwhile.
+// its text (and, when given, another part after it: a list read in its
+// own order, not turned round), where other lists read on the same
+// connection meanwhile.
 struct OffsetsOf {
     QString part;
     int largest = 0;
+    QString then;
 };
 inline int largestOffsetOf(unsigned, void* list, void* stmt, void*)
 {
@@ -36,7 +39,8 @@ inline int largestOffsetOf(unsigned, void* list, void* stmt, void*)
     sqlite3_free(sql);
     static const QRegularExpression offset(QStringLiteral("offset (\\d+)$"));
     const auto m = offset.match(text);
-    if (m.hasMatch() && text.contains(of->part))
+    const qsizetype at = text.indexOf(of->part);
+    if (m.hasMatch() && at >= 0 && (of->then.isEmpty() || text.indexOf(of->then, at) > at))
         of->largest = std::max(of->largest, m.captured(1).toInt());
     return 0;
 }

@@ -218,9 +218,12 @@ void Dataset::setSql(const QString& sql)
     m_totalsSourceFields.clear();
     m_totalsCountField.clear();
     m_marksCountSource.clear();
+    m_reversedSource.clear();
 }
 
 void Dataset::setMarksSql(const QString& sql) { m_marksCountSource = sql; }
+
+void Dataset::setReversedSql(const QString& sql) { m_reversedSource = sql; }
 
 void Dataset::setTotalsSql(const QString& sql, const QStringList& fields, const QString& countField)
 {
@@ -242,6 +245,7 @@ void Dataset::reset()
     m_order.clear();
     m_keyed = false;
     m_reversedSql.clear();
+    m_reversedGiven = false;
     dropMarks();
     m_marksFailed = false;
     m_marksRetaken = 0;
@@ -284,12 +288,23 @@ void Dataset::takeOrder()
     m_order.clear();
     m_keyed = false;
     m_reversedSql.clear();
+    m_reversedGiven = false;
     if (!m_sortField.isEmpty()) {
         m_order.push_back({fieldIndex(m_sortField), m_sortDesc});
     } else {
         const qsizetype at = finalOrderAt(m_pageSql);
-        if (at < 0)
-            return;   // no order of its own: read from its start only
+        if (at < 0) {
+            // no order of its own: read from its start only, or from the
+            // end by the caller's statement of the rows turned round
+            if (!m_reversedSource.isEmpty()) {
+                const QStringList own = m_conn->translate(m_reversedSource);
+                if (own.size() == 1 && pageable(own[0])) {
+                    m_reversedSql = withoutSemicolon(own[0]);
+                    m_reversedGiven = true;
+                }
+            }
+            return;
+        }
         const qsizetype by = m_pageSql.indexOf(QLatin1String("by"), at + 5, Qt::CaseInsensitive);
         static const QRegularExpression direction(QStringLiteral("\\s+(asc|desc)$"),
                                                   QRegularExpression::CaseInsensitiveOption);
@@ -437,7 +452,7 @@ int Dataset::readAt(qint64 start, int rows)
     // only an order down to the id turns round exactly: rows that tie
     // would come back in another order and a page edge could repeat or
     // skip one of them
-    const bool reversible = m_keyed;
+    const bool reversible = m_keyed || m_reversedGiven;
     // far from what is held and from both ends: after the nearest mark
     PageKey afterMark;
     qint64 mark = -1;
@@ -603,7 +618,7 @@ int Dataset::readBefore(int rows)
         return 0;
     QVector<QVector<QVariant>> got;
     const PageKey before = m_keyed ? pageKey(m_rows.first(), false) : PageKey();
-    const bool reversible = m_keyed;
+    const bool reversible = m_keyed || m_reversedGiven;
     if (!before.condition.isEmpty())
         got = readRows(selectSql(true, before.condition), pageParams(rows, 0, before), true);
     else if (reversible && m_count >= 0 && m_count - m_base < m_base)

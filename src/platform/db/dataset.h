@@ -117,6 +117,13 @@ public:
     // list's exactly. Used while no SQL filter or sort is set; setSql()
     // drops it.
     void setMarksSql(const QString& sql);
+    // The same rows in the opposite order, bound with the same values, for
+    // a statement without a final order of its own whose rows still come
+    // in one order (kinds one after the other, each in its own order):
+    // the last page is read from it once the count is known, not counted
+    // off from the start. The caller answers for the rows being exactly
+    // the list's, turned round. setSql() drops it.
+    void setReversedSql(const QString& sql);
     // Stops the marks on their way for a grid no longer shown; a jump far
     // into the list asks for them again.
     void cancelMarks();
@@ -294,6 +301,8 @@ private:
     QVector<OrderTerm> m_order;
     bool m_keyed = false;   // the order is by result columns down to the id
     QString m_reversedSql;  // the select read from its other end
+    QString m_reversedSource;       // setReversedSql()
+    bool m_reversedGiven = false;   // m_reversedSql is the caller's, exact
     // The order's values (in the order's terms) of every kMarkEvery-th row
     // (of rows kMarkEvery-1, 2*kMarkEvery-1, ...): a row far from both ends
     // is read after the nearest of them, not counted off from an end. They
