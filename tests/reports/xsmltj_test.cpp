@@ -370,6 +370,8 @@ TEST_F(GrossMargin, OverAllTimeTheSummaryFootersCountTheKeptGroups)
             EXPECT_EQ(accountDb().query(kept, q->params()).rows.value(0).value(0).toInt(),
                       customerGone && *win.parties ? 0 : 1);
             expectFooterEqualsRows(*q, win.sums);
+            if (!customerGone)
+                reportShot(w, QStringLiteral("%1_summary_all_time").arg(QString::fromLatin1(win.cls).mid(3).toLower()));
             w->close();
         }
     }
