@@ -240,23 +240,28 @@ double sqliteTotalsMs(StatPanel* p)
 // The list searched again and Ctrl+End pressed at once ("<name>_end":
 // the count not known yet, the window answers at once and goes to the end
 // when it comes), then the wait for its last rows ("<name>_end_rows").
-void endSteps(const QByteArray& name, StatPanel* p)
+void endSteps(const QByteArray& name, const std::function<void()>& search, DataGrid* grid)
 {
-    QTableView* view = p->grid()->view();
+    QTableView* view = grid->view();
     step((name + "_end").constData(), [&] {
-        p->search();
+        search();
         view->setFocus();
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         view->viewport()->repaint();
     }, nullptr);
     step((name + "_end_rows").constData(), [&] {
-        db::Dataset* ds = p->result();
+        db::Dataset* ds = grid->dataset();
         QSignalSpy counted(ds, &db::Dataset::totalsReady);
         while (ds->canFetchMore() && (!counted.isEmpty() || counted.wait(30000)))
             counted.clear();
         QCoreApplication::processEvents();
         view->viewport()->repaint();
     }, nullptr);
+}
+
+void endSteps(const QByteArray& name, StatPanel* p)
+{
+    endSteps(name, [p] { p->search(); }, p->grid());
 }
 
 // The list templates, which a book folder made for the benchmark lacks,
@@ -321,6 +326,14 @@ void reportWindowSteps()
     registerReportsForms();
     for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"})
         statWindowSteps(cls);
+    // the document query over all time, and at once its last documents
+    auto* d = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Djcx")));
+    d->FormActivate();
+    d->show();
+    queryStep("djcx_all_time", [&] { d->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+              [&] { return d->panel->result(); });
+    endSteps("djcx_all_time", d->panel);
+    d->close();
     auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
     step("stock_query_open", [&] {
         k->FormActivate();
@@ -963,6 +976,13 @@ void documentWindowSteps()
     TF_DocFrame* s = docWindowOpen("sales_window_open", QStringLiteral("TF_Spxs"));
     TF_BasketPicker* sp = pickerOpen("sales_", QStringLiteral("TF_Spxs_Add"), "spxs");
     step("sales_picker_close", [&] { sp->close(); }, nullptr);
+    // the documents over all time, and at once the last ones
+    queryStep("sales_query_documents_all_time", [&] {
+        s->cxPage->setCurrentIndex(2);
+        s->selectView(0);
+        s->setPeriod(QStringLiteral("所有时间(&A)"));
+    }, [&] { return queryView(s, 0); });
+    endSteps("sales_query_documents_all_time", [s] { s->searchQuery(); }, s->currentQueryPage()->queryGrids.value(0));
     allTimeLines("sales_", s);
     linesScrollSteps("sales_", s);
     queryStep("sales_query_summary_all_time", [&] {
