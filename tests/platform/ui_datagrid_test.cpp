@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QTableView>
 #include <QTest>
+#include <QVBoxLayout>
 #include <memory>
 
 namespace {
@@ -279,6 +280,63 @@ TEST_F(DataGridTest, AGridThatSpannedAVeryLongListShowsTheNextListAsBefore)
         ds->setRecNo(2);
         EXPECT_EQ(v->currentIndex().row(), 1);
     }
+}
+
+// Two windows' lists on one dataset (the statistics windows share theirs):
+// once its window is closed a list is told of no rows, however many the
+// other window's query brings, and shown again it shows the dataset's rows
+// and current row as they are then.
+TEST_F(DataGridTest, AClosedWindowsListFollowsItsDatasetOnlyWhenShownAgain)
+{
+    conn.execNative(QStringLiteral(
+        "with recursive n(i) as (select 1 union all select i+1 from n where i<120000) "
+        "insert into jxc_goods (g_sn,g_name,gc_sn,g_kc,g_jj,g_jy) select printf('9%07d',i),'长'||i,'1003',1,1,0 from n"));
+    const auto inWindow = [](DataGrid* g) {
+        auto* w = new QWidget;
+        (new QVBoxLayout(w))->addWidget(g);
+        return std::unique_ptr<QWidget>(w);
+    };
+    auto window = inWindow(grid.release());
+    auto* list = window->findChild<DataGrid*>();
+    DataGrid* other = makeGrid().release();
+    auto otherWindow = inWindow(other);
+    clerk::showActive(window.get());
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    window->hide();
+    EXPECT_EQ(list->model()->rowCount(), 0);
+
+    clerk::showActive(otherWindow.get());
+    ds->setSql("select * from jxc_goods order by g_sn");
+    ds->open();
+    other->view()->setFocus();
+    QTest::keyClick(other->view(), Qt::Key_End, Qt::ControlModifier);
+    clerk::waitUntil([&] { return other->model()->rowCount() == 120004; });
+    ASSERT_EQ(other->model()->rowCount(), 120004);
+    EXPECT_EQ(list->model()->rowCount(), 0);
+    EXPECT_EQ(list->view()->verticalHeader()->count(), 0);
+
+    ds->setRecNo(3);
+    for (const bool requeried : {false, true}) {
+        SCOPED_TRACE(requeried ? "requeried while closed" : "as the other window left it");
+        if (requeried) {
+            window->hide();
+            ds->setSql("select * from jxc_goods where gc_sn<>'1003' order by g_sn");
+            ds->open();
+            ds->setRecNo(2);
+        }
+        clerk::showActive(window.get());
+        EXPECT_EQ(list->model()->rowCount(), ds->knownRows());
+        EXPECT_EQ(list->cellText(2, "g_sn"), "20000001");
+        EXPECT_EQ(list->view()->currentIndex().row(), ds->recNo() - 1);
+        list->view()->setCurrentIndex(list->model()->index(0, 0));
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), "10000001");
+    }
+    // the other window closed meanwhile; this one's list goes on as before
+    EXPECT_EQ(list->model()->rowCount(), 4);
+    otherWindow.reset();
+    ds->setSql("select * from jxc_goods where gc_sn='1001' order by g_sn");
+    ds->open();
+    EXPECT_EQ(list->model()->rowCount(), 2);
 }
 
 TEST_F(DataGridTest, LayoutSurvivesTheGridBeingRecreated)

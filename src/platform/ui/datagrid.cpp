@@ -233,7 +233,7 @@ public:
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_rows; }
     int liveRowCount() const
     {
-        return m_g->m_ds && m_g->m_ds->active() ? m_g->m_ds->knownRows() : 0;
+        return m_g->m_ds && m_g->m_ds->active() && !m_g->m_released ? m_g->m_ds->knownRows() : 0;
     }
     // More rows come from the dataset as the view scrolls to its end, until
     // the count is known: then every row is there to scroll to, and the
@@ -561,12 +561,17 @@ void DataGrid::setDataset(db::Dataset* ds)
     }
     if (isVisible())
         wantFooterTotals();
-    m_model->generation = ds ? ds->generation() : 0;
+    resetRows();
+    m_footerDirty = true;
+    m_footerBar->update();
+}
+
+void DataGrid::resetRows()
+{
+    m_model->generation = m_ds ? m_ds->generation() : 0;
     m_model->reset();
     fitColumns(this, 0);
     showSortIndicator();
-    m_footerDirty = true;
-    m_footerBar->update();
     syncCurrentFromDataset();
 }
 
@@ -587,6 +592,8 @@ void DataGrid::datasetChanged()
         dropJump();
     m_footerDirty = true;
     m_footerBar->update();
+    if (m_released)
+        return;
     // Moving through the rows must stay cheap: only new rows rebuild the
     // view, rows read on from the same result are appended, anything else
     // repaints it.
@@ -1015,6 +1022,27 @@ void DataGrid::hideEvent(QHideEvent* event)
     if (m_footerAwaits && m_ds && !window()->isVisible()) {
         m_ds->cancelTotals();
         m_footerDirty = true;
+    }
+    // A closed window's list lets go of its rows: a dataset shared with
+    // other windows' lists would otherwise have every one of them told of
+    // each result it holds, and the row header of each keeps eight bytes a
+    // row (some 16 MB for all time's issues at 3,000,000 ledger rows). A
+    // grid that is a window of its own is one being built, shown before it
+    // is put in its place.
+    if (m_shown && window() != this && window()->isHidden()) {
+        m_shown = false;
+        m_released = true;
+        m_model->reset();
+    }
+}
+
+void DataGrid::showEvent(QShowEvent* event)
+{
+    QFrame::showEvent(event);
+    m_shown = true;
+    if (m_released) {
+        m_released = false;
+        resetRows();
     }
 }
 

@@ -162,6 +162,7 @@ signals:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     class Model;
@@ -170,6 +171,8 @@ private:
     friend class Footer;
 
     void datasetChanged();
+    // Shows the dataset's rows as they are now, from the top (a new result).
+    void resetRows();
     // A row header of its own again, with room for the rows shown now only.
     void renewRowHeader();
     // A click on a header orders the rows by that column (SQLite sorts and
@@ -218,6 +221,10 @@ private:
     bool m_syncing = false;
     bool m_filterActive = false;
     bool m_gridSorts = false;   // the sort indicator is the grid's own
+    // Its window closed: the grid shows no rows and follows its dataset no
+    // more until shown again (a dataset shared by several windows' lists).
+    bool m_released = false;
+    bool m_shown = false;   // shown since its window last closed
     QMetaObject::Connection m_dsConn;
     QMetaObject::Connection m_fetchConn;
     QMetaObject::Connection m_totalsConn;
