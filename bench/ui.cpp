@@ -281,6 +281,9 @@ void ensureListTemplates()
 void previewStep(const QByteArray& name, StatPanel* p)
 {
     ensureListTemplates();
+    // a list prints its money only for whom may see cost and price, as the
+    // administrator may
+    const bool price = std::exchange(showPriceRight, true);
     step((name + "_preview").constData(), [&] {
         QTimer::singleShot(0, [] {
             if (QWidget* d = QApplication::activeModalWidget()) {
@@ -290,6 +293,7 @@ void previewStep(const QByteArray& name, StatPanel* p)
         });
         p->printList();
     }, nullptr);
+    showPriceRight = price;
 }
 
 // A statistics window on the list frame ("<class without TF_>_..."):
