@@ -248,17 +248,21 @@ QString totalsSql(const QString& where, const QStringList& sums, Goods goods)
         kept << QStringLiteral("a.%1 as %2").arg(column, name);
         taken << QStringLiteral("-coalesce(a.%1,0) as %2").arg(column, name);
     }
-    // Listed: of the goods kept as candidates, those the list's joins leave
-    // out now; the ledger's rows of those (and of no goods) are taken back
-    // from the figures. A book normally has none.
-    const QString with =
-        goods == Goods::Listed
-            ? QStringLiteral("with df_out(g_sn) as (select o.g_sn from jxc_docfigures_goods o where not exists "
-                             "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=o.g_sn and c.gc_sn=d.gc_sn)) ")
-            : QString();
-    const QString out = goods == Goods::Listed
-                            ? QStringLiteral("x.g_sn is null or x.g_sn in (select g_sn from df_out)")
-                            : QStringLiteral("x.g_sn is null and coalesce(x.g_name,x.g_jm,x.gg_name) is null");
+    // Listed and Known: of the goods kept as candidates, those the list's
+    // joins leave out now; the ledger's rows of those (and of no goods) are
+    // taken back from the figures. A book normally has none.
+    QString with, out = QStringLiteral("0");
+    if (goods == Goods::Listed || goods == Goods::Known) {
+        const QString joins = goods == Goods::Listed
+                                  ? QStringLiteral(",jxc_goodsclass c where d.g_sn=o.g_sn and c.gc_sn=d.gc_sn")
+                                  : QStringLiteral(" where d.g_sn=o.g_sn");
+        with = QStringLiteral("with df_out(g_sn) as (select o.g_sn from jxc_docfigures_goods o where not exists "
+                              "(select 1 from jxc_goods d%1)) ")
+                   .arg(joins);
+        out = QStringLiteral("x.g_sn is null or x.g_sn in (select g_sn from df_out)");
+    } else if (goods == Goods::Named) {
+        out = QStringLiteral("x.g_sn is null and coalesce(x.g_name,x.g_jm,x.gg_name) is null");
+    }
     return with +
            QStringLiteral("select %1 from jxc_docfigures a cross join jxc_ckxx b where a.ck_sn=b.ck_sn and "
                           "a.df_null<8 %3 union all select %2 from (select x.*,case when x.g_sn='00000000' then 1 "

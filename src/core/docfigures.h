@@ -44,8 +44,10 @@ inline QString rowsField() { return QStringLiteral("df_rows"); }
 // Which ledger rows a list reads, whatever the figures' keys say.
 enum class Goods {
     Listed,   // joined to their goods and the goods' class
+    Known,    // joined to their goods alone
     Named,    // any with a goods code or name (g_sn, g_name, g_jm or gg_name
               // like an empty goods key)
+    Any,      // every row, whatever its goods
 };
 
 // The footer statement of a list of ledger rows (alias a) joined to their
@@ -54,7 +56,8 @@ enum class Goods {
 // ledger's goods index (Listed: rows of goods not in the goods table, or
 // of a class that does not exist, among the candidates the triggers keep
 // in jxc_docfigures_goods as goods and classes are deleted or recoded and
-// rows of such goods written; Named: rows with no goods code or name).
+// rows of such goods written; Known: likewise, of goods not in the goods
+// table; Named: rows with no goods code or name; Any: none).
 // `where` starts with " and " and names only a's key columns, df_money,
 // df_sign and b (e.g. the operator's warehouse restriction). sums: ledger
 // columns, "gl_zcb as zje" to rename; each comes out under its name,

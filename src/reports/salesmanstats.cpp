@@ -328,13 +328,48 @@ QString goodsSql(const DetailFilter& f)
 
 QString goodsTotalsSql(const DetailFilter& f)
 {
+    const QString salesman = f.salesman ? ofSalesmanName(QStringLiteral("x")) : QString();
+    if (docfigures::kept()) {
+        // the goods listed, each found by one step down the ledger's pairs
+        // index per kind, and the sums from the kept document figures: a
+        // long period reads neither its rows nor a sort of them
+        const auto sold = [&](const char* kind) {
+            return QStringLiteral("exists (select 1 from jxc_goodslist x where x.g_sn=a.g_sn and x.gl_flag='%1' and "
+                                  "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and x.ck_sn in (select y.ck_sn from jxc_ckxx y)%2)")
+                .arg(QLatin1String(kind), salesman);
+        };
+        return QStringLiteral("select count(*) as df_rows,total(a.g_kc) as g_kc,0 as sl,0 as zje,0 as lr from "
+                              "jxc_goods a where %1 or %2 union all select 0,0,sl,zje,lr from (%3)")
+            .arg(sold("xs"), sold("xt"),
+                 docfigures::totalsSql(periodRows(QStringLiteral("a")) +
+                                           (f.salesman ? ofSalesmanName(QStringLiteral("a")) : QString()),
+                                       {QStringLiteral("gl_sl as sl"), QStringLiteral("gl_zje as zje"),
+                                        QStringLiteral("gl_lr as lr")},
+                                       docfigures::Goods::Known));
+    }
     // the period's rows grouped at once (the plus keeps SQLite from
     // grouping down the goods index, which reads the goods' every row)
-    return QStringLiteral("select a.g_kc,b.sl,b.zje,b.lr from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,"
+    return QStringLiteral("select 1 as df_rows,a.g_kc,b.sl,b.zje,b.lr from jxc_goods a,(select x.g_sn,sum(x.gl_sl) as sl,"
                           "sum(x.gl_zje) as zje,sum(x.gl_lr) as lr from jxc_goodslist x,jxc_ckxx y where "
                           "x.ck_sn=y.ck_sn") +
-           periodRows(QStringLiteral("x")) + (f.salesman ? ofSalesmanName(QStringLiteral("x")) : QString()) +
-           QStringLiteral(" group by +x.g_sn) b where a.g_sn=b.g_sn");
+           periodRows(QStringLiteral("x")) + salesman + QStringLiteral(" group by +x.g_sn) b where a.g_sn=b.g_sn");
+}
+
+// The sale and return rows' count and sums from the kept document figures
+// where the page's filters are among their keys; empty: the list adds up.
+QString linesTotalsSql(const DetailFilter& f)
+{
+    if (f.warehouse || f.key || !docfigures::kept())
+        return {};
+    QString where = periodRows(QStringLiteral("a"));
+    if (f.salesman)
+        where += ofSalesmanName(QStringLiteral("a"));
+    where += dialogChoice(f, QStringLiteral("a.ghs_sn"), QString(),
+                          {QStringLiteral("a.gl_flag='xs'"), QStringLiteral("a.gl_flag='xt'"), QString()});
+    return docfigures::totalsSql(where,
+                                 {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_zje"),
+                                  QStringLiteral("gl_lr")},
+                                 docfigures::Goods::Any);
 }
 
 QString goodsLinesSql(const DetailFilter& f)

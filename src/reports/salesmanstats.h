@@ -50,11 +50,15 @@ QString documentLinesSql(const QString& number);
 // One row per goods: quantity, amount and margin net of returns; only the
 // period and the salesman narrow it.
 QString goodsSql(const DetailFilter& f);
-// The same goods with g_kc, sl, zje and lr alone, for the footer.
+// The footer of the goods: g_kc, sl, zje and lr, and the goods counted in
+// df_rows (docfigures::rowsField()).
 QString goodsTotalsSql(const DetailFilter& f);
 // The ledger rows of one goods (:g) in the period for the salesman.
 QString goodsLinesSql(const DetailFilter& f);
 // One row per ledger row with its margin rate lrl.
 QString linesSql(const DetailFilter& f);
+// Their footer (gl_sl, gl_zcb, gl_zje, gl_lr, the rows in df_rows) from
+// the kept document figures; empty where the filters are not theirs.
+QString linesTotalsSql(const DetailFilter& f);
 
 }  // namespace salesmanstats

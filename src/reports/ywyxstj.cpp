@@ -1,6 +1,7 @@
 #include "reports/ywyxstj.h"
 
 #include "core/datamodule.h"
+#include "core/docfigures.h"
 #include "core/loginstate.h"
 #include "core/salesmonths.h"
 #include "core/textutil.h"
@@ -201,6 +202,7 @@ StatDesc TF_Ywyxstj::detailDesc()
     };
     goods.totalsSql = [](const StatFilter& f) { return salesmanstats::goodsTotalsSql(detailFilter(f, false)); };
     goods.totalsFields = {QStringLiteral("sl"), QStringLiteral("zje"), QStringLiteral("lr"), QStringLiteral("g_kc")};
+    goods.totalsCount = docfigures::rowsField();
     // g_sn hidden: the ledger rows below are those of the current row's code
     goods.columns = {{QString(), QStringLiteral("g_sn"), 0},
                      {QStringLiteral("商品名称"), QStringLiteral("g_name"), 140, C::Text, C::Count, kCount},
@@ -218,6 +220,10 @@ StatDesc TF_Ywyxstj::detailDesc()
     lines.list = &F_DataModule->Q_Xstj4;
     lines.report = QStringLiteral("ywyxsmxb");
     lines.sql = [](const StatFilter& f) { return salesmanstats::linesSql(detailFilter(f, true)); };
+    lines.totalsSql = [](const StatFilter& f) { return salesmanstats::linesTotalsSql(detailFilter(f, true)); };
+    lines.totalsFields = {QStringLiteral("gl_sl"), QStringLiteral("gl_zcb"), QStringLiteral("gl_zje"),
+                          QStringLiteral("gl_lr")};
+    lines.totalsCount = docfigures::rowsField();
     lines.columns = ledgerLineColumns(false);
     d.views = {documents, goods, lines};
     d.documents = {{QStringLiteral("XS"), QStringLiteral("XS"), &spxsTemplate, {}, QStringLiteral("spxs"),

@@ -263,9 +263,9 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
 }
 
 // A busy month's goods page reads goods by goods and its documents page
-// down the heads' date index; their footers, which group the month's rows
-// at once or read the documents' figures alone, add up what the pages
-// list, for everyone and for one salesman.
+// down the heads' date index; their footers, which read the documents'
+// figures and find each goods by one step, add up what the pages list,
+// for everyone and for one salesman, rows the joins leave out among them.
 TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
 {
     {
@@ -279,6 +279,13 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
              "iif(i%2,'周明','李强') from n");
         stockmonths::ensure();
         t.commit();
+        // rows the pages' joins leave out: goods not in the book, a
+        // warehouse gone, and a goods in the book without a class
+        exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
+             "values ('xs','XS1','2026-03-05','G404','货','100001','主仓库',5,50,5,'周明'),"
+             "('xs','XS2','2026-03-06','G001','货','999999','旧仓库',7,70,7,'周明'),"
+             "('xt','XT1','2026-03-07',null,'货','100001','主仓库',-1,-9,-1,'李强')");
+        exec("update jxc_goods set gc_sn='gone' where g_sn='G002'");
         // the documents' heads, one of them not approved
         exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
              "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
@@ -300,7 +307,9 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
     } cases[] = {{0, "所有员工", {"yfje", "sfje", "lr"}},
                  {0, "周明", {"yfje", "sfje", "lr"}},
                  {1, "所有员工", {"sl", "zje", "lr", "g_kc"}},
-                 {1, "周明", {"sl", "zje", "lr", "g_kc"}}};
+                 {1, "周明", {"sl", "zje", "lr", "g_kc"}},
+                 {2, "所有员工", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}},
+                 {2, "周明", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.view) + " " + c.who);
         p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
