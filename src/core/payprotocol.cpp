@@ -12,12 +12,6 @@ namespace payprotocol {
 
 namespace {
 
-QString nameOf(const QString& entry)
-{
-    const int eq = entry.indexOf(u'=');
-    return eq < 0 ? entry : entry.left(eq);
-}
-
 QString valueOf(const QString& entry)
 {
     const int eq = entry.indexOf(u'=');

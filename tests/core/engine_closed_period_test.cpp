@@ -88,8 +88,9 @@ TEST_F(ClosedPeriod, DocumentsDatedInTheSettledPeriodAreRefusedAtEveryStep)
         ch.party = ch.warehouse = ch.handler = QStringLiteral("100001");
         const docs::ChangeOutcome o = docs::changePending(kind("XS"), sale, ch, yes());
         EXPECT_EQ(o.ok(), c.changed) << o.refusal.toStdString();
-        if (!c.changed)
+        if (!c.changed) {
             EXPECT_TRUE(o.refusal.contains(settledText)) << o.refusal.toStdString();
+        }
         EXPECT_EQ(scalar("select ls_xsrq from jxc_lsxsd where id=" + QString::number(sale.headId)).left(10),
                   c.changed ? QString::fromLatin1(c.date) : QStringLiteral("2026-11-05"));
     }
@@ -156,8 +157,9 @@ TEST_F(ClosedPeriod, ASettlementThatCountedNothingStillClosesItsPeriod)
         h.date = QString::fromLatin1(c.date);
         const docs::Outcome o = docs::savePending(kind("XS"), number, h);
         EXPECT_EQ(o.ok(), c.saved) << o.refusal.toStdString();
-        if (!c.saved)
+        if (!c.saved) {
             EXPECT_TRUE(o.refusal.contains(QStringLiteral("数据已结算至2026-12-31"))) << o.refusal.toStdString();
+        }
     }
 
     // a later closing that counts a document keeps its counts only; the

@@ -346,8 +346,9 @@ TEST_F(PostKinds, StockRowCostFollowsTheLastLedgerRowAfterABackDatedDocument)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
-        if (QLatin1String(c.key) == QLatin1String("LT"))
+        if (QLatin1String(c.key) == QLatin1String("LT")) {
             ASSERT_EQ(postApproval(dockinds::byKey("LY"), "LY0"), "");
+        }
         EXPECT_DOUBLE_EQ(cost(), c.before);
         const DocKindDef& k = dockinds::byKey(QLatin1String(c.key));
         storeDoc(k.key, k.key + "1", {c.line}, "2026-03-10");
@@ -462,9 +463,10 @@ TEST_F(DocKindRows, NameColumnsOfTheirTables)
         const std::string key = k->key.toStdString();
         const auto has = [&](const QString& table, const QStringList& columns) {
             for (const QString& c : columns)
-                if (!c.isEmpty())
+                if (!c.isEmpty()) {
                     EXPECT_NO_THROW(accountDb().queryNative(QStringLiteral("select %1 from %2 where 1=0").arg(c, table), {}))
                         << key << " " << table.toStdString() << "." << c.toStdString();
+                }
         };
         has(k->headTable, {k->headDate, k->headStatus, k->headChecker, k->headCheckDate, k->headNote, k->headWarehouse,
                            k->headSecondWarehouse, k->headParty, k->headDue, k->headPaid, k->headDiscount,
@@ -476,8 +478,9 @@ TEST_F(DocKindRows, NameColumnsOfTheirTables)
         EXPECT_EQ(dockinds::byFlag(k->flag), k);
         EXPECT_NE(ledger::isIncoming(k->flag), ledger::isOutgoing(k->flag)) << key;
         EXPECT_TRUE(k->approveLog.contains("%1") && k->approveLog.contains("%2")) << key;
-        if (!k->returnOf.isEmpty())
+        if (!k->returnOf.isEmpty()) {
             EXPECT_FALSE(dockinds::byKey(k->returnOf).lineReturned.isEmpty()) << key;
+        }
     }
     EXPECT_EQ(dockinds::find("QC"), nullptr);
     EXPECT_THROW(dockinds::byKey("QC"), std::out_of_range);

@@ -242,8 +242,8 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
         const Verdict v = interpret(parse(c.text), c.kind, "k9Secret", "XS1", 10000);
         EXPECT_EQ(v.outcome, c.outcome);
         EXPECT_EQ(v.message, QString::fromUtf8(c.message));
-        EXPECT_EQ(v.settled, c.outcome == Outcome::Paid || c.outcome == Outcome::QueryState && c.kind == Kind::Query &&
-                                                               QByteArray(c.message).startsWith("SUCCESS"));
+        EXPECT_EQ(v.settled, c.outcome == Outcome::Paid || (c.outcome == Outcome::QueryState && c.kind == Kind::Query &&
+                                                                QByteArray(c.message).startsWith("SUCCESS")));
     }
 }
 

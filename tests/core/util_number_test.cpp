@@ -45,8 +45,9 @@ TEST(NumberInput, ReadsWhatIsTypedOrImportedAndRefusesTheRestInChinese)
         ASSERT_EQ(v.has_value(), c.ok);
         if (c.ok) {
             EXPECT_DOUBLE_EQ(*v, c.value);
-            if (c.value == 0)
+            if (c.value == 0) {
                 EXPECT_FALSE(std::signbit(*v));   // no "-0" in the book
+            }
         } else {
             EXPECT_EQ(why, QString::fromUtf8(c.why));
         }

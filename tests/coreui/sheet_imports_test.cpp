@@ -236,10 +236,12 @@ TEST_F(SheetImports, AnErrorValueIsRefusedNotReadAsNothing)
         const QStringList verdict = column(im.verdict);
         ASSERT_EQ(verdict.size(), 1) << ui->texts().join('\n').toStdString();
         EXPECT_TRUE(verdict[0].contains("数字")) << verdict[0].toStdString();
-        if (verdict[0].contains("行"))
+        if (verdict[0].contains("行")) {
             EXPECT_TRUE(verdict[0].contains("第3行")) << verdict[0].toStdString();
-        if (im.quantity.isEmpty())
+        }
+        if (im.quantity.isEmpty()) {
             EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+        }
     }
 }
 
@@ -254,8 +256,9 @@ TEST_F(SheetImports, EveryImportFindsTheSheetWithItsTitles)
                                                 {"数据", testxlsx::rows({im.titles, im.row}), {}}});
         im.run(path);
         EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << ui->texts().join('\n').toStdString();
-        if (!im.quantity.isEmpty())
+        if (!im.quantity.isEmpty()) {
             EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+        }
     }
 }
 
@@ -312,8 +315,9 @@ TEST_F(SheetImports, ATextLongerThanTheBookKeepsIsRefusedNotCut)
         const QStringList verdict = column(im.verdict);
         ASSERT_EQ(verdict.size(), 1);
         EXPECT_TRUE(verdict[0].endsWith(QStringLiteral("备注超过%1个字符").arg(im.noteLimit))) << verdict[0].toStdString();
-        if (im.quantity.isEmpty())
+        if (im.quantity.isEmpty()) {
             EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+        }
         row[im.noteColumn] = QString(im.noteLimit, QChar(u'长'));
         im.run(xlsx("长.xlsx", {{"Sheet1", testxlsx::rows({im.titles, row}), {}}}));
         EXPECT_EQ(column(im.verdict), QStringList{im.ok});

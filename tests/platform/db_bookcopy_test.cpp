@@ -167,12 +167,14 @@ TEST_F(BookCopyTest, AFailedOrCancelledCopyLeavesNoFileAndTheOldBackupWhole)
             ADD_FAILURE() << c.what << ": reported done";
         } catch (const db::DbError& e) {
             EXPECT_FALSE(e.message().isEmpty()) << c.what;
-            if (c.cancel)
+            if (c.cancel) {
                 EXPECT_EQ(e.message(), db::BookCopy::cancelledText());
+            }
         }
         QFile::setPermissions(folder.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        if (c.cancel)
+        if (c.cancel) {
             EXPECT_EQ(slices, 1) << "stops after the slice it is at";
+        }
         EXPECT_EQ(read(target), hadOld ? QByteArray("an older backup") : QByteArray()) << c.what;
         EXPECT_FALSE(QFileInfo(db::BookCopy::partPath(target)).isFile()) << c.what;
         EXPECT_FALSE(QFile::exists(db::BookCopy::partPath(target) + "-journal")) << c.what;

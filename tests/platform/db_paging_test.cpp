@@ -934,8 +934,9 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListWaitsForTheCountOffTheWindow
         QTest::qWait(20);
         EXPECT_EQ(g.view()->currentIndex().row(), c.row);
         EXPECT_EQ(g.cursor().shape(), Qt::ArrowCursor);
-        if (c.key == Qt::Key_A)
+        if (c.key == Qt::Key_A) {
             EXPECT_EQ(g.selectedRecNos().size(), kRows);
+        }
         if (c.key == Qt::Key_unknown) {
             EXPECT_EQ(bar->value(), bar->maximum());
             EXPECT_EQ(g.model()->rowCount(), kRows);

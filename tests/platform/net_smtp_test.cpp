@@ -272,8 +272,9 @@ TEST(NetSmtp, FailuresSayWhatHappened)
         EXPECT_EQ(r.error, QString::fromUtf8(c.error).replace(QLatin1String("%1"), QString::number(sink.port())));
         EXPECT_FALSE(r.error.contains(QLatin1String("wrong")));
         EXPECT_TRUE(sink.message(1).isEmpty());
-        if (!c.trusted)
+        if (!c.trusted) {
             EXPECT_TRUE(sink.events().isEmpty());   // no login to a server not trusted
+        }
     }
 
     // nobody listens, or no such host

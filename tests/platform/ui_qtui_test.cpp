@@ -23,8 +23,9 @@ namespace {
 void shot(QWidget* w, const QString& name)
 {
     const QString shots = qEnvironmentVariable("JXC_SHOTS");
-    if (!shots.isEmpty())
+    if (!shots.isEmpty()) {
         EXPECT_TRUE(w->grab().save(shots + "/qtui_" + name + ".png"));
+    }
 }
 
 // Runs look on the modal window the call opens; look closes it.
@@ -35,7 +36,7 @@ void whileOpen(const std::function<void(QWidget*)>& look, const std::function<vo
         QWidget* w = QApplication::activeModalWidget();
         EXPECT_NE(w, nullptr);
         if (w) {
-            QTest::qWaitForWindowExposed(w);
+            (void)QTest::qWaitForWindowExposed(w);
             looked = true;
             look(w);
         }
@@ -184,8 +185,9 @@ TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)
     ASSERT_TRUE(installQtTranslation());
     // the program folder carries the translation for systems without one
     const QString bin = qEnvironmentVariable("JXC_BIN_DIR");
-    if (!bin.isEmpty())
+    if (!bin.isEmpty()) {
         EXPECT_TRUE(QFileInfo::exists(bin + "/translations/qtbase_zh_CN.qm"));
+    }
     QtUi ui;
     struct Case {
         const char* picker;
@@ -204,8 +206,8 @@ TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)
                 for (auto* l : dlg->findChildren<QLabel*>())
                     if (l->isVisible())
                         labels << l->text();
-                for (const QString& english : {"Look in:", "Directory:", "File name:", "Choose", "Cancel", "Open"})
-                    EXPECT_FALSE(labels.contains(english) || buttons.contains(english)) << english.toStdString();
+                for (const char* english : {"Look in:", "Directory:", "File name:", "Choose", "Cancel", "Open"})
+                    EXPECT_FALSE(labels.contains(english) || buttons.contains(english)) << english;
                 shot(dlg, QString::fromLatin1(c.picker));
                 QTest::keyClick(dlg, Qt::Key_Escape);
             },

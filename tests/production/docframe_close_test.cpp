@@ -100,8 +100,9 @@ TEST_F(DocFrameClose, OneQuestionAndTheWindowShowsWhatTheBookHolds)
         EXPECT_TRUE(ui->answers.isEmpty());
         EXPECT_EQ(w->isVisible(), !c.closed);
         EXPECT_EQ(ownLines(w), c.linesLeft);
-        if (!c.closed)   // the grid shows the lines the book holds
+        if (!c.closed) {   // the grid shows the lines the book holds
             EXPECT_EQ(w->kind().entryLines->recordCount(), c.linesLeft);
+        }
         if (c.refusal) {
             EXPECT_EQ(ui->lastText(), c.refusal);
             EXPECT_EQ(QApplication::focusWidget(), w->entry->partyBox);

@@ -414,8 +414,9 @@ TEST_F(RequisitionRoad, BarcodeAddsOneAtCost)
         w->entry->tSptm->setText(QString::fromUtf8(s.code));
         w->tSptmKeyDown();
         EXPECT_DOUBLE_EQ(num("select coalesce(sum(ly_sl),0) from jxc_bmlysp where g_sn='G001'"), s.qty) << s.code;
-        if (*s.notice)
+        if (*s.notice) {
             EXPECT_TRUE(ui->saw(QString::fromUtf8(s.notice))) << s.code;
+        }
     }
     EXPECT_EQ(num("select count(*) from jxc_bmlysp"), 1);
     EXPECT_DOUBLE_EQ(num("select ly_dj from jxc_bmlysp"), 5);

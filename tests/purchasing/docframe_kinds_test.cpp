@@ -104,8 +104,9 @@ TEST_F(DocFrameKinds, EntryPageIsBuiltFromTheHeadFieldsAndTotals)
         EXPECT_EQ(w.docDate(), c.withTime ? "2024-01-05 09:30:15" : "2024-01-05") << c.what;
         // the pending list of a kind without a party opens on its own head table
         w.fillWarehouses();
-        if (c.secondWarehouse)
+        if (c.secondWarehouse) {
             EXPECT_EQ(w.entry->comCk2->count(), w.entry->comCk->count()) << c.what;
+        }
         w.searchPending();
         EXPECT_TRUE(F_DataModule->Q_Shdj.active()) << c.what;
     }

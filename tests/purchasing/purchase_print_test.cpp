@@ -106,8 +106,9 @@ TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
         // the summary shares its page with the last line (its price), and
         // a page that spills was filled with lines first
         EXPECT_TRUE(lastPage.contains(QString::number(10 + c.lines - 1, 'f', 2)));
-        if (c.pages > 1)
+        if (c.pages > 1) {
             EXPECT_TRUE(first.contains(QString::number(10 + c.lines - 2, 'f', 2)));
+        }
         // the saved PDF finds the document by its number, and its words as
         // they read (禾, 刀, 金 not as the radicals that share their glyphs)
         EXPECT_TRUE(p.text.contains(number)) << p.text.toStdString();
@@ -161,8 +162,9 @@ TEST_F(PurchasePrints, PendingListsPrintTheirHeads)
         EXPECT_TRUE(page.contains(QStringLiteral("普通供货商")));
         EXPECT_TRUE(page.contains(c.amount));
         EXPECT_EQ(page.count(c.total), 2);   // the row and the total
-        if (!c.note.isEmpty())
+        if (!c.note.isEmpty()) {
             EXPECT_TRUE(page.contains(c.note));
+        }
         EXPECT_TRUE(p.text.contains(c.number));
     }
 }

@@ -64,9 +64,10 @@ TEST_F(MovementDetail, EachKindInItsBand)
     QCoreApplication::processEvents();
     QHeaderView* h = g->view()->horizontalHeader();
     for (int i = 0; i < g->columnCount(); ++i)
-        if (!h->isSectionHidden(i))
+        if (!h->isSectionHidden(i)) {
             EXPECT_GE(h->sectionSize(i), h->fontMetrics().horizontalAdvance(g->column(i).caption) + 6)
                 << g->column(i).caption.toStdString();
+        }
     EXPECT_GE(p->tsplb->width(), p->tsplb->fontMetrics().horizontalAdvance(p->tsplb->text()) + 6);
     reportShot(w, "jxcmx");
     p->printList();

@@ -103,8 +103,9 @@ TEST_F(GrossMargin, FootersOfTheLinesAddUpWhatTheyList)
             SCOPED_TRACE(std::string(win.cls) + " " + c.what);
             p->tKey->setText(QString::fromLatin1(c.key));
             ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
-            if (*c.party)
+            if (*c.party) {
                 ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+            }
             p->selectView(0);
             p->search();
             db::Dataset* q = p->result();
@@ -173,8 +174,9 @@ TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(win.cls) + " " + c.what);
             ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
-            if (*c.party)
+            if (*c.party) {
                 ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+            }
             p->search();
             QStringList sums;
             for (const QString& s : win.sums)
@@ -292,8 +294,9 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
                 p->tKey->setText(QString::fromLatin1(c.key));
                 ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
                 p->tGhsName->clear();
-                if (*c.party)
+                if (*c.party) {
                     ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
+                }
                 if (p->comCk)
                     keyedcombo::selectKey(p->comCk, *c.warehouse ? QString::fromLatin1(c.warehouse)
                                                                  : QString(keyedcombo::allKey));
@@ -487,8 +490,9 @@ TEST_F(GrossMargin, ADragIntoASummaryFindsItsRowsFromEachGoodsCount)
                 book.execNative(QStringLiteral("update jxc_goods set g_name=g_name where g_sn='G001'"));   // marks gone
             for (const int r : {1030, edge - 1, edge, edge + 1, edge + 300, int(listed.size()) - 1030}) {
                 QSignalSpy fetched(q, &db::Dataset::rowsFetched);
-                if (grid && !q->ready(r))
+                if (grid && !q->ready(r)) {
                     ASSERT_TRUE(fetched.wait(5000)) << r;
+                }
                 EXPECT_EQ(reached(r), listed[r]) << "row " << r;
             }
         }

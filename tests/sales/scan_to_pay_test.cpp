@@ -54,8 +54,9 @@ protected:
                     break;
                 QSignalSpy spy(pay, &TF_Wxfk::replied);
                 (pay->*act)();
-                if (pay->busy())
+                if (pay->busy()) {
                     EXPECT_TRUE(spy.wait(15000));
+                }
             }
             clerk::shot(pay, "wxfk_" + code);
             pay->btnCancelClick();

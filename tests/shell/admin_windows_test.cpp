@@ -210,8 +210,9 @@ TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
         }
         if (n == "TF_Ztgl")
             static_cast<TF_Ztgl*>(w)->FormClose();
-        if (n == "TF_Rjbz")
+        if (n == "TF_Rjbz") {
             EXPECT_TRUE(static_cast<TF_Rjbz*>(w)->WebBrowser1->toPlainText().contains("帐套和操作员"));
+        }
     }
 }
 

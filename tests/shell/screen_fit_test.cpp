@@ -43,8 +43,9 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
         reportWindows << w->metaObject()->className();
         expectFits(w);
         const QString shots = qEnvironmentVariable("JXC_SHOTS");
-        if (!shots.isEmpty())
+        if (!shots.isEmpty()) {
             EXPECT_TRUE(w->grab().save(shots + "/screen_" + QString(w->metaObject()->className()).mid(8).toLower() + ".png"));
+        }
         return 0;
     };
     report::Report r;
@@ -85,8 +86,9 @@ TEST_F(ScreenFit, MainWindowKeepsItsSizeFromPanelToPanel)
     QApplication::processEvents();
     EXPECT_EQ(form->size(), maximised);
     const QString shots = qEnvironmentVariable("JXC_SHOTS");
-    if (!shots.isEmpty())
+    if (!shots.isEmpty()) {
         EXPECT_TRUE(form->grab().save(shots + "/screen_mainform_after_panels.png"));
+    }
 }
 
 }  // namespace

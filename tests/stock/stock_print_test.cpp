@@ -168,9 +168,10 @@ TEST_F(StockPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         ASSERT_TRUE(previewOf([&] { c.w->query->btn_Chakan3->click(); }));
         const printed::Preview& p = last();
         expectShows(p.page(0), QStringList{"岚禾商贸有限公司", "单号：" + c.number} + c.shows);
-        if (!c.costs)
-            for (const QString& cost : {"5.00", "15.00"})
-                EXPECT_FALSE(p.page(0).contains(cost)) << cost.toStdString();
+        if (!c.costs) {
+            for (const char* cost : {"5.00", "15.00"})
+                EXPECT_FALSE(p.page(0).contains(cost)) << cost;
+        }
         EXPECT_TRUE(p.text.contains(c.number));
     }
     kcdbTemplate = kept;
