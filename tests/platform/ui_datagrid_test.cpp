@@ -298,10 +298,14 @@ TEST_F(DataGridTest, AClosedWindowsListFollowsItsDatasetOnlyWhenShownAgain)
     };
     auto window = inWindow(grid.release());
     auto* list = window->findChild<DataGrid*>();
+    // another page of the window, left before the window closed
+    DataGrid* page = makeGrid().release();
+    window->layout()->addWidget(page);
     DataGrid* other = makeGrid().release();
     auto otherWindow = inWindow(other);
     clerk::showActive(window.get());
     EXPECT_EQ(list->model()->rowCount(), 4);
+    page->hide();
     window->hide();
     EXPECT_EQ(list->model()->rowCount(), 0);
 
@@ -312,8 +316,10 @@ TEST_F(DataGridTest, AClosedWindowsListFollowsItsDatasetOnlyWhenShownAgain)
     QTest::keyClick(other->view(), Qt::Key_End, Qt::ControlModifier);
     clerk::waitUntil([&] { return other->model()->rowCount() == 120004; });
     ASSERT_EQ(other->model()->rowCount(), 120004);
-    EXPECT_EQ(list->model()->rowCount(), 0);
-    EXPECT_EQ(list->view()->verticalHeader()->count(), 0);
+    for (DataGrid* g : {list, page}) {
+        EXPECT_EQ(g->model()->rowCount(), 0);
+        EXPECT_EQ(g->view()->verticalHeader()->count(), 0);
+    }
 
     ds->setRecNo(3);
     for (const bool requeried : {false, true}) {
@@ -331,6 +337,9 @@ TEST_F(DataGridTest, AClosedWindowsListFollowsItsDatasetOnlyWhenShownAgain)
         list->view()->setCurrentIndex(list->model()->index(0, 0));
         EXPECT_EQ(ds->fieldByName("g_sn").asString(), "10000001");
     }
+    EXPECT_EQ(page->model()->rowCount(), 0);
+    page->show();
+    EXPECT_EQ(page->model()->rowCount(), 4);
     // the other window closed meanwhile; this one's list goes on as before
     EXPECT_EQ(list->model()->rowCount(), 4);
     otherWindow.reset();

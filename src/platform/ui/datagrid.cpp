@@ -592,6 +592,10 @@ void DataGrid::datasetChanged()
         dropJump();
     m_footerDirty = true;
     m_footerBar->update();
+    // a list of another page of its window, hidden when the window closed,
+    // lets go of its rows when its dataset next changes
+    if (!m_released && closedWindow())
+        releaseRows();
     if (m_released)
         return;
     // Moving through the rows must stay cheap: only new rows rebuild the
@@ -1026,20 +1030,29 @@ void DataGrid::hideEvent(QHideEvent* event)
     // A closed window's list lets go of its rows: a dataset shared with
     // other windows' lists would otherwise have every one of them told of
     // each result it holds, and the row header of each keeps eight bytes a
-    // row (some 16 MB for all time's issues at 3,000,000 ledger rows). A
-    // grid that is a window of its own is one being built, shown before it
-    // is put in its place.
-    if (m_shown && window() != this && window()->isHidden()) {
-        m_shown = false;
-        m_released = true;
-        m_model->reset();
-    }
+    // row (some 16 MB for all time's issues at 3,000,000 ledger rows).
+    if (closedWindow())
+        releaseRows();
+}
+
+bool DataGrid::closedWindow() const
+{
+    // a grid shown as a window of its own, or in another than the one it
+    // is in now, was shown while being built, before it was put in its place
+    return m_shownIn && m_shownIn == window() && m_shownIn != this && m_shownIn->isHidden();
+}
+
+void DataGrid::releaseRows()
+{
+    m_shownIn = nullptr;
+    m_released = true;
+    m_model->reset();
 }
 
 void DataGrid::showEvent(QShowEvent* event)
 {
     QFrame::showEvent(event);
-    m_shown = true;
+    m_shownIn = window();
     if (m_released) {
         m_released = false;
         resetRows();

@@ -173,6 +173,9 @@ private:
     void datasetChanged();
     // Shows the dataset's rows as they are now, from the top (a new result).
     void resetRows();
+    // Its window closed: no rows shown until it is shown again.
+    void releaseRows();
+    bool closedWindow() const;
     // A row header of its own again, with room for the rows shown now only.
     void renewRowHeader();
     // A click on a header orders the rows by that column (SQLite sorts and
@@ -224,7 +227,7 @@ private:
     // Its window closed: the grid shows no rows and follows its dataset no
     // more until shown again (a dataset shared by several windows' lists).
     bool m_released = false;
-    bool m_shown = false;   // shown since its window last closed
+    QPointer<QWidget> m_shownIn;    // the window it was last shown in, until that closed
     QMetaObject::Connection m_dsConn;
     QMetaObject::Connection m_fetchConn;
     QMetaObject::Connection m_totalsConn;
