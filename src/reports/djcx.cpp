@@ -63,6 +63,33 @@ const Member kMembers[] = {
 // The parameter that binds the name of the i-th member's kind.
 QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
 
+// Where a member's party, handler and warehouse come from (alias a the head).
+struct Lookups {
+    QString party, warehouse, handler;
+    explicit Lookups(const Member& m)
+    {
+        if (m.partyTable)
+            party = QStringLiteral("from %1 b where %2").arg(QLatin1String(m.partyTable), QLatin1String(m.partyJoin));
+        warehouse = QStringLiteral("from jxc_ckxx d where %1").arg(QLatin1String(m.warehouseJoin)) +
+                    (m.restricted ? StatFilter::restriction(QStringLiteral("d")) : QString());
+        handler = QStringLiteral("from jxc_user c where a.u_sn=c.u_sn");
+    }
+};
+
+// A kind's approved heads of the period the list takes: "from ... where ...".
+QString memberRows(const Member& m, const StatFilter& f)
+{
+    const Lookups l(m);
+    QString s = QStringLiteral("from %1 a where %2 and a.%3>=:d1 and a.%3<=:d2 ")
+                    .arg(QLatin1String(m.table), QLatin1String(m.condition), QLatin1String(m.date));
+    if (!f.key.isEmpty())
+        s += QStringLiteral(" and (a.gl_djh like :key or a.%1 like :key) ").arg(QLatin1String(m.note));
+    s += QStringLiteral(" and exists (select 1 %1) and exists (select 1 %2)").arg(l.handler, l.warehouse);
+    if (m.partyTable)
+        s += QStringLiteral(" and exists (select 1 %1)").arg(l.party);
+    return s;
+}
+
 // One kind's approved documents of the period in their date order, read
 // down the heads' date index where there is one, in its own order (the
 // date, the number, the head's id) or turned round. Each head looks up its
@@ -71,31 +98,18 @@ QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
 QString member(const Member& m, int i, const StatFilter& f, bool reversed)
 {
     const QString L = QStringLiteral("a.");
-    const QString party = m.partyTable ? QStringLiteral("from %1 b where %2")
-                                             .arg(QLatin1String(m.partyTable), QLatin1String(m.partyJoin))
-                                       : QString();
-    const QString warehouse =
-        QStringLiteral("from jxc_ckxx d where %1").arg(QLatin1String(m.warehouseJoin)) +
-        (m.restricted ? StatFilter::restriction(QStringLiteral("d")) : QString());
-    const QString handler = QStringLiteral("from jxc_user c where a.u_sn=c.u_sn");
-    QString s = QStringLiteral("select a.id as id,a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,"
-                               "a.%5 as dnote,a.a_name,%6 as ghskh,(select c.u_name %7 limit 1) as u_name,"
-                               "(select d.ck_name %8 limit 1) as ck_name,")
-                    .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
-                         m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
-                         QLatin1String(m.note),
-                         m.partyTable ? QStringLiteral("(select b.%1 %2 limit 1)")
-                                            .arg(QLatin1String(m.partyName), party)
-                                      : QStringLiteral("'---------'"),
-                         handler, warehouse);
-    s += QStringLiteral("%1 as dsort from %2 a where %3 and a.%4>=:d1 and a.%4<=:d2 ")
-             .arg(QString::number(m.order), QLatin1String(m.table), QLatin1String(m.condition),
-                  QLatin1String(m.date));
-    if (!f.key.isEmpty())
-        s += QStringLiteral(" and (a.gl_djh like :key or a.%1 like :key) ").arg(QLatin1String(m.note));
-    s += QStringLiteral(" and exists (select 1 %1) and exists (select 1 %2)").arg(handler, warehouse);
-    if (m.partyTable)
-        s += QStringLiteral(" and exists (select 1 %1)").arg(party);
+    const Lookups l(m);
+    const QString s = QStringLiteral("select a.id as id,a.gl_djh as djh,a.%1 as rq,%2 as yfje,%3 as sfje,:%4 as zflx,"
+                                     "a.%5 as dnote,a.a_name,%6 as ghskh,(select c.u_name %7 limit 1) as u_name,"
+                                     "(select d.ck_name %8 limit 1) as ck_name,%9 as dsort ")
+                          .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
+                               m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
+                               QLatin1String(m.note),
+                               m.partyTable ? QStringLiteral("(select b.%1 %2 limit 1)")
+                                                  .arg(QLatin1String(m.partyName), l.party)
+                                            : QStringLiteral("'---------'"),
+                               l.handler, l.warehouse, QString::number(m.order)) +
+                      memberRows(m, f);
     // the limit keeps the member's order where the members follow each other
     return QStringLiteral("select * from (%1 order by %2 limit -1)")
         .arg(s, reversed ? QStringLiteral("rq desc,djh desc,id desc") : QStringLiteral("rq,djh,id"));
@@ -152,6 +166,14 @@ StatDesc TF_Djcx::desc()
     // round.
     v.sql = [](const StatFilter& f) { return members(f, false); };
     v.reversedSql = [](const StatFilter& f) { return members(f, true); };
+    // the footer counts each kind's heads alone: no order, no names looked up
+    v.totalsSql = [](const StatFilter& f) {
+        QStringList counts;
+        for (const Member& m : kMembers)
+            counts << QStringLiteral("select count(*) as df_rows ") + memberRows(m, f);
+        return counts.join(QStringLiteral(" union all "));
+    };
+    v.totalsCount = QStringLiteral("df_rows");
     v.columns = {{QStringLiteral("单据号"), QStringLiteral("djh"), 120, C::Text, C::NoFooter, QStringLiteral("单据合计：")},
                  {QStringLiteral("开单日期"), QStringLiteral("rq"), 90, C::Text, C::Count},
                  {QStringLiteral("单据类型"), QStringLiteral("zflx"), 90},

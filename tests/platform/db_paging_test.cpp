@@ -826,16 +826,26 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
 
 // The grid spans the counted result: Ctrl+End and the scroll bar dragged
 // down show the last rows, Ctrl+Home the first, holding a window of rows
-// only; the current row follows.
+// only; the current row follows. So too where code counted the list
+// without a word to the grid (a print does).
 TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
 {
-    for (const bool footer : {true, false}) {
-        SCOPED_TRACE(footer ? "counted by the footer" : "counted for the key");
+    enum Counted { ByFooter, ForKey, ByCode };
+    for (const Counted counted : {ByFooter, ForKey, ByCode}) {
+        SCOPED_TRACE(counted == ByFooter ? "counted by the footer"
+                     : counted == ForKey ? "counted for the key"
+                                         : "counted by code");
         ds->open();
         DataGrid& g = makeGrid();
-        if (footer) {
+        if (counted == ByFooter) {
             g.setSummary("g_sn", Summary::Count);
             EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+        }
+        if (counted == ByCode) {
+            // the grid shows the list's first rows before the count
+            clerk::showActive(&g);
+            g.grab();
+            ASSERT_EQ(ds->recordCount(), kRows);
         }
         clerk::showActive(&g);
         g.view()->setFocus();

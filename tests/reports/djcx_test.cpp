@@ -105,6 +105,10 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
     exec("insert into jxc_xsthd (gl_djh,th_xsrq,kh_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status,th_note,a_name) values "
          "('XT260307-0001','2026-03-07','100002','100001','200001',-5,-5,1,'','admin')");
     exec("insert into jxc_user (u_sn,u_name,u_jy) values ('200001','小王',0)");
+    // heads the list leaves out: a warehouse gone, a handler unknown
+    exec("insert into jxc_bsd (gl_djh,bs_bsrq,ck_sn,u_sn,bs_status,bs_note,a_name) values "
+         "('BS260308-0001','2026-03-08','999999','200001',1,'','admin'),"
+         "('BS260308-0002','2026-03-08','100001','999999',1,'','admin')");
     const int savedPage = db::Dataset::defaultPageSize();
     db::Dataset::setDefaultPageSize(1);
     auto* w = open<TF_Djcx>("TF_Djcx");
@@ -123,7 +127,9 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
     EXPECT_EQ(numbers.size(), 6) << numbers.join(',').toStdString();
     EXPECT_EQ(q->recordCount(), 6);
 
+    // the footer's count, before a row past the first is read
     p->search();
+    EXPECT_EQ(q->recordCount(), 6);
     w->show();
     p->grid()->view()->setFocus();
     // the kinds in their order: the first before the last

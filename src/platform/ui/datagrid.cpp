@@ -619,8 +619,15 @@ void DataGrid::datasetChanged()
 
 bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 {
-    if (!m_ds || !m_ds->active() || !m_ds->canFetchMore())
+    if (!m_ds || !m_ds->active())
         return true;
+    if (!m_ds->canFetchMore()) {
+        // counted by code without a word to the grid (a print counts its
+        // pages so): the view learns of the rows before it goes to the end
+        if (m_model->liveRowCount() != m_model->rowCount())
+            datasetChanged();
+        return true;
+    }
     if (m_jump != Jump::None)
         return false;   // asked again before the count came: it goes once
     if (!m_ds->awaitCount(kQuickCountMs)) {
