@@ -223,16 +223,16 @@ double sqliteFooterOverMs(const QString& totals, const QStringList& fields, cons
     return t.nsecsElapsed() / 1e6;
 }
 
-// Plain SQLite adding up a list's footer: where the window adds up the
-// ledger's kept document figures, its count and totals over the same
-// figures (counting the list's own rows would do other work), else the
-// count of the list.
-double sqliteTotalsMs(StatPanel* p)
+// Plain SQLite adding up a panel's footer: where the page adds up a
+// statement of its own (kept figures, a count without the list's order
+// and names, the goods grouped at once), the count and totals over that
+// statement, else the count of the list.
+double sqliteFooterMs(StatPanel* p)
 {
     db::Dataset* ds = p->result();
     const StatView& v = p->desc().views.value(p->currentView());
     const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
-    if (!ds || !totals.contains(QLatin1String("jxc_docfigures")))
+    if (!ds || totals.isEmpty())
         return sqliteCountMs(ds);
     return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
 }
@@ -312,7 +312,7 @@ void statWindowSteps(const char* cls)
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
-        }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+        }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
         // the month's list printed
         if (from == kMonthFrom && w->panel->desc().printButton)
             previewStep(name + period, w->panel);
@@ -335,7 +335,7 @@ void reportWindowSteps()
     d->FormActivate();
     d->show();
     queryStep("djcx_all_time", [&] { d->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-              [&] { return d->panel->result(); });
+              [&] { return d->panel->result(); }, {}, [&] { return sqliteFooterMs(d->panel); });
     endSteps("djcx_all_time", d->panel);
     d->close();
     auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
@@ -395,12 +395,12 @@ void ledgerWindowSteps()
                 w->panel->tdate1->setDate(from);
                 w->panel->tdate2->setDate(to);
                 w->panel->search();
-            }, [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+            }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
             if (from == kMonthFrom)
                 previewStep(name + period, w->panel);
         }
         queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-                  [&] { return w->panel->result(); }, {}, [&] { return sqliteTotalsMs(w->panel); });
+                  [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
         QTableView* view = w->panel->grid()->view();
         const auto shown = [view] { view->viewport()->repaint(); };
         endSteps(name, w->panel);
@@ -418,20 +418,6 @@ void ledgerWindowSteps()
         }, nullptr);
         w->close();
     }
-}
-
-// Plain SQLite adding up a salesman detail page's footer: where the page
-// adds up a statement of its own (the documents' kept figures, the goods
-// grouped at once), the count and totals over that statement, else the
-// count of the list.
-double sqliteFooterMs(StatPanel* p)
-{
-    db::Dataset* ds = p->result();
-    const StatView& v = p->desc().views.value(p->currentView());
-    const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
-    if (!ds || totals.isEmpty())
-        return sqliteCountMs(ds);
-    return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
 }
 
 // The salesman detail's documents page for a month and a year, for
