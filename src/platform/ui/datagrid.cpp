@@ -487,6 +487,9 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
 // still asks the model for their captions.
 DataGrid::~DataGrid()
 {
+    // going with its window: no list to let go of, and no fresh row header
+    // to make inside a view being taken down (that crashed at exit)
+    m_shownIn = nullptr;
     hide();
     dropJump();
 }
