@@ -42,10 +42,73 @@ double StagedNumbers::read(int title, const QString& text, numberinput::Sign sig
     return v.value_or(0.0);
 }
 
-bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet)
+namespace {
+
+// Whether the rows' cells under a title merged over several columns hold
+// that one field (see readWorkbook).
+bool holdsOneField(const office::Sheet& s, const office::Sheet::Area& a, const QString& title,
+                   const QVector<QStringList>& fields)
 {
+    for (int r = std::max(1, a.bottom + 1); r < s.rowCount(); ++r) {
+        int values = 0;
+        for (int c = a.left; c <= a.right; ++c)
+            values += s.holds(r, c) ? 1 : 0;
+        if (values > 1)
+            return false;
+    }
+    int field = -1;
+    for (int i = 0; i < fields.size() && field < 0; ++i)
+        if (fields[i].contains(title, Qt::CaseInsensitive))
+            field = i;
+    for (int k = 1; field >= 0 && k <= a.right - a.left && field + k < fields.size(); ++k)
+        if (s.column(fields[field + k]) < 0)
+            return false;
+    return true;
+}
+
+QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QStringList>& fields)
+{
+    QVector<CoveredColumn> covered;
+    for (const office::Sheet::Area& a : s->mergedTitles()) {
+        QString title;
+        int titled = 0;
+        for (int c = a.left; c <= a.right; ++c)
+            if (const QString t = s->text(0, c).trimmed(); !t.isEmpty()) {
+                title = t;
+                ++titled;
+            }
+        // no title, or each column's own kept in the covered cells as
+        // some programs keep them: the columns are read as they are
+        if (titled != 1)
+            continue;
+        if (holdsOneField(*s, a, title, fields)) {
+            s->foldColumns(a);
+            continue;
+        }
+        for (int c = a.left; c <= a.right; ++c) {
+            bool data = false;
+            for (int r = std::max(1, a.bottom + 1); r < s->rowCount() && !data; ++r)
+                data = s->holds(r, c);
+            if (data && s->text(0, c).trimmed().isEmpty())
+                covered.push_back({c, title});
+        }
+    }
+    return covered;
+}
+
+}  // namespace
+
+bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
+                  QVector<CoveredColumn>* covered)
+{
+    QStringList expected;
+    for (const QStringList& f : fields)
+        expected << f;
     office::Sheet s;
-    if (office::readSheet(path, expectedTitles, &s) && s.columnCount() > 0) {
+    if (office::readSheet(path, expected, &s) && s.columnCount() > 0) {
+        const QVector<CoveredColumn> left = coverMergedTitles(&s, fields);
+        if (covered)
+            *covered = left;
         *sheet = std::move(s);
         return true;
     }
@@ -85,11 +148,12 @@ QStringList ImportSheet::titles() const
 
 bool ImportSheet::read(const QString& path)
 {
-    QStringList expected;
+    QVector<QStringList> fields;
     for (const ImportColumn& c : m_columns)
-        expected << c.titles;
+        fields << c.titles;
     office::Sheet s;
-    if (!readWorkbook(path, expected, &s))
+    QVector<CoveredColumn> covered;
+    if (!readWorkbook(path, fields, &s, &covered))
         return false;
     QVector<int> at;
     int found = 0;
@@ -98,7 +162,19 @@ bool ImportSheet::read(const QString& path)
         found += at.last() >= 0 ? 1 : 0;
     }
     if (found >= std::min<int>(2, int(m_columns.size()))) {
-        // a sheet with titles: each column where its title is
+        // a sheet with titles: each column where its title is. What is
+        // typed under a merged title that is not its field would be lost:
+        // the clerk gives it its title.
+        for (const CoveredColumn& c : covered) {
+            const QString letters = s.columnName(c.column);
+            showMessage(QStringLiteral("工作表“%1”第%2行的标题“%3”是合并单元格，盖住了%4列的标题格，%4列中有数据却没有自己的标题，"
+                                       "不知道是哪一列的数据，不能进行导入操作！\r\n\r\n请取消这个合并单元格，"
+                                       "给%4列写上模板中的标题后再导入。")
+                            .arg(s.name)
+                            .arg(s.sourceRows.value(0, 1))
+                            .arg(c.title, letters));
+            return false;
+        }
         QStringList missing;
         for (int i = 0; i < m_columns.size(); ++i)
             if (m_columns[i].required && at[i] < 0)

@@ -18,10 +18,25 @@ class QStackedWidget;
 
 // The refusal of a file that cannot be read as a workbook.
 QString unreadableWorkbookText();
+// A column under a title merged over several columns whose cells hold
+// something else than the title's field: it stays where it is, untitled.
+struct CoveredColumn {
+    int column;
+    QString title;   // the merged title over it
+};
 // Reads the sheet of an import: the first visible sheet holding the
-// titles it expects (office::readSheet); false after the refusal when the
-// file cannot be read or the sheet has no columns.
-bool readWorkbook(const QString& path, const QStringList& expectedTitles, office::Sheet* sheet);
+// titles of its template's columns (fields: in the template's order, each
+// with the titles meaning it; office::readSheet); false after the
+// refusal when the file cannot be read or the sheet has no columns.
+// A title merged over the title cells of the columns after it is the title
+// of what is typed under them only when the cells hold that field: no row
+// holds two values under it, and the template's columns that follow it
+// are in the sheet by their own titles (else the merge may have hidden
+// the title of one, and the column under it is that one). Otherwise the
+// columns stay as they are, and those holding data without a title of
+// their own go to *covered.
+bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
+                  QVector<CoveredColumn>* covered = nullptr);
 // The refusal of the whole file when a cell of these sheet columns, below
 // the titles, holds a formula whose result the file does not carry: its
 // value is unknown, so none of the file is read. Empty when there is none.
@@ -47,8 +62,9 @@ public:
     explicit ImportSheet(QVector<ImportColumn> columns) : m_columns(std::move(columns)) {}
     // Reads the workbook's sheet with these titles; false after the
     // refusal shown: an unreadable file, a sheet with titles that lacks a
-    // required column, one without titles that is too narrow, or a formula
-    // without its result in a column read.
+    // required column or has data under a merged title that is not the
+    // title's field (readWorkbook), one without titles that is too narrow,
+    // or a formula without its result in a column read.
     bool read(const QString& path);
 
     const office::Sheet& sheet() const { return m_sheet; }

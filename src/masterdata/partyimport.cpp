@@ -135,12 +135,12 @@ void PartyImport::btnOpenClick()
 
 bool PartyImport::readFile(const QString& path)
 {
-    QStringList expected;
+    QVector<QStringList> expected;
     for (const auto& r : accountDb()
-                             .query(QStringLiteral("select i_fieldname from jxc_import where i_tablename=:t"),
+                             .query(QStringLiteral("select i_fieldname from jxc_import where i_tablename=:t order by id"),
                                     db::Params::of({{"t", m_kind.table}}))
                              .rows)
-        expected << r[0].toString();
+        expected << QStringList{r[0].toString()};
     office::Sheet s;
     if (!readWorkbook(path, expected, &s))
         return false;

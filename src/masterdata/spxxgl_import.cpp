@@ -62,11 +62,18 @@ QString goodsFieldOf(const QString& title)
     return f.isEmpty() ? kListCaptions.value(title) : f;
 }
 
-QStringList goodsTitles()
+// The catalogue's titles in the template's order, each with the list's
+// caption of the same field.
+QVector<QStringList> goodsTitles()
 {
-    QStringList out = kListCaptions.keys();
-    for (const auto& r : accountDb().query("select i_fieldname from jxc_import where i_tablename='jxc_goods'").rows)
-        out << r[0].toString();
+    QVector<QStringList> out;
+    for (const auto& r :
+         accountDb().query("select i_fieldname,i_fieldid from jxc_import where i_tablename='jxc_goods' order by id").rows) {
+        out << QStringList{r[0].toString()};
+        for (auto it = kListCaptions.cbegin(); it != kListCaptions.cend(); ++it)
+            if (it.value() == r[1].toString())
+                out.last() << it.key();
+    }
     return out;
 }
 

@@ -37,6 +37,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMap>
+#include <QTableWidget>
 #include <QFile>
 #include <QLabel>
 #include <algorithm>
@@ -298,6 +299,103 @@ TEST_F(SheetImports, ANoteUnderAMergedTitleIsKept)
                                    "<mergeCells count=\"1\"><mergeCell ref=\"" + ref + "\"/></mergeCells>"}}));
         EXPECT_EQ(column(im.verdict), QStringList{im.ok});
         EXPECT_EQ(column(im.note), QStringList{"合并单元格下的备注"});
+    }
+}
+
+// The last two titles merged as a spreadsheet program merges them: the
+// second title is gone and its cell left empty. The column under it keeps
+// its own data: a line import refuses the file with the reason (or reads
+// it by the template's places where too few titles are left), a
+// catalogue import lists it untitled for the clerk to pick its field, and
+// nothing moves into the merged title's field.
+TEST_F(SheetImports, AMergedTitleTakesNoOtherColumnsData)
+{
+    enum Outcome { Refused, ReadByPlace, Listed };
+    struct Case {
+        const char* name;
+        const char* before;   // a template title put before the last one
+        Outcome outcome;
+        QStringList shown;    // the refusal's pieces
+        QString mergedField;  // the merged title's field, stays empty
+        QString field;        // the last title's field, picked by the clerk
+    };
+    const QVector<Case> cases = {
+        {"采购进货", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了E列的标题格"}},
+        {"商品销售", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了F列的标题格"}},
+        {"部门领用", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了D列的标题格"}},
+        {"库存盘点", nullptr, ReadByPlace, {}},
+        {"配料", nullptr, ReadByPlace, {}},
+        {"库存调拨", nullptr, Refused, {"标题“颜色”是合并单元格", "盖住了F列的标题格"}},
+        {"商品", "生产厂商", Listed, {}, "select g_sccs from jxc_goods where g_sn='N001'", "g_bz"},
+        {"供货商", "联系地址", Listed, {}, "select ghs_address from jxc_ghsxx where ghs_name='新供货商'", "ghs_note"},
+        {"客户", "联系地址", Listed, {}, "select kh_address from jxc_khxx where kh_name='新客户'", "kh_note"},
+    };
+    const QVector<Import> all = imports();
+    for (const Case& k : cases) {
+        const Import im = *std::find_if(all.cbegin(), all.cend(), [&](const Import& i) { return k.name == QString(i.name); });
+        SCOPED_TRACE(im.name);
+        ui->clear();
+        QVector<QVariant> titles = im.titles, row = im.row;
+        if (k.before) {
+            titles.insert(titles.size() - 1, k.before);
+            row.insert(row.size() - 1, QVariant());
+            row.last() = "含税价";
+        }
+        titles.last() = QVariant();
+        const int at = int(titles.size()) - 2;
+        const QByteArray ref = testxlsx::columnLetters(at) + "1:" + testxlsx::columnLetters(at + 1) + "1";
+        const QString path = xlsx("合并标题.xlsx", {{"Sheet1", testxlsx::rows({titles, row}),
+                                                    "<mergeCells count=\"1\"><mergeCell ref=\"" + ref + "\"/></mergeCells>"}});
+        exec("delete from jxc_tempspxf");
+        im.run(path);
+        const QString texts = ui->texts().join('\n');
+        switch (k.outcome) {
+        case Refused:
+            EXPECT_TRUE(shown(k.shown)) << texts.toStdString();
+            EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+            break;
+        case ReadByPlace:
+            EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << texts.toStdString();
+            EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+            break;
+        case Listed: {
+            EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << texts.toStdString();
+            EXPECT_EQ(column(k.mergedField), QStringList{""});
+            EXPECT_EQ(column(im.note), QStringList{""});
+            const QString untitled = QStringLiteral("F%1").arg(titles.size());
+            EXPECT_EQ(column("select i_excelfield from jxc_importchk where i_sele=0"), QStringList{untitled});
+            // the clerk picks the untitled column's field
+            exec("delete from jxc_goods where g_sn='N001'");
+            exec("delete from jxc_ghsxx where ghs_name='新供货商'");
+            exec("delete from jxc_khxx where kh_name='新客户'");
+            if (k.field == "g_bz") {
+                auto* w = wizard<TF_Spxxgl_Import>();
+                w->btnStartClick();
+                w->DBTreeView->selectKey(2);
+                w->selectNode();
+                w->btnNext2Click();
+                ASSERT_TRUE(w->readTitles(path));
+                const int r = column("select i_excelfield from jxc_importchk order by id").indexOf(untitled);
+                qobject_cast<QCheckBox*>(w->cxGrid->cellWidget(r, 0))->setChecked(true);
+                w->mapColumn(r, k.field);
+                w->chkAuto->setChecked(false);
+                w->btnNext3Click();
+                w->comCk->setCurrentIndex(0);
+                w->btnImportClick();
+            } else {
+                PartyImport* w = k.field == "ghs_note" ? static_cast<PartyImport*>(wizard<TF_Ghsgl_Import>())
+                                                       : static_cast<PartyImport*>(wizard<TF_Khgl_Import>());
+                ASSERT_TRUE(w->readFile(path));
+                ASSERT_TRUE(F_DataModule->Q_Importchk.locate("i_excelfield", untitled));
+                w->setCurrentField(k.field);
+                w->btnNextClick();
+                w->btnImportClick();
+            }
+            EXPECT_EQ(column(im.note), QStringList{"含税价"});
+            EXPECT_EQ(column(k.mergedField), QStringList{""});
+            break;
+        }
+        }
     }
 }
 

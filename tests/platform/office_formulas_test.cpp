@@ -88,9 +88,10 @@ TEST_F(OfficeFormulas, AFormulaWithoutItsResultIsUnknownNotEmpty)
     EXPECT_TRUE(computed.cell(1, 1).isNull());
 }
 
-// 备注 over two merged cells: a note typed under either is read under the
-// title; with both filled, the second stays in a column of its own.
-TEST_F(OfficeFormulas, ATitleOverMergedCellsReadsWhatIsTypedUnderIt)
+// 备注 over two merged cells: the sheet keeps the columns as the file has
+// them and the title's area; made one, a note typed under either is read
+// under the title, and with both filled the second stays in its own column.
+TEST_F(OfficeFormulas, ATitleOverMergedCellsKeepsItsAreaAndFoldsOnRequest)
 {
     const QVector<QVector<QVariant>> rows = {
         {"进货单"},
@@ -117,15 +118,24 @@ TEST_F(OfficeFormulas, ATitleOverMergedCellsReadsWhatIsTypedUnderIt)
     const QString xls = save("m.xls", testxls::XlsWriter::compoundFile(w.workbook("Sheet1", cells)));
     for (const QString& path : {xlsx, xls}) {
         SCOPED_TRACE(path.toStdString());
-        const Sheet s = read(path, {"商品编号", "数量", "备注"});
+        Sheet s = read(path, {"商品编号", "数量", "备注"});
         ASSERT_EQ(s.rowCount(), 4);
         EXPECT_EQ(s.titles(), QStringList({"商品编号", "数量", "备注", "F4"}));
         const int note = s.column("备注");
+        EXPECT_EQ(s.text(2, note), "");
+        EXPECT_EQ(s.text(2, 3), "乙");
+        EXPECT_TRUE(s.holds(2, 3));
+        EXPECT_FALSE(s.holds(2, note));
+        const QVector<Sheet::Area> titles = s.mergedTitles();
+        ASSERT_EQ(titles.size(), 1);   // the caption's area above the titles is none
+        EXPECT_EQ(std::make_pair(titles[0].left, titles[0].right), std::make_pair(note, 3));
+        s.foldColumns(titles[0]);
         EXPECT_EQ(s.text(1, note), "甲");
         EXPECT_EQ(s.text(2, note), "乙");
         EXPECT_EQ(s.text(3, note), "丙");
         EXPECT_EQ(s.text(3, 3), "丁");
         EXPECT_EQ(s.cellName(2, note), "C4");
+        EXPECT_EQ(s.columnName(3), "D");
     }
 
     // an area that starts left of the cells with values

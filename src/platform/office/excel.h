@@ -58,8 +58,19 @@ struct Sheet {
     // Whether the cell holds a formula without its result.
     bool isUncomputed(int row, int column) const;
     // The cell as the workbook names it: the column letters and the row
-    // number ("E12").
+    // number ("E12"); the column's letters alone ("E").
     QString cellName(int row, int column) const;
+    QString columnName(int column) const;
+    // Whether the cell holds a value or a formula without its result.
+    bool holds(int row, int column) const;
+    // The merged areas over the title row that span several columns, cut
+    // to the sheet's columns.
+    QVector<Area> mergedTitles() const;
+    // Makes the area's columns one: what a row holds under the others
+    // moves to the first, only into an empty cell (nothing typed is
+    // overwritten); the title row's too, so a title kept in a covered cell
+    // becomes the area's when the first has none.
+    void foldColumns(const Area& area);
     // Number of data rows (the rows after the titles).
     int dataRowCount() const { return rows.isEmpty() ? 0 : int(rows.size()) - 1; }
 };
@@ -70,9 +81,9 @@ struct Sheet {
 // That row becomes row 0; the rows above it (a caption, notes) are left
 // out. Without such a sheet, or with no titles given, the first visible
 // worksheet is read from its first row with data. Hidden sheets are never
-// read. A title over several merged cells is the title of what is typed
-// under any of them: a row's value there is moved to its first column.
-// The file's own signature tells the two formats apart, so a
+// read. Merged title cells are kept as merged areas (Sheet::merged) and
+// their columns as the file has them: the caller knows what the columns
+// under such a title hold (Sheet::foldColumns). The file's own signature tells the two formats apart, so a
 // workbook renamed to the other extension is still read. On failure
 // returns false and sets *error to a text for the operator ("无法读取Excel
 // 文件：" and the reason).

@@ -58,46 +58,6 @@ int titleRow(const Sheet& s, const QStringList& expected)
 }
 
 
-// A title merged over several columns is the title of all of them: what a
-// row holds under the others moves to the first, where the title is read
-// (only into an empty cell, so nothing typed is overwritten).
-void foldMergedTitles(Sheet* s, int titleRow)
-{
-    for (const Sheet::Area& a : s->merged) {
-        if (a.top > titleRow || a.bottom < titleRow || a.right <= a.left || a.left < 0 || a.left >= s->columnCount())
-            continue;
-        const int right = std::min(a.right, s->columnCount() - 1);
-        // a title typed in a covered cell (some programs keep it there)
-        // is the area's title only when the first cell has none
-        bool ownTitles = false;
-        for (int c = a.left + 1; c <= right; ++c)
-            ownTitles = ownTitles || !isBlank(s->cell(titleRow, c));
-        if (ownTitles && !isBlank(s->cell(titleRow, a.left)))
-            continue;
-        for (int r = titleRow; r < s->rowCount(); ++r) {
-            if (r > titleRow && r <= a.bottom)
-                continue;   // the title's own merged rows
-            auto& cells = s->rows[r];
-            for (int c = a.left + 1; c <= right && isBlank(cells[a.left]) && !s->uncomputed[r].contains(a.left); ++c) {
-                const bool unknown = s->uncomputed[r].contains(c);
-                if (isBlank(cells[c]) && !unknown)
-                    continue;
-                cells[a.left] = std::move(cells[c]);
-                cells[c] = QVariant();
-                if (const auto it = s->shown[r].constFind(c); it != s->shown[r].cend()) {
-                    s->shown[r].insert(a.left, *it);
-                    s->shown[r].remove(c);
-                }
-                if (unknown) {
-                    s->uncomputed[r].remove(c);
-                    s->uncomputed[r].insert(a.left);
-                    break;
-                }
-            }
-        }
-    }
-}
-
 }
 
 QVariant Sheet::cell(int row, int column) const
@@ -115,12 +75,49 @@ bool Sheet::isUncomputed(int row, int column) const
     return row >= 0 && row < uncomputed.size() && uncomputed.at(row).contains(column);
 }
 
-QString Sheet::cellName(int row, int column) const
+QString Sheet::columnName(int column) const
 {
     QString letters;
     for (int n = sourceColumn + column + 1; n > 0; n = (n - 1) / 26)
         letters.prepend(QLatin1Char(char('A' + (n - 1) % 26)));
-    return letters + QString::number(row >= 0 && row < sourceRows.size() ? sourceRows.at(row) : row + 1);
+    return letters;
+}
+
+QString Sheet::cellName(int row, int column) const
+{
+    return columnName(column) + QString::number(row >= 0 && row < sourceRows.size() ? sourceRows.at(row) : row + 1);
+}
+
+bool Sheet::holds(int row, int column) const { return !isBlank(cell(row, column)) || isUncomputed(row, column); }
+
+QVector<Sheet::Area> Sheet::mergedTitles() const
+{
+    QVector<Area> out;
+    for (const Area& a : merged)
+        if (a.top <= 0 && a.bottom >= 0 && a.right > a.left && a.left >= 0 && a.left < columnCount())
+            out.push_back({a.top, a.left, a.bottom, std::min(a.right, columnCount() - 1)});
+    return out;
+}
+
+void Sheet::foldColumns(const Area& a)
+{
+    for (int r = 0; r < rowCount(); ++r) {
+        if (r > 0 && r <= a.bottom)
+            continue;   // the title's own merged rows
+        auto& cells = rows[r];
+        for (int c = a.left + 1; c <= a.right && c < cells.size() && !holds(r, a.left); ++c) {
+            if (!holds(r, c))
+                continue;
+            cells[a.left] = std::move(cells[c]);
+            cells[c] = QVariant();
+            if (const auto it = shown[r].constFind(c); it != shown[r].cend()) {
+                shown[r].insert(a.left, *it);
+                shown[r].remove(c);
+            }
+            if (uncomputed[r].remove(c))
+                uncomputed[r].insert(a.left);
+        }
+    }
 }
 
 QString Sheet::text(int row, int column) const
@@ -237,7 +234,6 @@ bool readSheet(const QString& path, const QStringList& expectedTitles, Sheet* sh
         chosen = std::move(first);
         firstTitleRow = 0;
     }
-    foldMergedTitles(&chosen, firstTitleRow);
     // Above the titles: a caption or notes. Below them, rows without a
     // value (nor a formula whose value is unknown) are no records.
     chosen.rows.remove(0, firstTitleRow);
