@@ -29,8 +29,21 @@ function(jxc_test name folder)
   target_compile_definitions(${name} PRIVATE JXC_SOURCE_TREE="${CMAKE_SOURCE_DIR}")
   # The program folder of this build: its report templates and shipped files.
   target_compile_definitions(${name} PRIVATE JXC_PROGRAM_FOLDER="${JXC_BIN_DIR}")
-  add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JXC_SOURCE_DIR=${CMAKE_SOURCE_DIR};JXC_BIN_DIR=${JXC_BIN_DIR}"
-    TIMEOUT 900)
+  # Long suites run as several CTest tests, each a share of the cases, so
+  # `ctest -j` spreads them over the cores; one share is one process.
+  set(shards 1)
+  if(DEFINED JXC_TEST_SHARDS_${name})
+    set(shards ${JXC_TEST_SHARDS_${name}})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(i RANGE ${last})
+    set(test_name ${name})
+    if(shards GREATER 1)
+      set(test_name ${name}_${i})
+    endif()
+    add_test(NAME ${test_name} COMMAND ${name})
+    set_tests_properties(${test_name} PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JXC_SOURCE_DIR=${CMAKE_SOURCE_DIR};JXC_BIN_DIR=${JXC_BIN_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${i}"
+      TIMEOUT 900)
+  endforeach()
 endfunction()

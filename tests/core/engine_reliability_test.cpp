@@ -124,6 +124,9 @@ protected:
         QDir().mkpath(tmp);
         env.insert(QStringLiteral("TMPDIR"), tmp);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        // A share of a sharded run would leave the child's one case out.
+        env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+        env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
         p->setProcessEnvironment(env);
         p->setProgram(QCoreApplication::applicationFilePath());
         p->setArguments({QStringLiteral("--gtest_filter=ReliabilityChild.DISABLED_Run"),
