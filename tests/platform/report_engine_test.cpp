@@ -1,4 +1,5 @@
 #include "platform/office/excel.h"
+#include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
 #include "platform/report/expression.h"
 #include "platform/report/preview.h"
@@ -9,11 +10,13 @@
 #include "support/programfixture.h"
 #include "report_support.h"
 #include "support/printedpages.h"
+#include "support/clerkkeys.h"
 
 #include <QDir>
 #include <algorithm>
 #include <QFile>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
 #include <QPushButton>
 #include <QRawFont>
@@ -174,41 +177,75 @@ TEST_F(ReportEngineTest, EveryPageWithLinesHasItsColumnTitlesWhenTheSummarySpill
 }
 
 // Copying or searching a saved PDF finds the characters the page shows:
-// every ideograph a name may use, also where the font draws it with the
-// glyph of another character (胶 and 㬵, 禾 and the radical ⽲), and a
-// character of the rarer ranges or a radical where it is what was drawn.
+// every ideograph a name may use, a character of the rarer ranges or a
+// radical, also where the font draws it with the glyph of another character
+// (胶 and 㬵, 人 and the radical ⼈) and both are printed, side by side, in
+// bold, or on pages of their own.
 TEST_F(ReportEngineTest, SavedPdfTextHoldsTheCharactersDrawn)
 {
     const QString family = ReportObject().fontFamily;
     const QRawFont raw = QRawFont::fromFont(QFont(family));
     ASSERT_TRUE(raw.isValid());
-    const struct {
-        const char* range;
-        char16_t first, last;
-    } cases[] = {{"unified ideographs", 0x4E00, 0x9FFF}, {"extension A", 0x3400, 0x4DBF}, {"radicals", 0x2E80, 0x2FDF}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.range);
-        // the characters of the range the font draws, less those two of
-        // which share a glyph: on paper nothing tells them apart
-        QHash<quint32, QList<char16_t>> byGlyph;
-        for (char16_t u = c.first; u <= c.last && u != 0; ++u)
-            if (const quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0); g != 0)
-                byGlyph[g] << u;
-        QString chars;
-        for (const auto& same : std::as_const(byGlyph))
-            if (same.size() == 1)
-                chars += QChar(same.first());
-        std::sort(chars.begin(), chars.end());
-        ASSERT_GT(chars.size(), (c.last - c.first) / 3);
-        QVector<QVector<QVariant>> rows;
+    using Range = std::pair<char16_t, char16_t>;
+    const Range ranges[] = {{0x4E00, 0x9FFF}, {0x3400, 0x4DBF}, {0x2E80, 0x2FDF}};
+    // the characters the font draws, by glyph
+    auto drawnIn = [&](const QList<Range>& in) {
+        QHash<quint32, QString> byGlyph;
+        for (const auto& [first, last] : in)
+            for (char16_t u = first; u <= last && u != 0; ++u)
+                if (const quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0); g != 0)
+                    byGlyph[g] += QChar(u);
+        return byGlyph;
+    };
+    auto rowsOf = [](const QString& chars) {
+        QStringList rows;
         for (int i = 0; i < chars.size(); i += 40)
-            rows.append({chars.mid(i, 40)});
+            rows << chars.mid(i, 40);
+        return rows;
+    };
+    QString shared;   // the characters of one glyph next to each other
+    for (const QString& same : drawnIn({std::begin(ranges), std::end(ranges)}))
+        if (same.size() > 1)
+            shared += same;
+    ASSERT_TRUE(shared.contains(QStringLiteral("人⼈")) && shared.contains(QStringLiteral("胶㬵")));
+    const struct {
+        const char* what;
+        QStringList rows;
+        bool bold;
+        double pageHeight;   // one row a page where it holds only one
+    } cases[] = {
+        {"unified ideographs", {}, false, 297},
+        {"extension A", {}, false, 297},
+        {"radicals", {}, false, 297},
+        {"one glyph side by side", rowsOf(shared), false, 297},
+        {"one glyph side by side in bold", rowsOf(shared), true, 297},
+        {"one glyph on pages of their own",
+         {QStringLiteral("胶"), QStringLiteral("㬵"), QStringLiteral("人"), QStringLiteral("⼈"), QStringLiteral("胶水")},
+         false, 27},
+    };
+    for (int k = 0; k < int(std::size(cases)); ++k) {
+        const auto& c = cases[k];
+        SCOPED_TRACE(c.what);
+        QStringList rows = c.rows;
+        if (k < int(std::size(ranges))) {
+            QString chars;
+            for (const QString& same : drawnIn({ranges[k]}))
+                chars += same;
+            std::sort(chars.begin(), chars.end());
+            ASSERT_GT(chars.size(), (ranges[k].second - ranges[k].first) / 3);
+            rows = rowsOf(chars);
+        }
+        QVector<QVector<QVariant>> data;
+        for (const QString& row : rows)
+            data.append({row});
         db::Dataset text;
-        fill(text, {QStringLiteral("s")}, rows);
+        fill(text, {QStringLiteral("s")}, data);
         Template t;
+        t.page.height = c.pageHeight;
         ReportObject o;
         o.width = 190;
         o.height = 6;
+        o.bold = c.bold;
         o.text = QStringLiteral("[text.\"s\"]");
         t.bands = {Band{band::MasterData, {}, 6, QStringLiteral("text"), 1, true, false, {o}}};
         Report r;
@@ -217,12 +254,14 @@ TEST_F(ReportEngineTest, SavedPdfTextHoldsTheCharactersDrawn)
         const QString pdf = file(QStringLiteral("cjk.pdf"));
         QString error;
         ASSERT_TRUE(r.exportPdf(pdf, &error)) << error.toStdString();
-        const QString layer = printed::pdfText(pdf);
-        QString lost;
-        for (const QChar ch : chars)
-            if (!layer.contains(ch))
-                lost += ch;
-        EXPECT_EQ(lost.size(), 0) << lost.left(40).toStdString();
+        QStringList lines = printed::pdfText(pdf).split(u'\n');
+        for (QString& line : lines)
+            line = line.trimmed().remove(u'\f');
+        QStringList lost;
+        for (const QString& row : rows)
+            if (!lines.contains(row))
+                lost << row;
+        EXPECT_TRUE(lost.isEmpty()) << lost.size() << " rows, first " << lost.value(0).toStdString();
     }
 }
 
@@ -534,24 +573,18 @@ TEST_F(ReportEngineTest, LongReportsExportEveryRowInOrderAndAStoppedExportLeaves
         everyPage << i;
     EXPECT_EQ(seen, everyPage);
     const QList<QStringList> table = htmlTable(dir + QStringLiteral("/long.html"));
-    // the lines in order, each once, with the title, the page heads and
-    // feet and the total where they belong
+    // as a grid's export: the title, the page head and the column titles
+    // once, the lines in order, each once, then the total; no page numbers
     QStringList firstColumn;
     for (const QStringList& r : table)
         firstColumn << r.value(0);
-    int line = 0, page = 0;
-    for (const QString& cell : firstColumn) {
-        if (cell == QStringLiteral("第%1页 共%2页").arg(page + 1).arg(pages))
-            ++page;
-        else if (cell.endsWith(QStringLiteral(" 商品%1").arg(line + 1)))
-            ++line;
-    }
-    EXPECT_EQ(line, n);
-    EXPECT_EQ(page, pages);
-    EXPECT_EQ(firstColumn.first(), QStringLiteral("采购入库单 岚禾商贸"));
-    EXPECT_EQ(firstColumn.count(QStringLiteral("商品名称")), pages);
-    EXPECT_EQ(table[table.size() - 2], (QStringList{QStringLiteral("合计"), QStringLiteral("360300.00")}));
-    EXPECT_EQ(table.size(), 1 + 3 * pages + n + 1);
+    ASSERT_EQ(table.size(), 3 + n + 1);
+    EXPECT_EQ(firstColumn.mid(0, 3), QStringList({QStringLiteral("采购入库单 岚禾商贸"),
+                                                  QStringLiteral("打印：") + Clock::today().toString(QStringLiteral("yyyy-MM-dd")),
+                                                  QStringLiteral("商品名称")}));
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(firstColumn[2 + i], QStringLiteral("%1 商品%1").arg(i));
+    EXPECT_EQ(table.last(), (QStringList{QStringLiteral("合计"), QStringLiteral("360300.00")}));
 
     // the workbook and the RTF hold the same table
     ASSERT_TRUE(rpt.exportXlsx(dir + QStringLiteral("/long.xlsx"), &error, counted)) << error.toStdString();
@@ -561,7 +594,7 @@ TEST_F(ReportEngineTest, LongReportsExportEveryRowInOrderAndAStoppedExportLeaves
     for (int r = 0; r < table.size(); ++r)
         for (int c = 0; c < table[r].size(); ++c)
             ASSERT_EQ(sheet.text(r, c), table[r][c]) << r << "," << c;
-    EXPECT_EQ(sheet.cell(table.size() - 2, 1).typeId(), QMetaType::Double);
+    EXPECT_EQ(sheet.cell(table.size() - 1, 1).typeId(), QMetaType::Double);
 
     ASSERT_TRUE(rpt.exportRtf(dir + QStringLiteral("/long.rtf"), &error, counted)) << error.toStdString();
     QFile rtfFile(dir + QStringLiteral("/long.rtf"));
@@ -729,6 +762,64 @@ TEST_F(ReportEngineTest, PreviewOfThousandsOfPagesShowsThemToTheLast)
         SCOPED_TRACE(c.where);
         bar->setValue(int(bar->maximum() * c.at));
         EXPECT_GT(paper(), 0.5);
+    }
+}
+
+// A long preview is paged with 首页/上页/下页/末页 and with Home, PgUp, PgDn
+// and End, from the buttons as from the pages: the view shows the page
+// asked for, and a move past either end stays there.
+TEST_F(ReportEngineTest, PreviewPagesWithItsButtonsAndKeys)
+{
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 5000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    PreviewWindow w(&rpt);
+    w.resize(900, 600);
+    clerk::showActive(&w);
+    const int last = w.pageCount() - 1;
+    ASSERT_GT(last, 100);
+    const auto key = [](Qt::Key k) { return [k] { clerk::press(k); }; };
+    const auto click = [](QPushButton* b) { return [b] { b->click(); }; };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+        int page;
+    } steps[] = {
+        {"End", key(Qt::Key_End), last},
+        {"PgUp", key(Qt::Key_PageUp), last - 1},
+        {"PgDn", key(Qt::Key_PageDown), last},
+        {"PgDn on the last page", key(Qt::Key_PageDown), last},
+        {"Home", key(Qt::Key_Home), 0},
+        {"PgUp on the first page", key(Qt::Key_PageUp), 0},
+        {"PgDn", key(Qt::Key_PageDown), 1},
+        {"末页", click(w.btnLast), last},
+        {"上页", click(w.btnPrior), last - 1},
+        {"下页", click(w.btnNext), last},
+        {"首页", click(w.btnFirst), 0},
+        {"下页", click(w.btnNext), 1},
+        {"上页", click(w.btnPrior), 0},
+    };
+    w.scrollArea()->setFocus();
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(w.currentPage(), step.page);
+        // at its top, unless the view is at the end of the last page
+        const QScrollBar* bar = w.scrollArea()->verticalScrollBar();
+        EXPECT_EQ(bar->value() < bar->maximum() ? w.shownPages().value(0) : w.shownPages().last(), step.page);
+        EXPECT_EQ(w.lPages->text(), QStringLiteral("第 %1/%2 页").arg(step.page + 1).arg(last + 1));
+        EXPECT_EQ(w.btnNext->isEnabled(), step.page < last);
+        EXPECT_EQ(w.btnPrior->isEnabled(), step.page > 0);
+    }
+    // the last page is the report's end: its last line and the total
+    w.showPage(last);
+    const QStringList end = textsOf(layOutPage(rpt.tmpl(), rpt.datasets(), rpt.variables(), w.pageCount(), last));
+    EXPECT_TRUE(end.contains(QStringLiteral("合计")));
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QDir().mkpath(shots);
+        w.grab().save(shots + QStringLiteral("/preview_last_page.png"));
     }
 }
 

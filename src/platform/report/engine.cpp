@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QSet>
 #include <set>
 #include <utility>
@@ -197,7 +198,7 @@ public:
             emitBand(*m_summary, true);
         }
         if (!m_stop)
-            finishPage();
+            finishPage(true);
         return m_out;
     }
 
@@ -219,6 +220,13 @@ private:
             if (m_t.bands[j].type == band::MasterData)
                 return m_t.bands[j].dataset;
         return {};
+    }
+    // A page number (or count) in a text of the page's own bands.
+    static bool numbersPage(const Band& b, const ReportObject& o)
+    {
+        static const QRegularExpression page(QStringLiteral("\\[[^\\]]*\\b(Page|TotalPages)\\b"));
+        return b.type != band::MasterData && o.kind == ObjectKind::Text && o.text.contains(u"Page") &&
+               o.text.contains(page);
     }
     QString firstDataset() const
     {
@@ -284,11 +292,12 @@ private:
         m_used = true;
     }
 
-    void place(const Band& b, double x, double y)
+    // again: the band repeats with the page (see ReportObject::ofPage)
+    void place(const Band& b, double x, double y, bool again = false)
     {
         if (m_lefts)
             for (const ReportObject& o : b.objects)
-                if (o.kind == ObjectKind::Text)
+                if (o.kind == ObjectKind::Text && !numbersPage(b, o))
                     m_lefts->insert(qRound((x + o.left) * 2));
         PreparedPage& pg = m_out.pages.last();
         const int page = m_out.pages.size() - 1;
@@ -300,6 +309,7 @@ private:
             ReportObject r = o;
             r.left = x + o.left;
             r.top = y + o.top;
+            r.ofPage = again || numbersPage(b, o);
             if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
                 r.text = expandText(o.text, m_ctx, o.kind == ObjectKind::Text ? o.format : QString(),
                                     o.hideZeros);
@@ -344,25 +354,25 @@ private:
             m_y += m_title->height;
         }
         if (m_pageHeader) {
-            place(*m_pageHeader, m_t.page.marginLeft, m_y);
+            place(*m_pageHeader, m_t.page.marginLeft, m_y, m_out.pages.size() > 1);
             m_y += m_pageHeader->height;
         }
         m_ctx.defaultDs = saved;
         if (m_header) {
-            place(*m_header, m_t.page.marginLeft, m_y);
+            place(*m_header, m_t.page.marginLeft, m_y, true);
             m_y += m_header->height;
         }
         m_ctx.restoreRows(std::move(rows));
         m_contentTop = m_y;
     }
 
-    void finishPage()
+    void finishPage(bool last = false)
     {
         if (m_pageFooter) {
             auto rows = m_ctx.takeRows();
             const QString saved = m_ctx.defaultDs;
             m_ctx.defaultDs = firstDataset();
-            place(*m_pageFooter, m_t.page.marginLeft, m_bottom);
+            place(*m_pageFooter, m_t.page.marginLeft, m_bottom, !last);
             m_ctx.defaultDs = saved;
             m_ctx.restoreRows(std::move(rows));
         }
@@ -641,7 +651,7 @@ QVector<QStringList> tableOf(const PreparedPage& page, const QList<int>& textCol
         colOf.insert(l, colOf.size());
     QMap<int, QStringList> byTop, formatByTop;
     for (const ReportObject& o : page.items) {
-        if (o.kind != ObjectKind::Text)
+        if (o.kind != ObjectKind::Text || o.ofPage)
             continue;
         const auto col = colOf.constFind(qRound(o.left * 2));
         if (col == colOf.constEnd())

@@ -78,7 +78,9 @@ void renderPage(QPainter& p, const PreparedPage& page, double dpiX, double dpiY)
 
 // The text objects of a laid-out page as rows of a table (for the
 // spreadsheet, HTML and RTF exports, which write it a page at a time): a
-// row per distinct top, rows without a text left out; a cell per column,
+// row per distinct top, rows without a text left out, the texts of the
+// page (ReportObject::ofPage) too, so the table holds its titles once;
+// a cell per column,
 // the columns being the distinct left edges (in half millimetres) of every
 // text the report places, as pageCount gathers them. formats, when given,
 // receives the template's number format of each cell's text (empty for

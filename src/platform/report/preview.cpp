@@ -3,6 +3,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -36,6 +37,34 @@ public:
         verticalScrollBar()->setSingleStep(20);
         horizontalScrollBar()->setSingleStep(20);
     }
+    int stride() const { return m_w->pageSize().height() + 2 + kGap; }
+    // the page whose top is nearest the view's top; the last once the end is in view
+    int pageAtTop() const
+    {
+        const QScrollBar* bar = verticalScrollBar();
+        if (m_w->pageCount() > 0 && bar->value() >= bar->maximum() && bar->maximum() > 0)
+            return m_w->pageCount() - 1;
+        return std::clamp(int((qint64(bar->value()) + stride() / 2) / stride()), 0, std::max(m_w->pageCount() - 1, 0));
+    }
+    // the page's top just below the view's, the page before out of view
+    void scrollToPage(int page)
+    {
+        const qint64 top = kMargin - kGap / 2 + qint64(page) * stride();
+        verticalScrollBar()->setValue(int(std::min<qint64>(page == 0 ? 0 : top, INT_MAX)));
+    }
+    QList<int> pagesInView() const
+    {
+        QList<int> out;
+        const qint64 top = verticalScrollBar()->value();
+        for (int page = int(std::max<qint64>(0, (top - kMargin) / stride())); page < m_w->pageCount(); ++page) {
+            const qint64 y = kMargin + qint64(page) * stride() - top;
+            if (y >= viewport()->height())
+                break;
+            if (y + stride() - kGap > 0)
+                out << page;
+        }
+        return out;
+    }
     // the pages' count or size changed
     void relayout()
     {
@@ -62,16 +91,12 @@ protected:
     {
         QPainter p(viewport());
         const QSize frame = m_w->pageSize() + QSize(2, 2);
-        const int stride = frame.height() + kGap;
         const int width = frame.width() + 2 * kMargin;
         const int x = width <= viewport()->width() ? (viewport()->width() - frame.width()) / 2
                                                    : kMargin - horizontalScrollBar()->value();
         const qint64 top = verticalScrollBar()->value();
-        const int first = int(std::max<qint64>(0, (top - kMargin) / stride));
-        for (int page = first; page < m_w->pageCount(); ++page) {
-            const qint64 y = kMargin + qint64(page) * stride - top;
-            if (y >= viewport()->height())
-                break;
+        for (const int page : pagesInView()) {
+            const qint64 y = kMargin + qint64(page) * stride() - top;
             p.drawImage(x + 1, int(y) + 1, m_w->pageImage(page));
             p.setPen(Qt::black);
             p.drawRect(QRect(QPoint(x, int(y)), frame).adjusted(0, 0, -1, -1));
@@ -88,8 +113,11 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     resize(980, 680);   // within 1366×768 less a taskbar
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;
+    // as wide as their captions: the whole bar fits a window within 1366 pixels
+    bar->setSpacing(4);
     auto button = [&](const QString& caption) {
         auto* b = new QPushButton(caption, this);
+        b->setFixedWidth(b->fontMetrics().horizontalAdvance(caption) + 14);
         bar->addWidget(b);
         return b;
     };
@@ -104,8 +132,12 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     btnWholePage = button(QStringLiteral("整页"));
     btnPageWidth = button(QStringLiteral("页宽"));
     btnActualSize = button(QStringLiteral("100%"));
+    btnFirst = button(QStringLiteral("首页"));
+    btnPrior = button(QStringLiteral("上页"));
     lPages = new QLabel(this);
     bar->addWidget(lPages);
+    btnNext = button(QStringLiteral("下页"));
+    btnLast = button(QStringLiteral("末页"));
     bar->addStretch();
     btnClose = button(QStringLiteral("关闭"));
     root->addLayout(bar);
@@ -125,8 +157,24 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     connect(btnPageWidth, &QPushButton::clicked, this, [this] { fit(Fit::PageWidth); });
     connect(btnActualSize, &QPushButton::clicked, this, [this] { setZoom(1.0); });
     connect(btnClose, &QPushButton::clicked, this, &QDialog::accept);
+    const struct {
+        QPushButton* button;
+        Qt::Key key;
+        std::function<int()> page;
+    } moves[] = {
+        {btnFirst, Qt::Key_Home, [] { return 0; }},
+        {btnPrior, Qt::Key_PageUp, [this] { return currentPage() - 1; }},
+        {btnNext, Qt::Key_PageDown, [this] { return currentPage() + 1; }},
+        {btnLast, Qt::Key_End, [this] { return m_pageCount - 1; }},
+    };
+    for (const auto& m : moves) {
+        connect(m.button, &QPushButton::clicked, this, [this, page = m.page] { showPage(page()); });
+        windowkeys::onKey(this, QKeySequence(m.key), [this, page = m.page] { showPage(page()); });
+    }
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::pageMoved);
 
     m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables());
+    lPages->setMinimumWidth(lPages->fontMetrics().horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(m_pageCount)));
     rebuild();
 }
 
@@ -161,6 +209,26 @@ QImage PreviewWindow::pageImage(int page) const
 }
 
 QAbstractScrollArea* PreviewWindow::scrollArea() const { return m_scroll; }
+
+int PreviewWindow::currentPage() const { return m_scroll->pageAtTop(); }
+
+void PreviewWindow::showPage(int page)
+{
+    m_scroll->scrollToPage(std::clamp(page, 0, std::max(m_pageCount - 1, 0)));
+    pageMoved();
+}
+
+QList<int> PreviewWindow::shownPages() const { return m_scroll->pagesInView(); }
+
+void PreviewWindow::pageMoved()
+{
+    const int page = m_page = currentPage();
+    btnFirst->setEnabled(page > 0);
+    btnPrior->setEnabled(page > 0);
+    btnNext->setEnabled(page + 1 < m_pageCount);
+    btnLast->setEnabled(page + 1 < m_pageCount);
+    lPages->setText(QStringLiteral("第 %1/%2 页").arg(m_pageCount > 0 ? page + 1 : 0).arg(m_pageCount));
+}
 
 void PreviewWindow::setZoom(double z)
 {
@@ -212,8 +280,11 @@ void PreviewWindow::showEvent(QShowEvent* e)
 void PreviewWindow::rebuild()
 {
     m_images.clear();
+    // the page in view stays in view at another zoom
+    const int page = m_page;
     m_scroll->relayout();
-    lPages->setText(QStringLiteral("共 %1 页").arg(m_pageCount));
+    m_scroll->scrollToPage(page);
+    pageMoved();
 }
 
 void PreviewWindow::printClick()

@@ -37,6 +37,13 @@ public:
     QAbstractScrollArea* scrollArea() const;
     QSize pageSize() const;   // in pixels at the zoom
     QImage pageImage(int page) const;
+    // The page at the top of the view, and a page brought there (首页,
+    // 上页, 下页, 末页; Home, PgUp, PgDn, End): the pages between are
+    // neither laid out nor drawn.
+    int currentPage() const;
+    void showPage(int page);
+    // The pages the view shows now.
+    QList<int> shownPages() const;
 
     void printClick();
     void exportClick(const QString& kind);   // "pdf", "xlsx", "html", "rtf", "jpg"
@@ -52,6 +59,10 @@ public:
     QPushButton* btnWholePage;   // 整页
     QPushButton* btnPageWidth;   // 页宽
     QPushButton* btnActualSize;  // 100%
+    QPushButton* btnFirst;
+    QPushButton* btnPrior;
+    QPushButton* btnNext;
+    QPushButton* btnLast;
     QPushButton* btnClose;
     QLabel* lPages;
 
@@ -61,11 +72,13 @@ protected:
 
 private:
     void rebuild();
+    void pageMoved();
     // The zoom the fit gives in the scroll area's present size.
     double fittedZoom(Fit how) const;
 
     Report* m_report;
     int m_pageCount = 0;
+    int m_page = 0;   // at the top of the view, as last seen
     mutable std::unique_ptr<PreparedReport> m_whole;
     mutable QCache<int, QImage> m_images{8};   // the pages last shown
     double m_zoom = 1.0;

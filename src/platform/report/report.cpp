@@ -4,6 +4,7 @@
 #include "platform/office/excel.h"
 #include "platform/os/programfolder.h"
 #include "platform/report/designer.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/preview.h"
 #include "platform/ui/ui.h"
 
@@ -13,11 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
-#include <QHash>
 #include <QImage>
-#include <QMap>
-#include <QRawFont>
-#include <QSet>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPainter>
@@ -27,8 +24,6 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <memory>
 
 namespace report {
@@ -221,181 +216,6 @@ QString rtfEscape(const QString& s)
     return out;
 }
 
-// The CJK fonts draw some characters with one glyph (a radical and its
-// ideograph, 㬵 and 胶), and the PDF writer maps each glyph back to the
-// lowest code point that shows it: a saved PDF would hold 胶 as 㬵 and a
-// goods name could not be found. What the report drew, per font family.
-struct DrawnText {
-    QHash<QString, QSet<char16_t>> chars;
-    void add(const PreparedPage& page)
-    {
-        for (const ReportObject& o : page.items)
-            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
-                for (const QChar c : o.text)
-                    if (c.unicode() >= kFirstCjk)
-                        chars[o.fontFamily].insert(c.unicode());
-    }
-    static constexpr char16_t kFirstCjk = 0x2E80;   // radicals, then ideographs
-};
-
-// The glyph -> text entries of a ToUnicode map ("<g> <u>" of bfchar,
-// "<lo> <hi> <u>" and "<lo> <hi> [<u> ...]" of bfrange), the texts as
-// UTF-16 code units.
-QMap<uint, QString> toUnicodeEntries(const QByteArray& cmap)
-{
-    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]|begin(bfchar|bfrange)|end(bfchar|bfrange)"));
-    auto text = [](const QString& digits) {
-        QString t;
-        for (int i = 0; i + 4 <= digits.size(); i += 4)
-            t += QChar(char16_t(digits.mid(i, 4).toUShort(nullptr, 16)));
-        return t;
-    };
-    QMap<uint, QString> out;
-    QString section;
-    QStringList tokens;   // of one entry: hex digits, "[" and "]"
-    bool inArray = false;
-    for (auto m = hex.globalMatch(QString::fromLatin1(cmap)); m.hasNext();) {
-        const auto hit = m.next();
-        const QString t = hit.captured(0);
-        if (t.startsWith(u"begin") || t.startsWith(u"end")) {
-            section = t.startsWith(u"begin") ? hit.captured(2) : QString();
-            tokens.clear();
-            continue;
-        }
-        if (section.isEmpty())
-            continue;
-        if (t == u"[") {
-            inArray = true;
-            continue;
-        }
-        if (t == u"]") {
-            inArray = false;
-        } else {
-            tokens << hit.captured(1);
-            if (section == u"bfchar" && tokens.size() == 2) {
-                out.insert(tokens[0].toUInt(nullptr, 16), text(tokens[1]));
-                tokens.clear();
-            }
-            if (section != u"bfrange" || inArray || tokens.size() < 3)
-                continue;
-        }
-        // a whole bfrange entry: lo, hi, then one start or the array's texts
-        const uint lo = tokens.value(0).toUInt(nullptr, 16), hi = tokens.value(1).toUInt(nullptr, 16);
-        if (tokens.size() == 3 && t != u"]") {
-            QString u = text(tokens[2]);
-            for (uint g = lo; g <= hi && !u.isEmpty(); ++g) {
-                out.insert(g, u);
-                u.back() = QChar(char16_t(u.back().unicode() + 1));
-            }
-        } else {
-            for (uint g = lo; g <= hi && int(g - lo) + 2 < tokens.size(); ++g)
-                out.insert(g, text(tokens[int(g - lo) + 2]));
-        }
-        tokens.clear();
-    }
-    return out;
-}
-
-QByteArray toUnicodeMap(const QMap<uint, QString>& entries)
-{
-    QByteArray out = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
-                     "/CIDSystemInfo << /Registry (Adobe) /Ordering (UCS) /Supplement 0 >> def\n"
-                     "/CMapName /Adobe-Identity-UCS def\n/CMapType 2 def\n"
-                     "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
-    auto hex = [](uint v) { return QByteArray::number(v, 16).toUpper().rightJustified(4, '0'); };
-    for (auto it = entries.begin(); it != entries.end();) {
-        QByteArray block;
-        int n = 0;
-        for (; it != entries.end() && n < 100; ++it, ++n) {
-            block += '<' + hex(it.key()) + "> <";
-            for (const QChar c : it.value())
-                block += hex(c.unicode());
-            block += ">\n";
-        }
-        out += QByteArray::number(n) + " beginbfchar\n" + block + "endbfchar\n";
-    }
-    return out + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
-}
-
-// Maps the code points of the PDF's ToUnicode maps that the report never
-// drew to the drawn character of the same glyph. The maps are written
-// anew as an update appended to the file (no byte of it moves): a range
-// of the writer's maps may hold such a code in its middle. A character
-// drawn keeps its own code, so a name that really holds 㬵 is found as 㬵.
-void mapGlyphsToDrawnCharacters(QByteArray& pdf, const DrawnText& drawn)
-{
-    QHash<char16_t, char16_t> map;   // code the writer chose -> character drawn
-    QSet<char16_t> all;
-    QList<std::pair<QRawFont, QHash<quint32, char16_t>>> fonts;   // glyph -> character drawn
-    for (auto it = drawn.chars.begin(); it != drawn.chars.end(); ++it) {
-        all += it.value();
-        const QRawFont raw = QRawFont::fromFont(QFont(it.key()));
-        if (!raw.isValid())
-            continue;
-        QHash<quint32, char16_t> glyphs;
-        for (const char16_t c : it.value())
-            if (const quint32 g = raw.glyphIndexesForString(QString(QChar(c))).value(0); g != 0)
-                glyphs.insert(g, c);
-        fonts.append({raw, glyphs});
-    }
-    auto drawnFor = [&](char16_t u) -> char16_t {
-        if (u < DrawnText::kFirstCjk || all.contains(u))
-            return 0;
-        if (const auto known = map.constFind(u); known != map.cend())
-            return *known;
-        char16_t found = 0;
-        for (const auto& [raw, glyphs] : fonts)
-            if (const quint32 g = raw.glyphIndexesForString(QString(QChar(u))).value(0); g != 0 && glyphs.contains(g)) {
-                found = glyphs.value(g);
-                break;
-            }
-        map.insert(u, found);
-        return found;
-    };
-    QByteArray update;
-    QList<std::pair<QByteArray, qsizetype>> objects;   // number, offset of the new object
-    for (qsizetype from = pdf.indexOf("begincmap"); from >= 0; from = pdf.indexOf("begincmap", from + 1)) {
-        const qsizetype end = pdf.indexOf("endcmap", from);
-        // "<n> 0 obj" heads the map's stream
-        const qsizetype obj = pdf.lastIndexOf(" 0 obj", pdf.lastIndexOf("stream", from));
-        if (end < 0 || obj < 0)
-            break;
-        qsizetype digits = obj;
-        while (digits > 0 && std::isdigit(static_cast<unsigned char>(pdf.at(digits - 1))))
-            --digits;
-        const QByteArray number = pdf.mid(digits, obj - digits);
-        QMap<uint, QString> entries = toUnicodeEntries(pdf.mid(from, end - from));
-        bool changed = false;
-        for (QString& u : entries)
-            if (u.size() == 1)
-                if (const char16_t c = drawnFor(u.at(0).unicode()); c != 0) {
-                    u = QString(QChar(c));
-                    changed = true;
-                }
-        if (!changed || number.isEmpty())
-            continue;
-        const QByteArray body = toUnicodeMap(entries);
-        objects.append({number, pdf.size() + update.size()});
-        update += number + " 0 obj\n<< /Length " + QByteArray::number(body.size()) +
-                  " >>\nstream\n" + body + "\nendstream\nendobj\n";
-    }
-    if (objects.isEmpty())
-        return;
-    const qsizetype trailer = pdf.lastIndexOf("trailer");
-    const qsizetype dictEnd = trailer < 0 ? -1 : pdf.indexOf(">>", trailer);
-    const qsizetype startxref = pdf.lastIndexOf("startxref");
-    if (dictEnd < 0 || startxref < 0)
-        return;
-    const QByteArray previous = pdf.mid(startxref + 9).trimmed().split('\n').value(0).trimmed();
-    const qsizetype xref = pdf.size() + update.size();
-    update += "xref\n";
-    for (const auto& [n, offset] : objects)
-        update += n + " 1\n" + QByteArray::number(offset).rightJustified(10, '0') + " 00000 n\r\n";
-    update += pdf.mid(trailer, dictEnd - trailer) + "/Prev " + previous + "\n>>\nstartxref\n" +
-              QByteArray::number(xref) + "\n%%EOF\n";
-    pdf += update;
-}
-
 const QString kCancelled = QStringLiteral("报表输出已取消");
 
 // Lays the report out a page at a time and hands each row of its table on
@@ -481,7 +301,7 @@ bool Report::exportPdf(const QString& path, QString* error) const
     if (!f.open(QIODevice::ReadWrite) || f.size() == 0)
         return fail(QStringLiteral("无法写入文件：") + path);
     QByteArray data = f.readAll();
-    mapGlyphsToDrawnCharacters(data, drawn);
+    restoreDrawnText(data, drawn);
     f.seek(0);
     const bool written = f.write(data) == data.size() && f.flush();
     f.close();

@@ -49,6 +49,10 @@ struct ReportObject {
     // Barcode: code128, code39, ean13, qr.
     QString barcodeType = QStringLiteral("code128");
     bool showText = true;
+    // Laid out: a text of the page rather than of the report (its header
+    // or footer again on a later page, the column titles again, a page
+    // number), which the table exports leave out.
+    bool ofPage = false;
 };
 
 namespace band {
