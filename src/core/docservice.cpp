@@ -1141,7 +1141,14 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
             !why.isEmpty())
             return refused(why);
 
-    // --- before the transaction: the stock question
+    // --- before the transaction: a settled period refuses before any
+    // question (read again inside), then the stock question
+    {
+        PendingHead h;
+        if (headNow(h) && h.status == 0)
+            if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("审核")); !closed.isEmpty())
+                return refused(closed);
+    }
     bool asked = false;
     if (k.approveStockCheck) {
         PendingHead h;

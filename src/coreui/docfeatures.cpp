@@ -111,6 +111,8 @@ bool TF_DocFrame::saveEntry(docs::Head h, const QString& question, bool approveN
     // a toolbar click leaves a typed paid amount where it is: read it first
     if (CurrencyEdit::refuseUnread(this))
         return false;
+    if (!entryPeriodOpen())
+        return false;
     if (!Ui::get().ask(question))
         return false;
     entry->btnOK->setEnabled(false);
@@ -196,6 +198,8 @@ bool TF_DocFrame::approvePending(qint64 headId, const QString& number, const doc
 void TF_DocFrame::approveSelected()
 {
     if (selectedPendingNumber().isEmpty() || !pending->btn_Check->isEnabled() || m_kind.approveWindow.isEmpty())
+        return;
+    if (!pendingPeriodOpen())
         return;
     Forms::showByClassName(m_kind.approveWindow);
     searchPending();

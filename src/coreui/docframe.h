@@ -113,8 +113,20 @@ public:
     // A fresh entry page: finder and line buttons hidden, the default party.
     void resetEntryParty();
     // False while saving is off, and (with the message) for a save with no
-    // lines, party, handler or warehouse.
+    // lines, party, handler or warehouse, or dated in a settled period.
     bool entryComplete();
+    // False, once the operator was told and put at the date, when the
+    // entry's date lies in a settled period: every save refuses it before
+    // any question of its own.
+    bool entryPeriodOpen();
+    // True, once the operator was told, when a document dated date lies in
+    // a settled period, so that doing it ("审核") is refused before any
+    // question.
+    bool refusedAsClosed(const QString& date, const QString& doing);
+    // False, once the operator was told, when the selected pending head lies
+    // in a settled period: its approval is refused before any question or
+    // approval dialog.
+    bool pendingPeriodOpen();
     // Says why the entry cannot be saved and puts the operator at the field
     // to mend; false.
     bool refuseSave(QWidget* field, const QString& why);

@@ -5,6 +5,7 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
@@ -568,6 +569,26 @@ bool TF_DocFrame::entryComplete()
         return refuseSave(entry->comUser, QStringLiteral("请选择经办人！"));
     if (entry->comCk && entry->comCk->currentText().isEmpty())
         return refuseSave(entry->comCk, QStringLiteral("请选择仓库！"));
+    return entryPeriodOpen();
+}
+
+bool TF_DocFrame::entryPeriodOpen()
+{
+    const QString why = closedPeriodRefusal(docDate(), QStringLiteral("保存"));
+    return why.isEmpty() || refuseSave(entry->dateCg, why);
+}
+
+bool TF_DocFrame::pendingPeriodOpen()
+{
+    return !refusedAsClosed(F_DataModule->Q_Shdj.fieldByName(def().headDate).asString(), QStringLiteral("审核"));
+}
+
+bool TF_DocFrame::refusedAsClosed(const QString& date, const QString& doing)
+{
+    const QString why = closedPeriodRefusal(date, doing);
+    if (why.isEmpty())
+        return false;
+    showMessage(why);
     return true;
 }
 

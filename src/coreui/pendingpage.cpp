@@ -281,6 +281,9 @@ void TF_DocFrame::btn_CheckClick()
         docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
                           h.value(r, h.fieldIndex(def().headDate)).toString());
     for (const auto& d : docs) {
+        // a settled period refuses before the document's own questions
+        if (refusedAsClosed(d.second, QStringLiteral("审核")))
+            continue;
         const QString refused = approvalRefusal(d.first, d.second);
         if (!refused.isEmpty()) {
             showMessage(refused);

@@ -216,6 +216,8 @@ void TF_DeptDoc::btnOKClick()
         refuseSave(entry->partyBox, m_texts.noDepartment);
         return;
     }
+    if (!entryPeriodOpen())
+        return;
     const bool approveNow = !settingOff(sysParams.cs_shdj);
     docs::Head h;
     h.party = curDeSn;
@@ -235,6 +237,8 @@ void TF_DeptDoc::btnRChkClick()
 {
     const QString number = selectedPendingNumber();
     if (number.isEmpty() || !pending->btn_Check->isEnabled())
+        return;
+    if (!pendingPeriodOpen())
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
         return;

@@ -164,7 +164,7 @@ bool TF_Cgjh::checkDj(const QString& number)
 
 void TF_Cgjh::btnRChkClick()
 {
-    if (selectedPendingNumber().isEmpty() || !pending->btn_Check->isEnabled())
+    if (selectedPendingNumber().isEmpty() || !pending->btn_Check->isEnabled() || !pendingPeriodOpen())
         return;
     const qint64 headId = F_DataModule->Q_Shdj.fieldByName(QStringLiteral("id")).asInteger();
     const CheckedHead r = selectedPendingHead(def(), QStringLiteral("ghs_name"));

@@ -242,7 +242,7 @@ void TF_Cgth::btnRChkClick()
 {
     // The menu item approves as the button does: only with the approval right.
     const QString number = selectedPendingNumber();
-    if (number.isEmpty() || !pending->btn_Check->isEnabled())
+    if (number.isEmpty() || !pending->btn_Check->isEnabled() || !pendingPeriodOpen())
         return;
     const QString refused = approvalRefusal(number, F_DataModule->Q_Shdj.fieldByName(def().headDate).asString());
     if (!refused.isEmpty()) {

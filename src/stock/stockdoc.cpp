@@ -232,6 +232,8 @@ void TF_StockDoc::btnOKClick()
         refuseSave(field, r);
         return;
     }
+    if (!entryPeriodOpen())
+        return;
     if (const QString r = saveRefusal(); !r.isEmpty()) {
         showMessage(r);
         return;
@@ -281,6 +283,8 @@ void TF_StockDoc::btnRChkClick()
 {
     const QString number = selectedPendingNumber();
     if (number.isEmpty() || !pending->btn_Check->isEnabled())
+        return;
+    if (!pendingPeriodOpen())
         return;
     if (!Ui::get().ask(QStringLiteral("您确定要审核当前选中的单据吗！")))
         return;
