@@ -222,6 +222,9 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QStri
         v.outcome = Outcome::QueryState;
         v.message = tradeStateText(state) + QStringLiteral(" 付款金额：") + reply.value("total_fee") + QStringLiteral(" 分");
         v.settled = state == QLatin1String("SUCCESS");
+        v.unpaid = QStringList{QStringLiteral("NOTPAY"), QStringLiteral("CLOSED"), QStringLiteral("REVOKED"),
+                               QStringLiteral("PAYERROR")}
+                       .contains(state);
         return v;
     }
     if (kind == Kind::Query) {

@@ -68,6 +68,7 @@ struct Verdict {
     Outcome outcome = Outcome::Unreadable;
     QString message;      // shown under "系统提示"
     bool settled = false; // the money was taken: Paid, or a query saying SUCCESS
+    bool unpaid = false;  // a query's state says nothing was taken (NOTPAY, CLOSED, REVOKED, PAYERROR)
 };
 
 // The trade state's text for a query reply ("" for an unknown state).

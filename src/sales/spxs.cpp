@@ -4,7 +4,6 @@
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
-#include "core/numberinput.h"
 #include "core/oplog.h"
 #include "core/payrecords.h"
 #include "core/proposals.h"
@@ -138,8 +137,7 @@ void TF_Spxs::takePaidState()
     const QString number = entry->jsn->text();
     if (docs::paymentHolder(def(), number) != curAdminName)
         return;
-    if (m_paidNumber != number)
-        m_paidAmount = payrecords::lastAmount(number);
+    m_paidAmount = payrecords::paidAmount(number);
     m_paidNumber = number;
 }
 
@@ -161,19 +159,30 @@ void TF_Spxs::btnWxskClick()
         showMessage(QStringLiteral("单据中没有业务发生，不能收款！"));
         return;
     }
+    // what is paid for this sale already counts: only the rest is offered,
+    // and a payment still waiting is queried first (in the payment window)
+    const payrecords::Standing s = payrecords::standing(entry->jsn->text(), curAdminName);
+    if (s.waitingFen == 0) {
+        if (const QString r = payrecords::payRefusal(entry->jsn->text(), s, s.owedFen()); !r.isEmpty()) {
+            showMessage(r);
+            return;
+        }
+    }
+    double offered = double(s.owedFen()) / 100.0;
+    if (s.paidFen == 0 && s.waitingFen == 0 && entry->tsfje->value() > 0 && entry->tsfje->value() < offered)
+        offered = entry->tsfje->value();   // the part the customer pays now
     // the payment names the sale's number: it must be this draft's alone
     const QString number = paidDraft() ? entry->jsn->text() : ensureOwnNumber();
     payDocNo = number;
-    payAmount = sqlnum::plain(entry->tsfje->value());
+    payAmount = sqlnum::plain(offered);
     modiDateFlag = m_kind.entryKey;
     Forms::showModal(Forms::get<TF_Wxfk>());
-    entry->tsfje->setValue(numberinput::read(payAmount).value_or(entry->tsfje->value()));
     payDocNo.clear();
     payAmount.clear();
     modiDateFlag.clear();
     takePaidState();
-    if (paidDraft())
-        m_paidAmount = entry->tsfje->value();
+    if (paidDraft() && m_paidAmount > 0)
+        entry->tsfje->setValue(m_paidAmount);   // what the gateway took for the sale
 }
 
 void TF_Spxs::dropEntryLines()
@@ -211,7 +220,7 @@ void TF_Spxs::updateBottomJe()
     if (isTrue(sysParams.cs_zjews))
         due = roundTo(due, totalDecimals());
     entry->showPayable(due);
-    if (paidDraft())
+    if (paidDraft() && m_paidAmount > 0)
         entry->tsfje->setValue(m_paidAmount);   // what the customer paid through the gateway
     else if (sysParams.cs_xsje == QLatin1String("0"))
         entry->tsfje->setValue(due);

@@ -108,7 +108,22 @@ void TF_Wxfk::FormActivate()
     tzje->setText(payAmount);
     m_paidDocNo.clear();
     m_paidAmount.clear();
+    m_claimId = 0;
     tsqm->setFocus();
+    // a payment of the sale still waiting (a stall, a time-out, a window
+    // closed meanwhile) is asked after before anything else
+    if (payDocNo.isEmpty())
+        return;
+    if (const qint64 waiting = payrecords::standing(payDocNo, curAdminName).waitingFen; waiting > 0)
+        offerQuery(QStringLiteral("本单有一笔%1元的收款尚未确认，请按“付款查询(F6)”查询该笔收款。")
+                       .arg(payprotocol::yuanText(waiting)));
+}
+
+void TF_Wxfk::offerQuery(const QString& why)
+{
+    btnFkcx->setVisible(true);
+    payPending = QStringLiteral("1");
+    rfk->setPlainText(why);
 }
 
 static payprotocol::Merchant merchant()
@@ -120,7 +135,6 @@ void TF_Wxfk::btnFkClick()
 {
     if (busy())
         return;
-    payPending.clear();
     const QString code = tsqm->text().trimmed();
     if (code.isEmpty()) {
         showMessage(QStringLiteral("授权码不能为空！"));
@@ -132,6 +146,20 @@ void TF_Wxfk::btnFkClick()
         showMessage(QStringLiteral("付款金额必须大于0！"));
         return;
     }
+    if (endpoint.isEmpty()) {
+        showMessage(QStringLiteral("未设置支付网关地址，不能收款！"));
+        return;
+    }
+    // recorded as waiting before it goes: the gateway may take the money
+    // whatever becomes of the reply
+    const payrecords::Claim claim = payrecords::claim(
+        {tddh->text(), code, *fen, localIp, sysParams.cs_mchid, modiDateFlag, curAdminName});
+    if (!claim.refusal.isEmpty()) {
+        showMessage(claim.refusal);   // the transaction has ended
+        return;
+    }
+    payPending.clear();
+    m_claimId = claim.id;
     m_sentCode = code;
     m_sentFee = *fen;
     m_sentAmount = tzje->text().trimmed();
@@ -142,14 +170,19 @@ void TF_Wxfk::btnFkcxClick()
 {
     if (busy())
         return;
-    // a query's success counts for the amount the window collects
+    // a query's success counts for the amount the waiting payment asked
+    // for, else for the amount the window collects
+    const qint64 waiting = payrecords::standing(tddh->text(), curAdminName).waitingFen;
     const std::optional<double> yuan = numberinput::read(tzje->text());
-    const std::optional<qint64> fen = yuan ? payprotocol::toFen(*yuan) : std::nullopt;
+    const std::optional<qint64> fen = waiting > 0 ? std::optional<qint64>(waiting)
+                                      : yuan      ? payprotocol::toFen(*yuan)
+                                                  : std::nullopt;
     if (!fen || *fen <= 0) {
         showMessage(QStringLiteral("付款金额必须大于0！"));
         return;
     }
     m_sentFee = *fen;
+    m_sentAmount = payprotocol::yuanText(*fen);
     send(payprotocol::Kind::Query, payprotocol::query(merchant(), tddh->text(), makeNonce()));
 }
 
@@ -178,7 +211,13 @@ void TF_Wxfk::received(const https::Result& result)
 {
     setBusy(false);
     QFile::remove(m_requestFile);
+    using payprotocol::Outcome;
+    const bool pay = m_kind == payprotocol::Kind::Pay;
     if (!result.ok) {
+        // The request may have reached the gateway: a pay request is not
+        // sent again, the query tells what became of it.
+        if (pay)
+            offerQuery(QStringLiteral("支付网关没有回复。顾客如已付款，请按“付款查询(F6)”确认，不要重新付款。"));
         Ui::get().notice(QStringLiteral("错误提示: ") + result.error, QStringLiteral("系统提示"), true);
         emit replied();
         return;
@@ -186,17 +225,23 @@ void TF_Wxfk::received(const https::Result& result)
     rfk->setPlainText(QString::fromUtf8(result.body));
     const payprotocol::Reply reply = payprotocol::parse(result.body);
     const payprotocol::Verdict verdict = payprotocol::interpret(reply, m_kind, sysParams.cs_key, m_sentNo, m_sentFee);
-    using payprotocol::Outcome;
-    if (m_kind == payprotocol::Kind::Pay) {
-        payrecords::record({m_sentNo, m_sentCode, m_sentFee, localIp, sysParams.cs_mchid, modiDateFlag, curAdminName},
-                           verdict.outcome, reply);
-        if (verdict.outcome == Outcome::NeedQuery) {
+    if (pay) {
+        payrecords::settle(m_claimId, verdict.outcome, reply);
+        // only a reply that settles the request frees the sale for another
+        if (verdict.outcome != Outcome::Paid && verdict.outcome != Outcome::Failed &&
+            verdict.outcome != Outcome::Refused) {
             btnFkcx->setVisible(true);
             payPending = QStringLiteral("1");
         }
+    } else if (verdict.settled) {
+        payrecords::confirm(m_sentNo, reply);
+    } else if (verdict.unpaid) {
+        payrecords::release(m_sentNo);
+        payPending.clear();
+        btnFkcx->setVisible(false);
     }
     if (verdict.settled) {
-        if (m_kind == payprotocol::Kind::Query)
+        if (!pay)
             payPending.clear();
         m_paidDocNo = m_sentNo;
         m_paidAmount = m_sentAmount.isEmpty() ? tzje->text().trimmed() : m_sentAmount;
@@ -214,8 +259,7 @@ void TF_Wxfk::btnStopClick()
     setBusy(false);
     // the gateway may still take the money: the query tells
     if (m_kind == payprotocol::Kind::Pay) {
-        btnFkcx->setVisible(true);
-        rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。顾客如已付款，请按“付款查询(F6)”确认。"));
+        offerQuery(QStringLiteral("已放弃等待支付网关的回复。顾客如已付款，请按“付款查询(F6)”确认。"));
     } else {
         rfk->setPlainText(QStringLiteral("已放弃等待支付网关的回复。"));
     }

@@ -11,7 +11,11 @@ class QPushButton;
 
 // "微信支付宝付款": collects a sale by the payment code on the customer's
 // phone through the payment gateway. The request runs off the window's
-// thread: the window shows that it waits and can give the wait up.
+// thread: the window shows that it waits and can give the wait up. A pay
+// request is recorded as waiting before it goes (payrecords::claim, which
+// refuses a sale paid in full or with a payment still waiting); a reply
+// that does not settle it, a time-out and a wait given up all leave it
+// to the query, never to another pay request.
 class TF_Wxfk : public QDialog {
     Q_OBJECT
 public:
@@ -57,6 +61,8 @@ private:
     void send(payprotocol::Kind kind, const payprotocol::Request& request);
     void received(const https::Result& result);
     void setBusy(bool on);
+    // Shows the query button, and why, for a payment whose outcome is open.
+    void offerQuery(const QString& why);
 
     https::PostJob m_job;
     payprotocol::Kind m_kind = payprotocol::Kind::Pay;
@@ -68,5 +74,6 @@ private:
     QString m_paidDocNo;
     QString m_paidAmount;
     QString m_caFile;
+    qint64 m_claimId = 0;   // the waiting record of the pay request under way
     bool m_fixedNo = false;   // the sale's own number: not to be typed over
 };

@@ -10,6 +10,7 @@
 #include "sales/wxfk.h"
 #include "payfixture.h"
 #include "salesfixture.h"
+#include "support/bookdump.h"
 #include "support/clerkkeys.h"
 #include "support/printedpages.h"
 #include "support/workstation.h"
@@ -162,22 +163,149 @@ TEST_F(ScanToPay, PaidSaleIsSavedUnderThePaymentsNumber)
     EXPECT_EQ(getScalar("select ls_xsrq from jxc_lsxsd"), "2026-03-10");
 }
 
-TEST_F(ScanToPay, UnconfirmedPaymentsLeaveTheSaleFree)
+// Only the gateway's refusal frees the sale; a reply not believed leaves
+// the payment to the query, and the sale's goods wait for it.
+TEST_F(ScanToPay, OnlyARefusalLeavesTheSaleFree)
 {
-    for (const char* code : {"forged", "refuse", "bad"}) {
-        SCOPED_TRACE(code);
+    const struct {
+        const char* code;
+        bool held;
+    } cases[] = {{"refuse", false}, {"forged", true}, {"bad", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
         ui->clear();
         TF_Spxs* w = saleOfOne();
-        payThroughWindow(code);
+        payThroughWindow(c.code);
         pressF6(w);
         EXPECT_FALSE(ui->saw("支付成功"));
-        EXPECT_EQ(num("select count(*) from jxc_wxfk"), 0);
+        EXPECT_EQ(num("select count(*) from jxc_wxfk where err_msg='需要查询'"), c.held ? 1 : 0);
+        EXPECT_EQ(num("select count(*) from jxc_wxfk"), c.held ? 1 : 0);
         EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
-        EXPECT_FALSE(w->paidDraft());
-        // leaving without saving drops the lines as ever
+        EXPECT_EQ(w->paidDraft(), c.held);
+        // leaving without saving drops the lines of a sale nothing may have been taken for
         ui->answers.enqueue(Ui::No);
         static_cast<QDialog*>(w)->reject();
-        EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 0);
+        EXPECT_EQ(num("select count(*) from jxc_lsxssp"), c.held ? 1 : 0);
+        exec("delete from jxc_wxfk");
+        exec("delete from jxc_lsxssp");
+    }
+}
+
+// What is paid for the sale counts, whichever way it was paid: F6 offers
+// only what is still owed and refuses when nothing is, and the payment
+// window refuses another payment of the sale, after a success, after a
+// query's success and after a stall alike, sending nothing. Each refused
+// step leaves the book as it was.
+TEST_F(ScanToPay, ASaleIsNeverPaidTwice)
+{
+    const QString full = "本单已收款15.00元，应收金额已经收齐，不能再次收款！";
+    const QString waiting = "本单有一笔15.00元的收款尚未确认，\r\n\r\n请先按“付款查询(F6)”查询该笔收款！";
+    const struct {
+        const char* how;
+        double typed;          // 实收 typed before F6
+        const char* code;      // the first payment
+        bool query;            // then 付款查询(F6)
+        QString againHere;     // 付款(F5) again in the same window
+        const char* offered;   // F6 again opens the window offering this (then paid "ok"); nullptr: refused
+        QString againF6;       // what F6 says then (refused, or after the rest was paid)
+    } cases[] = {
+        {"paid in full", 15, "ok", false, full, nullptr, full},
+        {"part paid", 10, "ok", false, "本单已收款10.00元，还可收款5.00元，付款金额不能超过5.00元！", "5", full},
+        {"settled by the query", 15, "query", true, full, nullptr, full},
+        {"stalled past the time-out", 15, "silent", false, waiting, nullptr, QString()},
+    };
+    auto dump = [] { return bookdump::tables({"jxc_wxfk", "jxc_lsxssp", "jxc_lsxsd"}); };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui->clear();
+        TF_Wxfk::transport.readTimeoutMs = QString(c.code) == "silent" ? 300 : 5000;
+        TF_Spxs* w = saleOfOne();
+        const QString number = w->entry->jsn->text();
+        w->entry->tsfje->setValue(c.typed);
+        int sent = 0;
+        ui->onModal = [&](QWidget* m) {
+            auto* pay = qobject_cast<TF_Wxfk*>(m);
+            if (!pay)
+                return 1;
+            auto press = [&](void (TF_Wxfk::*act)()) {
+                QSignalSpy spy(pay, &TF_Wxfk::replied);
+                (pay->*act)();
+                if (pay->busy()) {
+                    EXPECT_TRUE(spy.wait(15000));
+                }
+            };
+            pay->tsqm->setText(c.code);
+            press(&TF_Wxfk::btnFkClick);
+            if (c.query)
+                press(&TF_Wxfk::btnFkcxClick);
+            // the customer shows another code: nothing may go out for this sale
+            sent = gateway->requests();
+            const QString before = dump();
+            pay->tsqm->setText("ok");
+            ui->clear();
+            press(&TF_Wxfk::btnFkClick);
+            EXPECT_EQ(ui->lastText(), c.againHere);
+            EXPECT_EQ(gateway->requests(), sent);
+            EXPECT_EQ(dump(), before);
+            pay->btnCancelClick();
+            return 1;
+        };
+        pressF6(w);
+        const double paid = num("select sum(total_fee) from jxc_wxfk where err_msg<>'需要查询' or err_msg is null") / 100;
+        EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), paid > 0 ? paid : c.typed);
+
+        if (c.offered) {
+            // F6 again: the window offers the rest, and takes it
+            ui->onModal = [&](QWidget* m) {
+                auto* pay = qobject_cast<TF_Wxfk*>(m);
+                if (!pay)
+                    return 1;
+                EXPECT_EQ(pay->tzje->text(), c.offered);
+                pay->tsqm->setText("ok");
+                QSignalSpy spy(pay, &TF_Wxfk::replied);
+                pay->btnFkClick();
+                EXPECT_TRUE(spy.wait(15000));
+                pay->btnCancelClick();
+                return 1;
+            };
+            pressF6(w);
+            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+            sent = gateway->requests();
+        }
+        if (c.againF6.isEmpty()) {
+            // a payment still waiting: F6 opens the window at the query
+            ui->onModal = [&](QWidget* m) {
+                auto* pay = qobject_cast<TF_Wxfk*>(m);
+                if (!pay)
+                    return 1;
+                EXPECT_FALSE(pay->btnFkcx->isHidden());
+                clerk::shot(pay, "wxfk_query_first");
+                pay->tsqm->setText("ok");
+                pay->btnFkClick();
+                EXPECT_FALSE(pay->busy());
+                EXPECT_EQ(ui->lastText(), waiting);
+                pay->btnCancelClick();
+                return 1;
+            };
+        } else {
+            ui->onModal = [](QWidget* m) {
+                ADD_FAILURE() << "no payment window for a sale paid in full: " << m->metaObject()->className();
+                return 1;
+            };
+        }
+        const QString before = dump();
+        ui->clear();
+        pressF6(w);
+        if (!c.againF6.isEmpty()) {
+            EXPECT_EQ(ui->texts(), QStringList{c.againF6});
+        }
+        EXPECT_EQ(gateway->requests(), sent);
+        EXPECT_EQ(dump(), before);
+        EXPECT_EQ(num("select count(*) from jxc_wxfk where gl_djh<>'" + number + "'"), 0);
+
+        ui->onModal = nullptr;
+        exec("delete from jxc_wxfk");
+        exec("delete from jxc_lsxssp");
     }
 }
 

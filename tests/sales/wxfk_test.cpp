@@ -33,6 +33,7 @@ protected:
     // amount to collect, pays and waits for the end of the request.
     void pay(const QString& no, const QString& code, const QString& amount)
     {
+        saleOf(no);
         payDocNo = no;
         payAmount = QStringLiteral("5");
         window->FormActivate();
@@ -47,6 +48,14 @@ protected:
         if (window->busy()) {
             ASSERT_TRUE(spy.wait(15000));
         }
+    }
+    // A draft line of 100 yuan under the number, once.
+    static void saleOf(const QString& no)
+    {
+        if (accountDb().query("select count(*) from jxc_lsxssp where gl_djh=:n", db::Params::of({{"n", no}})).rows[0][0].toInt())
+            return;
+        accountDb().exec("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_dzl,a_name) values (:n,'G1',100,1,100,1,:op)",
+                         db::Params::of({{"n", no}, {"op", curAdminName}}));
     }
     static QStringList rows()
     {
@@ -69,11 +78,12 @@ TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
     } cases[] = {
         {"ok", "支付成功", {"XS1|29|"}, "0.29", false},
         {"refuse", "余额不足", {}, "5", false},
-        {"bad", "支付网关的返回信息无法读取，付款未确认！", {}, "5", false},
-        {"forged", "支付网关返回信息的签名不符，付款未确认！", {}, "5", false},
-        {"other", "支付网关返回的单号与本单不符，付款未确认！", {}, "5", false},
-        {"short", "支付网关回复的付款金额为 0.01 元，本单应收 0.29 元，金额不符，付款未确认！", {}, "5", false},
-        {"dollar", "支付网关回复的币种为 USD，本单以人民币收款，付款未确认！", {}, "5", false},
+        // a reply not believed says nothing of the money: the query tells
+        {"bad", "支付网关的返回信息无法读取，付款未确认！", {"XS1|29|需要查询"}, "5", true},
+        {"forged", "支付网关返回信息的签名不符，付款未确认！", {"XS1|29|需要查询"}, "5", true},
+        {"other", "支付网关返回的单号与本单不符，付款未确认！", {"XS1|29|需要查询"}, "5", true},
+        {"short", "支付网关回复的付款金额为 0.01 元，本单应收 0.29 元，金额不符，付款未确认！", {"XS1|29|需要查询"}, "5", true},
+        {"dollar", "支付网关回复的币种为 USD，本单以人民币收款，付款未确认！", {"XS1|29|需要查询"}, "5", true},
         {"query", "需要用户输入支付密码", {"XS1|29|需要查询"}, "5", true},
     };
     for (const auto& c : cases) {
@@ -100,7 +110,7 @@ TEST_F(WxfkTest, NeedQueryIsSettledByTheQuery)
     click([this] { window->btnFkcxClick(); });
     EXPECT_EQ(ui->lastText(), QStringLiteral("SUCCESS—支付成功 付款金额：1234 分"));
     EXPECT_TRUE(window->payPending.isEmpty());
-    EXPECT_EQ(rows().size(), 1);   // the query records nothing
+    EXPECT_EQ(rows(), QStringList{"XSQ9|1234|"});   // the waiting payment is the paid one now
     window->btnCancelClick();
     EXPECT_EQ(payAmount, "12.34");
 }
@@ -139,11 +149,88 @@ TEST_F(WxfkTest, RefusalsBeforeSendingAndTransportFailures)
         EXPECT_FALSE(window->busy());
     }
 
-    TF_Wxfk::transport.readTimeoutMs = 300;
-    pay("XS3", "silent", "1");
-    EXPECT_EQ(ui->lastText(), QStringLiteral("错误提示: 支付网关 127.0.0.1:%1 在 0.3 秒内没有回复").arg(gateway->port()));
     EXPECT_TRUE(rows().isEmpty());
     EXPECT_TRUE(QDir(file("tmp")).entryList(QDir::Files).isEmpty());
+}
+
+// A pay request whose reply does not come may have reached the gateway:
+// whether the gateway stays silent past the time-out, the wait is given up
+// or the reply is not believed, the window leaves it to the query and the
+// sale cannot be asked to pay again until the query has said what became
+// of it. A query saying nothing was taken frees the sale.
+TEST_F(WxfkTest, AnUnansweredPaymentIsQueriedNeverSentAgain)
+{
+    TF_Wxfk::transport.readTimeoutMs = 300;
+    const struct {
+        const char* how;
+        const char* code;
+        bool giveUp;
+        const char* message;   // shown as the request ends
+    } cases[] = {
+        {"time-out", "silent", false, "错误提示: 支付网关 127.0.0.1:%1 在 0.3 秒内没有回复"},
+        {"wait given up", "silent", true, nullptr},
+        {"reply not readable", "bad", false, "支付网关的返回信息无法读取，付款未确认！"},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        const QString no = QStringLiteral("XS3%1").arg(++n);
+        ui->clear();
+        if (c.giveUp) {
+            TF_Wxfk::transport.readTimeoutMs = 20000;
+            saleOf(no);
+            payDocNo = no;
+            payAmount = "1";
+            window->FormActivate();
+            window->tsqm->setText(c.code);
+            window->btnFkClick();
+            ASSERT_TRUE(window->busy());
+            window->btnStopClick();
+            TF_Wxfk::transport.readTimeoutMs = 300;
+        } else {
+            pay(no, c.code, "1");
+        }
+        if (c.message) {
+            const QString message = QString::fromUtf8(c.message);
+            EXPECT_EQ(ui->lastText(), message.contains("%1") ? message.arg(gateway->port()) : message);
+        }
+        EXPECT_EQ(rows(), QStringList{no + "|100|需要查询"});
+        EXPECT_FALSE(window->btnFkcx->isHidden());
+        EXPECT_EQ(window->payPending, "1");
+        clerk::shot(window.get(), "wxfk_unanswered_" + QString::number(n));
+
+        // pay again, here or in the window opened anew: refused, nothing sent
+        const int sent = gateway->requests();
+        for (bool reopened : {false, true}) {
+            if (reopened) {
+                window->btnCancelClick();
+                payDocNo = no;
+                payAmount = "1";
+                window->FormActivate();
+                EXPECT_FALSE(window->btnFkcx->isHidden());
+                EXPECT_TRUE(window->rfk->toPlainText().contains("付款查询(F6)"));
+            }
+            window->tsqm->setText("ok");
+            ui->clear();
+            click([this] { window->btnFkClick(); });
+            EXPECT_EQ(ui->lastText(), "本单有一笔1.00元的收款尚未确认，\r\n\r\n请先按“付款查询(F6)”查询该笔收款！");
+            EXPECT_EQ(gateway->requests(), sent);
+            EXPECT_EQ(rows(), QStringList{no + "|100|需要查询"});
+        }
+
+        // the query: the gateway took nothing for it, so the sale may pay
+        click([this] { window->btnFkcxClick(); });
+        EXPECT_EQ(ui->lastText(), "NOTPAY—未支付 付款金额：0 分");
+        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_TRUE(window->payPending.isEmpty());
+        click([this] { window->btnFkClick(); });
+        EXPECT_EQ(ui->lastText(), "支付成功");
+        EXPECT_EQ(rows(), QStringList{no + "|100|"});
+        window->btnCancelClick();
+        EXPECT_EQ(payAmount, "1");
+        EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+        accountDb().exec("delete from jxc_wxfk");
+    }
 }
 
 // Whether the gateway takes the request and keeps silent, or takes the
@@ -164,6 +251,8 @@ TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
             ASSERT_TRUE(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
             ini.write(QStringLiteral("[Gateway]\nHost=127.0.0.1:%1\n").arg(c.port).toUtf8());
         }
+        accountDb().exec("delete from jxc_wxfk");
+        saleOf("XS4");
         payDocNo = "XS4";
         payAmount = "5";
         window->FormActivate();
@@ -186,7 +275,7 @@ TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
         EXPECT_TRUE(window->btnFk->isEnabled());
         EXPECT_TRUE(window->busyLabel->isHidden());
         EXPECT_TRUE(ui->messages.isEmpty());
-        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_EQ(rows(), QStringList{"XS4|500|需要查询"});   // the money may have gone
         EXPECT_TRUE(window->paidDocNo().isEmpty());
         EXPECT_FALSE(window->btnFkcx->isHidden());   // the money may have gone: the query tells
         window->btnCancelClick();

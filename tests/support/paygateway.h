@@ -46,6 +46,8 @@ public:
     // Request n (from 1) as received, and its content type.
     QByteArray request(int n) const { return read(QString::number(n) + QStringLiteral(".xml")); }
     QByteArray contentType(int n) const { return read(QString::number(n) + QStringLiteral(".type")); }
+    // How many requests reached the gateway so far.
+    int requests() const { return int(QDir(m_dir.path()).entryList({QStringLiteral("*.xml")}, QDir::Files).size()); }
 
 private:
     QByteArray read(const QString& name) const
