@@ -20,6 +20,7 @@
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/keyedcombo.h"
 #include "platform/ui/ui.h"
 #include "sales/wxfk.h"
 
@@ -84,6 +85,17 @@ void TF_Spxs::FormActivate()
 {
     if (keepsEntry())
         return;
+    // a paid sale left unsaved comes back under the head it was paid under
+    if (paidDraft())
+        m_keptHead = {m_paidNumber,
+                      entry->partyBox->text(),
+                      *m_kind.partySource.current,
+                      entry->comJsfs->currentIndex(),
+                      handlerKey(),
+                      warehouseKey(),
+                      entry->tnote->text(),
+                      entry->tsn2->text(),
+                      entry->dateCg->dateTime()};
     startTradeEntry(m_kind.returnKind);
     const QDateTime now = Clock::now();
     for (const char* b : {"btnZpAdd", "btnAddNew", "btnInOut"})
@@ -126,8 +138,33 @@ void TF_Spxs::FormActivate()
     showLineButtons();
     m_paidNumber.clear();
     takePaidState();
+    if (!paid.isEmpty())
+        restoreKeptHead();
     updateBottomJe();
     FormResize();
+}
+
+void TF_Spxs::restoreKeptHead()
+{
+    if (m_keptHead.number != entry->jsn->text()) {
+        // The head it was paid under is not known here (kept by another
+        // run of the program): the clerk names the customer again rather
+        // than the default one taking what stays owed.
+        entry->partyBox->clear();
+        m_kind.partySource.current->clear();
+        return;
+    }
+    entry->partyBox->setText(m_keptHead.partyName);
+    *m_kind.partySource.current = m_keptHead.partyCode;
+    if (m_keptHead.settlement >= 0 && m_keptHead.settlement < entry->comJsfs->count())
+        entry->comJsfs->setCurrentIndex(m_keptHead.settlement);
+    keyedcombo::selectKey(entry->comUser, m_keptHead.handler);
+    keyedcombo::selectKey(entry->comCk, m_keptHead.warehouse);
+    entry->tnote->setText(m_keptHead.note);
+    entry->tsn2->setText(m_keptHead.externalNumber);
+    entry->dateCg->blockSignals(true);
+    entry->dateCg->setDateTime(m_keptHead.date);
+    entry->dateCg->blockSignals(false);
 }
 
 bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber == entry->jsn->text(); }

@@ -1,6 +1,8 @@
 #pragma once
 #include "coreui/docframe.h"
 
+#include <QDateTime>
+
 // The sales window (kind XS, "商品销售"): sales are entered, kept pending,
 // approved, queried and printed here. The pages and their common handlers
 // are the frame's, driven by describe(); what is the sale's own is here:
@@ -76,6 +78,17 @@ private:
     // Refuses (with the message) a change of the goods of a paid draft.
     bool refusedAsPaid();
     void takePaidState();
+    // The paid draft that came back shows the head it was paid under when
+    // this window kept it (closed without saving); else no customer.
+    void restoreKeptHead();
     QString m_paidNumber;
     double m_paidAmount = 0;
+    // What the entry page showed of a paid draft when it was last left.
+    struct KeptHead {
+        QString number;   // the paid draft's
+        QString partyName, partyCode;
+        int settlement = -1;
+        QString handler, warehouse, note, externalNumber;
+        QDateTime date;
+    } m_keptHead;
 };

@@ -5,6 +5,7 @@
 #include "core/payrecords.h"
 #include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/keyedcombo.h"
 #include "reports/register_reports.h"
 #include "reports/wxcx.h"
 #include "sales/wxfk.h"
@@ -306,6 +307,97 @@ TEST_F(ScanToPay, ASaleIsNeverPaidTwice)
         ui->onModal = nullptr;
         exec("delete from jxc_wxfk");
         exec("delete from jxc_lsxssp");
+    }
+}
+
+// A paid sale left unsaved comes back under the head it was paid under:
+// customer, settlement, handler, warehouse, note and date, so what stays
+// owed is the customer's. When this window never showed that head (another
+// run of the program) no customer is put in its place.
+TEST_F(ScanToPay, APaidSaleComesBackUnderItsHead)
+{
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_forbid) values ('100002','华联',0)");
+    exec("insert into jxc_user (u_sn,u_name,u_jy,u_cg,u_xs) values ('100002','李四',0,-1,-1)");
+    exec("insert into jxc_ckxx (ck_sn,ck_name) values ('100002','二号仓')");
+    stockUp({{"G001", 10, 10}}, "100002");
+    const struct {
+        const char* how;
+        bool closed;        // Esc → 否 ("商品已保留") before it comes back
+        bool otherRun;      // a window of another run of the program
+    } cases[] = {
+        {"closed without saving, opened again", true, false},
+        {"shown again while on the screen", false, false},
+        {"opened in another run of the program", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        ui->clear();
+        TF_Spxs* w = openSalesWindow();
+        w->entry->partyBox->setText("华联");
+        curKhSn = "100002";
+        w->entry->comJsfs->setCurrentIndex(1);
+        keyedcombo::selectKey(w->entry->comUser, "100002");
+        keyedcombo::selectKey(w->entry->comCk, "100002");
+        w->entry->tnote->setText("午后来取");
+        w->entry->tSptm->setText("6901");
+        w->tSptmKeyDown();
+        w->entry->tsfje->setValue(10);
+        const QString number = w->entry->jsn->text();
+        payThroughWindow("ok");
+        pressF6(w);
+        ASSERT_EQ(paidNumber(), number);
+
+        if (c.closed) {
+            ui->answers.enqueue(Ui::No);
+            static_cast<QDialog*>(w)->reject();
+            ASSERT_TRUE(ui->lastText().contains("商品已保留"));
+            if (c.otherRun)
+                Forms::clear();
+            w = openSalesWindow();
+        } else {
+            w->FormActivate();
+        }
+        ASSERT_EQ(w->entry->jsn->text(), number);
+        EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
+        if (c.otherRun) {
+            EXPECT_EQ(w->entry->partyBox->text(), "");
+            EXPECT_EQ(curKhSn, "");
+            // saved only once a customer is named, with nothing asked before
+            const QString before = bookdump::whole();
+            ui->clear();
+            w->btnOKClick();
+            EXPECT_EQ(ui->texts(), QStringList{"请选择客户！"});
+            EXPECT_EQ(bookdump::whole(), before);
+            w->entry->partyBox->setText("华联");
+            curKhSn = "100002";
+            w->entry->comJsfs->setCurrentIndex(1);
+            keyedcombo::selectKey(w->entry->comUser, "100002");
+        } else {
+            salesShot(w, "spxs_paid_head_back");
+            EXPECT_EQ(w->entry->partyBox->text(), "华联");
+            EXPECT_EQ(curKhSn, "100002");
+            EXPECT_EQ(w->entry->comJsfs->currentIndex(), 1);
+            EXPECT_EQ(w->handlerKey(), "100002");
+            EXPECT_EQ(w->warehouseKey(), "100002");
+            EXPECT_EQ(w->entry->tnote->text(), "午后来取");
+        }
+        save(w);
+        const db::Result head = accountDb().query("select kh_sn,ls_jsfs,u_sn,ls_yfje,ls_sfje from jxc_lsxsd where gl_djh='" +
+                                                  number + "'");
+        ASSERT_EQ(head.rows.size(), 1);
+        EXPECT_EQ(head.rows[0][0].toString(), "100002");
+        EXPECT_EQ(head.rows[0][1].toInt(), 1);
+        EXPECT_EQ(head.rows[0][2].toString(), "100002");
+        EXPECT_DOUBLE_EQ(head.rows[0][3].toDouble(), 15);
+        EXPECT_DOUBLE_EQ(head.rows[0][4].toDouble(), 10);
+        if (!c.otherRun) {
+            EXPECT_EQ(getScalar("select ck_sn from jxc_lsxsd where gl_djh='" + number + "'"), "100002");
+        }
+        // approved: the 5.00 not paid is 华联's
+        const docs::Outcome a = docs::approve(dockinds::byKey("XS"), docs::Doc{number, 0}, {}, [](const QString&) { return true; });
+        ASSERT_TRUE(a.ok()) << a.refusal.toStdString();
+        EXPECT_DOUBLE_EQ(getCurrentBalance("100002", "kh").toDouble(), 5 * (&c - cases + 1));
+        EXPECT_DOUBLE_EQ(customerBalance(), 0);
     }
 }
 
