@@ -300,12 +300,15 @@ void TF_Kccx::btn_XgjjClick()
     if (!btn_Xgjj->isEnabled() || !q || !q->active() || q->isEmpty())
         return;
     const QString goods = q->fieldByName(QStringLiteral("g_sn")).asString();
-    // the goods row and the warehouse the page shows
+    // the goods, the warehouse the page shows and the row's 成本均价: over all
+    // warehouses the average of their stock rows, not the goods' own figure,
+    // which follows whichever warehouse posted last
     auto* edit = Forms::get<TF_Kccx_Jj>();
-    if (current->comCk->currentIndex() >= 0)
-        edit->setGoodsOf(goods, keyedcombo::currentKey(current->comCk), current->comCk->currentText());
-    else
-        edit->setGoodsOf(goods, QStringLiteral("-1"), QStringLiteral("所有仓库"));
+    const bool one = current->comCk->currentIndex() >= 0;
+    edit->setGoods(goods, q->fieldByName(QStringLiteral("g_name")).asString(),
+                   one ? keyedcombo::currentKey(current->comCk) : QStringLiteral("-1"),
+                   one ? current->comCk->currentText() : QStringLiteral("所有仓库"),
+                   q->fieldByName(QStringLiteral("cbjj")).asFloat());
     Forms::showModal(edit);
     q->requery();
     q->locate(QStringLiteral("g_sn"), goods);

@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
+#include "core/rounding.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
@@ -177,20 +178,9 @@ void TF_Kccx_Jj::setGoods(const QString& goods, const QString& name, const QStri
     gname->setText(name);
     gkc->setText(warehouseName);
     RSN->setText(warehouse);
+    m_shown = average;
     gbz->setText(amountText(average));
     txjj->setValue(average);
-}
-
-void TF_Kccx_Jj::setGoodsOf(const QString& goods, const QString& warehouse, const QString& warehouseName)
-{
-    const db::Params p = db::Params::of({{QStringLiteral("g"), goods}, {QStringLiteral("w"), warehouse}});
-    const db::Result g = accountDb().query(QStringLiteral("select g_name,g_pjjj from jxc_goods where g_sn=:g"), p);
-    double average = g.rows.isEmpty() ? 0 : g.rows[0].value(1).toDouble();
-    if (warehouse != QLatin1String("-1")) {
-        const db::Result k = accountDb().query(QStringLiteral("select kc_cbj from jxc_kcsp where g_sn=:g and ck_sn=:w"), p);
-        average = k.rows.isEmpty() ? 0 : k.rows[0].value(0).toDouble();
-    }
-    setGoods(goods, g.rows.isEmpty() ? QString() : g.rows[0].value(0).toString(), warehouse, warehouseName, average);
 }
 
 void TF_Kccx_Jj::FormActivate()
@@ -204,6 +194,12 @@ void TF_Kccx_Jj::btnOKClick()
 {
     if (txjj->text().trimmed().isEmpty()) {
         showMessage(QStringLiteral("新均价必须输入！"));
+        return;
+    }
+    // the rows and the goods keep their own figures, which a rounded 当前均价
+    // may not tell apart
+    if (roundTo(txjj->value(), amountDecimals) == roundTo(m_shown, amountDecimals)) {
+        accept();
         return;
     }
     const QString refusal = ledgertools::setAverageCost(gsn->text(), RSN->text(), txjj->value());

@@ -65,16 +65,17 @@ public:
     CurrencyEdit* txjj;
     QPushButton *btnOK, *btnCancel;
     // Fills the goods, the warehouse (key "-1" = all, its name as shown) and
-    // the current average.
+    // the average the opener's row shows, which 当前均价 and 新均价 take.
     void setGoods(const QString& goods, const QString& name, const QString& warehouse, const QString& warehouseName,
                   double average);
-    // The same for the goods as the book holds them: its name, and the
-    // average of the warehouse's stock row, or the goods' own over all.
-    void setGoodsOf(const QString& goods, const QString& warehouse, const QString& warehouseName);
 
 public slots:
     void FormActivate();
+    // A new average equal to the one shown changes nothing and writes nothing.
     void btnOKClick();
+
+private:
+    double m_shown = 0;
 };
 
 // 出库成本价同步: outbound rows re-priced at the cost of their time.
