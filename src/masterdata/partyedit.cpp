@@ -1,6 +1,5 @@
 #include "masterdata/partyedit.h"
 
-#include "core/numberinput.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
@@ -24,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -56,11 +54,11 @@ PartyEdit::PartyEdit(const PartyKind& kind, bool modify, QWidget* parent)
     ttele->setMaxLength(32);
     tlxr = new QLineEdit(this);
     tlxr->setMaxLength(16);
+    // read as every money box reads (a text that is no number, or beyond
+    // the book, refused with its reason); a balance owed the other way is
+    // negative
     tje = new CurrencyEdit(this);
-    tje->setDecimalPlaces(2);
-    tje->setEditMaxLength(10);
-    tje->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
-    tje->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("^-?\\d*\\.?\\d{0,2}$")), tje));
+    tje->setObjectName(QStringLiteral("tje"));
     taddress = new QLineEdit(this);
     taddress->setMaxLength(128);
     tnote = new QLineEdit(this);
@@ -167,6 +165,7 @@ void PartyEdit::selectType(const QString& text) { comType->setCurrentIndex(comTy
 
 void PartyEdit::FormActivate()
 {
+    setMoneyEdit(tje);
     fillTypes();
     comType->setCurrentIndex(comType->count() > 0 ? 0 : -1);
     comType->setEnabled(true);
@@ -225,16 +224,6 @@ bool PartyEdit::readInput(PartyInput* in)
         }
         in->typeSn = getCxComboKey(comType, comType->currentIndex());
     }
-    // A typed amount is taken even while the edit still has the focus.
-    if (tje->hasFocus() && !tje->isReadOnly()) {
-        const QString typed = tje->text().trimmed();
-        const std::optional<double> v = typed.isEmpty() ? std::optional<double>(0) : numberinput::read(typed);
-        if (!v) {
-            showMessage(m_kind.customer() ? QStringLiteral("期初应收必须是数字！") : QStringLiteral("期初应付必须是数字！"));
-            return false;
-        }
-        tje->setValue(*v);
-    }
     in->amount = tje->value();
     in->isDefault = cbDefault->isChecked();
     in->forbid = cbForbid->isChecked();
@@ -243,6 +232,9 @@ bool PartyEdit::readInput(PartyInput* in)
 
 void PartyEdit::saveValue()
 {
+    // a typed amount is taken even while the edit still has the focus
+    if (CurrencyEdit::refuseUnread(this))
+        return;
     const QString name = tname->text().trimmed();
     if (name.isEmpty()) {
         showMessage(m_kind.noun + QStringLiteral("名称必须填写！"));
