@@ -47,6 +47,21 @@ QString figureRefusal(const QString& what, const QVariant& value)
     }
 }
 
+QString signRefusal(const QString& what, double value, numberinput::Sign sign)
+{
+    switch (sign) {
+    case numberinput::Sign::NotNegative:
+        return value < 0 ? QStringLiteral("%1不能为负数！").arg(what) : QString();
+    case numberinput::Sign::Positive:
+        return value <= 0 ? QStringLiteral("%1必须大于0！").arg(what) : QString();
+    case numberinput::Sign::NonZero:
+        return value == 0 ? QStringLiteral("%1不能为0！").arg(what) : QString();
+    case numberinput::Sign::Any:
+        break;
+    }
+    return {};
+}
+
 QString dateRefusal(const QString& date)
 {
     if (date.trimmed().isEmpty())

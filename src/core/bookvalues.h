@@ -1,4 +1,6 @@
 #pragma once
+#include "core/numberinput.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -14,6 +16,11 @@ namespace bookvalues {
 QString figureRefusal(const QString& what, double value);
 // The same for a value of a further column: only numbers are checked.
 QString figureRefusal(const QString& what, const QVariant& value);
+// Why the figure does not have the sign its place keeps (a price below
+// zero, a quantity received of nothing); empty when it does. The same rule
+// the number boxes read with (numberinput::Sign).
+QString signRefusal(const QString& what, double value, numberinput::Sign sign);
+
 // Why the text is no date of a document ("yyyy-MM-dd", or with the time
 // "yyyy-MM-dd HH:mm:ss"); empty when it is one.
 QString dateRefusal(const QString& date);

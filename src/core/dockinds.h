@@ -1,4 +1,6 @@
 #pragma once
+#include "core/numberinput.h"
+
 #include <QList>
 #include <QString>
 
@@ -88,6 +90,11 @@ struct DocKindDef {
     // (requisitions: the returned number, which only their returns fill)
     QString lineBlankColumn;
     QString headQty, headBookQty;      // stocktakes: the lines' totals kept on the head
+    // The sign a goods line's quantity keeps (the discount line keeps its
+    // own): received, sold, moved goods are more than none; a count is not
+    // below zero; a loss or overflow line may turn its direction round.
+    // Prices and costs are never below zero.
+    numberinput::Sign lineQtySign = numberinput::Sign::Positive;
 
     // --- posting
     // +1: ledger rows take the lines' quantities as entered; -1: negated (returns)

@@ -254,12 +254,72 @@ QString goodsWord(const QString& goods, const QString& what)
     return QStringLiteral("商品“%1”的%2").arg(goods, what);
 }
 
+// The columns of a goods line whose sign is kept, with the sign: price,
+// cost, discount rate and sale price never below zero, the quantity as the
+// kind says. The discount line "00000000" keeps its own signs.
+QList<std::pair<QString, numberinput::Sign>> signedColumns(const DocKindDef& k)
+{
+    QList<std::pair<QString, numberinput::Sign>> out{{k.linePrice, numberinput::Sign::NotNegative},
+                                                     {k.lineQty, k.lineQtySign}};
+    for (QString DocKindDef::*role : {&DocKindDef::lineCost, &DocKindDef::lineRate, &DocKindDef::lineSalePrice})
+        if (!(k.*role).isEmpty())
+            out.append({k.*role, numberinput::Sign::NotNegative});
+    return out;
+}
+
+bool isDiscountLine(const QString& goods) { return goods == QLatin1String(ledger::discountGoods()); }
+
+// A condition true for a stored value of the column that breaks the sign.
+QString breaks(const QString& column, numberinput::Sign sign)
+{
+    switch (sign) {
+    case numberinput::Sign::NotNegative:
+        return column + QStringLiteral("<0");
+    case numberinput::Sign::Positive:
+        return column + QStringLiteral("<=0");
+    case numberinput::Sign::NonZero:
+        return column + QStringLiteral("=0");
+    case numberinput::Sign::Any:
+        break;
+    }
+    return {};
+}
+
+// The first stored goods line under the number with a figure of the wrong
+// sign, named as the line dialogs name it; empty when there is none.
+QString storedSignRefusal(const DocKindDef& k, const QString& number)
+{
+    const auto columns = signedColumns(k);
+    QStringList names, conditions;
+    for (const auto& [column, sign] : columns) {
+        names << column;
+        if (const QString c = breaks(column, sign); !c.isEmpty())
+            conditions << c;
+    }
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select g_sn,%1 from %2 where gl_djh=:n and g_sn<>:d and (%3) order by id limit 1")
+            .arg(names.join(QLatin1Char(',')), k.lineTable, conditions.join(QStringLiteral(" or "))),
+        db::Params::of({{"n", number}, {"d", QString::fromLatin1(ledger::discountGoods())}}));
+    if (r.rows.isEmpty())
+        return {};
+    const auto& v = r.rows[0];
+    for (int i = 0; i < columns.size(); ++i)
+        if (const QString why = bookvalues::signRefusal(goodsWord(v[0].toString(), columnWord(k, columns[i].first)),
+                                                        num(v[i + 1]), columns[i].second);
+            !why.isEmpty())
+            return why;
+    return {};
+}
+
 // Stored figures of the lines under the number and their total: what the
 // book keeps, else the refusal naming the first one that is not (a product
-// of two figures that each fit may not). Read inside the writing
-// transaction, after the write, so a refusal takes the write back.
+// of two figures that each fit may not, and a goods line's price or
+// quantity of the wrong sign). Read inside the writing transaction, after
+// the write, so a refusal takes the write back.
 QString storedLinesRefusal(const DocKindDef& k, const QString& number)
 {
+    if (const QString why = storedSignRefusal(k, number); !why.isEmpty())
+        return why;
     const QString limit = sqlnum::sql(numberinput::kLargest);
     const db::Result r = conn().queryNative(
         QStringLiteral("select g_sn,%1,%2,%3 from %4 where gl_djh=:n and (abs(%1)>%5 or abs(%2)>%5 or abs(%3)>%5) "
@@ -277,6 +337,20 @@ QString storedLinesRefusal(const DocKindDef& k, const QString& number)
     return bookvalues::figureRefusal(QStringLiteral("单据%1的合计金额").arg(number), linesTotal(k, number, false));
 }
 
+QString paidWord(const DocKindDef& k)
+{
+    return k.party == PartyType::Customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额");
+}
+
+// The amount paid as shown (a return's too, stored negative) is never
+// below zero: no window takes money back by a sign.
+QString paidRefusal(const DocKindDef& k, double paid)
+{
+    if (QString why = bookvalues::figureRefusal(paidWord(k), paid); !why.isEmpty())
+        return why;
+    return bookvalues::signRefusal(paidWord(k), paid, numberinput::Sign::NotNegative);
+}
+
 }  // namespace
 
 // --- figures and dates a caller sends -----------------------------------------
@@ -292,6 +366,18 @@ QString lineRefusal(const DocKindDef& k, const Line& l)
         if (const QString why = bookvalues::figureRefusal(goodsWord(l.goods, columnWord(k, it.key())), it.value());
             !why.isEmpty())
             return why;
+    if (isDiscountLine(l.goods))
+        return {};
+    for (const auto& [column, sign] : signedColumns(k)) {
+        const QVariant value = column == k.linePrice ? QVariant(l.price)
+                               : column == k.lineQty ? QVariant(l.qty)
+                                                     : l.extra.value(column);
+        if (!value.isValid())
+            continue;
+        if (const QString why = bookvalues::signRefusal(goodsWord(l.goods, columnWord(k, column)), value.toDouble(), sign);
+            !why.isEmpty())
+            return why;
+    }
     return {};
 }
 
@@ -300,8 +386,7 @@ QString headRefusal(const DocKindDef& k, const Head& h)
     if (const QString why = bookvalues::dateRefusal(h.date); !why.isEmpty())
         return why;
     const bool customer = k.party == PartyType::Customer;
-    if (const QString why = bookvalues::figureRefusal(customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), h.paid);
-        !why.isEmpty())
+    if (const QString why = paidRefusal(k, h.paid); !why.isEmpty())
         return why;
     if (h.due)
         if (const QString why = bookvalues::figureRefusal(customer ? QStringLiteral("应收金额") : QStringLiteral("应付金额"), *h.due);
@@ -449,6 +534,7 @@ Outcome addOneOfGoods(const DocKindDef& k, const QString& number, const QString&
     Line one;
     one.goods = goods;
     one.price = price;
+    one.qty = 1;
     one.extra = extra;
     if (const QString why = lineRefusal(k, one); !why.isEmpty())
         return refused(why);
@@ -1136,9 +1222,7 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
     };
 
     if (a.withAmounts)
-        if (const QString why = bookvalues::figureRefusal(
-                k.party == PartyType::Customer ? QStringLiteral("实收金额") : QStringLiteral("实付金额"), a.paid);
-            !why.isEmpty())
+        if (const QString why = paidRefusal(k, a.paid); !why.isEmpty())
             return refused(why);
 
     // --- before the transaction: a settled period refuses before any
@@ -1216,6 +1300,9 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
         return refused(QStringLiteral("单据%1的日期：%2").arg(number, why));
     if (const QString why = storedLinesRefusal(k, number); !why.isEmpty())
         return refused(why);
+    if (!a.withAmounts && !k.headPaid.isEmpty())
+        if (const QString why = paidRefusal(k, h.paid * k.ledgerSign); !why.isEmpty())
+            return refused(QStringLiteral("单据%1的%2").arg(number, why));
     if (k.approveStockCheck) {
         // read again: another workstation may have taken the stock meanwhile
         const QString msg = checkStockForDoc(number, h.warehouse, k.key);

@@ -1,5 +1,6 @@
 #include "core/masterledger.h"
 
+#include "core/bookvalues.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -176,6 +177,9 @@ void writeWarehouseOpening(const QString& goods, const QString& warehouseSn, dou
 
 QString openWarehouseStock(const QString& goods, const QString& warehouseSn, double qty, double cost)
 {
+    if (const QString why = bookvalues::signRefusal(QStringLiteral("成本价"), cost, numberinput::Sign::NotNegative);
+        !why.isEmpty())
+        return why;
     db::Transaction t(accountDb());
     if (accountDb().query(QStringLiteral("select g_sn from jxc_goods where g_sn=:g"), db::Params::of({{"g", goods}}))
             .rows.isEmpty())
@@ -189,6 +193,9 @@ QString openWarehouseStock(const QString& goods, const QString& warehouseSn, dou
 
 QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost)
 {
+    if (const QString why = bookvalues::signRefusal(QStringLiteral("成本价"), cost, numberinput::Sign::NotNegative);
+        !why.isEmpty())
+        return why;
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
     const db::Params gw = db::Params::of({{"g", goods}, {"w", warehouseSn}});

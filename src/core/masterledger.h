@@ -35,8 +35,8 @@ void writeOpeningStock(const QString& goods, const QString& warehouseSn, const Q
 void deleteGoodsStock(const QString& goods);
 
 // Opening stock entered for a warehouse (the opening stock window). Each
-// answers a refusal text, empty when done; each is one transaction that
-// reads again what the window showed.
+// answers a refusal text, empty when done (a cost below zero is refused);
+// each is one transaction that reads again what the window showed.
 // The goods' stock row in the warehouse at qty and cost, its opening
 // ledger row, and the goods' total stock raised and its prices set to the
 // cost. Refused when the goods has a stock row there already.

@@ -73,6 +73,8 @@ std::optional<double> read(const QString& text, Sign sign, QString* why)
         return refuse(QStringLiteral("“%1”不能为负数").arg(text.trimmed()));
     if (sign == Sign::Positive && v <= 0)
         return refuse(QStringLiteral("“%1”必须大于零").arg(text.trimmed()));
+    if (sign == Sign::NonZero && v == 0)
+        return refuse(QStringLiteral("“%1”不能为零").arg(text.trimmed()));
     return v == 0 ? 0.0 : v;   // no "-0" in the book
 }
 

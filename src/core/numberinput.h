@@ -11,6 +11,7 @@ enum class Sign {
     Any,           // a negative value is allowed
     NotNegative,   // prices, opening stock: zero or more
     Positive,      // quantities that must be there: more than zero
+    NonZero,       // quantities whose sign says in or out (losses, overflows): anything but zero
 };
 
 // The largest magnitude the book keeps with its cents: numbers are stored

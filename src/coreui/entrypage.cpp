@@ -248,6 +248,7 @@ void DocEntryPage::buildTotals(const DocKind& kind, QGridLayout* bottom)
     bottom->addWidget(new QLabel(kind.paidLabel), 1, 2);
     tsfje = new CurrencyEdit;
     tsfje->setObjectName(QStringLiteral("tsfje"));
+    tsfje->setSign(numberinput::Sign::NotNegative);
     bottom->addWidget(tsfje, 1, 3);
     if (kind.settlementCombo) {
         comJsfs = new QComboBox;

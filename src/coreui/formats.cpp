@@ -111,7 +111,10 @@ std::optional<double> CurrencyEdit::typedValue(QString* why) const
     // a box the clerk emptied holds 0, as the window's own checks expect
     if (text().trimmed().isEmpty())
         return 0.0;
-    const std::optional<double> v = numberinput::read(text(), numberinput::Sign::Any, why);
+    // the value shown untouched is the window's, whatever its sign
+    if (text() == plainText())
+        return m_value;
+    const std::optional<double> v = numberinput::read(text(), m_sign, why);
     if (!v)
         return std::nullopt;
     return roundTo(*v, places());

@@ -1,4 +1,6 @@
 #pragma once
+#include "core/numberinput.h"
+
 #include <QLineEdit>
 #include <QString>
 #include <optional>
@@ -31,6 +33,9 @@ QString summaryFormat(int decimals);
 // nothing); a click that left the edit is held until the reason is shown.
 // A window whose edits are left by other means (deactivated, an action
 // without the focus) asks refuseUnread before it acts.
+// The sign (setSign) is the figure's own: a price, cost or amount paid is
+// never below zero, and a typed "-3" is refused so, with its reason, as a
+// text that is no number. What the window sets keeps its sign.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -50,6 +55,8 @@ public:
     void setDisplayFormat(const QString& format);
     int editMaxLength() const { return m_maxLength; }
     void setEditMaxLength(int length);
+    numberinput::Sign sign() const { return m_sign; }
+    void setSign(numberinput::Sign sign) { m_sign = sign; }
 
 signals:
     void valueChanged(double value);
@@ -71,6 +78,7 @@ private:
     double m_value = 0;
     int m_decimals = 2;
     int m_maxLength = 15;
+    numberinput::Sign m_sign = numberinput::Sign::Any;
     QString m_format;
     bool m_editing = false;
     bool m_selectOnRelease = false;

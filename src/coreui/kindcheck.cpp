@@ -26,6 +26,7 @@ TF_KindCheck::TF_KindCheck(std::function<TF_DocFrame*()> frame, const QString& s
     g->addWidget(new QLabel(k.paidLabel), 5, 0);
     tssje = new CurrencyEdit;
     tssje->setObjectName(QStringLiteral("tssje"));
+    tssje->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tssje, 5, 1);
     int row = 6;
     if (!settlementKind.isEmpty()) {

@@ -118,6 +118,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     g->addWidget(lprice, 5, 2);
     tgpjjj = new CurrencyEdit;
     tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
+    tgpjjj->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tgpjjj, 5, 3);
     if (amountEdit) {
         auto* lzje = new QLabel(QStringLiteral("总金额："));

@@ -151,7 +151,8 @@ void TF_Cgjh_Goods_Add::saveValue()
     g.hjName = listText(comHjxx, QStringLiteral("增加新货架..."));
     g.tssp = chkTssp->isChecked();
     g.iszp = chkZp->isChecked();
-    storeNewGoods(g, ck, ckName);
+    if (!storeNewGoods(g, ck, ckName))
+        return;
     m_saved = c;
     selectFlag = c;
     curGoodsSn = c;

@@ -45,9 +45,11 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
         e->setMaxLength(max);
         return e;
     };
+    // prices, costs, stock figures and commission: none is below zero
     auto money = [](int max) {
         auto* e = new CurrencyEdit;
         e->setEditMaxLength(max);
+        e->setSign(numberinput::Sign::NotNegative);
         return e;
     };
     gc_name = new QLineEdit;
@@ -561,10 +563,15 @@ void GoodsFormBase::clearOwnKit()
     reopenKit();
 }
 
-void GoodsFormBase::storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName)
+bool GoodsFormBase::storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName)
 {
+    if (const QString why = goodsstore::figuresRefusal(g); !why.isEmpty()) {
+        showMessage(why);
+        return false;
+    }
     db::Transaction t(accountDb());
-    goodsstore::insertGoods(g);
+    if (!goodsstore::insertGoods(g).isEmpty())
+        return false;
     const db::Params kp{{{"c", g.sn}, {"k", kitKey()}, {"o", curAdminName}}, {}};
     if (chkTssp->isChecked())
         accountDb().exec("update jxc_plxx set g_sn=:c where g_sn=:k and a_name=:o", kp);
@@ -572,6 +579,7 @@ void GoodsFormBase::storeNewGoods(const goodsstore::NewGoods& g, const QString& 
         accountDb().exec("delete from jxc_plxx where g_sn=:k and a_name=:o", kp);
     writeOpeningStock(g.sn, ck, ckName, getDefaultEmployeeName());
     t.commit();
+    return true;
 }
 
 // --------------------------------------------------------------- kit area

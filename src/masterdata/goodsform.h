@@ -134,7 +134,8 @@ public:
     void clearOwnKit();
     // Stores the goods, its kit (kept when it is a kit, dropped otherwise)
     // and its opening stock in the warehouse, in one transaction.
-    void storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName);
+    // false, with the reason shown, when the goods' figures are refused
+    bool storeNewGoods(const goodsstore::NewGoods& g, const QString& ck, const QString& ckName);
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;

@@ -1,5 +1,6 @@
 #include "masterdata/goodsstore.h"
 
+#include "core/bookvalues.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/codes.h"
@@ -32,8 +33,26 @@ QVariant scalar(const QString& sql, const QVariantMap& params)
     return r.rows.first().first();
 }
 
-void insertGoods(const NewGoods& g)
+QString figuresRefusal(const NewGoods& g)
 {
+    const std::pair<const char*, double> figures[] = {
+        {"预设进价", g.jj},   {"预设售价", g.sj},   {"一级批发价", g.sj1}, {"二级批发价", g.sj2},
+        {"三级批发价", g.sj3}, {"四级批发价", g.sj4}, {"五级批发价", g.sj5}, {"库存下限", g.zdkc},
+        {"期初库存", g.kc},   {"商品均价", g.pjjj}, {"成本总额", g.hyj},   {"提成金额", g.tc}};
+    for (const auto& [caption, value] : figures) {
+        const QString what = QString::fromUtf8(caption);
+        if (QString why = bookvalues::figureRefusal(what, value); !why.isEmpty())
+            return why;
+        if (QString why = bookvalues::signRefusal(what, value, numberinput::Sign::NotNegative); !why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
+QString insertGoods(const NewGoods& g)
+{
+    if (QString why = figuresRefusal(g); !why.isEmpty())
+        return why;
     QVariantMap m{{"sn", g.sn},          {"name", g.name},     {"jm", g.jm},         {"jj", g.jj},
                   {"sj", g.sj},          {"zdkc", g.zdkc},     {"tjsp", "0"},        {"sccs", g.sccs},
                   {"bz", g.bz},          {"kc", g.kc},         {"scjj", g.jj},       {"cbj", g.jj},
@@ -57,6 +76,7 @@ void insertGoods(const NewGoods& g)
                   {"tclb", g.tclb}, {"tc", g.tclb == 0 ? 0.0 : g.tc},       {"gdcbj", g.gdcbj ? -1 : 0}});
     }
     run("insert into jxc_goods (" + cols + ") values (" + vals + ")", m);
+    return {};
 }
 
 bool codeExists(const QString& code, qint64 excludeId)

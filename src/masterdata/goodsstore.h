@@ -21,9 +21,15 @@ struct NewGoods {
     bool withZhxs = true;   // the quick dialog leaves g_zhxs and the level prices out
 };
 
-// Inserts the goods row. Its opening stock goes into the ledger and the
-// stock rows through writeOpeningStock (core/masterledger.h).
-void insertGoods(const NewGoods& g);
+// Why the goods cannot keep its figures: a price, cost, stock figure or
+// commission below zero or beyond what the book keeps, named as the goods
+// dialogs name it; empty when it can. An opening cost below zero would
+// price the opening stock row so, and every later cost after it.
+QString figuresRefusal(const NewGoods& g);
+// Inserts the goods row; answers figuresRefusal with nothing written. Its
+// opening stock goes into the ledger and the stock rows through
+// writeOpeningStock (core/masterledger.h).
+QString insertGoods(const NewGoods& g);
 
 // Parameterised look-ups. excludeId < 0 looks at every goods.
 bool codeExists(const QString& code, qint64 excludeId = -1);

@@ -180,7 +180,8 @@ void TF_Spxxgl_Add::saveValue()
     g.tclb = qMax(0, comTcbl->currentIndex());
     g.tc = tTcbl->value();
     const QString ck = comCk->currentIndex() >= 0 ? getComboKey(comCk, comCk->currentIndex()) : QString();
-    storeNewGoods(g, ck, comCk->currentText());
+    if (!storeNewGoods(g, ck, comCk->currentText()))
+        return;
     // The picture follows the stored goods, so a failed save leaves no file.
     if (!tpic->text().isEmpty())
         TF_Spxxgl_Pic::savePic(tpic->text(), c + ".jpg");

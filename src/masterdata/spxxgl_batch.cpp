@@ -66,6 +66,7 @@ TF_Spxxgl_Pfj::TF_Spxxgl_Pfj(QWidget* parent) : BatchDialog(parent)
                        QStringLiteral("三级批发价"), QStringLiteral("四级批发价"), QStringLiteral("五级批发价"),
                        QStringLiteral("预设进价"), QStringLiteral("上次进价"), QStringLiteral("成本均价")});
     tFactor = new CurrencyEdit;
+    tFactor->setSign(numberinput::Sign::NotNegative);   // the prices it makes are never below zero
     tFactor->setDecimalPlaces(4);
     tFactor->setDisplayFormat("0.0000;-0.0000");
     comRange = new QComboBox;
@@ -246,6 +247,7 @@ TF_Spxxgl_Zdkc::TF_Spxxgl_Zdkc(QWidget* parent) : BatchDialog(parent)
     setWindowTitle(QStringLiteral("批量设置库存下限"));
     lCount = new QLabel;
     tZdkc = new CurrencyEdit;
+    tZdkc->setSign(numberinput::Sign::NotNegative);
     tZdkc->setDecimalPlaces(2);
     tZdkc->setDisplayFormat("0.00;-0.00");
     tZdkc->setEditMaxLength(9);

@@ -570,8 +570,11 @@ void TF_Spxxgl_Import::btnImportClick()
             g.ghsSn = ghs;
             g.gcCid = gcCid.toLongLong();
             g.gcSn = gcSn;
+            if (const QString why = goodsstore::insertGoods(g); !why.isEmpty()) {
+                fail(QStringLiteral("导入失败,") + why);
+                continue;
+            }
             {
-                goodsstore::insertGoods(g);
                 auto ensure = [](const QString& text, const QString& table, const QString& codeCol, const QString& nameCol,
                                  const QString& extraCols, const QString& extraVals) {
                     if (text.isEmpty() || goodsstore::scalar("select " + nameCol + " from " + table + " where " + nameCol + "=:n",

@@ -173,6 +173,20 @@ void TF_Spxxgl_Modi::saveValue()
     const GoodsTexts oldTexts{old.rows[0][0].toString(), old.rows[0][1].toString(), old.rows[0][2].toString(),
                               old.rows[0][3].toString()};
     const int tclb = qMax(0, comTcbl->currentIndex());
+    goodsstore::NewGoods figures;   // what the dialog writes of them
+    figures.jj = g_jj->value();
+    figures.sj = g_sj->value();
+    figures.sj1 = g_sj1->value();
+    figures.sj2 = g_sj2->value();
+    figures.sj3 = g_sj3->value();
+    figures.sj4 = g_sj4->value();
+    figures.sj5 = g_sj5->value();
+    figures.zdkc = g_zdkc->value();
+    figures.tc = tclb == 0 ? 0.0 : tTcbl->value();
+    if (const QString why = goodsstore::figuresRefusal(figures); !why.isEmpty()) {
+        showMessage(why);
+        return;
+    }
     {
         db::Transaction t(accountDb());
         // Stock, average cost and cost total belong to the postings: another

@@ -23,6 +23,7 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
     a_name = addValueLabel(g, QStringLiteral("操  作  员："), 4);
     g->addWidget(new QLabel(QStringLiteral("实付金额：")), 5, 0);
     tsfje = new CurrencyEdit;
+    tsfje->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tsfje, 5, 1);
     g->addWidget(new QLabel(QStringLiteral("结算方式：")), 6, 0);
     comJsfs = new QComboBox;

@@ -24,6 +24,7 @@ TF_Cgth_Check::TF_Cgth_Check(QWidget* parent) : TF_CheckFrame(parent)
     g->addWidget(new QLabel(QStringLiteral("实付金额：")), 4, 0);
     auto* hs = new QHBoxLayout;
     tsfje = new CurrencyEdit;
+    tsfje->setSign(numberinput::Sign::NotNegative);
     tsfje->setMaxLength(9);
     hs->addWidget(tsfje);
     hs->addWidget(new QLabel(QStringLiteral("元")));

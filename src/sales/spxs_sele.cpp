@@ -58,6 +58,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     g->addWidget(lcbj, 1, 0);
     tcbj = new CurrencyEdit;
     tcbj->setObjectName(QStringLiteral("tcbj"));
+    tcbj->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tcbj, 1, 1);
     btnSpsj = new QPushButton(QStringLiteral("等级价"));
     btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
@@ -164,6 +165,13 @@ void TF_Spxs_Sele::btnOKClick()
         showMessage(TF_Spxs::minimumRateMessage());
         return;
     }
+    // a line the book refuses (a price below zero worked back from the
+    // amount) is told before any question about it
+    const double price = m_gift ? 0 : roundTo(tgpjjj->value(), amountDecimals);
+    const double cost = m_gift ? getCostPrice(curGoodsSn, warehouse, date) : tcbj->value();
+    if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, lineAmountOf(price, qty, rate), {},
+                                     {{m_frame()->def().lineCost, cost}}}))
+        return;
     if (m_checksStock && qty > gkc->text().toDouble()) {
         if (m_gift) {
             if (!Ui::get().ask(QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")))
@@ -172,11 +180,6 @@ void TF_Spxs_Sele::btnOKClick()
             return;
         }
     }
-    const double price = m_gift ? 0 : roundTo(tgpjjj->value(), amountDecimals);
-    const double cost = m_gift ? getCostPrice(curGoodsSn, warehouse, date) : tcbj->value();
-    if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, lineAmountOf(price, qty, rate), {},
-                                     {{m_frame()->def().lineCost, cost}}}))
-        return;
     if (!m_gift && m_checksStock && roundTo(price * rate, amountDecimals) < roundTo(cost, amountDecimals) &&
         !Ui::get().ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
         return;

@@ -37,6 +37,7 @@ void OperatorDialog::layOut(QCheckBox* disabled)
     tpwd->setEchoMode(QLineEdit::Password);
     tpwd2->setEchoMode(QLineEdit::Password);
     tzreoje->setDecimalPlaces(2);
+    tzreoje->setSign(numberinput::Sign::NotNegative);
     tzreoje->setEditMaxLength(6);
     tzreoje->setDisplayFormat(QStringLiteral("￥,0.00;￥-,0.00"));
     auto* g = new QGridLayout;

@@ -342,6 +342,7 @@ TF_Qcjz_Add::TF_Qcjz_Add(QWidget* parent) : TF_QcjzDialog(QStringLiteral("库存
     QGridLayout* g = quantityRows(tsl);
     g->addWidget(new QLabel(QStringLiteral("成本价：")), 1, 0);
     tcbj = numberEdit(QStringLiteral("tcbj"));
+    tcbj->setSign(numberinput::Sign::NotNegative);
     tcbj->setStyleSheet(QStringLiteral("color: red;"));
     g->addWidget(tcbj, 1, 1);
     g->addWidget(new QLabel(QStringLiteral("(元)")), 1, 2);

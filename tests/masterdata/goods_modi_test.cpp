@@ -18,24 +18,13 @@
 
 namespace {
 
-class GoodsModify : public GoodsFixture {
-protected:
-    TF_Spxxgl_Modi* openFor(const QString& code)
-    {
-        auto* list = Forms::get<TF_Spxxgl>();
-        list->FormActivate();
-        EXPECT_TRUE(F_DataModule->Q_Goods.locate("g_sn", code));
-        auto* w = Forms::get<TF_Spxxgl_Modi>();
-        w->FormActivate();
-        return w;
-    }
-};
+using GoodsModify = GoodsFixture;
 
 TEST_F(GoodsModify, StockAndAverageCostPostedMeanwhileAreKept)
 {
     addGoods("A1", QStringLiteral("商品甲"), {}, 10);
     accountDb().exec("update jxc_goods set g_pjjj=5,g_hyj=50 where g_sn='A1'");
-    auto* w = openFor("A1");
+    auto* w = openGoodsModify("A1");
     // Another workstation posts while the dialog is open.
     accountDb().exec("update jxc_goods set g_kc=25,g_pjjj=6.2 where g_sn='A1'");
     w->g_name->setText(QStringLiteral("商品甲改"));
@@ -66,7 +55,7 @@ TEST_F(GoodsModify, CodeChangeReachesEveryTableAndThePicture)
     img.fill(Qt::red);
     ASSERT_TRUE(img.save(ProgramFolder::file("picture/OLD.jpg"), "JPG"));
 
-    auto* w = openFor("OLD");
+    auto* w = openGoodsModify("OLD");
     w->chkTssp->setChecked(true);
     w->g_sn->setText("NEW");
     w->saveValue();
@@ -90,7 +79,7 @@ TEST_F(GoodsModify, CodeChangeIsAllOrNothing)
     // A table that makes the cascade fail part-way.
     accountDb().execNative("create trigger stop_dbsp before update on jxc_dbsp begin select raise(abort,'stop'); end");
     accountDb().exec("insert into jxc_dbsp (g_sn) values ('OLD')");
-    auto* w = openFor("OLD");
+    auto* w = openGoodsModify("OLD");
     w->g_sn->setText("NEW");
     EXPECT_THROW(w->saveValue(), db::DbError);
     EXPECT_EQ(count("select count(*) from jxc_goods where g_sn='OLD'"), 1);
@@ -102,7 +91,7 @@ TEST_F(GoodsModify, RefusesAnotherGoodsCodeButNotItsOwn)
 {
     addGoods("A1", QStringLiteral("甲"));
     addGoods("B1", QStringLiteral("乙"));
-    auto* w = openFor("A1");
+    auto* w = openGoodsModify("A1");
     w->g_sn->setText("B1");
     w->saveValue();
     EXPECT_EQ(ui->lastText(), QStringLiteral("商品编号已存在！"));

@@ -3,6 +3,8 @@
 #include "core/loginstate.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
+#include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_modi.h"
 #include "masterdata/spxxgl_import.h"
 #include "platform/ui/forms.h"
 #include "support/accountfixture.h"
@@ -31,6 +33,17 @@ protected:
         g.kc = kc;
         g.dwName = QStringLiteral("台");
         goodsstore::insertGoods(g);
+    }
+
+    // The goods modify dialog opened from the goods list on the goods.
+    static TF_Spxxgl_Modi* openGoodsModify(const QString& code)
+    {
+        auto* list = Forms::get<TF_Spxxgl>();
+        list->FormActivate();
+        EXPECT_TRUE(F_DataModule->Q_Goods.locate("g_sn", code));
+        auto* w = Forms::get<TF_Spxxgl_Modi>();
+        w->FormActivate();
+        return w;
     }
 
     static QString shots()
