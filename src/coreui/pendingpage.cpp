@@ -4,6 +4,7 @@
 #include "core/datamodule.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/textutil.h"
 #include "coreui/statframe.h"
 #include "platform/ui/datagrid.h"
@@ -18,6 +19,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 DocPendingPage::DocPendingPage(const DocKind& kind)
 {
@@ -274,12 +276,19 @@ void TF_DocFrame::btn_CheckClick()
     db::Dataset& h = F_DataModule->Q_Shdj;
     if (!h.active() || h.isEmpty())
         return;
-    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
-        return;
     QList<QPair<QString, QString>> docs;
     for (int r = 0; r < h.rawRowCount(); ++r)
         docs << qMakePair(h.value(r, h.fieldIndex(QStringLiteral("gl_djh"))).toString(),
                           h.value(r, h.fieldIndex(def().headDate)).toString());
+    // a list all of settled periods is refused before the question
+    const QString settled = settledThrough();
+    if (!settled.isEmpty() &&
+        std::all_of(docs.begin(), docs.end(), [&](const auto& d) { return d.second.left(10) <= settled; })) {
+        refusedAsClosed(docs.first().second, QStringLiteral("审核"));
+        return;
+    }
+    if (!Ui::get().ask(QStringLiteral("您的操作将审核当前所有未审核的单据，确认吗？\r\n\r\n（如需审核某个单据，请按右键！）")))
+        return;
     for (const auto& d : docs) {
         // a settled period refuses before the document's own questions
         if (refusedAsClosed(d.second, QStringLiteral("审核")))

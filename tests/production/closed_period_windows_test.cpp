@@ -1,7 +1,8 @@
 // Every document window refuses a document of a settled period before it
 // asks anything: the save before its stock, prepayment and approve-on-save
 // questions, the approval of a pending document before its question or its
-// approval dialog. The book stays byte for byte as it was.
+// approval dialog, and the approval of a list of such documents before the
+// question about all of them. The book stays byte for byte as it was.
 #include "stock/stockfixture.h"
 
 #include "core/periodclose.h"
@@ -115,6 +116,12 @@ TEST_F(ClosedPeriodWindows, ApprovingAPendingDocumentOfASettledPeriodIsRefusedBe
         w->btnRChkClick();
         expectRefusedOnly("审核");
         EXPECT_TRUE(ui->modalShown.isEmpty());
+        EXPECT_EQ(bookdump::whole(), before);
+
+        // all listed at once: nothing listed may be approved, so nothing is asked
+        ui->clear();
+        w->btn_CheckClick();
+        expectRefusedOnly("审核");
         EXPECT_EQ(bookdump::whole(), before);
 
         // the service refuses it before its own questions too
