@@ -102,6 +102,17 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
     }
 }
 
+void applyListColumns(DataGrid* g, const QList<DocColumn>& cols)
+{
+    if (!g)
+        return;
+    applyColumnFormats(g, cols);
+    for (const auto& [field, on] : {std::pair{QStringLiteral("hj_name"), isTrue(sysParams.cs_huojia)},
+                                    std::pair{QStringLiteral("g_sccs"), isTrue(sysParams.cs_chandi)}})
+        if (g->columnIndex(field) >= 0)
+            g->setColumnVisible(field, on);
+}
+
 namespace {
 // The in-place edit of a grid's editable columns.
 class CellEditing : public QObject {

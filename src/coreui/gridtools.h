@@ -40,6 +40,10 @@ void formatValueColumn(DataGrid* grid, const DocColumn& c);
 // Formats, visibility (cost right, colour and remark switches) and footers
 // of the columns; a null grid is skipped.
 void applyColumnFormats(DataGrid* grid, const QList<DocColumn>& cols);
+// applyColumnFormats for the lists of the statistics windows and for the
+// workbooks written from them (the daily mail), so that both hold the same
+// columns: besides, the shelf and the origin by their switches.
+void applyListColumns(DataGrid* grid, const QList<DocColumn>& cols);
 
 // In-place editing of chosen columns of a read-only grid: a click on a cell
 // of such a column, or typing on it, opens an edit over the cell; leaving

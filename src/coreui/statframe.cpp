@@ -574,7 +574,7 @@ void StatPanel::applyFormats()
     for (int i = 0; i < grids.size(); ++i) {
         DataGrid* g = grids[i];
         const QList<DocColumn>& cols = m_desc.views[i].columns;
-        applyColumnFormats(g, cols);
+        applyListColumns(g, cols);
         // counted with the footer's totals, after the first screenful
         if (!m_desc.views[i].countField.isEmpty())
             g->setSummary(m_desc.views[i].countField, Summary::Count, QStringLiteral("记录数：0"));
@@ -590,9 +590,6 @@ void StatPanel::applyFormats()
             const bool byKind = m_desc.money == StatDesc::ByKind || m_desc.money == StatDesc::KindFreePrint;
             g->setColumnVisible(c.field, byKind ? rightsShow(c) : moneyAllowed());
         }
-        // origin column by its switch
-        if (g->columnIndex(QStringLiteral("g_sccs")) >= 0)
-            g->setColumnVisible(QStringLiteral("g_sccs"), isTrue(sysParams.cs_chandi));
     }
     if (btn_Prin)
         btn_Prin->setEnabled(moneyAllowed());

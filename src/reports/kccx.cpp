@@ -59,16 +59,9 @@ QString roundIn(const QString& expr, int decimals)
     return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(decimals);
 }
 
-// The shelf and colour columns of both stock lists by their switches.
-void shelfAndColour(StatPanel& p)
-{
-    p.grid()->setColumnVisible(QStringLiteral("hj_name"), isTrue(sysParams.cs_huojia));
-    p.grid()->setColumnVisible(QStringLiteral("color_name"), isTrue(sysParams.cs_ys));
-}
-
 // What both pages of the stock query set alike: the goods class and key,
-// a warehouse that searches again when chosen, shelf and colour by their
-// switches.
+// a warehouse that searches again when chosen (shelf and colour show by
+// their switches as in every list: applyListColumns).
 StatDesc stockPage(const QString& caption, const QString& keyLabel)
 {
     StatDesc d;
@@ -77,7 +70,6 @@ StatDesc stockPage(const QString& caption, const QString& keyLabel)
     d.keyLabel = keyLabel;
     d.warehouse = true;
     d.warehouseRequery = true;
-    d.activated = shelfAndColour;
     return d;
 }
 

@@ -42,7 +42,7 @@ bool exportList(const ListStatement& statement, const QDate& day, const QString&
     DataGrid grid;
     grid.setDataset(&ds);
     addColumns(&grid, statement.columns);
-    applyColumnFormats(&grid, statement.columns);
+    applyListColumns(&grid, statement.columns);
     ds.open();
     return gridexport::writeRows(grid, path, QStringLiteral("Sheet1"), error);
 }

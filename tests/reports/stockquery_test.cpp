@@ -186,30 +186,44 @@ TEST_F(StockQuery, ListMenuCopiesExportsAndFollowsTheButtons)
     EXPECT_TRUE(QFile::exists(file("Layout/kccx.ini")));
 }
 
-// The mailed stock workbook is the stock query's list as the window
-// designs it: the same columns under the same captions, with their figures.
+// The mailed stock workbook is the stock query's list as the clerk sees it:
+// the same columns under the same captions, the shelf and the origin only
+// where their switches show them in the window, with their figures.
 TEST_F(StockQuery, MailedStockWorkbookCarriesTheListsColumns)
 {
     exec("update jxc_goods set g_scjj=4.5,g_bz='常备',hj_name='A-3',g_sccs='五金厂' where g_sn='G001'");
-    TF_Kccx window;   // never shown, as the mail finds it
-    const QString path = QDir(folder()).filePath(QStringLiteral("商品库存.xlsx"));
-    QString error;
-    ASSERT_TRUE(dailymail::exportList(liststatements::stockList(), QDate(2026, 3, 19), path, &error))
-        << error.toStdString();
-    office::Sheet book;
-    ASSERT_TRUE(office::readFirstSheet(path, &book, &error)) << error.toStdString();
+    struct Switches {
+        const char* shelf;    // cs_huojia
+        const char* origin;   // cs_chandi
+    } switches[] = {{"0", "0"}, {"1", "0"}, {"0", "1"}, {"1", "1"}};
+    for (const Switches& on : switches) {
+        SCOPED_TRACE(std::string(on.shelf) + on.origin);
+        exec(QStringLiteral("update jxc_xtcs set cs_huojia=%1,cs_chandi=%2").arg(on.shelf, on.origin));
+        loadSystemParameters();
+        auto* window = open<TF_Kccx>("TF_Kccx");
+        const QString path = QDir(folder()).filePath(QStringLiteral("商品库存.xlsx"));
+        QString error;
+        ASSERT_TRUE(dailymail::exportList(liststatements::stockList(), QDate(2026, 3, 19), path, &error))
+            << error.toStdString();
+        office::Sheet book;
+        ASSERT_TRUE(office::readFirstSheet(path, &book, &error)) << error.toStdString();
 
-    EXPECT_EQ(book.titles(), window.current->grid()->exportHeaders());
-    ASSERT_EQ(book.dataRowCount(), 2);
-    struct Case {
-        const char* title;
-        const char* expected;   // of G001, the first row
-    } cases[] = {{"当前库存", "14"}, {"销售总数", "2"},   {"上次进价", "4.5"}, {"成本均价", "5.86"},
-                 {"预设售价", "15"}, {"售价总值", "210"}, {"库存总值", "82.04"}, {"所在货架", "A-3"},
-                 {"禁用", "0"},      {"生产厂商", "五金厂"}, {"备注", "常备"}};
-    for (const Case& c : cases)
-        EXPECT_EQ(book.numberText(1, book.column(QString::fromUtf8(c.title))), QString::fromUtf8(c.expected))
-            << c.title;
+        EXPECT_EQ(book.titles(), window->current->grid()->exportHeaders());
+        EXPECT_EQ(book.column("所在货架") >= 0, *on.shelf == '1');
+        EXPECT_EQ(book.column("生产厂商") >= 0, *on.origin == '1');
+        ASSERT_EQ(book.dataRowCount(), 2);
+        struct Case {
+            const char* title;
+            const char* expected;   // of G001, the first row
+        } cases[] = {{"当前库存", "14"}, {"销售总数", "2"},   {"上次进价", "4.5"}, {"成本均价", "5.86"},
+                     {"预设售价", "15"}, {"售价总值", "210"}, {"库存总值", "82.04"}, {"所在货架", "A-3"},
+                     {"禁用", "0"},      {"生产厂商", "五金厂"}, {"备注", "常备"}};
+        for (const Case& c : cases) {
+            if (const int column = book.column(QString::fromUtf8(c.title)); column >= 0) {
+                EXPECT_EQ(book.numberText(1, column), QString::fromUtf8(c.expected)) << c.title;
+            }
+        }
+    }
 }
 
 TEST_F(StockQuery, HistoricalStockAtTheEndOfADay)
