@@ -175,21 +175,26 @@ Result sendDue()
 
 bool RetryPolicy::allows(const QString& fingerprint, const QDateTime& now) const
 {
-    if (!m_refusedLogin.isEmpty() && m_refusedLogin == fingerprint)
+    // settings changed since the failure are the clerk's correction: tried
+    // at the next timer
+    if (!m_lastFailure.isValid() || fingerprint != m_failedWith)
+        return true;
+    if (m_refusedLogin)
         return false;
-    return !m_lastFailure.isValid() || m_lastFailure.secsTo(now) >= 3600 || m_lastFailure > now;
+    return m_lastFailure.secsTo(now) >= 3600 || m_lastFailure > now;
 }
 
 void RetryPolicy::failed(smtp::Failure failure, const QString& fingerprint, const QDateTime& now)
 {
     m_lastFailure = now;
-    if (failure == smtp::Failure::Login)
-        m_refusedLogin = fingerprint;
+    m_failedWith = fingerprint;
+    m_refusedLogin = failure == smtp::Failure::Login;
 }
 
 void RetryPolicy::sent()
 {
-    m_refusedLogin.clear();
+    m_refusedLogin = false;
+    m_failedWith.clear();
     m_lastFailure = QDateTime();
 }
 

@@ -74,9 +74,10 @@ Result finish(const smtp::Result& sent, const QStringList& files);
 // The whole run for today (the Clock), in the caller's thread.
 Result sendDue();
 
-// When a failed daily mail may be tried again: after a refused login only
-// once the mail settings changed (providers lock a mailbox that keeps
-// failing to log in), after any other failure an hour later.
+// When a failed daily mail may be tried again: at once when the mail
+// settings changed since; with the same settings, after a refused login
+// never (providers lock a mailbox that keeps failing to log in), after any
+// other failure an hour later.
 class RetryPolicy {
 public:
     bool allows(const QString& fingerprint, const QDateTime& now) const;
@@ -84,7 +85,8 @@ public:
     void sent();
 
 private:
-    QString m_refusedLogin;
+    QString m_failedWith;   // the settings' fingerprint at the last failure
+    bool m_refusedLogin = false;
     QDateTime m_lastFailure;
 };
 

@@ -14,7 +14,9 @@ MODE is a comma-separated list of words:
   implicit           TLS from the first byte (as on port 465)
   plain              no encryption at all; a login is taken in the clear
   reject-auth        every login refused (535)
+  reject-password=P  a login with the password P refused (535)
   reject-rcpt        every recipient refused as unknown (550)
+  reject-rcpt=A      the recipient A refused as unknown (550)
   reject-data        the message refused after its data (554)
   hang-up            the connection closed right after the greeting
   stall-data         no answer after the message data, ever
@@ -26,6 +28,10 @@ from aiosmtpd.smtp import SMTP, AuthResult
 FOLDER, CERT, KEY = sys.argv[1:4]
 MODES = set(filter(None, (sys.argv[4] if len(sys.argv) > 4 else "").split(",")))
 count = 0
+
+
+def valued(word):
+    return {m.split("=", 1)[1] for m in MODES if m.startswith(word + "=")}
 
 
 def event(text):
@@ -41,12 +47,13 @@ def authenticator(server, session, envelope, mechanism, auth_data):
     user = auth_data.login.decode("utf-8", "replace")
     event("auth %s %s" % (user, "tls" if encrypted(server) else "clear"))
     session.jxc_login = (user, auth_data.password.decode("utf-8", "replace"))
-    return AuthResult(success="reject-auth" not in MODES, handled=False)
+    refused = "reject-auth" in MODES or auth_data.password.decode("utf-8", "replace") in valued("reject-password")
+    return AuthResult(success=not refused, handled=False)
 
 
 class Handler:
     async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
-        if "reject-rcpt" in MODES:
+        if "reject-rcpt" in MODES or address in valued("reject-rcpt"):
             return "550 5.1.1 <%s>: Recipient address rejected: User unknown in local recipient table" % address
         envelope.rcpt_tos.append(address)
         return "250 2.1.5 Ok"

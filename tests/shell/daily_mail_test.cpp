@@ -8,8 +8,12 @@
 #include "platform/office/excel.h"
 #include "platform/os/clock.h"
 #include "shell/sendmail.h"
+#include "shell/xtcs.h"
 
+#include <QCheckBox>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -198,6 +202,63 @@ TEST_F(DailyMail, FailedSendIsToldAtOnceAndTriedAgainOnlyAsTheFailureAllows)
             EXPECT_EQ(attempts(), QString::fromLatin1(c.attempt) + u'|' + QString::fromLatin1(c.attempt));
         }
         EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-13");
+    }
+}
+
+// A setting the administrator corrects in the settings window (确定) is
+// tried at the next timer of the same run, within the hour: a refused
+// password, a refused recipient. Unchanged, nothing reaches the server.
+TEST_F(DailyMail, ACorrectedSettingIsTriedAtTheNextTimer)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    struct Case {
+        const char* what;
+        const char* mode;
+        const char* address;
+        const char* password;
+        const char* told;
+    } cases[] = {
+        {"refused password", "reject-password=WRONG", "boss@example.com", "WRONG", "修改邮件设置之前不再重新发送。"},
+        {"refused recipient", "reject-rcpt=bos@example.com", "bos@example.com", "CODE",
+         "一小时后启用主窗口时将重新发送。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SmtpSink sink(QString::fromLatin1(c.mode));
+        ASSERT_GT(sink.port(), 0);
+        execSql("delete from jxc_log");
+        ui->clear();
+        const auto save = [&](const QString& address, const QString& password) {
+            TF_Xtcs w;
+            w.FormActivate();
+            w.comLx->setCurrentIndex(1);
+            w.tEmail->setText(address);
+            w.tSmtp->setText(sink.host());
+            w.tSqpwd->setText(password);
+            w.chkFj4->setChecked(true);
+            w.btnOKClick();
+        };
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 30)));
+        save(QString::fromLatin1(c.address), QString::fromLatin1(c.password));
+        TF_SendMail sender;
+        run(sender);
+        ASSERT_EQ(failuresLogged(), 1);
+        EXPECT_TRUE(ui->lastText().contains(QString::fromUtf8(c.told))) << ui->lastText().toStdString();
+        const QStringList tried = sink.events();
+        // the timer again with the same settings: nothing goes to the server
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 35)));
+        run(sender);
+        EXPECT_EQ(sink.events(), tried);
+
+        save(QStringLiteral("boss@example.com"), QStringLiteral("CODE"));
+        Clock::setFixed(QDateTime(QDate(2026, 3, 15), QTime(10, 40)));
+        run(sender);
+        ASSERT_FALSE(sink.message(1).isEmpty()) << sink.events().join(u'|').toStdString();
+        EXPECT_EQ(sink.envelope(1).value("to").toArray().first().toString(), "boss@example.com");
+        EXPECT_EQ(sink.envelope(1).value("password").toString(), "CODE");
+        EXPECT_EQ(scalar("select e_date from jxc_email"), "2026-03-15");
+        EXPECT_EQ(scalar("select count(*) from jxc_log where log_note='发送每日数据报表邮件，附件1个'"), "1");
+        EXPECT_EQ(failuresLogged(), 1);
     }
 }
 
