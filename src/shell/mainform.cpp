@@ -941,10 +941,21 @@ bool TF_MainForm::FormClose()
     // a second close while the exit backup is being made
     if (m_closing)
         return false;
-    if (!Ui::get().ask(QStringLiteral("是否要退出系统？"), QStringLiteral("信息提醒")))
+    // the day's mail on its way to the server goes no further
+    QWidget* mail = registeredWindow(QStringLiteral("TF_SendMail"));
+    bool mailing = false;
+    if (mail)
+        QMetaObject::invokeMethod(mail, "sending", Qt::DirectConnection, Q_RETURN_ARG(bool, mailing));
+    const QString question = QStringLiteral("是否要退出系统？");
+    if (!Ui::get().ask(mailing ? QStringLiteral("今天的每日数据报表邮件正在发送，现在退出将停止发送，下次登录后重新发送。"
+                                                "\r\n\r\n") + question
+                               : question,
+                       QStringLiteral("信息提醒")))
         return false;
     m_closing = true;
     TimerBackUp.stop();
+    if (mail)
+        QMetaObject::invokeMethod(mail, "abandon", Qt::DirectConnection);
     try {
         writeLog(QStringLiteral("退出系统"));
     } catch (...) {

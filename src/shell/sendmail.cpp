@@ -258,6 +258,16 @@ void TF_SendMail::sent(const smtp::Result& result)
     emit done();
 }
 
+void TF_SendMail::abandon()
+{
+    if (!m_job.running())
+        return;
+    m_job.cancel();
+    // the log of the book the mail was written from
+    if (accountDb().path() == m_book)
+        writeLog(QStringLiteral("退出系统时每日数据报表邮件正在发送，没有发出，下次登录后重新发送"));
+}
+
 void TF_SendMail::failed(const dailymail::Result& r)
 {
     m_retry.failed(r.failure, m_fingerprint, Clock::now());

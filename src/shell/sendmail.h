@@ -100,7 +100,10 @@ class TF_SendMail : public QWidget {
 public:
     explicit TF_SendMail(QWidget* parent = nullptr);
     Q_INVOKABLE void sendmail();
-    bool sending() const { return m_job.running(); }
+    Q_INVOKABLE bool sending() const { return m_job.running(); }
+    // The program's exit: a mail under way is given up unsent (the day
+    // stays due) and the log says so.
+    Q_INVOKABLE void abandon();
 
 signals:
     void done();   // a daily mail that went off came to its end

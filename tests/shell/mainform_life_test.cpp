@@ -2,10 +2,12 @@
 #include "core/loginstate.h"
 #include "mainform_fixture.h"
 #include "platform/db/connection.h"
+#include "platform/net_smtpsink.h"
 #include "platform/os/clock.h"
 #include "shell/backupform.h"
 #include "shell/loading.h"
 #include "shell/login.h"
+#include "shell/sendmail.h"
 #include "support/heldcopy.h"
 
 #include <QDir>
@@ -319,6 +321,45 @@ TEST_F(MainFormLife, DailyMailTimerRunsOnceWhileTheMailIsDue)
     execSql("update jxc_email set e_date='2026-03-15'");
     form->FormActivate();
     EXPECT_FALSE(form->Timeremail.isActive());
+}
+
+// Quitting while the day's mail is still on its way: the exit question
+// says so; 否 leaves it going, 是 gives it up with a line in the log, the
+// day still due.
+TEST_F(MainFormLife, QuittingDuringTheDailyMailSaysSoAndLogsIt)
+{
+    SKIP_WITHOUT_SMTP_SINK();
+    SmtpSink sink(QStringLiteral("stall-data"));
+    ASSERT_GT(sink.port(), 0);
+    dailymail::transport.caFile = SmtpSink::certificate();
+    dailymail::transport.timeoutSeconds = 30;
+    execSql(QStringLiteral("update jxc_email set e_lx=1,e_email='boss@example.com',e_smtp='%1',e_sqpwd='CODE',e_send=1,"
+                           "e_date='2026-03-14',e_fj1=0,e_fj2=0,e_fj3=0,e_fj4=1").arg(sink.host()));
+    static TF_SendMail* sender = nullptr;
+    TF_SendMail mail;
+    sender = &mail;
+    Forms::registerFactory(QStringLiteral("TF_SendMail"), [] { return static_cast<QWidget*>(sender); });
+    form->FormActivate();
+    form->TimeremailTimer();
+    ASSERT_TRUE(mail.sending());
+
+    const QString question = QStringLiteral("今天的每日数据报表邮件正在发送，现在退出将停止发送，下次登录后重新发送。\r\n\r\n是否要退出系统？");
+    ui->answers.enqueue(Ui::No);
+    form->FormKeyDown(Qt::Key_Escape);
+    EXPECT_EQ(ui->lastText(), question);
+    EXPECT_TRUE(mail.sending());
+    EXPECT_EQ(terminated, 0);
+
+    ui->answers.enqueue(Ui::Yes);
+    form->FormKeyDown(Qt::Key_Escape);
+    EXPECT_EQ(ui->lastText(), question);
+    EXPECT_EQ(terminated, 1);
+    EXPECT_FALSE(mail.sending());
+    EXPECT_EQ(logCount("退出系统时每日数据报表邮件正在发送，没有发出，下次登录后重新发送"), 1);
+    EXPECT_EQ(logCount("退出系统"), 1);
+    EXPECT_EQ(getScalar("select e_date from jxc_email"), "2026-03-14");
+    sender = nullptr;
+    dailymail::transport = {};
 }
 
 TEST_F(MainFormLife, ActivationSetsCaptionPanesAndShowsTheWindow)
