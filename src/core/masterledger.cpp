@@ -6,10 +6,13 @@
 #include "core/loginstate.h"
 #include "core/lookups.h"
 #include "core/oplog.h"
+#include "core/periodclose.h"
 #include "core/rounding.h"
 #include "core/stockledger.h"
 #include "core/ysyfk.h"
 #include "platform/os/clock.h"
+
+#include <QDate>
 
 void deletePartyBalances(const PartyKind& kind, const QString& code)
 {
@@ -58,7 +61,16 @@ void setOpeningBalance(const PartyKind& kind, const QString& code, double amount
     t.commit();
 }
 
-QString openingStockDate() { return QString::number(Clock::today().year() - 5) + QStringLiteral("-01-01"); }
+QString openingStockDate()
+{
+    const QString first = QString::number(Clock::today().year() - 5) + QStringLiteral("-01-01");
+    // the books up to a closing hold its carry-forward rows alone: opening
+    // stock entered since starts the day after it
+    const QString settled = settledThrough();
+    if (settled.isEmpty() || settled < first)
+        return first;
+    return QDate::fromString(settled, QStringLiteral("yyyy-MM-dd")).addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+}
 
 void writeOpeningStock(const QString& goods, const QString& warehouseSn, const QString& warehouseName,
                        const QString& handler)
@@ -199,10 +211,15 @@ QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn,
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
     const db::Params gw = db::Params::of({{"g", goods}, {"w", warehouseSn}});
-    const db::Result old = conn.query(
-        QStringLiteral("select gl_sl from jxc_goodslist where gl_djh='' and gl_flag='qc' and g_sn=:g and ck_sn=:w"), gw);
+    const db::Result old = conn.query(QStringLiteral("select gl_sl,gl_kdrq from jxc_goodslist where gl_djh='' and "
+                                                     "gl_flag='qc' and g_sn=:g and ck_sn=:w order by gl_kdrq,id"),
+                                      gw);
     if (!hasStockRow(goods, warehouseSn) || old.rows.isEmpty())
         return QStringLiteral("该商品没有期初建账，不能修改！");
+    // a closing's carry-forward row is the closed books' stock, no opening
+    const QString dated = old.rows[0][1].toString();
+    if (const QString closed = closedPeriodRefusal(dated, QStringLiteral("修改期初建账")); !closed.isEmpty())
+        return closed + QStringLiteral("\r\n\r\n库存与实际不符时，请用商品报溢单或报损单调整。");
     const double before = old.rows[0][0].toDouble();
     const double value = roundTo(qty * cost, openingDecimals());
     // the stock row moves by the change, so later business stays in it
@@ -213,7 +230,7 @@ QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn,
               db::Params::of({{"c", cost}, {"q", qty}, {"v", value}, {"g", goods}, {"w", warehouseSn}}));
     conn.exec(QStringLiteral("update jxc_goods set g_kc=g_kc+:d,g_jj=:c,g_scjj=:c,g_pjjj=:c where g_sn=:g"),
               db::Params::of({{"d", qty - before}, {"c", cost}, {"g", goods}}));
-    ledger::recalcPair(goods, warehouseSn, openingStockDate());
+    ledger::recalcPair(goods, warehouseSn, dated);
     t.commit();
     return {};
 }
@@ -247,8 +264,16 @@ QString deleteWarehouseOpening(const QString& goods, const QString& warehouseSn)
                             "limit 1"}) {
         const db::Result r = conn.query(QString::fromLatin1(sql), gw);
         if (!r.rows.isEmpty())
-            return r.rows[0][0].toString();
+            return QStringLiteral("已发生过业务，单据号：%1 ").arg(r.rows[0][0].toString());
     }
+    // the stock a closing carried forward is the closed books'
+    const db::Result opening = conn.query(
+        QStringLiteral("select min(gl_kdrq) from jxc_goodslist where gl_djh='' and gl_flag='qc' and g_sn=:g and ck_sn=:w"),
+        gw);
+    if (const QString settled = settledThrough();
+        !settled.isEmpty() && !opening.rows.value(0).value(0).isNull()
+        && opening.rows[0][0].toString().left(10) <= settled)
+        return QStringLiteral("是数据结算（结算至%1）结转的库存，").arg(settled);
     const db::Result stock =
         conn.query(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=:g and ck_sn=:w"), gw);
     const QString name =

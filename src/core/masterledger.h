@@ -23,7 +23,8 @@ void deletePartyBalances(const PartyKind& kind, const QString& code);
 
 // --- stock
 
-// First of January five years before the current year ("2021-01-01" in 2026).
+// First of January five years before the current year ("2021-01-01" in
+// 2026); after a period closing on or after it, the day after the closing.
 QString openingStockDate();
 // The goods' stock row in the warehouse (kc_sl = g_kc, kc_cbj = g_jj) and its
 // opening-stock ledger row (kind qc, no document number, dated
@@ -43,7 +44,8 @@ void deleteGoodsStock(const QString& goods);
 QString openWarehouseStock(const QString& goods, const QString& warehouseSn, double qty, double cost);
 // A new opening quantity and cost of the goods in the warehouse: the stock
 // row, the opening ledger row, the goods' total and prices, the running
-// figures of the later rows. Refused when it has no opening there.
+// figures of the later rows. Refused when it has no opening there, or
+// when its opening lies in a closed period (a closing's carry-forward).
 QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost);
 // The opening stock of each goods without a stock row in the warehouse
 // (of the class, or all goods when classSn is empty) at qty and its preset
@@ -51,8 +53,10 @@ QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn,
 // of goods opened.
 int openWarehouseStockBatch(const QString& warehouseSn, const QString& classSn, double qty);
 // Removes the goods' opening stock from the warehouse and logs it.
-// Answers the number of a document of the goods there (receipts and sales,
-// saved or approved, and any posted row), which keeps it; empty when removed.
+// Answers why it is kept, to follow the goods' name in a sentence ending
+// "不能删除！": a document of the goods there (receipts and sales, saved or
+// approved, and any posted row) by its number, or a stock a period closing
+// carried forward; empty when removed.
 QString deleteWarehouseOpening(const QString& goods, const QString& warehouseSn);
 
 // --- names and codes the ledger copies

@@ -485,11 +485,11 @@ void TF_Qcjz_Dele::btnDeleClick()
     }
     int deleted = 0;
     for (const auto& g : goods) {
-        const QString used = deleteWarehouseOpening(g.first, w->warehouseKey());
-        if (used.isEmpty())
+        const QString kept = deleteWarehouseOpening(g.first, w->warehouseKey());
+        if (kept.isEmpty())
             ++deleted;
         else
-            tnote->append(QStringLiteral("商品编号：%1 商品名称：%2  已发生过业务，单据号：%3 不能删除！").arg(g.first, g.second, used));
+            tnote->append(QStringLiteral("商品编号：%1 商品名称：%2  %3不能删除！").arg(g.first, g.second, kept));
     }
     w->reloadLists();
     showMessage(QStringLiteral("成功删除：%1  个商品信息。").arg(deleted));

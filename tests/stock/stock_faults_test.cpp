@@ -7,6 +7,7 @@
 
 #include "core/docservice.h"
 #include "core/masterledger.h"
+#include "core/periodclose.h"
 #include "coreui/formats.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
@@ -30,6 +31,7 @@
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTableView>
 
 namespace {
@@ -184,10 +186,74 @@ TEST_F(StockFaults, OpeningBatchOpensGoodsWithoutAPriceAtZero)
     EXPECT_FALSE(colourOf(w->cxGridGoods, "G004").isValid());
     stockShot(w, "qcjz_colours");
     // a goods with business keeps its opening; the other goes
-    EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "CJ1");
+    EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "已发生过业务，单据号：CJ1 ");
     EXPECT_EQ(deleteWarehouseOpening("G002", "100001"), "");
     EXPECT_EQ(num("select count(*) from jxc_kcsp where g_sn='G002'"), 0);
     EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G002'"), 0);
+}
+
+// After a period closing the books up to its day hold its carry-forward
+// rows alone: opening stock entered since starts the day after it, and the
+// stock carried forward is neither changed nor removed as an opening.
+TEST_F(StockFaults, OpeningStockAfterAClosingStaysOutOfTheClosedPeriod)
+{
+    opened("G001", 10, 5);
+    settlePeriod("2025-12-31");
+    const auto closedRows = [] {
+        return accountDb()
+            .query("select g_sn,ck_sn,gl_kdrq,gl_flag,gl_sl,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where "
+                   "gl_kdrq<='2025-12-31 23:59:59' order by id")
+            .rows;
+    };
+    const auto carried = closedRows();
+    ASSERT_EQ(carried.size(), 1);
+    EXPECT_EQ(carried[0][2].toString(), "2025-12-31 23:59:59");
+
+    auto* w = openWindow<TF_Qcjz>("TF_Qcjz");
+    double qty = 4, cost = 3;
+    ui->onModal = [&](QWidget* m) {
+        if (auto* add = qobject_cast<TF_Qcjz_Add*>(m)) {
+            add->tsl->setValue(qty);
+            add->tcbj->setValue(cost);
+            add->btnOK->click();
+        }
+        return 1;
+    };
+    ASSERT_TRUE(F_DataModule->Q_Goods1.locate("g_sn", "G002"));
+    w->btnAddClick();
+    const auto g002 = [] {
+        return accountDb()
+            .query("select gl_kdrq,gl_sl,gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn='G002'")
+            .rows;
+    };
+    ASSERT_EQ(g002().size(), 1);
+    EXPECT_EQ(g002()[0][0].toString(), "2026-01-01");
+    EXPECT_DOUBLE_EQ(g002()[0][2].toDouble(), 4);
+    EXPECT_DOUBLE_EQ(g002()[0][4].toDouble(), 12);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G002'"), 4);
+    EXPECT_EQ(closedRows(), carried);
+
+    // its own opening lies after the closing: it may be changed
+    qty = 6;
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G002"));
+    w->btnModiClick();
+    EXPECT_DOUBLE_EQ(g002()[0][1].toDouble(), 6);
+    EXPECT_DOUBLE_EQ(g002()[0][4].toDouble(), 18);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G002'"), 6);
+
+    // the stock carried forward is the closed books'
+    ui->clear();
+    qty = 12;
+    ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
+    w->btnModiClick();
+    EXPECT_TRUE(ui->lastText().contains("已结算的期间内（数据已结算至2025-12-31），不能修改期初建账！"))
+        << ui->lastText().toStdString();
+    EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "是数据结算（结算至2025-12-31）结转的库存，");
+    EXPECT_EQ(closedRows(), carried);
+    EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001'"), 10);
+    EXPECT_DOUBLE_EQ(num("select g_kc from jxc_goods where g_sn='G001'"), 10);
+    EXPECT_EQ(deleteWarehouseOpening("G002", "100001"), "");
+    expectStockIsLedger();
 }
 
 TEST_F(StockFaults, ScannedCodesAreDataNotStatements)
