@@ -192,6 +192,7 @@ DocKindDef departmentReturn(const DocKindDef& requisition)
 DocKindDef rework(const DocKindDef& receipt)
 {
     DocKindDef k = reversal(receipt, "ST", "st", "次品返工单");
+    k.headBlankColumn = "ghs_sn";
     k.noUnapproveRight = "您没有取消审核生产退库单的权限！";
     k.unStockCheck = UnapproveStockCheck::None;
     k.stockAsk = kRetAsk;

@@ -52,6 +52,9 @@ struct DocKindDef {
     QString headReturned;     // "ls_th": 1 once the document was returned whole
     QString headKindColumn;   // tables shared by two kinds tell them apart here
     int headKindValue = 0;
+    // "ghs_sn": a text column every new head of the kind writes empty
+    // (reworks; older books may hold NULL there)
+    QString headBlankColumn;
     // A scan-to-pay record (jxc_wxfk) holds the number it was taken under for
     // its operator's sale: no other draft, save or fresh number takes it.
     bool paymentsHoldNumbers = false;

@@ -951,6 +951,7 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
     add(k.headSettlement, h.settlement);
     if (!k.headKindColumn.isEmpty())
         add(k.headKindColumn, k.headKindValue);
+    add(k.headBlankColumn, QStringLiteral(""));
     for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it)
         add(it.key(), it.value());
     QStringList marks;

@@ -582,6 +582,11 @@ TEST_F(RequisitionRoad, RequisitionReturnProductionAndRework)
     save(st, true);
     const QString stNumber = getScalar("select gl_djh from jxc_scrkd where sc_flag=-1");
     EXPECT_EQ(num("select sc_status from jxc_scrkd where gl_djh='" + stNumber + "'"), 1);
+    // a rework head's supplier is an empty text, a receipt's is not written;
+    // an older book's NULL there is read alike (the lists and print below)
+    EXPECT_EQ(num("select count(*) from jxc_scrkd where gl_djh='" + stNumber + "' and ghs_sn=''"), 1);
+    EXPECT_EQ(num("select count(*) from jxc_scrkd where gl_djh='" + scNumber + "' and ghs_sn is null"), 1);
+    exec("update jxc_scrkd set ghs_sn=null where gl_djh='" + stNumber + "'");
     EXPECT_DOUBLE_EQ(num("select sc_yfje from jxc_scrkd where gl_djh='" + stNumber + "'"), -25);
     EXPECT_EQ(getScalar("select top 1 log_note from jxc_log order by id desc"), "次品返工单" + stNumber + "通过审核，共1种商品");
     EXPECT_DOUBLE_EQ(stock("G001"), 15);
