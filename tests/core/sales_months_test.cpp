@@ -113,6 +113,7 @@ protected:
             {"2026-01-01", "2026-01-31"},   // a whole month
             {"2025-01-01", "2025-12-31"},   // a year
             {"2000-01-01", "2026-12-31"},   // all time
+            {"2000-01-01", "9999-12-31"},   // all time as the period menu gives it
             {"2025-12-15", "2026-02-14"},   // from and to inside months
             {"2026-01-03", "2026-01-20"},   // inside one month
             {"2025-12-31", "2025-12-31"},   // the last day of a month
