@@ -85,11 +85,11 @@ StatDesc TF_Fhcb::desc()
     docs.sql = [](const StatFilter& f) {
         return QStringLiteral("select a.*,a.gl_zcb as zje,d.gc_name from jxc_goodslist a,jxc_ckxx b,jxc_goods c,"
                               "jxc_goodsclass d where a.ck_sn=b.ck_sn and a.g_sn=c.g_sn and c.gc_sn=d.gc_sn and "
-                              "a.gl_djh<>'' and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+                              "a.gl_djh<>'' and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2") +
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn=:gc")) +
                StatFilter::restriction(QStringLiteral("b")) +
                QStringLiteral(" and (a.g_sn like :key or a.g_name like :key or a.g_jm like :key)") + partyAndKinds(f) +
-               liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
+               liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
     // the footer adds up the kept document figures where the filters are
     // theirs, else checks the period's rows against the goods gathered once

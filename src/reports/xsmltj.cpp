@@ -109,11 +109,11 @@ StatDesc TF_Xsmltj::desc()
         return QStringLiteral("select a.*,a.gl_zcb as glcbj,a.gl_lr as xslr,c.gc_name,"
                               "iif(a.gl_zje<>0,a.gl_lr*100.00/a.gl_zje,0) as lrl from jxc_goodslist a,jxc_goods b,"
                               "jxc_goodsclass c,jxc_ckxx d where a.g_sn=b.g_sn and b.gc_sn=c.gc_sn and a.gl_djh<>'' "
-                              "and a.ck_sn=d.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and "
+                              "and a.ck_sn=d.ck_sn and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2 and "
                               "(a.gl_flag='xs' or a.gl_flag='xt')") +
                rowConditions(f, QStringLiteral("a"), QStringLiteral("d")) +
                (f.classCode.isEmpty() ? QString() : QStringLiteral(" and c.gc_sn like :cls")) +
-               liststatements::periodIdSpan(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
+               liststatements::periodIdWalk(QStringLiteral("a")) + QStringLiteral(" order by a.id desc");
     };
     // the footer adds up the kept document figures where the filters are
     // theirs, else checks the period's rows against the goods gathered once
