@@ -42,9 +42,33 @@ const char* kLedger =
 
 // How the movement rows are read: down the ledger's warehouse index in the
 // list's order, so that the first screenful of a busy period needs only its
-// own rows; the period's rows found by date and sorted; or found by date
-// in no order for the footer, each checked against the goods listed once.
-enum class Reading { InOrder, ByDate, Totals };
+// own rows; the period's rows found by date and sorted; the rows of the few
+// goods a key names found goods by goods, whatever the period; or found by
+// date in no order for the footer, each checked against the goods listed
+// once.
+enum class Reading { InOrder, ByDate, ByGoods, Totals };
+
+// Whether the goods key names so few goods (under 50) that their rows are
+// best found goods by goods: one goods' rows of all time, reached from the
+// stock query, no longer wait for every row of the book read by date.
+bool fewGoodsKeyed(const StatFilter& f)
+{
+    if (f.key.isEmpty())
+        return false;
+    const db::Result r = accountDb().queryNative(
+        QStringLiteral("select count(*) from (select 1 from jxc_goods g where 1=1%1 limit 50)")
+            .arg(keyCondition(f, QStringLiteral("g"))),
+        db::Params::of({{"word", f.key}, {"key", QStringLiteral("%") + f.key + QStringLiteral("%")}}));
+    return !r.rows.isEmpty() && r.rows[0].value(0).toInt() < 50;
+}
+
+// The ledger rows (alias a) of the goods the key names, found through
+// those goods first.
+QString keyedGoodsRows(const StatFilter& f)
+{
+    return QStringLiteral(" and a.g_sn in (select g.g_sn from jxc_goods g where 1=1%1)")
+        .arg(keyCondition(f, QStringLiteral("g")));
+}
 
 // The kinds of rows (alias a) in the in band, taken back from it, taken
 // back from the out band and in the out band, the sign of a row's quantity
@@ -116,11 +140,16 @@ QString movementSql(const StatFilter& f, Reading reading)
     const QString goods = QStringLiteral("m.gc_name,g.dw_name,g.gg_name,g.color_name");
     const QString ofGoods = keyCondition(f, QStringLiteral("g")) +
                             (f.classCode.isEmpty() ? QString() : QStringLiteral(" and m.gc_sn like :cls"));
-    if (reading == Reading::Totals)   // the goods' rows, looked up row by row, would cost more than the ledger's
+    if (reading == Reading::Totals) {   // the goods' rows, looked up row by row, would cost more than the ledger's
+        // a few goods keyed: their rows goods by goods, the date off its index
+        const bool byGoods = fewGoodsKeyed(f);
         return liststatements::listedGoods(ofGoods) + QStringLiteral("select 1 as df_rows,") + s +
-               QStringLiteral("from jxc_goodslist a cross join k cross join jxc_ckxx b where a.g_sn=k.g_sn and "
-                              "a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
+               (byGoods ? QStringLiteral("from k cross join jxc_goodslist a cross join jxc_ckxx b where a.g_sn=k.g_sn "
+                                         "and a.ck_sn=b.ck_sn and +a.gl_kdrq>=:d1 and +a.gl_kdrq<=:d2")
+                        : QStringLiteral("from jxc_goodslist a cross join k cross join jxc_ckxx b where a.g_sn=k.g_sn "
+                                         "and a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2")) +
                kinds + warehouseCondition(f);
+    }
     if (reading == Reading::InOrder)   // the date left off the index: the order's index is walked
         return QStringLiteral("select ") + s + QStringLiteral(",") + goods +
                QStringLiteral(" from jxc_goodslist a cross join jxc_ckxx b "
@@ -133,9 +162,12 @@ QString movementSql(const StatFilter& f, Reading reading)
     // words the joins' order keeps it there too: guessing a short period
     // long, SQLite would seek each goods in each warehouse instead.
     const QString join = f.key.isEmpty() ? QStringLiteral(" cross join ") : QStringLiteral(",");
+    const QString rows = reading == Reading::ByGoods
+                             ? QStringLiteral("jxc_ckxx b where a.ck_sn=b.ck_sn and +a.gl_kdrq>=:d1 and "
+                                              "+a.gl_kdrq<=:d2") + keyedGoodsRows(f)
+                             : QStringLiteral("jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2");
     return QStringLiteral("select c.*,") + goods + QStringLiteral(" from (select ") + s +
-           QStringLiteral("from jxc_goodslist a") + join +
-           QStringLiteral("jxc_ckxx b where a.ck_sn=b.ck_sn and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") + kinds +
+           QStringLiteral("from jxc_goodslist a") + join + rows + kinds +
            warehouseCondition(f) + QStringLiteral(") c") + join + QStringLiteral("jxc_goods g") + join +
            QStringLiteral("jxc_goodsclass m where c.g_sn=g.g_sn and g.gc_sn=m.gc_sn") + ofGoods +
            QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
@@ -217,6 +249,8 @@ StatDesc TF_Jxcmx::desc()
             return openingSql(f);
         // one warehouse, a goods key or a class narrow the period's rows to
         // few: those are found by date
+        if (fewGoodsKeyed(f))
+            return movementSql(f, Reading::ByGoods);
         return movementSql(f, f.warehouse.isEmpty() && f.key.isEmpty() && f.classCode.isEmpty() &&
                                       liststatements::manyLedgerRows(f.date1, f.date2)
                                   ? Reading::InOrder
