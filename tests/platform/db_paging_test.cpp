@@ -738,7 +738,8 @@ TEST_F(WindowTest, AListWalkingItsOwnIdsStartsEachPageAtThePage)
 }
 
 // The scroll bar dragged into the middle of a long list: the window never
-// takes the marks itself. Before they are in the rows there paint blank and
+// takes the marks itself, nor are they taken before a drag asks for them,
+// and then only as far as it needs. Before they are in the rows there paint blank and
 // come once a reader's marks reach them; after, they come at once; after
 // another workstation wrote, the marks of the book as it was are not used.
 // Whatever the moment, the rows painted are the statement's rows there.
@@ -781,7 +782,17 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
         std::function<void()> before;
         bool waits;   // for marks still to be taken
     } cases[] = {
-        {"before the marks are in", kLong / 2, [] {}, true},
+        // the footer counted and summed: the list is shown whole, yet no
+        // pass takes its marks before a drag asks for them
+        {"before the marks are in",
+         kLong / 2,
+         [&] {
+             QSignalSpy totals(ds.get(), &db::Dataset::totalsReady);
+             ds->requestTotals();
+             ASSERT_TRUE(totals.wait(5000));
+             QTest::qWait(50);
+         },
+         true},
         {"after", kLong / 3 + 7, [] {}, false},
         {"after", 2 * kLong / 3, [] {}, false},
         {"after another workstation wrote ahead of the place",

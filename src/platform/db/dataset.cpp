@@ -7,6 +7,7 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <QWaitCondition>
+#include <atomic>
 #include <limits>
 #if defined(__GLIBC__)
 #include <malloc.h>
@@ -509,13 +510,18 @@ bool Dataset::farFromEnds(qint64 start) const
     return std::min(start, fromEnd) > 4 * qint64(std::max(g_windowRows, kMarkEvery));
 }
 
-// one pass over the order's columns only
-QString Dataset::marksSql() const
+// one pass over the order's columns only, after a key's row where given
+QString Dataset::marksSql(const QString& key) const
 {
     QStringList cols;
     for (const OrderTerm& t : std::as_const(m_order))
         cols << quotedColumn(m_columns[t.column].name);
-    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + selectSql(false) + ')';
+    return QStringLiteral("select ") + cols.join(',') + QStringLiteral(" from (") + selectSql(false, key) + ')';
+}
+
+qint64 Dataset::marksWanted(qint64 upTo) const
+{
+    return upTo < 0 ? -1 : (upTo + std::max(g_windowRows, kMarkEvery)) / kMarkEvery + 1;
 }
 
 QVector<QVariant> Dataset::markRow(qint64 mark) const
@@ -602,7 +608,7 @@ bool Dataset::ready(int raw)
         m_marksRetaken = 0;
         return rowAt(raw) != nullptr;
     }
-    requestMarks();
+    requestMarks(start);
     // a book written to faster than a pass goes: the place is read from
     // its nearer end here, while the marks are taken once more
     if (!m_marksJob || m_marksRetaken > 1)
@@ -913,6 +919,9 @@ struct ReaderJob {
     BookReader* reader = nullptr;
     bool posted = false;    // its result is on its way to the owner's thread
     QWaitCondition done;
+    // the marks of a list: how many are wanted (-1 every one); the pass
+    // stops once it has them
+    std::atomic<qint64> wanted{-1};
 };
 
 namespace {
@@ -1008,49 +1017,72 @@ bool Dataset::readsElsewhere() const
            m_conn->transactionDepth() == 0;
 }
 
-void Dataset::requestMarks()
+void Dataset::requestMarks(qint64 upTo)
 {
     if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_count < 0 || !farFromEnds(m_count / 2) ||
         !readsElsewhere())
         return;
     forgetStaleMarks();
-    if (m_marksJob || m_marksWhole || m_marksFailed)
+    const qint64 wanted = marksWanted(upTo);
+    if (m_marksJob) {
+        // on their way: they go on as far as asked now
+        qint64 w = m_marksJob->wanted.load();
+        while (w >= 0 && (wanted < 0 || wanted > w) && !m_marksJob->wanted.compare_exchange_weak(w, wanted)) {
+        }
+        return;
+    }
+    if (m_marksWhole || m_marksFailed || (wanted >= 0 && m_marks.size() >= wanted))
         return;
     auto job = std::make_shared<ReaderJob>();
     job->owner = this;
+    job->wanted = wanted;
     m_marksJob = job;
-    m_marks = {};
-    m_marksSeen = bookVersion();
     const QString path = m_conn->path();
     const QString counted = countedMarksSql();
-    const QString sql = counted.isEmpty() ? marksSql() : counted;
-    const Params params = pageParams(-1, 0);
-    QThreadPool::globalInstance()->start([job, path, sql, params, byCounts = !counted.isEmpty()] {
+    // the marks taken before go on after the last of them, unless they come
+    // from counts, which are read from their start again
+    if (!counted.isEmpty() || m_marks.isEmpty())
+        m_marks = {};
+    PageKey after;
+    if (!m_marks.isEmpty())
+        after = pageKey(markRow(m_marks.size() - 1), true);
+    else
+        m_marksSeen = bookVersion();
+    const QString sql = !counted.isEmpty() ? counted : marksSql(after.condition);
+    const Params params = pageParams(-1, 0, after);
+    const qint64 had = m_marks.size();
+    QThreadPool::globalInstance()->start([job, path, sql, params, had, byCounts = !counted.isEmpty()] {
         QVector<QVector<QVariant>> chunk;
-        const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok) {
-            toOwner(job, [job, marks = std::move(marks), last, ok](Dataset* d) {
+        const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok, bool whole) {
+            toOwner(job, [job, marks = std::move(marks), last, ok, whole](Dataset* d) {
                 if (d->m_marksJob != job)
                     return;
                 d->m_marks += marks;
                 if (last) {
                     d->m_marksJob.reset();
                     d->m_marks.squeeze();
-                    d->m_marksWhole = ok;
+                    d->m_marksWhole = ok && whole;
                     d->m_marksFailed = !ok;
                 }
                 // the page the grid waits for can be read now
                 if (d->m_awaited >= 0 && (last || d->m_awaited / kMarkEvery - 1 < d->m_marks.size())) {
-                    d->m_awaited = -1;
+                    const bool reached = d->m_awaited / kMarkEvery - 1 < d->m_marks.size() || !ok || whole;
+                    const qint64 awaited = std::exchange(d->m_awaited, -1);
+                    // stopped short of a place asked for meanwhile: on from there
+                    if (!reached)
+                        d->requestMarks(awaited);
                     emit d->rowsFetched();
                 }
             });
         };
-        qint64 n = 0;
+        qint64 n = 0, taken = had;
+        bool whole = true;
         CountedMarks counted;
         const auto take = [&](QVector<QVariant> mark) {
+            ++taken;
             chunk.push_back(std::move(mark));
             if (chunk.size() == kMarksPerPost)
-                post(std::exchange(chunk, {}), false, true);
+                post(std::exchange(chunk, {}), false, true, false);
         };
         const bool ok = onReader(job, path, [&](Connection& c) {
             c.eachRowNative(sql, params, nullptr, [&](const QVector<QVariant>& row) {
@@ -1058,10 +1090,16 @@ void Dataset::requestMarks()
                     counted.add(row, take);
                 else if (++n % kMarkEvery == 0)
                     take(row);
+                // as far as the grid needs them, not through the whole list
+                const qint64 wanted = job->wanted.load();
+                if (wanted >= 0 && taken >= wanted) {
+                    whole = false;
+                    return false;
+                }
                 return true;
             });
         });
-        post(std::move(chunk), true, ok);
+        post(std::move(chunk), true, ok, whole);
     });
 }
 

@@ -105,9 +105,11 @@ public:
     bool ready(int raw);
     // Takes the marks of a long result (the order's values of every few
     // hundredth row) off the window's thread, on one of the book's kept
-    // readers, so that the scroll bar dragged far into it reads one page.
-    // Nothing happens for a result too short to need them.
-    void requestMarks();
+    // readers, so that the scroll bar dragged far into it reads one page:
+    // as far as a window of rows past the row upTo (-1: to the end), and
+    // later on from where they stopped. Nothing happens for a result too
+    // short to need them.
+    void requestMarks(qint64 upTo = -1);
     // A statement giving, in the order of the list's first order term,
     // each value of it with how many of the list's rows have it (columns:
     // the value, the count), bound with the same values: the marks are
@@ -313,12 +315,13 @@ private:
     QVector<QVector<QVariant>> m_marks;
     std::array<qint64, 2> m_marksSeen{-1, -1};
     bool m_marksWhole = false;      // every mark of the result is in
+    qint64 marksWanted(qint64 upTo) const;   // the marks that reach a window past the row upTo
     bool m_marksFailed = false;     // the reader could not take them
     std::shared_ptr<ReaderJob> m_marksJob;
     qint64 m_awaited = -1;          // a page the grid waits for the marks to reach
     int m_marksRetaken = 0;         // passes dropped half-way by writes while a page waits
     void takeMarks();
-    QString marksSql() const;
+    QString marksSql(const QString& key = {}) const;
     QString m_marksCountSource;     // setMarksSql()
     QString m_marksCountPageSql;    // its translated select, while open
     QString countedMarksSql() const;    // empty when the list's marks are not counted so

@@ -550,11 +550,9 @@ void DataGrid::setDataset(db::Dataset* ds)
     if (ds) {
         m_dsConn = connect(ds, &db::Dataset::changed, this, &DataGrid::datasetChanged);
         m_fetchConn = connect(ds, &db::Dataset::rowsFetched, this, &DataGrid::datasetChanged);
+        // the marks for a jump into a long list are taken once one is made,
+        // as far as it goes: a list only shown costs no pass over its rows
         m_totalsConn = connect(ds, &db::Dataset::totalsReady, this, [this] {
-            // counted, the list spans its whole length: the marks for a
-            // jump into it are taken meanwhile
-            if (isVisible())
-                m_ds->requestMarks();
             if (m_footerAwaits) {
                 m_footerDirty = true;
                 m_footerBar->update();
@@ -643,7 +641,6 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
         qApp->installEventFilter(this);
         return false;
     }
-    m_ds->requestMarks();
     datasetChanged();
     return true;
 }
