@@ -33,15 +33,23 @@ QStringList periodItems()
             QStringLiteral("上月(&Z)"), QStringLiteral("所有时间(&A)")};
 }
 
-QMenu* periodMenu(QToolButton* button, const std::function<void(const QString& item)>& chosen)
+QMenu* periodMenu(QToolButton* button, const std::function<void(const QString& item)>& chosen, bool separators)
 {
     button->setText(QStringLiteral("▼"));
     button->setPopupMode(QToolButton::InstantPopup);
     auto* menu = new QMenu(button);
     for (const QString& caption : periodItems()) {
-        if (caption.isEmpty())
+        if (caption.isEmpty()) {
+            if (separators)
+                menu->addSeparator();
             continue;
-        menu->addAction(caption, button, [chosen, caption] { chosen(caption); });
+        }
+        menu->addAction(caption, button, [button, chosen, caption] {
+            // the menu is hidden by now, the window under it not yet painted
+            if (QWidget* w = button->window())
+                w->repaint();
+            chosen(caption);
+        });
     }
     button->setMenu(menu);
     return menu;

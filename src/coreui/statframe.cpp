@@ -151,17 +151,8 @@ void StatPanel::buildFilters()
             row->addWidget(tdate2);
             btnMenu = new QToolButton;
             btnMenu->setObjectName(QStringLiteral("btnMenu"));
-            btnMenu->setText(QStringLiteral("▼"));
-            btnMenu->setPopupMode(QToolButton::InstantPopup);
-            PopupMenu_Date = new QMenu(btnMenu);
+            PopupMenu_Date = periodMenu(btnMenu, [this](const QString& item) { setPeriod(item); }, true);
             PopupMenu_Date->setObjectName(QStringLiteral("PopupMenu_Date"));
-            for (const QString& item : periodItems()) {
-                if (item.isEmpty())
-                    PopupMenu_Date->addSeparator();
-                else
-                    PopupMenu_Date->addAction(item, this, [this, item] { setPeriod(item); });
-            }
-            btnMenu->setMenu(PopupMenu_Date);
             row->addWidget(btnMenu);
         }
     }
