@@ -120,6 +120,53 @@ TEST_F(MovementDetail, OpenedForOneGoodsMatchesItExactly)
     EXPECT_EQ(column(w->panel->grid(), "g_sn"), (QStringList{"G002"}));
 }
 
+// One goods (or the few a key names) over all time, as the stock query
+// hands it over and the period menu widens it, is found goods by goods: the
+// same rows in the list's order as the ledger holds them, whatever other
+// goods' rows there are, and the footer adds them up; a key naming many
+// goods lists the same rows as before.
+TEST_F(MovementDetail, OneGoodsOfAllTimeListsEveryRowOfItsOwn)
+{
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<60) "
+         "insert into jxc_goods (g_sn,g_name,g_jm,gc_sn,dw_name) select 'H'||printf('%03d',i),'螺丝'||i,'LS',"
+         "(select gc_sn from jxc_goods where g_sn='G001'),'个' from n");
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<300) "
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_dj,gl_zje) "
+         "select 'xs','XS'||i,printf('%04d-%02d-%02d',2019+i%8,1+i%12,1+i%28),iif(i%5,'H'||printf('%03d',1+i%60),"
+         "'G002'),'商品',iif(i%3,'100001','100002'),(select ck_name from jxc_ckxx where "
+         "ck_sn=iif(i%3,'100001','100002')),1,2,2 from n");
+    const struct {
+        const char* key;
+        bool exact;
+        const char* goods;   // the goods whose rows are listed
+    } cases[] = {
+        {"G002", true, "g_sn='G002'"},
+        {"H007", false, "g_sn='H007'"},
+        {"LS", true, "g_jm='LS'"},   // sixty goods: found by date
+    };
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        QStringList expected;
+        for (const auto& r : accountDb()
+                                 .query(QStringLiteral("select a.gl_djh from jxc_goodslist a join jxc_ckxx b on "
+                                                       "a.ck_sn=b.ck_sn join jxc_goods g on a.g_sn=g.g_sn join "
+                                                       "jxc_goodsclass m on g.gc_sn=m.gc_sn where g.%1 and "
+                                                       "a.gl_flag<>'qc' order by a.ck_name,a.g_sn,a.gl_kdrq,a.id")
+                                            .arg(QString::fromLatin1(c.goods)))
+                                 .rows)
+            expected << r[0].toString();
+        ASSERT_FALSE(expected.isEmpty());
+        w->panel->tKey->setText(QString::fromLatin1(c.key));
+        w->panel->switchBoxes.value("chkJq")->setChecked(c.exact);
+        w->panel->setPeriod(QStringLiteral("所有时间(&A)"));
+        DataGrid* g = w->panel->grid();
+        g->dataset()->fetchAll();
+        EXPECT_EQ(column(g, "gl_djh"), expected);
+        expectFooterAddsUpTheList(w->panel);
+    }
+}
+
 // A busy period is read down the warehouse index instead of sorted whole:
 // the same rows in the same order, warehouse by name, goods, date, and the
 // same count; the footer, which finds the period's rows by date, adds up
