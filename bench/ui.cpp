@@ -2,17 +2,23 @@
 // driven through their handlers, each step timed next to what plain SQLite
 // needs for the same statements (the first screenful and its totals).
 //
-//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP]
+//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] [--reps N]
 //
 // The book, shaped like a business, is made by jxc_bench --build-only
 // --keep DIR (beside this program) unless DIR holds one already. One line
-// per step:
-//   STEP <name> ms=<time> sqlite_ms=<SQLite's time> ratio=<ms/sqlite_ms> rss_mb=<resident memory>
-//        peak_mb=<most resident during the step> sqlite_peak_mb=<most SQLite held during it>
+// per step, after its group of steps has run N times (--reps, 5):
+//   STEP <name> ms=<median time> spread=<least>-<most> sqlite_ms=<SQLite's median time>
+//        ratio=<ms/sqlite_ms> [ledger_ms=<median> ledger_spread=.. saved=<ledger_ms/ms>] runs=<N>
+//        rss_mb=<resident memory> peak_mb=<most resident during the step>
+//        sqlite_peak_mb=<most SQLite held during it>
+// sqlite_ms and ratio are "-" where nothing plain is to be compared (a
+// window opened on a month the book does not reach, closed, scrolled);
+// ledger_ms, on a footer's step that reads kept figures, is what plain
+// SQLite pays for the same count and totals over the ledger's rows.
 // then what SQLite's own memory came to (SQLITE memory_mb=<now>
 // highwater_mb=<most>) and a last line PEAK rss_mb=<peak>. It passes or
 // fails nothing. A query step shows the first screenful (its sqlite_ms:
-// the first screenful and the count); its "_totals" step is the further
+// the first screenful alone, as the window defers the count); its "_totals" step is the further
 // wait until the footer's count and totals, worked out meanwhile on a
 // second connection, are in.
 // JXC_TRACE=1 in the environment prints the slow statements of each step
@@ -39,6 +45,7 @@
 #include "purchasing/cgth.h"
 #include "purchasing/register_purchasing.h"
 #include "production/register_production.h"
+#include "reports/jxcmx.h"
 #include "reports/kccx.h"
 #include "reports/register_ledger.h"
 #include "reports/register_reports.h"
@@ -51,6 +58,8 @@
 #include "stock/kcdb_add.h"
 #include "stock/register_stock.h"
 #include "shell/backup.h"
+#include "shell/kcbj.h"
+#include "shell/register_admin.h"
 #include "shell/params.h"
 
 #include <QApplication>
@@ -60,6 +69,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QLineEdit>
 #include <QProcess>
 #include <QRegularExpression>
@@ -70,7 +80,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <sqlite3.h>
 #include <functional>
@@ -149,11 +161,68 @@ Peak takePeak()
     return p;
 }
 
-void printStep(const char* name, double ms, double raw, double rss, const Peak& peak)
+// Every figure of a step is taken once per run of its group (--reps,
+// five by default) and printed when the group's runs are done: the median
+// with its spread (the least and the most), the ratio of the medians, the
+// median resident memory and the most held in any run.
+struct Samples {
+    std::vector<double> ms, raw, ledger, rss;
+    double peakMb = 0, sqlitePeakMb = 0;
+};
+std::vector<QByteArray> g_stepOrder;
+QHash<QByteArray, Samples> g_samples;
+
+// ledger: plain SQLite's time for the same figures over the ledger without
+// any kept figure (a footer's), or a negative value where the step has none
+void printStep(const char* name, double ms, double raw, double rss, const Peak& peak, double ledger = -1)
 {
-    std::printf("STEP %s ms=%.1f sqlite_ms=%.1f ratio=%.2f rss_mb=%.0f peak_mb=%.0f sqlite_peak_mb=%.0f\n", name, ms,
-                raw, raw > 0 ? ms / raw : 0.0, rss, peak.rssMb, peak.sqliteMb);
+    if (!g_samples.contains(name))
+        g_stepOrder.push_back(name);
+    Samples& s = g_samples[name];
+    s.ms.push_back(ms);
+    s.raw.push_back(raw);
+    if (ledger >= 0)
+        s.ledger.push_back(ledger);
+    s.rss.push_back(rss);
+    s.peakMb = std::max(s.peakMb, peak.rssMb);
+    s.sqlitePeakMb = std::max(s.sqlitePeakMb, peak.sqliteMb);
+}
+
+double median(std::vector<double> v)
+{
+    if (v.empty())
+        return 0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// The steps of a group, each on one line:
+//   STEP <name> ms=<median> spread=<least>-<most> sqlite_ms=<median> ratio=<ms/sqlite_ms>
+//        [ledger_ms=<median> ledger_spread=.. saved=<ledger_ms/ms>] runs=<n> rss_mb=.. peak_mb=.. sqlite_peak_mb=..
+// sqlite_ms and ratio "-" where the step has no plain SQLite figure to be
+// judged against (a window opened or closed, a scroll).
+void printSteps()
+{
+    for (const QByteArray& name : g_stepOrder) {
+        const Samples& s = g_samples[name];
+        const double ms = median(s.ms), raw = median(s.raw);
+        const auto [least, most] = std::minmax_element(s.ms.begin(), s.ms.end());
+        std::printf("STEP %s ms=%.1f spread=%.1f-%.1f", name.constData(), ms, *least, *most);
+        if (raw > 0)
+            std::printf(" sqlite_ms=%.1f ratio=%.2f", raw, ms / raw);
+        else
+            std::printf(" sqlite_ms=- ratio=-");
+        if (!s.ledger.empty()) {
+            const double ledger = median(s.ledger);
+            const auto [l1, l2] = std::minmax_element(s.ledger.begin(), s.ledger.end());
+            std::printf(" ledger_ms=%.1f ledger_spread=%.1f-%.1f saved=%.1f", ledger, *l1, *l2, ms > 0 ? ledger / ms : 0.0);
+        }
+        std::printf(" runs=%d rss_mb=%.0f peak_mb=%.0f sqlite_peak_mb=%.0f\n", int(s.ms.size()), median(s.rss), s.peakMb,
+                    s.sqlitePeakMb);
+    }
     std::fflush(stdout);
+    g_stepOrder.clear();
+    g_samples.clear();
 }
 
 // A query page step: the first screenful shown, then "<name>_totals", the
@@ -180,8 +249,11 @@ Timed timedWork(const std::function<void()>& work)
     return {ms, rssMb("VmRSS:"), takePeak()};
 }
 
+// ledger: plain SQLite's time for the footer over the ledger itself, where
+// the footer reads kept figures
 void queryStep(const char* name, const std::function<void()>& work, const std::function<db::Dataset*()>& dataset,
-               const std::function<double()>& before = {}, const std::function<double()>& totals = {})
+               const std::function<double()>& before = {}, const std::function<double()>& totals = {},
+               const std::function<double()>& ledger = {})
 {
     const Timed shown = timedWork(work);
     db::Dataset* ds = dataset();
@@ -192,9 +264,11 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
             in.wait(600000);
         }
     });
-    printStep(name, shown.ms, (before ? before() : 0) + sqliteMs(ds, true), shown.rss, shown.peak);
+    // the first screenful alone: the count, which the window defers, is
+    // judged in the footer's step
+    printStep(name, shown.ms, (before ? before() : 0) + sqliteMs(ds, false), shown.rss, shown.peak);
     printStep((QByteArray(name) + "_totals").constData(), footer.ms, totals ? totals() : sqliteCountMs(ds), footer.rss,
-              footer.peak);
+              footer.peak, ledger ? ledger() : -1);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
@@ -235,6 +309,33 @@ double sqliteFooterMs(StatPanel* p)
     if (!ds || totals.isEmpty())
         return sqliteCountMs(ds);
     return sqliteFooterOverMs(totals, v.totalsFields, v.totalsCount, ds->params());
+}
+
+// Plain SQLite adding up a footer over the ledger without any kept figure:
+// the count and the totals of the fields over the list's own statement,
+// its kept goods months switched off, bound as the list is.
+double sqliteLedgerMs(db::Dataset* ds, const QStringList& fields)
+{
+    if (!ds || ds->sql().isEmpty())
+        return -1;
+    QString inner = accountDb().translate(ds->sql()).value(0);
+    inner.replace(QLatin1String("(1=1 and :"), QLatin1String("(0=1 and :"));
+    QString sql = QStringLiteral("select count(*)");
+    for (const QString& f : fields)
+        sql += QStringLiteral(",total(%1)").arg(f);
+    QElapsedTimer t;
+    t.start();
+    accountDb().queryNative(sql + QStringLiteral(" from (") + inner + ')', ds->params());
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The same for a panel whose footer adds up a statement of its own.
+double panelLedgerMs(StatPanel* p)
+{
+    const StatView& v = p->desc().views.value(p->currentView());
+    if (!v.totalsSql || v.totalsSql(p->filter()).isEmpty())
+        return -1;
+    return sqliteLedgerMs(p->result(), v.totalsFields);
 }
 
 // The list searched again and Ctrl+End pressed at once ("<name>_end":
@@ -303,16 +404,19 @@ void statWindowSteps(const char* cls)
 {
     auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
     const QByteArray name = QByteArray(cls).mid(3).toLower();
+    // opened on this month, which the book does not reach: no plain figure
+    // to judge the opening by
     step((name + "_open").constData(), [&] {
         w->FormActivate();
         w->show();
-    }, [&] { return sqliteMs(w->panel->result(), true); });
+    }, nullptr);
     for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
         queryStep((name + period).constData(), [&] {
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
-        }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
+        }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); },
+                  [&] { return panelLedgerMs(w->panel); });
         // the month's list printed
         if (from == kMonthFrom && w->panel->desc().printButton)
             previewStep(name + period, w->panel);
@@ -335,22 +439,37 @@ void reportWindowSteps()
     d->FormActivate();
     d->show();
     queryStep("djcx_all_time", [&] { d->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-              [&] { return d->panel->result(); }, {}, [&] { return sqliteFooterMs(d->panel); });
+              [&] { return d->panel->result(); }, {}, [&] { return sqliteFooterMs(d->panel); },
+                  [&] { return panelLedgerMs(d->panel); });
     endSteps("djcx_all_time", d->panel);
     d->close();
     auto* k = static_cast<TF_Kccx*>(Forms::byClassName(QStringLiteral("TF_Kccx")));
     step("stock_query_open", [&] {
         k->FormActivate();
         k->show();
-    }, [&] { return sqliteMs(k->current->result(), true); });
+    }, [&] { return sqliteMs(k->current->result(), false); });
+    // one goods' movement detail as the stock query's 查看该商品变动情况
+    // opens it (the goods of the first row), then over all time
+    registerLedgerReportForms();
+    auto* m = static_cast<TF_Jxcmx*>(Forms::byClassName(QStringLiteral("TF_Jxcmx")));
+    queryStep("stock_goods_movement_open", [&] {
+        detailGoodsSn = k->current->result()->fieldByName(QStringLiteral("g_sn")).asString();
+        m->FormActivate();
+        m->show();
+    }, [&] { return m->panel->result(); }, {}, [&] { return sqliteFooterMs(m->panel); },
+              [&] { return panelLedgerMs(m->panel); });
+    queryStep("stock_goods_movement_all_time", [&] { m->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+              [&] { return m->panel->result(); }, {}, [&] { return sqliteFooterMs(m->panel); },
+              [&] { return panelLedgerMs(m->panel); });
+    m->close();
     step("stock_query_one_warehouse", [&] { k->current->comCk->setCurrentIndex(1); },
-         [&] { return sqliteMs(k->current->result(), true); });
+         [&] { return sqliteMs(k->current->result(), false); });
     step("stock_history_today", [&] { k->cxPage->setCurrentIndex(1); },
-         [&] { return sqliteMs(k->history->result(), true); });
+         [&] { return sqliteMs(k->history->result(), false); });
     step("stock_history_day", [&] {
         k->history->tdate1->setDate(kMonthTo);
         k->history->search();
-    }, [&] { return sqliteMs(k->history->result(), true); });
+    }, [&] { return sqliteMs(k->history->result(), false); });
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
     auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
@@ -369,6 +488,16 @@ void reportWindowSteps()
     });
     hd->close();
     step("stock_query_close", [&] { k->close(); }, nullptr);
+
+    // the stock alarm the login shows: the goods under their least stock,
+    // counted on the window's thread, next to plain SQLite's list and count
+    registerAdminForms();
+    auto* alarm = static_cast<TF_Kcbj*>(Forms::byClassName(QStringLiteral("TF_Kcbj")));
+    step("stock_alarm_login", [&] {
+        alarm->FormActivate();
+        alarm->show();
+    }, [] { return sqliteMs(&F_DataModule->Q_Kcbj, true); });
+    step("stock_alarm_close", [&] { alarm->FormClose(); }, nullptr);
 }
 
 
@@ -388,6 +517,10 @@ void ledgerWindowSteps()
         const QByteArray name = QByteArray(cls).mid(3).toLower() + "_summary";
         w->FormActivate();
         w->show();
+        // the documents over all time
+        queryStep((QByteArray(cls).mid(3).toLower() + "_all_time").constData(),
+                  [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); }, [&] { return w->panel->result(); }, {},
+                  [&] { return sqliteFooterMs(w->panel); }, [&] { return panelLedgerMs(w->panel); });
         w->panel->selectView(1);
         for (const auto& [period, from, to] :
              {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
@@ -395,12 +528,14 @@ void ledgerWindowSteps()
                 w->panel->tdate1->setDate(from);
                 w->panel->tdate2->setDate(to);
                 w->panel->search();
-            }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
+            }, [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); },
+                  [&] { return panelLedgerMs(w->panel); });
             if (from == kMonthFrom)
                 previewStep(name + period, w->panel);
         }
         queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-                  [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); });
+                  [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); },
+                  [&] { return panelLedgerMs(w->panel); });
         QTableView* view = w->panel->grid()->view();
         const auto shown = [view] { view->viewport()->repaint(); };
         endSteps(name, w->panel);
@@ -431,38 +566,44 @@ void salesmanDocumentsSteps()
     step("salesman_documents_open", [&] {
         w->FormActivate();
         w->show();
-    }, [&] { return sqliteMs(p->result(), true); });
+    }, nullptr);
     queryStep("salesman_documents_year", [&] {
         p->tdate1->setDate(kYearFrom);
         p->tdate2->setDate(kYearTo);
         p->search();
-    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
     queryStep("salesman_documents_month", [&] {
         p->tdate1->setDate(kMonthFrom);
         p->tdate2->setDate(kMonthTo);
         p->search();
-    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
     queryStep("salesman_documents_one", [&] {
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")) == 0 ? 1 : 0);
         p->search();
-    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
     // the month's goods summary and ledger lines, for everyone
     queryStep("salesman_goods_month", [&] {
         p->comUser->setCurrentIndex(p->comUser->findText(QStringLiteral("所有员工")));
         p->selectView(1);
         p->search();
-    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
     queryStep("salesman_lines_month", [&] {
         p->selectView(2);
         p->search();
-    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+    }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
     // each page over all time, and at once its last rows
     for (const auto& [name, view] : {std::pair{"salesman_documents_all_time", 0}, std::pair{"salesman_goods_all_time", 1},
                                      std::pair{"salesman_lines_all_time", 2}}) {
         queryStep(name, [&] {
             p->selectView(view);
             p->setPeriod(QStringLiteral("所有时间(&A)"));
-        }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); });
+        }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
+                  [&] { return panelLedgerMs(p); });
         endSteps(name, p);
     }
     p->selectView(0);
@@ -471,8 +612,13 @@ void salesmanDocumentsSteps()
     // the performance page, first shown, then for the same month
     queryStep("salesman_performance_show", [&] { w->cxPage->setCurrentIndex(1); }, [&] { return w->panel->result(); });
     for (const auto& [name, from, to] : {std::tuple{"salesman_performance_month", kMonthFrom, kMonthTo},
-                                         std::tuple{"salesman_performance_year", kYearFrom, kYearTo}})
+                                         std::tuple{"salesman_performance_year", kYearFrom, kYearTo},
+                                         std::tuple{"salesman_performance_all_time", QDate(), QDate()}})
         queryStep(name, [&] {
+            if (!from.isValid()) {
+                w->panel->setPeriod(QStringLiteral("所有时间(&A)"));
+                return;
+            }
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
             w->panel->search();
@@ -645,6 +791,16 @@ double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
     return sqliteFooterOverMs(liststatements::unbound(totals), v.totalsFields, v.totalsCount, v.list->params());
 }
 
+// The same over the ledger without kept figures, where the view's footer
+// has a statement of its own.
+double queryLedgerMs(TF_DocFrame* w, int view)
+{
+    const DocKind::QueryView& v = w->currentQueryPage()->page().views.value(view);
+    if (v.totalsSql.isEmpty())
+        return -1;
+    return sqliteLedgerMs(v.list, v.totalsFields);
+}
+
 // Its query page's goods summary for the year and a month
 // ("<prefix>query_summary_year", "..._month").
 void periodSummaries(const QByteArray& prefix, TF_DocFrame* w)
@@ -656,7 +812,8 @@ void periodSummaries(const QByteArray& prefix, TF_DocFrame* w)
             page->tdate2->setDate(to);
             w->selectView(1);
             w->searchQuery();
-        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
+        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); },
+                  [&] { return queryLedgerMs(w, 1); });
 }
 
 // Its query page's lines over all time ("<prefix>query_all_time_lines").
@@ -666,7 +823,8 @@ void allTimeLines(const QByteArray& prefix, TF_DocFrame* w)
         w->cxPage->setCurrentIndex(2);
         w->selectView(2);
         w->setPeriod(QStringLiteral("所有时间(&A)"));
-    }, [&] { return queryView(w, 2); }, {}, [&] { return sqliteQueryTotalsMs(w, 2); });
+    }, [&] { return queryView(w, 2); }, {}, [&] { return sqliteQueryTotalsMs(w, 2); },
+                  [&] { return queryLedgerMs(w, 2); });
 }
 
 // The query page's views named (their place among the page's views and
@@ -690,7 +848,8 @@ void periodQueries(const QByteArray& prefix, TF_DocFrame* w, const QList<std::pa
                 page->tdate1->setDate(from);
                 page->tdate2->setDate(to);
                 w->searchQuery();
-            }, [&] { return queryView(w, view); }, {}, [&] { return sqliteQueryTotalsMs(w, view); });
+            }, [&] { return queryView(w, view); }, {}, [&] { return sqliteQueryTotalsMs(w, view); },
+                  [&] { return queryLedgerMs(w, view); });
 }
 
 // The query pages of the purchase returns and of the stock and department
@@ -745,7 +904,8 @@ void returnSummarySteps()
             w->cxPage->setCurrentIndex(2);
             w->selectView(1);
             w->setPeriod(QStringLiteral("所有时间(&A)"));
-        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
+        }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); },
+                  [&] { return queryLedgerMs(w, 1); });
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
             w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1_summary.png").arg(QString::fromLatin1(name)));
         step((name + "_window_close").constData(), [&] { w->close(); }, nullptr);
@@ -810,9 +970,8 @@ void onlineBackupSteps(const QString& folder)
     QFile::remove(target);
     const double raw = sqliteBackupMs(accountDb().path(), target);
     printStep("online_backup", ms, raw, rss, peak);
-    std::printf("STEP online_backup_longest_gap ms=%.1f sqlite_ms=0.0 ratio=0.00 rss_mb=%.0f ticks=%d\n", longestGap,
-                rssMb("VmRSS:"), ticks);
-    std::fflush(stdout);
+    printStep("online_backup_longest_gap", longestGap, 0, rssMb("VmRSS:"), Peak{});
+    std::printf("online backup: %d ticks of its 10 ms timer\n", ticks);
 }
 
 // The stock documents on the same frame: the transfer window, its picker
@@ -842,10 +1001,10 @@ void statementSteps()
     for (const auto& [cls, prefix] : {std::pair{"TF_Yfkgl", "payables"}, std::pair{"TF_Yskgl", "receivables"}}) {
         auto* w = static_cast<TF_Statement*>(Forms::byClassName(QString::fromLatin1(cls)));
         const QByteArray name(prefix);
-        queryStep((name + "_open").constData(), [&] {
+        step((name + "_open").constData(), [&] {
             w->FormActivate();
             w->show();
-        }, [] { return &F_DataModule->Q_Ysk; });
+        }, nullptr);
         for (const auto& [period, from, to] :
              {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}})
             queryStep((name + period).constData(), [&] {
@@ -958,7 +1117,8 @@ void documentWindowSteps()
     queryStep("query_summary_all_time", [&] {
         w->selectView(1);
         w->searchQuery();
-    }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); });
+    }, [&] { return queryView(w, 1); }, {}, [&] { return sqliteQueryTotalsMs(w, 1); },
+                  [&] { return queryLedgerMs(w, 1); });
     periodSummaries({}, w);
     step("receipt_window_close", [&] { w->close(); }, nullptr);
 
@@ -978,7 +1138,8 @@ void documentWindowSteps()
     queryStep("sales_query_summary_all_time", [&] {
         s->selectView(1);
         s->searchQuery();
-    }, [&] { return queryView(s, 1); }, {}, [&] { return sqliteQueryTotalsMs(s, 1); });
+    }, [&] { return queryView(s, 1); }, {}, [&] { return sqliteQueryTotalsMs(s, 1); },
+                  [&] { return queryLedgerMs(s, 1); });
     periodSummaries("sales_", s);
     step("sales_window_close", [&] { s->close(); }, nullptr);
 }
@@ -1022,6 +1183,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
+    int reps = 5;
     const QStringList args = app.arguments();
     for (int i = 1; i + 1 < args.size(); i += 2) {
         if (args[i] == QLatin1String("--rows"))
@@ -1030,6 +1192,8 @@ int main(int argc, char** argv)
             goods = args[i + 1];
         else if (args[i] == QLatin1String("--book"))
             book = args[i + 1];
+        else if (args[i] == QLatin1String("--reps"))
+            reps = std::max(1, args[i + 1].toInt());
     }
     QTemporaryDir tmp;
     const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
@@ -1082,8 +1246,11 @@ int main(int argc, char** argv)
         {"queries", documentQuerySteps},
         {"backup", [&] { onlineBackupSteps(folder); }}};
     for (const auto& [name, steps] : groups)
-        if (only.isEmpty() || only == QLatin1String(name))
-            steps();
+        if (only.isEmpty() || only == QLatin1String(name)) {
+            for (int run = 0; run < reps; ++run)
+                steps();
+            printSteps();
+        }
 
     // what SQLite itself holds (page caches of every connection, sorts and
     // temporary tables in memory), now and at most, beside the process's
