@@ -244,9 +244,9 @@ bool TF_Tmdy::prepareLabels()
         for (qint64 i = 0; i < n; ++i)
             rows.append(r.mid(1));
     }
+    if (!loadLabelTemplate())
+        return false;
     labels.openWith(cols, rows);
-    if (!frxReport1.load("txm.fr3"))
-        frxReport1.setTemplate(defaultTemplate());
     frxReport1.clearDatasets();
     frxReport1.setDataset("frxDBDataset1", &labels);
     return true;
@@ -260,13 +260,25 @@ void TF_Tmdy::btn_PrinClick()
     labels.close();
 }
 
+bool TF_Tmdy::loadLabelTemplate()
+{
+    try {
+        if (!frxReport1.load("txm.fr3")) {
+            frxReport1.setTemplate(defaultTemplate());
+            frxReport1.setFileName(report::Report::templatePath("txm.fr3"));
+        }
+    } catch (const report::ReportError& e) {
+        // told as it reads (the path as written) and kept from being saved over
+        showMessage(e.message());
+        return false;
+    }
+    return true;
+}
+
 void TF_Tmdy::btn_SetClick()
 {
-    if (!frxReport1.load("txm.fr3")) {
-        frxReport1.setTemplate(defaultTemplate());
-        frxReport1.setFileName(report::Report::templatePath("txm.fr3"));
-    }
-    frxReport1.design();
+    if (loadLabelTemplate())
+        frxReport1.design();
 }
 
 void TF_Tmdy::keyPressEvent(QKeyEvent* e)

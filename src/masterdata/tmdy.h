@@ -39,8 +39,11 @@ public:
     void btn_DeleClick();
     // Expands the list into one label row per wanted label, goods by goods
     // (by goods code, never by barcode text), and loads the template.
-    // False when the list is empty.
+    // False when the list is empty or the template cannot be read (told).
     bool prepareLabels();
+    // txm.fr3, or the window's own layout where there is none; false (told)
+    // when the file cannot be read.
+    bool loadLabelTemplate();
     void btn_PrinClick();
     void btn_SetClick();
 

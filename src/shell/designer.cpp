@@ -1,6 +1,8 @@
 #include "shell/designer.h"
 
 #include "core/datamodule.h"
+#include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QGridLayout>
 #include <QGroupBox>
@@ -87,13 +89,21 @@ TF_Bbsj::TF_Bbsj(QWidget* parent) : QWidget(parent)
     lay->addStretch();
     scroll->setWidget(host);
     outer->addWidget(scroll);
+    windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { close(); });
 }
 
 void TF_Bbsj::designClick(const QString& fileName)
 {
     bbsjFile = report::Report::templatePath(fileName);
-    // a missing file opens the designer on an empty template, saved under its name
-    frxReport1.loadFromFile(bbsjFile);
+    // a missing file opens the designer on an empty template, saved under
+    // its name; one that cannot be read is told (its path as written, not
+    // lower-cased by the error handler) and kept from being saved over
+    try {
+        frxReport1.loadFromFile(bbsjFile);
+    } catch (const report::ReportError& e) {
+        showMessage(e.message());
+        return;
+    }
     if (F_DataModule)
         frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
     frxReport1.design();

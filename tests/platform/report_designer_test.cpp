@@ -264,4 +264,30 @@ TEST_F(ReportDesignerTest, PropertyPanelIsNotCutAt1366Wide)
     clerk::shot(&d, "designer_1366");
 }
 
+// Esc leaves the list of templates; a template that cannot be read is told
+// with its path as written and opens no designer that would save over it.
+TEST_F(ReportDesignerTest, EscLeavesTheListAndAnUnreadableTemplateIsToldAsWritten)
+{
+    TF_Bbsj bbsj;
+    QFile bad(Report::templatePath(QStringLiteral("spxs.fr3")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 not a template");
+    bad.close();
+    bool designed = false;
+    ui->onModal = [&](QWidget*) {
+        designed = true;
+        return 1;
+    };
+    bbsj.button(QStringLiteral("spxs.fr3"))->click();
+    EXPECT_FALSE(designed);
+    ASSERT_EQ(ui->messages.size(), 1);
+    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("报表模板无法读取：")));
+    EXPECT_TRUE(ui->lastText().contains(QDir::toNativeSeparators(Report::templatePath(QStringLiteral("spxs.fr3")))))
+        << ui->lastText().toStdString();
+
+    clerk::showActive(&bbsj);
+    clerk::press(Qt::Key_Escape);
+    EXPECT_FALSE(bbsj.isVisible());
+}
+
 }  // namespace

@@ -423,6 +423,48 @@ TEST_F(ReportEngineTest, MissingTemplateIsNamedAndNeverReplacedByTheOneBefore)
     }
 }
 
+// A print over a template file that is missing, cannot be read or holds
+// nothing to print says so, naming the file as it is written, and prints
+// nothing; a preview of an empty report says so instead of a blank page.
+TEST_F(ReportEngineTest, APrintOfAnUnusableTemplateSaysWhyAndNamesTheFile)
+{
+    QDir(folder()).mkpath(QStringLiteral("report"));
+    auto write = [](const QString& name, const QByteArray& content) {
+        QFile f(ProgramFolder::file(QStringLiteral("report/") + name));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+    };
+    write(QStringLiteral("Bad.fr3"), "PK\x03\x04 not a template");
+    write(QStringLiteral("Empty.fr3"), "<?xml version=\"1.0\"?><report version=\"1\"/>");
+    write(QStringLiteral("NoObjects.fr3"), "<?xml version=\"1.0\"?><report version=\"1\"><band type=\"MasterData\" height=\"6\"/></report>");
+    const struct {
+        const char* file;
+        const char* says;
+    } cases[] = {
+        {"NoSuch.fr3", "找不到报表模板文件："},
+        {"Bad.fr3", "报表模板无法读取："},
+        {"Empty.fr3", "报表模板中没有任何内容"},
+        {"NoObjects.fr3", "报表模板中没有任何内容"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ui->clear();
+        rpt.setTemplate(gridTemplate());
+        EXPECT_FALSE(rpt.loadForPrint(QString::fromLatin1(c.file)));
+        ASSERT_EQ(ui->messages.size(), 1);
+        const QString path = QDir::toNativeSeparators(ProgramFolder::file(QStringLiteral("report/") + QString::fromLatin1(c.file)));
+        EXPECT_TRUE(ui->lastText().contains(QString::fromUtf8(c.says))) << ui->lastText().toStdString();
+        EXPECT_TRUE(ui->lastText().contains(path)) << ui->lastText().toStdString() << " names not " << path.toStdString();
+    }
+    // the preview of an empty report: a word, no blank page
+    ui->clear();
+    rpt.setTemplate(Template());
+    rpt.setFileName(ProgramFolder::file(QStringLiteral("report/Empty.fr3")));
+    EXPECT_EQ(rpt.showPreview(), 0);
+    EXPECT_TRUE(ui->modalShown.isEmpty());
+    EXPECT_TRUE(ui->lastText().contains(QStringLiteral("报表模板中没有任何内容"))) << ui->lastText().toStdString();
+}
+
 TEST_F(ReportEngineTest, SaveAndLoadKeepEveryProperty)
 {
     Template t = gridTemplate();

@@ -54,13 +54,34 @@ bool Report::loadFromFile(const QString& path)
 
 bool Report::load(const QString& fileName) { return loadFromFile(templatePath(fileName)); }
 
+namespace {
+QString emptyTemplateText(const QString& path)
+{
+    return QStringLiteral("报表模板中没有任何内容，无法打印：") + QDir::toNativeSeparators(path) +
+           QStringLiteral("\r\n\r\n请先在“报表设计”中设计该报表。");
+}
+}  // namespace
+
 bool Report::loadForPrint(const QString& fileName)
 {
-    if (load(fileName))
-        return true;
-    showMessage(QStringLiteral("找不到报表模板文件：") + QDir::toNativeSeparators(m_fileName) +
-                          QStringLiteral("，无法打印。"));
-    return false;
+    bool found = false;
+    try {
+        found = load(fileName);
+    } catch (const ReportError& e) {
+        // told here, not by the program's error handler, which would show the path in lower case
+        showMessage(e.message());
+        return false;
+    }
+    if (!found) {
+        showMessage(QStringLiteral("找不到报表模板文件：") + QDir::toNativeSeparators(m_fileName) +
+                    QStringLiteral("，无法打印。"));
+        return false;
+    }
+    if (!m_template.hasObjects()) {
+        showMessage(emptyTemplateText(m_fileName));
+        return false;
+    }
+    return true;
 }
 
 bool Report::saveToFile(const QString& path, QString* error) const
@@ -89,6 +110,10 @@ PreparedReport Report::prepare() const { return report::prepare(m_template, m_da
 
 int Report::showPreview()
 {
+    if (!m_template.hasObjects()) {
+        showMessage(emptyTemplateText(m_fileName));
+        return 0;
+    }
     auto* w = new PreviewWindow(this);
     const int rc = Ui::get().showModal(w);
     delete w;

@@ -22,8 +22,9 @@ public:
     bool loadFromFile(const QString& path);
     // The same for report\<fileName> of the program folder ("cgjh.fr3").
     bool load(const QString& fileName);
-    // load() for a print: a missing file is told to the operator by name
-    // and false is returned, so that the caller prints nothing.
+    // load() for a print: a missing file, one that cannot be read and one
+    // that holds nothing to print are told to the operator by name (the
+    // path as it is) and false is returned, so that the caller prints nothing.
     bool loadForPrint(const QString& fileName);
     static QString templatePath(const QString& fileName);
     // The file last loaded (or asked for), where the designer saves.
@@ -52,7 +53,8 @@ public:
     PreparedReport prepare() const;
 
     // Shows the preview modally (through the Ui seam); print and the
-    // exports are offered from it.
+    // exports are offered from it. A template without anything to print
+    // is told to the operator instead of a blank page (answers 0).
     int showPreview();
     // Opens the designer on this report modally.
     int design();

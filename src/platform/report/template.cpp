@@ -246,6 +246,11 @@ QByteArray Template::toXml() const
     return out;
 }
 
+bool Template::hasObjects() const
+{
+    return std::any_of(bands.cbegin(), bands.cend(), [](const Band& b) { return !b.objects.isEmpty(); });
+}
+
 QStringList Template::datasetNames() const
 {
     QStringList names;

@@ -90,6 +90,8 @@ struct Template {
     QVector<Band> bands;
 
     bool isEmpty() const { return bands.isEmpty(); }
+    // Whether any band holds an object: a template without one prints a blank page.
+    bool hasObjects() const;
     // Throws ReportError when the content is not a template.
     static Template fromXml(const QByteArray& xml);
     QByteArray toXml() const;
