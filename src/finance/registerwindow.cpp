@@ -510,7 +510,7 @@ void TF_Register::btnPrinClick()
     r.showPreview();
 }
 
-void TF_Register::btnExportClick() { gridexport::exportGrid(*cxGrid1); }
+void TF_Register::btnExportClick() { gridexport::exportList(*cxGrid1); }
 
 void TF_Register::keyPressEvent(QKeyEvent* e)
 {

@@ -22,6 +22,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include "platform/office/excel.h"
+
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
@@ -570,6 +572,34 @@ TEST_F(FinanceRoad, PartyByKeysAndModifyAgainstAnotherWorkstation)
     EXPECT_DOUBLE_EQ(balance("100002", "kh"), 75);
     ASSERT_TRUE(onRow(n));
     EXPECT_TRUE(ys->currentApproved());
+}
+
+// 导出 of a register list with nothing listed says so, as the other lists
+// do, and asks for no file; a list with rows goes to the workbook.
+TEST_F(FinanceRoad, RegisterExportOfAnEmptyListSaysThereIsNothing)
+{
+    const QString path = file(QStringLiteral("登记.xlsx"));
+    for (const char* cls : {"TF_Yskdj", "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk"}) {
+        SCOPED_TRACE(cls);
+        auto* w = open<TF_Register>(cls);
+        ui->clear();
+        ui->fileNames = {};
+        ui->fileNames.enqueue(path);
+        w->btnExport->click();
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("没有可导出的数据！")});
+        EXPECT_EQ(ui->fileNames.size(), 1);
+        EXPECT_FALSE(QFile::exists(path));
+    }
+    auto* ys = open<TF_Register>("TF_Yskdj");
+    choose(ys, "100002");
+    enter(ys, "100");
+    ui->clear();
+    ys->btnExport->click();
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
+    office::Sheet sheet;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+    EXPECT_EQ(sheet.dataRowCount(), 1);
 }
 
 TEST_F(FinanceRoad, WindowKeysButtonsAndReopening)

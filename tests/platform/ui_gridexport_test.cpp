@@ -141,6 +141,39 @@ TEST_F(GridExportTest, FiguresAreWrittenRoundedToTheirDecimalsWithALeadingZero)
 }
 
 // 导出 of a list without rows says so and asks for no file.
+// A check box column is ticked or not in the workbook, also where the book
+// holds nothing for it: the grid shows an empty box, the workbook FALSE.
+TEST_F(GridExportTest, CheckBoxesExportTickedOrNot)
+{
+    conn.exec("CREATE TABLE jxc_flags ([id] Counter,[g_sn] varchar (32),[g_jy] bit,"
+              "Constraint FlagsPrimary Primary key ([id]))");
+    const struct {
+        const char* stored;
+        bool ticked;
+    } cases[] = {{"-1", true}, {"1", true}, {"0", false}, {"NULL", false}};
+    for (const auto& c : cases)
+        conn.exec(QStringLiteral("insert into jxc_flags (g_sn,g_jy) values ('%1',%1)").arg(QString::fromLatin1(c.stored)));
+    db::Dataset flags(&conn, QStringLiteral("Q_Flags"));
+    flags.setSql("select * from jxc_flags order by id");
+    flags.open();
+    DataGrid g;
+    g.addColumn(QStringLiteral("商品编号"), "g_sn", 80);
+    g.addColumn(QStringLiteral("停用"), "g_jy", 50);
+    g.setDataset(&flags);
+    const QString path = file("停用.xlsx");
+    ui->fileNames.enqueue(path);
+    ASSERT_EQ(gridexport::exportGrid(g), path);
+    office::Sheet s;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &s, &error)) << error.toStdString();
+    ASSERT_EQ(s.dataRowCount(), int(std::size(cases)));
+    for (int r = 0; r < int(std::size(cases)); ++r) {
+        SCOPED_TRACE(cases[r].stored);
+        EXPECT_EQ(s.cell(r + 1, 1).typeId(), QMetaType::Bool);
+        EXPECT_EQ(s.cell(r + 1, 1).toBool(), cases[r].ticked);
+    }
+}
+
 TEST_F(GridExportTest, AnEmptyListHasNothingToExport)
 {
     ds->setSql("select * from jxc_goodslist where 1=0");

@@ -1394,7 +1394,8 @@ void DataGrid::forEachExportRow(const std::function<void(const QVector<QVariant>
         row.reserve(fields.size());
         for (int k = 0; k < fields.size(); ++k) {
             QVariant v = fields[k] >= 0 ? values.value(fields[k]) : QVariant();
-            if (!v.isNull() && checks[k])
+            // a check box is ticked or not, as the grid shows an empty one
+            if (checks[k])
                 v = db::valueText(v, QStringLiteral("BOOLINT")) == QLatin1String("True");
             else if (v.isNull())
                 v = QVariant();
