@@ -250,6 +250,7 @@ void TF_Spxxgl_Import::selectNode()
 void TF_Spxxgl_Import::btnNext2Click()
 {
     pages->setCurrentIndex(2);
+    staged = false;
     accountDb().exec("delete from jxc_importchk");
     openQuery(F_DataModule->Q_Importchk, "select * from jxc_importchk order by id");
     fillMappingGrid();
@@ -270,6 +271,7 @@ bool TF_Spxxgl_Import::readTitles(const QString& path)
         return false;
     sheet = std::move(s);
     workbook = path;
+    staged = false;
     const QStringList titles = sheet.titles();
     gbFields->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(titles.size()) + QStringLiteral("个字段）"));
     db::Transaction t(accountDb());
@@ -383,6 +385,7 @@ void TF_Spxxgl_Import::setcxGrid4Value()
         stagedSheetRow.append(r);
     }
     t.commit();
+    staged = true;
     gbData->setTitle(QStringLiteral("选择要导入的 商品资料（共") + QString::number(stagedSheetRow.size()) +
                      QStringLiteral("条记录）"));
     openQuery(F_DataModule->Q_ImportData, "select * from jxc_importdata order by id");
@@ -440,6 +443,10 @@ void TF_Spxxgl_Import::chkAllClick()
 
 void TF_Spxxgl_Import::btnImportClick()
 {
+    // a sheet refused on its way here (a formula without its result) was
+    // told then and lists nothing to import
+    if (!staged)
+        return;
     QHash<QString, int> col;
     for (const QString& f : kGoodsFields)
         col.insert(f, mappedColumn(sheet, f));

@@ -38,6 +38,7 @@ public:
     office::Sheet sheet;
     QString gcSn, gcCid;
     QVector<int> stagedSheetRow;   // staging row (in id order) -> sheet row
+    bool staged = false;           // the staging list is of the sheet read
 
     void FormActivate();
     void urlExcelClick();

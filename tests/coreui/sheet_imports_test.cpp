@@ -219,6 +219,7 @@ TEST_F(SheetImports, AFormulaWithoutItsResultRefusesTheWholeFile)
             im.run(path);
             const QString cell = testxlsx::columnLetters(im.numberColumn) + "3";
             EXPECT_TRUE(shown({"工作表“明细”第3行", cell, "打开该文件并保存"})) << ui->texts().join('\n').toStdString();
+            EXPECT_EQ(ui->messages.size(), 1) << ui->texts().join('\n').toStdString();   // that one alone
             EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), before);
         }
     }
