@@ -49,6 +49,12 @@ TEST_F(ScreenFit, EveryRegisteredWindowFits)
         return 0;
     };
     report::Report r;
+    // a report with something to print (an empty one is told, not previewed)
+    report::Template t;
+    report::ReportObject title;
+    title.text = QStringLiteral("标题");
+    t.bands = {report::Band{report::band::ReportTitle, {}, 10, {}, 1, true, false, {title}}};
+    r.setTemplate(t);
     r.showPreview();
     r.design();
     EXPECT_EQ(reportWindows, (QStringList{"report::PreviewWindow", "report::DesignerWindow"}));
