@@ -19,12 +19,15 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QSignalBlocker>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <arpa/inet.h>
@@ -132,8 +135,24 @@ TF_Login::TF_Login(QWidget* parent)
     connect(comAdmin, &QComboBox::currentIndexChanged, this, &TF_Login::setPwd);
     // the operator chosen, the password is what is typed next
     connect(comAdmin, &QComboBox::activated, tpwd, [this] { tpwd->setFocus(Qt::OtherFocusReason); });
+    comAdmin->view()->installEventFilter(this);
     for (int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_F5), int(Qt::Key_Escape)})
         connect(new QShortcut(QKeySequence(key), this), &QShortcut::activated, this, [this, key] { FormKeyDown(key); });
+}
+
+// The Enter that chooses the operator in the open drop-down comes on to the
+// window's keys after the choice, with the focus on the password already:
+// it is spent on the choice and logs no one in.
+bool TF_Login::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == comAdmin->view() && e->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_operatorJustChosen = true;
+            QTimer::singleShot(0, this, [this] { m_operatorJustChosen = false; });
+        }
+    }
+    return QDialog::eventFilter(o, e);
 }
 
 void TF_Login::FormKeyDown(int key)
@@ -141,6 +160,10 @@ void TF_Login::FormKeyDown(int key)
     // Enter on the account set or the operator moves on to the next field;
     // only the password's Enter (or F5) logs in
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        if (m_operatorJustChosen) {
+            m_operatorJustChosen = false;
+            return;
+        }
         QWidget* at = QApplication::focusWidget();
         if (at == comZt) {
             comAdmin->setFocus(Qt::TabFocusReason);

@@ -50,6 +50,12 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    // An operator was just chosen in the drop-down: the Enter that chose it
+    // reaches the window's keys after the choice and is spent.
+    bool m_operatorJustChosen = false;
 };
 
 // The workstation's first non-loopback IPv4 address as dotted text

@@ -13,7 +13,9 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QPushButton>
+#include <QKeyEvent>
 #include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -340,6 +342,59 @@ TEST_F(LoginTest, EnterMovesFromFieldToFieldAndLogsInFromThePassword)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     EXPECT_EQ(loginDone, "1");
     EXPECT_EQ(curAdminName, "admin");
+}
+
+// Enter on the operator, its drop-down open or closed, takes the operator
+// and moves on to the password, as Enter does on the account set; it logs
+// no one in with the password still empty. The keys come as the window
+// system hands them to the window that has the keyboard (the drop-down's
+// own while it is open).
+TEST_F(LoginTest, EnterOnTheOperatorMovesOnToThePassword)
+{
+    addOperator("100002", "李四", "pw");
+    for (const bool open : {false, true}) {
+        SCOPED_TRACE(open ? "drop-down open" : "drop-down closed");
+        loginDone.clear();
+        ui->clear();
+        TF_Login w;
+        w.FormActivate();
+        w.show();
+        w.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+        w.comAdmin->setFocus();
+        QWindow* keys = w.windowHandle();
+        if (open) {
+            w.comAdmin->setCurrentIndex(w.comAdmin->findText("admin"));
+            QTest::keyClick(keys, Qt::Key_Down, Qt::AltModifier);
+            ASSERT_TRUE(w.comAdmin->view()->isVisible());
+            keys = w.comAdmin->view()->window()->windowHandle();
+            ASSERT_NE(keys, nullptr);
+            for (int i = w.comAdmin->currentIndex(); i < w.comAdmin->findText("李四"); ++i)
+                QTest::keyClick(keys, Qt::Key_Down);
+        } else {
+            w.comAdmin->setCurrentIndex(w.comAdmin->findText("李四"));
+        }
+        if (open) {
+            // an X server's Enter: the drop-down takes it as the choice,
+            // then, in the same turn, it comes on to the window's keys with
+            // the focus on the password already
+            QKeyEvent enter(QEvent::ShortcutOverride, Qt::Key_Return, Qt::NoModifier);
+            QApplication::sendEvent(w.comAdmin->view(), &enter);
+            w.FormKeyDown(Qt::Key_Return);
+        } else {
+            QTest::keyClick(keys, Qt::Key_Return);
+        }
+        QApplication::processEvents();
+        EXPECT_FALSE(w.comAdmin->view()->isVisible());
+        EXPECT_TRUE(loginDone.isEmpty());
+        EXPECT_TRUE(ui->messages.isEmpty()) << ui->lastText().toStdString();
+        EXPECT_EQ(w.comAdmin->currentText(), "李四");
+        EXPECT_EQ(QApplication::focusWidget(), w.tpwd);
+        QTest::keyClicks(QApplication::focusWidget(), "pw");
+        QTest::keyClick(w.windowHandle(), Qt::Key_Return);
+        EXPECT_EQ(loginDone, "1");
+        EXPECT_EQ(curAdminName, "李四");
+    }
 }
 
 TEST_F(LoginTest, DisabledOperatorIsNotOffered)
