@@ -68,6 +68,7 @@ const DocKindDef kXT{
     .headPaid = "th_sfje", .headSettlement = "th_jsfs",
     .lineTable = "jxc_xsthsp", .linePrefix = "th_", .lineRemark = "t_ph", .lineSerial = "g_xlh",
     .lineCost = "th_cbj", .lineTotalCost = "th_zcb", .lineRate = "th_dzl", .lineNetAmount = "th_zhje",
+    .lineGift = "t_zp",
     .ledgerSign = -1, .party = PartyType::Customer, .balance = true, .discountLine = true,
     .postCounter = "g_xspl", .postCounterStep = 1,
     .unStockSign = 1, .unSold = true, .unGoodsSign = 1, .unCounter = "g_xspl", .unCounterStep = -1,

@@ -107,8 +107,11 @@ QString printLines(const DocKindDef& k, const QString& docNo)
     if (key == QLatin1String("CT"))
         return receiptLines(k.lineTable, docNo) + QStringLiteral(" order by a.id");
     if (key == QLatin1String("XT") || key == QLatin1String("SC") || key == QLatin1String("ST"))
+        // a returned gift prints with its mark, as on the screen
         return classedLines(k.lineTable,
-                            QStringLiteral("b.g_name,b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"),
+                            (k.lineGift.isEmpty() ? QStringLiteral("b.g_name")
+                                                  : QStringLiteral("(b.g_name+nz(a.%1,'')) as g_name").arg(k.lineGift)) +
+                                QStringLiteral(",b.dw_name,b.gg_name,b.color_name,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz"),
                             docNo);
     if (key == QLatin1String("DB"))
         return QStringLiteral("select b.*,a.g_name,a.dw_name,a.gg_name,a.color_name,a.hj_name,a.g_bz from "

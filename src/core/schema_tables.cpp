@@ -233,7 +233,8 @@ const QVector<TableDef>& tables()
 
         add("jxc_xsthsp",
             "gl_djh varchar (16);g_sn varchar (32);th_dj" N "th_sl" N "th_zje" N "th_cbj" N "th_zcb" N
-            "a_name nvarchar (32);th_dzl" N "th_zhje" N "t_ph nvarchar (64);t_scrq varchar (16);g_xlh text");
+            "a_name nvarchar (32);th_dzl" N "th_zhje" N "t_ph nvarchar (64);t_zp nvarchar (16);t_scrq varchar (16);"
+            "g_xlh text");
         add("jxc_xsthd",
             "gl_djh varchar (16);kh_sn varchar (8);ck_sn varchar (8);th_xsrq varchar (32);th_yfje" N
             "th_sfje" N "th_hkje" N "u_sn varchar (8);th_note nvarchar (200);th_status int;"

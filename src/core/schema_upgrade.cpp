@@ -350,6 +350,11 @@ std::vector<Step> steps()
                      addColumns("jxc_goods", {"g_tclr " + N});
                      setAll("jxc_goods", "g_tclr=0");
                  }});
+    // A returned gift line keeps its gift mark as the sale's line does;
+    // books of every version get the column, which older programs leave
+    // empty (a line returned as sold).
+    s.push_back({"9999-12-31", nullptr, col("jxc_xsthsp", "t_zp"),
+                 [] { addColumns("jxc_xsthsp", {"t_zp nvarchar (16)"}); }});
     return s;
 }
 

@@ -89,7 +89,7 @@ const TableLayout kLayouts[] = {
      "ls_th:i ls_crk:b ls_qk:b ls_fdmc:t"},
     {"jxc_xsthsp",
      "gl_djh:t g_sn:t th_dj:n th_sl:n th_zje:n th_cbj:n th_zcb:n a_name:t th_dzl:n th_zhje:n t_ph:t "
-     "t_scrq:t g_xlh:t"},
+     "t_zp:t t_scrq:t g_xlh:t"},
     {"jxc_xsthd",
      "gl_djh:t kh_sn:t ck_sn:t th_xsrq:t th_yfje:n th_sfje:n th_hkje:n u_sn:t th_note:t th_status:i "
      "th_checker:t th_chkrq:t th_jsfs:i a_name:t th_qk:b th_zt:t th_fdmc:t th_lr:n"},

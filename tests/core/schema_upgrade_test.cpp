@@ -31,6 +31,7 @@ const QMap<QString, QStringList>& addedColumns()
         a["jxc_company"] = {"c_lxr"};
         a["jxc_admin"] = {"a_pos", "a_jy", "a_jyt", "a_dbsn", "a_ip", "a_time"};
         a["jxc_jhd"] = {"gl_djh2"};
+        a["jxc_xsthsp"] = {"t_zp"};
         return a;
     }();
     return m;

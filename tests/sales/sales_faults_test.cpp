@@ -551,3 +551,45 @@ TEST_F(SalesFaults, ReturnApprovalDialogShowsTheAmountDueInYuan)
     ui->onModal = nullptr;
     EXPECT_EQ(shown, "180.00元");
 }
+
+namespace {
+// The whole return of a sale shows, prints and posts its gift line as the
+// gift it was, and the sold line of the same goods as sold.
+TEST_F(SalesFaults, WholeReturnKeepsTheGiftMarkOfTheSalesGiftLine)
+{
+    TF_Spxs* w = openSalesWindow();
+    docs::Line gift = saleLine("G001", 0, 1, 1, 10);
+    gift.extra["t_zp"] = "(赠品)";
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10), gift});
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString sale = getScalar("select gl_djh from jxc_lsxsd");
+    ASSERT_TRUE(w->checkDj(sale));
+    w->cxPage->setCurrentIndex(2);
+    w->selectView(0);
+    w->searchQuery();
+    w->btn_ZdthClick();
+    ASSERT_EQ(zdthDocNo, sale);
+
+    auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    r->FormActivate();
+    DataGrid* g = r->entry->cxGridView;
+    QStringList shown;
+    for (int i = 0; i < g->model()->rowCount(); ++i)
+        shown << g->cellText(i, "g_name");
+    EXPECT_EQ(shown, (QStringList{"螺丝刀", "螺丝刀(赠品)"}));
+    salesShot(r, "xsth_whole_return_gift");
+    ui->answers.enqueue(Ui::Yes);
+    r->btnOKClick();
+    const QString ret = getScalar("select gl_djh from jxc_xsthd");
+    ASSERT_FALSE(ret.isEmpty());
+    EXPECT_EQ(getScalar("select t_zp from jxc_xsthsp where th_dj=0 and gl_djh='" + ret + "'"), "(赠品)");
+    ASSERT_TRUE(r->checkDj(ret));
+    QStringList posted;
+    for (const auto& row :
+         accountDb().query("select g_name,gl_sl from jxc_goodslist where gl_djh='" + ret + "' order by id").rows)
+        posted << row[0].toString() + "|" + db::valueText(row[1]);
+    EXPECT_EQ(posted, (QStringList{"螺丝刀|-2", "螺丝刀(赠品)|-1"}));   // the sales ledger's sign
+    EXPECT_DOUBLE_EQ(stock("G001"), 10);
+}
+}  // namespace
