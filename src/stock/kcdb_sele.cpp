@@ -67,7 +67,7 @@ void TF_Kcdb_Sele::btnOKClick()
 {
     const double qty = tsl->value();
     if (qty <= 0) {
-        showMessage(QStringLiteral("调拨数量必须大于0！"));
+        showMessage(QStringLiteral("数量必须大于0，重新输入！"));
         return;
     }
     TF_Kcdb* w = Forms::get<TF_Kcdb>();

@@ -177,7 +177,8 @@ void TF_StockDoc::FormActivate()
             entry->tSptm->setFocus();
         }
     }
-    setButtons();
+    // the totals of the fresh number's lines, not the last document's
+    updateBottomJe();
 }
 
 void TF_StockDoc::applyColumns() { applyFormats(); }
