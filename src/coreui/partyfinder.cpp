@@ -8,6 +8,7 @@
 #include "platform/ui/datagrid.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
 #include <QTableView>
 #include <QCheckBox>
 #include <QComboBox>
@@ -221,7 +222,9 @@ void PartyFinder::searchNow()
     search->setFocus(Qt::ShortcutFocusReason);
 }
 
-// Down leaves the search box for the list, on the row F5 would take.
+// Down leaves the search box for the list and moves on from the row the
+// list stands on, as it would in the list: the row F5 would take is shown
+// already, so a Down that only took the focus would seem lost.
 bool PartyFinder::eventFilter(QObject* o, QEvent* e)
 {
     if (o == search && e->type() == QEvent::KeyPress) {
@@ -230,9 +233,10 @@ bool PartyFinder::eventFilter(QObject* o, QEvent* e)
             grid->applyPendingFilter();
             QTableView* v = grid->view();
             v->setFocus(Qt::TabFocusReason);
-            const QModelIndex at = v->currentIndex().isValid() ? v->currentIndex() : v->model()->index(0, 0);
-            if (at.isValid())
-                v->setCurrentIndex(at);
+            if (v->currentIndex().isValid())
+                QCoreApplication::sendEvent(v, e);
+            else if (const QModelIndex first = v->model()->index(0, 0); first.isValid())
+                v->setCurrentIndex(first);
             return true;
         }
     }

@@ -65,6 +65,38 @@ TEST_F(PartyFinderKeys, SearchBoxF2DownAndF5TakeTheFoundParty)
     }
 }
 
+// "…" shows the list standing on its first party; Down goes into the list
+// and on to the next one, Down again one further, as in the list itself.
+TEST_F(PartyFinderKeys, DownFromTheSearchBoxMovesOnFromTheRowShown)
+{
+    struct Case {
+        const char* window;
+        int downs;
+        const char* taken;
+    } cases[] = {
+        {"TF_Bmly", 1, "生产部"},
+        {"TF_Bmly", 2, "设备部"},
+        {"TF_Scrk", 1, "生产部"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.downs));
+        auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(c.window)));
+        w->FormActivate();
+        w->resize(1100, 680);
+        clerk::showActive(w);
+        clerk::click(w->entry->btnSeleGhs);
+        ASSERT_EQ(QApplication::focusWidget(), w->entry->partyFinder->search);
+        for (int i = 0; i < c.downs; ++i)
+            clerk::press(Qt::Key_Down);
+        EXPECT_EQ(QApplication::focusWidget(), w->entry->partyFinder->grid->view());
+        clerk::shot(w, QStringLiteral("finder_down_%1").arg(c.downs));
+        clerk::press(Qt::Key_F5);
+        EXPECT_TRUE(w->entry->partyFinder->isHidden());
+        EXPECT_EQ(w->entry->partyBox->text(), QString::fromUtf8(c.taken));
+        w->hide();
+    }
+}
+
 // Typed and taken before the typing pause is over, F5 still takes what the
 // search shows, never the row the list stood on before.
 TEST_F(PartyFinderKeys, F5RightAfterTypingTakesTheSearchedParty)
