@@ -19,6 +19,29 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+namespace {
+using Col = DocColumn;
+QList<DocColumn> kitColumns()
+{
+    return {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90},
+            {QStringLiteral("商品名称"), QStringLiteral("g_name"), 160},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 90},
+            {QStringLiteral("颜色"), QStringLiteral("color_name"), 60, Col::Colour},
+            {QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price},
+            {QStringLiteral("成本价"), QStringLiteral("g_pjjj"), 70, Col::Money}};
+}
+QList<DocColumn> partColumns()
+{
+    return {{QStringLiteral("配料编号"), QStringLiteral("pl_gsn"), 90},
+            {QStringLiteral("配料名称"), QStringLiteral("g_name"), 160},
+            {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
+            {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 90},
+            {QStringLiteral("数量"), QStringLiteral("pl_sl"), 60, Col::Qty},
+            {QStringLiteral("当前库存"), QStringLiteral("g_kc"), 70, Col::Qty}};
+}
+}  // namespace
+
 TF_KitChooser::TF_KitChooser(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("商品套料选择"));
@@ -31,17 +54,10 @@ TF_KitChooser::TF_KitChooser(QWidget* parent) : QDialog(parent)
     refuseSearchChars(tkey);
     top->addWidget(tkey);
     v->addLayout(top);
-    using Col = DocColumn;
     kitGrid = new DataGrid;
     kitGrid->setObjectName(QStringLiteral("cxGridView"));
     kitGrid->setToolTip(QStringLiteral("单击商品即可选中，双击确定选择"));
-    addColumns(kitGrid, {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 90},
-                         {QStringLiteral("商品名称"), QStringLiteral("g_name"), 160},
-                         {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
-                         {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 90},
-                         {QStringLiteral("颜色"), QStringLiteral("color_name"), 60, Col::Colour},
-                         {QStringLiteral("预设售价"), QStringLiteral("g_sj"), 70, Col::Price},
-                         {QStringLiteral("成本价"), QStringLiteral("g_pjjj"), 70, Col::Money}});
+    addColumns(kitGrid, kitColumns());
     kitGrid->setDataset(&F_DataModule->Q_Goods3);
     v->addWidget(kitGrid, 2);
     auto* chosen = new QGridLayout;
@@ -55,12 +71,7 @@ TF_KitChooser::TF_KitChooser(QWidget* parent) : QDialog(parent)
     v->addWidget(new QLabel(QStringLiteral("商品配料信息：")));
     partGrid = new DataGrid;
     partGrid->setObjectName(QStringLiteral("cxGridView2"));
-    addColumns(partGrid, {{QStringLiteral("配料编号"), QStringLiteral("pl_gsn"), 90},
-                          {QStringLiteral("配料名称"), QStringLiteral("g_name"), 160},
-                          {QStringLiteral("单位"), QStringLiteral("dw_name"), 50},
-                          {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 90},
-                          {QStringLiteral("数量"), QStringLiteral("pl_sl"), 60, Col::Qty},
-                          {QStringLiteral("当前库存"), QStringLiteral("g_kc"), 70, Col::Qty}});
+    addColumns(partGrid, partColumns());
     partGrid->setDataset(&F_DataModule->Q_Plxx);
     v->addWidget(partGrid, 1);
     auto* b = new QHBoxLayout;
@@ -89,6 +100,9 @@ void TF_KitChooser::FormActivate()
     tkey->clear();
     setQtyEdit(tsl);
     tsl->setValue(1);
+    // prices, costs and quantities as every grid shows them
+    applyColumnFormats(kitGrid, kitColumns());
+    applyColumnFormats(partGrid, partColumns());
     const bool requisition = editMode == QLatin1String("bmly");
     kitGrid->setColumnVisible(QStringLiteral("g_sj"), !requisition && showPriceRight);
     kitGrid->setColumnVisible(QStringLiteral("g_pjjj"), requisition && showCostRight);

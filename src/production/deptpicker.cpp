@@ -19,7 +19,7 @@ void TF_DeptPicker::FormActivate()
 void TF_DeptPicker::showGoodsCount()
 {
     DataGrid* g = activeGrid();
-    g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数"));
+    g->setFooterText(QStringLiteral("g_sn"), QStringLiteral("记录数："));
     g->setSummary(QStringLiteral("g_name"), Summary::Count);
 }
 

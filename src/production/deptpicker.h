@@ -4,7 +4,7 @@
 class GoodsClassTree;
 
 // The goods pickers of the department documents: the whole list or the
-// goods of a class, "记录数" and the count under the first columns; picked
+// goods of a class, "记录数：" and the count under the first columns; picked
 // rows are staged at once when several are selected (or on a double-click
 // with cs_tmzdsc), else through the line dialog in the kind's mode.
 class TF_DeptPicker : public TF_BasketPicker {
