@@ -80,12 +80,7 @@ DocEntryPage::DocEntryPage(const DocKind& kind)
             btnSeleGhs = namedButton(QStringLiteral("btnSeleGhs"), QStringLiteral("…"), this);
             btnSeleGhs->setMaximumWidth(28);
             head->addWidget(btnSeleGhs);
-            // a long name taken from the list shows from its start, whole on hover
-            connect(partyBox, &QLineEdit::textChanged, this, [this](const QString& name) {
-                partyBox->setToolTip(name);
-                if (!partyBox->hasFocus())
-                    partyBox->setCursorPosition(0);
-            });
+            showNameFromStart(partyBox);
             break;
         case DocKind::Field::Date:
         case DocKind::Field::DateTime: {
@@ -214,42 +209,38 @@ DocEntryPage::DocEntryPage(const DocKind& kind)
 
 void DocEntryPage::buildTotals(const DocKind& kind, QGridLayout* bottom)
 {
-    auto valueLabel = [&](const QString& name, int col) {
+    // each figure with its caption before it, which hides with it
+    auto valueLabel = [&](const QString& caption, const QString& name, int col) {
         auto* l = new QLabel(QStringLiteral("0"));
         l->setObjectName(name);
-        bottom->addWidget(l, 1, col);
+        addCaptioned(bottom, caption, l, 1, col - 1);
         return l;
     };
     switch (kind.totals) {
     case DocKind::Totals::None:
         return;
     case DocKind::Totals::SingleTotal:
-        bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
-        total = valueLabel(QStringLiteral("total"), 1);
+        total = valueLabel(kind.payableLabel, QStringLiteral("total"), 1);
         return;
     case DocKind::Totals::CountedBook:
-        bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
-        countedQty = valueLabel(QStringLiteral("countedQty"), 1);
-        bottom->addWidget(new QLabel(kind.paidLabel), 1, 2);
-        bookQty = valueLabel(QStringLiteral("bookQty"), 3);
+        countedQty = valueLabel(kind.payableLabel, QStringLiteral("countedQty"), 1);
+        bookQty = valueLabel(kind.paidLabel, QStringLiteral("bookQty"), 3);
         return;
     case DocKind::Totals::PayablePaid:
         break;
     }
-    bottom->addWidget(new QLabel(kind.payableLabel), 1, 0);
     if (kind.settlementCombo) {
         tyfje = new CurrencyEdit;
         tyfje->setObjectName(QStringLiteral("tyfje"));
         tyfje->setReadOnly(true);
-        bottom->addWidget(tyfje, 1, 1);
+        addCaptioned(bottom, kind.payableLabel, tyfje, 1, 0);
     } else {
-        yfje = valueLabel(QStringLiteral("yfje"), 1);
+        yfje = valueLabel(kind.payableLabel, QStringLiteral("yfje"), 1);
     }
-    bottom->addWidget(new QLabel(kind.paidLabel), 1, 2);
     tsfje = new CurrencyEdit;
     tsfje->setObjectName(QStringLiteral("tsfje"));
     tsfje->setSign(numberinput::Sign::NotNegative);
-    bottom->addWidget(tsfje, 1, 3);
+    addCaptioned(bottom, kind.paidLabel, tsfje, 1, 2);
     if (kind.settlementCombo) {
         comJsfs = new QComboBox;
         comJsfs->setObjectName(QStringLiteral("comJsfs"));

@@ -5,6 +5,7 @@
 #include "platform/ui/ui.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,6 +26,15 @@ void refuseSearchChars(QLineEdit* edit)
         QRegularExpression(QStringLiteral("[^!\"%&',=?\\[\\\\\\]\\^@]*")), edit));
 }
 
+void showNameFromStart(QLineEdit* box)
+{
+    QObject::connect(box, &QLineEdit::textChanged, box, [box](const QString& name) {
+        box->setToolTip(name);
+        if (!box->hasFocus())
+            box->setCursorPosition(0);
+    });
+}
+
 double parseTypedNumber(const QString& text)
 {
     QString why;
@@ -41,11 +51,46 @@ bool isTypedNumber(const QString& text)
 
 bool settingOff(const QString& text) { return text == QLatin1String("0") || text == QLatin1String("False"); }
 
+namespace {
+class CaptionFollower : public QObject {
+public:
+    CaptionFollower(QLabel* caption, QWidget* field) : QObject(field), m_caption(caption)
+    {
+        field->installEventFilter(this);
+    }
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
+            m_caption->setVisible(e->type() == QEvent::ShowToParent);
+        return QObject::eventFilter(o, e);
+    }
+
+private:
+    QLabel* m_caption;
+};
+}  // namespace
+
+void captionFollows(QLabel* caption, QWidget* field)
+{
+    new CaptionFollower(caption, field);
+    // a field not yet in its window is hidden only when hidden on purpose
+    if (field->isHidden() && field->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        caption->hide();
+}
+
+QLabel* addCaptioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int col)
+{
+    auto* c = new QLabel(caption);
+    grid->addWidget(c, row, col);
+    grid->addWidget(field, row, col + 1);
+    captionFollows(c, field);
+    return c;
+}
+
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col)
 {
-    grid->addWidget(new QLabel(caption), row, col);
     auto* l = new QLabel;
-    grid->addWidget(l, row, col + 1);
+    addCaptioned(grid, caption, l, row, col);
     return l;
 }
 

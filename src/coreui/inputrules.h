@@ -17,6 +17,8 @@ bool settingOff(const QString& text);
 bool isRefusedSearchChar(QChar c);
 // Installs the refusal on an edit.
 void refuseSearchChars(QLineEdit* edit);
+// A long name put into the box shows from its start, whole on hover.
+void showNameFromStart(QLineEdit* box);
 
 // Parses a typed number; throws std::invalid_argument for anything else.
 double parseTypedNumber(const QString& text);
@@ -31,6 +33,12 @@ bool futureDateMeant(const QString& date);
 // "0" asks, "2" keeps the answer yes, "1" has put the old date back.
 void askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate);
 
+// The caption shows and hides with its field from now on: alone it reads as
+// a value missing (a field hidden for want of a right, say).
+void captionFollows(QLabel* caption, QWidget* field);
+// A caption in column col and the field beside it, the caption following
+// the field; answers the caption.
+QLabel* addCaptioned(QGridLayout* grid, const QString& caption, QWidget* field, int row, int col = 0);
 // A caption in column col and an empty value label beside it.
 QLabel* addValueLabel(QGridLayout* grid, const QString& caption, int row, int col = 0);
 

@@ -23,11 +23,10 @@ TF_KindCheck::TF_KindCheck(std::function<TF_DocFrame*()> frame, const QString& s
     sh_yfje = addValueLabel(g, k.payableLabel, 2);
     ghs_name = addValueLabel(g, k.partySource.noun + QStringLiteral("名称："), 3);
     a_name = addValueLabel(g, QStringLiteral("操  作  员："), 4);
-    g->addWidget(new QLabel(k.paidLabel), 5, 0);
     tssje = new CurrencyEdit;
     tssje->setObjectName(QStringLiteral("tssje"));
     tssje->setSign(numberinput::Sign::NotNegative);
-    g->addWidget(tssje, 5, 1);
+    addCaptioned(g, k.paidLabel, tssje, 5);
     int row = 6;
     if (!settlementKind.isEmpty()) {
         g->addWidget(new QLabel(QStringLiteral("结算方式：")), row, 0);

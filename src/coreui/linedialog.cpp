@@ -7,6 +7,7 @@
 #include "core/rounding.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
+#include "coreui/inputrules.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -34,29 +35,7 @@ QList<DocColumn> historyColumns(const DocKindDef& k, const char* dateCaption, co
             {QStringLiteral("总金额"), k.lineAmount, 80, money}};
 }
 
-class CaptionFollower : public QObject {
-public:
-    CaptionFollower(QLabel* caption, QWidget* field) : QObject(field), m_caption(caption)
-    {
-        field->installEventFilter(this);
-    }
-    bool eventFilter(QObject* o, QEvent* e) override
-    {
-        if (e->type() == QEvent::ShowToParent || e->type() == QEvent::HideToParent)
-            m_caption->setVisible(e->type() == QEvent::ShowToParent);
-        return QObject::eventFilter(o, e);
-    }
-
-private:
-    QLabel* m_caption;
-};
 }  // namespace
-
-void TF_LineDialog::captionFollows(QLabel* caption, QWidget* field)
-{
-    new CaptionFollower(caption, field);
-    caption->setVisible(!field->isHidden());
-}
 
 LineHistory LineHistory::purchases()
 {
@@ -120,6 +99,7 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     tgpjjj->setObjectName(QStringLiteral("tgpjjj"));
     tgpjjj->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tgpjjj, 5, 3);
+    captionFollows(lprice, tgpjjj);
     if (amountEdit) {
         auto* lzje = new QLabel(QStringLiteral("总金额："));
         g->addWidget(lzje, 6, 0);
@@ -230,7 +210,6 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
     if (tzje)
         setMoneyEdit(tzje);
     gscjj->setVisible(showCostRight);
-    lscjj->setVisible(showCostRight);
     tgpjjj->setVisible(showCostRight);
     if (tzje)
         tzje->setVisible(showCostRight);

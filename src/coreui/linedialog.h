@@ -73,9 +73,6 @@ protected:
     // or the amount they make beyond its range); shows why when not. The
     // dialogs check their line with it before they write or stage it.
     bool lineFits(const DocKindDef& k, const docs::Line& line);
-    // The caption shows and hides with its field from now on: alone it
-    // reads as a value missing.
-    static void captionFollows(QLabel* caption, QWidget* field);
 
 private:
     // F5 and 确定: nothing is taken while a number edit holds a text that

@@ -58,6 +58,7 @@ DocPendingPage::DocPendingPage(const DocKind& kind)
         tGhsName = new QLineEdit;
         tGhsName->setObjectName(QStringLiteral("tGhsName"));
         refuseSearchChars(tGhsName);
+        showNameFromStart(tGhsName);
         sh->addWidget(tGhsName);
         btnSearchGhs = namedButton(QStringLiteral("btnSearchGhs"), QStringLiteral("…"), this);
         btnSearchGhs->setMaximumWidth(28);

@@ -75,6 +75,7 @@ DocQueryPage::DocQueryPage(TF_DocFrame* frame, const DocKind::QueryPage& page)
     tGhsname3 = new QLineEdit;
     tGhsname3->setObjectName(QStringLiteral("tGhsname3"));
     refuseSearchChars(tGhsname3);
+    showNameFromStart(tGhsname3);
     sh->addWidget(tGhsname3);
     btnGhsSele = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), this);
     btnGhsSele->setMaximumWidth(28);

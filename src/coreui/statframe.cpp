@@ -161,6 +161,7 @@ void StatPanel::buildFilters()
         tGhsName = new QLineEdit;
         tGhsName->setObjectName(QStringLiteral("tGhsName"));
         tGhsName->setMaximumWidth(180);
+        showNameFromStart(tGhsName);
         row->addWidget(tGhsName);
         btnGhsSele = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), this);
         btnGhsSele->setMaximumWidth(28);

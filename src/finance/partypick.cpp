@@ -40,6 +40,7 @@ ListFilterRow::ListFilterRow(QHBoxLayout* row, const QString& noun, QWidget* own
     party = new QLineEdit;
     party->setObjectName(QStringLiteral("tKhName1"));
     refuseSearchChars(party);
+    showNameFromStart(party);
     row->addWidget(party);
     picker = namedButton(QStringLiteral("btnGhsSele"), QStringLiteral("…"), owner);
     picker->setMaximumWidth(28);

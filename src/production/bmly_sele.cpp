@@ -40,7 +40,6 @@ void TF_Bmly_Sele::FormActivate()
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);
-    lprice->setVisible(showCostRight);
     const bool pending = goodsAddFrom == w->kind().pendingKey;
     const QString date = pending ? F_DataModule->Q_Shdj.fieldByName(QStringLiteral("ly_rq")).asString() : w->docDate();
     tsl->setValue(1);

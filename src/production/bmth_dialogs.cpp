@@ -182,7 +182,6 @@ void TF_Bmth_Sele::FormActivate()
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);
-    lprice->setVisible(showCostRight);
     // a requisition line no longer found leaves nothing to return
     returnable = r.rows.isEmpty() ? 0 : returnableQty(requisitionLine, stagedId, lineId);
     tlyxx->setText(QStringLiteral("领用单号：%1    领用数量：%2    已退回数：%3")

@@ -93,7 +93,6 @@ void TF_Scrk_Sele::FormActivate()
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);
-    lprice->setVisible(showCostRight);
     tsl->setValue(1);
     tgpjjj->setValue(averageCost(curGoodsSn));
     tnote->clear();

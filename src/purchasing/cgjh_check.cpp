@@ -21,10 +21,9 @@ TF_Cgjh_Check::TF_Cgjh_Check(QWidget* parent) : TF_CheckFrame(parent)
     sh_yfje = addValueLabel(g, QStringLiteral("应付金额："), 2);
     ghs_name = addValueLabel(g, QStringLiteral("供  货  商："), 3);
     a_name = addValueLabel(g, QStringLiteral("操  作  员："), 4);
-    g->addWidget(new QLabel(QStringLiteral("实付金额：")), 5, 0);
     tsfje = new CurrencyEdit;
     tsfje->setSign(numberinput::Sign::NotNegative);
-    g->addWidget(tsfje, 5, 1);
+    addCaptioned(g, QStringLiteral("实付金额："), tsfje, 5);
     g->addWidget(new QLabel(QStringLiteral("结算方式：")), 6, 0);
     comJsfs = new QComboBox;
     g->addWidget(comJsfs, 6, 1);

@@ -6,6 +6,7 @@
 #include "core/salesmonths.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
+#include "coreui/inputrules.h"
 #include "coreui/liststatements.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
@@ -470,6 +471,7 @@ TF_Ywyxstj_Cx::TF_Ywyxstj_Cx(QWidget* parent) : QDialog(parent)
     row(QStringLiteral("单据类型："), comDj);
     tKh = new QLineEdit;
     tKh->setObjectName(QStringLiteral("tKh"));
+    showNameFromStart(tKh);
     btnSearch = new QPushButton(QStringLiteral("..."));
     btnSearch->setObjectName(QStringLiteral("btnSearch"));
     btnSearch->setMaximumWidth(32);

@@ -60,6 +60,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     tcbj->setObjectName(QStringLiteral("tcbj"));
     tcbj->setSign(numberinput::Sign::NotNegative);
     g->addWidget(tcbj, 1, 1);
+    captionFollows(lcbj, tcbj);
     btnSpsj = new QPushButton(QStringLiteral("等级价"));
     btnSpsj->setObjectName(QStringLiteral("btnSpsj"));
     g->addWidget(btnSpsj, 1, 3, Qt::AlignRight);   // its own width, also alone in the row
@@ -135,10 +136,8 @@ void TF_Spxs_Sele::FormActivate()
     const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight && !m_gift;
     for (QWidget* x : std::initializer_list<QWidget*>{ldzl, tdzl, lzhj})
         x->setVisible(rates);
-    lcbj->setVisible(costEditable);
     tcbj->setVisible(costEditable);
     tgpjjj->setVisible(showPriceRight && !m_gift);
-    lprice->setVisible(showPriceRight && !m_gift);
     btnSpsj->setVisible(showPriceRight && !m_gift);
     tgpjjj->setEnabled(isTrue(sysParams.cs_xgdj));
     btnSpsj->setEnabled(isTrue(sysParams.cs_xgdj));

@@ -602,6 +602,31 @@ TEST_F(FinanceRoad, RegisterExportOfAnEmptyListSaysThereIsNothing)
     EXPECT_EQ(sheet.dataRowCount(), 1);
 }
 
+// A long party name taken from the finder shows from its start in the
+// register and statement windows, and whole when the mouse rests on it.
+TEST_F(FinanceRoad, LongPartyNameShowsFromItsStart)
+{
+    const QString name = QStringLiteral("岚禾市东城区新世纪五金机电设备批发零售有限责任公司第二分公司驻城南工业园区联合采购供应中心");
+    exec("update jxc_khxx set kh_name='" + name + "' where kh_sn='100002'");
+    exec("update jxc_ghsxx set ghs_name='" + name + "' where ghs_sn='100002'");
+    const auto check = [&](auto* w) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->resize(1366, 700);
+        clerk::showActive(w);
+        choose(w, "100002");
+        ASSERT_EQ(w->tKhName1->text(), name);
+        EXPECT_LT(w->tKhName1->width(), w->tKhName1->fontMetrics().horizontalAdvance(name));
+        EXPECT_EQ(w->tKhName1->cursorPosition(), 0);
+        EXPECT_EQ(w->tKhName1->toolTip(), name);
+        clerk::shot(w, QStringLiteral("long_party_") + QString::fromLatin1(w->metaObject()->className()).toLower());
+        w->hide();
+    };
+    for (const char* cls : {"TF_Yskdj", "TF_Ysksk", "TF_Yfkdj", "TF_Yfkfk"})
+        check(open<TF_Register>(cls));
+    for (const char* cls : {"TF_Yskgl", "TF_Yfkgl"})
+        check(open<TF_Statement>(cls));
+}
+
 TEST_F(FinanceRoad, WindowKeysButtonsAndReopening)
 {
     auto* reg = open<TF_Register>("TF_Yskdj");

@@ -4,10 +4,15 @@
 #include "salesfixture.h"
 #include "support/entrysave.h"
 #include "support/gridcuts.h"
+#include "support/clerkkeys.h"
+#include "platform/os/clock.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
+#include "coreui/kitchooser.h"
+#include "core/datamodule.h"
 
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QGridLayout>
 #include <QLabel>
 
@@ -111,5 +116,77 @@ TEST_F(SalesScreen, ReturnLineDialogShowsItsHistoryFormatted)
     };
     r->btnModiClick();
     EXPECT_TRUE(looked);
+}
+}  // namespace
+
+namespace {
+// Up on the date's year asks about the date a year ahead; the question's
+// box takes the focus from the date (which draws that date's number). No
+// brings back today, and the sale shows today's number, also once the
+// clerk has left the date.
+TEST_F(SalesScreen, RefusedFutureDateShowsTheNumberOfTheDateKept)
+{
+    TF_Spxs* w = openSalesWindow();
+    w->resize(1300, 720);
+    clerk::showActive(w);
+    const QString today = w->entry->jsn->text();
+    ASSERT_EQ(today.mid(2, 6), Clock::today().toString("yyMMdd"));
+    w->entry->dateCg->setFocus(Qt::TabFocusReason);
+    w->entry->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
+    ui->onAsk = [&](const QString&) {
+        w->entry->tnote->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+    };
+    ui->answers.enqueue(Ui::No);
+    clerk::press(Qt::Key_Up);
+    ui->onAsk = nullptr;
+    EXPECT_TRUE(ui->answers.isEmpty());
+    EXPECT_EQ(w->entry->dateCg->date(), Clock::today());
+    EXPECT_EQ(w->entry->jsn->text().mid(2, 6), today.mid(2, 6));
+    // the box closed, the focus is back on the date and then leaves it
+    w->entry->dateCg->setFocus(Qt::ActiveWindowFocusReason);
+    clerk::press(Qt::Key_Tab);
+    EXPECT_EQ(w->entry->dateCg->date(), Clock::today());
+    EXPECT_EQ(w->entry->jsn->text().mid(2, 6), today.mid(2, 6));
+    clerk::shot(w, QStringLiteral("spxs_future_date_refused"));
+    w->hide();
+}
+}  // namespace
+
+namespace {
+// The kit chooser opened by F3 shows its prices, quantities and stock as
+// every grid shows them, and its footers count under "记录数：".
+TEST_F(SalesScreen, KitChooserShowsItsFiguresFormatted)
+{
+    exec("update jxc_plxx set pl_sl=2 where pl_gsn='G002'");
+    exec("update jxc_goods set g_sj=1234.5,g_kc=40 where g_sn='K001'");
+    exec("update jxc_goods set g_kc=40 where g_sn='G002'");
+    TF_Spxs* w = openSalesWindow();
+    w->resize(1300, 720);
+    clerk::showActive(w);
+    bool seen = false;
+    ui->onModal = [&](QWidget* m) -> int {
+        auto* kit = qobject_cast<TF_KitChooser*>(m);
+        if (!kit)
+            return 0;
+        seen = true;
+        kit->FormActivate();
+        kit->show();
+        QApplication::processEvents();
+        EXPECT_EQ(kit->kitGrid->cellText(0, "g_sj"), "￥1,234.50");
+        const int g002 = F_DataModule->Q_Plxx.locate("pl_gsn", "G002") ? F_DataModule->Q_Plxx.recNo() - 1 : -1;
+        EXPECT_GE(g002, 0);
+        EXPECT_EQ(kit->partGrid->cellText(g002, "pl_sl"), "2.00");
+        EXPECT_EQ(kit->partGrid->cellText(g002, "g_kc"), "40.00");
+        EXPECT_EQ(kit->kitGrid->footerText("g_sn"), "记录数：1");
+        EXPECT_EQ(kit->partGrid->footerText("pl_gsn"), "记录数：2");
+        clerk::shot(kit, QStringLiteral("kit_chooser"));
+        kit->hide();
+        return 0;
+    };
+    clerk::press(Qt::Key_F3);
+    ui->onModal = nullptr;
+    EXPECT_TRUE(seen);
+    w->hide();
 }
 }  // namespace
