@@ -329,7 +329,9 @@ void TF_Jxcmx::FormActivate()
     if (!goods.isEmpty()) {
         panel->tKey->setText(goods);
         panel->switchBoxes.value(QStringLiteral("chkJq"))->setChecked(true);
-        panel->search();
+        // the goods' rows whenever they were: its stock may well come from
+        // before this month, and an empty list would hide where it came from
+        panel->setPeriod(QStringLiteral("所有时间"));
     }
 }
 

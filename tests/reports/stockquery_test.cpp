@@ -3,7 +3,9 @@
 #include "core/stocksync.h"
 #include "coreui/liststatements.h"
 #include "platform/os/clock.h"
+#include "reports/jxcmx.h"
 #include "reports/kccx.h"
+#include "reports/register_ledger.h"
 #include "reportsfixture.h"
 #include "shell/sendmail.h"
 #include "support/clerkkeys.h"
@@ -184,6 +186,39 @@ TEST_F(StockQuery, ListMenuCopiesExportsAndFollowsTheButtons)
     QTest::keyClick(menu, Qt::Key_B);
     EXPECT_EQ(ui->lastText(), "布局调整成功！");
     EXPECT_TRUE(QFile::exists(file("Layout/kccx.ini")));
+}
+
+// 查看该商品变动情况 on a goods whose rows all lie before this month lists
+// them: the movement detail opens on all time for the goods, not on an
+// empty month.
+TEST_F(StockQuery, GoodsMovementListsTheGoodsRowsOfEveryMonth)
+{
+    registerLedgerReportForms();
+    exec("update jxc_goodslist set gl_kdrq='2026-02-05' where g_sn='G002'");
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    clerk::showActive(w);
+    QStringList listed;
+    QString period;
+    ui->onModal = [&](QWidget* m) -> int {
+        auto* d = qobject_cast<TF_Jxcmx*>(m);
+        if (!d)
+            return 0;
+        DataGrid* g = d->panel->grid();
+        for (int r = 0; r < g->model()->rowCount(); ++r)
+            listed << g->cellText(r, "g_sn") + " " + g->cellText(r, "gl_kdrq").left(10);
+        period = d->panel->tdate1->date().toString("yyyy-MM-dd");
+        d->resize(1366, 700);
+        d->show();
+        QApplication::processEvents();
+        clerk::shot(d, "kccx_goods_movement");
+        d->hide();
+        return 0;
+    };
+    ASSERT_TRUE(w->current->result()->locate("g_sn", "G002"));
+    QTest::keyClick(clerk::rightClick(w->current->grid()->view(), w->current->result()->recNo() - 1), Qt::Key_X);
+    ui->onModal = nullptr;
+    EXPECT_EQ(listed, (QStringList{"G002 2026-02-05", "G002 2026-02-05"}));
+    EXPECT_EQ(period, "2000-01-01");
 }
 
 // The mailed stock workbook is the stock query's list as the clerk sees it:
