@@ -236,3 +236,29 @@ TEST_F(MovementDetail, FooterCountsOddRowsAsTheListDoes)
 }
 
 }  // namespace
+
+namespace {
+// A date with its time of day and a long document number show whole in
+// the list at the width the window opens with: a date cut to "2026-11-30 …"
+// reads as no date at all.
+TEST_F(MovementDetail, DatesWithTheirTimeAndNumbersShowWhole)
+{
+    ledger("xs", "XS2603151234567", "2026-03-15 10:22:33", "G001", "100001", "100002", 9, 1, 11);
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    w->resize(1366, 700);
+    clerk::showActive(w);
+    DataGrid* g = w->panel->grid();
+    QHeaderView* h = g->view()->horizontalHeader();
+    const QFontMetrics fm = g->view()->fontMetrics();
+    int checked = 0;
+    for (int r = 0; r < g->model()->rowCount(); ++r)
+        for (const char* f : {"gl_kdrq", "gl_djh"}) {
+            const QString text = g->cellText(r, f);
+            EXPECT_GE(h->sectionSize(g->columnIndex(f)), fm.horizontalAdvance(text) + 6) << text.toStdString();
+            checked += text.contains("10:22:33") ? 1 : 0;
+        }
+    EXPECT_EQ(checked, 1);
+    clerk::shot(w, "jxcmx_dates_whole");
+    w->hide();
+}
+}  // namespace

@@ -497,9 +497,26 @@ DataGrid::~DataGrid()
 QAbstractItemModel* DataGrid::model() const { return m_model; }
 
 namespace {
+// A date, a time, a document number or a code cut short reads as another
+// one, as a figure does: a short text of plain characters is read whole.
+bool readsWhole(const QVariant& v)
+{
+    if (v.typeId() != QMetaType::QString)
+        return false;
+    const QString t = v.toString();
+    if (t.isEmpty() || t.size() > 24)
+        return false;
+    for (const QChar c : t)
+        if (c.unicode() < 0x20 || c.unicode() > 0x7e)
+            return false;
+    return true;
+}
+
 // Columns grow to show their whole caption and, for figures (and texts
 // that must be read whole), the widest of the rows from `from` on (a page read on measures only its own
-// rows); they never shrink: a cut figure reads as another figure.
+// rows); they never shrink: a cut figure reads as another figure. Texts
+// are looked at in the first rows only: a column of dates or numbers shows
+// them there already.
 void fitColumns(DataGrid* g, int from)
 {
     QTableView* v = g->view();
@@ -520,13 +537,17 @@ void fitColumns(DataGrid* g, int from)
             continue;
         const GridColumn& c = g->column(i);
         int need = from == 0 ? header.horizontalAdvance(c.caption) + 16 : 0;   // frame, margins, sort mark
-        if (c.display != GridColumn::Display::Text || c.fitsText)
-            for (int r = from; r < rows; ++r) {
-                const QModelIndex at = m->index(r, i);
-                const int type = m->data(at, Qt::EditRole).typeId();
-                if (c.fitsText || type == QMetaType::Double || type == QMetaType::LongLong || type == QMetaType::Int)
-                    need = std::max(need, cells.horizontalAdvance(m->data(at, Qt::DisplayRole).toString()) + 12);
-            }
+        const bool figures = c.display != GridColumn::Display::Text || c.fitsText;
+        const int texts = std::min(rows, from + 200);
+        for (int r = from; r < (figures ? rows : texts); ++r) {
+            const QModelIndex at = m->index(r, i);
+            const QVariant v = m->data(at, Qt::EditRole);
+            const int type = v.typeId();
+            const bool figure = figures && (c.fitsText || type == QMetaType::Double || type == QMetaType::LongLong ||
+                                            type == QMetaType::Int);
+            if (figure || (r < texts && readsWhole(v)))
+                need = std::max(need, cells.horizontalAdvance(m->data(at, Qt::DisplayRole).toString()) + 12);
+        }
         if (need > v->horizontalHeader()->sectionSize(i))
             g->setColumnWidth(c.field, need);
     }
