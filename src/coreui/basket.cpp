@@ -23,6 +23,7 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -401,6 +402,22 @@ void TF_BasketPicker::btnOKClick()
     QDialog::accept();
 }
 
+// The dialog grows, within the screen, to show the goods list's columns
+// beside the basket: a column past the list's edge (the return picker's
+// 单据号) reads as cut.
+void TF_BasketPicker::widenToColumns()
+{
+    const QTableView* goods = cxGridView->view();
+    // the page's frame, the grid's row header, frame and scroll bar
+    const int list = goods->horizontalHeader()->length() + goods->verticalHeader()->width() + 60;
+    const int basket = std::max(457, cxGrid1View->view()->horizontalHeader()->length() + 50);
+    const QMargins m = layout()->contentsMargins();
+    const int wanted = list + basket + m.left() + m.right() + layout()->spacing();
+    const int room = screen() ? screen()->availableGeometry().width() : width();
+    if (std::min(wanted, room) > width())
+        resize(std::min(wanted, room), height());
+}
+
 void TF_BasketPicker::FormActivate()
 {
     if (servesPending()) {
@@ -444,6 +461,7 @@ void TF_BasketPicker::FormActivate()
         setQtyEdit(tsl);
         tsl->setValue(1);
     }
+    widenToColumns();
 }
 
 void TF_BasketPicker::openBasket()

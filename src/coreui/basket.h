@@ -130,6 +130,8 @@ public:
     // After the kind (re)loaded the active list in its own order: no
     // header arrow, the footer's count.
     void goodsLoaded();
+    // Wider, within the screen, when the goods list's columns need it.
+    void widenToColumns();
     // The kind's footer of the active goods grid (its row count).
     virtual void showGoodsCount() {}
     // The ORDER BY expression of a goods column in the kind's statements.

@@ -29,8 +29,10 @@
 #include "sales/register_sales.h"
 #include "support/querycase.h"
 #include "support/typing.h"
+#include "support/clerkkeys.h"
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -421,6 +423,40 @@ TEST_F(RequisitionRoad, BarcodeAddsOneAtCost)
     EXPECT_EQ(num("select count(*) from jxc_bmlysp"), 1);
     EXPECT_DOUBLE_EQ(num("select ly_dj from jxc_bmlysp"), 5);
     EXPECT_DOUBLE_EQ(num("select ly_zje from jxc_bmlysp"), 10);
+}
+
+// The department return's picker shows each outstanding line's requisition
+// number whole, as the clerk chooses by it.
+TEST_F(RequisitionRoad, ReturnPickerShowsTheRequisitionNumbersWhole)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    ASSERT_FALSE(approvedRequisition().isEmpty());
+    auto* th = openDeptWindow<TF_Bmth>("TF_Bmth");
+    bool seen = false;
+    ui->onModal = [&](QWidget* m) -> int {
+        auto* add = qobject_cast<TF_Bmth_Add*>(m);
+        if (!add)
+            return 0;
+        seen = true;
+        clerk::showActive(add);   // at the size it opens with
+        DataGrid* g = add->cxGridView;
+        QHeaderView* h = g->view()->horizontalHeader();
+        EXPECT_GT(g->model()->rowCount(), 0);
+        // whole in its column, and the column whole in the list's view
+        const int c = g->columnIndex("gl_djh");
+        for (int r = 0; r < g->model()->rowCount(); ++r) {
+            const QString number = g->cellText(r, "gl_djh");
+            EXPECT_GE(h->sectionSize(c), g->view()->fontMetrics().horizontalAdvance(number) + 6) << number.toStdString();
+        }
+        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), g->view()->viewport()->width());
+        clerk::shot(add, "bmth_add_numbers");
+        add->hide();
+        return 0;
+    };
+    th->btnAddOldClick();
+    ui->onModal = nullptr;
+    EXPECT_TRUE(seen);
 }
 
 // The whole road: the requisition with its kit approved at cost;
