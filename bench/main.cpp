@@ -10,7 +10,7 @@
 // nothing: the figures depend on the machine, the ratios much less.
 //
 //   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--build-only] [--profile]
-//             [--only walk|recalc|postings|chain]
+//             [--only walk|recalc|postings|chain|kept]
 //
 // --keep DIR leaves the book in DIR/data/jxc.mdb, completed so the program
 // opens it as it stands; --build-only stops there.
@@ -19,6 +19,7 @@
 // postings (the timings themselves then include the tracing).
 
 #include "core/datamodule.h"
+#include "core/kept/keptfigures.h"
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "core/posting.h"
@@ -55,7 +56,7 @@ struct Options {
     int lines = 100;
     int reps = 5;
     QString keep;
-    QString only;   // one group of figures: walk, recalc, postings or chain
+    QString only;   // one group of figures: walk, recalc, postings, chain or kept
     bool profile = false;
     bool buildOnly = false;
 };
@@ -686,6 +687,7 @@ struct Doc {
     QByteArray number;
     QByteArray date;
     std::vector<int> goods;
+    const char* kind = "CJ";   // a receipt; "XS" a sale, "XT" a customer return, a piece a line
 };
 
 std::vector<int> pickGoods(const Options& o)
@@ -703,15 +705,41 @@ std::vector<int> pickGoods(const Options& o)
 
 void storeDoc(const Doc& d, const QByteArray& supplier = "100001")
 {
+    // head: number, date, amount, party; line: number, goods, price, amount
+    struct Tables {
+        const char* kind;
+        const char* head;
+        const char* line;
+        int pieces;
+    };
+    static const Tables tables[] = {
+        {"CJ",
+         "insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) values "
+         "(?1,?4,'100001',?2,?3,0,'100001','','admin',0,1)",
+         "insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?1,?2,?3,4,?4,'admin','')", 4},
+        {"XS",
+         "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_status,ls_jsfs) "
+         "values (?1,?4,'100001',?2,?3,0,'100001','','admin',0,1)",
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,ls_zhje,t_ph,t_zp) values "
+         "(?1,?2,?3,1,?4,0,0,'admin',1,?4,'','')",
+         1},
+        {"XT",
+         "insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,th_xsrq,th_yfje,th_sfje,th_hkje,u_sn,th_note,a_name,th_status,"
+         "th_jsfs,th_qk) values (?1,?4,'100001',?2,-?3,0,0,'100001','','admin',0,1,0)",
+         "insert into jxc_xsthsp (gl_djh,g_sn,th_dj,th_sl,th_zje,th_cbj,th_zcb,a_name,th_dzl,th_zhje,t_ph) values "
+         "(?1,?2,?3,1,?4,0,0,'admin',1,?4,'')",
+         1},
+    };
+    const Tables* t = std::find_if(std::begin(tables), std::end(tables),
+                                   [&](const Tables& x) { return qstrcmp(x.kind, d.kind) == 0; });
     run("begin");
-    Stmt head("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) "
-              "values (?1,?4,'100001',?2,?3,0,'100001','','admin',0,1)");
-    Stmt line("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values (?1,?2,?3,4,?4,'admin','')");
+    Stmt head(t->head);
+    Stmt line(t->line);
     double total = 0;
     for (int g : d.goods) {
         const double dj = 6 + (g % 13) * 0.25;
-        line.b(1, d.number).b(2, goodsCode(g)).b(3, dj).b(4, dj * 4).exec();
-        total += dj * 4;
+        line.b(1, d.number).b(2, goodsCode(g)).b(3, dj).b(4, dj * t->pieces).exec();
+        total += dj * t->pieces;
     }
     head.b(1, d.number).b(2, d.date).b(3, total).b(4, supplier).exec();
     run("commit");
@@ -894,14 +922,14 @@ qint64 rawPosting(const Doc& d, const std::vector<qint64>& walked, bool unapprov
 
 void approveOrDie(const Doc& d)
 {
-    const QString refusal = postApproval(dockinds::byKey(QStringLiteral("CJ")), QString::fromLatin1(d.number));
+    const QString refusal = postApproval(dockinds::byKey(QLatin1String(d.kind)), QString::fromLatin1(d.number));
     if (!refusal.isEmpty())
         die(QStringLiteral("approval of %1 refused: %2").arg(QString::fromLatin1(d.number), refusal));
 }
 
 void unapproveOrDie(const Doc& d)
 {
-    const docs::Outcome o = docs::unapprove(dockinds::byKey(QStringLiteral("CJ")), QString::fromLatin1(d.number),
+    const docs::Outcome o = docs::unapprove(dockinds::byKey(QLatin1String(d.kind)), QString::fromLatin1(d.number),
                                             [](const QString&) { return true; });
     if (!o.ok())
         die(QStringLiteral("un-approval of %1 refused: %2").arg(QString::fromLatin1(d.number), o.refusal));
@@ -956,46 +984,86 @@ void checkTouchedRows(const Doc& d, const std::vector<qint64>& expected)
     std::fflush(stdout);
 }
 
-// What the ledger's triggers that keep figures (those named like `like`:
-// the month figures, the document figures) add to each posting: the same
-// engine postings again with those triggers dropped (each approval is
-// undone by its un-approval, so the figures stay true), then the triggers
-// put back.
-void figuresShare(const char* what, const char* like, const Doc& now, const Doc& back, const Options& o,
-                  const std::vector<std::vector<double>>& with, const int (&pagesWith)[4])
+// What the kept figures cost each posting: the same engine postings, a
+// receipt, a sale and a customer return of 30 and of 3,000 lines, dated
+// today and back-dated, approved and un-approved, with every kept figure
+// and without (their triggers dropped for that run: each approval is undone
+// by its un-approval, so the figures stay true), side by side rep by rep.
+void keptShare(const Options& o)
 {
-    std::vector<QByteArray> names, triggers;
+    std::vector<std::pair<QByteArray, QByteArray>> triggers;   // name, text
     {
-        Stmt s((QByteArray("select name,sql from sqlite_master where type='trigger' and name like '") + like + "'")
-                   .constData());
-        while (s.step()) {
-            names.push_back(s.t(0));
-            triggers.push_back(s.t(1));
+        QByteArrayList prefixes{"jxc_kept_"};
+        for (const keptfigures::KeptTable* t : keptfigures::all())
+            prefixes << t->name.toLatin1() + '_';
+        Stmt s("select name,sql from sqlite_master where type='trigger'");
+        while (s.step())
+            if (std::any_of(prefixes.cbegin(), prefixes.cend(), [&](const QByteArray& p) { return s.t(0).startsWith(p); }))
+                triggers.push_back({s.t(0), s.t(1)});
+    }
+    const auto without = [&](bool drop) {
+        run("begin");
+        for (const auto& [name, text] : triggers)
+            run(drop ? ("drop trigger " + name).constData() : text.constData());
+        run("commit");
+        accountDb().invalidateSchema();
+    };
+    std::vector<int> in0;
+    for (int g = 0; g < o.goods; ++g)
+        if (g % o.warehouses == 0 || secondWarehouse(g, o.warehouses) == 0)
+            in0.push_back(g);
+    const auto spread = [&](int n, int offset) {
+        std::vector<int> out;
+        n = std::min<int>(n, int(in0.size()));
+        for (int i = 0; i < n; ++i)
+            out.push_back(in0[(size_t(i) * in0.size() / n + offset) % in0.size()]);
+        return out;
+    };
+    struct Case {
+        Doc doc;
+        std::vector<double> with[2], without[2];   // approval, un-approval
+        int pagesWith[2] = {}, pagesWithout[2] = {};
+    };
+    std::vector<Case> cases;
+    int number = 0;
+    for (const char* kind : {"CJ", "XS", "XT"})
+        for (int lines : {30, 3000})
+            for (const char* date : {"2026-01-10", "2025-07-01"}) {
+                Doc d{QByteArray(kind) + QByteArray::number(27000000 + ++number), date, spread(lines, number), kind};
+                storeDoc(d);
+                cases.push_back({d});
+            }
+    for (int rep = 0; rep < o.reps; ++rep)
+        for (Case& c : cases)
+            for (bool kept : {true, false}) {
+                if (!kept)
+                    without(true);
+                std::vector<double>* times = kept ? c.with : c.without;
+                int* pages = kept ? c.pagesWith : c.pagesWithout;
+                if (kept)
+                    profileOn();
+                times[0].push_back(ms(timed([&] { approveOrDie(c.doc); })));
+                pages[0] = g_pagesWritten;
+                times[1].push_back(ms(timed([&] { unapproveOrDie(c.doc); })));
+                pages[1] = g_pagesWritten;
+                profileOff();
+                if (!kept)
+                    without(false);
+            }
+    std::printf("  kept figures' price on postings (medians of %d, interleaved; pages written in the last run):\n"
+                "  %-34s %12s %12s %7s %15s\n",
+                o.reps, "posting", "with ms", "without ms", "ratio", "pages with/w-o");
+    for (const Case& c : cases)
+        for (int i = 0; i < 2; ++i) {
+            const QByteArray what = QByteArray(c.doc.kind) + " " + QByteArray::number(c.doc.goods.size()) + " lines " +
+                                    (c.doc.date == "2026-01-10" ? "today" : "back-dated") +
+                                    (i == 0 ? " approval" : " un-approval");
+            const double w = median(c.with[i]), wo = median(c.without[i]);
+            std::printf("  %-34s %12.1f %12.1f %6.2fx %7d/%-7d\n", what.constData(), w, wo, wo > 0 ? w / wo : 0.0,
+                        c.pagesWith[i], c.pagesWithout[i]);
         }
-    }
-    for (const QByteArray& n : names)
-        run(("drop trigger " + n).constData());
-    std::vector<std::vector<double>> without(4);
-    int pagesWithout[4] = {};   // of the last run
-    for (int i = 0; i < o.reps; ++i) {
-        without[0].push_back(ms(timed([&] { approveOrDie(now); })));
-        pagesWithout[0] = g_pagesWritten;
-        without[1].push_back(ms(timed([&] { unapproveOrDie(now); })));
-        pagesWithout[1] = g_pagesWritten;
-        without[2].push_back(ms(timed([&] { approveOrDie(back); })));
-        pagesWithout[2] = g_pagesWritten;
-        without[3].push_back(ms(timed([&] { unapproveOrDie(back); })));
-        pagesWithout[3] = g_pagesWritten;
-    }
-    for (const QByteArray& t : triggers)
-        run(t.constData());
-    const char* kinds[] = {"approval", "un-approval", "back-dated approval", "back-dated un-approval"};
-    for (size_t i = 0; i < 4; ++i)
-        std::printf("  %s' upkeep, %-24s %8.1f ms with, %8.1f ms without: %+.0f%% (pages written %d "
-                    "with, %d without)\n",
-                    what, kinds[i], median(with[i]), median(without[i]), 100.0 * (median(with[i]) / median(without[i]) - 1),
-                    pagesWith[i], pagesWithout[i]);
     std::fflush(stdout);
+    printProfile();
 }
 
 void postings(const Options& o)
@@ -1040,15 +1108,6 @@ void postings(const Options& o)
                 kinds[0].enginePages, kinds[0].rawPages, kinds[1].enginePages, kinds[1].rawPages,
                 kinds[2].enginePages, kinds[2].rawPages, kinds[3].enginePages, kinds[3].rawPages);
     printProfile();
-    const std::vector<std::vector<double>> engineTimes{kinds[0].engine, kinds[1].engine, kinds[2].engine,
-                                                       kinds[3].engine};
-    const int enginePages[4] = {kinds[0].enginePages, kinds[1].enginePages, kinds[2].enginePages,
-                                kinds[3].enginePages};
-    figuresShare("month figures", "jxc_stockmonth%", now, back, o, engineTimes, enginePages);
-    figuresShare("document figures", "jxc_docfigures%", now, back, o, engineTimes, enginePages);
-    figuresShare("salesmen's figures", "jxc_salesmonth%", now, back, o, engineTimes, enginePages);
-    figuresShare("last balances", "jxc_stockbalance%", now, back, o, engineTimes, enginePages);
-    figuresShare("goods' parties", "jxc_goodsparties%", now, back, o, engineTimes, enginePages);
 }
 
 // A supplier with 100,000 balance rows after a back-dated receipt: its
@@ -1143,7 +1202,7 @@ Options parse(const QStringList& args)
             ++i;
         } else
             die(QStringLiteral("usage: jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] "
-                               "[--keep DIR] [--profile] [--only walk|recalc|postings|chain]"));
+                               "[--keep DIR] [--profile] [--only walk|recalc|postings|chain|kept]"));
     }
     if (o.warehouses < 2)
         die(QStringLiteral("--warehouses needs at least 2"));
@@ -1185,6 +1244,9 @@ int main(int argc, char** argv)
                 o.goods, o.warehouses, o.rows, o.lines, o.reps);
     std::printf("  book: %s\n", book.toUtf8().constData());
     std::fflush(stdout);
+    // written without its kept figures, which are then filled from it, as
+    // the period closing does: key by key they would cost far more
+    keptfigures::pause();
     const qint64 built = timed([&] { buildBook(o); });
     std::printf("  synthetic book built in %.1f s\n", ms(built) / 1000);
     std::fflush(stdout);
@@ -1193,6 +1255,10 @@ int main(int argc, char** argv)
         std::printf("  book completed (classes, parties, receipts, sales, balances) in %.1f s\n", ms(completed) / 1000);
         std::fflush(stdout);
     }
+    const qint64 filled = timed([&] { keptfigures::ensure(); });
+    std::printf("  its kept figures filled in %.1f s: the book with them in %.2fx the time of one without\n",
+                ms(filled) / 1000, double(built + filled) / double(std::max<qint64>(built, 1)));
+    std::fflush(stdout);
     if (o.buildOnly) {
         delete F_DataModule;
         F_DataModule = nullptr;
@@ -1208,6 +1274,8 @@ int main(int argc, char** argv)
         postings(o);
     if (wanted("chain"))
         longBalanceChain(o);
+    if (wanted("kept"))
+        keptShare(o);
 
     delete F_DataModule;
     F_DataModule = nullptr;

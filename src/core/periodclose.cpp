@@ -1,13 +1,9 @@
 #include "core/periodclose.h"
 
 #include "core/datamodule.h"
+#include "core/kept/keptfigures.h"
 #include "core/dockinds.h"
 #include "core/loginstate.h"
-#include "core/docfigures.h"
-#include "core/goodsmonths.h"
-#include "core/salesmonths.h"
-#include "core/stockbalances.h"
-#include "core/stockmonths.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
@@ -129,11 +125,10 @@ void settlePeriod(const QString& date)
         updateNj(k.name, count, sumOf(k.qty), sumOf(k.amount), date);
     }
 
-    // the closed documents and most of the ledger go: the salesmen's month
-    // figures and the documents' goods figures are made again from what
-    // stays, in this transaction
-    salesmonths::pause();
-    goodsmonths::pause();
+    // the closed documents and most of the ledger go: the kept figures are
+    // made again from what stays, in this transaction, cheaper than keeping
+    // them key by key
+    keptfigures::pause();
     const QList<Tables> tables = closedTables();
     for (const Tables& tb : tables)
         for (const QString& lines : tb.lines)
@@ -143,12 +138,7 @@ void settlePeriod(const QString& date)
     for (const Tables& tb : tables)
         c.exec(QStringLiteral("delete from %1 where %2<=:d").arg(tb.head, tb.date), d);
 
-    // most of the ledger goes or is rewritten: its month figures are made
-    // again from what stays, in this transaction, as are its document figures
-    // and its pairs' last balances
-    stockmonths::pause();
-    stockbalances::pause();
-    docfigures::pause();
+    // most of the ledger goes or is rewritten
     c.exec(QStringLiteral("delete from jxc_goodslist where gl_kdrq<=:d and id not in "
                           "(select max(x.id) from jxc_goodslist x,(select max(gl_kdrq) as kdrq,g_sn,ck_sn from "
                           "jxc_goodslist where gl_kdrq<=:d group by g_sn,ck_sn) y where x.g_sn=y.g_sn and "
@@ -158,11 +148,7 @@ void settlePeriod(const QString& date)
                           "gl_sqsl=gl_kc,gl_djh='',gl_flag='qc',ghs_name='数据结算结转',gl_note='数据结算结转',"
                           "gl_kdrq=:d where gl_kdrq<=:d"),
            d);
-    stockmonths::ensure();
-    stockbalances::ensure();
-    salesmonths::ensure();
-    goodsmonths::ensure();
-    docfigures::ensure();
+    keptfigures::ensure();
 
     // The rows kept per party are marked in the operator's own temporary rows.
     db::Params op = d;

@@ -3,11 +3,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
-#include "core/goodsmonths.h"
-#include "core/salesmonths.h"
-#include "core/stockbalances.h"
-#include "core/stockmonths.h"
+#include "core/kept/keptfigures.h"
 #include "platform/db/connection.h"
 
 #include <QFile>
@@ -574,22 +570,8 @@ bool createTable(const QString& table)
     for (const QString& insert : d->rows)
         execSql(insert);
     createIndexes(d->name);
-    // a ledger made again starts its month and document figures with it
-    if (d->name == QLatin1String("jxc_goodslist")) {
-        stockmonths::ensure();
-        stockbalances::ensure();
-    }
-    // the document figures' triggers went with the ledger, goods or classes
-    for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_goodsclass"})
-        if (d->name == QLatin1String(kept))
-            docfigures::ensure();
-    // and the salesmen's, whose triggers went with any of their tables
-    for (const char* kept : {"jxc_goodslist", "jxc_goods", "jxc_lsxsd", "jxc_xsthd"})
-        if (d->name == QLatin1String(kept))
-            salesmonths::ensure();
-    // and the documents' goods figures with their tables
-    if (goodsmonths::keptFrom(d->name))
-        goodsmonths::ensure();
+    // the kept figures whose tables or triggers went with it
+    keptfigures::ensure();
     accountDb().invalidateSchema();
     tx.commit();
     return true;

@@ -2,11 +2,7 @@
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
-#include "core/goodsmonths.h"
-#include "core/salesmonths.h"
-#include "core/stockbalances.h"
-#include "core/stockmonths.h"
+#include "core/kept/keptfigures.h"
 #include "platform/db/jetdialect.h"
 
 #include <QSet>
@@ -381,14 +377,8 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
     // books of every age get the look-up indexes
     for (const QString& table : schema::allTables())
         schema::createIndexes(table);
-    // and the ledger's month and document figures, filled once from its rows
-    stockmonths::ensure(progress);
-    // and each goods and warehouse's last balance, which the stock check reads
-    stockbalances::ensure(progress);
-    // and the salesmen's month figures
-    salesmonths::ensure(progress);
-    // and the trade documents' goods figures by month
-    goodsmonths::ensure(progress);
-    docfigures::ensure(progress);
+    // and the figures kept beside the ledger and documents, filled once
+    // from them (an older book's, kept another way, made again)
+    keptfigures::ensure(progress);
     tx.commit();
 }

@@ -4,7 +4,7 @@
 #include "core/loginstate.h"
 #include "core/proposals.h"
 #include "core/stockledger.h"
-#include "core/stockbalances.h"
+#include "core/kept/stockbalances.h"
 #include "platform/db/sqlnumber.h"
 
 namespace stocksync {

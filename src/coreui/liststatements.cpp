@@ -1,8 +1,8 @@
 #include "coreui/liststatements.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
-#include "core/goodsmonths.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "coreui/statframe.h"

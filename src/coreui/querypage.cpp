@@ -2,8 +2,8 @@
 
 #include "coreui/periodmenu.h"
 
-#include "core/docfigures.h"
-#include "core/goodsmonths.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "core/textutil.h"

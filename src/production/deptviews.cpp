@@ -1,7 +1,7 @@
 #include "production/deptviews.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/docfigures.h"
 #include "coreui/liststatements.h"
 #include "production/deptcolumns.h"
 

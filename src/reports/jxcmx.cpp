@@ -1,7 +1,7 @@
 #include "reports/jxcmx.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/loginstate.h"
 #include "core/textutil.h"
 #include "coreui/inputrules.h"

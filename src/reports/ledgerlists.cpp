@@ -1,7 +1,7 @@
 #include "reports/ledgerlists.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/loginstate.h"
 #include "core/reportvars.h"
 #include "coreui/liststatements.h"

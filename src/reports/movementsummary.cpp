@@ -1,13 +1,13 @@
 #include "reports/movementsummary.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
-#include "core/goodsspans.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/goodsspans.h"
 #include "core/loginstate.h"
 #include "core/preparedstmt.h"
-#include "core/stockmonths.h"
+#include "core/kept/stockmonths.h"
 #include "core/textutil.h"
-#include "core/warehousemonths.h"
+#include "core/kept/warehousemonths.h"
 #include "coreui/statframe.h"
 #include "platform/db/connection.h"
 

@@ -1,8 +1,8 @@
 #include "reports/xsmltj.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
-#include "core/goodsparties.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/goodsparties.h"
 #include "core/loginstate.h"
 #include "coreui/liststatements.h"
 

@@ -1,9 +1,9 @@
 #include "reports/ywyxstj.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/loginstate.h"
-#include "core/salesmonths.h"
+#include "core/kept/salesmonths.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/inputrules.h"

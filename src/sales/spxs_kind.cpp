@@ -1,7 +1,7 @@
 #include "sales/spxs.h"
 
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/docfigures.h"
 #include "coreui/liststatements.h"
 #include "coreui/unapprove.h"
 

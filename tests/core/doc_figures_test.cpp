@@ -4,7 +4,8 @@
 // rows equal the ledger grouped by their key, and a footer read through
 // them equals the list's own count and sums over the ledger joined to its
 // warehouses, goods and classes.
-#include "core/docfigures.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/schema.h"
@@ -218,9 +219,8 @@ TEST_F(DocFigures, FiguresEqualTheLedgerThroughEveryKindOfWrite)
 
     // a book that gets the figures on opening gets what the writers kept
     const QStringList kept = keptRows();
-    docfigures::pause();
+    keptfigures::pause({QStringLiteral("jxc_docfigures")});
     EXPECT_FALSE(docfigures::kept());
-    accountDb().execNative("drop table jxc_docfigures");
     upgradeDatabase();
     EXPECT_EQ(keptRows(), kept);
     expectFiguresMatchTheLedger("figures made on opening");
@@ -245,7 +245,6 @@ TEST_F(DocFigures, TriggersOfAnotherFormAndClearedBooks)
     purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}}, 100, 0);
     ASSERT_TRUE(approvePurchaseReceipt("CJ1"));
     const QStringList kept = keptRows();
-    accountDb().execNative("drop trigger jxc_docfigures_del");
     accountDb().execNative("create trigger jxc_docfigures_del after delete on jxc_goodslist begin select 1; end");
     accountDb().invalidateSchema();
     upgradeDatabase();

@@ -13,14 +13,6 @@
 
 namespace {
 
-struct DocLine {
-    const char* goods;
-    double qty;
-    double price;
-    double book = 0;      // stocktakes: the book quantity when the line was added
-    QString link = {};    // department returns: the requisition line
-};
-
 class PostKinds : public EngineFixture {
 protected:
     void SetUp() override
@@ -28,48 +20,6 @@ protected:
         EngineFixture::SetUp();
         sysParams.cs_kc = "0";
         stockWithLaterSale();
-    }
-
-    // A pending document of the kind, head and lines as its window saves
-    // them: warehouse 100001 (a transfer sends from it to 100002), handler
-    // and department 100001.
-    static void storeDoc(const QString& key, const QString& number, const QList<DocLine>& lines,
-                         const QString& date = "2026-03-10")
-    {
-        const DocKindDef& k = dockinds::byKey(key);
-        QStringList cols{"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name", k.headNote};
-        QStringList vals{"'" + number + "'", "'" + date + "'", "0", "'100001'", "'100001'", "'admin'", "'备注'"};
-        if (!k.headSecondWarehouse.isEmpty()) {
-            cols << k.headSecondWarehouse;
-            vals << "'100002'";
-        }
-        if (k.party == PartyType::Department) {
-            cols << k.headParty;
-            vals << "'100001'";
-        }
-        if (!k.headKindColumn.isEmpty()) {
-            cols << k.headKindColumn;
-            vals << QString::number(k.headKindValue);
-        }
-        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.headTable, cols.join(','), vals.join(',')));
-        for (const DocLine& l : lines) {
-            QStringList lc{"gl_djh", "g_sn", k.linePrice, k.lineQty, k.lineAmount, "a_name"};
-            QStringList lv{"'" + number + "'", "'" + QLatin1String(l.goods) + "'", sqlnum::sql(l.price),
-                           sqlnum::sql(l.qty), sqlnum::sql(l.qty * l.price), "'admin'"};
-            if (!k.lineKindColumn.isEmpty()) {
-                lc << k.lineKindColumn;
-                lv << QString::number(k.lineKindValue);
-            }
-            if (!k.lineBookQty.isEmpty()) {
-                lc << k.lineBookQty;
-                lv << sqlnum::sql(l.book);
-            }
-            if (!l.link.isEmpty()) {
-                lc << k.lineLink;
-                lv << l.link;
-            }
-            exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, lc.join(','), lv.join(',')));
-        }
     }
 
     static QStringList ledgerRows(const QString& number)

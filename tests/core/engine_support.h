@@ -27,6 +27,15 @@ inline bool approvePurchaseReturn(const QString& number) { return approveShowing
 inline bool approveSale(const QString& number) { return approveShowing("XS", number); }
 inline bool approveCustomerReturn(const QString& number) { return approveShowing("XT", number); }
 
+// A line of a stock, department or production document (storeDoc).
+struct DocLine {
+    const char* goods;
+    double qty;
+    double price;
+    double book = 0;      // stocktakes: the book quantity when the line was added
+    QString link = {};    // department returns: the requisition line
+};
+
 class EngineFixture : public AccountFixture {
 protected:
     void SetUp() override
@@ -227,4 +236,46 @@ protected:
                             "(select 1 from jxc_xsthd a where a.gl_djh=b.gl_djh and th_status=1) and gl_flag in ('cj','ct','xs','xt')"),
                   "0");
     }
+    // A pending document of the kind, head and lines as its window saves
+    // them: warehouse 100001 (a transfer sends from it to 100002), handler
+    // and department 100001.
+    static void storeDoc(const QString& key, const QString& number, const QList<DocLine>& lines,
+                         const QString& date = "2026-03-10")
+    {
+        const DocKindDef& k = dockinds::byKey(key);
+        QStringList cols{"gl_djh", k.headDate, k.headStatus, k.headWarehouse, "u_sn", "a_name", k.headNote};
+        QStringList vals{"'" + number + "'", "'" + date + "'", "0", "'100001'", "'100001'", "'admin'", "'备注'"};
+        if (!k.headSecondWarehouse.isEmpty()) {
+            cols << k.headSecondWarehouse;
+            vals << "'100002'";
+        }
+        if (k.party == PartyType::Department) {
+            cols << k.headParty;
+            vals << "'100001'";
+        }
+        if (!k.headKindColumn.isEmpty()) {
+            cols << k.headKindColumn;
+            vals << QString::number(k.headKindValue);
+        }
+        exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.headTable, cols.join(','), vals.join(',')));
+        for (const DocLine& l : lines) {
+            QStringList lc{"gl_djh", "g_sn", k.linePrice, k.lineQty, k.lineAmount, "a_name"};
+            QStringList lv{"'" + number + "'", "'" + QLatin1String(l.goods) + "'", sqlnum::sql(l.price),
+                           sqlnum::sql(l.qty), sqlnum::sql(l.qty * l.price), "'admin'"};
+            if (!k.lineKindColumn.isEmpty()) {
+                lc << k.lineKindColumn;
+                lv << QString::number(k.lineKindValue);
+            }
+            if (!k.lineBookQty.isEmpty()) {
+                lc << k.lineBookQty;
+                lv << sqlnum::sql(l.book);
+            }
+            if (!l.link.isEmpty()) {
+                lc << k.lineLink;
+                lv << l.link;
+            }
+            exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(k.lineTable, lc.join(','), lv.join(',')));
+        }
+    }
+
 };

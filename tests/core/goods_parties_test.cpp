@@ -3,7 +3,8 @@
 // writing, rows changed by hand and a period closing, the kept pairs and
 // each goods' count of them equal the ledger's rows grouped by goods and
 // party, codes compared without case and a NULL party a group of its own.
-#include "core/goodsparties.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/goodsparties.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/schema.h"
@@ -125,9 +126,8 @@ TEST_F(GoodsParties, PartiesEqualTheLedgerThroughEveryKindOfWrite)
 
     // a book that gets them on opening gets what the writers kept
     const QStringList kept = nativeRows("select * from jxc_goodsparties order by 1,2,3,4");
-    goodsparties::pause();
+    keptfigures::pause({QStringLiteral("jxc_goodsparties")});
     EXPECT_FALSE(goodsparties::kept());
-    accountDb().execNative("drop table jxc_goodsparties");
     upgradeDatabase();
     EXPECT_EQ(nativeRows("select * from jxc_goodsparties order by 1,2,3,4"), kept);
     expectPartiesMatchTheLedger("made on opening");

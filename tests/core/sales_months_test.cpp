@@ -8,7 +8,7 @@
 // gets the same figures the writers kept.
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
-#include "core/salesmonths.h"
+#include "core/kept/salesmonths.h"
 #include "core/schema.h"
 #include "engine_support.h"
 #include "reports/salesmanstats.h"

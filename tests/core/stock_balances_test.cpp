@@ -7,7 +7,8 @@
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/schema.h"
-#include "core/stockbalances.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/stockbalances.h"
 #include "core/stocksync.h"
 #include "engine_support.h"
 #include "support/workstation.h"
@@ -171,9 +172,8 @@ TEST_F(StockBalances, KeptThroughEveryKindOfWrite)
     // a book that gets the table on opening gets what the writers kept
     const QMap<QString, Last> before = kept();
     ASSERT_FALSE(before.isEmpty());
-    stockbalances::pause();
+    keptfigures::pause({QStringLiteral("jxc_stockbalance")});
     EXPECT_FALSE(stockbalances::kept());
-    accountDb().execNative("drop table jxc_stockbalance");
     upgradeDatabase();
     EXPECT_EQ(kept(), before);
     expectKeptIsTheLedger("made on opening");
@@ -183,7 +183,7 @@ TEST_F(StockBalances, KeptThroughEveryKindOfWrite)
     exec("update jxc_kcsp set kc_sl=(select s.sb_kc from jxc_stockbalance s where s.g_sn=jxc_kcsp.g_sn and "
          "s.ck_sn=jxc_kcsp.ck_sn) where g_sn='G001' and ck_sn='100001'");
     ASSERT_FALSE(offChecked().contains("G001/100001"));
-    stockbalances::pause();
+    keptfigures::pause({QStringLiteral("jxc_stockbalance")});
     exec("update jxc_goodslist set gl_kc=gl_kc-1 where g_sn='G001' and ck_sn='100001'");
     EXPECT_TRUE(offChecked().contains("G001/100001"));
     EXPECT_EQ(offChecked(), offWalked());

@@ -4,13 +4,13 @@
 // them equals a walk of the ledger's rows for whole months, a year, all
 // time and periods that start or end inside a month; and a book that gets
 // them on opening gets the same figures the writers kept.
-#include "core/docfigures.h"
-#include "core/goodsspans.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/goodsspans.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
-#include "core/stockmonths.h"
+#include "core/kept/stockmonths.h"
 #include "core/stocksync.h"
-#include "core/warehousemonths.h"
+#include "core/kept/warehousemonths.h"
 #include "core/schema.h"
 #include "engine_support.h"
 #include "reports/fhcb.h"
@@ -526,7 +526,7 @@ TEST_F(StockMonths, SummaryEqualsTheLedgerThroughEveryKindOfWrite)
     // a book that gets the figures on opening gets what the writers kept
     const auto dropTriggers = [] {
         for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and name "
-                                                     "like 'jxc_stockmonth%'").rows)
+                                                     "like 'jxc_kept_%'").rows)
             accountDb().execNative("drop trigger " + t.value(0).toString());
         accountDb().invalidateSchema();
     };
@@ -573,7 +573,6 @@ TEST_F(StockMonths, TriggersOfAnotherFormAreMadeAgainOnOpening)
     const QStringList current = triggers();
     upgradeDatabase();
     EXPECT_EQ(triggers(), current);
-    accountDb().execNative("drop trigger jxc_stockmonth_ins");
     accountDb().execNative("create trigger jxc_stockmonth_ins after insert on jxc_goodslist begin select 1; end");
     accountDb().invalidateSchema();
     upgradeDatabase();

@@ -6,9 +6,10 @@
 // the approved lines summed directly, for months, a year, all time and
 // periods that start or end inside a month. The lines views' footers, read
 // from the ledger's kept per-document figures, equal the rows they list.
-#include "core/docfigures.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/engine_support.h"
-#include "core/goodsmonths.h"
+#include "core/kept/goodsmonths.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
 #include "core/schema.h"
@@ -205,7 +206,7 @@ TEST_F(GoodsMonths, SummariesEqualTheLinesThroughEveryKindOfWrite)
     // a book that gets the figures on opening gets what the writers kept
     const QStringList kept = keptRows();
     ASSERT_FALSE(kept.isEmpty());
-    goodsmonths::pause();
+    keptfigures::pause({QStringLiteral("jxc_goodsmonth")});
     ASSERT_FALSE(goodsmonths::kept());
     // figures no longer kept are not read: the lines answer
     exec("update jxc_lsxssp set ls_sl=5 where gl_djh='XS2' and g_sn='G001'");

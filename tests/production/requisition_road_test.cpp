@@ -7,7 +7,8 @@
 #include "stock/stockfixture.h"
 
 #include "core/codes.h"
-#include "core/docfigures.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/docfigures.h"
 #include "platform/office/excel.h"
 #include "coreui/kitchooser.h"
 #include "coreui/liststatements.h"
@@ -952,7 +953,7 @@ TEST_F(RequisitionRoad, LinesListTheKindsRowsOfThePeriod)
     for (bool kept : {true, false}) {
         if (!kept) {
             db::Transaction t(accountDb());
-            docfigures::pause();
+            keptfigures::pause({QStringLiteral("jxc_docfigures")});
             t.commit();
         }
         ASSERT_EQ(docfigures::kept(), kept);

@@ -1,7 +1,8 @@
 // The movement summary's work rows and the salesman statistic, over small
 // books that show each rule.
 #include "core/datamodule.h"
-#include "core/docfigures.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/docfigures.h"
 #include "core/ledgertools.h"
 #include "core/loginstate.h"
 #include "platform/db/dataset.h"
@@ -414,7 +415,7 @@ TEST_F(SalesmanDetail, DocumentsFooterHoldsWhatTheListShows)
     const QVariantMap more{{"kh", "100001"}, {"ckname", "主仓库"}};
     for (const bool kept : {true, false}) {
         if (!kept)
-            docfigures::pause();
+            keptfigures::pause({QStringLiteral("jxc_docfigures")});
         ASSERT_EQ(docfigures::kept(), kept);
         for (const Case& c : cases) {
             salesmanstats::DetailFilter f;

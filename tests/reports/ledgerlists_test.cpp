@@ -257,7 +257,7 @@ TEST_F(LedgerLists, FootersAddUpWhatTheyList)
         {"figures no longer kept",
          [](StatPanel*) {
              for (const auto& t : accountDb().queryNative("select name from sqlite_master where type='trigger' and "
-                                                          "name like 'jxc_docfigures%'").rows)
+                                                          "name like 'jxc_kept_%'").rows)
                  accountDb().execNative("drop trigger " + t.value(0).toString());
              accountDb().invalidateSchema();
              exec("delete from jxc_goodslist where gl_djh like 'XS260311%' and g_sn='G001'");

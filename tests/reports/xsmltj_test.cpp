@@ -17,8 +17,9 @@
 #include "support/clerkkeys.h"
 #include "support/pagereads.h"
 #include "support/querycase.h"
-#include "core/docfigures.h"
-#include "core/goodsparties.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/goodsparties.h"
 #include "coreui/liststatements.h"
 
 namespace {
@@ -278,7 +279,7 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
                  {"the operator's warehouses", "2000-01-01", "2026-12-31", "", "", "", "", true}};
     for (const bool kept : {true, false}) {
         if (!kept)
-            accountDb().execNative("drop trigger jxc_docfigures_del");
+            keptfigures::pause({QStringLiteral("jxc_docfigures")});
         ASSERT_EQ(docfigures::kept(), kept);
         for (const auto& win : windows) {
             auto* w = open<TF_StatWindow>(win.cls);

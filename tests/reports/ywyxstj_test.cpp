@@ -1,7 +1,8 @@
 // The salesman performance window on the list frame.
 #include "reports/register_ledger.h"
 #include "reports/ywyxstj.h"
-#include "core/stockmonths.h"
+#include "core/kept/keptfigures.h"
+#include "core/kept/stockmonths.h"
 #include "platform/db/dataset.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
@@ -271,13 +272,13 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
     {
         // many rows at once: the month figures made again after them
         db::Transaction t(accountDb());
-        stockmonths::pause();
+        keptfigures::pause({QStringLiteral("jxc_stockmonth")});
         exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
              "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
              "select iif(i%7,'xs','xt'),iif(i%7,'XS','XT')||(i%50),'2026-03-'||printf('%02d',1+i%28),"
              "iif(i%3,'G001','G002'),'货','100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),"
              "iif(i%2,'周明','李强') from n");
-        stockmonths::ensure();
+        keptfigures::ensure();
         t.commit();
         // rows the pages' joins leave out: goods not in the book, a
         // warehouse gone, and a goods in the book without a class
@@ -342,13 +343,13 @@ TEST_F(SalesmanWindow, CtrlEndOnEachDetailPageReadsItsLastRowsFromTheEnd)
         goods(sn, "套筒", "TT", "002", 8, 0);
     {
         db::Transaction t(accountDb());
-        stockmonths::pause();
+        keptfigures::pause({QStringLiteral("jxc_stockmonth")});
         exec("with recursive n(i) as (select 1 union all select i+1 from n where i<21000) "
              "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
              "select iif(i%7,'xs','xt'),iif(i%7,'XS','XT')||(i%50),'2026-03-'||printf('%02d',1+i%28),"
              "'G00'||(1+i%5),'货','100001','主仓库',iif(i%7,1+i%4,-1),iif(i%7,2.5*(1+i%4),-2.5),0.5*(i%5),"
              "iif(i%2,'周明','李强') from n");
-        stockmonths::ensure();
+        keptfigures::ensure();
         t.commit();
     }
     exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "

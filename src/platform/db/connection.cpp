@@ -117,6 +117,87 @@ std::vector<Setup>& setups()
 
 void addConnectionSetup(void (*open)(sqlite3*), void (*close)(sqlite3*)) { setups().push_back({open, close}); }
 
+namespace {
+NotesHook g_notesHook = nullptr;
+constexpr qsizetype kMostNotes = 300000;
+}  // namespace
+
+void setNotesHook(NotesHook hook) { g_notesHook = hook; }
+
+void Connection::noteFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // each value as its type and its bytes, so NULL, '' and 0 stay apart
+    QByteArray key;
+    for (int i = 0; i < argc; ++i) {
+        const int type = sqlite3_value_type(argv[i]);
+        if (type == SQLITE_NULL) {
+            key += 'n';
+            continue;
+        }
+        const char tag = type == SQLITE_INTEGER ? 'i' : type == SQLITE_FLOAT ? 'r' : 't';
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
+        const int bytes = sqlite3_value_bytes(argv[i]);
+        key += tag;
+        key += QByteArray::number(bytes);
+        key += ':';
+        key.append(text, bytes);
+    }
+    Connection* c = static_cast<Connection*>(sqlite3_user_data(ctx));
+    if (c->m_notes.size() < kMostNotes)
+        c->m_notes.insert(key);
+    else if (!c->m_notes.contains(key))
+        c->m_notesOverflowed = true;
+    sqlite3_result_null(ctx);
+}
+
+QList<QVariantList> Connection::takeNotes(bool* overflowed)
+{
+    if (overflowed)
+        *overflowed = m_notesOverflowed;
+    m_notesOverflowed = false;
+    QList<QVariantList> out;
+    out.reserve(m_notes.size());
+    for (const QByteArray& key : std::as_const(m_notes)) {
+        QVariantList values;
+        for (qsizetype at = 0; at < key.size();) {
+            const char tag = key[at++];
+            if (tag == 'n') {
+                values << QVariant();
+                continue;
+            }
+            const qsizetype colon = key.indexOf(':', at);
+            const int bytes = key.mid(at, colon - at).toInt();
+            const QByteArray text = key.mid(colon + 1, bytes);
+            at = colon + 1 + bytes;
+            if (tag == 'i')
+                values << QVariant(text.toLongLong());
+            else if (tag == 'r')
+                values << QVariant(text.toDouble());
+            else
+                values << QVariant(QString::fromUtf8(text));
+        }
+        out << values;
+    }
+    m_notes.clear();
+    return out;
+}
+
+void Connection::runNotesHook()
+{
+    if (!g_notesHook || m_inNotesHook)
+        return;
+    m_inNotesHook = true;
+    try {
+        // what the hook writes may note more
+        for (int round = 0; hasNotes() && round < 8; ++round)
+            g_notesHook(*this);
+    } catch (...) {
+        m_inNotesHook = false;
+        throw;
+    }
+    m_inNotesHook = false;
+}
+
 std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook)
 {
     std::function<void(bool)> previous = std::move(g_busyHook);
@@ -401,6 +482,9 @@ void Connection::open(const QString& path, bool create)
     }
     tune(db);
     jet::registerFunctions(db);
+    // called from the book's triggers, which a trusted schema may do
+    sqlite3_create_function_v2(db, "keep_note", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &Connection::noteFunction,
+                               nullptr, nullptr, nullptr);
     for (const Setup& s : setups())
         s.open(db);
     m_db = db;
@@ -426,6 +510,8 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
+    m_notes.clear();
+    m_notesOverflowed = false;
     m_holdsTurn = false;
     m_waitStartMs = -1;
     if (m_usersFd >= 0) {
@@ -680,6 +766,14 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (changes)
         *changes = sqlite3_changes(m_db);
+    // a write of its own that noted keys: the hook in a transaction of its own
+    if (m_depth == 0 && hasNotes() && g_notesHook) {
+        const int changed = sqlite3_changes(m_db);
+        Transaction t(*this);
+        t.commit();
+        if (changes)
+            *changes = changed;
+    }
 }
 
 int Connection::execNative(const QString& sql, const Params& params)
@@ -897,15 +991,27 @@ void Connection::commit()
 {
     if (m_depth <= 0)
         return;
+    if (m_depth == 1 && !m_rollbackOnly && hasNotes()) {
+        try {
+            runNotesHook();
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
     if (--m_depth > 0)
         return;
     if (m_rollbackOnly) {
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
         m_rollbackOnly = false;
+        m_notes.clear();
+        m_notesOverflowed = false;
         throw DbError(QStringLiteral("事务已回滚"));
     }
     const int rc = sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
     endWait();
+    m_notes.clear();
+    m_notesOverflowed = false;
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
@@ -924,6 +1030,8 @@ void Connection::rollback()
     }
     sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     m_rollbackOnly = false;
+    m_notes.clear();
+    m_notesOverflowed = false;
     invalidateSchema();   // a statement rolled back may have changed it
 }
 

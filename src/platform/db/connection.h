@@ -15,6 +15,8 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_context;
+struct sqlite3_value;
 
 namespace db {
 
@@ -45,6 +47,18 @@ std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook);
 // closes (to finalize statements the functions keep). Added before the
 // first connection opens, e.g. from a static initializer.
 void addConnectionSetup(void (*open)(sqlite3*), void (*close)(sqlite3*));
+
+class Connection;
+
+// The book's triggers note the keys a write touched through the SQL
+// function keep_note(values...): each distinct list of values is kept once
+// per connection until its transaction ends. Before the outermost commit
+// the hook runs inside the transaction for as long as keys are noted (it
+// takes them with takeNotes()); a rollback forgets them. A write outside
+// any transaction that noted keys runs the hook in a transaction of its own
+// straight after. Set once, before the first write.
+using NotesHook = void (*)(Connection& c);
+void setNotesHook(NotesHook hook);
 
 // Values bound to ":name" / "?" placeholders, by name (without the colon)
 // or by position.
@@ -154,6 +168,12 @@ public:
     void rollback();
     int transactionDepth() const { return m_depth; }
 
+    // The keys noted in this transaction (see setNotesHook), now forgotten.
+    // Past a few hundred thousand keys no more are kept and overflowed is
+    // set: the write touched most of the book.
+    QList<QVariantList> takeNotes(bool* overflowed = nullptr);
+    bool hasNotes() const { return !m_notes.isEmpty() || m_notesOverflowed; }
+
     sqlite3* handle() const { return m_db; }
 
 private:
@@ -164,6 +184,8 @@ private:
     void prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
                        QVector<Column>* columns = nullptr, const RowSink* sink = nullptr);
     [[noreturn]] void fail(const QString& what);
+    static void noteFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    void runNotesHook();
     bool isTextColumn(const QString& lowerName);
     void dropStatements();
 
@@ -185,6 +207,9 @@ private:
     QString m_lastError;
     int m_depth = 0;
     bool m_rollbackOnly = false;
+    QSet<QByteArray> m_notes;      // each a list of values, encoded
+    bool m_notesOverflowed = false;
+    bool m_inNotesHook = false;
     bool m_textColumnsValid = false;
     QSet<QString> m_textColumns;
     QHash<QString, QStringList> m_translations;

@@ -1,8 +1,8 @@
-#include "core/goodsmonths.h"
+#include "core/kept/goodsmonths.h"
 
-#include "core/datamodule.h"
 #include "core/dockinds.h"
-#include "core/keptfigures.h"
+#include "core/kept/declarations.h"
+#include "platform/db/connection.h"
 
 #include <QStringList>
 
@@ -101,61 +101,11 @@ QList<std::pair<QString, QString>> triggers()
     return out;
 }
 
-// The texts depend on nothing but this program: made once, as readers ask
-// whether the figures are kept at every search.
-const keptfigures::Triggers& keptTriggers()
+// A kind's lines in one pass in their own order, each meeting its head
+// through the heads' number index: a large book's lines read one by one
+// down their number index took ten times as long.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    static const keptfigures::Triggers t = [] {
-        keptfigures::Triggers made{QStringLiteral("jxc_goodsmonth"), {}};
-        for (const auto& trigger : triggers())
-            made.sql << trigger.second;
-        return made;
-    }();
-    return t;
-}
-
-}  // namespace
-
-bool keptFrom(const QString& table)
-{
-    for (const char* kind : kKinds) {
-        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(kind));
-        if (table.compare(k.headTable, Qt::CaseInsensitive) == 0 || table.compare(k.lineTable, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
-}
-
-void pause()
-{
-    keptTriggers().drop(accountDb());
-}
-
-bool kept()
-{
-    return keptTriggers().kept(accountDb());
-}
-
-void ensure(const std::function<void(int done, int total)>& progress)
-{
-    db::Connection& c = accountDb();
-    for (const char* kind : kKinds) {
-        const DocKindDef& k = dockinds::byKey(QString::fromLatin1(kind));
-        if (!c.tableExists(k.headTable) || !c.tableExists(k.lineTable))
-            return;
-    }
-    if (keptTriggers().keptMadeCurrent(c))
-        return;
-    db::Transaction t(c);
-    keptTriggers().drop(c);
-    c.execNative(QStringLiteral("drop table if exists jxc_goodsmonth"));
-    c.execNative(QStringLiteral(
-        "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text not null,"
-        "gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,gm_month)) "
-        "without rowid"));
-    // a kind's lines in one pass in their own order, each meeting its head
-    // through the heads' number index: a large book's lines read one by one
-    // down their number index took ten times as long
     for (qsizetype i = 0; i < qsizetype(std::size(kKinds)); ++i) {
         if (progress)
             progress(int(i), int(std::size(kKinds)));
@@ -165,10 +115,38 @@ void ensure(const std::function<void(int done, int total)>& progress)
                                            "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
                                            "group by l.g_sn,substr(h.%D,1,7)")));
     }
-    keptTriggers().make(c);
-    t.commit();
     if (progress)
         progress(int(std::size(kKinds)), int(std::size(kKinds)));
+}
+
+}  // namespace
+
+// Kept by triggers of its own on the documents' heads and lines.
+const keptfigures::KeptTable& declaration()
+{
+    static const keptfigures::KeptTable t = [] {
+        keptfigures::KeptTable d{
+            .name = QStringLiteral("jxc_goodsmonth"),
+            .create = {QStringLiteral(
+                "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text "
+                "not null,gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,"
+                "gm_month)) without rowid")},
+            .fill = fill,
+        };
+        for (const char* kind : kKinds) {
+            const DocKindDef& k = dockinds::byKey(QString::fromLatin1(kind));
+            d.reads << k.headTable << k.lineTable;
+        }
+        for (const auto& trigger : triggers())
+            d.triggers << trigger.second;
+        return d;
+    }();
+    return t;
+}
+
+bool kept()
+{
+    return keptfigures::isKept(QStringLiteral("jxc_goodsmonth"));
 }
 
 QVariantMap periodValues(const QDate& from, const QDate& to, bool dayEnd)

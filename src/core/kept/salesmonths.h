@@ -1,27 +1,16 @@
 #pragma once
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 // The salesmen's month figures (jxc_salesmonth): the ledger's sale and
 // customer-return rows summed per month, warehouse, salesman (the code on
 // the document's head) and commission rule of their goods (kind and rate),
-// as the salesman performance reads them. The book keeps them itself, as
-// it keeps the stock month figures: triggers on the ledger, the goods and
+// as the salesman performance reads them. The book keeps them itself
+// (core/kept/keptfigures.h): triggers on the ledger, the goods and
 // the two heads add or take back a row's share inside the writer's own
 // transaction, so a posting, a walk, an un-approval, a changed rule or a
 // row mended by hand leaves them equal to the ledger's at every moment.
 namespace salesmonths {
-
-// The table, its fill from the ledger and the triggers, made when any
-// trigger is missing (a new book, an older book, a table made again). Runs
-// in the caller's transaction; progress hears the months filled of all.
-void ensure(const std::function<void(int done, int total)>& progress = {});
-
-// For a writer that rewrites most of the ledger at once (the period
-// closing): the triggers go for the rest of the caller's transaction and
-// ensure() makes the figures again from what stays.
-void pause();
 
 // Whether the book keeps them (all triggers present).
 bool kept();

@@ -1,10 +1,10 @@
-#include "core/goodsspans.h"
+#include "core/kept/goodsspans.h"
 
 #include "core/datamodule.h"
-#include "core/keptfigures.h"
+#include "core/kept/declarations.h"
 #include "core/preparedstmt.h"
 #include "core/stockledger.h"
-#include "core/stockmonths.h"
+#include "core/kept/stockmonths.h"
 #include "core/textutil.h"
 
 #include <QHash>
@@ -66,9 +66,12 @@ QString sumOf(const QString& span, const QString& sign)
                               "update set gs_goods=gs_goods+1,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+"
                               "excluded.gs_kc,6),gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
             .arg(span, kc, kczje);
+    // a sum of no goods months goes, as a fill makes none
     return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_stock=gs_stock-%1.gs_stock,"
                           "gs_kc=round(gs_kc-%2,6),gs_kczje=round(gs_kczje-%3,6) where gs_month=%1.gs_month and "
-                          "gs_next=%1.gs_next;")
+                          "gs_next=%1.gs_next;"
+                          "delete from jxc_goodsspansum where gs_month=%1.gs_month and gs_next=%1.gs_next and "
+                          "gs_goods<=0;")
         .arg(span, kc, kczje);
 }
 
@@ -86,10 +89,13 @@ QString pairShare(const QString& row, const QString& month, const QString& next,
                               "gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
                               "gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
             .arg(row, month, next, stock, figuresOf);
+    // a warehouse's span of no pairs goes, as a fill makes none
     return QStringLiteral("update jxc_goodsspanwh set gs_pairs=gs_pairs-1,gs_stock=gs_stock-(%4),gs_kc=round(gs_kc-"
                           "(select case when %4 then coalesce(f.sm_kc,0) else 0 end from %5 f),6),gs_kczje="
                           "round(gs_kczje-(select case when %4 then coalesce(f.sm_kczje,0) else 0 end from %5 f),6) "
-                          "where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and gs_next=%3;")
+                          "where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and gs_next=%3;"
+                          "delete from jxc_goodsspanwh where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and "
+                          "gs_next=%3 and gs_pairs<=0;")
         .arg(row, month, next, stock, figuresOf);
 }
 
@@ -206,47 +212,11 @@ QStringList triggers()
     } + pairTriggers();
 }
 
-const keptfigures::Triggers& keptTriggers()
+// One goods' month rows at a time in key order: each pair's change at its
+// months added into the goods' months, whose stock is then the running sum
+// of the changes; the sums gathered here, a few hundred.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    static const keptfigures::Triggers t{QStringLiteral("jxc_goodsspan"), triggers()};
-    return t;
-}
-
-}  // namespace
-
-bool kept()
-{
-    return stockmonths::kept() && keptTriggers().kept(accountDb());
-}
-
-void ensure(const std::function<void(int done, int total)>& progress)
-{
-    db::Connection& c = accountDb();
-    if (!c.tableExists(QStringLiteral("jxc_stockmonth")) || !stockmonths::kept())
-        return;
-    // triggers of another form kept tables of another shape: made again
-    if (keptTriggers().kept(c) && keptTriggers().current(c))
-        return;
-    db::Transaction t(c);
-    keptTriggers().drop(c);
-    c.execNative(QStringLiteral("drop table if exists jxc_goodsspan"));
-    c.execNative(QStringLiteral("drop table if exists jxc_goodsspansum"));
-    c.execNative(QStringLiteral(
-        "create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not null,gs_next text not null,"
-        "gs_stock int not null,primary key (g_sn,gs_month)) without rowid"));
-    c.execNative(QStringLiteral("drop table if exists jxc_goodsspanwh"));
-    c.execNative(QStringLiteral(
-        "create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not null,gs_next text not "
-        "null,gs_pairs int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,primary key "
-        "(ck_sn,gs_month,gs_next)) without rowid"));
-    c.execNative(QStringLiteral(
-        "create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods int not null,gs_stock "
-        "int not null,gs_kc real "
-        "not null,gs_kczje real not null,primary key (gs_month,gs_next)) without rowid"));
-
-    // One goods' month rows at a time in key order: each pair's change at
-    // its months added into the goods' months, whose stock is then the
-    // running sum of the changes; the sums gathered here, a few hundred.
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
     struct Month {
@@ -380,10 +350,37 @@ void ensure(const std::function<void(int done, int total)>& progress)
         sum.step();
         sum.reset();
     }
-    keptTriggers().make(c);
-    t.commit();
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
+}
+
+}  // namespace
+
+// Kept by triggers on the month figures and on the goods' months.
+const keptfigures::KeptTable& declaration()
+{
+    static const keptfigures::KeptTable t{
+        .name = QStringLiteral("jxc_goodsspan"),
+        .create = {QStringLiteral("create table jxc_goodsspan (g_sn text collate nocase not null,gs_month text not "
+                                  "null,gs_next text not null,gs_stock int not null,primary key (g_sn,gs_month)) "
+                                  "without rowid"),
+                   QStringLiteral("create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods "
+                                  "int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,"
+                                  "primary key (gs_month,gs_next)) without rowid"),
+                   QStringLiteral("create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not "
+                                  "null,gs_next text not null,gs_pairs int not null,gs_stock int not null,gs_kc real "
+                                  "not null,gs_kczje real not null,primary key (ck_sn,gs_month,gs_next)) without "
+                                  "rowid")},
+        .from = {QStringLiteral("jxc_stockmonth")},
+        .triggers = triggers(),
+        .fill = fill,
+    };
+    return t;
+}
+
+bool kept()
+{
+    return keptfigures::isKept(QStringLiteral("jxc_goodsspan"));
 }
 
 }  // namespace goodsspans

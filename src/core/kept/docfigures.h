@@ -1,17 +1,16 @@
 #pragma once
 #include <QString>
 #include <QStringList>
-#include <functional>
 
 // The stock ledger's figures per document (jxc_docfigures): for every
 // date, kind, document number, warehouse, party and handler of the ledger,
 // whether the rows are the document's money row (goods '00000000') and the
 // sign of their quantity, how many rows there are and the sums of their
-// quantity, amount, cost and margin. Triggers on the ledger keep them in
-// every writer's own transaction, as the month figures are kept
-// (core/stockmonths.h), so a footer that sums a year of some kinds of rows
-// with filters on those keys only reads a few rows per document instead of
-// every line.
+// quantity, amount, cost and margin. Kept in every writer's own
+// transaction (core/kept/keptfigures.h): a document's figures are filled
+// again when its rows change, so a footer that sums a year of some kinds
+// of rows with filters on those keys only reads a few rows per document
+// instead of every line.
 //
 // The key columns carry the ledger's names (gl_flag, gl_kdrq, gl_djh,
 // ck_sn, ghs_sn, u_name), so one condition text reads the figures and the
@@ -21,19 +20,9 @@
 // kind are not kept: no list finds them.
 namespace docfigures {
 
-// The table, its fill from the ledger and its triggers, made when the
-// triggers are missing; in the caller's transaction. progress hears the
-// months filled of all. The goods' parties (core/goodsparties.h) are made
-// and paused with them.
-void ensure(const std::function<void(int done, int total)>& progress = {});
-
-// For a writer that rewrites most of the ledger (the period closing): the
-// triggers go for the rest of the caller's transaction; ensure() then
-// makes the figures again.
-void pause();
-
 // Whether the book keeps them (a ledger made again by an older program has
-// lost its triggers): else a list sums the ledger's rows itself.
+// lost its triggers), and the goods its lists may leave out: else a list
+// sums the ledger's rows itself.
 bool kept();
 
 // The column of totalsSql() that holds how many ledger rows each of its
@@ -54,10 +43,9 @@ enum class Goods {
 // warehouse (alias b, jxc_ckxx): the figures that meet `where`, less the
 // ledger's rows that the list's goods part leaves out, found through the
 // ledger's goods index (Listed: rows of goods not in the goods table, or
-// of a class that does not exist, among the candidates the triggers keep
-// in jxc_docfigures_goods as goods and classes are deleted or recoded and
-// rows of such goods written; Known: likewise, of goods not in the goods
-// table; Named: rows with no goods code or name; Any: none).
+// of a class that does not exist, among the ledger's goods that are so
+// now, kept in jxc_docfigures_goods as goods, classes and rows change;
+// Known: likewise, of goods not in the goods table; Named: rows with no goods code or name; Any: none).
 // `where` starts with " and " and names only a's key columns, df_money,
 // df_sign and b (e.g. the operator's warehouse restriction). sums: ledger
 // columns, "gl_zcb as zje" to rename; each comes out under its name,

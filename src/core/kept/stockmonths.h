@@ -1,13 +1,18 @@
 #pragma once
 #include <QString>
-#include <functional>
+#include <QList>
+
+namespace db {
+class Connection;
+struct Params;
+}  // namespace db
 
 // The stock ledger's month figures (jxc_stockmonth): for every goods,
 // warehouse and month the receipts and issues of its rows and the running
-// figures of its last row. The book keeps them itself: triggers on the
-// ledger add, take back or move a row's share whenever any connection
-// writes a row, inside that writer's own transaction, so they equal the
-// ledger's at every moment whoever posts, walks, un-approves or mends it.
+// figures of its last row, kept (core/kept/keptfigures.h): the months a
+// write touched are filled again inside that writer's own transaction,
+// so they equal the ledger's at every moment whoever posts, walks,
+// un-approves or mends it.
 // A report over whole months reads them instead of the months' rows.
 namespace stockmonths {
 
@@ -21,17 +26,12 @@ QString issue(const QString& row, const QString& column, const QString& sale);
 QString discountIn(const QString& row);
 QString discountOut(const QString& row);
 
-// The table, its fill from the ledger and the triggers, made when the
-// triggers are missing (a new book, an older book, a ledger made again).
-// Runs in the caller's transaction: a book is seen with all of it or none.
-// progress hears the months filled of all.
-void ensure(const std::function<void(int done, int total)>& progress = {});
-
-// For a writer that rewrites most of the ledger at once (the period
-// closing): the triggers go for the rest of the caller's transaction, and
-// ensure() then makes the figures again from the rows that stay, cheaper
-// than keeping them row by row.
-void pause();
+// The ledger rows of a month :m ("yyyy-MM") as a condition on a date
+// column (e.g. "a.gl_kdrq"), found down a date index; and the ledger's
+// months as values of :m, for a fill a month at a time, so that a large
+// book's fill sorts one month's rows at once and its bar moves.
+QString monthSlice(const QString& date);
+QList<db::Params> months(db::Connection& c);
 
 // Whether the book keeps them: a ledger made again by an older program
 // has lost its triggers, and its figures are not to be read.

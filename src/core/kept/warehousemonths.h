@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 
 // The stock month figures added up per warehouse and month
 // (jxc_warehousemonth): the receipts and issues of every goods, and the
@@ -10,14 +9,8 @@
 // every goods' months.
 //
 // Triggers on jxc_stockmonth keep them, inside the writer's own
-// transaction like the month figures themselves; those rows change their
-// figures in place and never their key.
+// transaction like the month figures themselves.
 namespace warehousemonths {
-
-// The table, its fill from the month figures and the triggers, made when
-// the triggers are missing (the month figures made again drop them with
-// their table). In the caller's transaction.
-void ensure(const std::function<void(int done, int total)>& progress = {});
 
 // Whether the book keeps them, and the month figures they add up.
 bool kept();

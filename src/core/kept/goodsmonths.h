@@ -2,7 +2,6 @@
 #include <QDate>
 #include <QString>
 #include <QVariantMap>
-#include <functional>
 
 // The trade documents' goods figures by month (jxc_goodsmonth): for the
 // receipts, purchase returns, sales and customer returns, per goods and
@@ -10,23 +9,10 @@
 // lines and the sums of their quantity and amount. Triggers on the line
 // and head tables keep them inside every writer's own transaction (a line
 // written to an approved document, an approval or un-approval, a changed
-// date, a document deleted), as jxc_stockmonth is kept on the ledger; a
+// date, a document deleted; core/kept/keptfigures.h makes them); a
 // query page's goods summary reads a period's whole months from them
 // instead of every line of the period.
 namespace goodsmonths {
-
-// The table, its fill and the triggers, made when the triggers are missing;
-// in the caller's transaction. progress hears the months filled of all.
-void ensure(const std::function<void(int done, int total)>& progress = {});
-
-// Whether the figures are kept from a table: a table made again has lost
-// its triggers, and ensure() makes them again once the others are there.
-bool keptFrom(const QString& table);
-
-// For a writer that rewrites most of the documents at once (the period
-// closing): the triggers go for the rest of the caller's transaction and
-// ensure() makes the figures again from what stays.
-void pause();
 
 // Whether the book keeps them (a table made again by an older program has
 // lost its triggers, and the figures are not to be read).

@@ -1,7 +1,8 @@
-#include "core/salesmonths.h"
+#include "core/kept/salesmonths.h"
 
-#include "core/datamodule.h"
-#include "core/keptfigures.h"
+#include "core/kept/declarations.h"
+#include "core/kept/stockmonths.h"
+#include "platform/db/connection.h"
 
 #include <QDate>
 #include <QStringList>
@@ -83,6 +84,11 @@ QString goodsShare(const QString& goods, int sign)
                                      "jxc_goodslist x,%3 h where %4 and x.g_sn=%1.g_sn and %5 and h.gl_djh=x.gl_djh "
                                      "and h.u_sn is not null group by 1,2,3")
                           .arg(goods, s, QLatin1String(head), paysRule(goods), saleRow(QStringLiteral("x"))));
+    // a rule's rows that no sale supports any more go, as a fill makes none
+    if (sign < 0)
+        sql += QStringLiteral("delete from jxc_salesmonth where sm_tclb=%1.g_tclb and sm_tc=coalesce(%1.g_tc,0) and "
+                              "sm_rows<=0;")
+                   .arg(goods);
     return sql;
 }
 
@@ -94,7 +100,9 @@ QString headShare(const QString& head, int sign)
                                  "%2*count(*),%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr) from "
                                  "jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh and %3 "
                                  "and z.g_sn=x.g_sn and %4 group by 1,2,4,5")
-                      .arg(head, s, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z"))));
+                      .arg(head, s, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")))) +
+           (sign < 0 ? QStringLiteral("delete from jxc_salesmonth where u_sn=%1.u_sn and sm_rows<=0;").arg(head)
+                     : QString());
 }
 
 struct Trigger {
@@ -158,83 +166,61 @@ QList<Trigger> triggers()
     return t;
 }
 
-const QStringList& tables()
+// A month at a time down the ledger's date index, so the bar moves.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    static const QStringList t{QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods"),
-                               QStringLiteral("jxc_lsxsd"), QStringLiteral("jxc_xsthd")};
-    return t;
-}
-
-// The texts depend on nothing but this program: made once, as readers ask
-// whether the figures are kept at every search.
-const keptfigures::Triggers& keptTriggers()
-{
-    static const keptfigures::Triggers t = [] {
-        keptfigures::Triggers made{QStringLiteral("jxc_salesmonth"), {}};
-        for (const Trigger& trigger : triggers())
-            made.sql << trigger.sql;
-        return made;
-    }();
-    return t;
-}
-
-}  // namespace
-
-void pause()
-{
-    keptTriggers().drop(accountDb());
-}
-
-bool kept()
-{
-    return keptTriggers().kept(accountDb());
-}
-
-void ensure(const std::function<void(int done, int total)>& progress)
-{
-    db::Connection& c = accountDb();
-    for (const QString& t : tables())
-        if (!c.tableExists(t))
-            return;
-    // an approved sale's gift lines, which the performance takes off again
-    // (few of a book's lines; the index holds only them)
-    c.execNative(QStringLiteral("create index if not exists ix_lsxssp_gift on jxc_lsxssp (gl_djh) where "
-                                "t_zp='(赠品)'"));
-    if (keptTriggers().keptMadeCurrent(c))
-        return;
-    db::Transaction t(c);
-    keptTriggers().drop(c);
-    c.execNative(QStringLiteral("drop table if exists jxc_salesmonth"));
-    c.execNative(QStringLiteral(
-        "create table jxc_salesmonth (sm_month text not null,ck_sn text collate nocase not null,u_sn text collate "
-        "nocase not null,sm_tclb int not null,sm_tc real not null,sm_rows int not null,sm_sl real,sm_zje real,"
-        "sm_lr real,primary key (sm_month,ck_sn,u_sn,sm_tclb,sm_tc)) without rowid"));
-    // a month at a time down the ledger's date index, so the bar moves
-    QStringList months;
-    for (const auto& r : c.queryNative(QStringLiteral("select distinct substr(gl_kdrq,1,7) from jxc_goodslist where "
-                                                      "gl_kdrq is not null"))
-                             .rows)
-        months << r.value(0).toString();
+    const QList<db::Params> months = stockmonths::months(c);
     QStringList joins;
     for (const char* head : kHeads)
         joins << QStringLiteral("select substr(x.gl_kdrq,1,7) as m,x.ck_sn as ck,h.u_sn as u,z.g_tclb as tclb,"
                                 "coalesce(z.g_tc,0) as tc,x.gl_sl as sl,x.gl_zje as zje,x.gl_lr as lr from "
-                                "jxc_goodslist x,%1 h,jxc_goods z where x.gl_kdrq>=:m and x.gl_kdrq<:m||char(1114111) "
-                                "and substr(x.gl_kdrq,1,7)=:m and %2 and h.gl_djh=x.gl_djh and h.u_sn is not null and "
-                                "z.g_sn=x.g_sn and %3")
-                     .arg(QLatin1String(head), saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
+                                "jxc_goodslist x,%1 h,jxc_goods z where %2 and %3 and h.gl_djh=x.gl_djh and h.u_sn is "
+                                "not null and z.g_sn=x.g_sn and %4")
+                     .arg(QLatin1String(head), stockmonths::monthSlice(QStringLiteral("x.gl_kdrq")),
+                          saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
     const QString slice = upsert(QStringLiteral("select m,ck,u,tclb,tc,count(*),round(total(sl),6),round(total(zje),"
                                                 "6),round(total(lr),6) from (%1) where 1 group by 1,2,3,4,5")
                                      .arg(joins.join(QStringLiteral(" union all "))));
     for (qsizetype i = 0; i < months.size(); ++i) {
         if (progress)
             progress(int(i), int(months.size()));
-        c.execNative(slice, db::Params::of({{"m", months[i]}}));
+        c.execNative(slice, months[i]);
     }
-    keptTriggers().make(c);
-    t.commit();
     if (progress)
         progress(int(months.size()), int(months.size()));
+}
+
+}  // namespace
+
+// Kept by triggers of its own: a sale's share depends on its head's
+// salesman and its goods' rule as well as on the ledger row.
+const keptfigures::KeptTable& declaration()
+{
+    static const keptfigures::KeptTable t = [] {
+        keptfigures::KeptTable d{
+            .name = QStringLiteral("jxc_salesmonth"),
+            .create = {QStringLiteral(
+                "create table jxc_salesmonth (sm_month text not null,ck_sn text collate nocase not null,u_sn text "
+                "collate nocase not null,sm_tclb int not null,sm_tc real not null,sm_rows int not null,sm_sl real,"
+                "sm_zje real,sm_lr real,primary key (sm_month,ck_sn,u_sn,sm_tclb,sm_tc)) without rowid")},
+            .reads = {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods"), QStringLiteral("jxc_lsxsd"),
+                      QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_lsxssp")},
+            .fill = fill,
+            // an approved sale's gift lines, which the performance takes off
+            // again (few of a book's lines; the index holds only them)
+            .indexes = {QStringLiteral("create index if not exists ix_lsxssp_gift on jxc_lsxssp (gl_djh) where "
+                                       "t_zp='(赠品)'")},
+        };
+        for (const Trigger& trigger : triggers())
+            d.triggers << trigger.sql;
+        return d;
+    }();
+    return t;
+}
+
+bool kept()
+{
+    return keptfigures::isKept(QStringLiteral("jxc_salesmonth"));
 }
 
 QVariantMap periodValues(const QString& from, const QString& to)

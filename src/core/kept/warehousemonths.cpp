@@ -1,8 +1,8 @@
-#include "core/warehousemonths.h"
+#include "core/kept/warehousemonths.h"
 
-#include "core/datamodule.h"
-#include "core/keptfigures.h"
-#include "core/stockmonths.h"
+#include "core/kept/declarations.h"
+#include "platform/db/connection.h"
+#include "core/kept/stockmonths.h"
 
 #include <QStringList>
 
@@ -62,9 +62,14 @@ QStringList triggers()
         minus << QStringLiteral("wm_%1=round(wm_%1-coalesce(old.sm_%1,0),6)").arg(QLatin1String(s));
     for (int i = 0; i < 2; ++i)
         minus << QStringLiteral("wm_%1=round(wm_%1-(%2),6)").arg(QLatin1String(kBalances[i]), taken[i]);
+    // and a warehouse's month without month rows goes, as a fill makes none
     const QString remove = QStringLiteral("update jxc_warehousemonth set %1 where %2;")
                                .arg(minus.join(QLatin1Char(',')), keyOf(o)) +
-                           nextTakes(o, QStringLiteral("+"), taken);
+                           nextTakes(o, QStringLiteral("+"), taken) +
+                           QStringLiteral("delete from jxc_warehousemonth where %1 and not exists (select 1 from "
+                                          "jxc_stockmonth x where x.sm_month=old.sm_month and x.ck_sn=old.ck_sn and "
+                                          "x.sm_nowh=old.sm_nowh);")
+                               .arg(keyOf(o));
 
     // figures changed in place: the differences
     QStringList diff, changed;
@@ -96,40 +101,14 @@ QStringList triggers()
     };
 }
 
-const keptfigures::Triggers& keptTriggers()
+// Each pair's months in key order, its change at a month against the one
+// before, added into its warehouse's month as it comes: grouping would sort
+// every month row first.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    static const keptfigures::Triggers t{QStringLiteral("jxc_warehousemonth"), triggers()};
-    return t;
-}
-
-}  // namespace
-
-bool kept()
-{
-    return stockmonths::kept() && keptTriggers().kept(accountDb());
-}
-
-void ensure(const std::function<void(int done, int total)>& progress)
-{
-    db::Connection& c = accountDb();
-    if (!c.tableExists(QStringLiteral("jxc_stockmonth")) || !stockmonths::kept())
-        return;
-    if (keptTriggers().keptMadeCurrent(c))
-        return;
     if (progress)
         progress(0, 1);
-    db::Transaction t(c);
-    keptTriggers().drop(c);
-    c.execNative(QStringLiteral("drop table if exists jxc_warehousemonth"));
-    c.execNative(QStringLiteral(
-        "create table jxc_warehousemonth (ck_sn text collate nocase not null,wm_nowh int not null,wm_month text not "
-        "null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,wm_ckje real "
-        "not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,primary key (ck_sn,wm_nowh,"
-        "wm_month)) without rowid"));
-    // Each pair's months in key order, its change at a month against the
-    // one before, added into its warehouse's month as it comes: grouping
-    // would sort every month row first.
-    QStringList cols, adds, changes, rounded;
+    QStringList cols, adds, rounded;
     for (const char* s : kSums) {
         cols << QStringLiteral("coalesce(sm_%1,0)").arg(QLatin1String(s));
         adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(s));
@@ -146,10 +125,33 @@ void ensure(const std::function<void(int done, int total)>& progress)
                                 "conflict (ck_sn,wm_nowh,wm_month) do update set %2")
                      .arg(cols.join(QLatin1Char(',')), adds.join(QLatin1Char(','))));
     c.execNative(QStringLiteral("update jxc_warehousemonth set ") + rounded.join(QLatin1Char(',')));
-    keptTriggers().make(c);
-    t.commit();
     if (progress)
         progress(1, 1);
+}
+
+}  // namespace
+
+// Kept by triggers on the month figures, whose rows change their figures
+// in place and come and go with their key.
+const keptfigures::KeptTable& declaration()
+{
+    static const keptfigures::KeptTable t{
+        .name = QStringLiteral("jxc_warehousemonth"),
+        .create = {QStringLiteral(
+            "create table jxc_warehousemonth (ck_sn text collate nocase not null,wm_nowh int not null,wm_month text "
+            "not null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,"
+            "wm_ckje real not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,primary key "
+            "(ck_sn,wm_nowh,wm_month)) without rowid")},
+        .from = {QStringLiteral("jxc_stockmonth")},
+        .triggers = triggers(),
+        .fill = fill,
+    };
+    return t;
+}
+
+bool kept()
+{
+    return keptfigures::isKept(QStringLiteral("jxc_warehousemonth"));
 }
 
 }  // namespace warehousemonths

@@ -1,5 +1,4 @@
 #pragma once
-#include <functional>
 
 // The goods' months of movement (jxc_goodsspan): for every goods each
 // month in which any of its month figures stands (a row of any warehouse,
@@ -16,11 +15,6 @@
 // figures in place and never their key), and triggers on jxc_goodsspan
 // keep the sums, inside the writer's own transaction.
 namespace goodsspans {
-
-// The tables, their fill from the month figures and the triggers, made
-// when the triggers are missing; in the caller's transaction. progress
-// hears the goods filled of all, in steps.
-void ensure(const std::function<void(int done, int total)>& progress = {});
 
 // Whether the book keeps them, and the month figures they follow.
 bool kept();

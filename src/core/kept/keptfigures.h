@@ -1,0 +1,105 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <functional>
+
+namespace db {
+class Connection;
+struct Params;
+}
+
+// The figures the book keeps beside its ledger and documents so that a
+// report over months or all time reads a few rows (the stock and salesmen's
+// month figures, the document figures, the goods' parties, the last
+// balances, ...). Each kept table is a declaration (KeptTable); this one
+// routine makes, checks, pauses, fills with progress and drops them all.
+//
+//   // a new kept figure: declare it in its file of this folder and list it
+//   // in all() (keptfigures.cpp), after the kept tables it is made from
+//   const KeptTable& declaration() { static const KeptTable t{.name = ..., ...}; return t; }
+//
+// Most are refilled: a write to the ledger, the goods or their classes only
+// notes the row's keys (triggers jxc_kept_* call keep_note()), and before
+// the writer's transaction commits, whichever connection it is, each
+// touched key's rows are made again by the statement that fills the table
+// from scratch, restricted to that key. Kept rows then equal a fresh fill:
+// a row no ledger row supports goes. A few are kept by triggers of their
+// own on another kept table or on the documents (their share of a row).
+namespace keptfigures {
+
+using Progress = std::function<void(int done, int total)>;
+
+// What a noted row touched: of a ledger row its goods, warehouse, date,
+// kind, number, party code and party name; of a ledger row whose running
+// figures alone changed (a walk) its goods, warehouse and date; of a goods
+// or class change the goods alone.
+struct Touched {
+    enum class Source { Ledger, Running, Goods } source = Source::Ledger;
+    QVariant goods, warehouse, date, kind, number, partyCode, partyName;
+    bool ledger() const { return source == Source::Ledger; }
+    bool ledgerOrRunning() const { return source != Source::Goods; }
+};
+
+struct KeptTable {
+    QString name;             // its first table and its triggers' prefix, e.g. "jxc_stockmonth"
+    QStringList create;       // create statements of its tables, the first one name's
+    QStringList reads;        // book tables it is made from; one missing: not made
+    QStringList from;         // kept tables it is made from, declared before it
+
+    // Refilled (select set): its rows as the fill gives them, from rows
+    // meeting a condition ("where", e.g. "a.g_sn=:k1", on the source alias
+    // a), in `columns` order; the first keyColumns of them are its key.
+    std::function<QString(const QString& where)> select;
+    QStringList columns;
+    int keyColumns = 0;
+    // The keys a noted row touches (values bound as :k1, :k2, ...), the
+    // condition that picks their source rows (for select) and their kept
+    // rows (on the table's own columns).
+    std::function<QList<QVariantList>(const Touched&)> touched;
+    QString sourceOfKey, rowsOfKey;
+    // The fill in steps, so that a large book's bar moves: each step's
+    // values for sliceWhere (a condition for select).
+    std::function<QList<db::Params>(db::Connection&)> slices;
+    QString sliceWhere;
+
+    // Or kept by triggers of its own (create statements, each trigger's
+    // name starting with name + "_") and filled by fill().
+    QStringList triggers;
+    std::function<void(db::Connection&, const Progress&)> fill;
+
+    // Indexes made with it, beside the key.
+    QStringList indexes;
+};
+
+// Makes every kept table not kept now (a new book, an older book whose
+// triggers are of another form, a table made again, a pause), filling it
+// from the book with progress; the rest stay as they are. Runs in the
+// caller's transaction, or one of its own: a book is seen with all of a
+// table or none. Shows nothing.
+void ensure(const Progress& progress = {});
+
+// Whether the named table's figures are to be read: its tables, triggers
+// and noting triggers are this program's, and so are those it is made from.
+bool isKept(const QString& name);
+
+// For a writer that rewrites most of the book at once (the period closing)
+// or a check of the readers' way without them: the named kept tables (all
+// when none is named) and those made from them go for the rest of the
+// caller's transaction, and ensure() makes them again from what stays,
+// cheaper than keeping them key by key. Joins the caller's transaction, or
+// runs in one of its own.
+void pause(const QStringList& names = {});
+
+// Every kept table and trigger gone (the copy of a book without them).
+void drop(db::Connection& c);
+
+// Steps of a fill over ranges of codes, so that a large book's bar moves:
+// every step-th code the select gives (in order) starts a range, each
+// binding :lo and :hi ('' and past every code at the ends).
+QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
+
+// The declarations, each after those it is made from.
+const QList<const KeptTable*>& all();
+
+}  // namespace keptfigures

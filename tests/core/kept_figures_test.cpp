@@ -1,0 +1,225 @@
+// Every kept table against a fresh fill: after each writer of a scripted
+// sequence (postings of every kind, back-dated, un-approvals, a second
+// workstation, the ledger tools, rows changed by hand, the period closing)
+// a copy of the book stripped of its kept tables and filled again holds
+// exactly the live book's kept rows; and the comparison finds a row
+// planted or left behind.
+#include "core/docservice.h"
+#include "core/kept/keptfigures.h"
+#include "core/ledgertools.h"
+#include "core/periodclose.h"
+#include "core/schema.h"
+#include "engine_support.h"
+#include "support/workstation.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <functional>
+
+namespace {
+
+class KeptFigures : public EngineFixture {
+protected:
+    void SetUp() override
+    {
+        EngineFixture::SetUp();
+        sysParams.cs_kc = "0";
+        exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('01','五金')");
+        exec("update jxc_goods set gc_sn='01',g_tclb=2,g_tc=5");
+    }
+
+    // Each kept table's rows, in key order, numbers on the six-decimal grid.
+    static QMap<QString, QStringList> keptRows(db::Connection& c)
+    {
+        static const QRegularExpression tableName(QStringLiteral("^create table (\\w+)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+        QMap<QString, QStringList> out;
+        for (const keptfigures::KeptTable* t : keptfigures::all())
+            for (const QString& create : t->create) {
+                const QString table = tableName.match(create).captured(1);
+                QStringList& rows = out[table];
+                for (const auto& r : c.queryNative(QStringLiteral("select * from %1").arg(table)).rows) {
+                    QStringList cells;
+                    for (const QVariant& v : r) {
+                        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+                        const QString n = QString::number(v.toDouble(), 'f', 6);
+                        cells << (!number ? db::valueText(v) : n == QLatin1String("-0.000000") ? n.mid(1) : n);
+                    }
+                    rows << cells.join(QLatin1Char('|'));
+                }
+                rows.sort();
+            }
+        return out;
+    }
+
+    // What the writers left that a fresh fill of a copy of the book, its
+    // kept tables and triggers stripped, does not make ("+ table: row") and
+    // what it makes that they did not ("- table: row").
+    static QStringList differencesFromAFreshFill()
+    {
+        QTemporaryDir dir;
+        const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
+        db::BookCopy(accountDb().path(), copy).run();
+        db::Connection c;
+        c.open(copy, false);
+        {
+            AccountDbScope scope(c);
+            keptfigures::drop(c);
+            keptfigures::ensure();
+        }
+        const QMap<QString, QStringList> live = keptRows(accountDb()), fresh = keptRows(c);
+        QStringList out;
+        for (auto it = live.cbegin(); it != live.cend(); ++it) {
+            for (const QString& row : it.value())
+                if (!fresh.value(it.key()).contains(row))
+                    out << QStringLiteral("+ %1: %2").arg(it.key(), row);
+            for (const QString& row : fresh.value(it.key()))
+                if (!it.value().contains(row))
+                    out << QStringLiteral("- %1: %2").arg(it.key(), row);
+        }
+        return out;
+    }
+
+    static void expectAFreshFill(const QString& step)
+    {
+        SCOPED_TRACE(step.toStdString());
+        EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_stockmonth")));
+        EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+    }
+
+    static void approve(const char* kind, const QString& number)
+    {
+        ASSERT_EQ(postApproval(dockinds::byKey(QLatin1String(kind)), number), "");
+    }
+    static void unapprove(const char* kind, const QString& number)
+    {
+        const docs::Outcome o =
+            docs::unapprove(dockinds::byKey(QLatin1String(kind)), number, [](const QString&) { return true; });
+        ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+    }
+
+    // Receipts into both warehouses, sales after them.
+    void trade()
+    {
+        purchaseDoc("CJ", "CJ1", "2025-11-20", {{"G001", 10, 100}, {"G002", 6, 66}}, 166, 0);
+        purchaseDoc("CJ", "CJ2", "2025-12-28", {{"G002", 4, 48}, {"G003", 9, 90}}, 138, 0, 1, "100002");
+        for (const char* n : {"CJ1", "CJ2"})
+            ASSERT_NO_FATAL_FAILURE(approve("CJ", n));
+        saleDoc("XS", "XS1", "2026-01-05", {{"G001", 3, 45}, {"G002", 1, 15}}, 60, 0, 10);
+        saleDoc("XS", "XS2", "2026-03-02", {{"G001", 2, 30}}, 30, 0, 12);
+        for (const char* n : {"XS1", "XS2"})
+            ASSERT_NO_FATAL_FAILURE(approve("XS", n));
+    }
+};
+
+TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
+{
+    struct Step {
+        const char* what;
+        std::function<void()> write;
+    };
+    const Step steps[] = {
+        {"receipts and sales", [&] { trade(); }},
+        {"a purchase return and a customer return",
+         [&] {
+             purchaseDoc("CT", "CT1", "2026-01-08", {{"G001", 1, 10}}, -10, 0);
+             saleDoc("XT", "XT1", "2026-01-09", {{"G002", 1, 15}}, -15, 0, 11);
+             approve("CT", "CT1");
+             approve("XT", "XT1");
+         }},
+        {"stock, department and production documents",
+         [&] {
+             storeDoc("DB", "DB1", {{"G001", 2, 10}}, "2026-02-01");
+             storeDoc("LY", "LY1", {{"G002", 1, 11}}, "2026-02-02");
+             storeDoc("SC", "SC1", {{"G003", 4, 12}}, "2026-02-03");
+             storeDoc("BS", "BS1", {{"G001", 1, 10}}, "2026-02-04");
+             for (const char* k : {"DB", "LY", "SC", "BS"})
+                 approve(k, QLatin1String(k) + "1");
+         }},
+        {"a back-dated receipt",
+         [&] {
+             purchaseDoc("CJ", "CJ4", "2025-12-31", {{"G001", 4, 32}, {"G003", 1, 8}}, 40, 0);
+             approve("CJ", "CJ4");
+         }},
+        {"un-approvals that empty months and pairs",
+         [&] {
+             unapprove("XS", "XS1");
+             unapprove("DB", "DB1");
+             unapprove("CJ", "CJ2");
+         }},
+        {"two workstations",
+         [&] {
+             purchaseDoc("CJ", "CJ5", "2026-01-20", {{"G001", 7, 77}, {"G003", 2, 20}}, 97, 0);
+             Workstation other;
+             const docs::Outcome o =
+                 docs::unapprove(dockinds::byKey("CJ"), "CJ4", [&](const QString&) {
+                     EXPECT_TRUE(other.run([] { return approvePurchaseReceipt("CJ5"); }));
+                     return true;
+                 });
+             ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
+         }},
+        {"running figures spoilt by hand and recalculated",
+         [&] {
+             exec("update jxc_goodslist set gl_kc=0,gl_kczje=0 where g_sn='G001'");
+             ledgertools::recalcLedger("2025-01-01", "-1");
+         }},
+        {"rows, goods, classes and heads changed by hand",
+         [&] {
+             exec("update jxc_goodslist set gl_kdrq='2026-02-13',ck_sn='100002' where gl_djh='XS2'");
+             exec("update jxc_goodslist set ck_sn=null where gl_djh='SC1'");
+             exec("update jxc_goodslist set ghs_sn='100002',ghs_name='另一家' where gl_djh='XT1'");
+             exec("delete from jxc_goodslist where gl_djh='LY1'");
+             exec("update jxc_goodsclass set gc_sn='02' where gc_sn='01'");
+             exec("update jxc_goods set g_tclb=1 where g_sn='G002'");
+             exec("update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'");
+         }},
+        {"the period closing and a posting after it",
+         [&] {
+             settlePeriod("2025-12-31");
+             saleDoc("XS", "XS3", "2026-03-20", {{"G001", 1, 15}}, 15, 0, 10);
+             approve("XS", "XS3");
+         }},
+        {"the book cleared", [&] { clearBusinessData(); }},
+    };
+    for (const Step& s : steps) {
+        s.write();
+        if (HasFatalFailure())
+            return;
+        expectAFreshFill(QString::fromUtf8(s.what));
+    }
+}
+
+// The comparison itself: a kept row no ledger row supports, or a ledger
+// row gone without its kept rows, is found; opening the book makes them
+// fresh again.
+TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    struct Case {
+        const char* what;
+        const char* sql;
+    };
+    const Case cases[] = {
+        {"a month planted", "insert into jxc_stockmonth select g_sn,ck_sn,sm_nowh,'1999-01',sm_rows,sm_rksl,sm_rkje,"
+                            "sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,sm_lastrq,sm_lastid,sm_kc,sm_kczje from jxc_stockmonth "
+                            "limit 1"},
+        {"an empty warehouse month left behind",
+         "insert into jxc_warehousemonth values ('100002',0,'2024-05',0,0,0,0,0,0,0,0)"},
+        {"an empty span left behind", "insert into jxc_goodsspanwh values ('100001','2024-05','~',0,0,0,0)"},
+        {"a sale's rows deleted unnoticed",
+         "drop trigger jxc_kept_ledger_del; delete from jxc_goodslist where gl_djh='XS1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& sql : QString::fromUtf8(c.sql).split(QStringLiteral("; ")))
+            accountDb().execNative(sql);
+        accountDb().invalidateSchema();
+        EXPECT_FALSE(differencesFromAFreshFill().isEmpty());
+        keptfigures::pause();
+        upgradeDatabase();
+        EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+}  // namespace
