@@ -34,6 +34,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -450,7 +451,11 @@ TEST_F(RequisitionRoad, ReturnPickerShowsTheRequisitionNumbersWhole)
             const QString number = g->cellText(r, "gl_djh");
             EXPECT_GE(h->sectionSize(c), g->view()->fontMetrics().horizontalAdvance(number) + 6) << number.toStdString();
         }
-        EXPECT_LE(h->sectionViewportPosition(c) + h->sectionSize(c), g->view()->viewport()->width());
+        // (a screen too narrow for the window leaves it as wide as the screen)
+        const int right = h->sectionViewportPosition(c) + h->sectionSize(c);
+        EXPECT_TRUE(right <= g->view()->viewport()->width() ||
+                    add->width() >= add->screen()->availableGeometry().width())
+            << right << " > " << g->view()->viewport()->width();
         clerk::shot(add, "bmth_add_numbers");
         add->hide();
         return 0;
