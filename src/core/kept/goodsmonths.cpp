@@ -51,27 +51,24 @@ QString lineRemove(const QString& row)
         .arg(row, key);
 }
 
-// A document's lines, grouped per goods, in or out of its month.
-QString documentAdd(const QString& row)
+// A document's lines, grouped per goods once, into (sign 1) or out of
+// (-1) its month; a month left without lines goes. Each goods' lines summed
+// again per kept row took a document's lines times its goods.
+QString documentShare(const QString& row, int sign)
 {
-    return QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',l.g_sn,"
-                          "substr(%1.%D,1,7),count(*),round(total(l.%Q),6),round(total(l.%A),6) from %L l where "
-                          "l.gl_djh=%1.gl_djh and l.g_sn is not null and %1.%S=1 and %1.%D is not null group by "
-                          "l.g_sn on conflict (gm_kind,g_sn,gm_month) do update set gm_rows=gm_rows+excluded.gm_rows,"
-                          "gm_sl=round(gm_sl+excluded.gm_sl,6),gm_zje=round(gm_zje+excluded.gm_zje,6);")
-        .arg(row);
-}
-
-QString documentRemove(const QString& row)
-{
-    const QString key = QStringLiteral("gm_kind='%K' and gm_month=substr(%1.%D,1,7) and %1.%S=1 and g_sn in "
-                                       "(select l.g_sn from %L l where l.gl_djh=%1.gl_djh)")
-                            .arg(row);
-    const QString ofGoods = QStringLiteral("from %L l where l.gl_djh=%1.gl_djh and l.g_sn=jxc_goodsmonth.g_sn").arg(row);
-    return QStringLiteral("update jxc_goodsmonth set gm_rows=gm_rows-(select count(*) %2),gm_sl=round(gm_sl-(select "
-                          "total(l.%Q) %2),6),gm_zje=round(gm_zje-(select total(l.%A) %2),6) where %1;"
-                          "delete from jxc_goodsmonth where %1 and gm_rows<=0;")
-        .arg(key, ofGoods);
+    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+    QString sql = QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',"
+                                 "l.g_sn,substr(%1.%D,1,7),%2count(*),%2round(total(l.%Q),6),%2round(total(l.%A),6) "
+                                 "from %L l where l.gl_djh=%1.gl_djh and l.g_sn is not null and %1.%S=1 and %1.%D is "
+                                 "not null group by l.g_sn on conflict (gm_kind,g_sn,gm_month) do update set "
+                                 "gm_rows=gm_rows+excluded.gm_rows,gm_sl=round(gm_sl+excluded.gm_sl,6),"
+                                 "gm_zje=round(gm_zje+excluded.gm_zje,6);")
+                      .arg(row, s);
+    if (sign < 0)
+        sql += QStringLiteral("delete from jxc_goodsmonth where gm_kind='%K' and gm_month=substr(%1.%D,1,7) and "
+                              "gm_rows<=0 and %1.%S=1 and g_sn in (select l.g_sn from %L l where l.gl_djh=%1.gl_djh);")
+                   .arg(row);
+    return sql;
 }
 
 QList<std::pair<QString, QString>> triggers()
@@ -89,14 +86,14 @@ QList<std::pair<QString, QString>> triggers()
                                         "new.gl_djh or old.g_sn is not new.g_sn or old.%Q is not new.%Q or old.%A is not "
                                         "new.%A begin ") +
                              lineRemove(o) + lineAdd(n) + QStringLiteral(" end"));
-        add("_head_ins", QStringLiteral("create trigger %1 after insert on %H when new.%S=1 begin ") + documentAdd(n) +
+        add("_head_ins", QStringLiteral("create trigger %1 after insert on %H when new.%S=1 begin ") + documentShare(n, 1) +
                              QStringLiteral(" end"));
-        add("_head_del", QStringLiteral("create trigger %1 after delete on %H when old.%S=1 begin ") + documentRemove(o) +
+        add("_head_del", QStringLiteral("create trigger %1 after delete on %H when old.%S=1 begin ") + documentShare(o, -1) +
                              QStringLiteral(" end"));
         add("_head_upd", QStringLiteral("create trigger %1 after update of gl_djh,%S,%D on %H when (old.%S=1 or new.%S=1) "
                                         "and (old.gl_djh is not new.gl_djh or old.%S is not new.%S or substr(old.%D,1,7) "
                                         "is not substr(new.%D,1,7)) begin ") +
-                             documentRemove(o) + documentAdd(n) + QStringLiteral(" end"));
+                             documentShare(o, -1) + documentShare(n, 1) + QStringLiteral(" end"));
     }
     return out;
 }
