@@ -59,9 +59,11 @@ def col(caption, field, weight, align='left', fmt='', total=False, fit=False):
     return dict(caption=caption, field=field, weight=weight, align=align, fmt=fmt, total=total, fit=fit)
 
 
-NUM = '0.##'      # quantities
-MONEY = '0.00'
-RATE = '0.00'     # discount rates, written out as the amounts are
+# quantities and amounts print in the grids' formats of the book's decimals
+# (named formats the program resolves when printing)
+NUM = 'qty'
+MONEY = 'money'
+RATE = '0.00'     # discount and commission rates
 
 
 def grid(ds, cols, width, left=0, row_h=6.5, head_h=7, size=9):
@@ -116,7 +118,8 @@ def document(name, title, head_rows, cols, summary_rows, signatures, ds='frxDBDa
         n = len(row)
         cw = W / n
         for i, cell in enumerate(row):
-            ph.append(text(round(i * cw, 1), y, round(cw, 1), 5.5, cell, size=9))
+            # a long name wraps: the head grows rather than print it small
+            ph.append(text(round(i * cw, 1), y, round(cw, 1), 5.5, cell, size=9, wrap=True, shrink=True))
         y += 5.5
     # rows and summary kept tight: the half sheet holds eight lines with the
     # totals, the amount in words and the signatures
@@ -135,7 +138,7 @@ def document(name, title, head_rows, cols, summary_rows, signatures, ds='frxDBDa
     sy += 0.5
     cw = W / len(signatures)
     for i, s in enumerate(signatures):
-        summary.append(text(round(i * cw, 1), sy, round(cw, 1), 5.5, s, size=9))
+        summary.append(text(round(i * cw, 1), sy, round(cw, 1), 5.5, s, size=9, wrap=True, shrink=True))
     sy += 5.5
     pf = [text(0, 0, W * 0.7, 5, '地址：[comAddress]    电话：[comTele]', size=7.5),
           text(W * 0.7, 0, W * 0.3, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='right')]
@@ -153,15 +156,16 @@ def qty(f):
     return col('数量', f, 7, 'right', NUM, True)
 
 
+# prices and amounts wide enough for eight and eleven digits at full size
 def price(f, caption='单价'):
-    return col(caption, f, 7, 'right', MONEY)
+    return col(caption, f, 8, 'right', MONEY)
 
 
 def amount(f, caption='金额'):
-    return col(caption, f, 9, 'right', MONEY, True)
+    return col(caption, f, 11, 'right', MONEY, True)
 
 
-REMARK = col('备注', 't_ph', 10, fit=True)
+REMARK = col('备注', 't_ph', 8, fit=True)
 SIGN = ['制单：[aName]', '经手人：[uName]', '审核：[checker]', '收货人签字：']
 
 
@@ -197,8 +201,12 @@ def sale(name, title, prefix, with_price, is_return=False):
     if with_price and not is_return:
         summary = [['应收金额：[xxyf]', '实收金额：[xxsf]', '优惠金额：[xxyh]'],
                    ['上次欠款：[khqk]', '累计欠款：[ljqkje]', '备注：[Note]']]
-    else:
+    elif with_price:
         summary = [['上次欠款：[khqk]', '累计欠款：[ljqkje]', '备注：[Note]']]
+    else:
+        # the balance before and after a document tells its amount: the form
+        # for an operator who may not see prices shows neither
+        summary = [['备注：[Note]']]
     sign = ['制单：[aName]', '业务员：[uName]', '审核：[checker]', '客户签字：']
     if is_return:
         # a return is printed without the operator name
@@ -308,7 +316,7 @@ def listing(name, title, ds, cols, page=A4, subtitle='统计日期：[date1] 至
         y = 7
     rt.append(text(0, y, W, 9, title_expr or title, size=15, bold=True, align='center', font=SERIF))
     y += 10
-    ph = [text(0, 0, W / 2, 6, subtitle, size=8.5) if subtitle else text(0, 0, 1, 6, ''),
+    ph = [text(0, 0, W / 2, 6, subtitle, size=8.5, wrap=True, shrink=True) if subtitle else text(0, 0, 1, 6, ''),
           text(W / 2, 0, W / 2, 6, '打印时间：[Date] [Time]', size=8.5, align='right')]
     header, data, footer = grid(ds, cols, W, row_h=6, head_h=7, size=8.5)
     pf = [text(0, 0, W, 5, '第[Page#]页 共[TotalPages#]页', size=7.5, align='center')]
@@ -370,11 +378,11 @@ def ledger_lines(party, qty='gl_sl', amount='gl_zje'):
 # owed (k_yfje) or what was paid (k_sfje).
 def register_list(party, party_field, money):
     # receipts and payments show their write-off beside the amount
-    off = [col('抹零', 'k_mlje', 8, 'right', MONEY, True)] if money == 'k_sfje' else []
+    off = [col('抹零', 'k_mlje', 10, 'right', MONEY, True)] if money == 'k_sfje' else []
     return [col('日期', 'k_rq', 10, 'center'), col('单据号', 'gl_djh', 14), col(party, party_field, 18, fit=True),
-            col('金额', money, 10, 'right', MONEY, True)] + off + [
+            col('金额', money, 12, 'right', MONEY, True)] + off + [
             col('方式', 'k_fkfs', 8), col('经手人', 'u_name', 8), col('操作员', 'a_name', 8),
-            col('备注', 'k_note', 16, fit=True)]
+            col('备注', 'k_note', 14 if off else 16, fit=True)]
 
 
 def balance_list(party):
@@ -438,7 +446,7 @@ def salesman_list():
     return [SEQ, col('业务员', 'u_name', 10), col('销售金额', 'yfje', 10, 'right', MONEY, True),
             col('退货金额', 'thje', 10, 'right', MONEY, True), col('合计金额', 'hjje', 10, 'right', MONEY, True),
             col('已回收金额', 'sfje', 10, 'right', MONEY, True), col('未回收金额', 'wfje', 10, 'right', MONEY, True),
-            col('提成比例', 'u_tc', 8, 'right', NUM), col('提成金额', 'tcje', 10, 'right', MONEY, True)]
+            col('提成比例', 'u_tc', 8, 'right', RATE), col('提成金额', 'tcje', 10, 'right', MONEY, True)]
 
 
 def profit_list():
@@ -718,7 +726,7 @@ TEMPLATES['ckxxb'] = listing('ckxxb', '仓库信息表', 'ckxxb',
                              page=A4L, subtitle='')
 TEMPLATES['ygxxb'] = listing('ygxxb', '员工信息表', 'ygxxb',
                              [SEQ, col('员工姓名', 'u_name', 10), col('所任职务', 'u_duty', 10),
-                              col('提成比例(%)', 'u_tc', 8, 'right', MONEY), col('联系电话', 'u_tele', 12),
+                              col('提成比例(%)', 'u_tc', 8, 'right', RATE), col('联系电话', 'u_tele', 12),
                               col('联系地址', 'u_address', 20), col('备注', 'u_note', 16)], subtitle='')
 
 

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/dockinds.h"
+#include "core/figureformats.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "core/textutil.h"
@@ -67,7 +68,13 @@ QString amount(const QString& text) { return printedAmount(number(text)); }
 QString printedAmount(double value)
 {
     const int decimals = qBound(0, amountDecimals, 6);
-    return QString::number(roundTo(value, decimals), 'f', decimals);
+    return formatFloat(moneyFormat(decimals, QString()), roundTo(value, decimals));
+}
+
+QStringList amountVariables()
+{
+    return {QStringLiteral("xxyf"), QStringLiteral("xxsf"), QStringLiteral("xxyh"), QStringLiteral("yf"),
+            QStringLiteral("sf"),   QStringLiteral("khqk"), QStringLiteral("ljqkje")};
 }
 
 ReportVariables companyVariables()

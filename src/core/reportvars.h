@@ -10,10 +10,15 @@ using ReportVariables = QMap<QString, QString>;
 // The expression text that yields value.
 QString reportText(const QString& value);
 
-// An amount as a print shows it under its lines: rounded to the money
-// decimals of the book (amountDecimals), that many decimals written out,
-// no symbol, no grouping ("52.50").
+// An amount as a print shows it under its lines: in the money format of
+// the grids (amountDecimals, thousands separated) without the currency
+// sign ("1,052.50").
 QString printedAmount(double value);
+
+// The variables of a printed document that carry its amounts, or the
+// party's balance before and after it (whose difference is its amount):
+// an operator who may not see the document's amounts prints none of them.
+QStringList amountVariables();
 
 // The company of the login state: comName, comTele, comLxr, comAddress.
 ReportVariables companyVariables();

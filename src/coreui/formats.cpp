@@ -4,6 +4,7 @@
 #include "core/loginstate.h"
 #include "core/rounding.h"
 #include "platform/db/sqlnumber.h"
+#include "platform/report/expression.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
 
@@ -16,9 +17,10 @@
 
 namespace {
 
-bool inRange(int d) { return d >= 0 && d <= 6; }
+bool inRange(int d) { return figureformats::decimalsInRange(d); }
 
-QString zeros(int d) { return d == 0 ? QString() : QStringLiteral(".") + QString(d, u'0'); }
+// Prints format their figures as the grids do, with the book's decimals.
+[[maybe_unused]] const bool printFormatsNamed = (report::setNamedFormats(figureformats::printFormat), true);
 
 void setSum(DataGrid* grid, const QString& field, const QString& format)
 {
@@ -26,31 +28,6 @@ void setSum(DataGrid* grid, const QString& field, const QString& format)
 }
 
 }  // namespace
-
-QString moneyFormat(int d, const QString& symbol)
-{
-    if (!inRange(d))
-        return {};
-    const QString s = symbol.isEmpty() ? QStringLiteral("#") : symbol;
-    return s + QStringLiteral(",0") + zeros(d) + QStringLiteral(";-") + s + QStringLiteral(",0") + zeros(d);
-}
-
-QString qtyFormat(int d)
-{
-    if (!inRange(d))
-        return {};
-    if (d == 0)
-        return QStringLiteral("#;-#");
-    // the negative section needs its "0" too, or -0.5 shows as "-.50"
-    return QStringLiteral("#0") + zeros(d) + QStringLiteral(";-#0") + zeros(d);
-}
-
-QString summaryFormat(int d)
-{
-    if (!inRange(d))
-        return {};
-    return QStringLiteral("#,0") + zeros(d) + QStringLiteral(";-#,0") + zeros(d);
-}
 
 // ------------------------------------------------------------ CurrencyEdit
 

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/figureformats.h"
 #include "core/numberinput.h"
 
 #include <QLineEdit>
@@ -12,11 +13,8 @@ class DataGrid;
 // the moment of the call: windows call the setters from their activation
 // handler, so a changed setting shows the next time a window is activated.
 
-// The format texts for d decimals (0..6; other values give the empty text).
-// Money: symbol + ",0" + decimals, "#" in place of an empty symbol.
-QString moneyFormat(int decimals, const QString& symbol);
-QString qtyFormat(int decimals);
-QString summaryFormat(int decimals);
+// The format texts for d decimals: core/figureformats.h (moneyFormat,
+// qtyFormat, summaryFormat), shared with the prints.
 
 // A money or quantity edit: the value typed in plain digits while it has
 // the focus, shown in its display format otherwise. The maximum length

@@ -314,8 +314,8 @@ TEST_F(PrintTemplates, SlipsReadTheirDocumentAndPrintItsMoney)
         const char* partyTable;
         const char* party;
         const char* money;
-    } cases[] = {{"ysyfskd", "jxc_khxx", "kh", "1234.50"},
-                 {"ysyffkd", "jxc_ghsxx", "ghs", "1234.50"},
+    } cases[] = {{"ysyfskd", "jxc_khxx", "kh", "1,234.50"},
+                 {"ysyffkd", "jxc_ghsxx", "ghs", "1,234.50"},
                  {"ysyfysk", "jxc_khxx", "kh", "0.00"},
                  {"ysyfyfk", "jxc_ghsxx", "ghs", "0.00"}};
     for (const auto& c : cases) {

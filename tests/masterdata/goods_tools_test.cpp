@@ -442,7 +442,7 @@ TEST_F(GoodsTools, GoodsListAndTagsPrintTheirGoods)
     EXPECT_TRUE(tag.contains(name));
     EXPECT_TRUE(tag.contains(QStringLiteral("￥19.90")));
     EXPECT_TRUE(goods.contains(QStringLiteral("岚禾商贸有限公司")));
-    for (const QString& s : {QStringLiteral("B1"), name, QStringLiteral("12.50"), QStringLiteral("19.90"), QStringLiteral("7")})
+    for (const QString& s : {QStringLiteral("B1"), name, QStringLiteral("12.50"), QStringLiteral("19.90"), QStringLiteral("7.00")})
         EXPECT_TRUE(goods.contains(s)) << s.toStdString() << " in " << goods.join('|').toStdString();
 }
 

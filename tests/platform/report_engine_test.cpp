@@ -279,47 +279,91 @@ TEST_F(ReportEngineTest, FieldsAndNamesTheDataLacksAreListed)
     EXPECT_EQ(rpt.prepare().unknownFields, QStringList());
 }
 
-TEST_F(ReportEngineTest, LongTextsShrinkToTheirCellInsteadOfBeingCut)
+// Nothing prints cut at its cell's edge: a figure too wide for its cell
+// prints smaller on its line; a name too long for its cell wraps onto more
+// lines, its row growing and the rows after it moving down, at no less than
+// three quarters of its size; what fits prints as it is. The ink stays
+// inside the cell, and the pages counted, laid out one at a time and all
+// at once agree.
+TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
 {
-    // a 30 mm cell and a name far longer than it: cut, the ink runs to the
-    // cell's edge; shrunk (and wrapped) it ends inside the cell's padding
-    auto ink = [](bool fit) {
+    const QString longName = QStringLiteral("上海浦东新区张江高科技园区不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装店");
+    const struct {
+        const char* what;
+        QString name;
+        double figure;
+        bool grows;
+        double leastScale, mostScale;   // of the cell that does not fit
+    } cases[] = {
+        {"short name, small figure", QStringLiteral("螺丝刀"), 12.5, false, 1, 1},
+        {"long name", longName, 12.5, true, 0.75, 1},
+        {"largest figure", QStringLiteral("螺丝刀"), -999999999999.99, false, 0.4, 0.9},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         Template t;
-        t.page = {60, 40, 0, 0, 0, 0};
-        ReportObject o;
-        o.width = 30;
-        o.height = 8;
-        o.text = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装");
-        o.wordWrap = fit;
-        o.shrinkToFit = fit;
-        t.bands = {Band{band::ReportTitle, {}, 10, {}, 1, true, false, {o}}};
-        const PreparedReport r = prepare(t, {}, {});
-        QImage img(600, 400, QImage::Format_RGB32);
+        t.page = {80, 100, 5, 5, 5, 5};
+        ReportObject name, figure;
+        name.width = 30;
+        name.height = 6;
+        name.text = QStringLiteral("[rows.\"n\"]");
+        name.wordWrap = name.shrinkToFit = true;
+        name.frame = QStringLiteral("LTRB");
+        figure.left = 30;
+        figure.width = 20;
+        figure.height = 6;
+        figure.text = QStringLiteral("[rows.\"f\"]");
+        figure.format = QStringLiteral("money");
+        figure.hAlign = QStringLiteral("right");
+        t.bands = {Band{band::MasterData, {}, 6, QStringLiteral("rows"), 1, true, false, {name, figure}}};
+        db::Dataset rows;
+        QVector<QVector<QVariant>> data;
+        for (int i = 0; i < 12; ++i)
+            data.append({c.name, c.figure});
+        fill(rows, {QStringLiteral("n"), QStringLiteral("f")}, data);
+        const Datasets ds{{QStringLiteral("rows"), &rows}};
+        const PreparedReport r = prepare(t, ds, {});
+        ASSERT_FALSE(r.pages.isEmpty());
+        const QVector<ReportObject>& items = r.pages[0].items;
+        ASSERT_GE(items.size(), 4);
+        const ReportObject& cell = items[c.grows ? 0 : 1];
+        const double scale = shownScale(cell);
+        EXPECT_GE(scale, c.leastScale);
+        EXPECT_LE(scale, c.mostScale);
+        EXPECT_EQ(items[0].height > 6.5, c.grows);
+        EXPECT_NEAR(items[2].top - items[0].top, items[0].height, 1e-6);   // the next row below the grown one
+        EXPECT_EQ(formatValue(c.figure, QStringLiteral("money")), items[1].text);
+        // the ink of the cell's text ends inside its padding
+        QImage img(800, 600, QImage::Format_RGB32);
         img.fill(Qt::white);
         QPainter p(&img);
-        renderPage(p, r, 0, 254, 254);   // 10 pixels a millimetre
+        ReportObject alone = cell;
+        alone.frame.clear();
+        renderPage(p, PreparedPage{{alone}}, 254, 254);   // 10 pixels a millimetre
         p.end();
-        QRect box;
-        for (int y = 0; y < 80; ++y)
-            for (int x = 0; x < 600; ++x)
-                if (qGray(img.pixel(x, y)) < 128)
-                    box |= QRect(x, y, 1, 1);
-        return box;
-    };
-    const QRect cut = ink(false), fitted = ink(true);
-    // told without drawing
-    ReportObject name;
-    name.width = 30;
-    name.height = 8;
-    name.text = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装");
-    EXPECT_FALSE(showsWhole(name));
-    name.wordWrap = name.shrinkToFit = true;
-    EXPECT_TRUE(showsWhole(name));
-    EXPECT_GE(cut.right(), 280);             // runs into the cell's edge
-    EXPECT_LE(fitted.right(), 293);          // inside the 0.8 mm padding
-    EXPECT_GT(fitted.right(), 150);
-    EXPECT_GT(fitted.height(), cut.height() * 5 / 4);   // on more than one line
-    EXPECT_LE(fitted.bottom(), 80);
+        QRect ink;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x)
+                if (qGray(img.pixel(x, y)) < 160)
+                    ink |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(ink.isEmpty());
+        EXPECT_GE(ink.left(), qRound(cell.left * 10));
+        EXPECT_LE(ink.right(), qRound((cell.left + cell.width) * 10) - 4);
+        EXPECT_LE(ink.bottom(), qRound((cell.top + cell.height) * 10));
+        if (c.grows) {
+            EXPECT_GT(ink.height(), 60);   // on more than one line
+        }
+        // counted, one page at a time and all at once: the same pages
+        const int pages = pageCount(t, ds, {});
+        EXPECT_EQ(pages, r.pages.size());
+        EXPECT_EQ(pages > 1, c.grows);
+        for (int i = 0; i < pages; ++i) {
+            const PreparedPage one = layOutPage(t, ds, {}, pages, i);
+            ASSERT_EQ(one.items.size(), r.pages[i].items.size());
+            for (int k = 0; k < one.items.size(); ++k)
+                EXPECT_NEAR(one.items[k].top, r.pages[i].items[k].top, 1e-6);
+        }
+    }
 }
 
 TEST_F(ReportEngineTest, ExpressionsFieldsVariablesAndFormats)

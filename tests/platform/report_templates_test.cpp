@@ -106,19 +106,29 @@ TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
     }
 }
 
-// Every name a print shows in a cell of its lines (goods, parties,
-// warehouses, people) shows whole however long: it wraps and shrinks to
-// its cell, never cut at the cell's edge.
-TEST_F(ShippedTemplatesTest, LongNamesShowWholeInTheirCells)
+// Every shipped template filled with the largest figures the book keeps and
+// long names: no text is cut at its cell's edge or drawn in part. A name
+// or remark wraps onto more lines (its row grows) and prints at three
+// quarters of its size at least; a figure stays on its line, shrunk no
+// further than it still reads.
+TEST_F(ShippedTemplatesTest, LargestFiguresAndLongNamesShowWhole)
 {
-    const QString longName = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）");
+    const QString longName = QStringLiteral("上海浦东新区张江高科技园区不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）店");
+    const double largest = -999999999999.99;   // the book's largest, its sign too
+    const QString largestText = QStringLiteral("-999,999,999,999.99");
     static const QRegularExpression fieldRef(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]+)\""));
+    const auto wordy = [](const QString& name) {
+        const QString n = name.toLower();
+        return n.endsWith(QStringLiteral("name")) || n.contains(QStringLiteral("note")) ||
+               n.contains(QStringLiteral("address")) || n == u"t_ph" || n == u"title" || n == u"btitle";
+    };
     const QDir dir(reporttest::shippedReportDir());
     for (const QString& name : dir.entryList({QStringLiteral("*.fr3")})) {
         SCOPED_TRACE(name.toStdString());
         Report r;
         ASSERT_TRUE(r.loadFromFile(dir.filePath(name)));
-        // one row in each dataset: names long, every other field a short figure
+        // one row in each dataset (a footer's total is the figure again):
+        // names and remarks long, every other field the largest figure
         QMap<QString, QStringList> fields;
         for (const Band& b : r.tmpl().bands)
             for (const ReportObject& o : b.objects)
@@ -131,17 +141,28 @@ TEST_F(ShippedTemplatesTest, LongNamesShowWholeInTheirCells)
         for (auto it = fields.begin(); it != fields.end(); ++it) {
             QVector<QVariant> row;
             for (const QString& f : it.value())
-                row << (f.endsWith(QStringLiteral("name")) ? QVariant(longName) : QVariant(12.5));
+                row << (wordy(f) ? QVariant(longName) : QVariant(largest));
             fill(data[it.key()], it.value(), {row});
             r.setDataset(it.key(), &data[it.key()]);
         }
         for (const QString& v : r.prepare().unknownFields)
-            r.setVariable(v, QStringLiteral("'1'"));
+            r.setVariable(v, QStringLiteral("'") + (wordy(v) ? longName : largestText) + u'\'');
+        // labels side by side keep the size of the sticker: their names shrink
+        const bool labels = std::any_of(r.tmpl().bands.begin(), r.tmpl().bands.end(),
+                                        [](const Band& b) { return b.columns > 1; });
         const PreparedReport p = r.prepare();
         ASSERT_FALSE(p.pages.isEmpty());
-        for (const ReportObject& o : p.pages.first().items)
-            if (o.kind == ObjectKind::Text && o.text.contains(longName)) {
-                EXPECT_TRUE(showsWhole(o)) << o.text.toStdString() << " cut in a cell of " << o.width << " mm";
+        for (const PreparedPage& page : p.pages)
+            for (const ReportObject& o : page.items) {
+                if (o.kind != ObjectKind::Text || o.text.isEmpty())
+                    continue;
+                const double scale = shownScale(o);
+                EXPECT_GT(scale, 0) << o.text.toStdString() << " cut in a cell of " << o.width << " mm";
+                if (o.text.contains(longName) && !labels) {
+                    EXPECT_GE(scale, 0.74) << o.text.toStdString() << " shrunk in a cell of " << o.width << " mm";
+                } else if (o.text.contains(largestText)) {
+                    EXPECT_GE(scale, 0.5) << o.text.toStdString() << " shrunk in a cell of " << o.width << " mm";
+                }
             }
     }
 }
@@ -163,7 +184,7 @@ TEST_F(ShippedTemplatesTest, PurchaseReceiptRepeatsItsHeadAndTotalsTheLines)
     double qty = 0;
     for (int row = 0; row < lines.rawRowCount(); ++row)
         qty += lines.value(row, lines.fieldIndex(QStringLiteral("jh_sl"))).toDouble();
-    EXPECT_TRUE(last.contains(QString::number(qty)));
+    EXPECT_TRUE(last.contains(QString::number(qty, 'f', 2)));   // as the grids show a quantity
     EXPECT_TRUE(last.contains(QStringLiteral("合计金额（大写）：壹仟贰佰叁拾肆元伍角")));
 }
 

@@ -7,6 +7,7 @@
 #include "support/printedpages.h"
 
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -75,7 +76,7 @@ TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
 {
     const struct {
         int lines, pages;
-    } cases[] = {{3, 1}, {8, 1}, {13, 2}};
+    } cases[] = {{3, 1}, {7, 1}, {11, 2}};   // the long name of every third line takes two lines
     for (const auto& c : cases) {
         SCOPED_TRACE(c.lines);
         QList<std::tuple<const char*, double, double>> lines;
@@ -100,8 +101,10 @@ TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
         EXPECT_TRUE(first.contains(QStringLiteral("供货商：普通供货商")));
         EXPECT_TRUE(first.contains(QStringLiteral("螺丝刀")));
         EXPECT_TRUE(all(p).contains(QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装")) || c.lines < 3);
-        EXPECT_TRUE(lastPage.contains(QString::number(qty)));
-        EXPECT_TRUE(lastPage.contains(QString::number(amount, 'f', 2)));
+        // as the grids show them: quantities with their decimals, amounts grouped
+        const QLocale grouped(QLocale::English);
+        EXPECT_TRUE(lastPage.contains(QString::number(qty, 'f', 2)));
+        EXPECT_TRUE(lastPage.contains(grouped.toString(amount, 'f', 2)));
         EXPECT_TRUE(lastPage.contains(QStringLiteral("备注：月底结清")));
         // the summary shares its page with the last line (its price), and
         // a page that spills was filled with lines first
@@ -114,7 +117,7 @@ TEST_F(PurchasePrints, ReceiptFillsItsHalfSheetAndKeepsItsSummaryWithLines)
         EXPECT_TRUE(p.text.contains(number)) << p.text.toStdString();
         for (const QString& w : {QStringLiteral("岚禾商贸有限公司"), QStringLiteral("螺丝刀"), QStringLiteral("合计金额")})
             EXPECT_TRUE(p.text.contains(w)) << w.toStdString();
-        EXPECT_TRUE(p.text.contains(QString::number(amount, 'f', 2)));
+        EXPECT_TRUE(p.text.contains(grouped.toString(amount, 'f', 2)));
     }
 }
 
@@ -179,11 +182,11 @@ TEST_F(PurchasePrints, QueryViewsPrintWhatTheirGridsShow)
         QStringList shows;
     } cases[] = {
         {r, 0, {receipt, "2026-03-15", "普通供货商", "110.00", "月底结清"}},
-        {r, 1, {"螺丝刀", "扳手", "5", "3", "8", "50.00", "60.00", "110.00"}},
-        {r, 2, {receipt, "2026-03-15", "螺丝刀", "扳手", "10.00", "20.00", "8", "110.00"}},
+        {r, 1, {"螺丝刀", "扳手", "5.00", "3.00", "8.00", "50.00", "60.00", "110.00"}},
+        {r, 2, {receipt, "2026-03-15", "螺丝刀", "扳手", "10.00", "20.00", "8.00", "110.00"}},
         {t, 0, {ret, "2026-03-15", "普通供货商", "-40.00"}},
-        {t, 1, {"扳手", "2", "40.00"}},
-        {t, 2, {ret, "扳手", "2", "40.00"}},
+        {t, 1, {"扳手", "2.00", "40.00"}},
+        {t, 2, {ret, "扳手", "2.00", "40.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
@@ -306,6 +309,24 @@ TEST_F(PurchasePrints, PrintsHideWhatTheGridsHideFromTheOperator)
     entryLine(r, "G001", 8, 1);
     ASSERT_TRUE(previewOf([&] { r->previewEntry(); }));
     EXPECT_FALSE(last().page(0).join('|').contains(amount));
+}
+
+// A receipt of the largest prices a shop meets, from a supplier with a long
+// name, prints every figure and the name whole, the long goods name
+// wrapped in its row.
+TEST_F(PurchasePrints, LargeFiguresAndLongNamesPrintWhole)
+{
+    const QString name = QStringLiteral("宁波市鄞州区东钱湖镇华东不锈钢紧固件五金制品有限责任公司第二分公司");
+    exec("update jxc_ghsxx set ghs_name='" + name + "' where ghs_name='普通供货商'");
+    const QString number = approvedReceipt({{"G001", 999999999.99, 1}, {"G003", 999999999.99, 23}});
+    r->cxPage->setCurrentIndex(2);
+    ASSERT_TRUE(F_DataModule->Q_GhsDJ.locate(QStringLiteral("djh"), number));
+    ASSERT_TRUE(previewOf([&] { r->query->btn_Chakan3->click(); }));
+    const printed::Preview& p = last();
+    expectShows(all(p), {"999,999,999.99", "22,999,999,999.77", "23,999,999,999.76", "24.00", "供货商：" + name,
+                         "不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装"});
+    printed::expectNothingCut(p.pages, {name, QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装")});
+    EXPECT_TRUE(p.text.contains(QStringLiteral("23,999,999,999.76")));
 }
 
 }  // namespace

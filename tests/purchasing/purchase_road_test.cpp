@@ -106,7 +106,7 @@ TEST_F(PurchaseRoad, ReceiptFromEntryToReturn)
     // the page says what was received: the number, a goods line, the total in capitals
     const QString page = pdfText(printed);
     EXPECT_TRUE(page.contains(QStringLiteral("采购入库单"))) << page.toStdString();
-    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("螺丝刀\\s+把\\s+2\\s+7\\.50\\s+15\\.00"))))
+    EXPECT_TRUE(page.contains(QRegularExpression(QStringLiteral("螺丝刀\\s+把\\s+2\\.00\\s+7\\.50\\s+15\\.00"))))
         << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("合计金额(大写):柒拾元整"))) << page.toStdString();
     // the PDF's text layer drops the digits after letters; the report's own

@@ -78,6 +78,28 @@ TEST_F(MovementSummary, PrintsAndExportsTheList)
     EXPECT_EQ(s.numberText(1, s.column("期末数量")), "18");
 }
 
+// Goods worth eleven digits, with a long name, print each figure and the
+// name whole: the name wraps in its row, the figures stay whole on theirs.
+TEST_F(MovementSummary, LargeFiguresAndLongNamesPrintWhole)
+{
+    const QString name = QStringLiteral("不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）");
+    exec("update jxc_goods set g_name='" + name + "' where g_sn='G002'");
+    // with the 40.00 received on the 2nd: 46,912,343,432.12 in
+    ledger("cj", "CJ260303-0001", "2026-03-03", "G002", "100001", "100002", 20, 10, 12);
+    exec("update jxc_goodslist set gl_dj=4691234339.212,gl_zje=46912343392.12,gl_kczje=56294812118.54 "
+         "where gl_djh='CJ260303-0001'");
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    auto* w = open<TF_Jxchz>("TF_Jxchz");
+    w->panel->printList();
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList page = reporttest::textsOf(previews.last().pages.pages.value(0));
+    EXPECT_TRUE(page.contains(QStringLiteral("46,912,343,432.12"))) << page.join('|').toStdString();
+    EXPECT_TRUE(page.contains(name));
+    printed::expectNothingCut(previews.last().pages, {name});
+    EXPECT_TRUE(previews.last().text.contains(QStringLiteral("46,912,343,432.12")));
+}
+
 // Ctrl+End on the list that works each goods out as it reads it reads its
 // last goods from the end, not every goods before them worked out first,
 // and the goods before the last come after them in the list's order.

@@ -99,7 +99,7 @@ TEST_F(AdminWindows, StockAlarmPrintsTheStockOfTheGoodsShort)
         const QStringList page = p.page(0);
         for (const QString& s : {QStringLiteral("岚禾商贸有限公司"), QStringLiteral("仓库：") + w.comCk->currentText(),
                                  QStringLiteral("A1"), QStringLiteral("六角扳手"), QStringLiteral("8寸"),
-                                 QStringLiteral("10"), QStringLiteral("3")})
+                                 QStringLiteral("10.00"), QStringLiteral("3.00")})
             EXPECT_TRUE(page.contains(s)) << s.toStdString() << " in " << page.join('|').toStdString();
     }
     EXPECT_EQ(previews.size(), 2);

@@ -28,6 +28,24 @@ inline QString pdfText(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
+// Every text of the pages shows whole in its cell, none cut at the cell's
+// edge, and the names given (wrapped onto more lines where long) print at
+// three quarters of their size at least.
+inline void expectNothingCut(const report::PreparedReport& r, const QStringList& names)
+{
+    for (const report::PreparedPage& page : r.pages)
+        for (const report::ReportObject& o : page.items) {
+            if (o.kind != report::ObjectKind::Text || o.text.isEmpty())
+                continue;
+            const double scale = report::shownScale(o);
+            EXPECT_GT(scale, 0) << o.text.toStdString() << " cut in a cell of " << o.width << " mm";
+            for (const QString& n : names)
+                if (o.text.contains(n)) {
+                    EXPECT_GE(scale, 0.74) << o.text.toStdString() << " shrunk in a cell of " << o.width << " mm";
+                }
+        }
+}
+
 struct Preview {
     report::PreparedReport pages;
     QString pdf;    // the preview's own PDF export

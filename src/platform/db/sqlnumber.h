@@ -11,3 +11,12 @@ QString plain(double v);
 QString sql(double v);
 QString sql(qint64 v);
 }
+
+// Number display formats of the grids, the edits and the prints: "0" a
+// required digit, "#" an optional one, "," before the point turns on
+// thousands separators, "." the point, ";" separates the positive,
+// negative and zero sections, any other character (or quoted text) is
+// written as it stands. Rounds half away from zero.
+// formatFloat("￥,0.00;-￥,0.00", -1234.5) = "-￥1,234.50",
+// formatFloat("#;-#", 0) = "".
+QString formatFloat(const QString& format, double value);

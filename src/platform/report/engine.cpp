@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -36,6 +38,10 @@ void Variables::clear()
 }
 
 namespace {
+
+// How much taller than its cell (mm) a text that wraps must be to show
+// whole at a readable size; 0 where it fits.
+double extraHeight(const ReportObject& o, const QString& text);
 
 class Context : public EvalContext {
 public:
@@ -249,20 +255,21 @@ private:
             m_ctx.setRow(b.dataset, row);
             m_ctx.line = ++line;
             const int col = (line - 1) % cols;
+            const Measured m = measure(b);
             if (col == 0) {
-                if (m_y + b.height > m_bottom + 1e-6 && m_used)
+                if (m_y + m.height > m_bottom + 1e-6 && m_used)
                     newPage();
                 m_keepPage = m_out.pages.size() - 1;
                 m_keepItem = m_out.pages.last().items.size();
                 m_keepY = m_y;
                 m_rowTop = m_y;
-                m_y += b.height;
+                m_y += m.height;
                 m_used = true;
             }
-            place(b, m_t.page.marginLeft + col * colWidth, m_rowTop);
+            place(b, m_t.page.marginLeft + col * colWidth, m_rowTop, m);
             return !m_stop;
         };
-        if (m_expandPage == kNone) {
+        if (m_expandPage == kNone && !mayGrow(b)) {
             // nothing is filled in, so only how many rows there are counts:
             // a long list is counted, not read through on the window's thread
             const QVector<QVariant> none;
@@ -281,19 +288,70 @@ private:
     {
         if (b.startNewPage && m_used)
             newPage();
-        if (m_y + b.height > m_bottom + 1e-6 && m_used) {
+        const Measured m = measure(b);
+        if (m_y + m.height > m_bottom + 1e-6 && m_used) {
             if (keepWithData && m_keepPage == m_out.pages.size() - 1 && m_keepY > m_contentTop + 1e-6)
                 carryLastRow();
             else
                 newPage();
         }
-        place(b, m_t.page.marginLeft, m_y);
-        m_y += b.height;
+        place(b, m_t.page.marginLeft, m_y, m);
+        m_y += m.height;
         m_used = true;
     }
 
+    // A band as its texts make it: the texts that wrap filled in, and how
+    // far each row of cells (by its top) grows for the lines they take.
+    struct Measured {
+        QHash<int, QString> texts;    // by object index
+        std::map<int, double> growth;  // by top in hundredths of a millimetre
+        double height = 0;
+    };
+    static int rowKey(const ReportObject& o) { return qRound(o.top * 100); }
+    // Bands of labels side by side keep their size, as does the page footer
+    // set at the foot of the page.
+    bool mayGrow(const Band& b) const
+    {
+        if (b.columns > 1 || &b == m_pageFooter)
+            return false;
+        return std::any_of(b.objects.begin(), b.objects.end(),
+                           [](const ReportObject& o) { return o.kind == ObjectKind::Text && o.wordWrap; });
+    }
+    Measured measure(const Band& b)
+    {
+        Measured m;
+        m.height = b.height;
+        if (!mayGrow(b))
+            return m;
+        double total = 0;
+        for (int i = 0; i < b.objects.size(); ++i) {
+            const ReportObject& o = b.objects[i];
+            if (o.kind != ObjectKind::Text || !o.wordWrap)
+                continue;
+            const QString text = expandText(o.text, m_ctx, resolvedFormat(o.format), o.hideZeros);
+            m.texts.insert(i, text);
+            const double extra = extraHeight(o, text);
+            if (extra > 0) {
+                double& g = m.growth[rowKey(o)];
+                total += qMax(0.0, extra - g);
+                g = qMax(g, extra);
+            }
+        }
+        // a band never grows past half the page: what is longer still
+        // shrinks in its cell
+        const double most = (m_bottom - m_t.page.marginTop) / 2;
+        if (total > 0 && b.height + total > most) {
+            const double keep = qMax(0.0, most - b.height) / total;
+            for (auto& g : m.growth)
+                g.second *= keep;
+            total *= keep;
+        }
+        m.height = b.height + total;
+        return m;
+    }
+
     // again: the band repeats with the page (see ReportObject::ofPage)
-    void place(const Band& b, double x, double y, bool again = false)
+    void place(const Band& b, double x, double y, const Measured& m, bool again = false)
     {
         if (m_lefts)
             for (const ReportObject& o : b.objects)
@@ -305,16 +363,34 @@ private:
         // wanted is filled in too: its last row may move onto it)
         if (m_expandPage != kAll && page != m_expandPage && page + 1 != m_expandPage)
             return;
-        for (const ReportObject& o : b.objects) {
+        for (int i = 0; i < b.objects.size(); ++i) {
+            const ReportObject& o = b.objects[i];
             ReportObject r = o;
             r.left = x + o.left;
             r.top = y + o.top;
             r.ofPage = again || numbersPage(b, o);
-            if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
-                r.text = expandText(o.text, m_ctx, o.kind == ObjectKind::Text ? o.format : QString(),
+            // rows above that grew push it down; its own row's growth stretches it
+            const int key = rowKey(o);
+            for (const auto& [top, g] : m.growth) {
+                if (top < key)
+                    r.top += g;
+                else if (top == key)
+                    r.height += g;
+            }
+            r.format = resolvedFormat(o.format);
+            if (const auto t = m.texts.constFind(i); t != m.texts.constEnd())
+                r.text = *t;
+            else if (o.kind == ObjectKind::Text || o.kind == ObjectKind::Barcode)
+                r.text = expandText(o.text, m_ctx, o.kind == ObjectKind::Text ? r.format : QString(),
                                     o.hideZeros);
             pg.items.append(r);
         }
+    }
+    double placeBand(const Band& b, double x, double y, bool again = false)
+    {
+        const Measured m = measure(b);
+        place(b, x, y, m, again);
+        return m.height;
     }
 
     void carryLastRow()
@@ -349,19 +425,13 @@ private:
         auto rows = m_ctx.takeRows();
         const QString saved = m_ctx.defaultDs;
         m_ctx.defaultDs = firstDataset();
-        if (m_out.pages.size() == 1 && m_title) {
-            place(*m_title, m_t.page.marginLeft, m_y);
-            m_y += m_title->height;
-        }
-        if (m_pageHeader) {
-            place(*m_pageHeader, m_t.page.marginLeft, m_y, m_out.pages.size() > 1);
-            m_y += m_pageHeader->height;
-        }
+        if (m_out.pages.size() == 1 && m_title)
+            m_y += placeBand(*m_title, m_t.page.marginLeft, m_y);
+        if (m_pageHeader)
+            m_y += placeBand(*m_pageHeader, m_t.page.marginLeft, m_y, m_out.pages.size() > 1);
         m_ctx.defaultDs = saved;
-        if (m_header) {
-            place(*m_header, m_t.page.marginLeft, m_y, true);
-            m_y += m_header->height;
-        }
+        if (m_header)
+            m_y += placeBand(*m_header, m_t.page.marginLeft, m_y, true);
         m_ctx.restoreRows(std::move(rows));
         m_contentTop = m_y;
     }
@@ -372,7 +442,7 @@ private:
             auto rows = m_ctx.takeRows();
             const QString saved = m_ctx.defaultDs;
             m_ctx.defaultDs = firstDataset();
-            place(*m_pageFooter, m_t.page.marginLeft, m_bottom, !last);
+            placeBand(*m_pageFooter, m_t.page.marginLeft, m_bottom, !last);
             m_ctx.defaultDs = saved;
             m_ctx.restoreRows(std::move(rows));
         }
@@ -532,19 +602,95 @@ QRectF innerOf(const ReportObject& o)
 }
 int flagsOf(const ReportObject& o) { return alignmentOf(o) | (o.wordWrap ? Qt::TextWordWrap : Qt::TextSingleLine); }
 
-// The object's font, made smaller until the text fits the cell (not below
-// a third of its size, where it would no longer read).
-QFont fittingFont(QPainter& p, const ReportObject& o, const QRectF& inner, int flags)
+// Below three quarters of its size a text no longer reads well: a cell
+// that wraps grows onto more lines first.
+constexpr double kReadable = 0.75;
+
+// Painter units at 254 dpi are pixels of this device: the layout measures
+// on it what renderPage then draws.
+QPaintDevice* measuringDevice()
+{
+    static QImage device = [] {
+        QImage d(1, 1, QImage::Format_RGB32);
+        d.setDotsPerMeterX(10000);
+        d.setDotsPerMeterY(10000);
+        return d;
+    }();
+    return &device;
+}
+
+QRectF needed(const QFont& f, QPaintDevice* device, const QRectF& inner, int flags, const QString& text)
+{
+    return QFontMetricsF(f, device).boundingRect(QRectF(inner.topLeft(), QSizeF(inner.width(), 1e7)), flags, text);
+}
+
+bool fitsIn(const QFont& f, QPaintDevice* device, const QRectF& inner, int flags, const QString& text)
+{
+    const QRectF need = needed(f, device, inner, flags, text);
+    return need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5;
+}
+
+// The font a text is drawn in: its own size where it fits the cell; a cell
+// that may shrink first tries sizes down to kReadable; then, rather than
+// be cut at the cell's edge, any text prints smaller (down to a third).
+QFont fittingFont(const ReportObject& o, const QString& text, const QRectF& inner, QPaintDevice* device)
+{
+    const int flags = flagsOf(o);
+    QFont f = fontOf(o);
+    const int full = f.pixelSize();
+    const int readable = qMax(1, qRound(full * kReadable));
+    for (int px = full;; px = qMax(readable, px * 9 / 10)) {
+        f.setPixelSize(px);
+        if (fitsIn(f, device, inner, flags, text))
+            return f;
+        if (!o.shrinkToFit || px <= readable)
+            break;
+    }
+    const int least = qMax(1, full / 3);
+    for (int px = full;; px = qMax(least, px * 9 / 10)) {
+        f.setPixelSize(px);
+        if (px <= least || fitsIn(f, device, inner, flags, text))
+            return f;
+    }
+}
+
+// The largest size (down to a third) at which the text's lines fit the
+// cell's width: a word longer than the cell cannot wrap.
+QFont widthFittingFont(const ReportObject& o, const QString& text, const QRectF& inner, QPaintDevice* device)
 {
     QFont f = fontOf(o);
-    const int least = qMax(1, f.pixelSize() / 3);
-    for (;;) {
-        const QRectF need = QFontMetricsF(f, p.device()).boundingRect(inner, flags, o.text);
-        if ((need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5) ||
-            f.pixelSize() <= least)
+    const int full = f.pixelSize();
+    const int least = qMax(1, full / 3);
+    for (int px = full;; px = qMax(least, px * 9 / 10)) {
+        f.setPixelSize(px);
+        if (px <= least || needed(f, device, inner, flagsOf(o), text).width() <= inner.width() + 0.5)
             return f;
-        f.setPixelSize(qMax(least, f.pixelSize() * 9 / 10));
     }
+}
+
+double extraHeight(const ReportObject& o, const QString& text)
+{
+    if (text.isEmpty() || !o.wordWrap)
+        return 0;
+    QPaintDevice* device = measuringDevice();
+    const QRectF inner = innerOf(o);
+    const int flags = flagsOf(o);
+    QFont f = fontOf(o);
+    // most texts fit on one line at their size: no wrapping to work out
+    if (QFontMetricsF(f, device).horizontalAdvance(text) <= inner.width() && fitsIn(f, device, inner, flags, text))
+        return 0;
+    const int full = f.pixelSize();
+    const int readable = qMax(1, qRound(full * kReadable));
+    for (int px = full; o.shrinkToFit; px = qMax(readable, px * 9 / 10)) {
+        f.setPixelSize(px);
+        if (fitsIn(f, device, inner, flags, text))
+            return 0;
+        if (px <= readable)
+            break;
+    }
+    // onto more lines, at the largest size whose lines fit the width
+    f = widthFittingFont(o, text, inner, device);
+    return qMax(0.0, (needed(f, device, inner, flags, text).height() - inner.height()) / kUnit);
 }
 
 void drawText(QPainter& p, const ReportObject& o)
@@ -554,14 +700,11 @@ void drawText(QPainter& p, const ReportObject& o)
         p.fillRect(r, o.fill);
     if (!o.text.isEmpty()) {
         p.save();
-        p.setFont(fontOf(o));
         p.setPen(o.color);
         const QRectF inner = innerOf(o);
-        const int flags = flagsOf(o);
-        if (o.shrinkToFit)
-            p.setFont(fittingFont(p, o, inner, flags));
+        p.setFont(fittingFont(o, o.text, inner, p.device()));
         p.setClipRect(r);
-        p.drawText(inner, flags, o.text);
+        p.drawText(inner, flagsOf(o), o.text);
         p.restore();
     }
     if (!o.frame.isEmpty()) {
@@ -580,21 +723,19 @@ void drawText(QPainter& p, const ReportObject& o)
 
 }  // namespace
 
-bool showsWhole(const ReportObject& o)
+double shownScale(const ReportObject& o)
 {
     if (o.kind != ObjectKind::Text || o.text.isEmpty())
-        return true;
-    // painter units at 254 dpi are device pixels, as in renderPage
-    QImage device(1, 1, QImage::Format_RGB32);
-    device.setDotsPerMeterX(10000);
-    device.setDotsPerMeterY(10000);
-    QPainter p(&device);
+        return 1;
+    QPaintDevice* device = measuringDevice();
     const QRectF inner = innerOf(o);
-    const int flags = flagsOf(o);
-    const QFont f = o.shrinkToFit ? fittingFont(p, o, inner, flags) : fontOf(o);
-    const QRectF need = QFontMetricsF(f, &device).boundingRect(inner, flags, o.text);
-    return need.width() <= inner.width() + 0.5 && need.height() <= inner.height() + 0.5;
+    const QFont f = fittingFont(o, o.text, inner, device);
+    if (!fitsIn(f, device, inner, flagsOf(o), o.text))
+        return 0;
+    return double(f.pixelSize()) / fontOf(o).pixelSize();
 }
+
+bool showsWhole(const ReportObject& o) { return shownScale(o) > 0; }
 
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY)
 {

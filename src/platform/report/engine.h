@@ -68,9 +68,15 @@ int layOutPages(const Template& t, const Datasets& datasets, const Variables& va
 PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                         int page);
 
-// Whether a laid-out text shows whole in its cell, wrapped and shrunk as
-// the object allows: false where the paper cuts it at the cell's edge.
+// Whether a laid-out text shows whole in its cell: false where the paper
+// would cut it at the cell's edge. A text too long for its cell prints
+// smaller; one that may wrap makes its band grow onto more lines before it
+// shrinks below three quarters of its size (a band grows to half the
+// page at most; what is longer still shrinks).
 bool showsWhole(const ReportObject& o);
+// The size a laid-out text prints at against its own (1 its own size, 0.75
+// three quarters), 0 where it does not show whole.
+double shownScale(const ReportObject& o);
 
 // Paints one page; the painter's device has the given resolution.
 void renderPage(QPainter& p, const PreparedReport& r, int page, double dpiX, double dpiY);

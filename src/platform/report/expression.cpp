@@ -330,18 +330,34 @@ QVariant Expression::evaluate(EvalContext& ctx) const { return eval(m_root, ctx)
 
 QString Expression::firstDataset() const { return firstDatasetOf(m_root); }
 
+namespace {
+void visit(const NodePtr& n, const std::function<void(const Node&)>& f)
+{
+    if (!n)
+        return;
+    f(*n);
+    for (const auto& a : n->args)
+        visit(a, f);
+}
+}  // namespace
+
 QList<std::pair<QString, QString>> Expression::fields() const
 {
     QList<std::pair<QString, QString>> out;
-    const std::function<void(const NodePtr&)> walk = [&](const NodePtr& n) {
-        if (!n)
-            return;
-        if (n->kind == Node::Field)
-            out.append({n->text, n->field});
-        for (const auto& a : n->args)
-            walk(a);
-    };
-    walk(m_root);
+    visit(m_root, [&](const Node& n) {
+        if (n.kind == Node::Field)
+            out.append({n.text, n.field});
+    });
+    return out;
+}
+
+QStringList Expression::names() const
+{
+    QStringList out;
+    visit(m_root, [&](const Node& n) {
+        if (n.kind == Node::Name)
+            out.append(n.text);
+    });
     return out;
 }
 
@@ -362,10 +378,30 @@ bool toNumber(const QVariant& v, double* out)
     return ok;
 }
 
-QString formatValue(const QVariant& v, const QString& format)
+namespace {
+std::function<QString(const QString&)>& namedFormats()
+{
+    static std::function<QString(const QString&)> resolve;
+    return resolve;
+}
+}  // namespace
+
+void setNamedFormats(std::function<QString(const QString& name)> resolve) { namedFormats() = std::move(resolve); }
+
+QString resolvedFormat(const QString& format)
+{
+    if (format != u"qty" && format != u"money")
+        return format;
+    if (namedFormats())
+        return namedFormats()(format);
+    return format == u"qty" ? QStringLiteral("#0.00;-#0.00") : QStringLiteral("#,0.00;-#,0.00");
+}
+
+QString formatValue(const QVariant& v, const QString& wanted)
 {
     if (v.isNull())
         return {};
+    const QString format = resolvedFormat(wanted);
     if (format.isEmpty()) {
         if (isNumeric(v))
             return sqlnum::plain(v.toDouble());

@@ -38,6 +38,8 @@ public:
     // The fields it reads: (dataset, field), the dataset empty for a field
     // of the band's dataset ("field" alone).
     QList<std::pair<QString, QString>> fields() const;
+    // The bare names it reads (variables, or fields of the band's dataset).
+    QStringList names() const;
 
 private:
     NodePtr m_root;
@@ -54,6 +56,14 @@ QStringList expressionsOf(const QString& text);
 // no trailing zeros), or through a format ("0.00", "#,##0.00", "0.##",
 // or a date format such as "yyyy-MM-dd").
 QString formatValue(const QVariant& v, const QString& format = {});
+
+// Number formats a template names instead of spelling out: "qty" (a
+// quantity) and "money" (an amount or a price). The program says what each
+// stands for at the moment of printing; until it does, two decimals, money
+// with thousands separators.
+void setNamedFormats(std::function<QString(const QString& name)> resolve);
+// The format text a template's format stands for (itself unless named).
+QString resolvedFormat(const QString& format);
 bool toNumber(const QVariant& v, double* out);
 
 }  // namespace report

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/dataset.h"
+#include "platform/db/sqlnumber.h"
 
 #include <QColor>
 #include <QFrame>
@@ -13,13 +14,7 @@ class QKeyEvent;
 class QTableView;
 class QAbstractItemModel;
 
-// Number display formats of the widget suite: "0" a required digit, "#" an
-// optional one, "," before the point turns on thousands separators, "."
-// the point, ";" separates the positive, negative and zero sections, any
-// other character (or quoted text) is written as it stands. Rounds half
-// away from zero. formatFloat("￥,0.00;-￥,0.00", -1234.5) = "-￥1,234.50",
-// formatFloat("#;-#", 0) = "".
-QString formatFloat(const QString& format, double value);
+// formatFloat, the display format of numbers: platform/db/sqlnumber.h.
 
 // A column the window designs: what it shows and how.
 struct GridColumn {
