@@ -335,7 +335,7 @@ void TF_DocFrame::applyFormats()
     for (CurrencyEdit* e : {entry->tsfje, entry->tyfje})
         if (e)
             setMoneyEdit(e);
-    entry->showAmounts(showCostRight);
+    entry->showAmounts(amountsShown());
 }
 
 QString TF_DocFrame::approvalRefusal(const QString&, const QString&) { return {}; }

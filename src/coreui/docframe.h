@@ -317,8 +317,12 @@ public:
     bool loadDocumentReport(const QString& number, const QString& flag, const QString& templateName,
                             const QMap<QString, QString>& extra);
     // The fields the operator's rights hide in any grid of the kind (its
-    // money and price columns): no print of the window shows them.
+    // money and price columns), and the document's amount variables where
+    // the entry page hides its amounts: no print of the window shows them.
     QSet<QString> hiddenByRights() const;
+    // Whether the operator's rights show the document's amounts (due, paid,
+    // discount) under the lines.
+    virtual bool amountsShown() const;
     // Whether the loaded report prints none of them; else the operator is
     // told and nothing is printed.
     bool printShowsNothingHidden(const report::Report& r) const;

@@ -93,13 +93,19 @@ void TF_DocFrame::printPendingList()
         listReport.showPreview();
 }
 
+bool TF_DocFrame::amountsShown() const { return showCostRight; }
+
 QSet<QString> TF_DocFrame::hiddenByRights() const
 {
     QList<DocColumn> cols = m_kind.lineColumns + m_kind.pendingHeadColumns + m_kind.pendingLineColumns;
     for (const DocKind::QueryPage& p : m_kind.queryPages)
         for (const DocKind::QueryView& v : p.views)
             cols += v.columns + v.detailColumns;
-    return rightsHiddenFields(cols);
+    QSet<QString> hidden = rightsHiddenFields(cols);
+    if (!amountsShown())
+        for (const QString& v : amountVariables())
+            hidden.insert(v);
+    return hidden;
 }
 
 bool TF_DocFrame::printShowsNothingHidden(const report::Report& r) const

@@ -1,9 +1,8 @@
 #include "coreui/listprint.h"
 
 #include "core/reportvars.h"
+#include "platform/report/expression.h"
 #include "platform/report/report.h"
-
-#include <QRegularExpression>
 
 bool openListReport(report::Report& r, const QString& name, db::Dataset* list, const QString& datasetName)
 {
@@ -18,17 +17,31 @@ bool openListReport(report::Report& r, const QString& name, db::Dataset* list, c
     return true;
 }
 
-bool printsNoneOf(const report::Report& r, const QSet<QString>& fields)
+bool printsNoneOf(const report::Report& r, const QSet<QString>& names)
 {
-    if (fields.isEmpty())
+    if (names.isEmpty())
         return true;
-    static const QRegularExpression field(QStringLiteral("\\w+\\.&quot;(\\w+)&quot;|\\w+\\.\"(\\w+)\""));
-    const QString xml = QString::fromUtf8(r.tmpl().toXml());
-    for (auto it = field.globalMatch(xml); it.hasNext();) {
-        const QRegularExpressionMatch m = it.next();
-        if (fields.contains(m.captured(1)) || fields.contains(m.captured(2)))
-            return false;
-    }
+    QSet<QString> hidden;
+    for (const QString& n : names)
+        hidden.insert(n.toLower());
+    // a field read from any data set, or a name read bare (a variable, or
+    // a field of the band's own data set)
+    for (const report::Band& b : r.tmpl().bands)
+        for (const report::ReportObject& o : b.objects)
+            for (const QString& source : report::expressionsOf(o.text)) {
+                report::Expression e;
+                try {
+                    e = report::Expression::parse(source);
+                } catch (const report::ReportError&) {
+                    continue;   // printed as it stands: it reads nothing
+                }
+                for (const auto& f : e.fields())
+                    if (hidden.contains(f.second.toLower()))
+                        return false;
+                for (const QString& n : e.names())
+                    if (hidden.contains(n.toLower()))
+                        return false;
+            }
     return true;
 }
 

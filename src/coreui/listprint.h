@@ -12,9 +12,10 @@ namespace report { class Report; }
 bool openListReport(report::Report& r, const QString& name, db::Dataset* list,
                     const QString& datasetName = {});
 
-// Whether the loaded report reads none of the fields (as [list."j_yfje"]
-// of any of its data sets): a print shows no more than the grids show.
-bool printsNoneOf(const report::Report& r, const QSet<QString>& fields);
+// Whether the loaded report reads none of the names, as a field of any of
+// its data sets ([list."j_yfje"]) or bare (a variable such as [khqk]): a
+// print shows no more than the window shows.
+bool printsNoneOf(const report::Report& r, const QSet<QString>& names);
 // The same for the template file report\<fileName>; a template that is
 // missing or unreadable prints nothing and answers true. Shows nothing.
-bool templatePrintsNoneOf(const QString& fileName, const QSet<QString>& fields);
+bool templatePrintsNoneOf(const QString& fileName, const QSet<QString>& names);

@@ -134,7 +134,6 @@ void TF_Spxs::FormActivate()
             g->setColumnVisible(QString::fromLatin1(f), rates);
     pending->cxGrid3View->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
     entry->cxGridView->setColumnVisible(QStringLiteral("ls_cbj"), showCostRight);
-    entry->showAmounts(showPriceRight);
     showLineButtons();
     m_paidNumber.clear();
     takePaidState();

@@ -55,6 +55,8 @@ public:
 
     // printing
     bool setPrinPara(const QString& number, const QString& flag) override;
+    // a sale's amounts are its prices' figures
+    bool amountsShown() const override { return showPriceRight; }
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
 

@@ -55,7 +55,6 @@ void TF_Xsth::FormActivate()
     fillWarehouses();
     setGhsList(entry->partyFinder->order->currentIndex() == 1 ? QStringLiteral("1") : QStringLiteral("0"));
     applyFormats();
-    entry->showAmounts(showPriceRight);
     const QString sale = zdthDocNo;
     zdthDocNo.clear();
     openGridViewData(entry->jsn->text());

@@ -78,11 +78,11 @@ TEST_F(SalesPrints, QueryViewsPrintWhatTheirGridsShow)
         QStringList shows;
     } cases[] = {
         {sales(), 0, {sale, "2026-03-15", "普通客户", "60.00", "月底结清"}},
-        {sales(), 1, {"螺丝刀", "扳手", "2", "1", "3", "30.00", "60.00"}},
-        {sales(), 2, {sale, "2026-03-15", "螺丝刀", "扳手", "15.00", "30.00", "3", "60.00"}},
+        {sales(), 1, {"螺丝刀", "扳手", "2.00", "1.00", "3.00", "30.00", "60.00"}},
+        {sales(), 2, {sale, "2026-03-15", "螺丝刀", "扳手", "15.00", "30.00", "3.00", "60.00"}},
         {returns(), 0, {ret, "2026-03-15", "普通客户", "-60.00", "包装破损"}},
-        {returns(), 1, {"扳手", "2", "60.00"}},
-        {returns(), 2, {ret, "扳手", "30.00", "2", "60.00"}},
+        {returns(), 1, {"扳手", "2.00", "60.00"}},
+        {returns(), 2, {ret, "扳手", "30.00", "2.00", "60.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w->windowTitle().toStdString() + " view " + std::to_string(c.view));
@@ -107,11 +107,11 @@ TEST_F(SalesPrints, ApprovedDocumentsPrintTheirLinesAndTotals)
         QStringList shows, hides;
     } cases[] = {
         {sales(), sale, "商品销售单", nullptr, "",
-         {"螺丝刀", "扳手", "2", "1", "15.00", "30.00", "3", "60.00", "备注：月底结清"}, {}},
-        {sales(), sale, "商品销售单", &spxsTemplate, "spxs4.fr3", {"螺丝刀", "扳手", "2", "1", "3", "备注：月底结清"},
+         {"螺丝刀", "扳手", "2.00", "1.00", "15.00", "30.00", "3.00", "60.00", "备注：月底结清"}, {}},
+        {sales(), sale, "商品销售单", &spxsTemplate, "spxs4.fr3", {"螺丝刀", "扳手", "2.00", "1.00", "3.00", "备注：月底结清"},
          {"15.00", "60.00"}},
-        {returns(), ret, "顾客退货单", nullptr, "", {"扳手", "2", "30.00", "60.00", "备注：包装破损"}, {}},
-        {returns(), ret, "顾客退货单", &xsthTemplate, "xsth4.fr3", {"扳手", "2", "备注：包装破损"}, {"30.00", "60.00"}},
+        {returns(), ret, "顾客退货单", nullptr, "", {"扳手", "2.00", "30.00", "60.00", "备注：包装破损"}, {}},
+        {returns(), ret, "顾客退货单", &xsthTemplate, "xsth4.fr3", {"扳手", "2.00", "备注：包装破损"}, {"30.00", "60.00"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title.toStdString() + " " + c.formName);
@@ -173,6 +173,134 @@ TEST_F(SalesPrints, FooterAmountsAndRatesPrintInTheMoneyFormatOfTheLines)
             EXPECT_TRUE(money.match(at->mid(label.size())).hasMatch()) << at->toStdString();
         }
     }
+}
+
+// An operator who may see neither costs nor prices reads no amount of a
+// sale or a customer return off its print, whichever way the window prints
+// it: not the lines' prices and amounts, not the amounts under them, and
+// not the customer's balance before and after the document, whose
+// difference is its amount.
+TEST_F(SalesPrints, WithoutTheRightsNoPrintTellsTheDocumentsAmount)
+{
+    saved(sales(), {"6902"}, "", true);   // the customer owes something before
+    showCostRight = showPriceRight = false;
+    resetTemplateNames();
+    const struct {
+        const char* window;
+        std::function<TF_DocFrame*()> open;
+        QStringList scans;
+        QStringList goods;
+    } windows[] = {
+        {"商品销售", [this] { return sales(); }, {"6901", "6901", "6902"}, {"螺丝刀", "扳手"}},
+        {"顾客退货", [this] { return returns(); }, {"6902", "6902"}, {"扳手"}},
+    };
+    // the lines' prices and amounts, and the document's total
+    const QStringList amounts = {"15.00", "30.00", "60.00"};
+    QStringList goods;
+    const auto tellsNothing = [&](const QString& path, const QStringList& texts) {
+        SCOPED_TRACE(path.toStdString());
+        const QString all = texts.join(u'|');
+        for (const QString& g : goods)
+            EXPECT_TRUE(all.contains(g)) << g.toStdString() << " not printed";
+        for (const QString& a : amounts)
+            EXPECT_FALSE(all.contains(a)) << a.toStdString() << " in " << all.toStdString();
+        for (const QString label : {"上次欠款", "累计欠款", "应收金额", "实收金额"})
+            EXPECT_FALSE(all.contains(label)) << label.toStdString() << " in " << all.toStdString();
+    };
+    for (const auto& w : windows) {
+        SCOPED_TRACE(w.window);
+        goods = w.goods;
+        // approving on the pending page approves all it lists: the pending
+        // document comes after
+        const QString approved = saved(static_cast<TF_Spxs*>(w.open()), w.scans, "", true);
+        TF_DocFrame* f = w.open();
+        f->FormActivate();
+        for (const QString& code : w.scans) {
+            f->entry->tSptm->setText(code);
+            static_cast<TF_Spxs*>(f)->tSptmKeyDown();
+        }
+        f->updateBottomJe();
+        const struct {
+            const char* path;
+            std::function<void()> print;
+        } entryPaths[] = {{"预览单据", [f] { f->previewEntry(); }}, {"打印单据", [f] { f->printEntry(); }}};
+        for (const auto& p : entryPaths) {
+            const qsizetype before = previews.size();
+            printed.clear();
+            p.print();
+            if (previews.size() > before)
+                tellsNothing(p.path, last().page(0) + QStringList{last().text});
+            else if (!printed.isEmpty())
+                tellsNothing(p.path, {printed::pdfText(printed)});
+            else
+                ADD_FAILURE() << p.path << " printed nothing: " << ui->lastText().toStdString();
+        }
+        const QString pending = entrysave::saveEntry(f, ui, false);
+        f->cxPage->setCurrentIndex(0);
+        f->cxPage->setCurrentIndex(1);
+        ASSERT_TRUE(F_DataModule->Q_Shdj.locate(QStringLiteral("gl_djh"), pending));
+        ASSERT_TRUE(previewOf([&] { f->btn_ChaKanClick(); }));
+        tellsNothing("待审核 查看", last().page(0) + QStringList{last().text});
+        f->cxPage->setCurrentIndex(2);
+        for (const int view : {0, 2}) {
+            f->query->viewButtons[view]->click();
+            const DocKind::QueryView& v = f->kind().queryPages[0].views[view];
+            ASSERT_TRUE(v.list->locate(v.numberField.isEmpty() ? QStringLiteral("gl_djh") : v.numberField, approved));
+            ASSERT_TRUE(previewOf([&] { f->query->btn_Chakan3->click(); }));
+            tellsNothing(f->query->viewButtons[view]->text(), last().page(0) + QStringList{last().text});
+            expectShows(last().page(0), {"单号：" + approved});
+        }
+    }
+}
+
+// A sale of the largest figures a shop meets, to a customer with a long
+// name, prints every figure and the name whole: the unit price of
+// 9,999,999.99 as 原价 and 折后价, a total of eleven digits under the lines
+// and as 应收金额, the name wrapped on the head.
+TEST_F(SalesPrints, LargeFiguresAndLongNamesPrintWhole)
+{
+    const QString name = QStringLiteral("上海浦东新区张江高科技园区店（碧波路690号一楼东侧近科苑路口）");
+    exec("insert into jxc_khxx (kh_sn,kh_name,kh_forbid) values ('100009','" + name + "',0)");
+    stockUp({{"G002", 2400, 20}});
+    const DocKindDef& xs = dockinds::byKey("XS");
+    const QString n = docs::freshNumber(xs, "2026-03-15");
+    const struct {
+        const char* goods;
+        double qty, amount;
+    } lines[] = {{"G001", 1, 9999999.99}, {"G002", 2345.5, 23454999976.55}};
+    for (const auto& l : lines) {
+        docs::Line line;
+        line.goods = QString::fromLatin1(l.goods);
+        line.price = 9999999.99;
+        line.qty = l.qty;
+        line.amount = l.amount;
+        line.extra = {{"ls_dzl", 1}, {"ls_cbj", 10}, {"ls_zcb", 10 * l.qty}, {"t_zp", ""}};
+        docs::addDraftLine(xs, n, "2026-03-15", line);
+    }
+    docs::Head h;
+    h.party = QStringLiteral("100009");
+    h.handler = h.warehouse = QStringLiteral("100001");
+    h.date = QStringLiteral("2026-03-15");
+    h.settlement = 1;
+    h.extra = {{"ls_th", 0}};
+    const docs::Outcome saved = docs::savePending(xs, n, h);
+    ASSERT_TRUE(saved.ok()) << saved.refusal.toStdString();
+    const docs::Outcome approved = docs::approve(xs, docs::Doc{saved.number, 0}, {}, [](const QString&) { return true; });
+    ASSERT_TRUE(approved.ok()) << approved.refusal.toStdString();
+
+    TF_Spxs* w = sales();
+    w->cxPage->setCurrentIndex(2);
+    w->query->viewButtons[0]->click();
+    const DocKind::QueryView& view = w->kind().queryPages[0].views[0];
+    ASSERT_TRUE(view.list->locate(view.numberField, saved.number));
+    ASSERT_TRUE(previewOf([&] { w->query->btn_Chakan3->click(); }));
+    const printed::Preview& p = last();
+    const QStringList page = p.page(0);
+    expectShows(page, {"9,999,999.99", "1.00", "2345.50", "23,454,999,976.55", "23,464,999,976.54",
+                       "应收金额：23,464,999,976.54", "客户：" + name});
+    EXPECT_EQ(page.count(QStringLiteral("9,999,999.99")), 5);   // 原价 and 折后价 of both lines, the first one's amount
+    printed::expectNothingCut(p.pages, {name});
+    EXPECT_TRUE(p.text.contains(QStringLiteral("23,464,999,976.54")));
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ protected:
     // opened it, the template, and what it read that its data lacks.
     struct Print {
         QString where, templ, unknown;
+        QStringList texts;   // of every page
     };
 
     void SetUp() override
@@ -78,7 +79,43 @@ protected:
 
     void record(const report::Report& r)
     {
-        prints.append({step, QFileInfo(r.fileName()).fileName(), r.prepare().unknownFields.join(',')});
+        const report::PreparedReport p = r.prepare();
+        QStringList texts;
+        for (const report::PreparedPage& page : p.pages)
+            for (const report::ReportObject& o : page.items)
+                texts << o.text;
+        prints.append({step, QFileInfo(r.fileName()).fileName(), p.unknownFields.join(','), texts});
+    }
+    // Walks every registered window as the test below does.
+    void walkEveryWindow()
+    {
+        // a menu or dialog a button opens of its own is closed again: the
+        // walk looks at prints only
+        QTimer closer;
+        QObject::connect(&closer, &QTimer::timeout, [] {
+            if (QWidget* popup = QApplication::activePopupWidget())
+                popup->close();
+            if (QWidget* modal = QApplication::activeModalWidget())
+                modal->close();
+        });
+        closer.start(50);
+        QStringList names = Forms::registeredNames();
+        names.sort();
+        // the account sets' windows may close the book: they go last
+        std::stable_partition(names.begin(), names.end(),
+                              [](const QString& n) { return !n.startsWith(QStringLiteral("TF_Ztgl")); });
+        for (const QString& n : names) {
+            SCOPED_TRACE(n.toStdString());
+            QElapsedTimer t;
+            t.start();
+            try {
+                walk(n);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << step.toStdString() << ": " << e.what();
+            }
+            if (qEnvironmentVariableIsSet("JXC_TRACE"))
+                qInfo("%s %lld ms, %d prints", qPrintable(n), t.elapsed(), int(prints.size()));
+        }
     }
 
     static void exec(const QString& sql) { accountDb().exec(sql); }
@@ -183,34 +220,32 @@ protected:
 
 TEST_F(EveryPrint, NoTemplateReadsAFieldItsDataLacks)
 {
-    // a menu or dialog a button opens of its own is closed again: the walk
-    // looks at prints only
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [] {
-        if (QWidget* popup = QApplication::activePopupWidget())
-            popup->close();
-        if (QWidget* modal = QApplication::activeModalWidget())
-            modal->close();
-    });
-    closer.start(50);
-    QStringList names = Forms::registeredNames();
-    names.sort();
-    // the account sets' windows may close the book: they go last
-    std::stable_partition(names.begin(), names.end(), [](const QString& n) { return !n.startsWith(QStringLiteral("TF_Ztgl")); });
-    for (const QString& n : names) {
-        SCOPED_TRACE(n.toStdString());
-        QElapsedTimer t;
-        t.start();
-        try {
-            walk(n);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << step.toStdString() << ": " << e.what();
-        }
-        if (qEnvironmentVariableIsSet("JXC_TRACE"))
-            qInfo("%s %lld ms, %d prints", qPrintable(n), t.elapsed(), int(prints.size()));
-    }
+    walkEveryWindow();
     for (const Print& p : prints)
         EXPECT_EQ(p.unknown.toStdString(), "") << p.templ.toStdString() << " printed by " << p.where.toStdString();
+}
+
+// An operator who may see neither costs nor prices reads no document's
+// amount off any window's print: no amount under the lines, no amount in
+// words, no balance before and after (whose difference is the amount).
+TEST_F(EveryPrint, WithoutCostAndPriceRightsNoPrintTellsADocumentsAmount)
+{
+    showCostRight = showPriceRight = false;
+    resetTemplateNames();
+    walkEveryWindow();
+    // the forms for such an operator were printed
+    QStringList printed;
+    for (const Print& p : prints)
+        printed << p.templ;
+    for (const char* form : {"spxs4.fr3", "xsth4.fr3", "cgjh2.fr3"})
+        EXPECT_TRUE(printed.contains(QString::fromLatin1(form))) << form;
+    static const QStringList labels = {"应收金额：", "实收金额：", "应付金额：", "实付金额：", "优惠金额：",
+                                       "上次欠款：", "累计欠款：", "合计金额（大写）："};
+    for (const Print& p : prints)
+        for (const QString& t : p.texts)
+            for (const QString& label : labels)
+                EXPECT_FALSE(t.startsWith(label)) << t.toStdString() << " in " << p.templ.toStdString()
+                                                  << " printed by " << p.where.toStdString();
 }
 
 }  // namespace
