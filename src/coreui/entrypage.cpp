@@ -486,10 +486,8 @@ void TF_DocFrame::fillWarehouses()
 // a refused future date falls back to today, not to the date before
 void TF_DocFrame::dateCgChange()
 {
-    askFutureDateOnce(entry->dateCg, futureDateAnswer, today());
-    // leaving the field for the question may have drawn the refused date's
-    // number: the date now shown draws its own
-    if (futureDateAnswer == QLatin1String("1"))
+    // the date now shown draws its own number
+    if (askFutureDateOnce(entry->dateCg, futureDateAnswer, today()))
         dateCgExit();
 }
 

@@ -108,17 +108,18 @@ bool futureDateMeant(const QString& date)
            Ui::get().ask(QStringLiteral("您选择的日期：%1，\r\n\r\n大于计算机的当前日期：%2，\r\n\r\n确认继续吗？").arg(date, t));
 }
 
-void askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate)
+bool askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate)
 {
     if (state != QLatin1String("0"))
-        return;
+        return false;
     const QString d = date->date().toString(QStringLiteral("yyyy-MM-dd"));
     if (d <= Clock::today().toString(QStringLiteral("yyyy-MM-dd")))
-        return;
+        return false;
     if (futureDateMeant(d)) {
         state = QStringLiteral("2");
-    } else {
-        state = QStringLiteral("1");
-        date->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+        return false;
     }
+    state = QStringLiteral("1");
+    date->setDate(QDate::fromString(oldDate, QStringLiteral("yyyy-MM-dd")));
+    return true;
 }

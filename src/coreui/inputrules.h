@@ -30,8 +30,10 @@ bool isTypedNumber(const QString& text);
 // Dates up to today are never asked about.
 bool futureDateMeant(const QString& date);
 // A date dialog's picker asks about a future date once per change: state
-// "0" asks, "2" keeps the answer yes, "1" has put the old date back.
-void askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate);
+// "0" asks, "2" keeps the answer yes, "1" has put the old date back. True
+// when it has: the question's box took the focus from the date, and leaving
+// it may have drawn the refused date's number, which the caller mends.
+bool askFutureDateOnce(QDateTimeEdit* date, QString& state, const QString& oldDate);
 
 // The caption shows and hides with its field from now on: alone it reads as
 // a value missing (a field hidden for want of a right, say).

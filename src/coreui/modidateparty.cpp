@@ -168,7 +168,9 @@ void TF_ModiDateParty::FormActivate()
 
 void TF_ModiDateParty::dateCgChange()
 {
-    askFutureDateOnce(dateCg, pickerState, oldDate);
+    // the date now shown draws its own number
+    if (askFutureDateOnce(dateCg, pickerState, oldDate))
+        dateCgExit();
 }
 
 void TF_ModiDateParty::dateCgCloseUp()
@@ -194,6 +196,7 @@ bool TF_ModiDateParty::btnSaveClick()
         close();
         return false;
     }
+    dateCgExit();   // F5 from the date: the number of the date shown
     // a document whose party, warehouse or handler is no longer listed
     // cannot be given an empty one
     if (comParty->currentIndex() < 0 || comCk2->currentIndex() < 0 || comUser->currentIndex() < 0) {

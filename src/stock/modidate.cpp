@@ -58,7 +58,9 @@ void TF_ModiDate::FormActivate()
 
 void TF_ModiDate::dateCgChange()
 {
-    askFutureDateOnce(dateCg, pickerState, oldDate);
+    // the date now shown draws its own number
+    if (askFutureDateOnce(dateCg, pickerState, oldDate))
+        dateCgExit();
 }
 
 void TF_ModiDate::dateCgExit()

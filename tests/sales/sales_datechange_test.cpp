@@ -5,7 +5,9 @@
 #include "sales/modidatexs.h"
 #include "sales/xsth.h"
 #include "salesfixture.h"
+#include "support/clerkkeys.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -244,6 +246,38 @@ TEST_F(SalesDateChange, RefusedFutureDateGoesBackToTheDocumentsOwnDate)
     EXPECT_EQ(d->dateCg->date(), QDate(2026, 3, 15));
     d->dateCgExit();
     EXPECT_EQ(d->gldjh->text(), head("gl_djh", id));
+}
+
+// As the clerk does it: Up on the year asks about the date a year ahead, and
+// the question's box takes the focus from the date (which draws that date's
+// number). After 否 the dialog shows the document's own number, and F5
+// keeps its number and date.
+TEST_F(SalesDateChange, RefusedFutureDateShowsAndKeepsTheDocumentsOwnNumber)
+{
+    TF_Spxs* w = openSalesWindow();
+    const qint64 id = pending("XS", {{"G001", 1}});
+    const QString own = head("gl_djh", id);
+    TF_ModiDateXs* d = openDialog(w, id);
+    clerk::showActive(d);
+    d->dateCg->setFocus(Qt::TabFocusReason);
+    d->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
+    ui->onAsk = [&](const QString&) {
+        d->comUser->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+    };
+    ui->answers.enqueue(Ui::No);
+    clerk::press(Qt::Key_Up);
+    ui->onAsk = nullptr;
+    EXPECT_TRUE(sawPart("确认继续吗？"));
+    EXPECT_EQ(d->dateCg->date(), QDate(2026, 3, 15));
+    EXPECT_EQ(d->gldjh->text().toStdString(), own.toStdString());
+    // the box closed, the focus is back on the date: F5 saves
+    d->dateCg->setFocus(Qt::ActiveWindowFocusReason);
+    clerk::press(Qt::Key_F5);
+    EXPECT_EQ(head("gl_djh", id), own);
+    EXPECT_EQ(head("ls_xsrq", id), "2026-03-15");
+    EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + own + "'"), 1);
+    d->hide();
 }
 
 TEST_F(SalesDateChange, CustomerReturnIsRedatedWithoutAStockQuestion)
