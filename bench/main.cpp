@@ -1050,17 +1050,20 @@ void keptShare(const Options& o)
                 if (!kept)
                     without(false);
             }
-    std::printf("  kept figures' price on postings (medians of %d, interleaved; pages written in the last run):\n"
-                "  %-34s %12s %12s %7s %15s\n",
-                o.reps, "posting", "with ms", "without ms", "ratio", "pages with/w-o");
+    std::printf("  kept figures' price on postings (medians of %d, interleaved, fastest-slowest run; pages written in "
+                "the last run), goal <= 1.3x:\n"
+                "  %-34s %10s %19s %10s %19s %7s %15s\n",
+                o.reps, "posting", "with ms", "spread", "without ms", "spread", "ratio", "pages with/w-o");
     for (const Case& c : cases)
         for (int i = 0; i < 2; ++i) {
             const QByteArray what = QByteArray(c.doc.kind) + " " + QByteArray::number(c.doc.goods.size()) + " lines " +
                                     (c.doc.date == "2026-01-10" ? "today" : "back-dated") +
                                     (i == 0 ? " approval" : " un-approval");
             const double w = median(c.with[i]), wo = median(c.without[i]);
-            std::printf("  %-34s %12.1f %12.1f %6.2fx %7d/%-7d\n", what.constData(), w, wo, wo > 0 ? w / wo : 0.0,
-                        c.pagesWith[i], c.pagesWithout[i]);
+            const auto [wmin, wmax] = std::minmax_element(c.with[i].begin(), c.with[i].end());
+            const auto [womin, womax] = std::minmax_element(c.without[i].begin(), c.without[i].end());
+            std::printf("  %-34s %10.1f %8.1f-%-10.1f %10.1f %8.1f-%-10.1f %6.2fx %7d/%-7d\n", what.constData(), w,
+                        *wmin, *wmax, wo, *womin, *womax, wo > 0 ? w / wo : 0.0, c.pagesWith[i], c.pagesWithout[i]);
         }
     std::fflush(stdout);
     printProfile();

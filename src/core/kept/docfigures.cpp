@@ -119,6 +119,8 @@ const keptfigures::KeptTable& goodsDeclaration()
         },
         .sourceOfKey = QStringLiteral("a.g_sn=:k1"),
         .rowsOfKey = QStringLiteral("g_sn=:k1"),
+        // down the goods index alone, the ledger's rows unread
+        .sourceOfKeys = QStringLiteral("a.g_sn in (select k.value->>0 from json_each(:keys) k)"),
     };
     return t;
 }

@@ -129,8 +129,8 @@ const keptfigures::KeptTable& groupsDeclaration()
             return setsOf(t).isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{t.goods}};
         },
         // both sets' rows of the goods, two steps down the pairs' key
-        .sourceOfKey = QStringLiteral("a.gp_set in (1,2) and a.g_sn=:k1"),
         .rowsOfKey = QStringLiteral("gp_set in (1,2) and g_sn=:k1"),
+        .sourceOfKeys = QStringLiteral("a.gp_set in (1,2) and a.g_sn in (select k.value->>0 from json_each(:keys) k)"),
     };
     return t;
 }

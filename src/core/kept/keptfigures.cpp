@@ -5,8 +5,13 @@
 #include "platform/db/connection.h"
 
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
 #include <QSet>
+#include <cmath>
 #include <sqlite3.h>
+#include <vector>
 
 namespace keptfigures {
 
@@ -197,74 +202,223 @@ QString keyList(const KeptTable& t)
     return t.columns.mid(0, t.keyColumns).join(QLatin1Char(','));
 }
 
-// The statements that make one key's rows equal to the fill's: the rows
-// the fill no longer gives go, the others are written where they differ.
+// The noted keys of a table as the JSON array of their values' arrays
+// that json_each(:keys) walks in the refill's statements (NULL, integers,
+// reals and texts keep their types).
+QByteArray keysJson(const QList<QVariantList>& keys)
+{
+    QJsonArray all;
+    for (const QVariantList& key : keys) {
+        QJsonArray one;
+        for (const QVariant& v : key) {
+            if (v.isNull())
+                one.append(QJsonValue());
+            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+                one.append(v.toLongLong());
+            else if (v.typeId() == QMetaType::Double)
+                one.append(v.toDouble());
+            else
+                one.append(v.toString());
+        }
+        all.append(one);
+    }
+    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+}
+
+// A condition written for one key (:k1, :k2, ...) made one for the key of
+// json_each's row k.
+QString forEachKey(QString condition)
+{
+    static const QRegularExpression param(QStringLiteral(":k(\\d+)"));
+    QString out;
+    qsizetype at = 0;
+    for (auto it = param.globalMatch(condition); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        out += condition.mid(at, m.capturedStart() - at) +
+               QStringLiteral("(k.value->>%1)").arg(m.captured(1).toInt() - 1);
+        at = m.capturedEnd();
+    }
+    return out + condition.mid(at);
+}
+
+// The statements that make the noted keys' rows equal to the fill's, all
+// keys at once, the fill read once: the kept rows of the keys it does not
+// give go one by one by their key, and its rows are written where they
+// differ. The keys come first in every join, each finding its own rows
+// down the source's index and the table's key.
 struct Refill {
-    QByteArray remove, write;
+    QByteArray fill, write, kept, remove;
+    QList<bool> foldCase;   // per key column: compared without case
 };
 
-const Refill& refillOf(const KeptTable& t)
+const Refill& refillOf(db::Connection& c, const KeptTable& t)
 {
     static QHash<const KeptTable*, Refill> made;
     const auto known = made.constFind(&t);
     if (known != made.constEnd())
         return *known;
-    const QString rows = t.select(t.sourceOfKey);
-    const QString columns = t.columns.join(QLatin1Char(','));
-    QStringList sets, differs;
+    const QString source =
+        t.sourceOfKeys.isEmpty()
+            ? QStringLiteral("a.rowid in (select a.rowid from json_each(:keys) k cross join %1 a where %2)")
+                  .arg(t.reads.value(0), forEachKey(t.sourceOfKey))
+            : t.sourceOfKeys;
+    QStringList sets, differs, values, byKey;
     for (const QString& c : t.columns.mid(t.keyColumns)) {
         sets << QStringLiteral("%1=excluded.%1").arg(c);
         differs << QStringLiteral("%1 is not excluded.%1").arg(c);
     }
+    for (qsizetype i = 0; i < t.columns.size(); ++i)
+        values << QStringLiteral("?%1").arg(i + 1);
+    for (qsizetype i = 0; i < t.keyColumns; ++i) {
+        byKey << QStringLiteral("%1=?%2").arg(t.columns[i]).arg(i + 1);
+    }
+    const QString columns = t.columns.join(QLatin1Char(','));
     Refill r;
-    r.remove = QStringLiteral("delete from %1 where %2 and (%3) not in (select %3 from (%4))")
-                   .arg(t.name, t.rowsOfKey, keyList(t), rows)
-                   .toUtf8();
-    r.write = (QStringLiteral("insert into %1 (%2) select %2 from (%3) where true on conflict (%4) do ")
-                   .arg(t.name, columns, rows, keyList(t)) +
+    r.fill = QStringLiteral("select %1 from (%2)").arg(columns, t.select(source)).toUtf8();
+    r.write = (QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
+                   .arg(t.name, columns, values.join(QLatin1Char(',')), keyList(t)) +
                (sets.isEmpty() ? QStringLiteral("nothing")
                                : QStringLiteral("update set %1 where %2")
                                      .arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or ")))))
                   .toUtf8();
+    r.kept = QStringLiteral("select %2 from json_each(:keys) k cross join %1 where %3")
+                 .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))
+                 .toUtf8();
+    r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
+    for (qsizetype i = 0; i < t.keyColumns; ++i) {
+        const char* collation = nullptr;
+        sqlite3_table_column_metadata(c.handle(), "main", t.name.toUtf8().constData(), t.columns[i].toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr);
+        r.foldCase << (collation && qstricmp(collation, "NOCASE") == 0);
+    }
     return *made.insert(&t, r);
 }
 
-// Runs a statement once for each key, its values bound as :k1, :k2, ...:
-// prepared once, as a document's thousands of keys would otherwise each
-// pass its long text through the connection's cache.
-void runForKeys(db::Connection& c, const QByteArray& sql, const QList<QVariantList>& keys)
-{
-    sqlite3_stmt* st = c.takeStatement(sql);
-    struct GiveBack {
-        db::Connection& c;
-        const QByteArray& sql;
-        sqlite3_stmt* st;
-        ~GiveBack() { c.giveBackStatement(sql, st); }
-    } giveBack{c, sql, st};
-    QList<int> at;
-    for (qsizetype i = 0; i < keys.value(0).size(); ++i)
-        at << sqlite3_bind_parameter_index(st, QByteArray(":k" + QByteArray::number(i + 1)).constData());
-    for (const QVariantList& key : keys) {
-        for (qsizetype i = 0; i < key.size() && i < at.size(); ++i) {
-            const QVariant& v = key[i];
-            if (at[i] <= 0)
-                continue;
-            if (v.isNull())
-                sqlite3_bind_null(st, at[i]);
-            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                sqlite3_bind_int64(st, at[i], v.toLongLong());
-            else if (v.typeId() == QMetaType::Double)
-                sqlite3_bind_double(st, at[i], v.toDouble());
-            else {
-                const QByteArray text = v.toString().toUtf8();
-                sqlite3_bind_text(st, at[i], text.constData(), int(text.size()), SQLITE_TRANSIENT);
-            }
-        }
-        const int rc = sqlite3_step(st);
-        sqlite3_reset(st);
-        if (rc != SQLITE_DONE)
-            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(c.handle())));
+// A statement of the connection's cache, taken for a while and given back.
+class Taken {
+public:
+    Taken(db::Connection& c, const QByteArray& sql) : m_c(c), m_sql(sql), m_st(c.takeStatement(sql)) {}
+    ~Taken()
+    {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        m_c.giveBackStatement(m_sql, m_st);
     }
+    Taken(const Taken&) = delete;
+    Taken& operator=(const Taken&) = delete;
+    sqlite3_stmt* operator*() const { return m_st; }
+    void bind(const char* name, const QByteArray& text)
+    {
+        sqlite3_bind_text(m_st, sqlite3_bind_parameter_index(m_st, name), text.constData(), int(text.size()),
+                          SQLITE_STATIC);
+    }
+    // steps it: true for a row, false when done
+    bool step()
+    {
+        const int rc = sqlite3_step(m_st);
+        if (rc == SQLITE_ROW)
+            return true;
+        if (rc != SQLITE_DONE)
+            throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_st))));
+        return false;
+    }
+    // runs it once with each row of values in turn
+    void forEachRow(const std::vector<sqlite3_value*>& values, int width)
+    {
+        for (size_t at = 0; at + size_t(width) <= values.size(); at += size_t(width)) {
+            for (int i = 0; i < width; ++i)
+                sqlite3_bind_value(m_st, i + 1, values[at + size_t(i)]);
+            step();
+            sqlite3_reset(m_st);
+        }
+    }
+
+private:
+    db::Connection& m_c;
+    const QByteArray& m_sql;
+    sqlite3_stmt* m_st;
+};
+
+// Rows a select gave, copied, width values a row.
+struct Rows {
+    std::vector<sqlite3_value*> values;
+    ~Rows()
+    {
+        for (sqlite3_value* v : values)
+            sqlite3_value_free(v);
+    }
+    void read(Taken& select, int width)
+    {
+        while (select.step())
+            for (int i = 0; i < width; ++i)
+                values.push_back(sqlite3_value_dup(sqlite3_column_value(*select, i)));
+    }
+};
+
+// A row's key as the table compares it: numbers by value, texts as they
+// are or, in a column compared without case, with ASCII letters folded
+// as SQLite's NOCASE does. Two keys the table tells apart never come out
+// equal (a row the fill gives that the table would take for a kept one
+// is at worst deleted and written again).
+QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QList<bool>& foldCase)
+{
+    QByteArray key;
+    for (qsizetype i = 0; i < foldCase.size(); ++i) {
+        sqlite3_value* v = values[at + size_t(i)];
+        switch (sqlite3_value_type(v)) {
+        case SQLITE_NULL: key += 'n'; break;
+        case SQLITE_INTEGER: key += 'i' + QByteArray::number(sqlite3_value_int64(v)); break;
+        case SQLITE_FLOAT: {
+            const double d = sqlite3_value_double(v);
+            key += d == std::floor(d) && std::fabs(d) < 9e18 ? 'i' + QByteArray::number(qint64(d))
+                                                             : 'r' + QByteArray::number(d, 'g', 17);
+            break;
+        }
+        default: {
+            QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+            if (foldCase[i])
+                for (char& ch : text)
+                    if (ch >= 'A' && ch <= 'Z')
+                        ch = char(ch - 'A' + 'a');
+            key += 't' + QByteArray::number(text.size()) + ':' + text;
+        }
+        }
+        key += '\x1f';
+    }
+    return key;
+}
+
+// The noted keys' rows of one table made equal to the fill's.
+void refill(db::Connection& c, const KeptTable& t, const QByteArray& keys)
+{
+    const Refill& r = refillOf(c, t);
+    const int width = int(t.columns.size());
+    Rows filled, kept;
+    {
+        Taken fill(c, r.fill);
+        fill.bind(":keys", keys);
+        filled.read(fill, width);
+    }
+    {
+        // read before any goes, as a row deleted under a running select
+        // might be met again or skipped
+        Taken select(c, r.kept);
+        select.bind(":keys", keys);
+        kept.read(select, t.keyColumns);
+    }
+    QSet<QByteArray> given;
+    for (size_t at = 0; at < filled.values.size(); at += size_t(width))
+        given.insert(keyOf(filled.values, at, r.foldCase));
+    Taken remove(c, r.remove);
+    for (size_t at = 0; at < kept.values.size(); at += size_t(t.keyColumns)) {
+        if (given.contains(keyOf(kept.values, at, r.foldCase)))
+            continue;
+        for (int i = 0; i < t.keyColumns; ++i)
+            sqlite3_bind_value(*remove, i + 1, kept.values[at + size_t(i)]);
+        remove.step();
+        sqlite3_reset(*remove);
+    }
+    Taken(c, r.write).forEachRow(filled.values, width);
 }
 
 Touched touchedOf(const QVariantList& note)
@@ -335,9 +489,7 @@ void refillNoted(db::Connection& c)
             work.append({t, keys});
     }
     for (const auto& [t, keys] : work) {
-        const Refill& r = refillOf(*t);
-        runForKeys(c, r.remove, keys);
-        runForKeys(c, r.write, keys);
+        refill(c, *t, keysJson(keys));
     }
     if (!whole.isEmpty()) {
         pauseOn(c, whole);

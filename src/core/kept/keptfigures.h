@@ -53,11 +53,15 @@ struct KeptTable {
     std::function<QString(const QString& where)> select;
     QStringList columns;
     int keyColumns = 0;
-    // The keys a noted row touches (values bound as :k1, :k2, ...), the
-    // condition that picks their source rows (for select) and their kept
-    // rows (on the table's own columns).
+    // The keys a noted row touches (values written as :k1, :k2, ...), the
+    // condition that picks a key's source rows (rows of the first of
+    // `reads`, alias a, by an index that leads with the key) and its kept
+    // rows (on the table's own columns). The refill runs them for all
+    // noted keys at once, each key a row k of json_each(:keys) and :kN
+    // its value k.value->>(N-1). A source that is no rowid table states
+    // the condition for all keys itself (sourceOfKeys).
     std::function<QList<QVariantList>(const Touched&)> touched;
-    QString sourceOfKey, rowsOfKey;
+    QString sourceOfKey, rowsOfKey, sourceOfKeys;
     // The fill in steps, so that a large book's bar moves: each step's
     // values for sliceWhere (a condition for select).
     std::function<QList<db::Params>(db::Connection&)> slices;
