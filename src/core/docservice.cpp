@@ -259,8 +259,8 @@ QString goodsWord(const QString& goods, const QString& what)
 // kind says. The discount line "00000000" keeps its own signs.
 QList<std::pair<QString, numberinput::Sign>> signedColumns(const DocKindDef& k)
 {
-    QList<std::pair<QString, numberinput::Sign>> out{{k.linePrice, numberinput::Sign::NotNegative},
-                                                     {k.lineQty, k.lineQtySign}};
+    QList<std::pair<QString, numberinput::Sign>> out{{k.linePrice, lineFieldSign(k, LineField::Price)},
+                                                     {k.lineQty, lineFieldSign(k, LineField::Qty)}};
     for (QString DocKindDef::*role : {&DocKindDef::lineCost, &DocKindDef::lineRate, &DocKindDef::lineSalePrice})
         if (!(k.*role).isEmpty())
             out.append({k.*role, numberinput::Sign::NotNegative});
@@ -800,10 +800,35 @@ void dropDraft(const DocKindDef& k, const QString& number)
 
 // --- lines ------------------------------------------------------------------------
 
+numberinput::Sign lineFieldSign(const DocKindDef& k, LineField field)
+{
+    switch (field) {
+    case LineField::Price:
+        return numberinput::Sign::NotNegative;
+    case LineField::Qty:
+        return k.lineQtySign;
+    case LineField::Rate:
+        break;
+    }
+    return numberinput::Sign::Positive;
+}
+
+QString lineFieldWord(LineField field)
+{
+    switch (field) {
+    case LineField::Price:
+        return QStringLiteral("单价");
+    case LineField::Qty:
+        return QStringLiteral("数量");
+    case LineField::Rate:
+        break;
+    }
+    return QStringLiteral("打折率");
+}
+
 Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value)
 {
-    const char* word = field == LineField::Price ? "单价" : field == LineField::Qty ? "数量" : "打折率";
-    if (const QString why = bookvalues::figureRefusal(QString::fromUtf8(word), value); !why.isEmpty())
+    if (const QString why = bookvalues::figureRefusal(lineFieldWord(field), value); !why.isEmpty())
         return refused(why);
     db::Connection& c = conn();
     db::Transaction t(c);

@@ -180,6 +180,13 @@ enum class LineField { Price, Qty, Rate };
 // decimals with cs_zjews, else to the money decimals), and with the
 // quantity the total cost where the kind keeps one.
 Outcome setLineValue(const DocKindDef& k, const Doc& d, qint64 lineId, LineField field, double value);
+// The sign a figure typed into a goods line keeps (the discount line keeps
+// its own): a price never below zero, the quantity as the kind says, a
+// discount rate above zero. The windows read what is typed with it and the
+// lines written are held to it.
+numberinput::Sign lineFieldSign(const DocKindDef& k, LineField field);
+// The field as a message names it ("单价", "数量", "打折率").
+QString lineFieldWord(LineField field);
 // The line dialog's values (with the kind's further columns in extra);
 // takeOver makes the operator the line's owner.
 Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line& line, bool takeOver);

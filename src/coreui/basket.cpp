@@ -309,17 +309,16 @@ void TF_BasketPicker::setChange(docs::LineField field, const QString& text)
     if (basketEmpty() || q.recNo() == 0)
         return;
     const int n = isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals;
-    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
+    const std::optional<double> typed = readLineCell(m_opt.frame()->def(), field, text);
+    if (!typed)
+        return;
+    const double v = *typed;
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
     if (field == docs::LineField::Price) {
-        if (v < 0)
-            v = 0;
         accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_dj=:v,ts_zje=%1 where id=:id")
                              .arg(sqlRound(QStringLiteral(":v*ts_sl"), n)),
                          db::Params::of({{"v", v}, {"id", id}}));
     } else {
-        if (v <= 0)
-            v = 1;
         accountDb().exec(QStringLiteral("update jxc_tempspxf set ts_sl=:v,ts_zje=%1 where id=:id")
                              .arg(sqlRound(QStringLiteral("ts_dj*:v"), n)),
                          db::Params::of({{"v", v}, {"id", id}}));

@@ -136,7 +136,9 @@ public:
     virtual void showGoodsCount() {}
     // The ORDER BY expression of a goods column in the kind's statements.
     virtual QString sortExpression(const QString& field) const { return field; }
-    // A price or quantity typed into a basket cell (ts_dj / ts_sl).
+    // A price or quantity typed into a basket cell (ts_dj / ts_sl), read
+    // as a line's cell of the kind is (readLineCell): refused, the row
+    // keeps its figure.
     void setChange(docs::LineField field, const QString& text);
     void btnDelClick();
     void btnRDelAllClick();

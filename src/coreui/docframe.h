@@ -25,6 +25,14 @@ class QWidget;
 class PartyChooser;
 namespace db { class Dataset; }
 
+// A price, quantity or discount rate typed into a cell of a goods line of
+// the kind (a document's lines or a picker's basket), read as the number
+// boxes read it with the figure's sign (docs::lineFieldSign); an emptied
+// cell stands for 0 and is refused where the figure is more than none.
+// Nothing, with the reason shown, when it is refused: the line keeps its
+// figure.
+std::optional<double> readLineCell(const DocKindDef& k, docs::LineField field, const QString& text);
+
 // The document window frame: the dialog and its tabs. An entry page where
 // the operator's lines are built under a provisional number, a pending page
 // with the saved heads of every operator and one or more query pages of
@@ -350,11 +358,11 @@ public:
     // Why a pending document may not be approved now; empty when it may.
     virtual QString approvalRefusal(const QString& number, const QString& date);
     // A price, quantity or discount rate typed into a line cell (the entry
-    // page's, or with pending a line of the selected pending document): an
-    // empty cell counts 0, a negative price becomes 0, a quantity or rate
-    // not above 0 becomes 1, and so does a rate rateAllowed refuses. The
-    // lines show again at that line; a refusal is said once the
-    // transaction has ended, and the page read again.
+    // page's, or with pending a line of the selected pending document),
+    // read by readLineCell: a figure of the wrong sign is refused and the
+    // line keeps its own; a rate rateAllowed refuses goes back to 1. The
+    // lines show again at that line; a refusal of the service is said once
+    // the transaction has ended, and the page read again.
     void setChange(bool pending, docs::LineField field, const QString& text);
     // A cell of the kind's editableLineFields was edited: setChange of its field.
     virtual void lineEdited(bool pending, const QString& field, const QString& text);

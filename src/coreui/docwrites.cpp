@@ -1,5 +1,6 @@
 #include "coreui/docframe.h"
 
+#include "core/bookvalues.h"
 #include "core/datamodule.h"
 #include "core/docservice.h"
 #include "core/loginstate.h"
@@ -95,16 +96,32 @@ void TF_DocFrame::updateCheckShdjYfje()
     h.locate(QStringLiteral("id"), id);
 }
 
+std::optional<double> readLineCell(const DocKindDef& k, docs::LineField field, const QString& text)
+{
+    const numberinput::Sign sign = docs::lineFieldSign(k, field);
+    QString why;
+    const std::optional<double> v = readTyped(text, sign, &why);
+    if (!v) {
+        showMessage(why + QStringLiteral("！"));
+        return std::nullopt;
+    }
+    if (const QString empty = bookvalues::signRefusal(docs::lineFieldWord(field), *v, sign); !empty.isEmpty()) {
+        showMessage(empty);
+        return std::nullopt;
+    }
+    return v;
+}
+
 void TF_DocFrame::setChange(bool pending, docs::LineField field, const QString& text)
 {
     db::Dataset& q = servedLines(pending);
     if (!q.active() || q.isEmpty())
         return;
-    double v = text.trimmed().isEmpty() ? 0 : parseTypedNumber(text);
-    if (field == docs::LineField::Price)
-        v = std::max(v, 0.0);
-    else if (v <= 0 || (field == docs::LineField::Rate && !rateAllowed(v)))
-        v = 1;
+    const std::optional<double> typed = readLineCell(def(), field, text);
+    if (!typed)
+        return;
+    // a rate below the floor goes back to none, with the reason said
+    const double v = field == docs::LineField::Rate && !rateAllowed(*typed) ? 1 : *typed;
     const qint64 id = q.fieldByName(QStringLiteral("id")).asInteger();
     const docs::Outcome o = docs::setLineValue(def(), servedDoc(pending), id, field, v);
     if (!lineWriteDone(o, pending))

@@ -3,6 +3,7 @@
 #include "core/numberinput.h"
 #include "core/loginstate.h"
 #include "core/rounding.h"
+#include "coreui/inputrules.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/report/expression.h"
 #include "platform/ui/datagrid.h"
@@ -85,15 +86,22 @@ int CurrencyEdit::places() const { return m_decimals < 0 ? 0 : qMin(m_decimals, 
 
 std::optional<double> CurrencyEdit::typedValue(QString* why) const
 {
-    // a box the clerk emptied holds 0, as the window's own checks expect
-    if (text().trimmed().isEmpty())
-        return 0.0;
     // the value shown untouched is the window's, whatever its sign
     if (text() == plainText())
         return m_value;
-    const std::optional<double> v = numberinput::read(text(), m_sign, why);
+    // a box the clerk emptied holds 0, as the window's own checks expect;
+    // the unit the box shows may be typed after the number
+    QString typed = text();
+    if (!m_unit.isEmpty())
+        typed.remove(m_unit);
+    const std::optional<double> v = readTyped(typed, m_sign, why);
     if (!v)
         return std::nullopt;
+    if (*v > m_largest) {
+        if (why)
+            *why = QStringLiteral("“%1”不能大于%2").arg(text().trimmed(), sqlnum::plain(m_largest));
+        return std::nullopt;
+    }
     return roundTo(*v, places());
 }
 

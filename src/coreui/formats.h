@@ -55,6 +55,12 @@ public:
     void setEditMaxLength(int length);
     numberinput::Sign sign() const { return m_sign; }
     void setSign(numberinput::Sign sign) { m_sign = sign; }
+    // A figure with a bound of its own below the book's (a percentage)
+    // refuses a typed number above it as one of the wrong sign.
+    void setLargest(double largest) { m_largest = largest; }
+    // The unit the display format shows after the number ("%"): typed with
+    // it, the number is read without it.
+    void setUnit(const QString& unit) { m_unit = unit; }
 
 signals:
     void valueChanged(double value);
@@ -77,6 +83,8 @@ private:
     int m_decimals = 2;
     int m_maxLength = 15;
     numberinput::Sign m_sign = numberinput::Sign::Any;
+    double m_largest = numberinput::kLargest;
+    QString m_unit;
     QString m_format;
     bool m_editing = false;
     bool m_selectOnRelease = false;

@@ -44,6 +44,13 @@ double parseTypedNumber(const QString& text)
     return *v;
 }
 
+std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why)
+{
+    if (text.trimmed().isEmpty())
+        return 0.0;
+    return numberinput::read(text, sign, why);
+}
+
 bool isTypedNumber(const QString& text)
 {
     return text.trimmed().isEmpty() || numberinput::read(text).has_value();

@@ -1,6 +1,9 @@
 #pragma once
+#include "core/numberinput.h"
+
 #include <QChar>
 #include <QString>
+#include <optional>
 
 class QDateEdit;
 class QDateTimeEdit;
@@ -25,6 +28,11 @@ double parseTypedNumber(const QString& text);
 // Whether a cell may take the typed text as its number; an empty text
 // stands for 0.
 bool isTypedNumber(const QString& text);
+// A figure typed into a number box or a cell, read as every number box
+// reads it: an emptied text is 0 (what the window checks next decides on
+// it); else the number with the figure's sign, or nothing with why set
+// ("“-3”不能为负数") when it is no number of that sign the book keeps.
+std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why = nullptr);
 
 // A date picked after today: asks whether it is meant (true when it is).
 // Dates up to today are never asked about.

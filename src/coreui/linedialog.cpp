@@ -231,6 +231,8 @@ void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
                                   : (current ? *current : QString());
     const QString warehouse = pending ? h.fieldByName(frame->def().headWarehouse).asString() : frame->warehouseKey();
     showGoods(curGoodsSn, warehouse, party);
+    // a typed quantity of the wrong sign is refused as a line's cell refuses it
+    tsl->setSign(docs::lineFieldSign(frame->def(), docs::LineField::Qty));
 }
 
 void TF_LineDialog::confirm()

@@ -55,7 +55,8 @@ public:
     // the party when cs_employ is on).
     void showGoods(const QString& goods, const QString& warehouse, const QString& party);
     // showGoods for curGoodsSn in the warehouse and of the party of the
-    // document the frame serves (its pending head's on the pending page).
+    // document the frame serves (its pending head's on the pending page);
+    // the quantity box reads with the kind's sign from then on.
     void showServedGoods(TF_DocFrame* frame);
     double amount() const;
     void recomputeAmount();

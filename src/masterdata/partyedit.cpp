@@ -259,10 +259,11 @@ void PartyEdit::saveValue()
     PartyInput in;
     if (!readInput(&in))
         return;
-    if (m_modify)
-        modifyParty(m_kind, m_code, in, m_amountEditable);
-    else
-        m_code = addParty(m_kind, in);
+    const QString why = m_modify ? modifyParty(m_kind, m_code, in, m_amountEditable) : addParty(m_kind, in, &m_code);
+    if (!why.isEmpty()) {
+        showMessage(why);   // the write has ended
+        return;
+    }
     accept();
 }
 

@@ -1,5 +1,6 @@
 #include "masterdata/partyrules.h"
 
+#include "core/bookvalues.h"
 #include "core/codes.h"
 #include "core/datamodule.h"
 #include "core/loginstate.h"
@@ -52,15 +53,22 @@ QString partyTooLong(const PartyKind& kind, const PartyInput& in)
     return {};
 }
 
-QString addParty(const PartyKind& kind, const PartyInput& in)
+QString openingBalanceRefusal(const PartyKind& kind, double amount)
 {
+    return bookvalues::figureRefusal(kind.customer() ? QStringLiteral("期初应收") : QStringLiteral("期初应付"), amount);
+}
+
+QString addParty(const PartyKind& kind, const PartyInput& in, QString* code)
+{
+    if (QString why = openingBalanceRefusal(kind, in.amount); !why.isEmpty())
+        return why;
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
     const PartyCleaned c = cleanParty(kind, in);
     if (in.isDefault)
         conn.exec(QStringLiteral("update %1 set %2=0").arg(kind.table, kind.col("default")));
-    const QString code = getNextCode(kind.table, kind.col("sn"));
-    db::Params p = db::Params::of({{"sn", code}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
+    const QString sn = getNextCode(kind.table, kind.col("sn"));
+    db::Params p = db::Params::of({{"sn", sn}, {"name", c.name}, {"jm", c.jm}, {"lxr", c.contact}, {"tele", c.tele},
                           {"address", c.address}, {"note", c.note}, {"lwje", 0.0},
                           {"def", in.isDefault ? 1 : 0}, {"forbid", in.forbid ? 1 : 0}, {"zone", c.zone},
                           {"tname", c.typeName}});
@@ -78,14 +86,19 @@ QString addParty(const PartyKind& kind, const PartyInput& in)
     }
     addZoneIfMissing(c.zone);
     if (in.amount != 0)
-        writeOpeningBalance(kind, code, in.amount, QStringLiteral("100001"),
+        writeOpeningBalance(kind, sn, in.amount, QStringLiteral("100001"),
                             kind.noun + QStringLiteral("的") + kind.openingText);
     t.commit();
-    return code;
+    if (code)
+        *code = sn;
+    return {};
 }
 
-void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& in, bool amountEditable)
+QString modifyParty(const PartyKind& kind, const QString& code, const PartyInput& in, bool amountEditable)
 {
+    if (amountEditable)
+        if (QString why = openingBalanceRefusal(kind, in.amount); !why.isEmpty())
+            return why;
     db::Connection& conn = accountDb();
     db::Transaction t(conn);
     const PartyCleaned c = cleanParty(kind, in);
@@ -118,6 +131,7 @@ void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& i
     if (amountEditable)
         setOpeningBalance(kind, code, in.amount);
     t.commit();
+    return {};
 }
 
 QString partyBusiness(const PartyKind& kind, const QString& code)

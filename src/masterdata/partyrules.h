@@ -33,13 +33,19 @@ PartyCleaned cleanParty(const PartyKind& kind, const PartyInput& in);
 // when all fit: an import refuses such a row rather than cut it.
 QString partyTooLong(const PartyKind& kind, const PartyInput& in);
 
+// Why the book cannot keep the opening balance (no number, or beyond what
+// the book keeps), named as the dialogs name it; empty when it can. A
+// balance owed the other way is below zero.
+QString openingBalanceRefusal(const PartyKind& kind, double amount);
 // Stores a new party with its opening balance (when the amount is not 0)
-// in one transaction and answers its code.
-QString addParty(const PartyKind& kind, const PartyInput& in);
+// in one transaction and sets code to its code. Answers the refusal,
+// empty when stored; refused, nothing is written.
+QString addParty(const PartyKind& kind, const PartyInput& in, QString* code = nullptr);
 // Stores the changes of the party with that code in one transaction. With
 // amountEditable the opening rows take the amount and the balances are
-// chained again; a changed name is carried into the party's own ledger rows.
-void modifyParty(const PartyKind& kind, const QString& code, const PartyInput& in, bool amountEditable);
+// chained again; a changed name is carried into the party's own ledger
+// rows. Answers the refusal as addParty does.
+QString modifyParty(const PartyKind& kind, const QString& code, const PartyInput& in, bool amountEditable);
 
 // Why the party cannot be deleted: the first document or ledger row other
 // than its opening balance that names it ("采购进货单 CJ..." style), empty

@@ -183,9 +183,14 @@ EmployeeEdit::EmployeeEdit(bool modify, QWidget* parent) : QDialog(parent), m_mo
     };
     tname = edit(QStringLiteral("员工姓名："), 16, 0);
     tduty = edit(QStringLiteral("所任职务："), 16, 1);
+    // a percentage, typed with or without its "%": never below zero, and no
+    // more than the five digits the box was made for
     ttc = new CurrencyEdit(this);
+    ttc->setObjectName(QStringLiteral("ttc"));
     ttc->setDecimalPlaces(2);
-    ttc->setEditMaxLength(5);
+    ttc->setSign(numberinput::Sign::NotNegative);
+    ttc->setLargest(99999);
+    ttc->setUnit(QStringLiteral("%"));
     ttc->setDisplayFormat(QStringLiteral("0.00%;-,0.00%"));
     g->addWidget(new QLabel(QStringLiteral("提成比例："), this), 2, 0);
     g->addWidget(ttc, 2, 1);
@@ -240,6 +245,9 @@ void EmployeeEdit::FormActivate()
 
 void EmployeeEdit::btnOKClick()
 {
+    // a typed commission is taken even while the box still has the focus
+    if (CurrencyEdit::refuseUnread(this))
+        return;
     const QString raw = tname->text().trimmed();
     if (raw.isEmpty()) {
         showMessage(QStringLiteral("员工姓名必须填写！"));
@@ -251,15 +259,6 @@ void EmployeeEdit::btnOKClick()
     if (!accountDb().query(QStringLiteral("select u_name from jxc_user where u_name=:n and id<>:i"), p).rows.isEmpty()) {
         showMessage(QStringLiteral("员工姓名不能重复！"));
         return;
-    }
-    if (ttc->hasFocus()) {
-        const QString typed = ttc->text().remove(QLatin1Char('%')).trimmed();
-        const std::optional<double> v = numberinput::read(typed);
-        if (!v && !typed.isEmpty()) {
-            showMessage(QStringLiteral("提成比例必须是数字！"));
-            return;
-        }
-        ttc->setValue(v.value_or(0));
     }
     p.named = {{QStringLiteral("name"), name},
                {QStringLiteral("jm"), sanitizeName(makeShortCode(raw))},

@@ -105,6 +105,9 @@ void TF_Spxs_Sele::FormActivate()
     warehouse = pending ? h.fieldByName(k.headWarehouse).asString() : w->warehouseKey();
     date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
     showGoods(curGoodsSn, warehouse, customer);
+    // typed figures of the wrong sign are refused as a line's cells refuse them
+    tsl->setSign(docs::lineFieldSign(k, docs::LineField::Qty));
+    tdzl->setSign(docs::lineFieldSign(k, docs::LineField::Rate));
     lscjj->hide();   // a sale shows no last purchase price
     gscjj->hide();
     setQtyEdit(tdzl);

@@ -5,7 +5,11 @@
 #include "masterdata/user.h"
 #include "masterdata/user2.h"
 #include "masterdata/user_search.h"
+#include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
+#include "support/bookimage.h"
+#include "support/clerkkeys.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include "party_support.h"
@@ -146,6 +150,89 @@ TEST_F(EmployeeWindows, EmployeeNamesAreUnique)
     d->btnOKClick();
     EXPECT_EQ(scalar("select u_cg from jxc_user where u_name='新员工'"), "True");
     EXPECT_EQ(scalar("select ck_name from jxc_user where u_name='新员工'"), "所有仓库");
+}
+
+// The commission box reads what is typed as every number box does, with
+// the "%" it shows allowed after the number: a text that is no number, a
+// percentage below zero or beyond the box's five digits is refused with
+// its reason, kept and selected, and nothing is written.
+TEST_F(EmployeeWindows, CommissionIsReadAsTypedOrRefusedWithItsReason)
+{
+    struct Case {
+        const char* dialog;   // "add" or "modify" (of the employee 王五, commission 3)
+        const char* typed;
+        const char* confirm;  // "F5" or "click"
+        QString refusal;      // empty: saved
+        const char* saved;    // the commission stored
+    };
+    const Case cases[] = {
+        {"add", "12x", "F5", "“12x”不是有效的数字！", nullptr},
+        {"add", "-5", "click", "“-5”不能为负数！", nullptr},
+        {"modify", "-0.5", "F5", "“-0.5”不能为负数！", nullptr},
+        {"add", "100000", "F5", "“100000”不能大于99999！", nullptr},
+        {"add", "1e20", "F5", "“1e20”超出了帐套能保存的数值范围！", nullptr},
+        {"modify", "5%", "F5", QString(), "5"},
+        {"add", "７.５", "click", QString(), "7.5"},
+        {"add", "99999", "F5", QString(), "99999"},
+        {"add", "", "F5", QString(), "0"},
+    };
+    execSql("insert into jxc_user (u_sn,u_name,u_jm,u_tc,u_jy) values ('100002','王五','WW',3,0)");
+    auto* list = Forms::get<TF_User>();
+    list->FormActivate();
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.typed + " " + c.confirm);
+        const bool modify = QLatin1String(c.dialog) == QLatin1String("modify");
+        const QString name = modify ? QStringLiteral("王五") : QStringLiteral("员工%1").arg(++n);
+        ASSERT_TRUE(!modify || list->cxGrid1->dataset()->locate("u_name", name));
+        ui->clear();
+        const QString before = bookImage();
+        bool seen = false;
+        ui->onModal = [&](QWidget* m) {
+            auto* d = qobject_cast<EmployeeEdit*>(m);
+            if (!d)
+                return 0;
+            seen = true;
+            clerk::showActive(d);
+            if (!modify)
+                typeText(d->tname, name);
+            d->ttc->setFocus(Qt::TabFocusReason);
+            if (*c.typed)
+                typeText(d->ttc, QString::fromUtf8(c.typed));
+            else
+                clerk::press(Qt::Key_Delete);
+            // the whole text is in the box: nothing filtered, nothing cut
+            EXPECT_EQ(d->ttc->text(), QString::fromUtf8(c.typed));
+            if (QLatin1String(c.confirm) == QLatin1String("click"))
+                clerk::click(d->btnOK);
+            else
+                clerk::press(Qt::Key_F5);
+            QApplication::processEvents();
+            if (!c.refusal.isEmpty()) {
+                EXPECT_EQ(ui->texts(), QStringList{c.refusal});
+                EXPECT_TRUE(d->isVisible());
+                EXPECT_EQ(QApplication::focusWidget(), d->ttc);
+                EXPECT_EQ(d->ttc->selectedText(), QString::fromUtf8(c.typed));
+                clerk::shot(d, QStringLiteral("employee_commission_refused_%1").arg(&c - cases));
+                d->reject();
+            } else {
+                EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+                EXPECT_FALSE(d->isVisible());
+            }
+            return d->result();
+        };
+        if (modify)
+            list->btnModiClick();
+        else
+            list->btnAddClick();
+        EXPECT_TRUE(seen);
+        ui->onModal = nullptr;
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(bookImage(), before);
+            continue;
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select u_tc from jxc_user where u_name='%1'").arg(name)), c.saved);
+    }
 }
 
 TEST_F(EmployeeWindows, SearchDialogFiltersTheListAndEmptyShowsAll)

@@ -13,6 +13,7 @@
 #include "support/typing.h"
 
 #include <QApplication>
+#include <limits>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -131,6 +132,62 @@ TEST_F(PartyAmount, ModifyRefusesTheTypedBalanceBeforeAnyQuestion)
     };
     Forms::showModal(Forms::get<TF_Khgl_Modi>());
     EXPECT_EQ(bookImage(), before);
+}
+
+// The party write refuses a balance the book cannot keep whoever calls it,
+// with the reason the box gives, and writes nothing; a balance it keeps is
+// stored with its opening row.
+TEST_F(PartyAmount, TheWriteRefusesABalanceTheBookCannotKeep)
+{
+    struct Case {
+        const char* kind;   // "supplier" or "customer"
+        const char* write;  // "add" or "modify" (of the party added first, its balance 30)
+        double amount;
+        QString refusal;    // empty: stored
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const QString range = QStringLiteral("超出了帐套能保存的数值范围！");
+    const Case cases[] = {
+        {"supplier", "add", 1e20, "期初应付“100000000000000000000”" + range},
+        {"customer", "add", -1e13, "期初应收“-10000000000000”" + range},
+        {"customer", "add", nan, "期初应收不是有效的数字！"},
+        {"supplier", "modify", inf, "期初应付不是有效的数字！"},
+        {"customer", "modify", 1e12, "期初应收“1000000000000”" + range},
+        {"supplier", "add", 999999999999, QString()},
+        {"customer", "modify", -50, QString()},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.write + " " + std::to_string(c.amount));
+        const PartyKind& kind = QLatin1String(c.kind) == QLatin1String("customer") ? customerKind() : supplierKind();
+        PartyInput in;
+        in.name = QStringLiteral("往来单位%1").arg(++n);
+        in.typeSn = QStringLiteral("1000");
+        in.typeName = QStringLiteral("");
+        QString code;
+        const bool modify = QLatin1String(c.write) == QLatin1String("modify");
+        if (modify) {
+            in.amount = 30;
+            ASSERT_EQ(addParty(kind, in, &code), QString());
+        }
+        in.amount = c.amount;
+        const QString before = bookImage();
+        const QString why = modify ? modifyParty(kind, code, in, true) : addParty(kind, in, &code);
+        EXPECT_EQ(why, c.refusal);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(bookImage(), before);
+            continue;
+        }
+        EXPECT_EQ(scalar(QStringLiteral("select %1 from %2 where %3='%4'")
+                             .arg(kind.col("lwje"), kind.table, kind.col("sn"), code))
+                      .toDouble(),
+                  c.amount);
+        EXPECT_EQ(scalar(QStringLiteral("select k_yfje from jxc_ysyfk where k_type='%1' and k_ghskh='%2'")
+                             .arg(kind.type, code))
+                      .toDouble(),
+                  c.amount);
+    }
 }
 
 }  // namespace

@@ -139,7 +139,8 @@ TEST_F(PartyLists, KeySearchFindsNamesWithBracketsAndHyphens)
 {
     PartyInput in;
     in.name = QStringLiteral("华东(上海)五金-2部");
-    const QString sn = addParty(supplierKind(), in);
+    QString sn;
+    ASSERT_EQ(addParty(supplierKind(), in, &sn), QString());
     for (const QString& key : {QStringLiteral("(上海)"), QStringLiteral("五金-2"), QStringLiteral("华东(上海)五金-2部")}) {
         SCOPED_TRACE(key.toStdString());
         PartyList* l = opened(false, sn);

@@ -202,15 +202,16 @@ TEST_F(PurchaseControls, PricesAndQuantitiesTypedIntoTheEntryGrid)
         double price, qty, amount;
     } cases[] = {
         {"jh_dj", "12.5", 12.5, 2, 25},
-        {"jh_dj", "-5", 0, 2, 0},     // negative price becomes 0
+        {"jh_dj", "-5", 10, 2, 20},   // a negative price is refused
         {"jh_dj", "", 0, 2, 0},       // empty price becomes 0
         {"jh_sl", "3", 10, 3, 30},
-        {"jh_sl", "0", 10, 1, 10},    // zero quantity becomes 1
-        {"jh_sl", "-2", 10, 1, 10},
+        {"jh_sl", "0", 10, 2, 20},    // a quantity of nothing is refused
+        {"jh_sl", "-2", 10, 2, 20},
     };
     for (const Case& c : cases) {
         exec("delete from jxc_jhsp");
         entryLine(w, "G001", 10, 2);
+        w->updateBottomJe();
         typeInto(w->entry->cxGridView, c.field, c.text);
         SCOPED_TRACE(std::string(c.field) + "=" + c.text);
         EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), c.price);
@@ -278,19 +279,23 @@ TEST_F(PurchaseControls, BasketCellsTypedIntoFollowTheSameRules)
         const char* field;
         const char* text;
         double price, qty, amount;
+        QString refusal;   // the row keeping its figures
     } cases[] = {
-        {"ts_dj", "-5", 0, 2, 0},
-        {"ts_dj", "7.25", 7.25, 2, 14.5},
-        {"ts_sl", "0", 10, 1, 10},
-        {"ts_sl", "-2", 10, 1, 10},
-        {"ts_sl", "5", 10, 5, 50},
+        {"ts_dj", "-5", 10, 2, 20, "“-5”不能为负数！"},
+        {"ts_dj", "7.25", 7.25, 2, 14.5, ""},
+        {"ts_sl", "0", 10, 2, 20, "“0”必须大于零！"},
+        {"ts_sl", "-2", 10, 2, 20, "“-2”必须大于零！"},
+        {"ts_sl", "", 10, 2, 20, "数量必须大于0！"},
+        {"ts_sl", "5", 10, 5, 50, ""},
     };
     for (const Case& c : cases) {
         exec("delete from jxc_tempspxf");
         p->appendBasketRow("G001", 10, 2);
         p->openBasket();
+        ui->clear();
         typeInto(p->cxGrid1View, c.field, c.text);
         SCOPED_TRACE(std::string(c.field) + "=" + c.text);
+        EXPECT_EQ(ui->texts(), c.refusal.isEmpty() ? QStringList() : QStringList{c.refusal});
         EXPECT_DOUBLE_EQ(num("select ts_dj from jxc_tempspxf"), c.price);
         EXPECT_DOUBLE_EQ(num("select ts_sl from jxc_tempspxf"), c.qty);
         EXPECT_DOUBLE_EQ(num("select ts_zje from jxc_tempspxf"), c.amount);

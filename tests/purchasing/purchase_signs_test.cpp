@@ -8,6 +8,7 @@
 #include "coreui/docframe.h"
 #include "coreui/entrypage.h"
 #include "coreui/formats.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "purchasefixture.h"
 #include "purchasing/cgjh.h"
@@ -20,6 +21,8 @@
 #include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <functional>
 
 namespace {
 
@@ -29,6 +32,27 @@ protected:
     {
         ui->onModal = nullptr;
         PurchaseFixture::TearDown();
+    }
+    // The line dialog opened on the page's line as the clerk opens it
+    // (修改), handed to act shown and active, closed after.
+    void inLineDialog(TF_Cgjh* w, bool pending, const std::function<void(TF_Cgjh_Sele*)>& act)
+    {
+        ui->modalShown.clear();
+        ui->onModal = [&](QWidget* m) {
+            auto* d = qobject_cast<TF_Cgjh_Sele*>(m);
+            if (!d)
+                return 0;
+            clerk::showActive(d);
+            act(d);
+            d->reject();
+            return d->result();
+        };
+        if (pending)
+            w->btnTab2ModiClick();
+        else
+            w->btnModiClick();
+        EXPECT_EQ(ui->modalShown.count("TF_Cgjh_Sele"), 1);
+        ui->onModal = nullptr;
     }
     static TF_Cgjh* shownReceiptWindow()
     {
@@ -64,13 +88,8 @@ TEST_F(PurchaseSigns, LineDialogRefusesAPriceBelowZeroOnBothPages)
         w->cxPage->setCurrentIndex(pending ? 1 : 0);
         ASSERT_TRUE(pending ? F_DataModule->Q_Shsp.active() : F_DataModule->Q_Jhsp.active());
         ui->clear();
-        ui->modalShown.clear();
         const QString before = bookImage();
-        ui->onModal = [&](QWidget* m) {
-            auto* d = qobject_cast<TF_Cgjh_Sele*>(m);
-            if (!d)
-                return 0;
-            clerk::showActive(d);
+        inLineDialog(w, pending, [&](TF_Cgjh_Sele* d) {
             auto* box = d->findChild<CurrencyEdit*>(QLatin1String(c.field));
             clerk::press(Qt::Key_Return);   // from the quantity to the price
             if (box == d->tzje)
@@ -86,14 +105,7 @@ TEST_F(PurchaseSigns, LineDialogRefusesAPriceBelowZeroOnBothPages)
                 EXPECT_EQ(box->selectedText(), QString::fromUtf8(c.typed));
             }
             clerk::shot(d, QStringLiteral("sign_line_%1").arg(&c - cases));
-            d->reject();
-            return d->result();
-        };
-        if (pending)
-            w->btnTab2ModiClick();
-        else
-            w->btnModiClick();
-        EXPECT_EQ(ui->modalShown.count("TF_Cgjh_Sele"), 1);
+        });
         EXPECT_EQ(bookImage(), before);
     }
 }
@@ -150,6 +162,81 @@ TEST_F(PurchaseSigns, PaidBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialog
     }
     EXPECT_EQ(getScalar("select j_status from jxc_jhd"), "0");
     EXPECT_EQ(getScalar("select count(*) from jxc_jhd"), "1");
+}
+
+// A price or quantity typed into a line's cell of the entry or the pending
+// page is read as the line dialog's boxes read it: a figure of the wrong
+// sign is refused with the same reason, the line keeps its figures and the
+// book stays as it was; a figure of the right sign is written with its
+// amount and the totals.
+TEST_F(PurchaseSigns, GridCellsRefuseWhatTheLineDialogRefuses)
+{
+    struct Case {
+        const char* page;    // "entry" or "pending"
+        const char* where;   // "cell" or "dialog" (the quantity box of the line dialog)
+        const char* field;
+        const char* typed;
+        QString refusal;     // empty: written
+        double price, qty;   // the line after it (the entry line of G001 10 × 2, the pending of G002 8 × 3)
+    };
+    const Case cases[] = {
+        {"entry", "cell", "jh_dj", "-3", "“-3”不能为负数！", 10, 2},
+        {"entry", "cell", "jh_dj", "-0.01", "“-0.01”不能为负数！", 10, 2},
+        {"entry", "cell", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
+        {"entry", "dialog", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
+        {"entry", "cell", "jh_sl", "0", "“0”必须大于零！", 10, 2},
+        {"entry", "dialog", "jh_sl", "0", "“0”必须大于零！", 10, 2},
+        {"entry", "cell", "jh_sl", "", "数量必须大于0！", 10, 2},
+        {"pending", "cell", "jh_dj", "-3", "“-3”不能为负数！", 8, 3},
+        {"pending", "cell", "jh_sl", "-1", "“-1”必须大于零！", 8, 3},
+        {"pending", "dialog", "jh_sl", "-1", "“-1”必须大于零！", 8, 3},
+        {"pending", "cell", "jh_sl", "", "数量必须大于0！", 8, 3},
+        // an emptied price is a price of nothing, as the box reads it
+        {"entry", "cell", "jh_dj", "", "", 0, 2},
+        {"entry", "cell", "jh_sl", "3", "", 0, 3},
+        {"pending", "cell", "jh_sl", "4", "", 8, 4},
+        {"pending", "cell", "jh_dj", "0", "", 0, 4},
+    };
+    savedPending("CJ", "CJ26031510001", "2026-03-15", {line("G002", 8, 3)}, 0);
+    TF_Cgjh* w = shownReceiptWindow();
+    entryLine(w, "G001", 10, 2);
+    ASSERT_NE(w->entry->jsn->text(), "CJ26031510001");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.where + " " + c.field + "=" + c.typed);
+        const bool pending = QLatin1String(c.page) == QLatin1String("pending");
+        w->cxPage->setCurrentIndex(pending ? 1 : 0);
+        DataGrid* grid = pending ? w->pending->cxGrid3View : w->entry->cxGridView;
+        const QString table = pending ? "jxc_jhsp where g_sn='G002'" : "jxc_jhsp where g_sn='G001'";
+        ui->clear();
+        const QString before = bookImage();
+        if (QLatin1String(c.where) == QLatin1String("cell")) {
+            clerk::typeInCell(grid->view(), 0, grid->columnIndex(c.field), QString::fromUtf8(c.typed));
+        } else {
+            inLineDialog(w, pending, [&](TF_Cgjh_Sele* d) {
+                EXPECT_EQ(QApplication::focusWidget(), d->tsl);
+                clerk::type(QString::fromUtf8(c.typed));
+                clerk::press(Qt::Key_F5);
+                QApplication::processEvents();
+                // the text stays in the box to be mended
+                EXPECT_EQ(QApplication::focusWidget(), d->tsl);
+            });
+        }
+        QApplication::processEvents();
+        EXPECT_EQ(num("select jh_dj from " + table), c.price);
+        EXPECT_EQ(num("select jh_sl from " + table), c.qty);
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(ui->texts(), QStringList{c.refusal});
+            EXPECT_EQ(bookImage(), before);
+            continue;
+        }
+        EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+        EXPECT_EQ(num("select jh_zje from " + table), c.price * c.qty);
+        if (pending)
+            EXPECT_EQ(num("select j_yfje from jxc_jhd"), c.price * c.qty);
+        else
+            EXPECT_EQ(w->entry->tyfje->value(), c.price * c.qty);
+    }
+    clerk::shot(w, "sign_cells");
 }
 
 }  // namespace

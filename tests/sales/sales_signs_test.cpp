@@ -8,12 +8,14 @@
 #include "sales/spxs_sele.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
+#include "platform/ui/datagrid.h"
 #include "salesfixture.h"
 #include "support/bookimage.h"
 #include "support/clerkkeys.h"
 
 #include <QLabel>
 #include <QTabWidget>
+#include <QTableView>
 
 namespace {
 
@@ -30,6 +32,24 @@ protected:
     {
         ui->onModal = nullptr;
         SalesFixture::TearDown();
+    }
+    // A pending sale of one G002 at 30 (cost 20), as its window saves it.
+    static void savedSale()
+    {
+        const DocKindDef& xs = dockinds::byKey("XS");
+        docs::Line l;
+        l.goods = "G002";
+        l.price = 30;
+        l.qty = 1;
+        l.amount = 30;
+        l.extra = {{"ls_dzl", 1}, {"ls_cbj", 20}, {"ls_zcb", 20}, {"t_zp", ""}};
+        docs::addDraftLine(xs, "XS26031500009", "2026-03-15", l);
+        docs::Head h;
+        h.party = h.handler = h.warehouse = "100001";
+        h.date = "2026-03-15";
+        h.settlement = 1;
+        h.extra = {{"ls_th", 0}};
+        ASSERT_TRUE(docs::savePending(xs, "XS26031500009", h).ok());
     }
     static TF_DocFrame* shown(TF_DocFrame* w)
     {
@@ -108,20 +128,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
     shown(w);
     w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
-    const DocKindDef& xs = dockinds::byKey("XS");
-    docs::Line l;
-    l.goods = "G002";
-    l.price = 30;
-    l.qty = 1;
-    l.amount = 30;
-    l.extra = {{"ls_dzl", 1}, {"ls_cbj", 20}, {"ls_zcb", 20}, {"t_zp", ""}};
-    docs::addDraftLine(xs, "XS26031500009", "2026-03-15", l);
-    docs::Head h;
-    h.party = h.handler = h.warehouse = "100001";
-    h.date = "2026-03-15";
-    h.settlement = 1;
-    h.extra = {{"ls_th", 0}};
-    ASSERT_TRUE(docs::savePending(xs, "XS26031500009", h).ok());
+    savedSale();
     for (const char* where : {"entry", "approval"}) {
         SCOPED_TRACE(where);
         ui->clear();
@@ -161,6 +168,92 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
         EXPECT_EQ(bookImage(), before);
     }
     EXPECT_EQ(num("select ls_status from jxc_lsxsd"), 0);
+}
+
+// A price, quantity or discount rate typed into a sale line's cell on the
+// entry or the pending page is read as the line dialog's boxes read it: a
+// figure of the wrong sign is refused with the same reason and the line
+// keeps its figures, the book as it was; one of the right sign is written.
+TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
+{
+    struct Case {
+        const char* page;    // "entry" or "pending"
+        const char* where;   // "cell" or "dialog" (the line dialog's box of the field)
+        const char* field;
+        const char* typed;
+        QString refusal;     // empty: written as typed
+    };
+    const Case cases[] = {
+        {"entry", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
+        {"entry", "cell", "ls_sl", "-2", "“-2”必须大于零！"},
+        {"entry", "dialog", "ls_sl", "-2", "“-2”必须大于零！"},
+        {"entry", "cell", "ls_dzl", "0", "“0”必须大于零！"},
+        {"entry", "dialog", "ls_dzl", "0", "“0”必须大于零！"},
+        {"entry", "cell", "ls_dzl", "-0.5", "“-0.5”必须大于零！"},
+        {"entry", "cell", "ls_dzl", "", "打折率必须大于0！"},
+        {"entry", "cell", "ls_sl", "", "数量必须大于0！"},
+        {"pending", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
+        {"pending", "cell", "ls_sl", "0", "“0”必须大于零！"},
+        {"pending", "dialog", "ls_sl", "0", "“0”必须大于零！"},
+        {"entry", "cell", "ls_sl", "2", ""},
+        {"entry", "cell", "ls_dzl", "0.9", ""},
+        {"pending", "cell", "ls_dj", "35", ""},
+    };
+    TF_Spxs* w = openSalesWindow();
+    shown(w);
+    w->entry->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    savedSale();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.page) + " " + c.where + " " + c.field + "=" + c.typed);
+        const bool pending = QLatin1String(c.page) == QLatin1String("pending");
+        w->cxPage->setCurrentIndex(pending ? 1 : 0);
+        DataGrid* grid = pending ? w->pending->cxGrid3View : w->entry->cxGridView;
+        const QString figure =
+            QStringLiteral("select %1 from jxc_lsxssp where g_sn='%2'").arg(c.field, pending ? "G002" : "G001");
+        const double old = num(figure);
+        ui->clear();
+        ui->answers.clear();
+        const QString before = bookImage();
+        if (QLatin1String(c.where) == QLatin1String("cell")) {
+            clerk::typeInCell(grid->view(), 0, grid->columnIndex(c.field), QString::fromUtf8(c.typed));
+        } else {
+            bool seen = false;
+            ui->onModal = [&](QWidget* m) {
+                auto* d = qobject_cast<TF_Spxs_Sele*>(m);
+                if (!d)
+                    return 0;
+                seen = true;
+                clerk::showActive(d);
+                CurrencyEdit* box = QLatin1String(c.field) == QLatin1String("ls_sl") ? d->tsl : d->tdzl;
+                box->setFocus(Qt::TabFocusReason);
+                clerk::type(QString::fromUtf8(c.typed));
+                clerk::press(Qt::Key_F5);
+                QApplication::processEvents();
+                EXPECT_EQ(QApplication::focusWidget(), box);
+                d->reject();
+                return d->result();
+            };
+            if (pending)
+                w->btnTab2ModiClick();
+            else
+                w->btnModiClick();
+            EXPECT_TRUE(seen);
+        }
+        QApplication::processEvents();
+        if (!c.refusal.isEmpty()) {
+            EXPECT_EQ(ui->texts(), QStringList{c.refusal});
+            EXPECT_EQ(num(figure), old);
+            EXPECT_EQ(bookImage(), before);
+            continue;
+        }
+        EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+        EXPECT_DOUBLE_EQ(num(figure), QString::fromUtf8(c.typed).toDouble());
+        const QString line = QStringLiteral(" from jxc_lsxssp where g_sn='%1'").arg(pending ? "G002" : "G001");
+        EXPECT_DOUBLE_EQ(num("select ls_zje" + line), num("select round(ls_dj*ls_sl*ls_dzl,2)" + line));
+    }
+    EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd"), 35);
+    clerk::shot(w, "sales_sign_cells");
 }
 
 }  // namespace

@@ -74,6 +74,26 @@ inline QMenu* rightClick(QAbstractItemView* view, int row, int column = 0)
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// Types into a cell of a list in its window made active: the cell made
+// current and the text typed on it (where the list edits in place the
+// first key opens the edit),
+// then Enter. An empty text clicks the current cell, which opens its edit
+// with the text selected, and deletes it.
+inline void typeInCell(QAbstractItemView* view, int row, int column, const QString& text)
+{
+    showActive(view->window());
+    view->setFocus(Qt::OtherFocusReason);
+    const QModelIndex at = view->model()->index(row, column);
+    view->setCurrentIndex(at);
+    if (text.isEmpty()) {
+        click(view->viewport(), view->visualRect(at).center());
+        press(Qt::Key_Delete);
+    } else {
+        type(text);
+    }
+    press(Qt::Key_Return);
+}
+
 // The captions of a menu's shown items, in order.
 inline QStringList menuItems(const QMenu* menu)
 {
