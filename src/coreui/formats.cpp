@@ -94,7 +94,9 @@ std::optional<double> CurrencyEdit::typedValue(QString* why) const
     QString typed = text();
     if (!m_unit.isEmpty())
         typed.remove(m_unit);
-    const std::optional<double> v = readTyped(typed, m_sign, why);
+    // a typed none goes to the window that refuses it in its own words
+    const bool zeroPasses = m_zeroSaidByWindow && readTyped(typed, numberinput::Sign::Any) == 0.0;
+    const std::optional<double> v = readTyped(typed, zeroPasses ? numberinput::Sign::Any : m_sign, why);
     if (!v)
         return std::nullopt;
     if (*v > m_largest) {

@@ -33,7 +33,10 @@ class DataGrid;
 // without the focus) asks refuseUnread before it acts.
 // The sign (setSign) is the figure's own: a price, cost or amount paid is
 // never below zero, and a typed "-3" is refused so, with its reason, as a
-// text that is no number. What the window sets keeps its sign.
+// text that is no number. What the window sets keeps its sign. A window
+// that says in its own words why a figure may not be none (a line dialog's
+// quantity) takes a typed 0 from the box (setZeroSaidByWindow) and refuses
+// it itself; the box still refuses the wrong sign.
 class CurrencyEdit : public QLineEdit {
     Q_OBJECT
 public:
@@ -55,6 +58,7 @@ public:
     void setEditMaxLength(int length);
     numberinput::Sign sign() const { return m_sign; }
     void setSign(numberinput::Sign sign) { m_sign = sign; }
+    void setZeroSaidByWindow(bool windowSays) { m_zeroSaidByWindow = windowSays; }
     // A figure with a bound of its own below the book's (a percentage)
     // refuses a typed number above it as one of the wrong sign.
     void setLargest(double largest) { m_largest = largest; }
@@ -83,6 +87,7 @@ private:
     int m_decimals = 2;
     int m_maxLength = 15;
     numberinput::Sign m_sign = numberinput::Sign::Any;
+    bool m_zeroSaidByWindow = false;
     double m_largest = numberinput::kLargest;
     QString m_unit;
     QString m_format;

@@ -92,6 +92,8 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
     tsl = new CurrencyEdit;
     tsl->setObjectName(QStringLiteral("tsl"));
     tsl->setValue(1);
+    // every line dialog says in its own words why a quantity may not be none
+    tsl->setZeroSaidByWindow(true);
     g->addWidget(tsl, 5, 1);
     lprice = new QLabel(QStringLiteral("参考进价："));
     g->addWidget(lprice, 5, 2);

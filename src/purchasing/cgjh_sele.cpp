@@ -43,7 +43,7 @@ void TF_Cgjh_Sele::btnOKClick()
 {
     // a quantity below zero would take stock out through a receipt
     if (!(tsl->value() > 0)) {
-        showMessage(QStringLiteral("数量不能为0或负数，重新输入！"));
+        showMessage(tsl->value() == 0 ? QStringLiteral("数量不能为0！") : QStringLiteral("数量不能为0或负数，重新输入！"));
         return;
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);

@@ -220,4 +220,5 @@ TF_Spxs_Sele2::TF_Spxs_Sele2(QWidget* parent)
                    parent)
 {
     m_gift = true;
+    m_noQuantity = QStringLiteral("数量不能为0或负数，重新输入！");
 }

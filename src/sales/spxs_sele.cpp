@@ -47,6 +47,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     tdzl = new CurrencyEdit;
     tdzl->setObjectName(QStringLiteral("tdzl"));
     tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    tdzl->setZeroSaidByWindow(true);   // "打折率错误" below
     g->addWidget(tdzl, 0, 1);
     auto* lzhjCaption = new QLabel(QStringLiteral("折后单价："));
     g->addWidget(lzhjCaption, 0, 2);
@@ -158,9 +159,9 @@ void TF_Spxs_Sele::btnOKClick()
         showMessage(QStringLiteral("打折率错误，重新输入！"));
         return;
     }
-    // a quantity not above zero would take stock back in through a sale
+    // a quantity below zero would take stock back in through a sale
     if (!(qty > 0)) {
-        showMessage(m_gift ? QStringLiteral("数量不能为0或负数，重新输入！") : QStringLiteral("数量不能为0或负数，重新输入！"));
+        showMessage(qty == 0 ? m_noQuantity : QStringLiteral("数量不能为0或负数，重新输入！"));
         return;
     }
     if (!m_gift && rate < TF_Spxs::minimumRate()) {

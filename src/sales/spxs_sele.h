@@ -34,6 +34,8 @@ protected:
     std::function<TF_DocFrame*()> m_frame;
     bool m_checksStock = true;
     bool m_gift = false;   // gift dialogs: price 0, the gift marker
+    // why a quantity of none is refused, in the dialog's own words
+    QString m_noQuantity = QStringLiteral("数量不能为0，重新输入！");
     void writeLine(double price, double qty, double rate, double cost);
     // The amount the line is written with: the amount field as typed where
     // it shows, else price × quantity × rate, to the amount decimals.

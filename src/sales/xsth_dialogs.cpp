@@ -16,6 +16,7 @@ TF_Xsth_Add::TF_Xsth_Add(QWidget* parent)
 TF_Xsth_Sele::TF_Xsth_Sele(QWidget* parent)
     : TF_Spxs_Sele(QStringLiteral("商品信息(顾客退货)"), &returnWindow, false, parent)
 {
+    m_noQuantity = QStringLiteral("数量不能为0！");
 }
 
 TF_Xsth_Check::TF_Xsth_Check(QWidget* parent) : TF_KindCheck(&returnWindow, QString(), parent) {}

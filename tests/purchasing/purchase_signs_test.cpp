@@ -166,9 +166,9 @@ TEST_F(PurchaseSigns, PaidBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialog
 
 // A price or quantity typed into a line's cell of the entry or the pending
 // page is read as the line dialog's boxes read it: a figure of the wrong
-// sign is refused with the same reason, the line keeps its figures and the
-// book stays as it was; a figure of the right sign is written with its
-// amount and the totals.
+// sign is refused with the same reason (a quantity of none: the dialog in
+// its own words), the line keeps its figures and the book stays as it was;
+// a figure of the right sign is written with its amount and the totals.
 TEST_F(PurchaseSigns, GridCellsRefuseWhatTheLineDialogRefuses)
 {
     struct Case {
@@ -185,7 +185,7 @@ TEST_F(PurchaseSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         {"entry", "cell", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
         {"entry", "dialog", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
         {"entry", "cell", "jh_sl", "0", "“0”必须大于零！", 10, 2},
-        {"entry", "dialog", "jh_sl", "0", "“0”必须大于零！", 10, 2},
+        {"entry", "dialog", "jh_sl", "0", "数量不能为0！", 10, 2},
         {"entry", "cell", "jh_sl", "", "数量必须大于0！", 10, 2},
         {"pending", "cell", "jh_dj", "-3", "“-3”不能为负数！", 8, 3},
         {"pending", "cell", "jh_sl", "-1", "“-1”必须大于零！", 8, 3},

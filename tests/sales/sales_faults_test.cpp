@@ -54,7 +54,7 @@ TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
     struct Case {
         double qty, rate;
         QString message;   // empty: written
-    } cases[] = {{0, 1, "数量不能为0或负数，重新输入！"},
+    } cases[] = {{0, 1, "数量不能为0，重新输入！"},
                  {-2, 1, "数量不能为0或负数，重新输入！"},
                  {1, 0, "打折率错误，重新输入！"},
                  {1, -0.5, "打折率错误，重新输入！"},

@@ -172,8 +172,9 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
 
 // A price, quantity or discount rate typed into a sale line's cell on the
 // entry or the pending page is read as the line dialog's boxes read it: a
-// figure of the wrong sign is refused with the same reason and the line
-// keeps its figures, the book as it was; one of the right sign is written.
+// figure of the wrong sign is refused with the same reason (a figure of none:
+// the dialog in its own words) and the line keeps its figures, the book as
+// it was; one of the right sign is written.
 TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
 {
     struct Case {
@@ -188,13 +189,13 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         {"entry", "cell", "ls_sl", "-2", "“-2”必须大于零！"},
         {"entry", "dialog", "ls_sl", "-2", "“-2”必须大于零！"},
         {"entry", "cell", "ls_dzl", "0", "“0”必须大于零！"},
-        {"entry", "dialog", "ls_dzl", "0", "“0”必须大于零！"},
+        {"entry", "dialog", "ls_dzl", "0", "打折率错误，重新输入！"},
         {"entry", "cell", "ls_dzl", "-0.5", "“-0.5”必须大于零！"},
         {"entry", "cell", "ls_dzl", "", "打折率必须大于0！"},
         {"entry", "cell", "ls_sl", "", "数量必须大于0！"},
         {"pending", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
         {"pending", "cell", "ls_sl", "0", "“0”必须大于零！"},
-        {"pending", "dialog", "ls_sl", "0", "“0”必须大于零！"},
+        {"pending", "dialog", "ls_sl", "0", "数量不能为0，重新输入！"},
         {"entry", "cell", "ls_sl", "2", ""},
         {"entry", "cell", "ls_dzl", "0.9", ""},
         {"pending", "cell", "ls_dj", "35", ""},

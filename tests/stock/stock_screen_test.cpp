@@ -1,6 +1,6 @@
 // The stock windows as the clerk reads them: a fresh stocktake shows no
-// totals of the document before it, and the transfer's quantity dialog
-// refuses a quantity of 0 in its own words.
+// totals of the document before it, and the line dialogs refuse a
+// quantity in their own words.
 #include "stockfixture.h"
 
 #include "core/masterledger.h"
@@ -10,6 +10,7 @@
 #include "stock/kcpd.h"
 #include "support/clerkkeys.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -62,26 +63,55 @@ TEST_F(StockScreen, FreshStocktakeShowsNoTotalsOfTheDocumentBefore)
     }
 }
 
-// A quantity of 0 in the transfer's quantity dialog is refused with the
-// dialog's own words, and nothing is staged.
-TEST_F(StockScreen, TransferQuantityOfZeroIsRefusedInTheDialogsWords)
+// A quantity typed into a stock line dialog: a figure of none is refused in
+// the dialog's own words, one of the wrong sign by the box, with the text
+// kept in the box; nothing is staged either way. A stocktake counts none.
+TEST_F(StockScreen, LineDialogsRefuseAQuantityInTheirOwnWords)
 {
     EXPECT_TRUE(openWarehouseStock("G001", "100001", 5, 8).isEmpty());
-    Forms::activate(Forms::byClassName(QStringLiteral("TF_Kcdb")));
-    auto* d = static_cast<TF_Kcdb_Sele*>(Forms::byClassName(QStringLiteral("TF_Kcdb_Sele")));
-    editMode = QStringLiteral("kcdb_add");
-    goodsAddFrom = QStringLiteral("kcdb");
+    struct Case {
+        const char* window;
+        const char* dialog;
+        const char* from;   // the window the dialog stages for
+        const char* typed;
+        QString refusal;    // empty: staged
+    } cases[] = {
+        {"TF_Kcdb", "TF_Kcdb_Sele", "kcdb", "0", "数量必须大于0，重新输入！"},
+        {"TF_Kcdb", "TF_Kcdb_Sele", "kcdb", "-2", "“-2”必须大于零！"},
+        {"TF_Bsby", "TF_Bsby_Sele", "bsby", "0", "数量不能为0，重新输入！"},
+        {"TF_Kcpd", "TF_Kcpd_Sele", "kcpd", "-0.5", "“-0.5”不能为负数！"},
+        {"TF_Kcpd", "TF_Kcpd_Sele", "kcpd", "0", ""},
+    };
     curGoodsSn = QStringLiteral("G001");
-    d->FormActivate();
-    clerk::showActive(d);
-    d->tsl->setFocus();
-    d->tsl->selectAll();
-    clerk::type(QStringLiteral("0"));
-    clerk::press(Qt::Key_F5);
-    EXPECT_EQ(ui->lastText(), "数量必须大于0，重新输入！");
-    EXPECT_TRUE(d->isVisible());
-    EXPECT_EQ(getScalar("select count(*) from jxc_tempspxf"), "0");
-    d->hide();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dialog) + " " + c.typed);
+        exec("delete from jxc_tempspxf");
+        ui->clear();
+        Forms::activate(Forms::byClassName(QString::fromLatin1(c.window)));
+        if (QLatin1String(c.from) == QLatin1String("kcpd"))   // the counted goods' picker knows the warehouse
+            Forms::activate(Forms::byClassName(QStringLiteral("TF_Kcpd_Add")));
+        auto* d = static_cast<TF_LineDialog*>(Forms::byClassName(QString::fromLatin1(c.dialog)));
+        editMode = QString::fromLatin1(c.from) + QStringLiteral("_add");
+        goodsAddFrom = QString::fromLatin1(c.from);
+        d->FormActivate();
+        clerk::showActive(d);
+        d->tsl->setFocus();
+        d->tsl->selectAll();
+        clerk::type(QString::fromUtf8(c.typed));
+        clerk::press(Qt::Key_F5);
+        if (c.refusal.isEmpty()) {
+            EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+            EXPECT_EQ(getScalar("select count(*) from jxc_tempspxf where ts_sl=0"), "1");
+        } else {
+            EXPECT_EQ(ui->texts(), QStringList{c.refusal});
+            EXPECT_TRUE(d->isVisible());
+            EXPECT_EQ(QApplication::focusWidget(), d->tsl);
+            EXPECT_EQ(getScalar("select count(*) from jxc_tempspxf"), "0");
+        }
+        d->hide();
+        for (QWidget* open : QApplication::topLevelWidgets())
+            open->hide();
+    }
     editMode.clear();
     goodsAddFrom.clear();
     curGoodsSn.clear();
