@@ -149,18 +149,6 @@ QString customerSql(const QString& salesman)
     return s.replace(QStringLiteral(":u"), salesman);
 }
 
-QVariantMap monthValues(const QString& from, const QString& to)
-{
-    // The day after the last whole month of 所有时间 falls in year 10000,
-    // whose text sorts before every date of the book: read so, no month
-    // would be whole and every ledger row of the book would be read as the
-    // period's last days. Its whole months end a month earlier instead,
-    // and the rows of that month (none a book holds) are read from the
-    // ledger.
-    const QString lastMonth = QStringLiteral("9999-11-30");
-    return salesmonths::periodValues(from, to.left(10) > lastMonth ? lastMonth : to);
-}
-
 QVariantMap values(const QString& from, const QString& to, const QString& salesman)
 {
     QVariantMap v{{QStringLiteral("d1"), from},
@@ -169,7 +157,7 @@ QVariantMap values(const QString& from, const QString& to, const QString& salesm
     if (salesman != QLatin1String("-1"))
         v.insert(QStringLiteral("u"), salesman);
     v.insert(documentValues());
-    v.insert(monthValues(from, to));
+    v.insert(salesmonths::periodValues(from, to));
     return v;
 }
 

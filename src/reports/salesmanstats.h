@@ -21,13 +21,9 @@ bool fewRuleGoods();
 // Rows kh_name, yfje, thje, thsfje, sfje3, skje, yskje, wfje3, hjje, sfje,
 // wfje for the salesman (an expression: ":u" binds the code).
 QString customerSql(const QString& salesman = QStringLiteral(":u"));
-// The period's month values (salesmonths::periodValues) for its whole
-// months and its edges, also for a period reaching the last date a book
-// can hold (所有时间).
-QVariantMap monthValues(const QString& from, const QString& to);
 // d1 and d2 of the period ("yyyy-MM-dd"; the second to the day's end), the
 // salesman when one is chosen ("-1" all), the operator's warehouses (opwh),
-// documentValues() and monthValues().
+// documentValues() and the month values (salesmonths::periodValues).
 QVariantMap values(const QString& from, const QString& to, const QString& salesman = QStringLiteral("-1"));
 // The kinds' ledger flags and texts documentsSql() binds.
 QVariantMap documentValues();

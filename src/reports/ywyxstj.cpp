@@ -117,7 +117,7 @@ StatDesc TF_Ywyxstj::desc()
     staff.report = QStringLiteral("ywyxstc");
     staff.numberField.clear();
     staff.sql = [](const StatFilter& f) {
-        periodValues() = salesmanstats::monthValues(f.date1, f.date2);
+        periodValues() = salesmonths::periodValues(f.date1, f.date2);
         const bool kept = salesmonths::kept();
         return salesmanstats::performanceSql(
             false, f.handler.isEmpty() ? QString() : QStringLiteral(" and u_name like :user"),

@@ -256,3 +256,31 @@ TEST_F(SalesMonths, PeriodClosingMakesTheFiguresAgain)
 }
 
 }  // namespace
+
+// A period is read as its whole months and the ledger rows at its two
+// ends; all time, as the period menu gives it, is every month of the book
+// and no row from the ledger.
+TEST(SalesMonthsPeriod, SplitsIntoWholeMonthsAndEnds)
+{
+    struct Case {
+        const char *from, *to, *sm1, *sm2, *se1, *se2;
+    } cases[] = {
+        {"2026-01-01", "2026-01-31", "2026-01", "2026-02", "2026-01-01", "2026-02-01"},
+        {"2025-12-15", "2026-02-14", "2026-01", "2026-02", "2026-01-01", "2026-02-01"},
+        {"2026-01-03", "2026-01-20", "", "", "2026-01-03", "2026-01-03"},
+        {"2000-01-01", "9999-12-31", "2000-01", "9999-99", "2000-01-01", "9999-99"},
+        {"2000-01-01", "9999-12-30", "2000-01", "9999-12", "2000-01-01", "9999-12-01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.from) + ".." + c.to);
+        const QVariantMap v = salesmonths::periodValues(QString::fromLatin1(c.from), QString::fromLatin1(c.to));
+        EXPECT_EQ(v.value("sm1").toString(), QString::fromLatin1(c.sm1));
+        EXPECT_EQ(v.value("sm2").toString(), QString::fromLatin1(c.sm2));
+        EXPECT_EQ(v.value("se1").toString(), QString::fromLatin1(c.se1));
+        EXPECT_EQ(v.value("se2").toString(), QString::fromLatin1(c.se2));
+    }
+    // every month and every date of the book falls among all time's months
+    const QVariantMap all = salesmonths::periodValues(QStringLiteral("2000-01-01"), QStringLiteral("9999-12-31"));
+    EXPECT_LT(QStringLiteral("9999-12"), all.value("sm2").toString());
+    EXPECT_LT(QStringLiteral("9999-12-31 23:59:59"), all.value("se2").toString());
+}

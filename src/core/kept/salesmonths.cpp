@@ -234,8 +234,13 @@ QVariantMap periodValues(const QString& from, const QString& to)
     if (!first.isValid() || !after.isValid() || first >= after)
         return {{QStringLiteral("sm1"), QString()}, {QStringLiteral("sm2"), QString()},
                 {QStringLiteral("se1"), from}, {QStringLiteral("se2"), from}};
-    return {{QStringLiteral("sm1"), first.toString(month)}, {QStringLiteral("sm2"), after.toString(month)},
-            {QStringLiteral("se1"), first.toString(day)}, {QStringLiteral("se2"), after.toString(day)}};
+    // past the last date a book can hold: the text of year 10000 would
+    // sort before every month and date of the book
+    const bool pastAll = after.year() > 9999;
+    return {{QStringLiteral("sm1"), first.toString(month)},
+            {QStringLiteral("sm2"), pastAll ? QStringLiteral("9999-99") : after.toString(month)},
+            {QStringLiteral("se1"), first.toString(day)},
+            {QStringLiteral("se2"), pastAll ? QStringLiteral("9999-99") : after.toString(day)}};
 }
 
 }  // namespace salesmonths
