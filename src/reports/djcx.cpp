@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -63,30 +64,52 @@ const Member kMembers[] = {
 // The parameter that binds the name of the i-th member's kind.
 QString kindParam(int i) { return QStringLiteral("kind%1").arg(i); }
 
-// Where a member's party, handler and warehouse come from (alias a the head).
-struct Lookups {
-    QString party, warehouse, handler;
-    explicit Lookups(const Member& m)
+// Where a member's party, handler and warehouse come from (alias a the
+// head): "from <table> <alias> where <code>=<key>...".
+struct Lookup {
+    QString table, alias, code, key, extra;
+    QString from() const { return QStringLiteral("from %1 %2 where %3=%4%5").arg(table, alias, code, key, extra); }
+    // the head's code among the table's: a count probes one list of the
+    // codes per head instead of running a subquery per head
+    QString found() const
     {
-        if (m.partyTable)
-            party = QStringLiteral("from %1 b where %2").arg(QLatin1String(m.partyTable), QLatin1String(m.partyJoin));
-        warehouse = QStringLiteral("from jxc_ckxx d where %1").arg(QLatin1String(m.warehouseJoin)) +
-                    (m.restricted ? StatFilter::restriction(QStringLiteral("d")) : QString());
-        handler = QStringLiteral("from jxc_user c where a.u_sn=c.u_sn");
+        return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, key, table, alias, extra);
     }
 };
 
-// A kind's approved heads of the period the list takes: "from ... where ...".
-QString memberRows(const Member& m, const StatFilter& f)
+Lookup lookup(const QString& table, const QString& alias, const QString& join, const QString& extra = {})
+{
+    const QStringList sides = join.split(QLatin1Char('='));
+    return {table, alias, sides.value(0), sides.value(1), extra};
+}
+
+struct Lookups {
+    std::optional<Lookup> party;
+    Lookup warehouse, handler;
+    explicit Lookups(const Member& m)
+        : warehouse(lookup(QStringLiteral("jxc_ckxx"), QStringLiteral("d"), QLatin1String(m.warehouseJoin),
+                           m.restricted ? StatFilter::restriction(QStringLiteral("d")) : QString())),
+          handler(lookup(QStringLiteral("jxc_user"), QStringLiteral("c"), QStringLiteral("a.u_sn=c.u_sn")))
+    {
+        if (m.partyTable)
+            party = lookup(QLatin1String(m.partyTable), QStringLiteral("b"), QLatin1String(m.partyJoin));
+    }
+};
+
+// A kind's approved heads of the period the list takes: "from ... where
+// ...". counted: for the footer's count, which reads no row's names.
+QString memberRows(const Member& m, const StatFilter& f, bool counted = false)
 {
     const Lookups l(m);
     QString s = QStringLiteral("from %1 a where %2 and a.%3>=:d1 and a.%3<=:d2 ")
                     .arg(QLatin1String(m.table), QLatin1String(m.condition), QLatin1String(m.date));
     if (!f.key.isEmpty())
         s += QStringLiteral(" and (a.gl_djh like :key or a.%1 like :key) ").arg(QLatin1String(m.note));
-    s += QStringLiteral(" and exists (select 1 %1) and exists (select 1 %2)").arg(l.handler, l.warehouse);
-    if (m.partyTable)
-        s += QStringLiteral(" and exists (select 1 %1)").arg(l.party);
+    QList<Lookup> found{l.handler, l.warehouse};
+    if (l.party)
+        found << *l.party;
+    for (const Lookup& x : found)
+        s += QStringLiteral(" and ") + (counted ? x.found() : QStringLiteral("exists (select 1 %1)").arg(x.from()));
     return s;
 }
 
@@ -105,10 +128,10 @@ QString member(const Member& m, int i, const StatFilter& f, bool reversed)
                           .arg(QLatin1String(m.date), m.due ? L + QLatin1String(m.due) : QStringLiteral("0"),
                                m.paid ? L + QLatin1String(m.paid) : QStringLiteral("0"), kindParam(i),
                                QLatin1String(m.note),
-                               m.partyTable ? QStringLiteral("(select b.%1 %2 limit 1)")
-                                                  .arg(QLatin1String(m.partyName), l.party)
-                                            : QStringLiteral("'---------'"),
-                               l.handler, l.warehouse, QString::number(m.order)) +
+                               l.party ? QStringLiteral("(select b.%1 %2 limit 1)")
+                                             .arg(QLatin1String(m.partyName), l.party->from())
+                                       : QStringLiteral("'---------'"),
+                               l.handler.from(), l.warehouse.from(), QString::number(m.order)) +
                       memberRows(m, f);
     // the limit keeps the member's order where the members follow each other
     return QStringLiteral("select * from (%1 order by %2 limit -1)")
@@ -170,7 +193,7 @@ StatDesc TF_Djcx::desc()
     v.totalsSql = [](const StatFilter& f) {
         QStringList counts;
         for (const Member& m : kMembers)
-            counts << QStringLiteral("select count(*) as df_rows ") + memberRows(m, f);
+            counts << QStringLiteral("select count(*) as df_rows ") + memberRows(m, f, true);
         return counts.join(QStringLiteral(" union all "));
     };
     v.totalsCount = QStringLiteral("df_rows");
