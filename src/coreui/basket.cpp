@@ -11,6 +11,7 @@
 #include "core/doctotals.h"
 #include "coreui/docframe.h"
 #include "coreui/formats.h"
+#include "coreui/gridtools.h"
 #include "coreui/inputrules.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -23,7 +24,6 @@
 #include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -411,10 +411,7 @@ void TF_BasketPicker::widenToColumns()
     const int list = goods->horizontalHeader()->length() + goods->verticalHeader()->width() + 60;
     const int basket = std::max(457, cxGrid1View->view()->horizontalHeader()->length() + 50);
     const QMargins m = layout()->contentsMargins();
-    const int wanted = list + basket + m.left() + m.right() + layout()->spacing();
-    const int room = screen() ? screen()->availableGeometry().width() : width();
-    if (std::min(wanted, room) > width())
-        resize(std::min(wanted, room), height());
+    widenWithinScreen(this, list + basket + m.left() + m.right() + layout()->spacing());
 }
 
 void TF_BasketPicker::FormActivate()

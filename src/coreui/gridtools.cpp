@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QScreen>
 #include <QTableView>
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
@@ -64,6 +65,21 @@ void formatValueColumn(DataGrid* g, const DocColumn& c)
         return;
     }
     g->setColumnVisible(c.field, rightsShow(c));
+}
+
+int widenWithinScreen(QWidget* w, int wanted)
+{
+    const QRect room = w->screen() ? w->screen()->availableGeometry() : QRect(0, 0, wanted, w->height());
+    // the window manager's frame stands beside the client area
+    const int frame = w->frameGeometry().width() - w->width();
+    const int width = std::min(wanted, room.width() - std::max(frame, 0));
+    const int grown = width - w->width();
+    if (grown <= 0)
+        return 0;
+    w->resize(width, w->height());
+    if (w->isVisible() && w->frameGeometry().right() > room.right())
+        w->move(std::max(room.left(), room.right() + 1 - w->frameGeometry().width()), w->y());
+    return grown;
 }
 
 void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)

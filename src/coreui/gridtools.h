@@ -28,6 +28,12 @@ struct DocColumn {
 };
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols);
+
+// A window grows to the width its lists' columns want, within its screen
+// (moved left where it would pass the screen's edge); never narrower.
+// Answers how much wider it became, as its lists widen with it before the
+// window has laid them out again.
+int widenWithinScreen(QWidget* window, int wanted);
 // Whether the operator's rights and switches let the column show (always
 // for kinds bound to none).
 bool rightsShow(const DocColumn& c);

@@ -12,6 +12,7 @@
 #include "core/schema.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
+#include "coreui/gridtools.h"
 #include "coreui/sheetimport.h"
 #include "coreui/statframe.h"
 #include "masterdata/goodsclasstree.h"
@@ -32,6 +33,8 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -417,11 +420,27 @@ void TF_Spxxgl_Import::fillStagingGrid()
             st->setForeground(QColor(200, 0, 0));
         cxGrid4->setItem(r, 2, st);
     }
-    // a verdict is read whole: its column grows past the edge to the
-    // longest one, and the list scrolls
+    // a verdict is read whole: its column takes the longest one, beside
+    // the goods at the room their texts need, and the window widens to show
+    // both once the page is laid out; past the screen the list scrolls
     QHeaderView* h = cxGrid4->horizontalHeader();
+    cxGrid4->resizeColumnToContents(1);
+    h->resizeSection(1, std::clamp(h->sectionSize(1), 120, 320));
     cxGrid4->resizeColumnToContents(2);
-    h->resizeSection(2, std::max(h->sectionSize(2), cxGrid4->viewport()->width() - h->sectionSize(0) - h->sectionSize(1)));
+    QTimer::singleShot(0, this, [this] { showVerdictsWhole(); });
+}
+
+void TF_Spxxgl_Import::showVerdictsWhole()
+{
+    QHeaderView* h = cxGrid4->horizontalHeader();
+    // the list's own edges (frame, row numbers, scroll bar), which it lays
+    // out only later
+    const int edges = 2 * cxGrid4->frameWidth() + cxGrid4->verticalHeader()->sizeHint().width() +
+                      cxGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxGrid4);
+    int room = cxGrid4->width() - edges;
+    if (isVisible() && h->length() > room)
+        room += widenWithinScreen(this, width() + h->length() - room);
+    h->resizeSection(2, std::max(h->sectionSize(2), room - h->sectionSize(0) - h->sectionSize(1)));
 }
 
 void TF_Spxxgl_Import::setStagedSelected(int r, bool on)

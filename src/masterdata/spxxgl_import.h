@@ -65,4 +65,7 @@ private:
     bool formulasComputed();
     void fillMappingGrid();
     void fillStagingGrid();
+    // The window as wide as the staging list's columns want, within the
+    // screen, and the verdicts' column to the list's edge.
+    void showVerdictsWhole();
 };

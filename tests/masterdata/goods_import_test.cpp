@@ -1,4 +1,5 @@
 #include "goods_support.h"
+#include "support/clerkkeys.h"
 #include "support/xlswriter.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/spxxgl_import.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QScreen>
 #include <QComboBox>
 #include <QFile>
 #include <QTableWidget>
@@ -232,7 +234,9 @@ TEST_F(GoodsImport, KitImportTakesEachComponentOnceAndNeverTheKitItself)
 
 namespace {
 // A verdict is read whole on the screen, however long, beside a long
-// workbook path and among many refused rows.
+// workbook path and among many refused rows: its column is as wide as the
+// longest, and the window on screen widens to show it within the list, as
+// far as its screen allows.
 TEST_F(GoodsImportRun, EveryVerdictShowsWhole)
 {
     const QStringList h = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("期初库存")};
@@ -241,12 +245,21 @@ TEST_F(GoodsImportRun, EveryVerdictShowsWhole)
         rows.append({QStringLiteral("N%1").arg(i), QStringLiteral("新品%1").arg(i),
                      i % 2 ? QVariant(QStringLiteral("一千二百三十四万五千六百七十八点九")) : QVariant(1.0)});
     const QString f = xlsx(QStringLiteral("二零二六年三月各门店期初库存盘点汇总表（含赠品与退货待处理商品）最终确认版.xlsx"), h, rows);
-    auto* w = wizard(f, false);
+    auto* w = Forms::get<TF_Spxxgl_Import>();
+    const int opened = w->width();
+    clerk::showActive(w);
+    wizard(f, false);
     w->comCk->setCurrentIndex(0);
     w->btnImportClick();
-    w->resize(800, 560);
-    w->show();
-    QApplication::processEvents();
+    QTest::qWait(50);
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_GT(w->width(), opened);
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().right() << " > " << screen.right();
+    const QHeaderView* header = w->cxGrid4->horizontalHeader();
+    const int right = header->sectionViewportPosition(2) + header->sectionSize(2);
+    EXPECT_TRUE(right <= w->cxGrid4->viewport()->width() || w->frameGeometry().width() >= screen.width())
+        << right << " > " << w->cxGrid4->viewport()->width() << " window " << w->width() << " screen " << screen.width();
+    clerk::shot(w, QStringLiteral("spxxgl_import_verdicts"));
     const QFontMetrics fm = w->cxGrid4->fontMetrics();
     const int room = w->cxGrid4->horizontalHeader()->sectionSize(2);
     int refused = 0;
