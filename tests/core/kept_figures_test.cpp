@@ -205,7 +205,7 @@ TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
                             "sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,sm_lastrq,sm_lastid,sm_kc,sm_kczje from jxc_stockmonth "
                             "limit 1"},
         {"an empty warehouse month left behind",
-         "insert into jxc_warehousemonth values ('100002',0,'2024-05',0,0,0,0,0,0,0,0)"},
+         "insert into jxc_warehousemonth values ('100002',0,'2024-05',0,0,0,0,0,0,0,0,0)"},
         {"an empty span left behind", "insert into jxc_goodsspanwh values ('100001','2024-05','~',0,0,0,0)"},
         {"a sale's rows deleted unnoticed",
          "drop trigger jxc_kept_ledger_del; delete from jxc_goodslist where gl_djh='XS1'"},

@@ -119,8 +119,11 @@ const keptfigures::KeptTable& goodsDeclaration()
         },
         .sourceOfKey = QStringLiteral("a.g_sn=:k1"),
         .rowsOfKey = QStringLiteral("g_sn=:k1"),
-        // down the goods index alone, the ledger's rows unread
-        .sourceOfKeys = QStringLiteral("a.g_sn in (select k.value->>0 from json_each(:keys) k)"),
+        // one step down the goods index for each goods
+        .fillOfKeys = QStringLiteral("select g_sn from (select (select a.g_sn from jxc_goodslist a where "
+                                     "a.g_sn=(k.value->>0) limit 1) as g_sn from json_each(:keys) k) x where g_sn is "
+                                     "not null and not exists (select 1 from jxc_goods d,jxc_goodsclass c where "
+                                     "d.g_sn=x.g_sn and c.gc_sn=d.gc_sn)"),
     };
     return t;
 }

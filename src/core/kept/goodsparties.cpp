@@ -101,6 +101,10 @@ const keptfigures::KeptTable& declaration()
         },
         .sourceOfKey = QStringLiteral("{set}=:k1 and a.g_sn=:k2 and a.{party} is :k3"),
         .rowsOfKey = QStringLiteral("gp_set=:k1 and g_sn=:k2 and gp_party=coalesce(:k3,'') and gp_null=(:k3 is null)"),
+        // all the set's pairs of the noted goods, read from the pairs
+        // index alone (the rows' own pairs among them)
+        .sourceOfKeys = QStringLiteral("a.g_sn in (select k.value->>1 from json_each(:keys) k where "
+                                       "(k.value->>0)={set})"),
         // a range of a thousand goods codes of the ledger at a time, read
         // down its pairs index alone (a month at a time, each row read from
         // the table, took twice as long)

@@ -16,200 +16,82 @@ namespace goodsspans {
 
 namespace {
 
-const char* const kFigures[] = {"kc", "kczje"};
-
-// A goods' month of the month row (alias) and the month before it.
-QString spanOf(const QString& row)
-{
-    return QStringLiteral("g_sn=%1.g_sn and gs_month=%1.sm_month").arg(row);
-}
-QString monthBefore(const QString& row)
-{
-    return QStringLiteral("(select max(x.gs_month) from jxc_goodsspan x where x.g_sn=%1.g_sn and "
-                          "x.gs_month<%1.sm_month)")
-        .arg(row);
-}
-
-// The goods' stock at its month (aliases' expressions): each stock-holding
-// pair's running figure at its last month up to it. Read when a goods
-// month comes, goes or moves between sums, not kept with it: the months
-// are not written at every posting.
+// The goods' stock at its month (aliases' expressions): each of its
+// pairs' running figure at the pair's last month up to it, one step down
+// the month figures' key for each pair of the last balances.
 QString goodsStock(const QString& goods, const QString& month, const char* figure)
 {
-    return QStringLiteral("(select round(total(x.sm_%3),6) from jxc_stockmonth x where x.g_sn=%1 and x.sm_nowh=0 "
-                          "and x.g_sn<>'00000000' and x.sm_month=(select max(y.sm_month) from jxc_stockmonth y "
-                          "where y.g_sn=x.g_sn and y.ck_sn=x.ck_sn and y.sm_nowh=0 and y.sm_month<=%2))")
+    return QStringLiteral("(select round(total((select y.sm_%3 from jxc_stockmonth y where y.g_sn=p.g_sn and "
+                          "y.ck_sn=p.ck_sn and y.sm_nowh=0 and y.sm_month<=%2 order by y.sm_month desc limit 1)),6) "
+                          "from jxc_stockbalance p where p.g_sn=%1 and p.g_sn<>'00000000')")
         .arg(goods, month, QLatin1String(figure));
 }
 
-// The goods' stock from the row's month up to its pair's next month
-// changes by the row's change, sign given: in the sums of the goods
-// months there.
-QString stockMoves(const QString& row, const QString& sign, const QStringList& changes)
+// The noted keys (json_each(:keys)) with the first month whose rows a
+// change from a key's month (its value at `month`) can touch, as kk.k0,
+// kk.k1, ... and kk.m: the month before it of the rows meeting a
+// condition (alias x, on the key's kk.kN) on a table's month column,
+// whose next month it is, or the month itself. Made once, before any row
+// is read.
+QString keysFrom(const QString& table, const QString& column, const QString& rows, int month)
 {
-    return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) select "
-                          "gs_month,gs_next,0,0,%1(%2),%1(%3) from jxc_goodsspan where %4 and g_sn=%5.g_sn and "
-                          "gs_month>=%5.sm_month and gs_month<coalesce(%6,'~') on conflict (gs_month,gs_next) do "
-                          "update set gs_kc=round(gs_kc+excluded.gs_kc,6),gs_kczje=round(gs_kczje+"
-                          "excluded.gs_kczje,6);")
-        .arg(sign, changes[0], changes[1], stockmonths::holdsStock(row), row, stockmonths::pairNextMonth(row));
+    QStringList values;
+    for (int i = 0; i < month; ++i)
+        values << QStringLiteral("k.value->>%1 as k%1").arg(i);
+    QString of = rows;
+    for (int i = 0; i < month; ++i)
+        of.replace(QStringLiteral("kk.k%1").arg(i), QStringLiteral("(k.value->>%1)").arg(i));
+    return QStringLiteral("with kk as materialized (select %1,coalesce((select max(x.%3) from %2 x where %4 and "
+                          "x.%3<(k.value->>%5)),(k.value->>%5)) as m from json_each(:keys) k) ")
+        .arg(values.join(QLatin1Char(',')), table, column, of)
+        .arg(month);
 }
 
-// The sums of a goods month (alias) added or taken back, sign given.
-QString sumOf(const QString& span, const QString& sign)
+// The goods' months from a noted goods and month (keys goods, month): each
+// month the goods has month figures in, the next such month ('~' for
+// none), whether the goods held stock by then.
+QString spansOfKeys()
 {
-    const QString kc = goodsStock(span + QStringLiteral(".g_sn"), span + QStringLiteral(".gs_month"), "kc");
-    const QString kczje = goodsStock(span + QStringLiteral(".g_sn"), span + QStringLiteral(".gs_month"), "kczje");
-    if (sign == QLatin1String("+"))
-        return QStringLiteral("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) "
-                              "values (%1.gs_month,%1.gs_next,1,%1.gs_stock,%2,%3) on conflict (gs_month,gs_next) do "
-                              "update set gs_goods=gs_goods+1,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+"
-                              "excluded.gs_kc,6),gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
-            .arg(span, kc, kczje);
-    // a sum of no goods months goes, as a fill makes none
-    return QStringLiteral("update jxc_goodsspansum set gs_goods=gs_goods-1,gs_stock=gs_stock-%1.gs_stock,"
-                          "gs_kc=round(gs_kc-%2,6),gs_kczje=round(gs_kczje-%3,6) where gs_month=%1.gs_month and "
-                          "gs_next=%1.gs_next;"
-                          "delete from jxc_goodsspansum where gs_month=%1.gs_month and gs_next=%1.gs_next and "
-                          "gs_goods<=0;")
-        .arg(span, kc, kczje);
+    return keysFrom(QStringLiteral("jxc_stockmonth"), QStringLiteral("sm_month"), QStringLiteral("x.g_sn=kk.k0"), 1) +
+           QStringLiteral("select g_sn,gs_month,coalesce(lead(gs_month) over (partition by g_sn order by gs_month),"
+                          "'~') as gs_next,gs_stock from (select a.g_sn as g_sn,a.sm_month as gs_month,exists (select "
+                          "1 from jxc_stockmonth x where x.g_sn=a.g_sn and x.sm_nowh=0 and x.g_sn<>'00000000' and "
+                          "x.sm_month<=a.sm_month) as gs_stock from kk cross join jxc_stockmonth a where a.g_sn=kk.k0 "
+                          "and a.sm_month>=kk.m group by a.g_sn,a.sm_month)");
 }
 
-// A pair's month row's share in its warehouse's sums: the pair, whether
-// it holds stock, and its running figures.
-QString pairShare(const QString& row, const QString& month, const QString& next, const QString& sign,
-                  const QString& figuresOf)
+// The shares of the noted goods' months (keys goods, month) in the sums
+// by month and next: one goods, whether it holds stock, its stock then.
+QString goodsShares()
 {
-    const QString stock = stockmonths::holdsStock(row);
-    if (sign == QLatin1String("+"))
-        return QStringLiteral("insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) "
-                              "select %1.ck_sn,%2,%3,1,%4,case when %4 then coalesce(f.sm_kc,0) else 0 end,case "
-                              "when %4 then coalesce(f.sm_kczje,0) else 0 end from %5 f where %1.sm_nowh=0 on "
-                              "conflict (ck_sn,gs_month,gs_next) do update set gs_pairs=gs_pairs+1,"
-                              "gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
-                              "gs_kczje=round(gs_kczje+excluded.gs_kczje,6);")
-            .arg(row, month, next, stock, figuresOf);
-    // a warehouse's span of no pairs goes, as a fill makes none
-    return QStringLiteral("update jxc_goodsspanwh set gs_pairs=gs_pairs-1,gs_stock=gs_stock-(%4),gs_kc=round(gs_kc-"
-                          "(select case when %4 then coalesce(f.sm_kc,0) else 0 end from %5 f),6),gs_kczje="
-                          "round(gs_kczje-(select case when %4 then coalesce(f.sm_kczje,0) else 0 end from %5 f),6) "
-                          "where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and gs_next=%3;"
-                          "delete from jxc_goodsspanwh where %1.sm_nowh=0 and ck_sn=%1.ck_sn and gs_month=%2 and "
-                          "gs_next=%3 and gs_pairs<=0;")
-        .arg(row, month, next, stock, figuresOf);
+    return keysFrom(QStringLiteral("jxc_goodsspan"), QStringLiteral("gs_month"), QStringLiteral("x.g_sn=kk.k0"), 1) +
+           QStringLiteral("select s.gs_month,s.gs_next,count(*),total(s.gs_stock),total(%1),total(%2) from kk cross "
+                          "join jxc_goodsspan s where s.g_sn=kk.k0 and s.gs_month>=kk.m group by 1,2")
+               .arg(goodsStock(QStringLiteral("s.g_sn"), QStringLiteral("s.gs_month"), "kc"),
+                    goodsStock(QStringLiteral("s.g_sn"), QStringLiteral("s.gs_month"), "kczje"));
 }
 
-// A pair's month before a row's, NULL without one; and the row's pair's
-// next month, '~' without one.
-QString pairMonthBefore(const QString& row)
+// The shares of the noted pairs' month rows (keys goods, warehouse,
+// month) in their warehouse's sums: a row stands from its month to its
+// pair's next, with whether it holds stock and its running figures.
+QString pairShares()
 {
-    return QStringLiteral("(select x.sm_month from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
-                          "x.sm_nowh=0 and x.sm_month<%1.sm_month order by x.sm_month desc limit 1)")
-        .arg(row);
+    const QString holds = stockmonths::holdsStock(QStringLiteral("a"));
+    return keysFrom(QStringLiteral("jxc_stockmonth"), QStringLiteral("sm_month"),
+                    QStringLiteral("x.g_sn=kk.k0 and x.ck_sn=kk.k1 and x.sm_nowh=0"), 2) +
+           QStringLiteral("select a.ck_sn,a.sm_month,coalesce(%1,'~'),count(*),total(%2),total(case when %2 then "
+                          "coalesce(a.sm_kc,0) else 0 end),total(case when %2 then coalesce(a.sm_kczje,0) else 0 end) "
+                          "from kk cross join jxc_stockmonth a where a.g_sn=kk.k0 and a.ck_sn=kk.k1 and a.sm_nowh=0 "
+                          "and a.sm_month>=kk.m group by 1,2,3")
+               .arg(stockmonths::pairNextMonth(QStringLiteral("a")), holds);
 }
 
-// The pair's month row of a month (a one-row table for pairShare).
-QString pairRowAt(const QString& row, const QString& month)
+// A goods' month the notes touched.
+QList<QVariantList> goodsMonth(const keptfigures::Touched& t)
 {
-    return QStringLiteral("(select * from jxc_stockmonth where g_sn=%1.g_sn and ck_sn=%1.ck_sn and sm_nowh=0 and "
-                          "sm_month=%2)")
-        .arg(row, month);
-}
-
-// The pair sums' triggers: a month row of a pair stands from its month to
-// the pair's next; a new one splits its month before's span, a row gone
-// joins its neighbours', a changed running figure moves within its span.
-QStringList pairTriggers()
-{
-    const QString next = QStringLiteral("coalesce(%1,'~')");
-    const QString nNext = next.arg(stockmonths::pairNextMonth(QStringLiteral("new")));
-    const QString oNext = next.arg(stockmonths::pairNextMonth(QStringLiteral("old")));
-    const QString nBefore = pairMonthBefore(QStringLiteral("new")), oBefore = pairMonthBefore(QStringLiteral("old"));
-    const QString n = QStringLiteral("new"), o = QStringLiteral("old");
-    const QString nBeforeRow = pairRowAt(n, nBefore), oBeforeRow = pairRowAt(o, oBefore);
-    const QString insert = pairShare(n, nBefore, nNext, QStringLiteral("-"), nBeforeRow) +
-                           pairShare(n, nBefore, QStringLiteral("new.sm_month"), QStringLiteral("+"), nBeforeRow) +
-                           pairShare(n, QStringLiteral("new.sm_month"), nNext, QStringLiteral("+"),
-                                     QStringLiteral("(select new.sm_kc as sm_kc,new.sm_kczje as sm_kczje)"));
-    const QString remove = pairShare(o, QStringLiteral("old.sm_month"), oNext, QStringLiteral("-"),
-                                     QStringLiteral("(select old.sm_kc as sm_kc,old.sm_kczje as sm_kczje)")) +
-                           pairShare(o, oBefore, QStringLiteral("old.sm_month"), QStringLiteral("-"), oBeforeRow) +
-                           pairShare(o, oBefore, oNext, QStringLiteral("+"), oBeforeRow);
-    // a changed running figure: the difference, in place
-    QStringList sets;
-    for (const char* f : kFigures)
-        sets << QStringLiteral("gs_%1=round(gs_%1+(case when %2 then coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0) else "
-                               "0 end),6)")
-                    .arg(QLatin1String(f), stockmonths::holdsStock(n));
-    const QString update = QStringLiteral("update jxc_goodsspanwh set %1 where ck_sn=new.ck_sn and "
-                                          "gs_month=new.sm_month and gs_next=%2;")
-                               .arg(sets.join(QLatin1Char(',')), nNext);
-    return {
-        QStringLiteral("create trigger jxc_goodsspan_pairins after insert on jxc_stockmonth when new.sm_nowh=0 begin "
-                       "%1 end")
-            .arg(insert),
-        QStringLiteral("create trigger jxc_goodsspan_pairdel after delete on jxc_stockmonth when old.sm_nowh=0 begin "
-                       "%1 end")
-            .arg(remove),
-        QStringLiteral("create trigger jxc_goodsspan_pairupd after update of sm_kc,sm_kczje on jxc_stockmonth when "
-                       "new.sm_nowh=0 and (old.sm_kc is not new.sm_kc or old.sm_kczje is not new.sm_kczje) begin %1 "
-                       "end")
-            .arg(update),
-    };
-}
-
-QStringList triggers()
-{
-    const QString n = QStringLiteral("new"), o = QStringLiteral("old");
-    // A month row new to its goods' month: the row's change moves the
-    // stock of the goods months it stands in, then the goods month is made
-    // (its next the goods' next; holding stock when the month before did),
-    // and the month before pointed at it.
-    const QString insert =
-        stockMoves(n, QStringLiteral("+"),
-                   {stockmonths::pairChange(n, kFigures[0]), stockmonths::pairChange(n, kFigures[1])}) +
-        QStringLiteral("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) select new.g_sn,"
-                       "new.sm_month,coalesce((select min(x.gs_month) from jxc_goodsspan x where x.g_sn=new.g_sn and "
-                       "x.gs_month>new.sm_month),'~'),coalesce((select p.gs_stock from jxc_goodsspan p where "
-                       "p.g_sn=new.g_sn and p.gs_month<new.sm_month order by p.gs_month desc limit 1),0) where not "
-                       "exists (select 1 from jxc_goodsspan where %1);"
-                       "update jxc_goodsspan set gs_next=new.sm_month where g_sn=new.g_sn and gs_month=%2 and "
-                       "gs_next>new.sm_month;"
-                       "update jxc_goodsspan set gs_stock=1 where %3 and g_sn=new.g_sn and gs_month>=new.sm_month "
-                       "and gs_stock=0;")
-            .arg(spanOf(n), monthBefore(n), stockmonths::holdsStock(n));
-    // A month row gone: its change taken back, and its goods month gone
-    // with its last row, the month before pointed past it.
-    const QString remove =
-        stockMoves(o, QStringLiteral("-"),
-                   {stockmonths::pairChange(o, kFigures[0]), stockmonths::pairChange(o, kFigures[1])}) +
-        QStringLiteral("update jxc_goodsspan set gs_next=(select y.gs_next from jxc_goodsspan y where y.g_sn=old.g_sn "
-                       "and y.gs_month=old.sm_month) where g_sn=old.g_sn and gs_month=%2 and %4;"
-                       "delete from jxc_goodsspan where %1 and %4;"
-                       "update jxc_goodsspan set gs_stock=exists (select 1 from jxc_stockmonth x where "
-                       "x.g_sn=jxc_goodsspan.g_sn and x.sm_nowh=0 and x.sm_month<=jxc_goodsspan.gs_month) where %3 "
-                       "and g_sn=old.g_sn and gs_month>=old.sm_month and gs_stock=1;")
-            .arg(spanOf(o), monthBefore(o), stockmonths::holdsStock(o),
-                 QStringLiteral("not exists (select 1 from jxc_stockmonth x where x.g_sn=old.g_sn and "
-                                "x.sm_month=old.sm_month)"));
-    QStringList moved;
-    for (const char* f : kFigures)
-        moved << QStringLiteral("coalesce(new.sm_%1,0)-coalesce(old.sm_%1,0)").arg(QLatin1String(f));
-    const QString spanChanged = QStringLiteral("old.gs_next is not new.gs_next or old.gs_stock is not new.gs_stock");
-    return QStringList{
-        QStringLiteral("create trigger jxc_goodsspan_ins after insert on jxc_stockmonth begin %1 end").arg(insert),
-        QStringLiteral("create trigger jxc_goodsspan_del after delete on jxc_stockmonth begin %1 end").arg(remove),
-        QStringLiteral("create trigger jxc_goodsspan_upd after update of sm_kc,sm_kczje on jxc_stockmonth when "
-                       "old.sm_kc is not new.sm_kc or old.sm_kczje is not new.sm_kczje begin %1 end")
-            .arg(stockMoves(n, QStringLiteral("+"), moved)),
-        QStringLiteral("create trigger jxc_goodsspan_sumins after insert on jxc_goodsspan begin %1 end")
-            .arg(sumOf(n, QStringLiteral("+"))),
-        QStringLiteral("create trigger jxc_goodsspan_sumdel after delete on jxc_goodsspan begin %1 end")
-            .arg(sumOf(o, QStringLiteral("-"))),
-        QStringLiteral("create trigger jxc_goodsspan_sumupd after update of gs_next,gs_stock on jxc_goodsspan when %1 "
-                       "begin %2 %3 end")
-            .arg(spanChanged, sumOf(o, QStringLiteral("-")), sumOf(n, QStringLiteral("+"))),
-    } + pairTriggers();
+    if (!t.ledgerOrRunning() || t.goods.isNull() || t.date.isNull())
+        return {};
+    return {{t.goods, stockmonths::monthOf(t.date.toString())}};
 }
 
 // One goods' month rows at a time in key order: each pair's change at its
@@ -356,7 +238,8 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 
 }  // namespace
 
-// Kept by triggers on the month figures and on the goods' months.
+// The goods' months refilled from the noted goods' month on, the sums kept
+// by their shares.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -371,8 +254,28 @@ const keptfigures::KeptTable& declaration()
                                   "null,gs_next text not null,gs_pairs int not null,gs_stock int not null,gs_kc real "
                                   "not null,gs_kczje real not null,primary key (ck_sn,gs_month,gs_next)) without "
                                   "rowid")},
-        .from = {QStringLiteral("jxc_stockmonth")},
-        .triggers = triggers(),
+        .from = {QStringLiteral("jxc_stockmonth"), QStringLiteral("jxc_stockbalance")},
+        .columns = {QStringLiteral("g_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
+                    QStringLiteral("gs_stock")},
+        .keyColumns = 2,
+        .touched = goodsMonth,
+        .rowsOfKey = QStringLiteral("g_sn=:k1 and gs_month>=coalesce((select max(y.gs_month) from jxc_goodsspan y "
+                                    "where y.g_sn=:k1 and y.gs_month<:k2),:k2)"),
+        .fillOfKeys = spansOfKeys(),
+        .keysFromMonth = true,
+        .sums = {{.table = QStringLiteral("jxc_goodsspansum"),
+                  .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
+                              QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
+                  .keyColumns = 2,
+                  .touched = goodsMonth,
+                  .shares = goodsShares()},
+                 {.table = QStringLiteral("jxc_goodsspanwh"),
+                  .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
+                              QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
+                              QStringLiteral("gs_kczje")},
+                  .keyColumns = 3,
+                  .touched = stockmonths::declaration().touched,
+                  .shares = pairShares()}},
         .fill = fill,
     };
     return t;

@@ -9,7 +9,9 @@
 #include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <sqlite3.h>
 #include <vector>
 
@@ -18,8 +20,8 @@ namespace keptfigures {
 const QList<const KeptTable*>& all()
 {
     static const QList<const KeptTable*> tables{
-        &stockmonths::declaration(),     &warehousemonths::declaration(), &goodsspans::declaration(),
-        &stockbalances::declaration(),   &docfigures::declaration(),      &docfigures::goodsDeclaration(),
+        &stockmonths::declaration(),     &warehousemonths::declaration(), &stockbalances::declaration(),
+        &goodsspans::declaration(),      &docfigures::declaration(),      &docfigures::goodsDeclaration(),
         &goodsparties::declaration(),    &goodsparties::groupsDeclaration(), &salesmonths::declaration(),
         &goodsmonths::declaration(),
     };
@@ -124,6 +126,12 @@ struct Book {
     }
 };
 
+// Whether a write's noted keys keep it (else its own triggers do).
+bool noted(const KeptTable& t)
+{
+    return t.select || !t.fillOfKeys.isEmpty() || !t.sums.isEmpty();
+}
+
 const KeptTable* byName(const QString& name)
 {
     for (const KeptTable* t : all())
@@ -154,7 +162,7 @@ QStringList tablesOf(const KeptTable& t)
 // Whether it can be made: what it and those it is made from read is there.
 bool readsPresent(const Book& b, const KeptTable& t)
 {
-    if (!b.hasAll(t.reads) || (t.select && !b.hasAll(kNotingReads)))
+    if (!b.hasAll(t.reads) || (noted(t) && !b.hasAll(kNotingReads)))
         return false;
     for (const QString& f : t.from)
         if (const KeptTable* source = byName(f); !source || !readsPresent(b, *source))
@@ -166,7 +174,7 @@ bool keptIn(const Book& b, const KeptTable& t)
 {
     if (!readsPresent(b, t) || !b.hasAll(tablesOf(t)) || !b.current(t.triggers))
         return false;
-    if (t.select && !b.current(notingTriggers()))
+    if (noted(t) && !b.current(notingTriggers()))
         return false;
     // a trigger of another form beside this program's would count twice
     for (auto it = b.triggers.cbegin(); it != b.triggers.cend(); ++it)
@@ -241,6 +249,19 @@ QString forEachKey(QString condition)
     return out + condition.mid(at);
 }
 
+// Per column of a table: whether it compares without case.
+QList<bool> foldCaseOf(db::Connection& c, const QString& table, const QStringList& columns)
+{
+    QList<bool> out;
+    for (const QString& column : columns) {
+        const char* collation = nullptr;
+        sqlite3_table_column_metadata(c.handle(), "main", table.toUtf8().constData(), column.toUtf8().constData(),
+                                      nullptr, &collation, nullptr, nullptr, nullptr);
+        out << (collation && qstricmp(collation, "NOCASE") == 0);
+    }
+    return out;
+}
+
 // The statements that make the noted keys' rows equal to the fill's, all
 // keys at once, the fill read once: the kept rows of the keys it does not
 // give go one by one by their key, and its rows are written where they
@@ -258,10 +279,10 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
     if (known != made.constEnd())
         return *known;
     const QString source =
-        t.sourceOfKeys.isEmpty()
-            ? QStringLiteral("a.rowid in (select a.rowid from json_each(:keys) k cross join %1 a where %2)")
-                  .arg(t.reads.value(0), forEachKey(t.sourceOfKey))
-            : t.sourceOfKeys;
+        !t.select || !t.sourceOfKeys.isEmpty()
+            ? t.sourceOfKeys
+            : QStringLiteral("a.rowid in (select a.rowid from json_each(:keys) k cross join %1 a where %2)")
+                  .arg(t.reads.value(0), forEachKey(t.sourceOfKey));
     QStringList sets, differs, values, byKey;
     for (const QString& c : t.columns.mid(t.keyColumns)) {
         sets << QStringLiteral("%1=excluded.%1").arg(c);
@@ -274,7 +295,9 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
     }
     const QString columns = t.columns.join(QLatin1Char(','));
     Refill r;
-    r.fill = QStringLiteral("select %1 from (%2)").arg(columns, t.select(source)).toUtf8();
+    r.fill = QStringLiteral("select %1 from (%2)")
+                 .arg(columns, t.fillOfKeys.isEmpty() ? t.select(source) : t.fillOfKeys)
+                 .toUtf8();
     r.write = (QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
                    .arg(t.name, columns, values.join(QLatin1Char(',')), keyList(t)) +
                (sets.isEmpty() ? QStringLiteral("nothing")
@@ -285,12 +308,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                  .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
-    for (qsizetype i = 0; i < t.keyColumns; ++i) {
-        const char* collation = nullptr;
-        sqlite3_table_column_metadata(c.handle(), "main", t.name.toUtf8().constData(), t.columns[i].toUtf8().constData(),
-                                      nullptr, &collation, nullptr, nullptr, nullptr);
-        r.foldCase << (collation && qstricmp(collation, "NOCASE") == 0);
-    }
+    r.foldCase = foldCaseOf(c, t.name, t.columns.mid(0, t.keyColumns));
     return *made.insert(&t, r);
 }
 
@@ -438,14 +456,145 @@ Touched touchedOf(const QVariantList& note)
     return t;
 }
 
-// A key as text, to keep each once: its values' types and texts.
-QString keyText(const QVariantList& key)
+// A key as text, to keep each once: its values' types and texts, those
+// of the first `folded` values with ASCII letters folded.
+QString keyText(const QVariantList& key, qsizetype folded = 0)
 {
     QString s;
-    for (const QVariant& v : key)
-        s += v.isNull() ? QStringLiteral("\x01") : QString::number(v.typeId()) + QLatin1Char(':') + v.toString() + QChar(2);
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const QVariant& v = key[i];
+        if (v.isNull()) {
+            s += QStringLiteral("\x01");
+            continue;
+        }
+        QString text = v.toString();
+        if (i < folded)
+            for (QChar& ch : text)
+                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
+                    ch = QChar(ch.unicode() - 'A' + 'a');
+        s += QString::number(v.typeId()) + QLatin1Char(':') + text + QChar(2);
+    }
     return s;
 }
+
+// The keys the notes touch, each once; keys from a month: those alike but
+// for the month (texts compared without case, as the kept tables' keys
+// are) one key from the earliest.
+QList<QVariantList> keysOf(const std::function<QList<QVariantList>(const Touched&)>& touchedBy,
+                           const QList<Touched>& touched, bool fromMonth)
+{
+    QHash<QString, qsizetype> at;
+    QList<QVariantList> keys;
+    for (const Touched& one : touched)
+        for (const QVariantList& key : touchedBy(one)) {
+            const QString text = fromMonth ? keyText(key.mid(0, key.size() - 1), key.size()) : keyText(key);
+            const auto known = at.constFind(text);
+            if (known == at.constEnd()) {
+                at.insert(text, keys.size());
+                keys << key;
+            } else if (fromMonth && key.last().toString() < keys[*known].last().toString()) {
+                keys[*known].last() = key.last();
+            }
+        }
+    return keys;
+}
+
+// The shares of a table of sums, taken out and put in again: the net
+// change of each of its rows.
+class Net {
+public:
+    Net(db::Connection& c, const KeptTable::Sums& s)
+        : m_c(c), m_s(s), m_foldCase(foldCaseOf(c, s.table, s.columns.mid(0, s.keyColumns)))
+    {
+    }
+    // adds the shares the statement gives, sign given
+    void add(const QByteArray& sql, const QByteArray& keys, int sign)
+    {
+        Taken shares(m_c, sql);
+        shares.bind(":keys", keys);
+        const int k = m_s.keyColumns;
+        const int width = int(m_s.columns.size());
+        while (shares.step()) {
+            std::vector<sqlite3_value*> key;
+            for (int i = 0; i < k; ++i)
+                key.push_back(sqlite3_column_value(*shares, i));
+            const QByteArray text = keyOf(key, 0, m_foldCase);
+            qsizetype at = m_index.value(text, -1);
+            if (at < 0) {
+                at = qsizetype(m_rows.size());
+                m_index.insert(text, at);
+                Row row;
+                row.keyAt = m_keys.values.size();
+                for (sqlite3_value* v : key)
+                    m_keys.values.push_back(sqlite3_value_dup(v));
+                row.sums.assign(size_t(width - k - 1), 0.0);
+                m_rows.push_back(row);
+            }
+            Row& row = m_rows[size_t(at)];
+            row.count += sign * sqlite3_column_int64(*shares, k);
+            for (int i = k + 1; i < width; ++i)
+                row.sums[size_t(i - k - 1)] += sign * sqlite3_column_double(*shares, i);
+        }
+    }
+    // the net changes written; a row whose count came to 0 goes
+    void write()
+    {
+        const int k = m_s.keyColumns;
+        QStringList byKey, values, adds;
+        for (int i = 0; i < k; ++i) {
+            byKey << QStringLiteral("%1=?%2").arg(m_s.columns[i]).arg(i + 1);
+            values << QStringLiteral("?%1").arg(i + 1);
+        }
+        const QString count = m_s.columns[k];
+        values << QStringLiteral("?%1").arg(k + 1);
+        adds << QStringLiteral("%1=%1+excluded.%1").arg(count);
+        for (qsizetype i = k + 1; i < m_s.columns.size(); ++i) {
+            values << QStringLiteral("round(?%1,6)").arg(i + 1);
+            adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(m_s.columns[i]);
+        }
+        const QByteArray upsert = QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do update set %5")
+                                      .arg(m_s.table, m_s.columns.join(QLatin1Char(',')),
+                                           values.join(QLatin1Char(',')),
+                                           m_s.columns.mid(0, k).join(QLatin1Char(',')), adds.join(QLatin1Char(',')))
+                                      .toUtf8();
+        const QByteArray remove = QStringLiteral("delete from %1 where %2 and %3<=0")
+                                      .arg(m_s.table, byKey.join(QStringLiteral(" and ")), count)
+                                      .toUtf8();
+        Taken add(m_c, upsert), gone(m_c, remove);
+        for (const Row& row : m_rows) {
+            const bool changed =
+                row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
+            if (!changed)
+                continue;
+            for (int i = 0; i < k; ++i)
+                sqlite3_bind_value(*add, i + 1, m_keys.values[row.keyAt + size_t(i)]);
+            sqlite3_bind_int64(*add, k + 1, row.count);
+            for (size_t i = 0; i < row.sums.size(); ++i)
+                sqlite3_bind_double(*add, k + 2 + int(i), row.sums[i]);
+            add.step();
+            sqlite3_reset(*add);
+            if (row.count >= 0)
+                continue;
+            for (int i = 0; i < k; ++i)
+                sqlite3_bind_value(*gone, i + 1, m_keys.values[row.keyAt + size_t(i)]);
+            gone.step();
+            sqlite3_reset(*gone);
+        }
+    }
+
+private:
+    struct Row {
+        size_t keyAt = 0;
+        qint64 count = 0;
+        std::vector<double> sums;
+    };
+    db::Connection& m_c;
+    const KeptTable::Sums& m_s;
+    QList<bool> m_foldCase;
+    Rows m_keys;
+    QHash<QByteArray, qsizetype> m_index;
+    std::vector<Row> m_rows;
+};
 
 void pauseOn(db::Connection& c, const QStringList& names);
 void ensureOn(db::Connection& c, const Progress& progress);
@@ -455,7 +604,8 @@ void ensureOn(db::Connection& c, const Progress& progress);
 constexpr qsizetype kWholeTable = 50000;
 
 // Before a writer's transaction commits: each noted key's rows of every
-// refilled table whose tables are in the book made again. Runs in the
+// kept table whose tables are in the book made again (sums: the keys'
+// shares taken out before any refill, put in again after all). Runs in the
 // writer's transaction on its own connection.
 void refillNoted(db::Connection& c)
 {
@@ -464,32 +614,52 @@ void refillNoted(db::Connection& c)
     for (const QVariantList& note : c.takeNotes(&overflowed))
         touched << touchedOf(note);
     const Book book(c);
-    QList<std::pair<const KeptTable*, QList<QVariantList>>> work;
+    struct Refilling {
+        const KeptTable* t;
+        QByteArray keys;
+    };
+    struct Summing {
+        const KeptTable* t;
+        const KeptTable::Sums* s;
+        QByteArray keys;
+        std::unique_ptr<Net> net;
+    };
+    QList<Refilling> refills;
+    std::vector<Summing> sums;
     QStringList whole;
     for (const KeptTable* t : all()) {
-        if (!t->select || !book.hasAll(tablesOf(*t)))
+        if (!noted(*t) || !book.hasAll(tablesOf(*t)))
             continue;
-        if (overflowed) {
+        bool goes = overflowed;
+        for (const QString& f : t->from)
+            goes = goes || whole.contains(f);
+        QList<std::pair<const KeptTable::Sums*, QList<QVariantList>>> keys;
+        if (t->touched)
+            keys.append({nullptr, keysOf(t->touched, touched, t->keysFromMonth)});
+        for (const KeptTable::Sums& s : t->sums)
+            keys.append({&s, keysOf(s.touched, touched, t->keysFromMonth)});
+        for (const auto& one : std::as_const(keys))
+            goes = goes || one.second.size() > kWholeTable;
+        if (goes) {
             whole << t->name;
             continue;
         }
-        QSet<QString> seen;
-        QList<QVariantList> keys;
-        for (const Touched& one : touched)
-            for (const QVariantList& key : t->touched(one)) {
-                const QString text = keyText(key);
-                if (seen.contains(text))
-                    continue;
-                seen.insert(text);
-                keys << key;
-            }
-        if (keys.size() > kWholeTable)
-            whole << t->name;
-        else if (!keys.isEmpty())
-            work.append({t, keys});
+        for (const auto& [s, k] : std::as_const(keys)) {
+            if (k.isEmpty())
+                continue;
+            if (!s)
+                refills.append({t, keysJson(k)});
+            else
+                sums.push_back({t, s, keysJson(k), std::make_unique<Net>(c, *s)});
+        }
     }
-    for (const auto& [t, keys] : work) {
-        refill(c, *t, keysJson(keys));
+    for (Summing& s : sums)
+        s.net->add(s.s->shares.toUtf8(), s.keys, -1);
+    for (const Refilling& r : std::as_const(refills))
+        refill(c, *r.t, r.keys);
+    for (Summing& s : sums) {
+        s.net->add(s.s->shares.toUtf8(), s.keys, 1);
+        s.net->write();
     }
     if (!whole.isEmpty()) {
         pauseOn(c, whole);

@@ -62,13 +62,35 @@ struct KeptTable {
     // the condition for all keys itself (sourceOfKeys).
     std::function<QList<QVariantList>(const Touched&)> touched;
     QString sourceOfKey, rowsOfKey, sourceOfKeys;
+    // Or the fill of the noted keys written whole over json_each(:keys),
+    // k the key, instead of select(sourceOfKeys).
+    QString fillOfKeys;
+    // Keys alike but for their last value, a month, stand for one key from
+    // the earliest of them (so that shares count no row twice).
+    bool keysFromMonth = false;
+
+    // Tables of sums kept by shares: each row adds up the shares of rows of
+    // the kept tables it is made from. `shares`, written over
+    // json_each(:keys) (keys from `touched`), gives the noted keys' shares
+    // grouped per row of the table, in `columns` order: the key, the count
+    // of rows added up, the sums. They are taken out before the refills
+    // and put in again after them; a row whose count comes to 0 goes.
+    struct Sums {
+        QString table;
+        QStringList columns;
+        int keyColumns = 0;
+        std::function<QList<QVariantList>(const Touched&)> touched;
+        QString shares;
+    };
+    QList<Sums> sums;
+
     // The fill in steps, so that a large book's bar moves: each step's
     // values for sliceWhere (a condition for select).
     std::function<QList<db::Params>(db::Connection&)> slices;
     QString sliceWhere;
 
     // Or kept by triggers of its own (create statements, each trigger's
-    // name starting with name + "_") and filled by fill().
+    // name starting with name + "_"). Filled by fill() when set.
     QStringList triggers;
     std::function<void(db::Connection&, const Progress&)> fill;
 
