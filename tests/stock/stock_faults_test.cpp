@@ -3,6 +3,7 @@
 // and its class filter, scanned codes as data, and the batch un-approval
 // after the last stocktake.
 #include "stockfixture.h"
+#include "support/clerkkeys.h"
 #include "support/workstation.h"
 
 #include "core/docservice.h"
@@ -25,6 +26,7 @@
 #include "stock/qcjz.h"
 #include "stock/stockimport.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -355,6 +357,52 @@ TEST_F(StockFaults, NewDatesMoveTheOperatorsOwnLinesOnly)
     EXPECT_EQ(getScalar("select pd_rq from jxc_kcpd"), "2026-03-12");
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where gl_djh='" + moved + "'"), 1);
     EXPECT_EQ(num("select count(*) from jxc_kcpdsp where a_name='other' and gl_djh='" + number + "'"), 1);
+}
+
+// The date-only dialog as the clerk meets it: Up on the year asks about the
+// date a year ahead while the question's box takes the focus from the date.
+// After 否 the dialog shows the stocktake's own number, and F5 keeps it.
+TEST_F(StockFaults, RefusedFutureDateKeepsTheStocktakesOwnNumber)
+{
+    opened("G001", 10, 5);
+    auto* w = openWindow<TF_Kcpd>("TF_Kcpd");
+    w->entry->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ui->answers.enqueue(Ui::Yes);
+    w->btnOKClick();
+    const QString own = getScalar("select gl_djh from jxc_kcpd");
+    const QString date = getScalar("select pd_rq from jxc_kcpd");
+    w->cxPage->setCurrentIndex(1);
+    ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
+    bool shown = false;
+    ui->onModal = [&](QWidget* m) {
+        auto* d = qobject_cast<TF_ModiDate*>(m);
+        if (!d)
+            return 0;
+        shown = true;
+        clerk::showActive(d);
+        d->dateCg->setFocus(Qt::TabFocusReason);
+        d->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
+        ui->onAsk = [&](const QString&) {
+            d->btnCancel->setFocus(Qt::ActiveWindowFocusReason);
+            QApplication::processEvents();
+        };
+        ui->answers.enqueue(Ui::No);
+        clerk::press(Qt::Key_Up);
+        ui->onAsk = nullptr;
+        EXPECT_EQ(d->dateCg->date().toString("yyyy-MM-dd"), date);
+        EXPECT_EQ(d->gldjh->text().toStdString(), own.toStdString());
+        d->dateCg->setFocus(Qt::ActiveWindowFocusReason);
+        clerk::press(Qt::Key_F5);
+        d->hide();
+        return 1;
+    };
+    w->btn_DateClick();
+    ui->onModal = nullptr;
+    EXPECT_TRUE(shown);
+    EXPECT_FALSE(ui->texts().filter(QStringLiteral("确认继续吗？")).isEmpty());
+    EXPECT_EQ(getScalar("select gl_djh from jxc_kcpd"), own);
+    EXPECT_EQ(getScalar("select pd_rq from jxc_kcpd"), date);
 }
 
 TEST_F(StockFaults, StocktakeOfMovedGoodsIsVoidAtApproval)
