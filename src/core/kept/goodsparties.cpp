@@ -101,10 +101,11 @@ const keptfigures::KeptTable& declaration()
         },
         .sourceOfKey = QStringLiteral("{set}=:k1 and a.g_sn=:k2 and a.{party} is :k3"),
         .rowsOfKey = QStringLiteral("gp_set=:k1 and g_sn=:k2 and gp_party=coalesce(:k3,'') and gp_null=(:k3 is null)"),
-        // all the set's pairs of the noted goods, read from the pairs
-        // index alone (the rows' own pairs among them)
-        .sourceOfKeys = QStringLiteral("a.g_sn in (select k.value->>1 from json_each(:keys) k where "
-                                       "(k.value->>0)={set})"),
+        // the rows of the noted goods down the pairs index alone, the
+        // noted parties' kept (a NULL party read with '', whose row is
+        // then filled again as it stands)
+        .sourceOfKeys = QStringLiteral("(a.g_sn,coalesce(a.{party},'')) in (select k.value->>1,coalesce(k.value->>2,"
+                                       "'') from json_each(:keys) k where (k.value->>0)={set})"),
         // a range of a thousand goods codes of the ledger at a time, read
         // down its pairs index alone (a month at a time, each row read from
         // the table, took twice as long)
