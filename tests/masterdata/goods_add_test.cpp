@@ -14,28 +14,11 @@
 
 namespace {
 
-class GoodsAdd : public GoodsFixture {
-protected:
-    TF_Spxxgl_Add* open()
-    {
-        sysParams.cs_pyjm = "0";
-        goodsAddFrom = "spxxgl";
-        auto* w = Forms::get<TF_Spxxgl_Add>();
-        w->FormActivate();
-        return w;
-    }
-    // Chooses the built-in class through the class panel.
-    void chooseDefaultClass(TF_Spxxgl_Add* w)
-    {
-        w->btnClassClick();
-        w->DBTreeView->selectKey(2);
-        w->btnOKClick();
-    }
-};
+using GoodsAdd = GoodsFixture;
 
 TEST_F(GoodsAdd, OpeningStockReachesGoodsStockAndLedgerInOneSave)
 {
-    auto* w = open();
+    auto* w = openGoodsAdd();
     chooseDefaultClass(w);
     EXPECT_EQ(w->g_sn->text(), "20000001");
     w->g_name->setText(QStringLiteral("测试商品"));
@@ -85,7 +68,7 @@ TEST_F(GoodsAdd, PricesFollowTheSaveRules)
     } cases[] = {{0, 5, 5, 5}, {4, 5, 4, 5}, {4, 0, 4, 4}, {0, 2.345, 2.35, 2.35}};
     int n = 0;
     for (const Case& c : cases) {
-        auto* w = open();
+        auto* w = openGoodsAdd();
         chooseDefaultClass(w);
         const QString code = w->g_sn->text();
         w->g_name->setText("P" + QString::number(++n));
@@ -104,7 +87,7 @@ TEST_F(GoodsAdd, PricesFollowTheSaveRules)
 TEST_F(GoodsAdd, BadInputIsRefusedAndNothingIsStored)
 {
     addGoods("20000001", QStringLiteral("已有"), "690001");
-    auto* w = open();
+    auto* w = openGoodsAdd();
     const int before = count("select count(*) from jxc_goods");
     w->saveValue();
     EXPECT_EQ(ui->lastText(), QStringLiteral("类别名称必须填写！"));
@@ -140,7 +123,7 @@ TEST_F(GoodsAdd, BadInputIsRefusedAndNothingIsStored)
 TEST_F(GoodsAdd, KitRowsFollowTheSaveAndStayPerOperator)
 {
     addGoods("C1", QStringLiteral("配料一"));
-    auto* w = open();
+    auto* w = openGoodsAdd();
     chooseDefaultClass(w);
     const QString code = w->g_sn->text();
     // Another operator's provisional rows under his own key.
@@ -181,7 +164,7 @@ TEST_F(GoodsAdd, PasteFillsFromTheCopiedGoods)
     addGoods("20000001", QStringLiteral("样品"));
     const QString id = text("select id from jxc_goods where g_sn='20000001'");
     passFlag = id;
-    auto* w = open();
+    auto* w = openGoodsAdd();
     passFlag.clear();
     EXPECT_EQ(w->g_name->text(), QStringLiteral("样品"));
     EXPECT_EQ(w->g_sn->text(), "20000002");
@@ -191,7 +174,7 @@ TEST_F(GoodsAdd, PasteFillsFromTheCopiedGoods)
 
 TEST_F(GoodsAdd, ScanFieldFillsFiveParts)
 {
-    auto* w = open();
+    auto* w = openGoodsAdd();
     w->tewm->setText(QStringLiteral("x，可乐，500ml，某厂，电话"));
     w->tewmKeyDown();
     EXPECT_EQ(w->g_name->text(), QStringLiteral("可乐"));
@@ -207,7 +190,7 @@ TEST_F(GoodsAdd, Screenshot)
 {
     if (shots().isEmpty())
         GTEST_SKIP() << "JXC_SHOTS not set";
-    auto* w = open();
+    auto* w = openGoodsAdd();
     chooseDefaultClass(w);
     w->g_name->setText(QStringLiteral("矿泉水"));
     w->gg_name->setText("550ml");

@@ -21,15 +21,10 @@ namespace {
 
 class GoodsSigns : public GoodsFixture {
 protected:
-    TF_Spxxgl_Add* openAdd()
+    static TF_Spxxgl_Add* openAdd()
     {
-        sysParams.cs_pyjm = "0";
-        goodsAddFrom = "spxxgl";
-        auto* w = Forms::get<TF_Spxxgl_Add>();
-        w->FormActivate();
-        w->btnClassClick();
-        w->DBTreeView->selectKey(2);
-        w->btnOKClick();
+        TF_Spxxgl_Add* w = openGoodsAdd();
+        chooseDefaultClass(w);
         w->g_name->setText(QStringLiteral("测试商品"));
         return w;
     }

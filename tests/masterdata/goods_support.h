@@ -4,6 +4,7 @@
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/goodsstore.h"
 #include "masterdata/spxxgl.h"
+#include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_modi.h"
 #include "masterdata/spxxgl_import.h"
 #include "platform/ui/forms.h"
@@ -33,6 +34,24 @@ protected:
         g.kc = kc;
         g.dwName = QStringLiteral("台");
         goodsstore::insertGoods(g);
+    }
+
+    // The goods add dialog as the goods list opens it, short codes not
+    // made from the names.
+    static TF_Spxxgl_Add* openGoodsAdd()
+    {
+        sysParams.cs_pyjm = "0";
+        goodsAddFrom = "spxxgl";
+        auto* w = Forms::get<TF_Spxxgl_Add>();
+        w->FormActivate();
+        return w;
+    }
+    // Chooses the built-in class through the add dialog's class panel.
+    static void chooseDefaultClass(TF_Spxxgl_Add* w)
+    {
+        w->btnClassClick();
+        w->DBTreeView->selectKey(2);
+        w->btnOKClick();
     }
 
     // The goods modify dialog opened from the goods list on the goods.

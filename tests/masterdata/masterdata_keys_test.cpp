@@ -29,16 +29,11 @@ protected:
         Forms::clear();
         GoodsFixture::TearDown();
     }
-    TF_Spxxgl_Add* openAdd()
+    static TF_Spxxgl_Add* openAdd()
     {
-        sysParams.cs_pyjm = "0";
-        goodsAddFrom = "spxxgl";
-        auto* w = Forms::get<TF_Spxxgl_Add>();
-        w->FormActivate();
+        TF_Spxxgl_Add* w = openGoodsAdd();
         clerk::showActive(w);
-        w->btnClassClick();
-        w->DBTreeView->selectKey(2);
-        w->btnOKClick();
+        chooseDefaultClass(w);
         return w;
     }
 };

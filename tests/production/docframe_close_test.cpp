@@ -35,8 +35,7 @@ protected:
         l.amount = 20;
         w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
         w->openGridViewData(w->entry->jsn->text());
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         return w;
     }
     // The operator's lines in entry (under no saved head).

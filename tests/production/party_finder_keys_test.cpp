@@ -43,8 +43,7 @@ TEST_F(PartyFinderKeys, SearchBoxF2DownAndF5TakeTheFoundParty)
         SCOPED_TRACE(c.window);
         auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(c.window)));
         w->FormActivate();
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         ui->modalShown.clear();
         clerk::click(w->entry->btnSeleGhs);
         ASSERT_FALSE(w->entry->partyFinder->isHidden());
@@ -82,8 +81,7 @@ TEST_F(PartyFinderKeys, DownFromTheSearchBoxMovesOnFromTheRowShown)
         SCOPED_TRACE(std::string(c.window) + " " + std::to_string(c.downs));
         auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(c.window)));
         w->FormActivate();
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         clerk::click(w->entry->btnSeleGhs);
         ASSERT_EQ(QApplication::focusWidget(), w->entry->partyFinder->search);
         for (int i = 0; i < c.downs; ++i)

@@ -58,8 +58,7 @@ protected:
     static TF_Cgjh* shownReceiptWindow()
     {
         TF_Cgjh* w = openReceiptWindow();
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         return w;
     }
 };

@@ -37,28 +37,13 @@ protected:
     // (修改), handed to act shown and active, closed after.
     void inLineDialog(TF_Cgjh* w, bool pending, const std::function<void(TF_Cgjh_Sele*)>& act)
     {
-        ui->modalShown.clear();
-        ui->onModal = [&](QWidget* m) {
-            auto* d = qobject_cast<TF_Cgjh_Sele*>(m);
-            if (!d)
-                return 0;
-            clerk::showActive(d);
-            act(d);
-            d->reject();
-            return d->result();
-        };
-        if (pending)
-            w->btnTab2ModiClick();
-        else
-            w->btnModiClick();
-        EXPECT_EQ(ui->modalShown.count("TF_Cgjh_Sele"), 1);
-        ui->onModal = nullptr;
+        const auto modify = [&] { pending ? w->btnTab2ModiClick() : w->btnModiClick(); };
+        EXPECT_EQ(clerk::inDialog<TF_Cgjh_Sele>(*ui, modify, act), 1);
     }
     static TF_Cgjh* shownReceiptWindow()
     {
         TF_Cgjh* w = openReceiptWindow();
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         return w;
     }
 };
@@ -140,11 +125,7 @@ TEST_F(PurchaseSigns, PaidBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialog
             w->entry->tsfje->setText(QString());
         } else {
             w->cxPage->setCurrentIndex(1);
-            ui->onModal = [&](QWidget* m) {
-                auto* d = qobject_cast<TF_Cgjh_Check*>(m);
-                if (!d)
-                    return 0;
-                clerk::showActive(d);
+            EXPECT_EQ(clerk::inDialog<TF_Cgjh_Check>(*ui, [&] { w->btnRChkClick(); }, [&](TF_Cgjh_Check* d) {
                 EXPECT_EQ(QApplication::focusWidget(), d->tsfje);
                 clerk::type(QString::fromLatin1(c.typed));
                 clerk::press(Qt::Key_F5);
@@ -153,10 +134,7 @@ TEST_F(PurchaseSigns, PaidBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialog
                 EXPECT_TRUE(d->isVisible());
                 clerk::shot(d, "sign_approval_paid");
                 clerk::press(Qt::Key_Escape);
-                return d->result();
-            };
-            w->btnRChkClick();
-            EXPECT_EQ(ui->modalShown.count("TF_Cgjh_Check"), 1);
+            }), 1);
         }
         EXPECT_EQ(bookImage(), before);
     }

@@ -27,26 +27,7 @@
 #include <QTabWidget>
 
 namespace {
-class SalesFaults : public SalesFixture {
-protected:
-    static docs::Line saleLine(const QString& goods, double price, double qty, double rate, double cost)
-    {
-        docs::Line l;
-        l.goods = goods;
-        l.price = price;
-        l.qty = qty;
-        l.amount = price * qty * rate;
-        l.extra = {{"ls_dzl", rate}, {"ls_cbj", cost}, {"ls_zcb", cost * qty}, {"t_zp", ""}};
-        return l;
-    }
-    static void entryLines(TF_DocFrame* w, const QList<docs::Line>& lines)
-    {
-        for (const docs::Line& l : lines)
-            w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->entry->jsn->text());
-        w->updateBottomJe();
-    }
-};
+using SalesFaults = SalesFixture;
 }  // namespace
 
 TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
@@ -93,8 +74,7 @@ TEST_F(SalesFaults, LineDialogRefusesAPriceItCannotReadBeforeAskingAnything)
 {
     sysParams.cs_xgdj = "1";   // the price may be changed
     TF_Spxs* w = openSalesWindow();
-    w->resize(1100, 680);
-    clerk::showActive(w);
+    clerk::showDocWindow(w);
     w->entry->tSptm->setText("6901");
     w->tSptmKeyDown();
     const double price = num("select ls_dj from jxc_lsxssp");
@@ -357,12 +337,8 @@ TEST_F(SalesFaults, ContinuousPrintingPrintsEveryListedSaleFromTheDocumentList)
 TEST_F(SalesFaults, UnapprovalWithASoldAndAGiftLineOfOneGoodsRestoresBoth)
 {
     TF_Spxs* w = openSalesWindow();
-    docs::Line gift = saleLine("G001", 0, 1, 1, 10);
-    gift.extra["t_zp"] = "(赠品)";
-    entryLines(w, {saleLine("G001", 15, 2, 1, 10), gift});
-    ui->answers.enqueue(Ui::Yes);
-    w->btnOKClick();
-    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10), giftLine("G001", 10)});
+    const QString number = entrysave::saveEntry(w, ui, false);
     ASSERT_TRUE(w->checkDj(number));
     EXPECT_DOUBLE_EQ(stock("G001"), 7);
     EXPECT_DOUBLE_EQ(num("select g_xspl from jxc_goods where g_sn='G001'"), 2);
@@ -380,9 +356,7 @@ TEST_F(SalesFaults, ApprovingASaleAnotherWorkstationApprovedMeanwhilePostsOnce)
 {
     TF_Spxs* w = openSalesWindow();
     entryLines(w, {saleLine("G001", 15, 2, 1, 10)});
-    ui->answers.enqueue(Ui::Yes);
-    w->btnOKClick();
-    const QString number = getScalar("select gl_djh from jxc_lsxsd");
+    const QString number = entrysave::saveEntry(w, ui, false);
     w->cxPage->setCurrentIndex(1);
     ASSERT_EQ(F_DataModule->Q_Shdj.recordCount(), 1);
     // the other workstation approves it while this page still shows it pending
@@ -512,12 +486,8 @@ TEST_F(SalesFaults, SaleAtPriceZeroSetsTheQuoteAndAGiftDoesNot)
     exec("insert into jxc_khbj (g_sn,kh_sn,kb_dj,kb_note,kb_date,a_name) values "
          "('G001','100001',25,'','2026-01-01','admin'),('G002','100001',25,'','2026-01-01','admin')");
     TF_Spxs* w = openSalesWindow();
-    docs::Line gift = saleLine("G002", 0, 1, 1, 20);
-    gift.extra["t_zp"] = "(赠品)";
-    entryLines(w, {saleLine("G001", 0, 1, 1, 10), gift});
-    ui->answers.enqueue(Ui::Yes);
-    w->btnOKClick();
-    ASSERT_TRUE(w->checkDj(getScalar("select gl_djh from jxc_lsxsd")));
+    entryLines(w, {saleLine("G001", 0, 1, 1, 10), giftLine("G002", 20)});
+    ASSERT_TRUE(w->checkDj(entrysave::saveEntry(w, ui, false)));
     EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G001'"), 0);
     EXPECT_EQ(getScalar("select kb_note from jxc_khbj where g_sn='G001'"), "最近交易价");
     EXPECT_DOUBLE_EQ(num("select kb_dj from jxc_khbj where g_sn='G002'"), 25);
@@ -558,12 +528,8 @@ namespace {
 TEST_F(SalesFaults, WholeReturnKeepsTheGiftMarkOfTheSalesGiftLine)
 {
     TF_Spxs* w = openSalesWindow();
-    docs::Line gift = saleLine("G001", 0, 1, 1, 10);
-    gift.extra["t_zp"] = "(赠品)";
-    entryLines(w, {saleLine("G001", 15, 2, 1, 10), gift});
-    ui->answers.enqueue(Ui::Yes);
-    w->btnOKClick();
-    const QString sale = getScalar("select gl_djh from jxc_lsxsd");
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10), giftLine("G001", 10)});
+    const QString sale = entrysave::saveEntry(w, ui, false);
     ASSERT_TRUE(w->checkDj(sale));
     w->cxPage->setCurrentIndex(2);
     w->selectView(0);

@@ -37,13 +37,7 @@ protected:
     static void savedSale()
     {
         const DocKindDef& xs = dockinds::byKey("XS");
-        docs::Line l;
-        l.goods = "G002";
-        l.price = 30;
-        l.qty = 1;
-        l.amount = 30;
-        l.extra = {{"ls_dzl", 1}, {"ls_cbj", 20}, {"ls_zcb", 20}, {"t_zp", ""}};
-        docs::addDraftLine(xs, "XS26031500009", "2026-03-15", l);
+        docs::addDraftLine(xs, "XS26031500009", "2026-03-15", saleLine("G002", 30, 1, 1, 20));
         docs::Head h;
         h.party = h.handler = h.warehouse = "100001";
         h.date = "2026-03-15";
@@ -53,8 +47,7 @@ protected:
     }
     static TF_DocFrame* shown(TF_DocFrame* w)
     {
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         return w;
     }
 };
@@ -96,13 +89,7 @@ TEST_F(SalesSigns, LineDialogsRefuseAPriceOrCostBelowZeroBeforeAnyQuestion)
         ui->clear();
         ui->answers.clear();
         const QString before = bookImage();
-        bool seen = false;
-        ui->onModal = [&](QWidget* m) {
-            auto* d = qobject_cast<TF_Spxs_Sele*>(m);
-            if (!d)
-                return 0;
-            seen = true;
-            clerk::showActive(d);
+        EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
             auto* box = d->findChild<CurrencyEdit*>(QLatin1String(c.box));
             EXPECT_TRUE(box && box->isVisible() && box->isEnabled());
             box->setFocus(Qt::TabFocusReason);
@@ -113,11 +100,7 @@ TEST_F(SalesSigns, LineDialogsRefuseAPriceOrCostBelowZeroBeforeAnyQuestion)
             EXPECT_EQ(ui->texts(), QStringList{c.refusal});
             EXPECT_TRUE(d->isVisible());
             clerk::shot(d, QStringLiteral("sales_sign_%1").arg(&c - cases));
-            d->reject();
-            return d->result();
-        };
-        w->btnModiClick();
-        EXPECT_TRUE(seen);
+        }), 1);
         EXPECT_EQ(bookImage(), before);
     }
 }
@@ -145,13 +128,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
             w->entry->tsfje->setText(QString());
         } else {
             w->cxPage->setCurrentIndex(1);
-            bool seen = false;
-            ui->onModal = [&](QWidget* m) {
-                auto* d = qobject_cast<TF_Spxs_Check*>(m);
-                if (!d)
-                    return 0;
-                seen = true;
-                clerk::showActive(d);
+            EXPECT_EQ(clerk::inDialog<TF_Spxs_Check>(*ui, [&] { w->btnRChkClick(); }, [&](TF_Spxs_Check* d) {
                 d->tssje->setFocus(Qt::TabFocusReason);
                 clerk::type(QStringLiteral("-3"));
                 clerk::press(Qt::Key_F5);
@@ -159,11 +136,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
                 EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“-3”不能为负数！")});
                 EXPECT_TRUE(d->isVisible());
                 clerk::shot(d, "sales_sign_approval_paid");
-                d->reject();
-                return d->result();
-            };
-            w->btnRChkClick();
-            EXPECT_TRUE(seen);
+            }), 1);
         }
         EXPECT_EQ(bookImage(), before);
     }
@@ -219,27 +192,15 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         if (QLatin1String(c.where) == QLatin1String("cell")) {
             clerk::typeInCell(grid->view(), 0, grid->columnIndex(c.field), QString::fromUtf8(c.typed));
         } else {
-            bool seen = false;
-            ui->onModal = [&](QWidget* m) {
-                auto* d = qobject_cast<TF_Spxs_Sele*>(m);
-                if (!d)
-                    return 0;
-                seen = true;
-                clerk::showActive(d);
+            const auto modify = [&] { pending ? w->btnTab2ModiClick() : w->btnModiClick(); };
+            EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, modify, [&](TF_Spxs_Sele* d) {
                 CurrencyEdit* box = QLatin1String(c.field) == QLatin1String("ls_sl") ? d->tsl : d->tdzl;
                 box->setFocus(Qt::TabFocusReason);
                 clerk::type(QString::fromUtf8(c.typed));
                 clerk::press(Qt::Key_F5);
                 QApplication::processEvents();
                 EXPECT_EQ(QApplication::focusWidget(), box);
-                d->reject();
-                return d->result();
-            };
-            if (pending)
-                w->btnTab2ModiClick();
-            else
-                w->btnModiClick();
-            EXPECT_TRUE(seen);
+            }), 1);
         }
         QApplication::processEvents();
         if (!c.refusal.isEmpty()) {

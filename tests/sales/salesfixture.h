@@ -14,9 +14,11 @@
 #include "sales/spxs.h"
 #include "shell/params.h"
 #include "support/accountfixture.h"
+#include "support/entrysave.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 
 class SalesFixture : public AccountFixture {
 protected:
@@ -102,6 +104,32 @@ protected:
         return num("select kc_sl from jxc_kcsp where ck_sn='100001' and g_sn='" + goods + "'");
     }
     static double customerBalance() { return getCurrentBalance("100001", "kh").toDouble(); }
+    // A sale line as the line dialog writes it, its cost amount cost × qty.
+    static docs::Line saleLine(const QString& goods, double price, double qty, double rate, double cost)
+    {
+        docs::Line l;
+        l.goods = goods;
+        l.price = price;
+        l.qty = qty;
+        l.amount = price * qty * rate;
+        l.extra = {{"ls_dzl", rate}, {"ls_cbj", cost}, {"ls_zcb", cost * qty}, {"t_zp", ""}};
+        return l;
+    }
+    // One unit of the goods given with a sale.
+    static docs::Line giftLine(const QString& goods, double cost)
+    {
+        docs::Line l = saleLine(goods, 0, 1, 1, cost);
+        l.extra["t_zp"] = "(赠品)";
+        return l;
+    }
+    // The lines on the window's entry page, its totals shown.
+    static void entryLines(TF_DocFrame* w, const QList<docs::Line>& lines)
+    {
+        for (const docs::Line& l : lines)
+            w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
+        w->updateBottomJe();
+    }
     QString printed;
 };
 

@@ -39,8 +39,7 @@ TEST_F(StockScreen, FreshStocktakeShowsNoTotalsOfTheDocumentBefore)
         exec("delete from jxc_kcpdsp");
         exec("delete from jxc_goodslist where gl_flag='pd'");
         Forms::activate(w);
-        w->resize(1100, 680);
-        clerk::showActive(w);
+        clerk::showDocWindow(w);
         w->entry->tSptm->setFocus();
         clerk::type(QStringLiteral("6901"));
         clerk::press(Qt::Key_Return);

@@ -2,6 +2,8 @@
 // A clerk at the keyboard and mouse: the window on screen and active, keys
 // and clicks sent through QTest to the widget that has the focus, so every
 // filter, shortcut and parent sees them as it would see a keyboard's.
+#include "support/scriptedui.h"
+
 #include <functional>
 
 #include <QAbstractItemView>
@@ -23,6 +25,14 @@ inline void showActive(QWidget* w)
     w->activateWindow();
     QApplication::setActiveWindow(w->window());
     EXPECT_TRUE(QTest::qWaitForWindowActive(w)) << "window not active";
+}
+
+// A document window at the size it has on a clerk's screen, shown and
+// made the active one.
+inline void showDocWindow(QWidget* w)
+{
+    w->resize(1100, 680);
+    showActive(w);
 }
 
 // The widget the keys go to.
@@ -92,6 +102,29 @@ inline void typeInCell(QAbstractItemView* view, int row, int column, const QStri
         type(text);
     }
     press(Qt::Key_Return);
+}
+
+// Runs open, the clerk's command that shows a dialog of class D modally,
+// with act done in the dialog shown and active; the dialog is then closed
+// as Esc closes it, where act left it open. How often it was shown.
+template <class D>
+int inDialog(ScriptedUi& ui, const std::function<void()>& open, const std::function<void(D*)>& act)
+{
+    int shown = 0;
+    ui.onModal = [&](QWidget* m) {
+        auto* d = qobject_cast<D*>(m);
+        if (!d)
+            return 0;
+        ++shown;
+        showActive(d);
+        act(d);
+        if (d->isVisible())
+            d->reject();
+        return d->result();
+    };
+    open();
+    ui.onModal = nullptr;
+    return shown;
 }
 
 // The captions of a menu's shown items, in order.
