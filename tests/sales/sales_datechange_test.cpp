@@ -7,7 +7,6 @@
 #include "salesfixture.h"
 #include "support/clerkkeys.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -259,20 +258,11 @@ TEST_F(SalesDateChange, RefusedFutureDateShowsAndKeepsTheDocumentsOwnNumber)
     const QString own = head("gl_djh", id);
     TF_ModiDateXs* d = openDialog(w, id);
     clerk::showActive(d);
-    d->dateCg->setFocus(Qt::TabFocusReason);
-    d->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
-    ui->onAsk = [&](const QString&) {
-        d->comUser->setFocus(Qt::ActiveWindowFocusReason);
-        QApplication::processEvents();
-    };
-    ui->answers.enqueue(Ui::No);
-    clerk::press(Qt::Key_Up);
-    ui->onAsk = nullptr;
+    clerk::refuseYearAhead(*ui, d->dateCg, d->comUser);
     EXPECT_TRUE(sawPart("确认继续吗？"));
     EXPECT_EQ(d->dateCg->date(), QDate(2026, 3, 15));
     EXPECT_EQ(d->gldjh->text().toStdString(), own.toStdString());
-    // the box closed, the focus is back on the date: F5 saves
-    d->dateCg->setFocus(Qt::ActiveWindowFocusReason);
+    // F5 from the date saves
     clerk::press(Qt::Key_F5);
     EXPECT_EQ(head("gl_djh", id), own);
     EXPECT_EQ(head("ls_xsrq", id), "2026-03-15");

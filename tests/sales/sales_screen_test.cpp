@@ -131,20 +131,10 @@ TEST_F(SalesScreen, RefusedFutureDateShowsTheNumberOfTheDateKept)
     clerk::showActive(w);
     const QString today = w->entry->jsn->text();
     ASSERT_EQ(today.mid(2, 6), Clock::today().toString("yyMMdd"));
-    w->entry->dateCg->setFocus(Qt::TabFocusReason);
-    w->entry->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
-    ui->onAsk = [&](const QString&) {
-        w->entry->tnote->setFocus(Qt::ActiveWindowFocusReason);
-        QApplication::processEvents();
-    };
-    ui->answers.enqueue(Ui::No);
-    clerk::press(Qt::Key_Up);
-    ui->onAsk = nullptr;
-    EXPECT_TRUE(ui->answers.isEmpty());
+    clerk::refuseYearAhead(*ui, w->entry->dateCg, w->entry->tnote);
     EXPECT_EQ(w->entry->dateCg->date(), Clock::today());
     EXPECT_EQ(w->entry->jsn->text().mid(2, 6), today.mid(2, 6));
-    // the box closed, the focus is back on the date and then leaves it
-    w->entry->dateCg->setFocus(Qt::ActiveWindowFocusReason);
+    // the focus back on the date leaves it
     clerk::press(Qt::Key_Tab);
     EXPECT_EQ(w->entry->dateCg->date(), Clock::today());
     EXPECT_EQ(w->entry->jsn->text().mid(2, 6), today.mid(2, 6));

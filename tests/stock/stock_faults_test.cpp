@@ -26,7 +26,6 @@
 #include "stock/qcjz.h"
 #include "stock/stockimport.h"
 
-#include <QApplication>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -381,18 +380,9 @@ TEST_F(StockFaults, RefusedFutureDateKeepsTheStocktakesOwnNumber)
             return 0;
         shown = true;
         clerk::showActive(d);
-        d->dateCg->setFocus(Qt::TabFocusReason);
-        d->dateCg->setCurrentSection(QDateTimeEdit::YearSection);
-        ui->onAsk = [&](const QString&) {
-            d->btnCancel->setFocus(Qt::ActiveWindowFocusReason);
-            QApplication::processEvents();
-        };
-        ui->answers.enqueue(Ui::No);
-        clerk::press(Qt::Key_Up);
-        ui->onAsk = nullptr;
+        clerk::refuseYearAhead(*ui, d->dateCg, d->btnCancel);
         EXPECT_EQ(d->dateCg->date().toString("yyyy-MM-dd"), date);
         EXPECT_EQ(d->gldjh->text().toStdString(), own.toStdString());
-        d->dateCg->setFocus(Qt::ActiveWindowFocusReason);
         clerk::press(Qt::Key_F5);
         d->hide();
         return 1;

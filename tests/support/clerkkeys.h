@@ -6,8 +6,11 @@
 
 #include <functional>
 
+#include "support/scriptedui.h"
+
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QDateTimeEdit>
 #include <QDir>
 #include <QMenu>
 #include <QScreen>
@@ -58,6 +61,24 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
 {
     if (QWidget* f = focus())
         QTest::keyClick(f, key, mods);
+}
+
+// Up on the date's year asks about the date a year ahead, answered 否.
+// The question's box takes the focus from the date (here to elsewhere),
+// which ends its edit; once the box is gone the focus is back on the date.
+inline void refuseYearAhead(ScriptedUi& ui, QDateTimeEdit* date, QWidget* elsewhere)
+{
+    date->setFocus(Qt::TabFocusReason);
+    date->setCurrentSection(QDateTimeEdit::YearSection);
+    ui.onAsk = [elsewhere](const QString&) {
+        elsewhere->setFocus(Qt::ActiveWindowFocusReason);
+        QApplication::processEvents();
+    };
+    ui.answers.enqueue(Ui::No);
+    press(Qt::Key_Up);
+    ui.onAsk = nullptr;
+    EXPECT_TRUE(ui.answers.isEmpty()) << "the date a year ahead was not asked about";
+    date->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 // Events handled until done() holds or ms have passed: what a key asked
