@@ -533,6 +533,9 @@ void ledgerWindowSteps()
             if (from == kMonthFrom)
                 previewStep(name + period, w->panel);
         }
+        // the year's summary with its footer
+        if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
+            w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
         queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
                   [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); },
                   [&] { return panelLedgerMs(w->panel); });

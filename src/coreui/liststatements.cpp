@@ -225,7 +225,7 @@ QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const 
 
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept,
-                          const QString& keptGroups)
+                          const QString& keptGroups, const QString& keptPairs)
 {
     const QString groups = groupsCounted(key);
     const QString ofGoods = QStringLiteral(" from %1 and %2.g_sn=%3.g_sn)").arg(lines, line, goods);
@@ -234,13 +234,23 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
         const QString counted = QStringLiteral("(select ") + groups + ofGoods;
         QStringList zero{(keptGroups.isEmpty() ? counted : QStringLiteral("coalesce(%1,%2)").arg(keptGroups, counted)) +
                          QStringLiteral(" as df_rows")},
-            named{QStringLiteral("0 as df_rows")};
+            named{QStringLiteral("0 as df_rows")}, zeros;
         for (const auto& s : sums) {
             zero << QStringLiteral("0 as ") + s.second;
             named << s.second;
+            zeros << QStringLiteral("0 as ") + s.second;
         }
-        return QStringLiteral("select %1 from %2 union all select %3 from (%4)")
-            .arg(zero.join(QLatin1Char(',')), goodsFrom, named.join(QLatin1Char(',')), kept);
+        const QString figures = QStringLiteral(" union all select %1 from (%2)").arg(named.join(QLatin1Char(',')), kept);
+        if (keptPairs.isEmpty())
+            return QStringLiteral("select %1 from %2").arg(zero.join(QLatin1Char(',')), goodsFrom) + figures;
+        // worked out once: the goods are counted one by one only where it
+        // does not hold
+        return QStringLiteral("with kp(n) as materialized (select %1) select %2 from %3%4 (select n from kp) is null "
+                              "union all select n as df_rows,%5 from kp where n is not null")
+                   .arg(keptPairs, zero.join(QLatin1Char(',')), goodsFrom,
+                        goodsFrom.contains(QLatin1String(" where ")) ? QStringLiteral(" and") : QStringLiteral(" where"),
+                        zeros.join(QLatin1Char(','))) +
+               figures;
     }
     // each goods' count and sums out of one pass over its lines, as one
     // JSON array; materialized, else SQLite works the pass out once for
@@ -252,6 +262,23 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
     }
     return QStringLiteral("with t(v) as materialized (select (select json_array(%1)%2 from %3) select %4 from t")
         .arg(items.join(QLatin1Char(',')), ofGoods, goodsFrom, taken.join(QLatin1Char(',')));
+}
+
+KeptGroups keptGroups(goodsparties::Set set, const QString& goodsAlias, const QString& held)
+{
+    if (held == QLatin1String("0"))
+        return {};
+    KeptGroups k;
+    const bool allTime = goodsparties::kept();
+    if (allTime)
+        k.perGoods = QStringLiteral("case when %1 and %2 then %3 end")
+                         .arg(goodsparties::periodHoldsAll(), held, goodsparties::groups(set, goodsAlias));
+    if (goodsparties::monthsKept())
+        k.whole = QStringLiteral("case when %1%2 then %3 end")
+                      .arg(held,
+                           allTime ? QStringLiteral(" and not ") + goodsparties::periodHoldsAll() : QString(),
+                           goodsparties::periodGroups(set));
+    return k;
 }
 
 QString joinsHeld(const QString& kinds, const QString& parties)

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/kept/goodsparties.h"
 #include "coreui/gridtools.h"
 
 #include <QDate>
@@ -124,16 +125,27 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
 // lines' sums under their names (the kept document figures): the sums are
 // then read from it instead of from the lines. keptGroups, where not empty,
 // is a goods' count of groups as the book keeps it (goodsparties), NULL
-// where it does not hold: the lines are counted only there.
+// where it does not hold: the lines are counted only there. keptPairs,
+// where not empty (with kept), is the whole list's count of groups as the
+// book keeps it, NULL where it does not hold: then no goods is counted.
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums,
-                          const QString& kept = {}, const QString& keptGroups = {});
+                          const QString& kept = {}, const QString& keptGroups = {}, const QString& keptPairs = {});
 // The marks of a summary read by goodsGroups() (db::Dataset::setMarksSql):
 // a row per goods of goodsFrom in the list's order (order, the goods'
 // terms) with the groups its lines make, counted as goodsGroupsTotals()
 // counts them, so down the pairs index without reading the list.
 QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QString& order, const QString& keptGroups = {});
+// A summary of goods and parties' kept counts of groups for
+// goodsGroupsTotals() (perGoods as its keptGroups, whole as its keptPairs)
+// and goodsGroupsCounts(), where held (joinsHeld()) holds: all time from
+// each goods' kept count (goodsAlias the list's goods), any other period
+// from the kept pairs of each month. Empty where the book keeps neither.
+struct KeptGroups {
+    QString perGoods, whole;
+};
+KeptGroups keptGroups(goodsparties::Set set, const QString& goodsAlias, const QString& held);
 // Whether no ledger row of the period of some kinds (kinds: a condition on
 // their alias f) leaves the joins of a list, as joinsHold() asks it: a
 // constant condition, "0" where it cannot be asked of the kept figures

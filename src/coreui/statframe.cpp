@@ -1,6 +1,7 @@
 #include "coreui/statframe.h"
 
 #include "core/datamodule.h"
+#include "core/kept/goodsmonths.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/printdata.h"
@@ -433,7 +434,7 @@ QString StatPanel::statement(db::Dataset* into) const
         const QString totals = view.totalsSql ? view.totalsSql(f) : QString();
         const QString marks = view.marksSql ? view.marksSql(f) : QString();
         db::Params p;
-        const QMap<QString, QVariant> values{
+        QMap<QString, QVariant> values{
             {QStringLiteral("d1"), f.date1},
             {QStringLiteral("d2"), f.date2 + QStringLiteral(" 23:59:59")},
             {QStringLiteral("day"), f.date2},
@@ -447,6 +448,10 @@ QString StatPanel::statement(db::Dataset* into) const
             {QStringLiteral("u"), f.handlerCode},
             {QStringLiteral("op"), curAdminName},
             {QStringLiteral("opwh"), StatFilter::operatorWarehouses()}};
+        // the period's whole months and its ends, for the kept month figures
+        const QVariantMap months = goodsmonths::periodValues(QDate::fromString(f.date1, Qt::ISODate),
+                                                             QDate::fromString(f.date2, Qt::ISODate), true);
+        values.insert(months);
         for (auto it = values.begin(); it != values.end(); ++it)
             if (names(sql, it.key()) || names(totals, it.key()) || names(marks, it.key()))
                 p.named.insert(it.key(), it.value());

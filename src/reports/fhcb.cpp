@@ -52,19 +52,14 @@ QString summaryCounted(const StatFilter& f)
            liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
 }
 
-// Each goods' (alias g) parties over all time as the book keeps them,
-// where the period holds every row and no party is chosen: NULL
-// elsewhere, and the ledger counts them.
-QString keptParties(const StatFilter& f)
+// The parties as the book keeps them (goods alias g), where no party is
+// chosen; elsewhere the ledger counts them.
+liststatements::KeptGroups keptParties(const StatFilter& f)
 {
-    if (!summaryKept(f) || f.hasParty() || !goodsparties::kept())
+    if (!summaryKept(f) || f.hasParty())
         return {};
-    const QString held = liststatements::joinsHeld(kinds(f, QStringLiteral("f")));
-    if (held == QLatin1String("0"))
-        return {};
-    return QStringLiteral("case when %1 and %2 then %3 end")
-        .arg(goodsparties::periodHoldsAll(), held,
-             goodsparties::groups(goodsparties::Set::IssuesByName, QStringLiteral("g")));
+    return liststatements::keptGroups(goodsparties::Set::IssuesByName, QStringLiteral("g"),
+                                      liststatements::joinsHeld(kinds(f, QStringLiteral("f"))));
 }
 }  // namespace
 
@@ -149,6 +144,7 @@ StatDesc TF_Fhcb::desc()
     // (over all time reads the kept count) and, without a class chosen,
     // adds the sums up from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
+        const liststatements::KeptGroups groups = keptParties(f);
         const QString kept = summaryKept(f)
                                  ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
                                                              StatFilter::restriction(QStringLiteral("b")) +
@@ -159,7 +155,7 @@ StatDesc TF_Fhcb::desc()
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
-            kept, keptParties(f));
+            kept, groups.perGoods, groups.whole);
     };
     // a drag into the middle finds its place from each goods' count of
     // parties, not from a pass over the whole list
@@ -167,7 +163,7 @@ StatDesc TF_Fhcb::desc()
         return liststatements::goodsGroupsCounts(
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
-            QStringLiteral("g.g_sn"), keptParties(f));
+            QStringLiteral("g.g_sn"), keptParties(f).perGoods);
     };
     sum.totalsFields = {QStringLiteral("zsl"), QStringLiteral("zje")};
     sum.totalsCount = docfigures::rowsField();

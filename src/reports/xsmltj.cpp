@@ -73,20 +73,15 @@ QString summaryCounted(const StatFilter& f)
                                      QStringLiteral("select c.kh_sn from jxc_khxx c"));
 }
 
-// Each goods' (alias a) customers over all time as the book keeps them,
-// where the period holds every row and nothing but the goods narrows the
-// list: NULL elsewhere, and the ledger counts them.
-QString keptCustomers(const StatFilter& f)
+// The customers as the book keeps them (goods alias a), where nothing but
+// the goods narrows the list; elsewhere the ledger counts them.
+liststatements::KeptGroups keptCustomers(const StatFilter& f)
 {
-    if (!summaryKept(f) || f.hasParty() || !f.warehouse.isEmpty() || !goodsparties::kept())
+    if (!summaryKept(f) || f.hasParty() || !f.warehouse.isEmpty())
         return {};
-    const QString held = liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
-                                                   QStringLiteral("select c.kh_sn from jxc_khxx c"));
-    if (held == QLatin1String("0"))
-        return {};
-    return QStringLiteral("case when %1 and %2 then %3 end")
-        .arg(goodsparties::periodHoldsAll(), held,
-             goodsparties::groups(goodsparties::Set::SalesByCode, QStringLiteral("a")));
+    return liststatements::keptGroups(goodsparties::Set::SalesByCode, QStringLiteral("a"),
+                                      liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
+                                                                QStringLiteral("select c.kh_sn from jxc_khxx c")));
 }
 }  // namespace
 
@@ -178,6 +173,7 @@ StatDesc TF_Xsmltj::desc()
     // the kept count, and, where the filters are theirs, adds the sums up
     // from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
+        const liststatements::KeptGroups groups = keptCustomers(f);
         const QString customers = QStringLiteral(" and %1.ghs_sn in (select c.kh_sn from jxc_khxx c)");
         const QString kept =
             summaryKept(f)
@@ -195,7 +191,7 @@ StatDesc TF_Xsmltj::desc()
             QStringLiteral("x.ghs_sn"),
             {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
              {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
-            kept, keptCustomers(f));
+            kept, groups.perGoods, groups.whole);
     };
     // a drag into the middle finds its place from each goods' count of
     // customers, not from a pass over the whole list
@@ -203,7 +199,7 @@ StatDesc TF_Xsmltj::desc()
         return liststatements::goodsGroupsCounts(
             QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
             summaryCounted(f), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
-            QStringLiteral("a.g_sn desc"), keptCustomers(f));
+            QStringLiteral("a.g_sn desc"), keptCustomers(f).perGoods);
     };
     sum.totalsFields = {QStringLiteral("glzcb"), QStringLiteral("zsl"), QStringLiteral("zje"), QStringLiteral("zlr")};
     sum.totalsCount = docfigures::rowsField();

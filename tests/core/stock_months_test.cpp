@@ -5,6 +5,7 @@
 // time and periods that start or end inside a month; and a book that gets
 // them on opening gets the same figures the writers kept.
 #include "core/kept/docfigures.h"
+#include "core/kept/goodsmonths.h"
 #include "core/kept/goodsspans.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
@@ -229,6 +230,9 @@ protected:
                 EXPECT_EQ(totals.contains("jxc_docfigures"), docfigures::kept());
                 db::Params p = db::Params::of({{"d1", f.date1}, {"d2", f.date2 + " 23:59:59"}, {"key", "%%"},
                                                {"party", f.partySn()}, {"ck", f.warehouse}});
+                // the period's whole months, as every statistics window binds them
+                p.named.insert(goodsmonths::periodValues(QDate::fromString(f.date1, Qt::ISODate),
+                                                         QDate::fromString(f.date2, Qt::ISODate), true));
                 QString listed = "select count(*)", added = "select coalesce(sum(df_rows),0)";
                 for (const QString& field : v.totalsFields) {
                     listed += ",total(" + field + ")";

@@ -24,6 +24,8 @@ namespace goodsparties {
 const keptfigures::KeptTable& declaration();
 // each goods' count of parties
 const keptfigures::KeptTable& groupsDeclaration();
+// the pairs of each month
+const keptfigures::KeptTable& monthsDeclaration();
 }  // namespace goodsparties
 namespace salesmonths {
 const keptfigures::KeptTable& declaration();

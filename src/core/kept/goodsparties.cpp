@@ -1,9 +1,12 @@
 #include "core/kept/goodsparties.h"
 
 #include "core/kept/declarations.h"
+#include "core/kept/docfigures.h"
+#include "core/kept/stockmonths.h"
 #include "platform/db/connection.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace goodsparties {
 
@@ -43,20 +46,32 @@ QString counted(const SetDef& s, const QString& row)
 }
 
 // The pairs of the ledger rows meeting a condition (alias a), in which
-// "{set}" stands for the set's number and "{party}" for its party column.
-QString pairRows(const QString& where)
+// "{set}" stands for the set's number and "{party}" for its party column;
+// monthly: each month's pairs apart, the month before the goods.
+QString pairRows(const QString& where, bool monthly)
 {
     QStringList parts;
     for (const SetDef& s : sets()) {
         QString w = where;
         w.replace(QLatin1String("{set}"), QString::number(int(s.set))).replace(QLatin1String("{party}"), s.party);
-        parts << QStringLiteral("select %1 as gp_set,a.g_sn as g_sn,coalesce(a.%2,'') collate nocase as gp_party,a.%2 "
-                                "is null as gp_null,count(*) as gp_rows from jxc_goodslist a where %3 and %4 group by "
-                                "2,3,4")
+        parts << QStringLiteral("select %1 as gp_set,%2a.g_sn as g_sn,coalesce(a.%3,'') collate nocase as gp_party,"
+                                "a.%3 is null as gp_null,count(*) as gp_rows from jxc_goodslist a where %4 and %5 group "
+                                "by %6")
                      .arg(int(s.set))
-                     .arg(s.party, w, counted(s, QStringLiteral("a")));
+                     .arg(monthly ? QStringLiteral("substr(a.gl_kdrq,1,7) as gp_month,") : QString(), s.party, w,
+                          counted(s, QStringLiteral("a")),
+                          monthly ? QStringLiteral("2,3,4,5") : QStringLiteral("2,3,4"));
     }
     return parts.join(QStringLiteral(" union all "));
+}
+
+// A range of a thousand goods codes of the ledger at a time, read down its
+// pairs index alone (a month at a time, each row read from the table, took
+// twice as long).
+QList<db::Params> goodsSlices(db::Connection& c)
+{
+    return keptfigures::codeRanges(
+        c, QStringLiteral("select distinct g_sn from jxc_goodslist where g_sn is not null order by g_sn"), 1000);
 }
 
 QString groupRows(const QString& where)
@@ -89,7 +104,7 @@ const keptfigures::KeptTable& declaration()
             "collate nocase not null,gp_null int not null,gp_rows int not null,primary key (gp_set,g_sn,gp_party,"
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
-        .select = pairRows,
+        .select = [](const QString& where) { return pairRows(where, false); },
         .columns = {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_party"),
                     QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
         .keyColumns = 4,
@@ -106,14 +121,41 @@ const keptfigures::KeptTable& declaration()
         // then filled again as it stands)
         .sourceOfKeys = QStringLiteral("(a.g_sn,coalesce(a.{party},'')) in (select k.value->>1,coalesce(k.value->>2,"
                                        "'') from json_each(:keys) k where (k.value->>0)={set})"),
-        // a range of a thousand goods codes of the ledger at a time, read
-        // down its pairs index alone (a month at a time, each row read from
-        // the table, took twice as long)
-        .slices = [](db::Connection& c) {
-            return keptfigures::codeRanges(c, QStringLiteral("select distinct g_sn from jxc_goodslist where g_sn is "
-                                                             "not null order by g_sn"),
-                                           1000);
+        .slices = goodsSlices,
+        .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
+    };
+    return t;
+}
+
+// The same pairs month by month, the month first: a period's whole months
+// are one stretch of the key.
+const keptfigures::KeptTable& monthsDeclaration()
+{
+    static const keptfigures::KeptTable t{
+        .name = QStringLiteral("jxc_goodspartymonth"),
+        .create = {QStringLiteral(
+            "create table jxc_goodspartymonth (gp_set int not null,gp_month text not null,g_sn text collate nocase not "
+            "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,primary key "
+            "(gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
+        .reads = {QStringLiteral("jxc_goodslist")},
+        .select = [](const QString& where) { return pairRows(where, true); },
+        .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
+                    QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
+        .keyColumns = 5,
+        .touched = [](const keptfigures::Touched& t) {
+            QList<QVariantList> keys;
+            for (const SetDef* s : setsOf(t))
+                keys << QVariantList{int(s->set), stockmonths::monthOf(t.date.toString()), t.goods,
+                                     s->set == Set::SalesByCode ? t.partyCode : t.partyName};
+            return keys;
         },
+        // down the pairs index: goods, the sets' kinds, the month's days
+        .sourceOfKey = QStringLiteral("{set}=:k1 and a.g_sn=:k3 and a.gl_flag in ('xs','xt','ly','lt') and a.{party} "
+                                      "is :k4 and ") +
+                       stockmonths::monthSlice(QStringLiteral("a.gl_kdrq")).replace(QLatin1String(":m"), QLatin1String(":k2")),
+        .rowsOfKey = QStringLiteral("gp_set=:k1 and gp_month=:k2 and g_sn=:k3 and gp_party=coalesce(:k4,'') and "
+                                    "gp_null=(:k4 is null)"),
+        .slices = goodsSlices,
         .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
     };
     return t;
@@ -151,6 +193,28 @@ QString groups(Set set, const QString& goodsAlias)
                           "gp.g_sn=%2.g_sn),0)")
         .arg(int(set))
         .arg(goodsAlias);
+}
+
+bool monthsKept()
+{
+    return keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")) && docfigures::kept();
+}
+
+QString periodGroups(Set set)
+{
+    const SetDef& s = *std::find_if(sets().begin(), sets().end(), [set](const SetDef& d) { return d.set == set; });
+    // the period's ends as goodsmonths::periodValues gives them; a constant
+    // test skips an empty end before any row is read
+    const QString ledger = QStringLiteral(" union select a.g_sn,coalesce(a.%1,''),a.%1 is null from jxc_goodslist a "
+                                          "where %2 and %3")
+                               .arg(s.party, counted(s, QStringLiteral("a")));
+    return QStringLiteral("(select count(*) from (select g_sn,gp_party,gp_null from jxc_goodspartymonth where gp_set=%1 "
+                          "and gp_month>=:m1 and gp_month<=:m2%2%3) p where p.g_sn not in (select o.g_sn from "
+                          "jxc_docfigures_goods o where not exists (select 1 from jxc_goods d,jxc_goodsclass c where "
+                          "d.g_sn=o.g_sn and c.gc_sn=d.gc_sn)))")
+        .arg(int(set))
+        .arg(ledger.arg(QStringLiteral(":d1<:e1 and a.gl_kdrq>=:d1 and a.gl_kdrq<:e1 and a.gl_kdrq<=:d2")),
+             ledger.arg(QStringLiteral(":e2<=:d2 and a.gl_kdrq>=:e2 and a.gl_kdrq<=:d2")));
 }
 
 QString periodHoldsAll()

@@ -6,7 +6,9 @@
 // rows) and, per goods, how many there are (jxc_goodsgroups). The margins'
 // and the shipped cost's summaries list one row per goods and party: over
 // all time a count of their rows from the ledger walks every pair of a
-// large book, the kept count reads one row per goods. Both are kept inside
+// large book, the kept count reads one row per goods. The pairs of each
+// month (jxc_goodspartymonth) count a period's groups in one pass over
+// its months instead of a step down the ledger for every goods. Both are kept inside
 // every writer's own transaction (core/kept/keptfigures.h): the pairs and
 // goods a write touched are counted again.
 //
@@ -32,5 +34,18 @@ QString groups(Set set, const QString& goodsAlias);
 // so that a count over it is the count over all time. Two steps down the
 // date index.
 QString periodHoldsAll();
+
+// Whether the book keeps the pairs of each month (jxc_goodspartymonth) and
+// the goods the lists' joins leave out (docfigures::kept()).
+bool monthsKept();
+
+// How many groups the set's rows of the period :d1..:d2 make, summed over
+// the goods a list joined to its goods and their class shows: a scalar
+// select. Its whole months :m1..:m2 are read from the kept pairs of each
+// month, its days before :e1 and from :e2 from the ledger, as
+// goodsmonths::periodValues splits it (to the day's end). Every row of the
+// period is counted, whatever its warehouse or party: for a list whose
+// other joins keep every one.
+QString periodGroups(Set set);
 
 }  // namespace goodsparties

@@ -23,7 +23,7 @@ const QList<const KeptTable*>& all()
         &stockmonths::declaration(),     &warehousemonths::declaration(), &stockbalances::declaration(),
         &goodsspans::declaration(),      &docfigures::declaration(),      &docfigures::goodsDeclaration(),
         &goodsparties::declaration(),    &goodsparties::groupsDeclaration(), &salesmonths::declaration(),
-        &goodsmonths::declaration(),
+        &goodsmonths::declaration(),     &goodsparties::monthsDeclaration(),
     };
     return tables;
 }
