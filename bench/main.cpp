@@ -1033,11 +1033,26 @@ void keptShare(const Options& o)
                 storeDoc(d);
                 cases.push_back({d});
             }
+    // A one-line document of each kind, approved and un-approved untimed
+    // after the triggers came or went: the statements made again for the
+    // changed schema are then not timed on either side, as a workstation
+    // posting day by day does not make them again.
+    QHash<QByteArray, Doc> warmUps;
+    for (const char* kind : {"CJ", "XS", "XT"}) {
+        Doc d{QByteArray(kind) + QByteArray::number(27100000 + ++number), "2026-01-10", spread(1, 7 + number), kind};
+        storeDoc(d);
+        warmUps.insert(kind, d);
+    }
+    const auto warmUp = [&](const QByteArray& kind) {
+        approveOrDie(warmUps[kind]);
+        unapproveOrDie(warmUps[kind]);
+    };
     for (int rep = 0; rep < o.reps; ++rep)
         for (Case& c : cases)
             for (bool kept : {true, false}) {
                 if (!kept)
                     without(true);
+                warmUp(c.doc.kind);
                 std::vector<double>* times = kept ? c.with : c.without;
                 int* pages = kept ? c.pagesWith : c.pagesWithout;
                 if (kept)
