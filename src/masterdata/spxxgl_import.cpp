@@ -411,7 +411,10 @@ void TF_Spxxgl_Import::fillStagingGrid()
         chk->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
         chk->setCheckState(q.fieldByName("id_sele").asBoolean() ? Qt::Checked : Qt::Unchecked);
         cxGrid4->setItem(r, 0, chk);
-        cxGrid4->setItem(r, 1, new QTableWidgetItem(q.fieldByName("id_exceldata").asString()));
+        // a long goods name shows its start, whole on hover
+        auto* goods = new QTableWidgetItem(q.fieldByName("id_exceldata").asString());
+        goods->setToolTip(goods->text());
+        cxGrid4->setItem(r, 1, goods);
         auto* st = new QTableWidgetItem(q.fieldByName("id_status").asString());
         const int img = int(q.fieldByName("id_image").asInteger());
         if (img == 2)

@@ -236,13 +236,15 @@ namespace {
 // A verdict is read whole on the screen, however long, beside a long
 // workbook path and among many refused rows: its column is as wide as the
 // longest, and the window on screen widens to show it within the list, as
-// far as its screen allows.
+// far as its screen allows. A long goods name shows its start, whole on
+// hover.
 TEST_F(GoodsImportRun, EveryVerdictShowsWhole)
 {
     const QStringList h = {QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("期初库存")};
     Rows rows;
+    const QString longName = QStringLiteral("上海浦东新区张江高科技园区店华东区域总代理特供加厚防滑劳保手套");
     for (int i = 1; i <= 40; ++i)
-        rows.append({QStringLiteral("N%1").arg(i), QStringLiteral("新品%1").arg(i),
+        rows.append({QStringLiteral("N%1").arg(i), i == 3 ? longName : QStringLiteral("新品%1").arg(i),
                      i % 2 ? QVariant(QStringLiteral("一千二百三十四万五千六百七十八点九")) : QVariant(1.0)});
     const QString f = xlsx(QStringLiteral("二零二六年三月各门店期初库存盘点汇总表（含赠品与退货待处理商品）最终确认版.xlsx"), h, rows);
     auto* w = Forms::get<TF_Spxxgl_Import>();
@@ -259,6 +261,9 @@ TEST_F(GoodsImportRun, EveryVerdictShowsWhole)
     const int right = header->sectionViewportPosition(2) + header->sectionSize(2);
     EXPECT_TRUE(right <= w->cxGrid4->viewport()->width() || w->frameGeometry().width() >= screen.width())
         << right << " > " << w->cxGrid4->viewport()->width() << " window " << w->width() << " screen " << screen.width();
+    const QTableWidgetItem* goods = w->cxGrid4->item(2, 1);
+    EXPECT_EQ(goods->toolTip(), QStringLiteral("[N3]") + longName);
+    EXPECT_EQ(w->cxGrid4->textElideMode(), Qt::ElideRight);
     clerk::shot(w, QStringLiteral("spxxgl_import_verdicts"));
     const QFontMetrics fm = w->cxGrid4->fontMetrics();
     const int room = w->cxGrid4->horizontalHeader()->sectionSize(2);
