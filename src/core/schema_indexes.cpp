@@ -26,6 +26,11 @@ const IndexDef kIndexes[] = {
     {"jxc_ckxx", "ix_ckxx_sn", "ck_sn"},
     // the pickers' code and short-code prefixes and their usual order
     {"jxc_goods", "ix_goods_jm", "g_jm"},
+    // a goods named exactly by its code, short code, name or model (one
+    // goods' movement from the stock query) is found by four look-ups, not
+    // a pass over every goods for each statement of the list
+    {"jxc_goods", "ix_goods_name", "g_name"},
+    {"jxc_goods", "ix_goods_model", "gg_name"},
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
     {"jxc_goods", "ix_goods_xspl", "g_xspl"},
     // the goods that pay a salesman's commission

@@ -413,12 +413,19 @@ TEST_F(SchemaTables, TheLedgersAreIndexedForTheirFilters)
     for (const char* ix : {"ix_goodslist_stock", "ix_kcsp_goods", "ix_ysyfk_party", "ix_jhd_djh", "ix_jhsp_djh",
                            "ix_lsxsd_djh", "ix_lsxssp_djh"})
         EXPECT_TRUE(names.contains(ix)) << ix;
-    const db::Result plan = accountDb().queryNative(
-        "explain query plan select * from jxc_goodslist where g_sn='1' and ck_sn='2' order by gl_kdrq,id");
-    QString detail;
-    for (const auto& row : plan.rows)
-        detail += row.last().toString() + ";";
-    EXPECT_TRUE(detail.contains("ix_goodslist_stock")) << detail.toStdString();
+    const auto planOf = [](const char* sql) {
+        QString detail;
+        for (const auto& row : accountDb().queryNative(QStringLiteral("explain query plan ") + sql).rows)
+            detail += row.last().toString() + ";";
+        return detail;
+    };
+    const QString pair = planOf("select * from jxc_goodslist where g_sn='1' and ck_sn='2' order by gl_kdrq,id");
+    EXPECT_TRUE(pair.contains("ix_goodslist_stock")) << pair.toStdString();
+    // a goods named exactly by any of its words, as one goods' movement
+    // finds it: look-ups, no pass over the goods
+    const QString named = planOf("select g_sn from jxc_goods g where g.g_sn='G1' or g.g_jm='G1' or g.g_name='G1' or "
+                                 "g.gg_name='G1'");
+    EXPECT_FALSE(named.contains("SCAN")) << named.toStdString();
 }
 
 TEST_F(SchemaTables, TheCatalogueOffersTheBuiltInSetAsDefault)
