@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <cmath>
 
@@ -39,28 +40,43 @@ QList<DocColumn> historyColumns(const DocKindDef& k, const char* dateCaption, co
 
 LineHistory LineHistory::purchases()
 {
-    return {historyColumns(dockinds::byKey(QStringLiteral("CJ")), "供货日期", "采购单价", DocColumn::Money,
-                           DocColumn::Qty, DocColumn::NoFooter),
+    const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));
+    return {historyColumns(k, "供货日期", "采购单价", DocColumn::Money, DocColumn::Qty, DocColumn::NoFooter),
             QStringLiteral("select top 10 b.j_jhrq,a.* from jxc_jhsp a,jxc_jhd b where b.j_status=1 and "
                            "a.gl_djh=b.gl_djh and a.g_sn=:g%1 order by a.gl_djh desc,a.id desc"),
-            QStringLiteral(" and b.ghs_sn=:s"), [] { return isTrue(sysParams.cs_employ); }, &F_DataModule->Q_JhLs};
+            QStringLiteral(" and b.ghs_sn=:s"),
+            [] { return isTrue(sysParams.cs_employ); },
+            &F_DataModule->Q_JhLs,
+            Takes::PriceAndQty,
+            k.linePrice,
+            k.lineQty};
 }
 
 LineHistory LineHistory::sales()
 {
-    return {historyColumns(dockinds::byKey(QStringLiteral("XS")), "销售日期", "销售单价", DocColumn::Price,
-                           DocColumn::Qty, DocColumn::Sum),
+    const DocKindDef& k = dockinds::byKey(QStringLiteral("XS"));
+    return {historyColumns(k, "销售日期", "销售单价", DocColumn::Price, DocColumn::Qty, DocColumn::Sum),
             QStringLiteral("select top 20 b.ls_xsrq,a.*,c.kh_name from jxc_lsxssp a,jxc_lsxsd b,jxc_khxx c where "
                            "b.ls_status=1 and a.gl_djh=b.gl_djh and b.kh_sn=c.kh_sn and a.g_sn=:g%1 order by "
                            "a.gl_djh desc,a.id desc"),
-            QStringLiteral(" and b.kh_sn=:s"), [] { return !settingOff(sysParams.cs_activate); },
-            &F_DataModule->Q_XsLs};
+            QStringLiteral(" and b.kh_sn=:s"),
+            [] { return !settingOff(sysParams.cs_activate); },
+            &F_DataModule->Q_XsLs,
+            Takes::Price,
+            k.linePrice,
+            {}};
 }
 
 LineHistory LineHistory::of(const DocKindDef& k)
 {
-    if (k.key == QLatin1String("CJ") || k.key == QLatin1String("CT"))
+    if (k.key == QLatin1String("CJ"))
         return purchases();
+    if (k.key == QLatin1String("CT")) {
+        // a return takes the price the clerk agrees with the supplier
+        LineHistory h = purchases();
+        h.takes = Takes::Nothing;
+        return h;
+    }
     if (k.key == QLatin1String("XS"))
         return sales();
     return {};
@@ -110,8 +126,13 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
         g->addWidget(tzje, 6, 1);
         captionFollows(lzje, tzje);
         connect(tzje, &CurrencyEdit::valueChanged, this, [this](double v) {
-            if (seleLoading == QLatin1String("0") && tsl->value() != 0 && std::abs(v - amount()) > 1e-9)
-                tgpjjj->setValue(v / tsl->value());
+            if (seleLoading == QLatin1String("1") || std::abs(v - amount()) <= 1e-9)
+                return;
+            // a price taken from an earlier line stays: the total shows what it makes
+            if (m_historyTaken)
+                recomputeAmount();
+            else
+                workBackFrom(v);
         });
     }
     lnote = new QLabel(QStringLiteral("备注："));
@@ -140,6 +161,17 @@ TF_LineDialog::TF_LineDialog(const QString& caption, bool amountEdit, QWidget* p
             setQtySummary(cxGridView, c.field);
     cxGridView->setDataset(history.list);
     cxGridView->setVisible(history.list != nullptr);
+    connect(cxGridView->view(), &QAbstractItemView::doubleClicked, this, [this] {
+        db::Dataset* h = m_history.list;
+        // a price the clerk may not type is not taken either
+        if (m_history.takes == LineHistory::Takes::Nothing || !h || h->isEmpty() || !tgpjjj->isEnabled() ||
+            tgpjjj->isHidden())
+            return;
+        m_historyTaken = true;
+        tgpjjj->setValue(h->fieldByName(m_history.priceField).asFloat());
+        if (m_history.takes == LineHistory::Takes::PriceAndQty)
+            tsl->setValue(h->fieldByName(m_history.qtyField).asFloat());
+    });
     v->addWidget(cxGridView, 1);
     if (history.list) {
         resize(660, 480);
@@ -168,6 +200,19 @@ double TF_LineDialog::amount() const
     return lineAmount(tgpjjj->value(), tsl->value());
 }
 
+void TF_LineDialog::workBackFrom(double total)
+{
+    if (tsl->value() != 0)
+        tgpjjj->setValue(total / tsl->value());
+}
+
+void TF_LineDialog::setKeepingTotal(CurrencyEdit* box, double value)
+{
+    m_keepTotal = true;
+    box->setValue(value);
+    m_keepTotal = false;
+}
+
 void TF_LineDialog::fillFrom(db::Dataset& q, const QString& price, const QString& qty, const QString& remark)
 {
     tgpjjj->setValue(q.fieldByName(price).asFloat());
@@ -178,13 +223,14 @@ void TF_LineDialog::fillFrom(db::Dataset& q, const QString& price, const QString
 
 void TF_LineDialog::recomputeAmount()
 {
-    if (tzje)
+    if (tzje && !m_keepTotal)
         tzje->setValue(amount());
 }
 
 void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, const QString& party)
 {
     seleCkSn = warehouse;
+    m_historyTaken = false;
     const db::Result r = accountDb().query(
         QStringLiteral("select g_sn,g_name,gg_name,dw_name,color_name,g_bz,g_sccs,g_scjj from jxc_goods where g_sn=:g"),
         db::Params::of({{"g", goods}}));

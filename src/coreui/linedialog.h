@@ -23,6 +23,10 @@ struct LineHistory {
     QString partyCondition;
     bool (*byParty)() = nullptr;
     db::Dataset* list = nullptr;   // none: the dialog shows no history
+    // What a double-click on an earlier line copies into the dialog: its
+    // price, or its price and quantity.
+    enum class Takes { Nothing, Price, PriceAndQty } takes = Takes::Nothing;
+    QString priceField, qtyField;
     // The last ten approved purchases (of the supplier with cs_employ on).
     static LineHistory purchases();
     // The last twenty approved sales (of the customer unless cs_activate is off).
@@ -58,7 +62,8 @@ public:
     // document the frame serves (its pending head's on the pending page);
     // the quantity box reads with the kind's sign from then on.
     void showServedGoods(TF_DocFrame* frame);
-    double amount() const;
+    // The amount the price and quantity (and the kind's rate) make.
+    virtual double amount() const;
     void recomputeAmount();
     // The price, quantity and remark (none for an empty name) of the line
     // or staged row the dialog edits, the dataset at its row.
@@ -70,6 +75,16 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
+    // A total the clerk typed moves the price: total ÷ quantity.
+    virtual void workBackFrom(double total);
+    // Sets a box from a typed total, which stays as typed where the dialog
+    // writes the total as its amount (a price or rate rounded to its box
+    // would otherwise make another total).
+    void setKeepingTotal(CurrencyEdit* box, double value);
+    bool keepsTotal() const { return m_keepTotal; }
+    // Once an earlier line's price is taken, a typed total no longer moves
+    // it, until the dialog opens again.
+    bool historyTaken() const { return m_historyTaken; }
     // Whether the book can keep the line (docs::lineRefusal: a typed figure
     // or the amount they make beyond its range); shows why when not. The
     // dialogs check their line with it before they write or stage it.
@@ -81,4 +96,6 @@ private:
     void confirm();
 
     LineHistory m_history;
+    bool m_historyTaken = false;
+    bool m_keepTotal = false;
 };

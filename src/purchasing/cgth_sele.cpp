@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/docservice.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
@@ -15,7 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购退货)"), false, parent)
+TF_Cgth_Sele::TF_Cgth_Sele(QWidget* parent)
+    : TF_LineDialog(QStringLiteral("商品信息(采购退货)"), false, parent, LineHistory::of(dockinds::byKey(QStringLiteral("CT"))))
 {
     tgpjjj->setMaxLength(9);
     tsl->setMaxLength(9);

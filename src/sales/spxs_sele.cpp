@@ -83,16 +83,28 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
 
 void TF_Spxs_Sele::setLabelCaption()
 {
-    const double rate = tdzl->value();
-    lzhj->setText(amountText(tgpjjj->value() * rate));
-    if (seleLoading == QLatin1String("1") || !tzje)
+    lzhj->setText(amountText(tgpjjj->value() * tdzl->value()));
+    if (seleLoading == QLatin1String("1") || !tzje || keepsTotal())
         return;
-    double a = tgpjjj->value() * rate * tsl->value();
-    if (isTrue(sysParams.cs_zjews))
-        a = roundTo(a, totalDecimals());
     tzje->blockSignals(true);
-    tzje->setValue(a);
+    tzje->setValue(amount());
     tzje->blockSignals(false);
+}
+
+double TF_Spxs_Sele::amount() const
+{
+    const double a = tgpjjj->value() * tdzl->value() * tsl->value();
+    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
+}
+
+void TF_Spxs_Sele::workBackFrom(double total)
+{
+    const double price = tgpjjj->value(), qty = tsl->value(), rate = tdzl->value();
+    // with line discounts the price asked stays and the total is its discount
+    if (isTrue(sysParams.cs_jhzk) && price != 0 && qty != 0)
+        setKeepingTotal(tdzl, total / (price * qty));
+    else if (qty != 0 && rate > 0)
+        setKeepingTotal(tgpjjj, total / (qty * rate));
 }
 
 void TF_Spxs_Sele::FormActivate()

@@ -29,6 +29,7 @@ public:
     void btnOKClick() override;
     // price × rate and the amount
     void setLabelCaption();
+    double amount() const override;
 
 protected:
     std::function<TF_DocFrame*()> m_frame;
@@ -40,4 +41,7 @@ protected:
     // The amount the line is written with: the amount field as typed where
     // it shows, else price × quantity × rate, to the amount decimals.
     double lineAmountOf(double price, double qty, double rate) const;
+    // A typed total moves the rate where line discounts are on, else the
+    // price.
+    void workBackFrom(double total) override;
 };

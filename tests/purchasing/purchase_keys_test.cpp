@@ -114,6 +114,45 @@ TEST_F(PurchaseKeys, LineDialogStoresTheAmountAsShown)
     EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 17.37);
 }
 
+// A total typed into the line dialog works back the price, the amount
+// then shown being what the line is written with; a double-click on an
+// earlier receipt takes its price and quantity, and a typed total no longer
+// moves the price taken.
+TEST_F(PurchaseKeys, LineDialogWorksBackATypedTotalAndTakesAnEarlierReceiptOnDoubleClick)
+{
+    const QString earlier = savedPending("CJ", "CJ26031000001", "2026-03-10", {line("G001", 7.5, 4)}, 0);
+    ASSERT_TRUE(docs::approve(dockinds::byKey("CJ"), docs::Doc{earlier, 0}, {}, [](const QString&) { return true; })
+                    .ok());
+    TF_Cgjh* w = shownReceiptWindow();
+    entryLine(w, "G001", 10, 3);
+    const struct {
+        const char* what;
+        bool taken;   // the earlier receipt double-clicked first
+        const char* total;
+        double price, qty, amount;
+    } cases[] = {{"total typed", false, "10", 3.33, 3, 9.99}, {"earlier receipt taken", true, "40", 7.5, 4, 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(clerk::inDialog<TF_Cgjh_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Cgjh_Sele* d) {
+            if (c.taken) {
+                QTableView* v = d->cxGridView->view();
+                ASSERT_EQ(v->model()->rowCount(), 1);
+                clerk::doubleClick(v, 0, d->cxGridView->columnIndex("jh_dj"));
+                EXPECT_DOUBLE_EQ(d->tgpjjj->value(), 7.5);
+                EXPECT_DOUBLE_EQ(d->tsl->value(), 4);
+            }
+            d->tzje->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromUtf8(c.total));
+            clerk::press(Qt::Key_Tab);
+            EXPECT_DOUBLE_EQ(d->tzje->value(), c.amount);
+            clerk::press(Qt::Key_F5);
+        }), 1);
+        EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp where gl_djh<>'" + earlier + "'"), c.price);
+        EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp where gl_djh<>'" + earlier + "'"), c.qty);
+        EXPECT_DOUBLE_EQ(num("select jh_zje from jxc_jhsp where gl_djh<>'" + earlier + "'"), c.amount);
+    }
+}
+
 // The line dialog keeps what the clerk typed or refuses it with the
 // reason, and then writes nothing: a price or quantity that is no number or
 // beyond the book (refused in its field, which keeps the text selected and

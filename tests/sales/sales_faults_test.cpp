@@ -67,6 +67,46 @@ TEST_F(SalesFaults, LineDialogRefusesQuantitiesAndRatesOutOfBounds)
     }
 }
 
+// A total typed into the sale line dialog is the line's amount: with line
+// discounts on it works back the rate at the price asked, without them the
+// price, and the box keeps the figure typed.
+TEST_F(SalesFaults, TotalTypedIntoTheLineDialogWorksBackTheRateOrThePrice)
+{
+    sysParams.cs_xgdj = "1";   // the total may be typed
+    struct Case {
+        const char* discounts;
+        double rate;    // before the total is typed
+        const char* total;
+        double price, worked;   // the line as written: price and rate
+    } cases[] = {{"1", 1, "27", 15, 0.9}, {"1", 0.9, "24", 15, 0.8}, {"0", 1, "27", 13.5, 1}};
+    TF_Spxs* w = openSalesWindow();
+    clerk::showDocWindow(w);
+    w->entry->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    ASSERT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp"), 15);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.discounts) + " " + c.total);
+        sysParams.cs_jhzk = c.discounts;
+        exec("update jxc_lsxssp set ls_dj=15,ls_dzl=1,ls_sl=2,ls_zje=30");
+        w->openGridViewData(w->entry->jsn->text());
+        ui->clear();
+        EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
+            if (c.rate != 1)
+                d->tdzl->setValue(c.rate);
+            d->tzje->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromUtf8(c.total));
+            clerk::press(Qt::Key_Tab);
+            EXPECT_EQ(d->tzje->value(), QString::fromUtf8(c.total).toDouble());
+            clerk::press(Qt::Key_F5);
+        }), 1);
+        EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+        EXPECT_DOUBLE_EQ(num("select ls_zje from jxc_lsxssp"), QString::fromUtf8(c.total).toDouble());
+        EXPECT_DOUBLE_EQ(num("select ls_dj from jxc_lsxssp"), c.price);
+        EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), c.worked);
+        EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 2);
+    }
+}
+
 // A price typed into the sale line dialog that is no number the book keeps
 // is refused with the reader's reason before anything is asked (no
 // below-cost question) and the line is not sold at 0: it stays as it was.

@@ -105,6 +105,15 @@ inline QMenu* rightClick(QAbstractItemView* view, int row, int column = 0)
     return qobject_cast<QMenu*>(QApplication::activePopupWidget());
 }
 
+// A double-click on a cell of a list as the mouse makes it: the first
+// press picks the cell the double-click then acts on.
+inline void doubleClick(QAbstractItemView* view, int row, int column = 0)
+{
+    const QPoint at = view->visualRect(view->model()->index(row, column)).center();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 // Types into a cell of a list in its window made active: the cell made
 // current and the text typed on it (where the list edits in place the
 // first key opens the edit),
