@@ -599,6 +599,18 @@ private:
 void pauseOn(db::Connection& c, const QStringList& names);
 void ensureOn(db::Connection& c, const Progress& progress);
 
+// Whether the tables are in the book, asked of the schema SQLite holds:
+// reading the book's schema table at every commit read the triggers'
+// long texts.
+bool inBook(db::Connection& c, const QStringList& tables)
+{
+    for (const QString& t : tables)
+        if (sqlite3_table_column_metadata(c.handle(), "main", t.toUtf8().constData(), nullptr, nullptr, nullptr,
+                                          nullptr, nullptr, nullptr) != SQLITE_OK)
+            return false;
+    return true;
+}
+
 // A write that touched more keys of a table than this (a whole ledger
 // walked again, an import) fills it again whole, cheaper than key by key.
 constexpr qsizetype kWholeTable = 50000;
@@ -613,7 +625,6 @@ void refillNoted(db::Connection& c)
     QList<Touched> touched;
     for (const QVariantList& note : c.takeNotes(&overflowed))
         touched << touchedOf(note);
-    const Book book(c);
     struct Refilling {
         const KeptTable* t;
         QByteArray keys;
@@ -628,7 +639,7 @@ void refillNoted(db::Connection& c)
     std::vector<Summing> sums;
     QStringList whole;
     for (const KeptTable* t : all()) {
-        if (!noted(*t) || !book.hasAll(tablesOf(*t)))
+        if (!noted(*t) || !inBook(c, tablesOf(*t)))
             continue;
         bool goes = overflowed;
         for (const QString& f : t->from)
