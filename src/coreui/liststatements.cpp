@@ -273,11 +273,13 @@ KeptGroups keptGroups(goodsparties::Set set, const QString& goodsAlias, const QS
     if (allTime)
         k.perGoods = QStringLiteral("case when %1 and %2 then %3 end")
                          .arg(goodsparties::periodHoldsAll(), held, goodsparties::groups(set, goodsAlias));
+    // all time first: the joins' check, a pass over the period's document
+    // figures, is then left to the goods' count alone
     if (goodsparties::monthsKept())
         k.whole = QStringLiteral("case when %1%2 then %3 end")
-                      .arg(held,
-                           allTime ? QStringLiteral(" and not ") + goodsparties::periodHoldsAll() : QString(),
-                           goodsparties::periodGroups(set));
+                      .arg(allTime ? QStringLiteral("not ") + goodsparties::periodHoldsAll() + QStringLiteral(" and ")
+                                   : QString(),
+                           held, goodsparties::periodGroups(set));
     return k;
 }
 
