@@ -16,6 +16,7 @@
 #include <QMouseEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QStyle>
 #include <QTableView>
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
@@ -80,6 +81,18 @@ int widenWithinScreen(QWidget* w, int wanted)
     if (w->isVisible() && w->frameGeometry().right() > room.right())
         w->move(std::max(room.left(), room.right() + 1 - w->frameGeometry().width()), w->y());
     return grown;
+}
+
+int widenToColumns(QTableView* list, int columns)
+{
+    QWidget* window = list->window();
+    const QHeaderView* rows = list->verticalHeader();
+    const int edges = 2 * list->frameWidth() + (rows->isHidden() ? 0 : rows->sizeHint().width()) +
+                      list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, list);
+    const int room = list->width() - edges;
+    if (!window->isVisible() || columns <= room)
+        return room;
+    return room + widenWithinScreen(window, window->width() + columns - room);
 }
 
 void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)

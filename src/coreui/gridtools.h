@@ -8,6 +8,7 @@
 class DataGrid;
 class QLineEdit;
 class QMenu;
+class QTableView;
 class QWidget;
 
 // A grid column as a descriptor names it: caption, field, width, the kind
@@ -34,6 +35,11 @@ void addColumns(DataGrid* grid, const QList<DocColumn>& cols);
 // Answers how much wider it became, as its lists widen with it before the
 // window has laid them out again.
 int widenWithinScreen(QWidget* window, int wanted);
+// The list's window widened as above so that `columns` pixels of columns
+// show within the list; answers the room they then have. The list's edges
+// (frame, row numbers, scroll bar) are reckoned, as a list on a page just
+// turned to is laid out only later.
+int widenToColumns(QTableView* list, int columns);
 // Whether the operator's rights and switches let the column show (always
 // for kinds bound to none).
 bool rightsShow(const DocColumn& c);

@@ -6,6 +6,7 @@
 #include "core/numberinput.h"
 #include "core/masterledger.h"
 #include "core/textutil.h"
+#include "coreui/gridtools.h"
 #include "coreui/sheetimport.h"
 #include "masterdata/listframe.h"
 #include "masterdata/partyrules.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -235,6 +238,21 @@ void PartyImport::btnNextClick()
     openQuery(F_DataModule->Q_ImportData, QStringLiteral("select * from jxc_importdata order by id"));
     btnImport->setEnabled(cbAll->isChecked());
     pages->setCurrentIndex(1);
+    showRowsSoon();
+}
+
+void PartyImport::showRowsSoon()
+{
+    QTimer::singleShot(0, this, [this] {
+        QTableView* list = cxGrid4->view();
+        const int name = cxGrid4->columnIndex(QStringLiteral("id_exceldata"));
+        cxGrid4->setColumnWidth(QStringLiteral("id_exceldata"), std::clamp(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(name), 200, 320));
+        int columns = 0;
+        for (int i = 0; i < cxGrid4->columnCount(); ++i)
+            if (!list->isColumnHidden(i))
+                columns += cxGrid4->column(i).width;
+        widenToColumns(list, columns);
+    });
 }
 
 void PartyImport::cbAllClick()
@@ -314,6 +332,7 @@ void PartyImport::btnImportClick()
     }
     progress.finish();
     staged.requery();
+    showRowsSoon();
     if (!failure.isEmpty()) {
         showMessage(QStringLiteral("导入失败，没有导入任何%1：\r\n").arg(m_kind.noun) + failure);
         return;

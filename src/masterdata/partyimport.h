@@ -61,5 +61,9 @@ private:
     // Stores one party; answers the failure text, empty on success.
     QString importRow(const QHash<QString, QString>& values);
     void showCurrentMapping();
+    // The staged list's names and verdicts on screen, once laid out: a long
+    // name shows its start (whole on hover), and the window widens within
+    // its screen to the list's columns.
+    void showRowsSoon();
     const PartyKind& m_kind;
 };

@@ -33,7 +33,6 @@
 #include <QSet>
 #include <QStackedWidget>
 #include <QTableWidget>
-#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -436,13 +435,7 @@ void TF_Spxxgl_Import::fillStagingGrid()
 void TF_Spxxgl_Import::showVerdictsWhole()
 {
     QHeaderView* h = cxGrid4->horizontalHeader();
-    // the list's own edges (frame, row numbers, scroll bar), which it lays
-    // out only later
-    const int edges = 2 * cxGrid4->frameWidth() + cxGrid4->verticalHeader()->sizeHint().width() +
-                      cxGrid4->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, cxGrid4);
-    int room = cxGrid4->width() - edges;
-    if (isVisible() && h->length() > room)
-        room += widenWithinScreen(this, width() + h->length() - room);
+    const int room = widenToColumns(cxGrid4, h->length());
     h->resizeSection(2, std::max(h->sectionSize(2), room - h->sectionSize(0) - h->sectionSize(1)));
 }
 

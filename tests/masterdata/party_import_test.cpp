@@ -3,8 +3,13 @@
 #include "masterdata/khgl_import.h"
 #include "party_support.h"
 #include "platform/office/excel.h"
+#include "platform/ui/datagrid.h"
+#include "support/clerkkeys.h"
 
 #include <QFile>
+#include <QHeaderView>
+#include <QScreen>
+#include <QTableView>
 
 namespace {
 
@@ -126,6 +131,57 @@ TEST_F(PartyImportTest, UntickedRowsAreCountedAsCancelled)
     EXPECT_EQ(count("select count(*) from jxc_ghsxx where ghs_name='乙'"), 1);
     EXPECT_TRUE(ui->lastText().endsWith(QStringLiteral("成功导入1条\r\n\r\n失败0条\r\n\r\n取消导入1条")))
         << ui->lastText().toStdString();
+}
+
+// On screen a long customer name shows its start, whole on hover, and every
+// verdict shows whole: the window widens to the list's columns within its
+// screen, and past the screen the list scrolls.
+TEST_F(PartyImportTest, LongNamesAndVerdictsShowOnScreen)
+{
+    const QString longName = QStringLiteral("上海浦东新区张江高科技园区店（碧波路690号一楼东侧近科苑路口）");
+    const QString path = file("kh_long.xlsx");
+    QString error;
+    ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"客户名称", "联系人", "期初应收"},
+                                  {{longName, "张", "10"},
+                                   {"东方商行", QStringLiteral("欧阳").repeated(10), QVariant()},
+                                   {"西城超市", "李", "abc"}},
+                                  &error))
+        << error.toStdString();
+    auto* w = Forms::get<TF_Khgl_Import>();
+    const int opened = w->width();
+    clerk::showActive(w);
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    w->btnImportClick();
+    QTest::qWait(50);
+    clerk::shot(w, QStringLiteral("party_import_verdicts"));
+
+    const QRect screen = w->screen()->availableGeometry();
+    EXPECT_GT(w->width(), opened);
+    EXPECT_TRUE(screen.contains(w->frameGeometry())) << w->frameGeometry().right() << " > " << screen.right();
+    const QTableView* list = w->cxGrid4->view();
+    const QHeaderView* header = list->horizontalHeader();
+    const int status = w->cxGrid4->columnIndex("id_status");
+    const int right = header->sectionViewportPosition(status) + header->sectionSize(status);
+    EXPECT_TRUE(right <= list->viewport()->width() || w->frameGeometry().width() >= screen.width())
+        << right << " > " << list->viewport()->width() << " window " << w->width() << " screen " << screen.width();
+    const QFontMetrics fm = list->fontMetrics();
+    for (int r = 0; r < 3; ++r) {
+        const QString verdict = w->cxGrid4->cellText(r, "id_status");
+        EXPECT_TRUE(verdict.startsWith(QStringLiteral("导入"))) << verdict.toStdString();
+        EXPECT_LE(fm.horizontalAdvance(verdict) + 8, header->sectionSize(status)) << verdict.toStdString();
+    }
+
+    // the long name: its start in a column wider than designed, whole on hover
+    const QModelIndex name = list->model()->index(0, w->cxGrid4->columnIndex("id_exceldata"));
+    EXPECT_EQ(name.data().toString().toStdString(), longName.toStdString());
+    EXPECT_EQ(name.data(Qt::ToolTipRole).toString().toStdString(), longName.toStdString());
+    EXPECT_EQ(list->textElideMode(), Qt::ElideRight);
+    EXPECT_GT(header->sectionSize(name.column()), 200);
+    // a name shown whole needs no hover
+    EXPECT_FALSE(list->model()->index(1, name.column()).data(Qt::ToolTipRole).isValid());
+    w->hide();
 }
 
 TEST_F(PartyImportTest, UnreadableFileChangesNothing)

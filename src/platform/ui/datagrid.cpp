@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QSettings>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -117,6 +118,8 @@ public:
             return check ? QVariant() : QVariant(m_g->formatCell(c, v, decl));
         case Qt::EditRole:
             return v;
+        case Qt::ToolTipRole:
+            return check ? QVariant() : m_g->cutText(index.column(), m_g->formatCell(c, v, decl));
         case Qt::CheckStateRole:
             if (!check)
                 return {};
@@ -792,6 +795,15 @@ bool DataGrid::isCheck(const GridColumn& c, const QString& declType) const
     if (c.display == GridColumn::Display::Check)
         return true;
     return c.display == GridColumn::Display::Auto && declType == QLatin1String("BOOLINT");
+}
+
+QVariant DataGrid::cutText(int column, const QString& text) const
+{
+    // the style's margin each side of a cell's text
+    const int margins = 2 * (m_view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, m_view) + 1);
+    if (m_view->fontMetrics().horizontalAdvance(text) + margins <= m_view->columnWidth(column))
+        return {};
+    return text;
 }
 
 QString DataGrid::formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const

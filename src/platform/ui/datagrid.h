@@ -199,6 +199,9 @@ private:
     void fitFooterTotals();
     void wantFooterTotals() const;
     QString formatCell(const GridColumn& c, const QVariant& v, const QString& declType) const;
+    // A text cut short in its cell, to be read whole on hover; nothing when
+    // it shows whole.
+    QVariant cutText(int column, const QString& text) const;
     bool isCheck(const GridColumn& c, const QString& declType) const;
 
     QPointer<db::Dataset> m_ds;
