@@ -293,11 +293,16 @@ TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
         QString name;
         double figure;
         bool grows;
-        double leastScale, mostScale;   // of the cell that does not fit
+        int cell;                       // the cell that does not fit: 0 name, 1 figure
+        double leastScale, mostScale;   // its size
+        int rows = 12;
     } cases[] = {
-        {"short name, small figure", QStringLiteral("螺丝刀"), 12.5, false, 1, 1},
-        {"long name", longName, 12.5, true, 0.75, 1},
-        {"largest figure", QStringLiteral("螺丝刀"), -999999999999.99, false, 0.4, 0.9},
+        {"short name, small figure", QStringLiteral("螺丝刀"), 12.5, false, 1, 1, 1},
+        {"long name", longName, 12.5, true, 0, 0.75, 1},
+        {"largest figure", QStringLiteral("螺丝刀"), -999999999999.99, false, 1, 0.4, 0.9},
+        // a list of thousands is laid out from its count: its rows keep
+        // their height and a long name shrinks in its cell
+        {"long name in a long list", longName, 12.5, false, 0, 0.3, 0.75, 1001},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -318,7 +323,7 @@ TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
         t.bands = {Band{band::MasterData, {}, 6, QStringLiteral("rows"), 1, true, false, {name, figure}}};
         db::Dataset rows;
         QVector<QVector<QVariant>> data;
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < c.rows; ++i)
             data.append({c.name, c.figure});
         fill(rows, {QStringLiteral("n"), QStringLiteral("f")}, data);
         const Datasets ds{{QStringLiteral("rows"), &rows}};
@@ -326,7 +331,7 @@ TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
         ASSERT_FALSE(r.pages.isEmpty());
         const QVector<ReportObject>& items = r.pages[0].items;
         ASSERT_GE(items.size(), 4);
-        const ReportObject& cell = items[c.grows ? 0 : 1];
+        const ReportObject& cell = items[c.cell];
         const double scale = shownScale(cell);
         EXPECT_GE(scale, c.leastScale);
         EXPECT_LE(scale, c.mostScale);
@@ -356,7 +361,7 @@ TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
         // counted, one page at a time and all at once: the same pages
         const int pages = pageCount(t, ds, {});
         EXPECT_EQ(pages, r.pages.size());
-        EXPECT_EQ(pages > 1, c.grows);
+        EXPECT_EQ(pages > 1, c.grows || c.rows > 12);
         for (int i = 0; i < pages; ++i) {
             const PreparedPage one = layOutPage(t, ds, {}, pages, i);
             ASSERT_EQ(one.items.size(), r.pages[i].items.size());

@@ -309,11 +309,18 @@ private:
     };
     static int rowKey(const ReportObject& o) { return qRound(o.top * 100); }
     // Bands of labels side by side keep their size, as does the page footer
-    // set at the foot of the page.
+    // set at the foot of the page. The rows of a long list keep theirs too:
+    // growing rows must each be read and measured before the first page
+    // shows, so a list of thousands is laid out from its count and a long
+    // text shrinks in its cell instead.
+    static constexpr int kMeasuredRows = 1000;
     bool mayGrow(const Band& b) const
     {
         if (b.columns > 1 || &b == m_pageFooter)
             return false;
+        if (b.type == band::MasterData)
+            if (const db::Dataset* d = m_ds.value(b.dataset); d && d->recordCount() > kMeasuredRows)
+                return false;
         return std::any_of(b.objects.begin(), b.objects.end(),
                            [](const ReportObject& o) { return o.kind == ObjectKind::Text && o.wordWrap; });
     }
