@@ -203,16 +203,9 @@ TEST_F(EmployeeWindows, CommissionIsReadAsTypedOrRefusedWithItsReason)
                 clerk::press(Qt::Key_Delete);
             // the whole text is in the box: nothing filtered, nothing cut
             EXPECT_EQ(d->ttc->text(), QString::fromUtf8(c.typed));
-            if (QLatin1String(c.confirm) == QLatin1String("click"))
-                clerk::click(d->btnOK);
-            else
-                clerk::press(Qt::Key_F5);
-            QApplication::processEvents();
+            clerk::confirm(d->btnOK, QLatin1String(c.confirm) == QLatin1String("click"));
             if (!c.refusal.isEmpty()) {
-                EXPECT_EQ(ui->texts(), QStringList{c.refusal});
-                EXPECT_TRUE(d->isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), d->ttc);
-                EXPECT_EQ(d->ttc->selectedText(), QString::fromUtf8(c.typed));
+                clerk::expectKeptToMend(*ui, d, d->ttc, QString::fromUtf8(c.typed), c.refusal);
                 clerk::shot(d, QStringLiteral("employee_commission_refused_%1").arg(&c - cases));
                 d->reject();
             } else {

@@ -64,16 +64,9 @@ TEST_F(PartyAmount, OpeningBalanceIsReadAsTypedOrRefusedWithItsReason)
             typeText(d->tje, QString::fromUtf8(c.typed));
             // the whole text is in the box: no key was filtered, none cut
             EXPECT_EQ(d->tje->text(), QString::fromUtf8(c.typed));
-            if (QLatin1String(c.confirm) == QLatin1String("click"))
-                clerk::click(d->btnOK);
-            else
-                clerk::press(Qt::Key_F5);
-            QApplication::processEvents();
+            clerk::confirm(d->btnOK, QLatin1String(c.confirm) == QLatin1String("click"));
             if (!c.refusal.isEmpty()) {
-                EXPECT_EQ(ui->texts(), QStringList{c.refusal});
-                EXPECT_TRUE(d->isVisible());
-                EXPECT_EQ(QApplication::focusWidget(), d->tje);
-                EXPECT_EQ(d->tje->selectedText(), QString::fromUtf8(c.typed));
+                clerk::expectKeptToMend(*ui, d, d->tje, QString::fromUtf8(c.typed), c.refusal);
                 clerk::shot(d, QStringLiteral("party_amount_refused_%1").arg(n));
                 d->reject();
             } else {

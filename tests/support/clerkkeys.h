@@ -4,18 +4,17 @@
 // filter, shortcut and parent sees them as it would see a keyboard's.
 #include "support/scriptedui.h"
 
-#include <functional>
-
-#include "support/scriptedui.h"
-
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QLineEdit>
 #include <QMenu>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace clerk {
@@ -132,6 +131,27 @@ inline void typeInCell(QAbstractItemView* view, int row, int column, const QStri
         type(text);
     }
     press(Qt::Key_Return);
+}
+
+// Confirms a dialog as the clerk does: a click on its OK button, or F5.
+inline void confirm(QAbstractButton* ok, bool byClick)
+{
+    if (byClick)
+        click(ok);
+    else
+        press(Qt::Key_F5);
+    QApplication::processEvents();
+}
+
+// What a box refused is kept for the clerk to mend: the reason alone was
+// shown, and the dialog stays open on the box, its text selected.
+inline void expectKeptToMend(const ScriptedUi& ui, QWidget* dialog, QLineEdit* box, const QString& typed,
+                             const QString& reason)
+{
+    EXPECT_EQ(ui.texts(), QStringList{reason});
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), box);
+    EXPECT_EQ(box->selectedText(), typed);
 }
 
 // Runs open, the clerk's command that shows a dialog of class D modally,
