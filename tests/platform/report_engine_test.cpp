@@ -2,6 +2,7 @@
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
 #include "platform/report/expression.h"
+#include "platform/report/pdftext.h"
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/report/template.h"
@@ -262,6 +263,36 @@ TEST_F(ReportEngineTest, SavedPdfTextHoldsTheCharactersDrawn)
             if (!lines.contains(row))
                 lost << row;
         EXPECT_TRUE(lost.isEmpty()) << lost.size() << " rows, first " << lost.value(0).toStdString();
+    }
+}
+
+// The writer's map of glyphs to texts is read entry by entry: bytes that
+// are no entry (a map garbled in the writing, with brackets in it) are
+// passed over and the entries after them keep their texts.
+TEST(PdfTextMap, EntriesAreReadLineByLineAndGarbleIsPassedOver)
+{
+    const QByteArray head = "/CIDInit /ProcSet findresource begin\n12 dict begin\nbegincmap\n"
+                            "1 begincodespacerange\n<0000> <FFFF>\nendcodespacerange\n";
+    const struct {
+        const char* what;
+        QByteArray body;
+        QMap<uint, QString> entries;
+    } cases[] = {
+        {"chars", "2 beginbfchar\n<0003> <0020>\n<0010> <8DB3>\nendbfchar\n",
+         {{3, QStringLiteral(" ")}, {16, QStringLiteral("足")}}},
+        {"range counted up", "1 beginbfrange\n<0004> <0006> <4E00>\nendbfrange\n",
+         {{4, QStringLiteral("一")}, {5, QStringLiteral("丁")}, {6, QStringLiteral("丂")}}},
+        {"range of texts", "1 beginbfrange\n<0007> <0008> [<2F9C> <8DB4> ]\nendbfrange\n",
+         {{7, QStringLiteral("⾜")}, {8, QStringLiteral("趴")}}},
+        {"garble with brackets before entries",
+         QByteArray("3 beginbfrange\n\x01\x9a[K\xfe<\x02]x[\x05\n\x07\xfe[<0009> <0009> <2F9C>\n"
+                    "<000A> <000B> <8DB4>\n<000C> <000D> [<2FA0> <8FB1> ]\nendbfrange\n"),
+         {{9, QStringLiteral("⾜")}, {10, QStringLiteral("趴")}, {11, QStringLiteral("趵")},
+          {12, QStringLiteral("⾠")}, {13, QStringLiteral("辱")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(toUnicodeEntries(head + c.body + "endcmap\n"), c.entries);
     }
 }
 

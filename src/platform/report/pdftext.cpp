@@ -342,12 +342,17 @@ private:
     int m_size = 0;
 };
 
-// The glyph -> text entries of a ToUnicode map ("<g> <u>" of bfchar,
-// "<lo> <hi> <u>" and "<lo> <hi> [<u> ...]" of bfrange), the texts as
-// UTF-16 code units.
+}  // namespace
+
+// The map is read entry by entry, each at the end of its line as the PDF
+// writer puts it: bytes that are no entry (a map the writer garbled) are
+// passed over instead of taking the entries after them along.
 QMap<uint, QString> toUnicodeEntries(const QByteArray& cmap)
 {
-    static const QRegularExpression hex(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]|begin(bfchar|bfrange)|end(bfchar|bfrange)"));
+    static const QRegularExpression single(QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]*)>\\s*$"));
+    static const QRegularExpression range(
+        QStringLiteral("<([0-9A-Fa-f]+)>\\s*<([0-9A-Fa-f]+)>\\s*(?:<([0-9A-Fa-f]*)>|\\[((?:\\s*<[0-9A-Fa-f]*>)*)\\s*\\])\\s*$"));
+    static const QRegularExpression arrayItem(QStringLiteral("<([0-9A-Fa-f]*)>"));
     auto text = [](const QString& digits) {
         QString t;
         for (int i = 0; i + 4 <= digits.size(); i += 4)
@@ -356,49 +361,44 @@ QMap<uint, QString> toUnicodeEntries(const QByteArray& cmap)
     };
     QMap<uint, QString> out;
     QString section;
-    QStringList tokens;   // of one entry: hex digits, "[" and "]"
-    bool inArray = false;
-    for (auto m = hex.globalMatch(QString::fromLatin1(cmap)); m.hasNext();) {
-        const auto hit = m.next();
-        const QString t = hit.captured(0);
-        if (t.startsWith(u"begin") || t.startsWith(u"end")) {
-            section = t.startsWith(u"begin") ? hit.captured(2) : QString();
-            tokens.clear();
+    for (const QByteArray& raw : cmap.split('\n')) {
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.endsWith(u"beginbfchar") || line.endsWith(u"beginbfrange")) {
+            section = line.endsWith(u"bfchar") ? QStringLiteral("bfchar") : QStringLiteral("bfrange");
             continue;
         }
-        if (section.isEmpty())
-            continue;
-        if (t == u"[") {
-            inArray = true;
+        if (line.endsWith(u"endbfchar") || line.endsWith(u"endbfrange")) {
+            section.clear();
             continue;
         }
-        if (t == u"]") {
-            inArray = false;
-        } else {
-            tokens << hit.captured(1);
-            if (section == u"bfchar" && tokens.size() == 2) {
-                out.insert(tokens[0].toUInt(nullptr, 16), text(tokens[1]));
-                tokens.clear();
-            }
-            if (section != u"bfrange" || inArray || tokens.size() < 3)
-                continue;
+        if (section == u"bfchar") {
+            if (const auto m = single.match(line); m.hasMatch())
+                out.insert(m.captured(1).toUInt(nullptr, 16), text(m.captured(2)));
+            continue;
         }
-        // a whole bfrange entry: lo, hi, then one start or the array's texts
-        const uint lo = tokens.value(0).toUInt(nullptr, 16), hi = tokens.value(1).toUInt(nullptr, 16);
-        if (tokens.size() == 3 && t != u"]") {
-            QString u = text(tokens[2]);
+        if (section != u"bfrange")
+            continue;
+        const auto m = range.match(line);
+        if (!m.hasMatch())
+            continue;
+        const uint lo = m.captured(1).toUInt(nullptr, 16), hi = m.captured(2).toUInt(nullptr, 16);
+        if (m.capturedStart(4) < 0) {
+            // one start text, counted up glyph by glyph
+            QString u = text(m.captured(3));
             for (uint g = lo; g <= hi && !u.isEmpty(); ++g) {
                 out.insert(g, u);
                 u.back() = QChar(char16_t(u.back().unicode() + 1));
             }
         } else {
-            for (uint g = lo; g <= hi && int(g - lo) + 2 < tokens.size(); ++g)
-                out.insert(g, text(tokens[int(g - lo) + 2]));
+            uint g = lo;
+            for (auto it = arrayItem.globalMatch(m.captured(4)); it.hasNext() && g <= hi; ++g)
+                out.insert(g, text(it.next().captured(1)));
         }
-        tokens.clear();
     }
     return out;
 }
+
+namespace {
 
 QByteArray hex4(uint v) { return QByteArray::number(v, 16).toUpper().rightJustified(4, '0'); }
 

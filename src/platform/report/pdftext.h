@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QFont>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QVector>
 
@@ -33,5 +34,10 @@ private:
 // appending the corrections to the file as an update (no byte of it moves).
 // A PDF it cannot follow is left as it is.
 void restoreDrawnText(QByteArray& pdf, const DrawnText& drawn);
+
+// The glyph -> text entries of a ToUnicode map as the PDF writer writes it
+// ("<g> <u>" of bfchar; "<lo> <hi> <u>" and "<lo> <hi> [<u> ...]" of
+// bfrange, one entry a line), the texts as UTF-16 code units.
+QMap<uint, QString> toUnicodeEntries(const QByteArray& cmap);
 
 }  // namespace report
