@@ -81,7 +81,6 @@ protected:
     // writes the total as its amount (a price or rate rounded to its box
     // would otherwise make another total).
     void setKeepingTotal(CurrencyEdit* box, double value);
-    bool keepsTotal() const { return m_keepTotal; }
     // Once an earlier line's price is taken, a typed total no longer moves
     // it, until the dialog opens again.
     bool historyTaken() const { return m_historyTaken; }

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <algorithm>
 
 namespace {
 int amountDigits() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
@@ -84,17 +85,16 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
 void TF_Spxs_Sele::setLabelCaption()
 {
     lzhj->setText(amountText(tgpjjj->value() * tdzl->value()));
-    if (seleLoading == QLatin1String("1") || !tzje || keepsTotal())
-        return;
-    tzje->blockSignals(true);
-    tzje->setValue(amount());
-    tzje->blockSignals(false);
+    if (seleLoading != QLatin1String("1"))
+        recomputeAmount();
 }
 
 double TF_Spxs_Sele::amount() const
 {
-    const double a = tgpjjj->value() * tdzl->value() * tsl->value();
-    return isTrue(sysParams.cs_zjews) ? roundTo(a, totalDecimals()) : a;
+    // to the digits the total box shows and the line is written with: the
+    // box then holds this amount, and no figure is worked back from its
+    // rounding
+    return roundTo(tgpjjj->value() * tdzl->value() * tsl->value(), std::min(amountDigits(), amountDecimals));
 }
 
 void TF_Spxs_Sele::workBackFrom(double total)

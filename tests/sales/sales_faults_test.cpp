@@ -105,6 +105,18 @@ TEST_F(SalesFaults, TotalTypedIntoTheLineDialogWorksBackTheRateOrThePrice)
         EXPECT_DOUBLE_EQ(num("select ls_dzl from jxc_lsxssp"), c.worked);
         EXPECT_DOUBLE_EQ(num("select ls_sl from jxc_lsxssp"), 2);
     }
+    // a price typed is no total typed: the amount it makes, shown to the
+    // cent, leaves the rate as it is
+    sysParams.cs_jhzk = "1";
+    EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
+        d->tsl->setValue(1);
+        d->tdzl->setValue(0.83);
+        d->tgpjjj->setFocus(Qt::TabFocusReason);
+        clerk::type(QStringLiteral("0.5"));
+        clerk::press(Qt::Key_Tab);
+        EXPECT_DOUBLE_EQ(d->tdzl->value(), 0.83);
+        EXPECT_DOUBLE_EQ(d->tzje->value(), 0.42);
+    }), 1);
 }
 
 // A price typed into the sale line dialog that is no number the book keeps
