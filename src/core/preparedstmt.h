@@ -12,13 +12,16 @@
 // per row. Binds by position from 1.
 class PreparedStmt {
 public:
-    explicit PreparedStmt(const char* sql)
-        : m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(accountDb().takeStatement(m_sql))
+    explicit PreparedStmt(const char* sql, db::Connection& c = accountDb())
+        : m_c(c), m_sql(QByteArray::fromRawData(sql, int(qstrlen(sql)))), m_s(c.takeStatement(m_sql))
     {
     }
     // a text made at run time, kept with the statement
-    explicit PreparedStmt(const QByteArray& sql) : m_sql(sql), m_s(accountDb().takeStatement(m_sql)) {}
-    ~PreparedStmt() { accountDb().giveBackStatement(m_sql, m_s); }
+    explicit PreparedStmt(const QByteArray& sql, db::Connection& c = accountDb())
+        : m_c(c), m_sql(sql), m_s(c.takeStatement(m_sql))
+    {
+    }
+    ~PreparedStmt() { m_c.giveBackStatement(m_sql, m_s); }
     PreparedStmt(const PreparedStmt&) = delete;
     PreparedStmt& operator=(const PreparedStmt&) = delete;
 
@@ -65,6 +68,7 @@ public:
     }
 
 private:
+    db::Connection& m_c;
     QByteArray m_sql;   // a literal is not copied
     sqlite3_stmt* m_s = nullptr;
 };

@@ -4,242 +4,381 @@
 #include "core/kept/declarations.h"
 #include "core/preparedstmt.h"
 #include "core/stockledger.h"
-#include "core/kept/stockmonths.h"
 #include "core/textutil.h"
 
-#include <QHash>
+#include <QSet>
 #include <QStringList>
-#include <array>
 #include <map>
+#include <memory>
 
 namespace goodsspans {
 
 namespace {
 
-// The goods' stock at its month (aliases' expressions): each of its
-// pairs' running figure at the pair's last month up to it, one step down
-// the month figures' key for each pair of the last balances.
-QString goodsStock(const QString& goods, const QString& month, const char* figure)
+// A month row of one goods, as the picture reads it.
+struct MonthRow {
+    QByteArray pair;     // its warehouse folded
+    QString warehouse;
+    bool nowh = false;
+    QByteArray month;
+    double figures[2] = {};   // sm_kc, sm_kczje
+};
+
+// What one goods' month rows make of the three tables: its months (each
+// with the next, whether it held stock by then, its stock), and each of
+// its pairs' month rows standing until the pair's next (by pair, month and
+// next; the warehouse, whether it counts as stock, its running figures).
+struct Picture {
+    struct Month {
+        QByteArray next;
+        bool stock = false;
+        double figures[2] = {};
+        bool operator==(const Month& o) const
+        {
+            return next == o.next && stock == o.stock && figures[0] == o.figures[0] && figures[1] == o.figures[1];
+        }
+    };
+    struct Standing {
+        QString warehouse;
+        bool stock = false;
+        double figures[2] = {};
+        bool operator==(const Standing& o) const
+        {
+            return stock == o.stock && figures[0] == o.figures[0] && figures[1] == o.figures[1];
+        }
+    };
+    std::map<QByteArray, Month> months;
+    std::map<QByteArray, Standing> pairs;   // pair '\0' month '\0' next
+};
+
+QByteArray pairKey(const QByteArray& pair, const QByteArray& month, const QByteArray& next)
 {
-    return QStringLiteral("(select round(total((select y.sm_%3 from jxc_stockmonth y where y.g_sn=p.g_sn and "
-                          "y.ck_sn=p.ck_sn and y.sm_nowh=0 and y.sm_month<=%2 order by y.sm_month desc limit 1)),6) "
-                          "from jxc_stockbalance p where p.g_sn=%1 and p.g_sn<>'00000000')")
-        .arg(goods, month, QLatin1String(figure));
+    return pair + '\0' + month + '\0' + next;
 }
 
-// The noted keys (json_each(:keys)) with the first month whose rows a
-// change from a key's month (its value at `month`) can touch, as kk.k0,
-// kk.k1, ... and kk.m: the month before it of the rows meeting a
-// condition (alias x, on the key's kk.kN) on a table's month column,
-// whose next month it is, or the month itself. Made once, before any row
-// is read.
-QString keysFrom(const QString& table, const QString& column, const QString& rows, int month)
+// A goods' picture from its month rows in key order (warehouse folded,
+// without a warehouse, month): each pair's change at its months added into
+// the goods' months, whose stock is then the running sum of the changes.
+Picture pictureOf(bool money, const std::vector<MonthRow>& rows)
 {
-    QStringList values;
-    for (int i = 0; i < month; ++i)
-        values << QStringLiteral("k.value->>%1 as k%1").arg(i);
-    QString of = rows;
-    for (int i = 0; i < month; ++i)
-        of.replace(QStringLiteral("kk.k%1").arg(i), QStringLiteral("(k.value->>%1)").arg(i));
-    return QStringLiteral("with kk as materialized (select %1,coalesce((select max(x.%3) from %2 x where %4 and "
-                          "x.%3<(k.value->>%5)),(k.value->>%5)) as m from json_each(:keys) k) ")
-        .arg(values.join(QLatin1Char(',')), table, column, of)
-        .arg(month);
+    struct Change {
+        bool holds = false;   // a stock-holding row
+        double change[2] = {};
+    };
+    std::map<QByteArray, Change> changes;
+    Picture p;
+    double last[2] = {};
+    QString warehouse;   // a pair's, as its first row gives it
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const MonthRow& r = rows[i];
+        Change& c = changes[r.month];   // every month with a row, of any warehouse or none
+        if (r.nowh)
+            continue;
+        if (i == 0 || rows[i - 1].nowh || rows[i - 1].pair != r.pair) {
+            last[0] = last[1] = 0;
+            warehouse = r.warehouse;
+        }
+        const bool pairEnds = i + 1 == rows.size() || rows[i + 1].nowh || rows[i + 1].pair != r.pair;
+        Picture::Standing& s = p.pairs[pairKey(r.pair, r.month, pairEnds ? QByteArray(noNext()) : rows[i + 1].month)];
+        s.warehouse = warehouse;
+        s.stock = !money;
+        if (!money) {
+            s.figures[0] = r.figures[0];
+            s.figures[1] = r.figures[1];
+        }
+        if (money)
+            continue;
+        c.holds = true;
+        for (int f = 0; f < 2; ++f) {
+            c.change[f] += r.figures[f] - last[f];
+            last[f] = r.figures[f];
+        }
+    }
+    double stock[2] = {};
+    bool holds = false;
+    for (auto it = changes.cbegin(); it != changes.cend(); ++it) {
+        const auto next = std::next(it);
+        Picture::Month& m = p.months[it->first];
+        m.next = next == changes.cend() ? QByteArray(noNext()) : next->first;
+        for (int f = 0; f < 2; ++f)
+            m.figures[f] = stock[f] = ledger::round6(stock[f] + it->second.change[f]);
+        m.stock = holds = holds || it->second.holds;
+    }
+    return p;
 }
 
-// The goods' months from a noted goods and month (keys goods, month): each
-// month the goods has month figures in, the next such month ('~' for
-// none), whether the goods held stock by then.
-QString spansOfKeys()
-{
-    return keysFrom(QStringLiteral("jxc_stockmonth"), QStringLiteral("sm_month"), QStringLiteral("x.g_sn=kk.k0"), 1) +
-           QStringLiteral("select g_sn,gs_month,coalesce(lead(gs_month) over (partition by g_sn order by gs_month),"
-                          "'~') as gs_next,gs_stock from (select a.g_sn as g_sn,a.sm_month as gs_month,exists (select "
-                          "1 from jxc_stockmonth x where x.g_sn=a.g_sn and x.sm_nowh=0 and x.g_sn<>'00000000' and "
-                          "x.sm_month<=a.sm_month) as gs_stock from kk cross join jxc_stockmonth a where a.g_sn=kk.k0 "
-                          "and a.sm_month>=kk.m group by a.g_sn,a.sm_month)");
-}
+// The sums' changes by their rows, written at the end: a row whose count
+// comes to 0 goes.
+struct SumChange {
+    QString warehouse;   // of a warehouse's row
+    qint64 count = 0, stock = 0;
+    double figures[2] = {};
+    void add(int sign, bool isStock, const double* f)
+    {
+        count += sign;
+        stock += isStock ? sign : 0;
+        figures[0] += sign * f[0];
+        figures[1] += sign * f[1];
+    }
+    bool none() const { return count == 0 && stock == 0 && figures[0] == 0 && figures[1] == 0; }
+};
 
-// The shares of the noted goods' months (keys goods, month) in the sums
-// by month and next: one goods, whether it holds stock, its stock then.
-QString goodsShares()
-{
-    return keysFrom(QStringLiteral("jxc_goodsspan"), QStringLiteral("gs_month"), QStringLiteral("x.g_sn=kk.k0"), 1) +
-           QStringLiteral("select s.gs_month,s.gs_next,count(*),total(s.gs_stock),total(%1),total(%2) from kk cross "
-                          "join jxc_goodsspan s where s.g_sn=kk.k0 and s.gs_month>=kk.m group by 1,2")
-               .arg(goodsStock(QStringLiteral("s.g_sn"), QStringLiteral("s.gs_month"), "kc"),
-                    goodsStock(QStringLiteral("s.g_sn"), QStringLiteral("s.gs_month"), "kczje"));
-}
+// The sums of every goods' pictures, written whole (a fill) or as changes.
+struct Sums {
+    std::map<QByteArray, SumChange> ofMonths;       // month '\0' next
+    std::map<QByteArray, SumChange> ofWarehouses;   // pair '\0' month '\0' next
 
-// The shares of the noted pairs' month rows (keys goods, warehouse,
-// month) in their warehouse's sums: a row stands from its month to its
-// pair's next, with whether it holds stock and its running figures.
-QString pairShares()
-{
-    const QString holds = stockmonths::holdsStock(QStringLiteral("a"));
-    return keysFrom(QStringLiteral("jxc_stockmonth"), QStringLiteral("sm_month"),
-                    QStringLiteral("x.g_sn=kk.k0 and x.ck_sn=kk.k1 and x.sm_nowh=0"), 2) +
-           QStringLiteral("select a.ck_sn,a.sm_month,coalesce(%1,'~'),count(*),total(%2),total(case when %2 then "
-                          "coalesce(a.sm_kc,0) else 0 end),total(case when %2 then coalesce(a.sm_kczje,0) else 0 end) "
-                          "from kk cross join jxc_stockmonth a where a.g_sn=kk.k0 and a.ck_sn=kk.k1 and a.sm_nowh=0 "
-                          "and a.sm_month>=kk.m group by 1,2,3")
-               .arg(stockmonths::pairNextMonth(QStringLiteral("a")), holds);
-}
+    void add(const Picture& p, int sign)
+    {
+        for (const auto& [month, m] : p.months)
+            ofMonths[month + '\0' + m.next].add(sign, m.stock, m.figures);
+        for (const auto& [key, s] : p.pairs) {
+            SumChange& w = ofWarehouses[key];
+            w.warehouse = s.warehouse;
+            w.add(sign, s.stock, s.figures);
+        }
+    }
+    // the rows of a goods whose picture changed, in and out
+    void change(const Picture& before, const Picture& after)
+    {
+        for (const auto& [month, m] : before.months)
+            if (const auto a = after.months.find(month); a == after.months.end() || !(a->second == m))
+                ofMonths[month + '\0' + m.next].add(-1, m.stock, m.figures);
+        for (const auto& [month, m] : after.months)
+            if (const auto b = before.months.find(month); b == before.months.end() || !(b->second == m))
+                ofMonths[month + '\0' + m.next].add(1, m.stock, m.figures);
+        for (const auto& [key, s] : before.pairs)
+            if (const auto a = after.pairs.find(key); a == after.pairs.end() || !(a->second == s)) {
+                SumChange& w = ofWarehouses[key];
+                w.warehouse = s.warehouse;
+                w.add(-1, s.stock, s.figures);
+            }
+        for (const auto& [key, s] : after.pairs)
+            if (const auto b = before.pairs.find(key); b == before.pairs.end() || !(b->second == s)) {
+                SumChange& w = ofWarehouses[key];
+                w.warehouse = s.warehouse;
+                w.add(1, s.stock, s.figures);
+            }
+    }
+    // added to the tables' rows (a fill: into empty tables)
+    void write(db::Connection& c) const
+    {
+        writeTo(c, ofMonths,
+                "insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) values (?1,?2,?3,?4,"
+                "round(?5,6),round(?6,6)) on conflict (gs_month,gs_next) do update set gs_goods=gs_goods+"
+                "excluded.gs_goods,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
+                "gs_kczje=round(gs_kczje+excluded.gs_kczje,6)",
+                "delete from jxc_goodsspansum where gs_month=?1 and gs_next=?2 and gs_goods<=0");
+        writeTo(c, ofWarehouses,
+                "insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) values (?1,?2,"
+                "?3,?4,?5,round(?6,6),round(?7,6)) on conflict (ck_sn,gs_month,gs_next) do update set gs_pairs="
+                "gs_pairs+excluded.gs_pairs,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
+                "gs_kczje=round(gs_kczje+excluded.gs_kczje,6)",
+                "delete from jxc_goodsspanwh where ck_sn=?1 and gs_month=?2 and gs_next=?3 and gs_pairs<=0");
+    }
 
-// A goods' month the notes touched.
-QList<QVariantList> goodsMonth(const keptfigures::Touched& t)
-{
-    if (!t.ledgerOrRunning() || t.goods.isNull() || t.date.isNull())
-        return {};
-    return {{t.goods, stockmonths::monthOf(t.date.toString())}};
-}
+private:
+    // each change added by its key's values (a warehouse's first), a row
+    // whose count went down and came to 0 deleted
+    static void writeTo(db::Connection& c, const std::map<QByteArray, SumChange>& changes, const char* add,
+                        const char* remove)
+    {
+        PreparedStmt adding(add, c), removing(remove, c);
+        for (const auto& [key, s] : changes) {
+            if (s.none())
+                continue;
+            QList<QByteArray> parts = key.split('\0');
+            const bool ofWarehouse = parts.size() == 3;
+            const auto bindKey = [&](PreparedStmt& st) {
+                int at = 1;
+                if (ofWarehouse)
+                    st.bind(at++, s.warehouse);
+                for (qsizetype i = ofWarehouse ? 1 : 0; i < parts.size(); ++i)
+                    st.bind(at++, QString::fromUtf8(parts[i]));
+                return at;
+            };
+            const int at = bindKey(adding);
+            adding.bind(at, s.count);
+            adding.bind(at + 1, s.stock);
+            adding.bind(at + 2, s.figures[0]);
+            adding.bind(at + 3, s.figures[1]);
+            adding.step();
+            adding.reset();
+            if (s.count >= 0)
+                continue;
+            bindKey(removing);
+            removing.step();
+            removing.reset();
+        }
+    }
+};
 
-// One goods' month rows at a time in key order: each pair's change at its
-// months added into the goods' months, whose stock is then the running sum
-// of the changes; the sums gathered here, a few hundred.
+// Reads the month rows of goods after goods in key order, a goods' rows
+// handed over whole with its code as first read.
+class MonthRows {
+public:
+    explicit MonthRows(db::Connection& c, const char* sql) : m_rows(sql, c) {}
+    PreparedStmt& statement() { return m_rows; }
+    // for other values bound
+    void restart()
+    {
+        m_rows.reset();
+        m_pending = m_done = false;
+    }
+    // the rows of the goods whose rows come next; false at the end
+    bool next(QString& goods, bool& money, std::vector<MonthRow>& out, int goodsColumn = 0)
+    {
+        out.clear();
+        if (m_done || (!m_pending && !m_rows.step()))
+            return false;
+        m_pending = false;
+        foldInto(m_goodsKey, m_rows.rawText(goodsColumn), m_rows.bytes(goodsColumn));
+        goods = m_rows.text(goodsColumn);
+        money = m_goodsKey == "00000000";
+        QByteArray key;
+        do {
+            foldInto(key, m_rows.rawText(goodsColumn), m_rows.bytes(goodsColumn));
+            if (key != m_goodsKey) {
+                m_pending = true;
+                return true;
+            }
+            MonthRow r;
+            foldInto(r.pair, m_rows.rawText(goodsColumn + 1), m_rows.bytes(goodsColumn + 1));
+            r.warehouse = m_rows.text(goodsColumn + 1);
+            r.nowh = m_rows.int64(goodsColumn + 2) != 0;
+            r.month = QByteArray(reinterpret_cast<const char*>(m_rows.rawText(goodsColumn + 3)),
+                                 m_rows.bytes(goodsColumn + 3));
+            r.figures[0] = m_rows.num(goodsColumn + 4);
+            r.figures[1] = m_rows.num(goodsColumn + 5);
+            out.push_back(std::move(r));
+        } while (m_rows.step());
+        m_done = true;
+        return true;
+    }
+
+private:
+    PreparedStmt m_rows;
+    QByteArray m_goodsKey;
+    bool m_pending = false;
+    bool m_done = false;   // a finished statement would start again
+};
+
+// Every goods' picture in one pass over the month figures in key order.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
-    struct Month {
-        bool holds = false;   // a stock-holding row
-        double change[2] = {};
-    };
-    std::map<QByteArray, Month> months;
-    QHash<QByteArray, std::array<double, 4>> sums;   // month + '\0' + next -> goods, stock, kc, kczje
-    struct PairSum {
-        QString warehouse;
-        qint64 pairs = 0, stock = 0;
-        double figures[2] = {};
-    };
-    QHash<QByteArray, PairSum> pairSums;   // warehouse + '\0' + month + '\0' + next
-    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4)");
-    const auto endGoods = [&](const QString& goods) {
-        double stock[2] = {};
-        bool holds = false;
-        for (auto it = months.cbegin(); it != months.cend(); ++it) {
-            const auto next = std::next(it);
-            const QByteArray after = next == months.cend() ? QByteArray(noNext()) : next->first;
-            for (int i = 0; i < 2; ++i)
-                stock[i] = ledger::round6(stock[i] + it->second.change[i]);
-            holds = holds || it->second.holds;
+    Sums sums;
+    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4)", c);
+    MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
+                      "sm_nowh,sm_month");
+    QString goods;
+    bool money = false;
+    std::vector<MonthRow> ofGoods;
+    qint64 done = 0;
+    while (rows.next(goods, money, ofGoods)) {
+        const Picture p = pictureOf(money, ofGoods);
+        for (const auto& [month, m] : p.months) {
             span.bind(1, goods);
-            span.bind(2, QString::fromUtf8(it->first));
-            span.bind(3, QString::fromUtf8(after));
-            span.bind(4, qint64(holds ? 1 : 0));
+            span.bind(2, QString::fromUtf8(month));
+            span.bind(3, QString::fromUtf8(m.next));
+            span.bind(4, qint64(m.stock ? 1 : 0));
             span.step();
             span.reset();
-            std::array<double, 4>& s = sums[it->first + '\0' + after];
-            s[0] += 1;
-            s[1] += holds ? 1 : 0;
-            s[2] += stock[0];
-            s[3] += stock[1];
         }
-        months.clear();
-    };
-    {
-        PreparedStmt rows("select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
-                          "sm_nowh,sm_month");
-        QByteArray goodsKey, pairKey, key;
-        QString goods;
-        double last[2] = {};
-        qint64 done = 0;
-        // the pair whose month row stands until its next
-        struct Standing {
-            bool open = false, stock = false;
-            QByteArray key, month;
-            QString warehouse;
-            double figures[2] = {};
-        } standing;
-        const auto stands = [&](const QByteArray& next) {
-            if (!standing.open)
-                return;
-            PairSum& w = pairSums[standing.key + '\0' + standing.month + '\0' + next];
-            w.warehouse = standing.warehouse;
-            w.pairs += 1;
-            if (standing.stock) {
-                w.stock += 1;
-                w.figures[0] += standing.figures[0];
-                w.figures[1] += standing.figures[1];
-            }
-        };
-        while (rows.step()) {
-            foldInto(key, rows.rawText(0), rows.bytes(0));
-            if (key != goodsKey) {
-                if (!goodsKey.isNull())
-                    endGoods(goods);
-                stands(noNext());
-                standing.open = false;
-                goodsKey = key;
-                goods = rows.text(0);
-                pairKey.clear();
-                if (progress && ++done % 2048 == 0)
-                    progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
-            }
-            const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
-            Month& m = months[month];   // every month with a row, of any warehouse or none
-            if (rows.int64(2) != 0)
-                continue;
-            QByteArray pair;
-            foldInto(pair, rows.rawText(1), rows.bytes(1));
-            stands(standing.open && standing.key == pair ? month : QByteArray(noNext()));
-            if (!standing.open || standing.key != pair)
-                standing = {true, key != "00000000", pair, {}, rows.text(1), {}};
-            standing.month = month;
-            standing.figures[0] = rows.num(4);
-            standing.figures[1] = rows.num(5);
-            if (key == "00000000")
-                continue;
-            m.holds = true;
-            if (pair != pairKey) {
-                pairKey = pair;
-                last[0] = last[1] = 0;
-            }
-            for (int i = 0; i < 2; ++i) {
-                const double v = rows.num(4 + i);
-                m.change[i] += v - last[i];
-                last[i] = v;
-            }
-        }
-        if (!goodsKey.isNull())
-            endGoods(goods);
-        stands(noNext());
+        sums.add(p, 1);
+        if (progress && ++done % 2048 == 0)
+            progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
     }
-    PreparedStmt pairSum("insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) "
-                         "values (?1,?2,?3,?4,?5,?6,?7)");
-    for (auto it = pairSums.cbegin(); it != pairSums.cend(); ++it) {
-        const QList<QByteArray> parts = it.key().split('\0');
-        pairSum.bind(1, it->warehouse);
-        pairSum.bind(2, QString::fromUtf8(parts.value(1)));
-        pairSum.bind(3, QString::fromUtf8(parts.value(2)));
-        pairSum.bind(4, qint64(it->pairs));
-        pairSum.bind(5, qint64(it->stock));
-        pairSum.bind(6, ledger::round6(it->figures[0]));
-        pairSum.bind(7, ledger::round6(it->figures[1]));
-        pairSum.step();
-        pairSum.reset();
-    }
-    PreparedStmt sum("insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) values "
-                     "(?1,?2,?3,?4,?5,?6)");
-    for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
-        const qsizetype cut = it.key().indexOf('\0');
-        sum.bind(1, QString::fromUtf8(it.key().left(cut)));
-        sum.bind(2, QString::fromUtf8(it.key().mid(cut + 1)));
-        sum.bind(3, qint64((*it)[0]));
-        sum.bind(4, qint64((*it)[1]));
-        sum.bind(5, ledger::round6((*it)[2]));
-        sum.bind(6, ledger::round6((*it)[3]));
-        sum.step();
-        sum.reset();
-    }
+    sums.write(c);
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
 }
 
+// The noted goods' pictures before the month figures are refilled, and
+// what writes the changes after: the goods' changed months and the sums'
+// changed rows.
+std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& keys)
+{
+    // each goods once, however its code is written
+    QStringList goods;
+    {
+        QSet<QByteArray> seen;
+        QByteArray key;
+        for (const QVariantList& k : keys) {
+            const QByteArray code = k.value(0).toString().toUtf8();
+            foldInto(key, reinterpret_cast<const unsigned char*>(code.constData()), code.size());
+            if (!seen.contains(key)) {
+                seen.insert(key);
+                goods << k.value(0).toString();
+            }
+        }
+    }
+    // each goods' picture and its code as its month rows write it
+    const auto read = [&c](const QStringList& goods) {
+        std::vector<std::pair<QString, Picture>> out;
+        out.reserve(size_t(goods.size()));
+        MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth where g_sn=?1 "
+                          "order by g_sn,ck_sn,sm_nowh,sm_month");
+        QString code;
+        bool money = false;
+        std::vector<MonthRow> found;
+        for (const QString& g : goods) {
+            rows.statement().bind(1, g);
+            if (rows.next(code, money, found))
+                out.push_back({code, pictureOf(money, found)});
+            else
+                out.push_back({g, Picture{}});
+            rows.restart();
+        }
+        return out;
+    };
+    auto before = std::make_shared<std::vector<std::pair<QString, Picture>>>(read(goods));
+    return [&c, goods, before, read] {
+        const std::vector<std::pair<QString, Picture>> after = read(goods);
+        PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
+                          "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
+                          c);
+        PreparedStmt gone("delete from jxc_goodsspan where g_sn=?1 and gs_month=?2", c);
+        Sums sums;
+        for (size_t i = 0; i < after.size(); ++i) {
+            const Picture& b = (*before)[i].second;
+            const auto& [code, a] = after[i];
+            for (const auto& [month, m] : a.months)
+                if (const auto was = b.months.find(month);
+                    was == b.months.end() || was->second.next != m.next || was->second.stock != m.stock) {
+                    span.bind(1, code);
+                    span.bind(2, QString::fromUtf8(month));
+                    span.bind(3, QString::fromUtf8(m.next));
+                    span.bind(4, qint64(m.stock ? 1 : 0));
+                    span.step();
+                    span.reset();
+                }
+            for (const auto& [month, m] : b.months)
+                if (!a.months.count(month)) {
+                    gone.bind(1, code);
+                    gone.bind(2, QString::fromUtf8(month));
+                    gone.step();
+                    gone.reset();
+                }
+            sums.change(b, a);
+        }
+        sums.write(c);
+    };
+}
+
+// A goods the notes touched.
+QList<QVariantList> goodsOf(const keptfigures::Touched& t)
+{
+    if (!t.ledgerOrRunning() || t.goods.isNull() || t.date.isNull())
+        return {};
+    return {{t.goods}};
+}
+
 }  // namespace
 
-// The goods' months refilled from the noted goods' month on, the sums kept
-// by their shares.
+// Kept by the program from the month figures: the noted goods' months and
+// the sums' rows they stand in, where their pictures changed.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -254,29 +393,10 @@ const keptfigures::KeptTable& declaration()
                                   "null,gs_next text not null,gs_pairs int not null,gs_stock int not null,gs_kc real "
                                   "not null,gs_kczje real not null,primary key (ck_sn,gs_month,gs_next)) without "
                                   "rowid")},
-        .from = {QStringLiteral("jxc_stockmonth"), QStringLiteral("jxc_stockbalance")},
-        .columns = {QStringLiteral("g_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
-                    QStringLiteral("gs_stock")},
-        .keyColumns = 2,
-        .touched = goodsMonth,
-        .rowsOfKey = QStringLiteral("g_sn=:k1 and gs_month>=coalesce((select max(y.gs_month) from jxc_goodsspan y "
-                                    "where y.g_sn=:k1 and y.gs_month<:k2),:k2)"),
-        .fillOfKeys = spansOfKeys(),
-        .keysFromMonth = true,
-        .sums = {{.table = QStringLiteral("jxc_goodsspansum"),
-                  .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
-                              QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
-                  .keyColumns = 2,
-                  .touched = goodsMonth,
-                  .shares = goodsShares()},
-                 {.table = QStringLiteral("jxc_goodsspanwh"),
-                  .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
-                              QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
-                              QStringLiteral("gs_kczje")},
-                  .keyColumns = 3,
-                  .touched = stockmonths::declaration().touched,
-                  .shares = pairShares()}},
+        .from = {QStringLiteral("jxc_stockmonth")},
+        .touched = goodsOf,
         .fill = fill,
+        .derive = keepNoted,
     };
     return t;
 }

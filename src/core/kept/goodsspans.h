@@ -11,9 +11,8 @@
 // a period's goods that stood still and their stock read in a few hundred
 // rows.
 //
-// Triggers on jxc_stockmonth keep the months (those rows change their
-// figures in place and never their key), and triggers on jxc_goodsspan
-// keep the sums, inside the writer's own transaction.
+// Kept by the program before the writer's commit: the noted goods' month
+// figures read before and after their refill, and what changed written.
 namespace goodsspans {
 
 // Whether the book keeps them, and the month figures they follow.

@@ -129,7 +129,7 @@ struct Book {
 // Whether a write's noted keys keep it (else its own triggers do).
 bool noted(const KeptTable& t)
 {
-    return t.select || !t.fillOfKeys.isEmpty() || !t.sums.isEmpty();
+    return t.select || !t.fillOfKeys.isEmpty() || !t.sums.isEmpty() || t.derive;
 }
 
 const KeptTable* byName(const QString& name)
@@ -637,6 +637,11 @@ void refillNoted(db::Connection& c)
     };
     QList<Refilling> refills;
     std::vector<Summing> sums;
+    struct Deriving {
+        const KeptTable* t;
+        QList<QVariantList> keys;
+    };
+    QList<Deriving> derived;
     QStringList whole;
     for (const KeptTable* t : all()) {
         if (!noted(*t) || !inBook(c, tablesOf(*t)))
@@ -658,7 +663,9 @@ void refillNoted(db::Connection& c)
         for (const auto& [s, k] : std::as_const(keys)) {
             if (k.isEmpty())
                 continue;
-            if (!s)
+            if (!s && t->derive)
+                derived.append({t, k});
+            else if (!s)
                 refills.append({t, keysJson(k)});
             else
                 sums.push_back({t, s, keysJson(k), std::make_unique<Net>(c, *s)});
@@ -666,12 +673,17 @@ void refillNoted(db::Connection& c)
     }
     for (Summing& s : sums)
         s.net->add(s.s->shares.toUtf8(), s.keys, -1);
+    std::vector<std::function<void()>> afterRefills;
+    for (const Deriving& d : std::as_const(derived))
+        afterRefills.push_back(d.t->derive(c, d.keys));
     for (const Refilling& r : std::as_const(refills))
         refill(c, *r.t, r.keys);
     for (Summing& s : sums) {
         s.net->add(s.s->shares.toUtf8(), s.keys, 1);
         s.net->write();
     }
+    for (const auto& write : afterRefills)
+        write();
     if (!whole.isEmpty()) {
         pauseOn(c, whole);
         ensureOn(c, {});

@@ -94,6 +94,12 @@ struct KeptTable {
     QStringList triggers;
     std::function<void(db::Connection&, const Progress&)> fill;
 
+    // Or kept by the program from the kept tables it is made from: given
+    // the noted keys (from `touched`) before those tables are refilled, it
+    // reads what they give now and hands back what, called after the
+    // refills, reads them again and writes the differences.
+    std::function<std::function<void()>(db::Connection&, const QList<QVariantList>& keys)> derive;
+
     // Indexes made with it, beside the key.
     QStringList indexes;
 };
