@@ -137,10 +137,12 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              for (const char* k : {"DB", "LY", "SC", "BS"})
                  approve(k, QLatin1String(k) + "1");
          }},
-        {"a back-dated receipt",
+        {"a back-dated receipt, and a sale between two months of its pair",
          [&] {
              purchaseDoc("CJ", "CJ4", "2025-12-31", {{"G001", 4, 32}, {"G003", 1, 8}}, 40, 0);
              approve("CJ", "CJ4");
+             saleDoc("XS", "XS4", "2026-02-15", {{"G001", 1, 15}}, 15, 0, 10);
+             approve("XS", "XS4");
          }},
         {"un-approvals that empty months and pairs",
          [&] {
@@ -220,6 +222,19 @@ TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
         upgradeDatabase();
         EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+// A book an older program kept a table of another form in (the pairs of
+// each month without their month before) has it made again on opening.
+TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    accountDb().execNative(QStringLiteral("alter table jxc_goodspartymonth drop column gp_prev"));
+    accountDb().invalidateSchema();
+    EXPECT_FALSE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+    upgradeDatabase();
+    EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+    EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
 }
 
 }  // namespace

@@ -246,8 +246,11 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
     ledger("xs", "XS251201-0001", "2025-12-01", "G002", "100002", "100003", 30, 9);
     ledger("xs", "XS251202-0001", "2025-12-02", "G001", "100001", "100002", 15, 1);
     ledger("xs", "XS260312-0001", "2026-03-12", "G001", "100002", "100002", 15, 5);
-    // a pair of a month before sold again in the next days
+    // a pair of a month before sold again in the next days, and pairs
+    // sold again in the month after
     ledger("xs", "XS260302-0001", "2026-03-02", "G001", "100001", "100002", 15, 4);
+    ledger("xs", "XS260120-0001", "2026-01-20", "G002", "100002", "100003", 30, 2);
+    ledger("xs", "XS260125-0001", "2026-01-25", "G001", "100001", "100002", 15, 6);
     exec("update jxc_goodslist set gl_zcb=gl_sl*0.3,gl_lr=gl_zje-gl_sl*0.3 where gl_flag in ('xs','xt','ly','lt')");
     // the list's joins leave these out: a goods gone, a customer gone, a
     // warehouse gone; a party renamed and one without a name are groups
@@ -276,6 +279,8 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
                  {"days of a month none of whose rows is left out", "2025-12-02", "2025-12-31", "", "", "", "", false},
                  {"whole months and the days after them, none of their rows left out", "2025-12-01", "2026-03-09", "",
                   "", "", "", false},
+                 {"whole months each holding the same pairs", "2025-12-01", "2026-01-31", "", "", "", "", false},
+                 {"days before whole months that hold their pair", "2025-12-02", "2026-01-31", "", "", "", "", false},
                  {"all time", "2000-01-01", "2026-12-31", "", "", "", "", false},
                  {"a key", "2000-01-01", "2026-12-31", "G00", "", "", "", false},
                  {"a class", "2000-01-01", "2026-12-31", "", "001", "", "", false},

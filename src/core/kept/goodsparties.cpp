@@ -47,7 +47,8 @@ QString counted(const SetDef& s, const QString& row)
 
 // The pairs of the ledger rows meeting a condition (alias a), in which
 // "{set}" stands for the set's number and "{party}" for its party column;
-// monthly: each month's pairs apart, the month before the goods.
+// monthly: each month's pairs apart, the month before the goods, with the
+// pair's month before ('' for its first).
 QString pairRows(const QString& where, bool monthly)
 {
     QStringList parts;
@@ -55,12 +56,43 @@ QString pairRows(const QString& where, bool monthly)
         QString w = where;
         w.replace(QLatin1String("{set}"), QString::number(int(s.set))).replace(QLatin1String("{party}"), s.party);
         parts << QStringLiteral("select %1 as gp_set,%2a.g_sn as g_sn,coalesce(a.%3,'') collate nocase as gp_party,"
-                                "a.%3 is null as gp_null,count(*) as gp_rows from jxc_goodslist a where %4 and %5 group "
+                                "a.%3 is null as gp_null,count(*) as gp_rows%7 from jxc_goodslist a where %4 and %5 group "
                                 "by %6")
                      .arg(int(s.set))
                      .arg(monthly ? QStringLiteral("substr(a.gl_kdrq,1,7) as gp_month,") : QString(), s.party, w,
                           counted(s, QStringLiteral("a")),
-                          monthly ? QStringLiteral("2,3,4,5") : QStringLiteral("2,3,4"));
+                          monthly ? QStringLiteral("2,3,4,5") : QStringLiteral("2,3,4"),
+                          monthly ? QStringLiteral(",coalesce(lag(substr(a.gl_kdrq,1,7)) over (partition by a.g_sn,"
+                                                   "coalesce(a.%1,'') collate nocase,a.%1 is null order by "
+                                                   "substr(a.gl_kdrq,1,7)),'') as gp_prev")
+                                        .arg(s.party)
+                                  : QString());
+    }
+    return parts.join(QStringLiteral(" union all "));
+}
+
+// The noted pairs' months from each key's month on (a key: set, goods,
+// party, month), down the ledger's pairs index; the first month's month
+// before is the kept one, which no write of the pair before the key's
+// month has changed.
+QString pairMonthsOfKeys()
+{
+    QStringList parts;
+    for (const SetDef& s : sets()) {
+        QStringList kinds;
+        for (const QString& k : s.kinds)
+            kinds << QLatin1Char('\'') + k + QLatin1Char('\'');
+        parts << QStringLiteral(
+                     "select %1 as gp_set,substr(a.gl_kdrq,1,7) as gp_month,a.g_sn as g_sn,coalesce(a.%2,'') collate "
+                     "nocase as gp_party,a.%2 is null as gp_null,count(*) as gp_rows,coalesce(lag(substr(a.gl_kdrq,1,"
+                     "7)) over (partition by k.key order by substr(a.gl_kdrq,1,7)),(select max(y.gp_month) from "
+                     "jxc_goodspartymonth y where y.gp_set=%1 and y.g_sn=(k.value->>1) and y.gp_party=coalesce("
+                     "k.value->>2,'') and y.gp_null=((k.value->>2) is null) and y.gp_month<(k.value->>3)),'') as "
+                     "gp_prev from json_each(:keys) k cross join jxc_goodslist a where (k.value->>0)=%1 and "
+                     "a.g_sn=(k.value->>1) and a.gl_flag in (%3) and a.gl_kdrq>=(k.value->>3) and a.%2 is "
+                     "(k.value->>2) and %4 group by k.key,2,3,4,5")
+                     .arg(int(s.set))
+                     .arg(s.party, kinds.join(QLatin1Char(',')), counted(s, QStringLiteral("a")));
     }
     return parts.join(QStringLiteral(" union all "));
 }
@@ -128,35 +160,39 @@ const keptfigures::KeptTable& declaration()
 }
 
 // The same pairs month by month, the month first: a period's whole months
-// are one stretch of the key.
+// are one stretch of the key, and its pairs are counted once each by the
+// rows whose month before lies before it. A write refills a pair's months
+// from the earliest it touched, whose next month's month before it may
+// change.
 const keptfigures::KeptTable& monthsDeclaration()
 {
     static const keptfigures::KeptTable t{
         .name = QStringLiteral("jxc_goodspartymonth"),
         .create = {QStringLiteral(
             "create table jxc_goodspartymonth (gp_set int not null,gp_month text not null,g_sn text collate nocase not "
-            "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,primary key "
-            "(gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
+            "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,gp_prev text not "
+            "null,primary key (gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .select = [](const QString& where) { return pairRows(where, true); },
         .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
-                    QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
+                    QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
+                    QStringLiteral("gp_prev")},
         .keyColumns = 5,
         .touched = [](const keptfigures::Touched& t) {
             QList<QVariantList> keys;
             for (const SetDef* s : setsOf(t))
-                keys << QVariantList{int(s->set), stockmonths::monthOf(t.date.toString()), t.goods,
-                                     s->set == Set::SalesByCode ? t.partyCode : t.partyName};
+                keys << QVariantList{int(s->set), t.goods, s->set == Set::SalesByCode ? t.partyCode : t.partyName,
+                                     stockmonths::monthOf(t.date.toString())};
             return keys;
         },
-        // down the pairs index: goods, the sets' kinds, the month's days
-        .sourceOfKey = QStringLiteral("{set}=:k1 and a.g_sn=:k3 and a.gl_flag in ('xs','xt','ly','lt') and a.{party} "
-                                      "is :k4 and ") +
-                       stockmonths::monthSlice(QStringLiteral("a.gl_kdrq")).replace(QLatin1String(":m"), QLatin1String(":k2")),
-        .rowsOfKey = QStringLiteral("gp_set=:k1 and gp_month=:k2 and g_sn=:k3 and gp_party=coalesce(:k4,'') and "
-                                    "gp_null=(:k4 is null)"),
+        .rowsOfKey = QStringLiteral("gp_set=:k1 and g_sn=:k2 and gp_party=coalesce(:k3,'') and gp_null=(:k3 is null) "
+                                    "and gp_month>=:k4"),
+        .fillOfKeys = pairMonthsOfKeys(),
+        .keysFromMonth = true,
         .slices = goodsSlices,
         .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
+        .indexes = {QStringLiteral("create index if not exists ix_goodspartymonth_pair on jxc_goodspartymonth "
+                                   "(gp_set,g_sn,gp_party,gp_null,gp_month)")},
     };
     return t;
 }
@@ -203,17 +239,22 @@ bool monthsKept()
 QString periodGroups(Set set)
 {
     const SetDef& s = *std::find_if(sets().begin(), sets().end(), [set](const SetDef& d) { return d.set == set; });
+    const QString out = QStringLiteral("(select o.g_sn from jxc_docfigures_goods o where not exists (select 1 from "
+                                       "jxc_goods d,jxc_goodsclass c where d.g_sn=o.g_sn and c.gc_sn=d.gc_sn))");
     // the period's ends as goodsmonths::periodValues gives them; a constant
     // test skips an empty end before any row is read
-    const QString ledger = QStringLiteral(" union select a.g_sn,coalesce(a.%1,''),a.%1 is null from jxc_goodslist a "
-                                          "where %2 and %3")
+    const QString ledger = QStringLiteral("select a.g_sn collate nocase as g_sn,coalesce(a.%1,'') collate nocase as "
+                                          "gp_party,a.%1 is null as gp_null from jxc_goodslist a where %2 and %3")
                                .arg(s.party, counted(s, QStringLiteral("a")));
-    return QStringLiteral("(select count(*) from (select g_sn,gp_party,gp_null from jxc_goodspartymonth where gp_set=%1 "
-                          "and gp_month>=:m1 and gp_month<=:m2%2%3) p where p.g_sn not in (select o.g_sn from "
-                          "jxc_docfigures_goods o where not exists (select 1 from jxc_goods d,jxc_goodsclass c where "
-                          "d.g_sn=o.g_sn and c.gc_sn=d.gc_sn)))")
-        .arg(int(set))
-        .arg(ledger.arg(QStringLiteral(":d1<:e1 and a.gl_kdrq>=:d1 and a.gl_kdrq<:e1 and a.gl_kdrq<=:d2")),
+    // the whole months' pairs, each once by its first month in them, and
+    // the ends' pairs none of those months holds
+    return QStringLiteral("((select count(*) from jxc_goodspartymonth m where m.gp_set=%1 and m.gp_month>=:m1 and "
+                          "m.gp_month<=:m2 and m.gp_prev<:m1 and m.g_sn not in %2)+(select count(*) from (%3 union %4) "
+                          "p where p.g_sn not in %2 and not exists (select 1 from jxc_goodspartymonth m where "
+                          "m.gp_set=%1 and m.g_sn=p.g_sn and m.gp_party=p.gp_party and m.gp_null=p.gp_null and "
+                          "m.gp_month>=:m1 and m.gp_month<=:m2)))")
+        .arg(QString::number(int(set)), out,
+             ledger.arg(QStringLiteral(":d1<:e1 and a.gl_kdrq>=:d1 and a.gl_kdrq<:e1 and a.gl_kdrq<=:d2")),
              ledger.arg(QStringLiteral(":e2<=:d2 and a.gl_kdrq>=:e2 and a.gl_kdrq<=:d2")));
 }
 

@@ -7,8 +7,9 @@
 // and the shipped cost's summaries list one row per goods and party: over
 // all time a count of their rows from the ledger walks every pair of a
 // large book, the kept count reads one row per goods. The pairs of each
-// month (jxc_goodspartymonth) count a period's groups in one pass over
-// its months instead of a step down the ledger for every goods. Both are kept inside
+// month (jxc_goodspartymonth), each with the pair's month before, count a
+// period's groups as its rows whose month before lies before the period,
+// without gathering the pairs of its months. Both are kept inside
 // every writer's own transaction (core/kept/keptfigures.h): the pairs and
 // goods a write touched are counted again.
 //

@@ -92,11 +92,10 @@ QString nameOf(const QString& createStatement)
     return words.value(at).toLower();
 }
 
-// The book's tables and triggers (by lower-case name, a trigger with its
-// text after "CREATE TRIGGER ").
+// The book's tables and triggers (by lower-case name, each with its text
+// after "CREATE TABLE " or "CREATE TRIGGER ").
 struct Book {
-    QSet<QString> tables;
-    QHash<QString, QString> triggers;
+    QHash<QString, QString> tables, triggers;
 
     explicit Book(db::Connection& c)
     {
@@ -104,7 +103,7 @@ struct Book {
                                                           "type='table' or type='trigger'"))
                                  .rows) {
             if (r.value(0).toString() == QLatin1String("table"))
-                tables.insert(r.value(1).toString());
+                tables.insert(r.value(1).toString(), r.value(2).toString().mid(13));
             else
                 triggers.insert(r.value(1).toString(), r.value(2).toString().mid(15));
         }
@@ -121,6 +120,14 @@ struct Book {
     {
         for (const QString& s : triggerStatements)
             if (triggers.value(nameOf(s)) != s.mid(15))
+                return false;
+        return true;
+    }
+    // an older program's table of another form is made again
+    bool currentTables(const QStringList& createStatements) const
+    {
+        for (const QString& s : createStatements)
+            if (tables.value(nameOf(s)) != s.mid(13))
                 return false;
         return true;
     }
@@ -172,7 +179,7 @@ bool readsPresent(const Book& b, const KeptTable& t)
 
 bool keptIn(const Book& b, const KeptTable& t)
 {
-    if (!readsPresent(b, t) || !b.hasAll(tablesOf(t)) || !b.current(t.triggers))
+    if (!readsPresent(b, t) || !b.currentTables(t.create) || !b.current(t.triggers))
         return false;
     if (noted(t) && !b.current(notingTriggers()))
         return false;
