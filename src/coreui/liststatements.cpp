@@ -209,6 +209,15 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
         .arg(items.join(QLatin1Char(',')), named.join(QLatin1Char(',')), lines, line, goods, key);
 }
 
+QString goodsWithLines(const QString& where, const QString& from, const QString& to, const QString& lines,
+                       const QString& line, const QString& goods)
+{
+    if (manyLedgerRows(from, to))
+        return where;
+    return where + (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
+           QStringLiteral("%1.g_sn in (select %2.g_sn from %3)").arg(goods, line, lines);
+}
+
 namespace {
 QString groupsCounted(const QString& key) { return QStringLiteral("count(distinct %1)+coalesce(max(%1 is null),0)").arg(key); }
 }  // namespace

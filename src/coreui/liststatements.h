@@ -115,6 +115,14 @@ QString listedGoods(const QString& narrow = {});
 // every customer.
 QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
                     const QStringList& sums);
+// The where clause of such a summary's goods rows (alias goods; empty or
+// " where ..."), narrowed to the goods with lines (as goodsGroups() takes
+// them) where the period ("yyyy-MM-dd" to "yyyy-MM-dd") holds few ledger
+// rows (manyLedgerRows()): a short or empty period then does not look
+// every goods up to find the few it has. A long one is left as it is: its
+// first goods fill the first screenful.
+QString goodsWithLines(const QString& where, const QString& from, const QString& to, const QString& lines,
+                       const QString& line, const QString& goods);
 // The footer of a summary read by goodsGroups() (lines, line, goods and
 // key as there): a row per goods of goodsFrom ("<tables> [where ...]",
 // the list's goods and class joins) with df_rows, the groups its lines

@@ -138,7 +138,9 @@ StatDesc TF_Fhcb::desc()
                         groupPlace(QStringLiteral("j")),
                         goodsGroups(summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
                                     {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +
-               classCondition(f) + QStringLiteral(" order by g.g_sn,id");
+               goodsWithLines(classCondition(f), f.date1, f.date2, summaryLines(f), QStringLiteral("a"),
+                              QStringLiteral("g")) +
+               QStringLiteral(" order by g.g_sn,id");
     };
     // the footer counts each goods' parties down the ledger's pairs index
     // (over all time reads the kept count) and, without a class chosen,

@@ -166,7 +166,9 @@ StatDesc TF_Xsmltj::desc()
                                     QStringLiteral("x.ghs_sn"),
                                     {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
                                      QStringLiteral("sum(x.gl_zje)"), QStringLiteral("sum(x.gl_lr)")})) +
-               classCondition(f) + QStringLiteral(" order by a.g_sn desc,id");
+               goodsWithLines(classCondition(f), f.date1, f.date2, summaryLines(f), QStringLiteral("x"),
+                              QStringLiteral("a")) +
+               QStringLiteral(" order by a.g_sn desc,id");
     };
     // the footer counts each goods' customers down the ledger's pairs index
     // (those the list's join to the customers keeps), over all time reads
