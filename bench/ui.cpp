@@ -2,7 +2,7 @@
 // driven through their handlers, each step timed next to what plain SQLite
 // needs for the same statements (the first screenful and its totals).
 //
-//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] [--reps N]
+//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] [--reps N] [--ledger 0]
 //
 // The book, shaped like a business, is made by jxc_bench --build-only
 // --keep DIR (beside this program) unless DIR holds one already. One line
@@ -14,7 +14,8 @@
 // sqlite_ms and ratio are "-" where nothing plain is to be compared (a
 // window opened on a month the book does not reach, closed, scrolled);
 // ledger_ms, on a footer's step that reads kept figures, is what plain
-// SQLite pays for the same count and totals over the ledger's rows.
+// SQLite pays for the same count and totals over the ledger's rows
+// (--ledger 0 leaves it out: on a large book it takes most of the run).
 // then what SQLite's own memory came to (SQLITE memory_mb=<now>
 // highwater_mb=<most>) and a last line PEAK rss_mb=<peak>. It passes or
 // fails nothing. A query step shows the first screenful (its sqlite_ms:
@@ -148,6 +149,7 @@ struct Peak {
     double sqliteMb = 0;
 };
 double g_runPeakMb = 0;
+bool g_ledgerFigures = true;   // --ledger 0: no ledger_ms
 double g_runSqlitePeakMb = 0;
 
 Peak takePeak()
@@ -257,6 +259,9 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
 {
     const Timed shown = timedWork(work);
     db::Dataset* ds = dataset();
+    // a list read whole has its footer with its rows: nothing plain to
+    // judge the footer's step by
+    const bool whole = ds && ds->totalsKnown();
     const Timed footer = timedWork([ds] {
         if (ds && !ds->totalsKnown()) {
             QSignalSpy in(ds, &db::Dataset::totalsReady);
@@ -267,8 +272,8 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     // the first screenful alone: the count, which the window defers, is
     // judged in the footer's step
     printStep(name, shown.ms, (before ? before() : 0) + sqliteMs(ds, false), shown.rss, shown.peak);
-    printStep((QByteArray(name) + "_totals").constData(), footer.ms, totals ? totals() : sqliteCountMs(ds), footer.rss,
-              footer.peak, ledger ? ledger() : -1);
+    printStep((QByteArray(name) + "_totals").constData(), footer.ms, whole ? 0 : totals ? totals() : sqliteCountMs(ds),
+              footer.rss, footer.peak, !whole && ledger && g_ledgerFigures ? ledger() : -1);
 }
 
 void step(const char* name, const std::function<void()>& work, const std::function<double()>& sqlite)
@@ -405,7 +410,9 @@ void statWindowSteps(const char* cls)
     auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
     const QByteArray name = QByteArray(cls).mid(3).toLower();
     // opened on this month, which the book does not reach: no plain figure
-    // to judge the opening by
+    // to judge the opening by; on its first view, as a run before left it
+    // on another
+    w->panel->selectView(0);
     step((name + "_open").constData(), [&] {
         w->FormActivate();
         w->show();
@@ -512,9 +519,10 @@ void ledgerWindowSteps()
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
         statWindowSteps(cls);
     // the summaries per goods and customer of the margins and the shipped
-    // cost ("<class>_summary_month", "..._year", "..._all_time"), and over
-    // all time searched and at once its last rows (Ctrl+End), the scroll
-    // bar dragged to the middle and the rows there
+    // cost ("<class>_summary_month", "..._year", "..._all_time"), the year
+    // and all time searched again and at once their last rows (Ctrl+End),
+    // the window opened again on its summary ("..._reopen"), and over all
+    // time the scroll bar dragged to the middle and the rows there
     for (const char* cls : {"TF_Xsmltj", "TF_Fhcb"}) {
         auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
         const QByteArray name = QByteArray(cls).mid(3).toLower() + "_summary";
@@ -535,10 +543,19 @@ void ledgerWindowSteps()
                   [&] { return panelLedgerMs(w->panel); });
             if (from == kMonthFrom)
                 previewStep(name + period, w->panel);
+            else
+                endSteps(name + period, w->panel);
         }
         // the year's summary with its footer
         if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
             w->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_%1.png").arg(QString::fromLatin1(name)));
+        // the window closed on its summary and opened again: on this
+        // month, which has no sales, as a short period's first screenful
+        w->close();
+        step((name + "_reopen").constData(), [&] {
+            w->FormActivate();
+            w->show();
+        }, nullptr);
         queryStep((name + "_all_time").constData(), [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
                   [&] { return w->panel->result(); }, {}, [&] { return sqliteFooterMs(w->panel); },
                   [&] { return panelLedgerMs(w->panel); });
@@ -1200,6 +1217,8 @@ int main(int argc, char** argv)
             book = args[i + 1];
         else if (args[i] == QLatin1String("--reps"))
             reps = std::max(1, args[i + 1].toInt());
+        else if (args[i] == QLatin1String("--ledger"))
+            g_ledgerFigures = args[i + 1] != QLatin1String("0");
     }
     QTemporaryDir tmp;
     const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
