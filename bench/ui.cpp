@@ -417,9 +417,6 @@ void statWindowSteps(const char* cls)
         w->FormActivate();
         w->show();
     }, nullptr);
-    // its first page: a window kept from an earlier run shows the page it
-    // was closed on
-    w->panel->selectView(0);
     for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
         queryStep((name + period).constData(), [&] {
             w->panel->tdate1->setDate(from);

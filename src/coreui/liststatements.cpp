@@ -209,13 +209,26 @@ QString goodsGroups(const QString& lines, const QString& line, const QString& go
         .arg(items.join(QLatin1Char(',')), named.join(QLatin1Char(',')), lines, line, goods, key);
 }
 
-QString goodsWithLines(const QString& where, const QString& from, const QString& to, const QString& lines,
-                       const QString& line, const QString& goods)
+QString goodsWithLines(const QString& where, const StatFilter& f, const QString& lines, const QString& line,
+                       const QString& goods, const QString& partyKinds)
 {
-    if (manyLedgerRows(from, to))
+    QString among;
+    if (f.hasParty() && !partyKinds.isEmpty() && docfigures::kept()) {
+        // the party's documents of the period from the kept figures, their
+        // goods down the numbers' index; a document without a number is
+        // not found so, and then every goods is looked at
+        const QString documents = QStringLiteral("jxc_docfigures d where (%1) and d.gl_kdrq>=:d1 and d.gl_kdrq<=:d2 and "
+                                                 "d.ghs_sn=:party")
+                                      .arg(partyKinds);
+        among = QStringLiteral("(%1.g_sn in (select z.g_sn from jxc_goodslist z where z.gl_djh in (select d.gl_djh from "
+                               "%2)) or exists (select 1 from %2 and (d.df_null % 2)=1))")
+                    .arg(goods, documents);
+    } else if (!manyLedgerRows(f.date1, f.date2)) {
+        among = QStringLiteral("%1.g_sn in (select %2.g_sn from %3)").arg(goods, line, lines);
+    }
+    if (among.isEmpty())
         return where;
-    return where + (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) +
-           QStringLiteral("%1.g_sn in (select %2.g_sn from %3)").arg(goods, line, lines);
+    return where + (where.isEmpty() ? QStringLiteral(" where ") : QStringLiteral(" and ")) + among;
 }
 
 namespace {

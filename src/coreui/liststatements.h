@@ -7,6 +7,8 @@
 #include <QString>
 #include <QVariantMap>
 
+struct StatFilter;
+
 // List statements that a window shows and the daily e-mail exports: one
 // text and one set of columns for both, so the mailed workbook holds what
 // the window lists. Statements use ":d1"/":d2" for the period ("yyyy-MM-dd",
@@ -116,13 +118,16 @@ QString listedGoods(const QString& narrow = {});
 QString goodsGroups(const QString& lines, const QString& line, const QString& goods, const QString& key,
                     const QStringList& sums);
 // The where clause of such a summary's goods rows (alias goods; empty or
-// " where ..."), narrowed to the goods with lines (as goodsGroups() takes
-// them) where the period ("yyyy-MM-dd" to "yyyy-MM-dd") holds few ledger
-// rows (manyLedgerRows()): a short or empty period then does not look
-// every goods up to find the few it has. A long one is left as it is: its
-// first goods fill the first screenful.
-QString goodsWithLines(const QString& where, const QString& from, const QString& to, const QString& lines,
-                       const QString& line, const QString& goods);
+// " where ..."), narrowed to the goods that may have lines (as
+// goodsGroups() takes them) where walking every goods would look each one
+// up to find the few that have any: with a party chosen (the filter's
+// :party, and partyKinds, a condition on the kept document figures d
+// naming the list's kinds), the goods of its documents in the period as
+// the book keeps them; else where the period holds few ledger rows
+// (manyLedgerRows()), those of its lines. A long period without a party
+// is left as it is: its first goods fill the first screenful.
+QString goodsWithLines(const QString& where, const StatFilter& f, const QString& lines, const QString& line,
+                       const QString& goods, const QString& partyKinds = {});
 // The footer of a summary read by goodsGroups() (lines, line, goods and
 // key as there): a row per goods of goodsFrom ("<tables> [where ...]",
 // the list's goods and class joins) with df_rows, the groups its lines

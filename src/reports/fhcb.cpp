@@ -138,8 +138,8 @@ StatDesc TF_Fhcb::desc()
                         groupPlace(QStringLiteral("j")),
                         goodsGroups(summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
                                     {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +
-               goodsWithLines(classCondition(f), f.date1, f.date2, summaryLines(f), QStringLiteral("a"),
-                              QStringLiteral("g")) +
+               goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("a"), QStringLiteral("g"),
+                              kinds(f, QStringLiteral("d"))) +
                QStringLiteral(" order by g.g_sn,id");
     };
     // the footer counts each goods' parties down the ledger's pairs index

@@ -166,8 +166,8 @@ StatDesc TF_Xsmltj::desc()
                                     QStringLiteral("x.ghs_sn"),
                                     {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
                                      QStringLiteral("sum(x.gl_zje)"), QStringLiteral("sum(x.gl_lr)")})) +
-               goodsWithLines(classCondition(f), f.date1, f.date2, summaryLines(f), QStringLiteral("x"),
-                              QStringLiteral("a")) +
+               goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("x"), QStringLiteral("a"),
+                              QStringLiteral("d.gl_flag='xs' or d.gl_flag='xt'")) +
                QStringLiteral(" order by a.g_sn desc,id");
     };
     // the footer counts each goods' customers down the ledger's pairs index

@@ -151,6 +151,10 @@ TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
     // rows of a goods no longer in the goods table
     ledger("xs", "XS260313-0001", "2026-03-13", "G001", "100001", "100002", 3, 3);
     exec("update jxc_goodslist set g_sn='G404' where gl_djh='XS260313-0001'");
+    // a customer's row without a document number: its goods is found
+    // though the customer's documents do not name it
+    ledger("xs", "XS260314-0001", "2026-03-14", "G002", "100001", "100003", 30, 1);
+    exec("update jxc_goodslist set gl_djh=null where gl_djh='XS260314-0001'");
 
     const int savedPage = db::Dataset::defaultPageSize();
     db::Dataset::setDefaultPageSize(1);
@@ -166,61 +170,68 @@ TEST_F(GrossMargin, SummariesPerGoodsAndPartyHoldTheLedgerGroupedWhole)
     } cases[] = {{"all", "", "", ""},
                  {"a class", "001", "", " and g.gc_sn='001'"},
                  {"a customer", "", "100003", " and a.ghs_sn='100003'"}};
-    for (const auto& win : windows) {
-        auto* w = open<TF_StatWindow>(win.cls);
-        StatPanel* p = w->panel;
-        p->tdate1->setDate(QDate(2026, 3, 1));
-        p->tdate2->setDate(QDate(2026, 3, 31));
-        p->selectView(1);
-        for (const auto& c : cases) {
-            SCOPED_TRACE(std::string(win.cls) + " " + c.what);
-            ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
-            if (*c.party) {
-                ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
-            }
-            p->search();
-            QStringList sums;
-            for (const QString& s : win.sums)
-                sums << QStringLiteral("sum(a.%1)").arg(s.section('=', 1));
-            db::Dataset direct(&accountDb());
-            direct.setSql(QStringLiteral("select a.g_sn,a.%1,%2 from jxc_goodslist a join jxc_goods g on g.g_sn=a.g_sn "
-                                           "join jxc_goodsclass k on k.gc_sn=g.gc_sn where a.gl_flag in (%3) and "
-                                           "a.gl_kdrq>='2026-03-01' and a.gl_kdrq<='2026-03-31 23:59:59'%4 group by "
-                                           "a.g_sn,a.%1")
-                                .arg(QLatin1String(win.party), sums.join(','), QLatin1String(win.kinds),
-                                     QLatin1String(c.where)));
-            direct.open();
-            QMap<QString, QVector<QVariant>> expected;
-            for (int r = 0; r < direct.rawRowCount(); ++r) {
-                QVector<QVariant> v;
-                for (int i = 0; i < win.sums.size(); ++i)
-                    v << direct.value(r, 2 + i);
-                expected[direct.value(r, 0).toString() + '|' + direct.value(r, 1).toString()] = v;
-            }
-            ASSERT_GE(expected.size(), 2);
-            db::Dataset* q = p->result();
-            QMap<QString, QVector<QVariant>> listed;
-            q->forEachRow([&](const QVector<QVariant>& row) {
-                const QString key = row.value(q->fieldIndex("g_sn")).toString() + '|' +
-                                    row.value(q->fieldIndex(QLatin1String(win.party))).toString();
-                EXPECT_FALSE(listed.contains(key)) << key.toStdString();
-                QVector<QVariant> v;
-                for (const QString& s : win.sums)
-                    v << row.value(q->fieldIndex(s.section('=', 0, 0)));
-                listed[key] = v;
-                return true;
-            });
-            ASSERT_EQ(listed.keys(), expected.keys());
-            for (auto it = expected.cbegin(); it != expected.cend(); ++it)
-                for (int i = 0; i < win.sums.size(); ++i) {
-                    SCOPED_TRACE(it.key().toStdString() + " " + win.sums[i].toStdString());
-                    const QVariant got = listed[it.key()][i];
-                    EXPECT_EQ(got.isNull(), it.value()[i].isNull());
-                    EXPECT_EQ(got.toDouble(), it.value()[i].toDouble());
+    // with the kept document figures, which find a customer's goods, and
+    // without them
+    for (const bool kept : {true, false}) {
+        if (!kept)
+            keptfigures::pause({QStringLiteral("jxc_docfigures")});
+        ASSERT_EQ(docfigures::kept(), kept);
+        for (const auto& win : windows) {
+            auto* w = open<TF_StatWindow>(win.cls);
+            StatPanel* p = w->panel;
+            p->tdate1->setDate(QDate(2026, 3, 1));
+            p->tdate2->setDate(QDate(2026, 3, 31));
+            p->selectView(1);
+            for (const auto& c : cases) {
+                SCOPED_TRACE(std::string(win.cls) + " " + c.what + (kept ? " kept" : ""));
+                ASSERT_TRUE(F_DataModule->Q_GClass5.locate("gc_sn", QString::fromLatin1(c.goodsClass)));
+                if (*c.party) {
+                    ASSERT_TRUE(p->pickParty(QString::fromLatin1(c.party)));
                 }
-            EXPECT_EQ(q->recordCount(), expected.size());
+                p->search();
+                QStringList sums;
+                for (const QString& s : win.sums)
+                    sums << QStringLiteral("sum(a.%1)").arg(s.section('=', 1));
+                db::Dataset direct(&accountDb());
+                direct.setSql(QStringLiteral("select a.g_sn,a.%1,%2 from jxc_goodslist a join jxc_goods g on g.g_sn=a.g_sn "
+                                               "join jxc_goodsclass k on k.gc_sn=g.gc_sn where a.gl_flag in (%3) and "
+                                               "a.gl_kdrq>='2026-03-01' and a.gl_kdrq<='2026-03-31 23:59:59'%4 group by "
+                                               "a.g_sn,a.%1")
+                                    .arg(QLatin1String(win.party), sums.join(','), QLatin1String(win.kinds),
+                                         QLatin1String(c.where)));
+                direct.open();
+                QMap<QString, QVector<QVariant>> expected;
+                for (int r = 0; r < direct.rawRowCount(); ++r) {
+                    QVector<QVariant> v;
+                    for (int i = 0; i < win.sums.size(); ++i)
+                        v << direct.value(r, 2 + i);
+                    expected[direct.value(r, 0).toString() + '|' + direct.value(r, 1).toString()] = v;
+                }
+                ASSERT_GE(expected.size(), 2);
+                db::Dataset* q = p->result();
+                QMap<QString, QVector<QVariant>> listed;
+                q->forEachRow([&](const QVector<QVariant>& row) {
+                    const QString key = row.value(q->fieldIndex("g_sn")).toString() + '|' +
+                                        row.value(q->fieldIndex(QLatin1String(win.party))).toString();
+                    EXPECT_FALSE(listed.contains(key)) << key.toStdString();
+                    QVector<QVariant> v;
+                    for (const QString& s : win.sums)
+                        v << row.value(q->fieldIndex(s.section('=', 0, 0)));
+                    listed[key] = v;
+                    return true;
+                });
+                ASSERT_EQ(listed.keys(), expected.keys());
+                for (auto it = expected.cbegin(); it != expected.cend(); ++it)
+                    for (int i = 0; i < win.sums.size(); ++i) {
+                        SCOPED_TRACE(it.key().toStdString() + " " + win.sums[i].toStdString());
+                        const QVariant got = listed[it.key()][i];
+                        EXPECT_EQ(got.isNull(), it.value()[i].isNull());
+                        EXPECT_EQ(got.toDouble(), it.value()[i].toDouble());
+                    }
+                EXPECT_EQ(q->recordCount(), expected.size());
+            }
+            w->close();
         }
-        w->close();
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
