@@ -45,8 +45,10 @@ public:
         const int rc = sqlite3_step(m_s);
         if (rc == SQLITE_ROW)
             return true;
-        if (rc != SQLITE_DONE)
+        if (rc != SQLITE_DONE) {
+            m_c.stepFailed();
             throw db::DbError(QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(m_s))).toLower());
+        }
         return false;
     }
     void reset()

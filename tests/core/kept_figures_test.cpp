@@ -192,6 +192,35 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
     }
 }
 
+// A statement that fails after its first rows' triggers handed their
+// shares over is undone, and the writer goes on and commits: the sums may
+// not keep those shares.
+TEST_F(KeptFigures, AFailedStatementsSharesAreNotKept)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    struct Case {
+        const char* what;
+        const char* sql;   // its second row takes the first one's id
+    };
+    const Case cases[] = {
+        {"ledger rows of a sale",
+         "insert into jxc_goodslist (id,gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name) select "
+         "(select max(id)+1 from jxc_goodslist),gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name "
+         "from jxc_goodslist where gl_djh='XS1'"},
+        {"lines of an approved sale",
+         "insert into jxc_lsxssp (id,gl_djh,g_sn,gl_sl,gl_zje) select (select max(id)+1 from jxc_lsxssp),gl_djh,g_sn,"
+         "gl_sl,gl_zje from jxc_lsxssp where gl_djh='XS1'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db::Transaction tx(accountDb());
+        EXPECT_THROW(accountDb().execNative(QString::fromUtf8(c.sql)), db::DbError);
+        exec("update jxc_goodslist set gl_sl=gl_sl+1 where gl_djh='XS2'");
+        tx.commit();
+        expectAFreshFill(QString::fromUtf8(c.what));
+    }
+}
+
 // The comparison itself: a kept row no ledger row supports, or a ledger
 // row gone without its kept rows, is found; opening the book makes them
 // fresh again.

@@ -33,42 +33,27 @@ QString approvedMonth(const QString& row)
            QStringLiteral(".gl_djh and h.%S=1 and h.%D is not null limit 1)");
 }
 
-QString lineAdd(const QString& row)
+// A line's share of its goods' month (sign 1 in, -1 out) while its
+// document is approved, handed to the program.
+QString lineShare(const QString& row, int sign)
 {
-    return QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',%1.g_sn,"
-                          "m,1,coalesce(%1.%Q,0),coalesce(%1.%A,0) from (select %2 as m) where m is not null and "
-                          "%1.g_sn is not null on conflict (gm_kind,g_sn,gm_month) do update set gm_rows=gm_rows+1,"
-                          "gm_sl=round(gm_sl+excluded.gm_sl,6),gm_zje=round(gm_zje+excluded.gm_zje,6);")
-        .arg(row, approvedMonth(row));
-}
-
-QString lineRemove(const QString& row)
-{
-    const QString key = QStringLiteral("gm_kind='%K' and g_sn=%1.g_sn and gm_month=%2").arg(row, approvedMonth(row));
-    return QStringLiteral("update jxc_goodsmonth set gm_rows=gm_rows-1,gm_sl=round(gm_sl-coalesce(%1.%Q,0),6),"
-                          "gm_zje=round(gm_zje-coalesce(%1.%A,0),6) where %2;"
-                          "delete from jxc_goodsmonth where %2 and gm_rows<=0;")
-        .arg(row, key);
+    const QString s = sign < 0 ? QStringLiteral("-") : QString();
+    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',%1.g_sn,m,%3,%4coalesce(%1.%Q,0),"
+                          "%4coalesce(%1.%A,0)) from (select %2 as m) where m is not null and %1.g_sn is not null;")
+        .arg(row, approvedMonth(row))
+        .arg(sign)
+        .arg(s);
 }
 
 // A document's lines, grouped per goods once, into (sign 1) or out of
-// (-1) its month; a month left without lines goes. Each goods' lines summed
-// again per kept row took a document's lines times its goods.
+// (-1) its month.
 QString documentShare(const QString& row, int sign)
 {
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
-    QString sql = QStringLiteral("insert into jxc_goodsmonth (gm_kind,g_sn,gm_month,gm_rows,gm_sl,gm_zje) select '%K',"
-                                 "l.g_sn,substr(%1.%D,1,7),%2count(*),%2round(total(l.%Q),6),%2round(total(l.%A),6) "
-                                 "from %L l where l.gl_djh=%1.gl_djh and l.g_sn is not null and %1.%S=1 and %1.%D is "
-                                 "not null group by l.g_sn on conflict (gm_kind,g_sn,gm_month) do update set "
-                                 "gm_rows=gm_rows+excluded.gm_rows,gm_sl=round(gm_sl+excluded.gm_sl,6),"
-                                 "gm_zje=round(gm_zje+excluded.gm_zje,6);")
-                      .arg(row, s);
-    if (sign < 0)
-        sql += QStringLiteral("delete from jxc_goodsmonth where gm_kind='%K' and gm_month=substr(%1.%D,1,7) and "
-                              "gm_rows<=0 and %1.%S=1 and g_sn in (select l.g_sn from %L l where l.gl_djh=%1.gl_djh);")
-                   .arg(row);
-    return sql;
+    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',l.g_sn,substr(%1.%D,1,7),%2count(*),"
+                          "%2total(l.%Q),%2total(l.%A)) from %L l where l.gl_djh=%1.gl_djh and l.g_sn is not null and "
+                          "%1.%S=1 and %1.%D is not null group by l.g_sn;")
+        .arg(row, s);
 }
 
 QList<std::pair<QString, QString>> triggers()
@@ -80,12 +65,14 @@ QList<std::pair<QString, QString>> triggers()
             out.append({name + QLatin1String(suffix), ofKind(QString::fromLatin1(kind), sql.arg(name + QLatin1String(suffix)))});
         };
         const QString o = QStringLiteral("old"), n = QStringLiteral("new");
-        add("_line_ins", QStringLiteral("create trigger %1 after insert on %L begin ") + lineAdd(n) + QStringLiteral(" end"));
-        add("_line_del", QStringLiteral("create trigger %1 after delete on %L begin ") + lineRemove(o) + QStringLiteral(" end"));
+        add("_line_ins", QStringLiteral("create trigger %1 after insert on %L begin ") + lineShare(n, 1) +
+                             QStringLiteral(" end"));
+        add("_line_del", QStringLiteral("create trigger %1 after delete on %L begin ") + lineShare(o, -1) +
+                             QStringLiteral(" end"));
         add("_line_upd", QStringLiteral("create trigger %1 after update of gl_djh,g_sn,%Q,%A on %L when old.gl_djh is not "
                                         "new.gl_djh or old.g_sn is not new.g_sn or old.%Q is not new.%Q or old.%A is not "
                                         "new.%A begin ") +
-                             lineRemove(o) + lineAdd(n) + QStringLiteral(" end"));
+                             lineShare(o, -1) + lineShare(n, 1) + QStringLiteral(" end"));
         add("_head_ins", QStringLiteral("create trigger %1 after insert on %H when new.%S=1 begin ") + documentShare(n, 1) +
                              QStringLiteral(" end"));
         add("_head_del", QStringLiteral("create trigger %1 after delete on %H when old.%S=1 begin ") + documentShare(o, -1) +
@@ -118,7 +105,8 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 
 }  // namespace
 
-// Kept by triggers of its own on the documents' heads and lines.
+// Kept by triggers of its own on the documents' heads and lines, which
+// hand their rows' shares to the program.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t = [] {
@@ -128,6 +116,10 @@ const keptfigures::KeptTable& declaration()
                 "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text "
                 "not null,gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,"
                 "gm_month)) without rowid")},
+            .sums = {{.table = QStringLiteral("jxc_goodsmonth"),
+                      .columns = {QStringLiteral("gm_kind"), QStringLiteral("g_sn"), QStringLiteral("gm_month"),
+                                  QStringLiteral("gm_rows"), QStringLiteral("gm_sl"), QStringLiteral("gm_zje")},
+                      .keyColumns = 3}},
             .fill = fill,
         };
         for (const char* kind : kKinds) {

@@ -125,8 +125,50 @@ QList<const SetDef*> setsOf(const keptfigures::Touched& t)
     return out;
 }
 
+// A ledger row's (new or old) count in its pairs, handed to the program:
+// each set's share, 1 in (sign 1) or out (-1).
+QString pairShares(const QString& row, int sign)
+{
+    QString sql;
+    for (const SetDef& s : sets())
+        sql += QStringLiteral("select keep_add('jxc_goodsparties',4,%1,%2.g_sn,coalesce(%2.%3,''),%2.%3 is null,%4) "
+                              "where %5;")
+                   .arg(int(s.set))
+                   .arg(row, s.party)
+                   .arg(sign)
+                   .arg(counted(s, row));
+    return sql;
+}
+
+QStringList pairColumns()
+{
+    return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_party"), QStringLiteral("gp_null"),
+            QStringLiteral("gp_rows")};
+}
+
+QStringList pairTriggers()
+{
+    QStringList kinds;
+    for (const SetDef& s : sets())
+        kinds << kindOf(s, QStringLiteral("%1"));
+    const QString either = kinds.join(QStringLiteral(" or "));
+    const QString o = QStringLiteral("old"), n = QStringLiteral("new");
+    return {QStringLiteral("create trigger jxc_goodsparties_ins after insert on jxc_goodslist when %1 begin %2 end")
+                .arg(QString(either).replace(QLatin1String("%1"), n), pairShares(n, 1)),
+            QStringLiteral("create trigger jxc_goodsparties_del after delete on jxc_goodslist when %1 begin %2 end")
+                .arg(QString(either).replace(QLatin1String("%1"), o), pairShares(o, -1)),
+            QStringLiteral("create trigger jxc_goodsparties_upd after update of g_sn,gl_kdrq,gl_flag,ghs_sn,ghs_name on "
+                           "jxc_goodslist when (%1 or %2) and (old.g_sn is not new.g_sn or old.gl_kdrq is not "
+                           "new.gl_kdrq or old.gl_flag is not new.gl_flag or old.ghs_sn is not new.ghs_sn or "
+                           "old.ghs_name is not new.ghs_name) begin %3 %4 end")
+                .arg(QString(either).replace(QLatin1String("%1"), o), QString(either).replace(QLatin1String("%1"), n),
+                     pairShares(o, -1), pairShares(n, 1))};
+}
+
 }  // namespace
 
+// Kept by triggers of its own on the ledger, which hand each row's count
+// to the program.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -137,24 +179,12 @@ const keptfigures::KeptTable& declaration()
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .select = [](const QString& where) { return pairRows(where, false); },
-        .columns = {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_party"),
-                    QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
+        .columns = pairColumns(),
         .keyColumns = 4,
-        .touched = [](const keptfigures::Touched& t) {
-            QList<QVariantList> keys;
-            for (const SetDef* s : setsOf(t))
-                keys << QVariantList{int(s->set), t.goods, s->set == Set::SalesByCode ? t.partyCode : t.partyName};
-            return keys;
-        },
-        .sourceOfKey = QStringLiteral("{set}=:k1 and a.g_sn=:k2 and a.{party} is :k3"),
-        .rowsOfKey = QStringLiteral("gp_set=:k1 and g_sn=:k2 and gp_party=coalesce(:k3,'') and gp_null=(:k3 is null)"),
-        // the rows of the noted goods down the pairs index alone, the
-        // noted parties' kept (a NULL party read with '', whose row is
-        // then filled again as it stands)
-        .sourceOfKeys = QStringLiteral("(a.g_sn,coalesce(a.{party},'')) in (select k.value->>1,coalesce(k.value->>2,"
-                                       "'') from json_each(:keys) k where (k.value->>0)={set})"),
+        .sums = {{.table = QStringLiteral("jxc_goodsparties"), .columns = pairColumns(), .keyColumns = 4}},
         .slices = goodsSlices,
         .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
+        .triggers = pairTriggers(),
     };
     return t;
 }

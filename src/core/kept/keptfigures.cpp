@@ -136,7 +136,8 @@ struct Book {
 // Whether a write's noted keys keep it (else its own triggers do).
 bool noted(const KeptTable& t)
 {
-    return t.select || !t.fillOfKeys.isEmpty() || !t.sums.isEmpty() || t.derive;
+    return (t.touched && (t.select || !t.fillOfKeys.isEmpty() || t.derive)) ||
+           std::any_of(t.sums.cbegin(), t.sums.cend(), [](const KeptTable::Sums& s) { return !s.shares.isEmpty(); });
 }
 
 const KeptTable* byName(const QString& name)
@@ -464,8 +465,8 @@ Touched touchedOf(const QVariantList& note)
 }
 
 // A key as text, to keep each once: its values' types and texts, those
-// of the first `folded` values with ASCII letters folded.
-QString keyText(const QVariantList& key, qsizetype folded = 0)
+// of the columns compared without case with ASCII letters folded.
+QString keyText(const QVariantList& key, const QList<bool>& foldCase)
 {
     QString s;
     for (qsizetype i = 0; i < key.size(); ++i) {
@@ -475,11 +476,12 @@ QString keyText(const QVariantList& key, qsizetype folded = 0)
             continue;
         }
         QString text = v.toString();
-        if (i < folded)
+        if (foldCase.value(i))
             for (QChar& ch : text)
                 if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
                     ch = QChar(ch.unicode() - 'A' + 'a');
-        s += QString::number(v.typeId()) + QLatin1Char(':') + text + QChar(2);
+        const int type = v.typeId() == QMetaType::Int ? QMetaType::LongLong : v.typeId();
+        s += QString::number(type) + QLatin1Char(':') + text + QChar(2);
     }
     return s;
 }
@@ -494,7 +496,8 @@ QList<QVariantList> keysOf(const std::function<QList<QVariantList>(const Touched
     QList<QVariantList> keys;
     for (const Touched& one : touched)
         for (const QVariantList& key : touchedBy(one)) {
-            const QString text = fromMonth ? keyText(key.mid(0, key.size() - 1), key.size()) : keyText(key);
+            const QString text = fromMonth ? keyText(key.mid(0, key.size() - 1), QList<bool>(key.size(), true))
+                                           : keyText(key, {});
             const auto known = at.constFind(text);
             if (known == at.constEnd()) {
                 at.insert(text, keys.size());
@@ -506,8 +509,34 @@ QList<QVariantList> keysOf(const std::function<QList<QVariantList>(const Touched
     return keys;
 }
 
-// The shares of a table of sums, taken out and put in again: the net
-// change of each of its rows.
+// A value read from a statement.
+QVariant valueOf(sqlite3_value* v)
+{
+    switch (sqlite3_value_type(v)) {
+    case SQLITE_NULL: return QVariant();
+    case SQLITE_INTEGER: return QVariant(qint64(sqlite3_value_int64(v)));
+    case SQLITE_FLOAT: return QVariant(sqlite3_value_double(v));
+    default:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v)));
+    }
+}
+
+void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
+{
+    if (v.isNull())
+        sqlite3_bind_null(st, i);
+    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
+        sqlite3_bind_int64(st, i, v.toLongLong());
+    else if (v.typeId() == QMetaType::Double)
+        sqlite3_bind_double(st, i, v.toDouble());
+    else {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+}
+
+// The shares of a table of sums, taken out and put in again or handed
+// over by its triggers: the net change of each of its rows.
 class Net {
 public:
     Net(db::Connection& c, const KeptTable::Sums& s)
@@ -521,27 +550,29 @@ public:
         shares.bind(":keys", keys);
         const int k = m_s.keyColumns;
         const int width = int(m_s.columns.size());
+        std::vector<double> sums(size_t(width - k - 1));
         while (shares.step()) {
-            std::vector<sqlite3_value*> key;
+            QVariantList key;
             for (int i = 0; i < k; ++i)
-                key.push_back(sqlite3_column_value(*shares, i));
-            const QByteArray text = keyOf(key, 0, m_foldCase);
-            qsizetype at = m_index.value(text, -1);
-            if (at < 0) {
-                at = qsizetype(m_rows.size());
-                m_index.insert(text, at);
-                Row row;
-                row.keyAt = m_keys.values.size();
-                for (sqlite3_value* v : key)
-                    m_keys.values.push_back(sqlite3_value_dup(v));
-                row.sums.assign(size_t(width - k - 1), 0.0);
-                m_rows.push_back(row);
-            }
-            Row& row = m_rows[size_t(at)];
-            row.count += sign * sqlite3_column_int64(*shares, k);
+                key << valueOf(sqlite3_column_value(*shares, i));
             for (int i = k + 1; i < width; ++i)
-                row.sums[size_t(i - k - 1)] += sign * sqlite3_column_double(*shares, i);
+                sums[size_t(i - k - 1)] = sign * sqlite3_column_double(*shares, i);
+            add(key, sign * sqlite3_column_int64(*shares, k), sums);
         }
+    }
+    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
+    {
+        const QString text = keyText(key, m_foldCase);
+        qsizetype at = m_index.value(text, -1);
+        if (at < 0) {
+            at = qsizetype(m_rows.size());
+            m_index.insert(text, at);
+            m_rows.push_back({key, 0, std::vector<double>(size_t(m_s.columns.size() - m_s.keyColumns - 1), 0.0)});
+        }
+        Row& row = m_rows[size_t(at)];
+        row.count += count;
+        for (size_t i = 0; i < row.sums.size() && i < sums.size(); ++i)
+            row.sums[i] += sums[i];
     }
     // the net changes written; a row whose count came to 0 goes
     void write()
@@ -574,7 +605,7 @@ public:
             if (!changed)
                 continue;
             for (int i = 0; i < k; ++i)
-                sqlite3_bind_value(*add, i + 1, m_keys.values[row.keyAt + size_t(i)]);
+                bindValue(*add, i + 1, row.key[i]);
             sqlite3_bind_int64(*add, k + 1, row.count);
             for (size_t i = 0; i < row.sums.size(); ++i)
                 sqlite3_bind_double(*add, k + 2 + int(i), row.sums[i]);
@@ -583,7 +614,7 @@ public:
             if (row.count >= 0)
                 continue;
             for (int i = 0; i < k; ++i)
-                sqlite3_bind_value(*gone, i + 1, m_keys.values[row.keyAt + size_t(i)]);
+                bindValue(*gone, i + 1, row.key[i]);
             gone.step();
             sqlite3_reset(*gone);
         }
@@ -591,15 +622,14 @@ public:
 
 private:
     struct Row {
-        size_t keyAt = 0;
+        QVariantList key;
         qint64 count = 0;
         std::vector<double> sums;
     };
     db::Connection& m_c;
     const KeptTable::Sums& m_s;
     QList<bool> m_foldCase;
-    Rows m_keys;
-    QHash<QByteArray, qsizetype> m_index;
+    QHash<QString, qsizetype> m_index;
     std::vector<Row> m_rows;
 };
 
@@ -632,6 +662,8 @@ void refillNoted(db::Connection& c)
     QList<Touched> touched;
     for (const QVariantList& note : c.takeNotes(&overflowed))
         touched << touchedOf(note);
+    bool doubtful = false;
+    const QList<db::Connection::Share> shares = c.takeShares(&doubtful);
     struct Refilling {
         const KeptTable* t;
         QByteArray keys;
@@ -644,6 +676,7 @@ void refillNoted(db::Connection& c)
     };
     QList<Refilling> refills;
     std::vector<Summing> sums;
+    std::vector<std::unique_ptr<Net>> handed;   // the shares the triggers handed over
     struct Deriving {
         const KeptTable* t;
         QList<QVariantList> keys;
@@ -651,7 +684,21 @@ void refillNoted(db::Connection& c)
     QList<Deriving> derived;
     QStringList whole;
     for (const KeptTable* t : all()) {
-        if (!noted(*t) || !inBook(c, tablesOf(*t)))
+        if (!inBook(c, tablesOf(*t)))
+            continue;
+        for (const KeptTable::Sums& s : t->sums) {
+            if (!s.shares.isEmpty() || shares.isEmpty())
+                continue;
+            if (doubtful) {
+                whole << t->name;
+                break;
+            }
+            handed.push_back(std::make_unique<Net>(c, s));
+            for (const db::Connection::Share& one : shares)
+                if (one.table.compare(s.table, Qt::CaseInsensitive) == 0)
+                    handed.back()->add(one.key, one.count, one.sums);
+        }
+        if (!noted(*t))
             continue;
         bool goes = overflowed;
         for (const QString& f : t->from)
@@ -678,6 +725,8 @@ void refillNoted(db::Connection& c)
                 sums.push_back({t, s, keysJson(k), std::make_unique<Net>(c, *s)});
         }
     }
+    for (const auto& net : handed)
+        net->write();
     for (Summing& s : sums)
         s.net->add(s.s->shares.toUtf8(), s.keys, -1);
     std::vector<std::function<void()>> afterRefills;

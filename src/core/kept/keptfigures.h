@@ -24,8 +24,10 @@ struct Params;
 // the writer's transaction commits, whichever connection it is, each
 // touched key's rows are made again by the statement that fills the table
 // from scratch, restricted to that key. Kept rows then equal a fresh fill:
-// a row no ledger row supports goes. A few are kept by triggers of their
-// own on another kept table or on the documents (their share of a row).
+// a row no ledger row supports goes. Sums of many rows are kept by their
+// rows' shares: read by the program before and after the refills, or
+// handed over by triggers of their own (keep_add()) and written before
+// the commit.
 namespace keptfigures {
 
 using Progress = std::function<void(int done, int total)>;
@@ -75,6 +77,9 @@ struct KeptTable {
     // grouped per row of the table, in `columns` order: the key, the count
     // of rows added up, the sums. They are taken out before the refills
     // and put in again after them; a row whose count comes to 0 goes.
+    // Without `shares` (and `touched`) the table's own triggers hand each
+    // row's share over: keep_add('table', keyColumns, key..., count,
+    // sums...), added up in memory and written before the commit.
     struct Sums {
         QString table;
         QStringList columns;

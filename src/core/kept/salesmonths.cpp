@@ -16,13 +16,11 @@ const char* const kHeads[] = {"jxc_lsxsd", "jxc_xsthd"};
 
 const QString kColumns = QStringLiteral("sm_month,ck_sn,u_sn,sm_tclb,sm_tc,sm_rows,sm_sl,sm_zje,sm_lr");
 
-// Adds what a select gives (in kColumns' order) to the kept rows.
-QString upsert(const QString& select)
+// Hands the shares a select's rows give (values in kColumns' order, then
+// the rest of the select: from, where, group by) to the program.
+QString share(const QString& values, const QString& rest)
 {
-    return QStringLiteral("insert into jxc_salesmonth (%1) %2 on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do "
-                          "update set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
-                          "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6);")
-        .arg(kColumns, select);
+    return QStringLiteral("select keep_add('jxc_salesmonth',5,%1) %2;").arg(values, rest);
 }
 
 // A kind of rule that pays: by quantity, by amount, by profit. Compared
@@ -46,15 +44,12 @@ QString rowShare(const QString& row, int sign)
     const QString s = QString::number(sign);
     QString sql;
     for (const char* head : kHeads)
-        sql += upsert(QStringLiteral("select substr(%1.gl_kdrq,1,7),%1.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2,"
-                                     "%2*coalesce(%1.gl_sl,0),%2*coalesce(%1.gl_zje,0),%2*coalesce(%1.gl_lr,0) from %3 "
-                                     "h,jxc_goods z where h.gl_djh=%1.gl_djh and h.u_sn is not null and z.g_sn=%1.g_sn "
-                                     "and %4 and %5")
-                          .arg(row, s, QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(row)));
-    if (sign < 0)
-        sql += QStringLiteral("delete from jxc_salesmonth where sm_month=substr(%1.gl_kdrq,1,7) and ck_sn=%1.ck_sn and "
-                              "sm_rows<=0;")
-                   .arg(row);
+        sql += share(QStringLiteral("substr(%1.gl_kdrq,1,7),%1.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2,"
+                                    "%2*coalesce(%1.gl_sl,0),%2*coalesce(%1.gl_zje,0),%2*coalesce(%1.gl_lr,0)")
+                         .arg(row, s),
+                     QStringLiteral("from %2 h,jxc_goods z where h.gl_djh=%1.gl_djh and h.u_sn is not null and "
+                                    "z.g_sn=%1.g_sn and %3 and %4")
+                         .arg(row, QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(row)));
     return sql;
 }
 
@@ -64,12 +59,12 @@ QString rowChange()
 {
     QString sql;
     for (const char* head : kHeads)
-        sql += upsert(QStringLiteral("select substr(new.gl_kdrq,1,7),new.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),0,"
-                                     "coalesce(new.gl_sl,0)-coalesce(old.gl_sl,0),coalesce(new.gl_zje,0)-"
-                                     "coalesce(old.gl_zje,0),coalesce(new.gl_lr,0)-coalesce(old.gl_lr,0) from %1 h,"
-                                     "jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
-                                     "z.g_sn=new.g_sn and %2 and %3")
-                          .arg(QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(QStringLiteral("new"))));
+        sql += share(QStringLiteral("substr(new.gl_kdrq,1,7),new.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),0,"
+                                    "coalesce(new.gl_sl,0)-coalesce(old.gl_sl,0),coalesce(new.gl_zje,0)-"
+                                    "coalesce(old.gl_zje,0),coalesce(new.gl_lr,0)-coalesce(old.gl_lr,0)"),
+                     QStringLiteral("from %1 h,jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
+                                    "z.g_sn=new.g_sn and %2 and %3")
+                         .arg(QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(QStringLiteral("new"))));
     return sql;
 }
 
@@ -79,16 +74,13 @@ QString goodsShare(const QString& goods, int sign)
     const QString s = QString::number(sign);
     QString sql;
     for (const char* head : kHeads)
-        sql += upsert(QStringLiteral("select substr(x.gl_kdrq,1,7),x.ck_sn,h.u_sn,%1.g_tclb,coalesce(%1.g_tc,0),"
-                                     "%2*count(*),%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr) from "
-                                     "jxc_goodslist x,%3 h where %4 and x.g_sn=%1.g_sn and %5 and h.gl_djh=x.gl_djh "
-                                     "and h.u_sn is not null group by 1,2,3")
-                          .arg(goods, s, QLatin1String(head), paysRule(goods), saleRow(QStringLiteral("x"))));
-    // a rule's rows that no sale supports any more go, as a fill makes none
-    if (sign < 0)
-        sql += QStringLiteral("delete from jxc_salesmonth where sm_tclb=%1.g_tclb and sm_tc=coalesce(%1.g_tc,0) and "
-                              "sm_rows<=0;")
-                   .arg(goods);
+        sql += share(QStringLiteral("substr(x.gl_kdrq,1,7),x.ck_sn,h.u_sn,%1.g_tclb,coalesce(%1.g_tc,0),%2*count(*),"
+                                    "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
+                         .arg(goods, s),
+                     QStringLiteral("from jxc_goodslist x,%1 h where %2 and x.g_sn=%3.g_sn and %4 and "
+                                    "h.gl_djh=x.gl_djh and h.u_sn is not null group by substr(x.gl_kdrq,1,7),x.ck_sn,"
+                                    "h.u_sn")
+                         .arg(QLatin1String(head), paysRule(goods), goods, saleRow(QStringLiteral("x"))));
     return sql;
 }
 
@@ -96,13 +88,13 @@ QString goodsShare(const QString& goods, int sign)
 QString headShare(const QString& head, int sign)
 {
     const QString s = QString::number(sign);
-    return upsert(QStringLiteral("select substr(x.gl_kdrq,1,7),x.ck_sn,%1.u_sn,z.g_tclb,coalesce(z.g_tc,0),"
-                                 "%2*count(*),%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr) from "
-                                 "jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh and %3 "
-                                 "and z.g_sn=x.g_sn and %4 group by 1,2,4,5")
-                      .arg(head, s, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")))) +
-           (sign < 0 ? QStringLiteral("delete from jxc_salesmonth where u_sn=%1.u_sn and sm_rows<=0;").arg(head)
-                     : QString());
+    return share(QStringLiteral("substr(x.gl_kdrq,1,7),x.ck_sn,%1.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2*count(*),"
+                                "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
+                     .arg(head, s),
+                 QStringLiteral("from jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh "
+                                "and %2 and z.g_sn=x.g_sn and %3 group by substr(x.gl_kdrq,1,7),x.ck_sn,z.g_tclb,"
+                                "coalesce(z.g_tc,0)")
+                     .arg(head, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z"))));
 }
 
 struct Trigger {
@@ -178,9 +170,13 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                                 "not null and z.g_sn=x.g_sn and %4")
                      .arg(QLatin1String(head), stockmonths::monthSlice(QStringLiteral("x.gl_kdrq")),
                           saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
-    const QString slice = upsert(QStringLiteral("select m,ck,u,tclb,tc,count(*),round(total(sl),6),round(total(zje),"
-                                                "6),round(total(lr),6) from (%1) where 1 group by 1,2,3,4,5")
-                                     .arg(joins.join(QStringLiteral(" union all "))));
+    // groups the table takes for one (codes alike but for case) add up
+    const QString slice = QStringLiteral("insert into jxc_salesmonth (%1) select m,ck,u,tclb,tc,count(*),"
+                                         "round(total(sl),6),round(total(zje),6),round(total(lr),6) from (%2) where 1 "
+                                         "group by 1,2,3,4,5 on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update "
+                                         "set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
+                                         "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6)")
+                              .arg(kColumns, joins.join(QStringLiteral(" union all ")));
     for (qsizetype i = 0; i < months.size(); ++i) {
         if (progress)
             progress(int(i), int(months.size()));
@@ -192,8 +188,9 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 
 }  // namespace
 
-// Kept by triggers of its own: a sale's share depends on its head's
-// salesman and its goods' rule as well as on the ledger row.
+// Kept by triggers of its own, which hand their shares to the program: a
+// sale's share depends on its head's salesman and its goods' rule as well
+// as on the ledger row.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t = [] {
@@ -205,6 +202,8 @@ const keptfigures::KeptTable& declaration()
                 "sm_zje real,sm_lr real,primary key (sm_month,ck_sn,u_sn,sm_tclb,sm_tc)) without rowid")},
             .reads = {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods"), QStringLiteral("jxc_lsxsd"),
                       QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_lsxssp")},
+            .sums = {{.table = QStringLiteral("jxc_salesmonth"), .columns = kColumns.split(QLatin1Char(',')),
+                      .keyColumns = 5}},
             .fill = fill,
             // an approved sale's gift lines, which the performance takes off
             // again (few of a book's lines; the index holds only them)

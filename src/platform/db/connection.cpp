@@ -124,29 +124,84 @@ constexpr qsizetype kMostNotes = 300000;
 
 void setNotesHook(NotesHook hook) { g_notesHook = hook; }
 
-void Connection::noteFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+namespace {
+
+// Values as their types and bytes, so NULL, '' and 0 stay apart.
+QByteArray encodeValues(sqlite3_value** values, int count)
 {
-    // each value as its type and its bytes, so NULL, '' and 0 stay apart
     QByteArray key;
-    for (int i = 0; i < argc; ++i) {
-        const int type = sqlite3_value_type(argv[i]);
+    for (int i = 0; i < count; ++i) {
+        const int type = sqlite3_value_type(values[i]);
         if (type == SQLITE_NULL) {
             key += 'n';
             continue;
         }
         const char tag = type == SQLITE_INTEGER ? 'i' : type == SQLITE_FLOAT ? 'r' : 't';
-        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[i]));
-        const int bytes = sqlite3_value_bytes(argv[i]);
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[i]));
+        const int bytes = sqlite3_value_bytes(values[i]);
         key += tag;
         key += QByteArray::number(bytes);
         key += ':';
         key.append(text, bytes);
     }
+    return key;
+}
+
+QVariantList decodeValues(const QByteArray& key)
+{
+    QVariantList values;
+    for (qsizetype at = 0; at < key.size();) {
+        const char tag = key[at++];
+        if (tag == 'n') {
+            values << QVariant();
+            continue;
+        }
+        const qsizetype colon = key.indexOf(':', at);
+        const int bytes = key.mid(at, colon - at).toInt();
+        const QByteArray text = key.mid(colon + 1, bytes);
+        at = colon + 1 + bytes;
+        if (tag == 'i')
+            values << QVariant(text.toLongLong());
+        else if (tag == 'r')
+            values << QVariant(text.toDouble());
+        else
+            values << QVariant(QString::fromUtf8(text));
+    }
+    return values;
+}
+
+}  // namespace
+
+void Connection::noteFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const QByteArray key = encodeValues(argv, argc);
     Connection* c = static_cast<Connection*>(sqlite3_user_data(ctx));
     if (c->m_notes.size() < kMostNotes)
         c->m_notes.insert(key);
     else if (!c->m_notes.contains(key))
         c->m_notesOverflowed = true;
+    sqlite3_result_null(ctx);
+}
+
+void Connection::shareFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    const int keys = argc < 2 ? -1 : sqlite3_value_int(argv[1]);
+    if (keys < 0 || argc < keys + 3) {
+        sqlite3_result_error(ctx, "keep_add(table, key columns, key..., count, sums...)", -1);
+        return;
+    }
+    Connection* c = static_cast<Connection*>(sqlite3_user_data(ctx));
+    const QByteArray table(reinterpret_cast<const char*>(sqlite3_value_text(argv[0])), sqlite3_value_bytes(argv[0]));
+    const QByteArray key = table + '\x1f' + encodeValues(argv + 2, keys);
+    auto it = c->m_shares.find(key);
+    if (it == c->m_shares.end()) {
+        Share s{QString::fromUtf8(table), decodeValues(key.mid(table.size() + 1)), 0,
+                std::vector<double>(size_t(argc - keys - 3), 0.0)};
+        it = c->m_shares.insert(key, std::move(s));
+    }
+    it->count += sqlite3_value_int64(argv[keys + 2]);
+    for (int i = keys + 3; i < argc; ++i)
+        it->sums[size_t(i - keys - 3)] += sqlite3_value_double(argv[i]);
     sqlite3_result_null(ctx);
 }
 
@@ -157,29 +212,39 @@ QList<QVariantList> Connection::takeNotes(bool* overflowed)
     m_notesOverflowed = false;
     QList<QVariantList> out;
     out.reserve(m_notes.size());
-    for (const QByteArray& key : std::as_const(m_notes)) {
-        QVariantList values;
-        for (qsizetype at = 0; at < key.size();) {
-            const char tag = key[at++];
-            if (tag == 'n') {
-                values << QVariant();
-                continue;
-            }
-            const qsizetype colon = key.indexOf(':', at);
-            const int bytes = key.mid(at, colon - at).toInt();
-            const QByteArray text = key.mid(colon + 1, bytes);
-            at = colon + 1 + bytes;
-            if (tag == 'i')
-                values << QVariant(text.toLongLong());
-            else if (tag == 'r')
-                values << QVariant(text.toDouble());
-            else
-                values << QVariant(QString::fromUtf8(text));
-        }
-        out << values;
-    }
+    for (const QByteArray& key : std::as_const(m_notes))
+        out << decodeValues(key);
     m_notes.clear();
     return out;
+}
+
+QList<Connection::Share> Connection::takeShares(bool* doubtful)
+{
+    if (doubtful)
+        *doubtful = m_sharesDoubtful;
+    m_sharesDoubtful = false;
+    QList<Share> out;
+    out.reserve(m_shares.size());
+    for (auto it = m_shares.cbegin(); it != m_shares.cend(); ++it)
+        out << it.value();
+    m_shares.clear();
+    return out;
+}
+
+void Connection::stepFailed()
+{
+    // the failed statement's changes are undone, the shares its triggers
+    // handed over are not
+    if (!m_shares.isEmpty())
+        m_sharesDoubtful = true;
+}
+
+void Connection::forgetNotes()
+{
+    m_notes.clear();
+    m_notesOverflowed = false;
+    m_shares.clear();
+    m_sharesDoubtful = false;
 }
 
 void Connection::runNotesHook()
@@ -485,6 +550,8 @@ void Connection::open(const QString& path, bool create)
     // called from the book's triggers, which a trusted schema may do
     sqlite3_create_function_v2(db, "keep_note", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &Connection::noteFunction,
                                nullptr, nullptr, nullptr);
+    sqlite3_create_function_v2(db, "keep_add", -1, SQLITE_UTF8 | SQLITE_INNOCUOUS, this, &Connection::shareFunction,
+                               nullptr, nullptr, nullptr);
     for (const Setup& s : setups())
         s.open(db);
     m_db = db;
@@ -510,8 +577,7 @@ void Connection::close()
     sqlite3_close_v2(m_db);
     m_db = nullptr;
     m_depth = 0;
-    m_notes.clear();
-    m_notesOverflowed = false;
+    forgetNotes();
     m_holdsTurn = false;
     m_waitStartMs = -1;
     if (m_usersFd >= 0) {
@@ -760,6 +826,7 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (rc != SQLITE_DONE) {
         m_lastError = QString::fromUtf8(sqlite3_errmsg(m_db));
+        stepFailed();
         if (isBusyCode(rc))
             throw DbError(busyText(), true);
         throw DbError(m_lastError);
@@ -1004,14 +1071,12 @@ void Connection::commit()
     if (m_rollbackOnly) {
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
         m_rollbackOnly = false;
-        m_notes.clear();
-        m_notesOverflowed = false;
+        forgetNotes();
         throw DbError(QStringLiteral("事务已回滚"));
     }
     const int rc = sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
     endWait();
-    m_notes.clear();
-    m_notesOverflowed = false;
+    forgetNotes();
     if (rc != SQLITE_OK) {
         const QString msg = QString::fromUtf8(sqlite3_errmsg(m_db));
         sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
@@ -1030,8 +1095,7 @@ void Connection::rollback()
     }
     sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
     m_rollbackOnly = false;
-    m_notes.clear();
-    m_notesOverflowed = false;
+    forgetNotes();
     invalidateSchema();   // a statement rolled back may have changed it
 }
 

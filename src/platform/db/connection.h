@@ -12,6 +12,7 @@
 #include <memory>
 #include <stdexcept>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -52,7 +53,9 @@ class Connection;
 
 // The book's triggers note the keys a write touched through the SQL
 // function keep_note(values...): each distinct list of values is kept once
-// per connection until its transaction ends. Before the outermost commit
+// per connection until its transaction ends. Triggers hand a row's share
+// of a kept sum to keep_add(table, key columns, key..., count, sums...):
+// the shares are added up per table and key, nothing written per row. Before the outermost commit
 // the hook runs inside the transaction for as long as keys are noted (it
 // takes them with takeNotes()); a rollback forgets them. A write outside
 // any transaction that noted keys runs the hook in a transaction of its own
@@ -172,7 +175,19 @@ public:
     // Past a few hundred thousand keys no more are kept and overflowed is
     // set: the write touched most of the book.
     QList<QVariantList> takeNotes(bool* overflowed = nullptr);
-    bool hasNotes() const { return !m_notes.isEmpty() || m_notesOverflowed; }
+    bool hasNotes() const { return !m_notes.isEmpty() || m_notesOverflowed || !m_shares.isEmpty(); }
+    // The shares handed to keep_add in this transaction, added up per
+    // table and key, now forgotten. Doubtful when a statement failed after
+    // shares were handed over: its triggers' shares may be among them.
+    struct Share {
+        QString table;
+        QVariantList key;
+        qint64 count = 0;
+        std::vector<double> sums;
+    };
+    QList<Share> takeShares(bool* doubtful = nullptr);
+    // A statement of this connection failed (its own changes undone).
+    void stepFailed();
 
     sqlite3* handle() const { return m_db; }
 
@@ -185,6 +200,8 @@ private:
                        QVector<Column>* columns = nullptr, const RowSink* sink = nullptr);
     [[noreturn]] void fail(const QString& what);
     static void noteFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    static void shareFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv);
+    void forgetNotes();
     void runNotesHook();
     bool isTextColumn(const QString& lowerName);
     void dropStatements();
@@ -209,6 +226,8 @@ private:
     bool m_rollbackOnly = false;
     QSet<QByteArray> m_notes;      // each a list of values, encoded
     bool m_notesOverflowed = false;
+    QHash<QByteArray, Share> m_shares;   // by table and encoded key
+    bool m_sharesDoubtful = false;
     bool m_inNotesHook = false;
     bool m_textColumnsValid = false;
     QSet<QString> m_textColumns;
