@@ -38,6 +38,15 @@ QString classCondition(const StatFilter& f)
     return f.classCode.isEmpty() ? QString() : QStringLiteral(" where g.gc_sn=:gc");
 }
 
+// The goods rows' condition of the summary, its footer and its marks: the
+// class chosen, and only the goods that may have lines where walking every
+// goods would look each one up to find the few that have any.
+QString summaryGoods(const StatFilter& f)
+{
+    return liststatements::goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("a"),
+                                          QStringLiteral("g"), kinds(f, QStringLiteral("d")));
+}
+
 // The summary's sums come from the kept document figures.
 bool summaryKept(const StatFilter& f) { return f.classCode.isEmpty() && docfigures::kept(); }
 
@@ -138,8 +147,7 @@ StatDesc TF_Fhcb::desc()
                         groupPlace(QStringLiteral("j")),
                         goodsGroups(summaryLines(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
                                     {QStringLiteral("sum(a.gl_sl)"), QStringLiteral("sum(a.gl_zcb)")})) +
-               goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("a"), QStringLiteral("g"),
-                              kinds(f, QStringLiteral("d"))) +
+               summaryGoods(f) +
                QStringLiteral(" order by g.g_sn,id");
     };
     // the footer counts each goods' parties down the ledger's pairs index
@@ -154,7 +162,7 @@ StatDesc TF_Fhcb::desc()
                                                          {QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")})
                                  : QString();
         return liststatements::goodsGroupsTotals(
-            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
+            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + summaryGoods(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
             kept, groups.perGoods, groups.whole);
@@ -163,7 +171,7 @@ StatDesc TF_Fhcb::desc()
     // parties, not from a pass over the whole list
     sum.marksSql = [](const StatFilter& f) {
         return liststatements::goodsGroupsCounts(
-            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + classCondition(f),
+            QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + summaryGoods(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             QStringLiteral("g.g_sn"), keptParties(f).perGoods);
     };

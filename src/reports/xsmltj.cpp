@@ -56,6 +56,15 @@ QString classCondition(const StatFilter& f)
     return f.classCode.isEmpty() ? QString() : QStringLiteral(" where b.gc_sn like :cls");
 }
 
+// The goods rows' condition of the summary, its footer and its marks: the
+// class chosen, and only the goods that may have lines where walking every
+// goods would look each one up to find the few that have any.
+QString summaryGoods(const StatFilter& f)
+{
+    return liststatements::goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("x"),
+                                          QStringLiteral("a"), QStringLiteral("d.gl_flag='xs' or d.gl_flag='xt'"));
+}
+
 // The summary's sums come from the kept document figures.
 bool summaryKept(const StatFilter& f) { return f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept(); }
 
@@ -166,8 +175,7 @@ StatDesc TF_Xsmltj::desc()
                                     QStringLiteral("x.ghs_sn"),
                                     {QStringLiteral("sum(x.gl_zcb)"), QStringLiteral("sum(x.gl_sl)"),
                                      QStringLiteral("sum(x.gl_zje)"), QStringLiteral("sum(x.gl_lr)")})) +
-               goodsWithLines(classCondition(f), f, summaryLines(f), QStringLiteral("x"), QStringLiteral("a"),
-                              QStringLiteral("d.gl_flag='xs' or d.gl_flag='xt'")) +
+               summaryGoods(f) +
                QStringLiteral(" order by a.g_sn desc,id");
     };
     // the footer counts each goods' customers down the ledger's pairs index
@@ -187,7 +195,7 @@ StatDesc TF_Xsmltj::desc()
                                          QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")})
                 : QString();
         return liststatements::goodsGroupsTotals(
-            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
+            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + summaryGoods(f),
             summaryCounted(f), QStringLiteral("x"),
             QStringLiteral("a"),
             QStringLiteral("x.ghs_sn"),
@@ -199,7 +207,7 @@ StatDesc TF_Xsmltj::desc()
     // customers, not from a pass over the whole list
     sum.marksSql = [](const StatFilter& f) {
         return liststatements::goodsGroupsCounts(
-            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + classCondition(f),
+            QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + summaryGoods(f),
             summaryCounted(f), QStringLiteral("x"), QStringLiteral("a"), QStringLiteral("x.ghs_sn"),
             QStringLiteral("a.g_sn desc"), keptCustomers(f).perGoods);
     };
