@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <sqlite3.h>
 
 namespace {
 
@@ -208,17 +209,48 @@ TEST_F(KeptFigures, AFailedStatementsSharesAreNotKept)
          "(select max(id)+1 from jxc_goodslist),gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,ghs_sn,ghs_name "
          "from jxc_goodslist where gl_djh='XS1'"},
         {"lines of an approved sale",
-         "insert into jxc_lsxssp (id,gl_djh,g_sn,gl_sl,gl_zje) select (select max(id)+1 from jxc_lsxssp),gl_djh,g_sn,"
-         "gl_sl,gl_zje from jxc_lsxssp where gl_djh='XS1'"},
+         "insert into jxc_lsxssp (id,gl_djh,g_sn,ls_sl,ls_zje) select (select max(id)+1 from jxc_lsxssp),gl_djh,g_sn,"
+         "ls_sl,ls_zje from jxc_lsxssp where gl_djh='XS1'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         db::Transaction tx(accountDb());
-        EXPECT_THROW(accountDb().execNative(QString::fromUtf8(c.sql)), db::DbError);
+        try {
+            accountDb().execNative(QString::fromUtf8(c.sql));
+            ADD_FAILURE() << "the statement did not fail";
+        } catch (const db::DbError& e) {
+            EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)) << e.what();
+        }
         exec("update jxc_goodslist set gl_sl=gl_sl+1 where gl_djh='XS2'");
         tx.commit();
         expectAFreshFill(QString::fromUtf8(c.what));
     }
+}
+
+// Another program's connection (no keep_note, no keep_add) cannot write
+// what a kept figure is made from: it would leave the figures behind.
+TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSources)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const QString book = accountDb().path();
+    const char* const writes[] = {
+        "delete from jxc_goodslist where gl_djh='XS1'",
+        "update jxc_lsxssp set ls_sl=ls_sl+1 where gl_djh='XS2'",
+        "update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'",
+        "update jxc_goods set g_tclb=1 where g_sn='G001'",
+    };
+    for (const char* sql : writes) {
+        SCOPED_TRACE(sql);
+        sqlite3* other = nullptr;
+        ASSERT_EQ(sqlite3_open(book.toUtf8().constData(), &other), SQLITE_OK);
+        sqlite3_busy_timeout(other, 5000);
+        char* error = nullptr;
+        EXPECT_NE(sqlite3_exec(other, sql, nullptr, nullptr, &error), SQLITE_OK);
+        EXPECT_TRUE(error && QByteArray(error).contains("no such function")) << (error ? error : "");
+        sqlite3_free(error);
+        sqlite3_close(other);
+    }
+    expectAFreshFill(QStringLiteral("after the refused writes"));
 }
 
 // The comparison itself: a kept row no ledger row supports, or a ledger
