@@ -119,11 +119,13 @@ const keptfigures::KeptTable& goodsDeclaration()
         },
         .sourceOfKey = QStringLiteral("a.g_sn=:k1"),
         .rowsOfKey = QStringLiteral("g_sn=:k1"),
-        // one step down the goods index for each goods
+        // a goods listed (codes compare without case) is passed over
+        // before the ledger is looked at; one step down the goods index
+        // for each of the others
         .fillOfKeys = QStringLiteral("select g_sn from (select (select a.g_sn from jxc_goodslist a where "
-                                     "a.g_sn=(k.value->>0) limit 1) as g_sn from json_each(:keys) k) x where g_sn is "
-                                     "not null and not exists (select 1 from jxc_goods d,jxc_goodsclass c where "
-                                     "d.g_sn=x.g_sn and c.gc_sn=d.gc_sn)"),
+                                     "a.g_sn=(k.value->>0) limit 1) as g_sn from json_each(:keys) k where not exists "
+                                     "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=(k.value->>0) and "
+                                     "c.gc_sn=d.gc_sn)) x where g_sn is not null"),
     };
     return t;
 }
