@@ -11,7 +11,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -314,7 +313,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                                      .arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or ")))))
                   .toUtf8();
     r.kept = QStringLiteral("select %2 from json_each(:keys) k cross join %1 where %3")
-                 .arg(t.name, columns, forEachKey(t.rowsOfKey))
+                 .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
     r.foldCase = foldCaseOf(c, t.name, t.columns.mid(0, t.keyColumns));
@@ -415,25 +414,6 @@ QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QLi
     return key;
 }
 
-// Whether two values are the same to the byte: a row the fill gives as it
-// is kept is not written again.
-bool sameValue(sqlite3_value* a, sqlite3_value* b)
-{
-    const int type = sqlite3_value_type(a);
-    if (type != sqlite3_value_type(b))
-        return false;
-    switch (type) {
-    case SQLITE_NULL: return true;
-    case SQLITE_INTEGER: return sqlite3_value_int64(a) == sqlite3_value_int64(b);
-    case SQLITE_FLOAT: return sqlite3_value_double(a) == sqlite3_value_double(b);
-    default: {
-        const int bytes = sqlite3_value_bytes(a);
-        return bytes == sqlite3_value_bytes(b) &&
-               std::memcmp(sqlite3_value_text(a), sqlite3_value_text(b), size_t(bytes)) == 0;
-    }
-    }
-}
-
 // The noted keys' rows of one table made equal to the fill's.
 void refill(db::Connection& c, const KeptTable& t, const QByteArray& keys)
 {
@@ -450,34 +430,21 @@ void refill(db::Connection& c, const KeptTable& t, const QByteArray& keys)
         // might be met again or skipped
         Taken select(c, r.kept);
         select.bind(":keys", keys);
-        kept.read(select, width);
+        kept.read(select, t.keyColumns);
     }
-    QHash<QByteArray, size_t> keptAt;
-    for (size_t at = 0; at < kept.values.size(); at += size_t(width))
-        keptAt.insert(keyOf(kept.values, at, r.foldCase), at);
     QSet<QByteArray> given;
-    std::vector<sqlite3_value*> changed;   // the fill's rows not kept as they are
-    for (size_t at = 0; at < filled.values.size(); at += size_t(width)) {
-        const QByteArray key = keyOf(filled.values, at, r.foldCase);
-        given.insert(key);
-        const auto was = keptAt.constFind(key);
-        bool same = was != keptAt.constEnd();
-        for (int i = t.keyColumns; same && i < width; ++i)
-            same = sameValue(filled.values[at + size_t(i)], kept.values[*was + size_t(i)]);
-        if (!same)
-            changed.insert(changed.end(), filled.values.begin() + qsizetype(at),
-                           filled.values.begin() + qsizetype(at) + width);
-    }
+    for (size_t at = 0; at < filled.values.size(); at += size_t(width))
+        given.insert(keyOf(filled.values, at, r.foldCase));
     Taken remove(c, r.remove);
-    for (auto it = keptAt.cbegin(); it != keptAt.cend(); ++it) {
-        if (given.contains(it.key()))
+    for (size_t at = 0; at < kept.values.size(); at += size_t(t.keyColumns)) {
+        if (given.contains(keyOf(kept.values, at, r.foldCase)))
             continue;
         for (int i = 0; i < t.keyColumns; ++i)
-            sqlite3_bind_value(*remove, i + 1, kept.values[*it + size_t(i)]);
+            sqlite3_bind_value(*remove, i + 1, kept.values[at + size_t(i)]);
         remove.step();
         sqlite3_reset(*remove);
     }
-    Taken(c, r.write).forEachRow(changed, width);
+    Taken(c, r.write).forEachRow(filled.values, width);
 }
 
 Touched touchedOf(const QVariantList& note)
