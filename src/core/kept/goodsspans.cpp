@@ -263,6 +263,17 @@ private:
     bool m_done = false;   // a finished statement would start again
 };
 
+// One goods' month row, through the fill's insert or the upkeep's upsert.
+void writeMonth(PreparedStmt& span, const QString& goods, const QByteArray& month, const Picture::Month& m)
+{
+    span.bind(1, goods);
+    span.bind(2, QString::fromUtf8(month));
+    span.bind(3, QString::fromUtf8(m.next));
+    span.bind(4, qint64(m.stock ? 1 : 0));
+    span.step();
+    span.reset();
+}
+
 // Every goods' picture in one pass over the month figures in key order.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
@@ -279,12 +290,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     while (rows.next(goods, money, ofGoods)) {
         const Picture p = pictureOf(money, ofGoods);
         for (const auto& [month, m] : p.months) {
-            span.bind(1, goods);
-            span.bind(2, QString::fromUtf8(month));
-            span.bind(3, QString::fromUtf8(m.next));
-            span.bind(4, qint64(m.stock ? 1 : 0));
-            span.step();
-            span.reset();
+            writeMonth(span, goods, month, m);
         }
         sums.add(p, 1);
         if (progress && ++done % 2048 == 0)
@@ -347,12 +353,7 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
             for (const auto& [month, m] : a.months)
                 if (const auto was = b.months.find(month);
                     was == b.months.end() || was->second.next != m.next || was->second.stock != m.stock) {
-                    span.bind(1, code);
-                    span.bind(2, QString::fromUtf8(month));
-                    span.bind(3, QString::fromUtf8(m.next));
-                    span.bind(4, qint64(m.stock ? 1 : 0));
-                    span.step();
-                    span.reset();
+                    writeMonth(span, code, month, m);
                 }
             for (const auto& [month, m] : b.months)
                 if (!a.months.count(month)) {
