@@ -51,17 +51,16 @@ QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
         const QVariant upTo = end.rows.isEmpty() ? QVariant() : end.rows[0].value(0);
         p.named.insert(QStringLiteral("hi"), upTo);
         const QString range = from + (upTo.isNull() ? QString() : QStringLiteral(" and g_sn<=:hi")) + only;
-        const QString pairs =
-            QStringLiteral("(select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + range +
-            QStringLiteral(" group by g_sn,ck_sn) k");
-        // The kept last balances: one row per pair beside the pair's stock
-        // rows instead of its last row in the ledger.
+        // The kept last balances, one row per pair, walked in their own
+        // order with the sum of each pair's stock rows beside them: cheaper
+        // than grouping the stock rows first and joining the groups. A pair
+        // without stock rows sums to null and is not listed.
         const QString sql =
-            kept ? QStringLiteral("select s.sb_lastid from ") + pairs +
-                       QStringLiteral(",jxc_stockbalance s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and "
-                                      "abs(k.kc_sl-s.sb_kc)>0.0000001")
-                 : QStringLiteral("select l.id from ") + pairs + QStringLiteral(",jxc_goodslist l where ") +
-                       disagreement();
+            kept ? QStringLiteral("select s.sb_lastid from jxc_stockbalance s where ") + range +
+                       QStringLiteral(" and abs((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=s.g_sn and "
+                                      "k.ck_sn=s.ck_sn)-s.sb_kc)>0.0000001")
+                 : QStringLiteral("select l.id from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") +
+                       range + QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where ") + disagreement();
         const db::Result r = c.query(sql, p);
         for (const auto& row : r.rows)
             out << row.value(0).toLongLong();

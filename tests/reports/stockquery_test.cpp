@@ -345,6 +345,14 @@ TEST_F(StockCheck, StepsOfGoodsFindTheSamePairs)
         if (i != 9)
             ledger("cj", "CJ260307-0009", "2026-03-07", g.constData(), "100001", "100002", 1, 4, 4);
     }
+    // G010: two stock rows, each off its balance, that add up to it; G011:
+    // a balance without stock rows. Neither is listed.
+    for (const char* g : {"G010", "G011"}) {
+        exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,gc_sn) values ('%1','商品','1001')").arg(QLatin1String(g)));
+        ledger("cj", "CJ260307-0009", "2026-03-07", g, "100001", "100002", 1, 4, 4);
+    }
+    stock("G010", "100001", 3, 1, 0);
+    stock("G010", "100001", 1, 1, 0);
     const auto pairs = [](const QString& warehouse, int step, int* steps) {
         const QList<qint64> ids = stocksync::disagreeingRows(warehouse, step, [steps](int n) { *steps = n; });
         QStringList out;
