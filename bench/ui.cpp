@@ -83,6 +83,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <vector>
 #include <cstring>
 #include <sqlite3.h>
@@ -1205,7 +1206,20 @@ int main(int argc, char** argv)
     QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
     int reps = 5;
     const QStringList args = app.arguments();
-    for (int i = 1; i + 1 < args.size(); i += 2) {
+    // an option mistyped would otherwise start a run of many minutes on
+    // a book it did not ask for
+    const auto usage = [](int code) {
+        std::fprintf(code ? stderr : stdout, "usage: jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] "
+                                             "[--reps N] [--ledger 0]\n");
+        std::exit(code);
+    };
+    for (int i = 1; i < args.size(); i += 2) {
+        if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
+            usage(0);
+        if (i + 1 >= args.size())
+            usage(2);
+        if (args[i] == QLatin1String("--only"))
+            continue;
         if (args[i] == QLatin1String("--rows"))
             rows = args[i + 1];
         else if (args[i] == QLatin1String("--goods"))
@@ -1216,6 +1230,8 @@ int main(int argc, char** argv)
             reps = std::max(1, args[i + 1].toInt());
         else if (args[i] == QLatin1String("--ledger"))
             g_ledgerFigures = args[i + 1] != QLatin1String("0");
+        else
+            usage(2);
     }
     QTemporaryDir tmp;
     const QString folder = book.isEmpty() ? tmp.path() : QDir(book).absolutePath();
