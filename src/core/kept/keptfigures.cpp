@@ -521,20 +521,6 @@ QVariant valueOf(sqlite3_value* v)
     }
 }
 
-void bindValue(sqlite3_stmt* st, int i, const QVariant& v)
-{
-    if (v.isNull())
-        sqlite3_bind_null(st, i);
-    else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-        sqlite3_bind_int64(st, i, v.toLongLong());
-    else if (v.typeId() == QMetaType::Double)
-        sqlite3_bind_double(st, i, v.toDouble());
-    else {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(st, i, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-    }
-}
-
 // The shares of a table of sums, taken out and put in again or handed
 // over by its triggers: the net change of each of its rows.
 class Net {
@@ -605,7 +591,7 @@ public:
             if (!changed)
                 continue;
             for (int i = 0; i < k; ++i)
-                bindValue(*add, i + 1, row.key[i]);
+                db::bindValue(*add, i + 1, row.key[i]);
             sqlite3_bind_int64(*add, k + 1, row.count);
             for (size_t i = 0; i < row.sums.size(); ++i)
                 sqlite3_bind_double(*add, k + 2 + int(i), row.sums[i]);
@@ -614,7 +600,7 @@ public:
             if (row.count >= 0)
                 continue;
             for (int i = 0; i < k; ++i)
-                bindValue(*gone, i + 1, row.key[i]);
+                db::bindValue(*gone, i + 1, row.key[i]);
             gone.step();
             sqlite3_reset(*gone);
         }

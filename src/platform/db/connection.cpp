@@ -695,38 +695,40 @@ QStringList Connection::translate(const QString& jetSql)
     return parts;
 }
 
+void bindValue(sqlite3_stmt* st, int idx, const QVariant& v)
+{
+    if (!v.isValid() || v.isNull()) {
+        sqlite3_bind_null(st, idx);
+        return;
+    }
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        sqlite3_bind_int64(st, idx, v.toLongLong());
+        break;
+    case QMetaType::Bool:
+        sqlite3_bind_int(st, idx, v.toBool() ? -1 : 0);
+        break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        sqlite3_bind_double(st, idx, v.toDouble());
+        break;
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        sqlite3_bind_blob(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+        break;
+    }
+    default: {
+        const QByteArray b = v.toString().toUtf8();
+        sqlite3_bind_text(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
+    }
+    }
+}
+
 static void bindAll(sqlite3_stmt* st, const Params& p)
 {
-    auto bindOne = [st](int idx, const QVariant& v) {
-        if (!v.isValid() || v.isNull()) {
-            sqlite3_bind_null(st, idx);
-            return;
-        }
-        switch (v.typeId()) {
-        case QMetaType::Int:
-        case QMetaType::LongLong:
-        case QMetaType::UInt:
-        case QMetaType::ULongLong:
-            sqlite3_bind_int64(st, idx, v.toLongLong());
-            break;
-        case QMetaType::Bool:
-            sqlite3_bind_int(st, idx, v.toBool() ? -1 : 0);
-            break;
-        case QMetaType::Double:
-        case QMetaType::Float:
-            sqlite3_bind_double(st, idx, v.toDouble());
-            break;
-        case QMetaType::QByteArray: {
-            const QByteArray b = v.toByteArray();
-            sqlite3_bind_blob(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
-            break;
-        }
-        default: {
-            const QByteArray b = v.toString().toUtf8();
-            sqlite3_bind_text(st, idx, b.constData(), b.size(), SQLITE_TRANSIENT);
-        }
-        }
-    };
     const int n = sqlite3_bind_parameter_count(st);
     int pos = 0;
     for (int i = 1; i <= n; ++i) {
@@ -743,11 +745,11 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
                     }
             }
             if (it != p.named.constEnd())
-                bindOne(i, *it);
+                bindValue(st, i, *it);
             else if (pos < p.positional.size())
-                bindOne(i, p.positional[pos++]);
+                bindValue(st, i, p.positional[pos++]);
         } else if (pos < p.positional.size()) {
-            bindOne(i, p.positional[pos++]);
+            bindValue(st, i, p.positional[pos++]);
         }
     }
 }

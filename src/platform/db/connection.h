@@ -21,6 +21,10 @@ struct sqlite3_value;
 
 namespace db {
 
+// Binds a value at a statement's place as its type (NULL, integer, real,
+// blob or text), a bool as -1 or 0.
+void bindValue(sqlite3_stmt* st, int idx, const QVariant& v);
+
 // A database error. The message is what the user is shown.
 class DbError : public std::runtime_error {
 public:
