@@ -227,6 +227,32 @@ TEST_F(KeptFigures, AFailedStatementsSharesAreNotKept)
     }
 }
 
+// A write outside a transaction commits once, with the kept rows it
+// changes: kept rows committed after it would be left stale by a kill
+// between the two commits.
+TEST_F(KeptFigures, ALoneWriteCommitsWithItsKeptRows)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const char* const writes[] = {
+        "update jxc_goodslist set gl_sl=gl_sl+1 where gl_djh='XS2'",
+        "delete from jxc_goodslist where gl_djh='CJ2' and g_sn='G003'",
+        "update jxc_lsxssp set ls_zje=ls_zje+5 where gl_djh='XS1'",
+        "update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'",
+    };
+    int commits = 0;
+    // a write's second commit is refused, as a kill before it would lose it
+    sqlite3_commit_hook(
+        accountDb().handle(), [](void* n) { return ++*static_cast<int*>(n) > 1 ? 1 : 0; }, &commits);
+    for (const char* sql : writes) {
+        SCOPED_TRACE(sql);
+        commits = 0;
+        EXPECT_NO_THROW(accountDb().execNative(QString::fromUtf8(sql)));
+        EXPECT_EQ(commits, 1);
+    }
+    sqlite3_commit_hook(accountDb().handle(), nullptr, nullptr);
+    expectAFreshFill(QStringLiteral("after the lone writes"));
+}
+
 // Another program's connection (no keep_note, no keep_add) cannot write
 // what a kept figure is made from: it would leave the figures behind.
 TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSources)

@@ -12,8 +12,10 @@
 #include <QRandomGenerator>
 #include <QWaitCondition>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -754,6 +756,27 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
     }
 }
 
+namespace {
+
+// A statement writing rows (not a pragma, attach or vacuum, which cannot
+// run inside a transaction).
+bool writesRows(sqlite3_stmt* st)
+{
+    if (sqlite3_stmt_readonly(st))
+        return false;
+    const char* s = sqlite3_sql(st);
+    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r')
+        ++s;
+    for (const char* word : {"insert", "update", "delete", "replace", "with"}) {
+        const size_t n = std::strlen(word);
+        if (sqlite3_strnicmp(s, word, int(n)) == 0 && !std::isalnum(static_cast<unsigned char>(s[n])) && s[n] != '_')
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
                                QVector<Column>* columns, const RowSink* sink)
 {
@@ -761,6 +784,15 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     sqlite3_stmt* st = takeStatement(utf8);
     if (!st)
         return;   // empty statement
+    // A lone write commits with the kept rows it changes, not before them:
+    // a kill between two commits would leave those rows stale.
+    if (m_depth == 0 && g_notesHook && writesRows(st)) {
+        giveBackStatement(utf8, st);
+        Transaction t(*this);
+        prepareAndRun(sql, params, out, changes, columns, sink);
+        t.commit();
+        return;
+    }
     // Back to the cache reset, whatever happens on the way.
     struct GiveBack {
         Connection* c;
@@ -835,7 +867,8 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (changes)
         *changes = sqlite3_changes(m_db);
-    // a write of its own that noted keys: the hook in a transaction of its own
+    // a write not seen as one above (led by a comment) that noted keys: the
+    // hook in a transaction of its own
     if (m_depth == 0 && hasNotes() && g_notesHook) {
         const int changed = sqlite3_changes(m_db);
         Transaction t(*this);
