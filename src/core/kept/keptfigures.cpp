@@ -5,8 +5,6 @@
 #include "platform/db/connection.h"
 
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -218,27 +216,56 @@ QString keyList(const KeptTable& t)
     return t.columns.mid(0, t.keyColumns).join(QLatin1Char(','));
 }
 
+// Appends a JSON string holding text.
+void appendJsonText(QByteArray& out, const QString& text)
+{
+    out += '"';
+    for (const char ch : text.toUtf8()) {
+        if (ch == '"' || ch == '\\') {
+            out += '\\';
+            out += ch;
+        } else if (uchar(ch) < 0x20) {
+            out += "\\u00";
+            out += "0123456789abcdef"[uchar(ch) >> 4];
+            out += "0123456789abcdef"[uchar(ch) & 15];
+        } else {
+            out += ch;
+        }
+    }
+    out += '"';
+}
+
 // The noted keys of a table as the JSON array of their values' arrays
 // that json_each(:keys) walks in the refill's statements (NULL, integers,
-// reals and texts keep their types).
+// reals and texts keep their types). Written by hand: a document object
+// built for thousands of keys cost more than the refill's own statements.
 QByteArray keysJson(const QList<QVariantList>& keys)
 {
-    QJsonArray all;
-    for (const QVariantList& key : keys) {
-        QJsonArray one;
-        for (const QVariant& v : key) {
+    QByteArray out;
+    out.reserve(keys.size() * 40 + 2);
+    out += '[';
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        out += k ? ",[" : "[";
+        const QVariantList& key = keys[k];
+        for (qsizetype i = 0; i < key.size(); ++i) {
+            const QVariant& v = key[i];
+            if (i)
+                out += ',';
             if (v.isNull())
-                one.append(QJsonValue());
+                out += "null";
             else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                one.append(v.toLongLong());
+                out += QByteArray::number(v.toLongLong());
+            else if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))
+                out += QByteArray::number(v.toDouble(), 'g', 17);
             else if (v.typeId() == QMetaType::Double)
-                one.append(v.toDouble());
+                out += "null";
             else
-                one.append(v.toString());
+                appendJsonText(out, v.toString());
         }
-        all.append(one);
+        out += ']';
     }
-    return QJsonDocument(all).toJson(QJsonDocument::Compact);
+    out += ']';
+    return out;
 }
 
 // A condition written for one key (:k1, :k2, ...) made one for the key of
@@ -464,26 +491,50 @@ Touched touchedOf(const QVariantList& note)
     return t;
 }
 
-// A key as text, to keep each once: its values' types and texts, those
-// of the columns compared without case with ASCII letters folded.
-QString keyText(const QVariantList& key, const QList<bool>& foldCase)
+// A key's values appended as bytes, to keep each key once: each value's
+// type and text, texts of the columns compared without case (fold) with
+// ASCII letters folded as SQLite's NOCASE does.
+void appendKey(QByteArray& out, const QVariant& v, bool fold)
 {
-    QString s;
-    for (qsizetype i = 0; i < key.size(); ++i) {
-        const QVariant& v = key[i];
-        if (v.isNull()) {
-            s += QStringLiteral("\x01");
-            continue;
-        }
-        QString text = v.toString();
-        if (foldCase.value(i))
-            for (QChar& ch : text)
-                if (ch >= QLatin1Char('A') && ch <= QLatin1Char('Z'))
-                    ch = QChar(ch.unicode() - 'A' + 'a');
-        const int type = v.typeId() == QMetaType::Int ? QMetaType::LongLong : v.typeId();
-        s += QString::number(type) + QLatin1Char(':') + text + QChar(2);
+    if (v.isNull()) {
+        out += 'n';
+        return;
     }
-    return s;
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong: out += 'i' + QByteArray::number(v.toLongLong()); break;
+    case QMetaType::Double: out += 'r' + QByteArray::number(v.toDouble(), 'g', 17); break;
+    default: {
+        QByteArray text = v.toString().toUtf8();
+        if (fold)
+            for (char& ch : text)
+                if (ch >= 'A' && ch <= 'Z')
+                    ch = char(ch - 'A' + 'a');
+        out += (v.typeId() == QMetaType::QString ? QByteArray("t") : 'o' + QByteArray::number(v.typeId()) + ':') +
+               QByteArray::number(text.size()) + ':' + text;
+    }
+    }
+}
+
+// A walk's running figures of a row whose change was noted touch no key
+// that note does not (most rows a posting writes are walked straight
+// after): those notes go before each table's keys are made from them.
+void dropRunningOfNotedRows(QList<Touched>& touched)
+{
+    const auto rowOf = [](const Touched& t) {
+        QByteArray key;
+        appendKey(key, t.goods, false);
+        appendKey(key, t.warehouse, false);
+        appendKey(key, t.date, false);
+        return key;
+    };
+    QSet<QByteArray> noted;
+    for (const Touched& t : std::as_const(touched))
+        if (t.ledger())
+            noted.insert(rowOf(t));
+    if (noted.isEmpty())
+        return;
+    touched.removeIf([&](const Touched& t) { return t.source == Touched::Source::Running && noted.contains(rowOf(t)); });
 }
 
 // The keys the notes touch, each once; keys from a month: those alike but
@@ -492,12 +543,14 @@ QString keyText(const QVariantList& key, const QList<bool>& foldCase)
 QList<QVariantList> keysOf(const std::function<QList<QVariantList>(const Touched&)>& touchedBy,
                            const QList<Touched>& touched, bool fromMonth)
 {
-    QHash<QString, qsizetype> at;
+    QHash<QByteArray, qsizetype> at;
     QList<QVariantList> keys;
+    QByteArray text;
     for (const Touched& one : touched)
         for (const QVariantList& key : touchedBy(one)) {
-            const QString text = fromMonth ? keyText(key.mid(0, key.size() - 1), QList<bool>(key.size(), true))
-                                           : keyText(key, {});
+            text.clear();
+            for (qsizetype i = 0; i < key.size() - (fromMonth ? 1 : 0); ++i)
+                appendKey(text, key[i], fromMonth);
             const auto known = at.constFind(text);
             if (known == at.constEnd()) {
                 at.insert(text, keys.size());
@@ -548,7 +601,9 @@ public:
     }
     void add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
     {
-        const QString text = keyText(key, m_foldCase);
+        QByteArray text;
+        for (qsizetype i = 0; i < key.size(); ++i)
+            appendKey(text, key[i], m_foldCase.value(i));
         qsizetype at = m_index.value(text, -1);
         if (at < 0) {
             at = qsizetype(m_rows.size());
@@ -615,7 +670,7 @@ private:
     db::Connection& m_c;
     const KeptTable::Sums& m_s;
     QList<bool> m_foldCase;
-    QHash<QString, qsizetype> m_index;
+    QHash<QByteArray, qsizetype> m_index;
     std::vector<Row> m_rows;
 };
 
@@ -648,8 +703,12 @@ void refillNoted(db::Connection& c)
     QList<Touched> touched;
     for (const QVariantList& note : c.takeNotes(&overflowed))
         touched << touchedOf(note);
+    dropRunningOfNotedRows(touched);
     bool doubtful = false;
     const QList<db::Connection::Share> shares = c.takeShares(&doubtful);
+    QHash<QString, QList<const db::Connection::Share*>> sharesOf;   // by table, lower case
+    for (const db::Connection::Share& one : shares)
+        sharesOf[one.table.toLower()] << &one;
     struct Refilling {
         const KeptTable* t;
         QByteArray keys;
@@ -680,9 +739,8 @@ void refillNoted(db::Connection& c)
                 break;
             }
             handed.push_back(std::make_unique<Net>(c, s));
-            for (const db::Connection::Share& one : shares)
-                if (one.table.compare(s.table, Qt::CaseInsensitive) == 0)
-                    handed.back()->add(one.key, one.count, one.sums);
+            for (const db::Connection::Share* one : sharesOf.value(s.table.toLower()))
+                handed.back()->add(one->key, one->count, one->sums);
         }
         if (!noted(*t))
             continue;
