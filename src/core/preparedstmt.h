@@ -40,6 +40,8 @@ public:
     }
     void bind(int i, double v) { sqlite3_bind_double(m_s, i, v); }
     void bind(int i, qint64 v) { sqlite3_bind_int64(m_s, i, v); }
+    // a value as read, of whatever type
+    void bind(int i, const sqlite3_value* v) { sqlite3_bind_value(m_s, i, v); }
     bool step()
     {
         const int rc = sqlite3_step(m_s);
@@ -58,6 +60,9 @@ public:
     }
     double num(int col) const { return sqlite3_column_double(m_s, col); }   // NULL and text -> 0
     qint64 int64(int col) const { return sqlite3_column_int64(m_s, col); }
+    sqlite3_stmt* handle() const { return m_s; }
+    // valid until the next step; sqlite3_value_dup keeps it
+    sqlite3_value* value(int col) const { return sqlite3_column_value(m_s, col); }
     bool isNull(int col) const { return sqlite3_column_type(m_s, col) == SQLITE_NULL; }
     // read in place for a pass over many rows: valid until the next step;
     // its length is bytes()

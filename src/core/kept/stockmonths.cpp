@@ -2,9 +2,12 @@
 
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
+#include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <QStringList>
+#include <vector>
 
 namespace stockmonths {
 
@@ -123,6 +126,135 @@ QString monthRows(const QString& where)
         .arg(sums.join(QLatin1Char(',')), where);
 }
 
+// One month of a pair, added up as its rows come.
+struct MonthSums {
+    QByteArray month;
+    qint64 rows = 0;
+    double sums[6] = {};
+    QByteArray last;                      // the last row's date, char(1), id: as monthRows orders them
+    sqlite3_value* lastRow[4] = {};       // its date, id, stock and stock value
+};
+
+// The pairs' months written as a pair ends: its rows come in its goods
+// and warehouse, then by date.
+class PairMonths {
+public:
+    explicit PairMonths(db::Connection& c)
+        : m_write("insert into jxc_stockmonth (g_sn,ck_sn,sm_nowh,sm_month,sm_rows,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,"
+                  "sm_ckje,sm_ckcb,sm_lastrq,sm_lastid,sm_kc,sm_kczje) values (?1,coalesce(?2,''),?2 is null,?3,?4,"
+                  "round(?5,6),round(?6,6),round(?7,6),round(?8,6),round(?9,6),round(?10,6),?11,?12,?13,?14)",
+                  c)
+    {
+    }
+    ~PairMonths() { clear(); }
+    PairMonths(const PairMonths&) = delete;
+    PairMonths& operator=(const PairMonths&) = delete;
+
+    // a row read (columns: goods, warehouse, month, the six shares, date,
+    // id, stock, stock value)
+    void add(const PreparedStmt& r)
+    {
+        QByteArray goods, warehouse;
+        foldInto(goods, r.rawText(0), r.bytes(0));
+        const bool noWarehouse = r.isNull(1);
+        foldInto(warehouse, r.rawText(1), r.bytes(1));
+        if (!m_goods || goods != m_goodsKey || noWarehouse != m_noWarehouse || warehouse != m_warehouseKey) {
+            write();
+            m_goods = sqlite3_value_dup(r.value(0));
+            m_warehouse = sqlite3_value_dup(r.value(1));
+            m_goodsKey = goods;
+            m_warehouseKey = warehouse;
+            m_noWarehouse = noWarehouse;
+        }
+        const QByteArray month(reinterpret_cast<const char*>(r.rawText(2)), r.bytes(2));
+        // the rows come by date: their month is mostly the last one's
+        auto m = m_months.rbegin();
+        while (m != m_months.rend() && m->month != month)
+            ++m;
+        MonthSums& sums = m == m_months.rend() ? m_months.emplace_back(MonthSums{month}) : *m;
+        ++sums.rows;
+        for (int i = 0; i < 6; ++i)
+            if (!r.isNull(3 + i))
+                sums.sums[i] += r.num(3 + i);
+        // ties of dates are broken by the id as 19 digits, as monthRows does
+        QByteArray last(reinterpret_cast<const char*>(r.rawText(9)), r.bytes(9));
+        last += char(1);
+        last += (QByteArray(19, '0') + QByteArray::number(r.int64(10))).right(19);
+        if (sums.rows == 1 || sums.last < last) {
+            sums.last = last;
+            for (int i = 0; i < 4; ++i) {
+                sqlite3_value_free(sums.lastRow[i]);
+                sums.lastRow[i] = sqlite3_value_dup(r.value(9 + i));
+            }
+        }
+    }
+    // the pair's months
+    void write()
+    {
+        for (const MonthSums& m : m_months) {
+            m_write.bind(1, m_goods);
+            m_write.bind(2, m_warehouse);
+            sqlite3_bind_text(m_write.handle(), 3, m.month.constData(), int(m.month.size()), SQLITE_TRANSIENT);
+            m_write.bind(4, m.rows);
+            for (int i = 0; i < 6; ++i)
+                m_write.bind(5 + i, m.sums[i]);
+            for (int i = 0; i < 4; ++i)
+                m_write.bind(11 + i, m.lastRow[i]);
+            m_write.step();
+            m_write.reset();
+        }
+        clear();
+    }
+
+private:
+    void clear()
+    {
+        for (MonthSums& m : m_months)
+            for (sqlite3_value* v : m.lastRow)
+                sqlite3_value_free(v);
+        m_months.clear();
+        sqlite3_value_free(m_goods);
+        sqlite3_value_free(m_warehouse);
+        m_goods = m_warehouse = nullptr;
+    }
+    PreparedStmt m_write;
+    sqlite3_value* m_goods = nullptr;   // the pair as its first row writes it
+    sqlite3_value* m_warehouse = nullptr;
+    QByteArray m_goodsKey, m_warehouseKey;
+    bool m_noWarehouse = false;
+    std::vector<MonthSums> m_months;
+};
+
+// The ledger in one pass down its stock index, pair by pair, each pair's
+// months added up as its rows come and written in the table's key order
+// (a month at a time, each month's groups were sorted and written all
+// over the table). The rows and their shares are monthRows'.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
+{
+    const qint64 total = c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0)
+                             .toLongLong();
+    const QByteArray sql = QStringLiteral("select a.g_sn,a.ck_sn,substr(a.gl_kdrq,1,7),%1,a.gl_kdrq,a.id,a.gl_kc,"
+                                          "a.gl_kczje from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is "
+                                          "not null order by a.g_sn,a.ck_sn,a.gl_kdrq,a.id")
+                               .arg(shares(QStringLiteral("a")).join(QLatin1Char(',')))
+                               .toUtf8();
+    PreparedStmt rows(sql, c);
+    PairMonths pairs(c);
+    qint64 done = 0;
+    const auto tell = [&] {
+        if (progress)
+            progress(int(std::min(done, total) * 1000 / std::max<qint64>(total, 1)), 1000);
+    };
+    while (rows.step()) {
+        pairs.add(rows);
+        if (++done % 8192 == 0)
+            tell();
+    }
+    pairs.write();
+    done = total;
+    tell();
+}
+
 }  // namespace
 
 QList<db::Params> months(db::Connection& c)
@@ -165,8 +297,7 @@ const keptfigures::KeptTable& declaration()
         .sourceOfKey = QStringLiteral("a.g_sn=:k1 and a.ck_sn is :k2 and ") +
                        monthSlice(QStringLiteral("a.gl_kdrq")).replace(QLatin1String(":m"), QLatin1String(":k3")),
         .rowsOfKey = QStringLiteral("g_sn=:k1 and ck_sn=coalesce(:k2,'') and sm_nowh=(:k2 is null) and sm_month=:k3"),
-        .slices = months,
-        .sliceWhere = monthSlice(QStringLiteral("a.gl_kdrq")),
+        .fill = fill,
         // the months' index finds the goods that moved in a quiet period
         .indexes = {QStringLiteral("create index if not exists ix_stockmonth_month on jxc_stockmonth (sm_month)")},
     };

@@ -1,10 +1,14 @@
 #include "core/kept/warehousemonths.h"
 
 #include "core/kept/declarations.h"
-#include "platform/db/connection.h"
 #include "core/kept/stockmonths.h"
+#include "core/preparedstmt.h"
+#include "core/textutil.h"
+#include "platform/db/connection.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <map>
 
 namespace warehousemonths {
 
@@ -42,32 +46,92 @@ QStringList columns()
     return c;
 }
 
-// Each pair's months in key order, its change at a month against the one
-// before, added into its warehouse's month as it comes: grouping would sort
-// every month row first.
+// A warehouse's month as the month rows add up into it.
+struct WarehouseMonth {
+    sqlite3_value* warehouse = nullptr;   // as its first row writes it
+    qint64 nowh = 0;
+    QByteArray month;
+    qint64 rows = 0;
+    double sums[std::size(kSums) + std::size(kBalances)] = {};
+};
+
+// The month rows in key order, pair after pair, each stock-holding row's
+// change against its pair's month before added into its warehouse's month
+// in that order, as the shares add them up (a row upserted into the
+// warehouse's month for every month row took seconds).
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     if (progress)
         progress(0, 1);
-    QStringList cols, adds, rounded;
-    for (const char* s : kSums) {
-        cols << QStringLiteral("coalesce(sm_%1,0)").arg(QLatin1String(s));
-        adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(s));
-        rounded << QStringLiteral("wm_%1=round(wm_%1,6)").arg(QLatin1String(s));
+    QStringList read{QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("sm_nowh"),
+                     QStringLiteral("sm_month")};
+    for (const char* s : kSums)
+        read << QStringLiteral("sm_%1").arg(QLatin1String(s));
+    for (const char* b : kBalances)
+        read << QStringLiteral("sm_%1").arg(QLatin1String(b));
+    PreparedStmt rows(QStringLiteral("select %1 from jxc_stockmonth order by g_sn,ck_sn,sm_nowh,sm_month")
+                          .arg(read.join(QLatin1Char(',')))
+                          .toUtf8(),
+                      c);
+    constexpr int kFirstSum = 4, kFirstBalance = kFirstSum + int(std::size(kSums));
+    std::map<QByteArray, WarehouseMonth> months;
+    QByteArray pair, previousPair, key;
+    double before[std::size(kBalances)] = {};   // the pair's month before, 0 at its first
+    while (rows.step()) {
+        // a pair: goods and warehouse as the table compares them, and sm_nowh
+        foldInto(pair, rows.rawText(0), rows.bytes(0));
+        const bool money = pair == "00000000";
+        pair += '\0';
+        foldInto(key, rows.rawText(1), rows.bytes(1));
+        pair += key;
+        const qint64 nowh = rows.int64(2);
+        pair += nowh ? "\0\1" : "\0\0";
+        if (pair != previousPair)
+            std::fill(std::begin(before), std::end(before), 0.0);
+        std::swap(pair, previousPair);
+        const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
+        key += nowh ? "\0\1\0" : "\0\0\0";
+        key += month;
+        double values[std::size(kSums) + std::size(kBalances)];
+        for (int i = 0; i < int(std::size(kSums)); ++i)
+            values[i] = rows.isNull(kFirstSum + i) ? 0.0 : rows.num(kFirstSum + i);
+        const bool holds = nowh == 0 && !money;
+        for (int i = 0; i < int(std::size(kBalances)); ++i) {
+            const double now = rows.isNull(kFirstBalance + i) ? 0.0 : rows.num(kFirstBalance + i);
+            values[std::size(kSums) + i] = holds ? now - before[i] : 0.0;
+            before[i] = now;
+        }
+        const auto [at, first] = months.try_emplace(key);
+        WarehouseMonth& m = at->second;
+        if (first) {
+            m.warehouse = sqlite3_value_dup(rows.value(1));
+            m.nowh = nowh;
+            m.month = month;
+            std::copy(std::begin(values), std::end(values), m.sums);
+        } else {
+            for (size_t i = 0; i < std::size(values); ++i)
+                m.sums[i] += values[i];
+        }
+        ++m.rows;
     }
-    for (const char* b : kBalances) {
-        cols << QStringLiteral("case when %1 then coalesce(sm_%2,0)-coalesce(lag(sm_%2) over w,0) else 0 end")
-                    .arg(stockmonths::holdsStock(QStringLiteral("jxc_stockmonth")), QLatin1String(b));
-        adds << QStringLiteral("wm_%1=wm_%1+excluded.wm_%1").arg(QLatin1String(b));
-        rounded << QStringLiteral("wm_%1=round(wm_%1,6)").arg(QLatin1String(b));
+    QStringList values;
+    for (qsizetype i = 4; i < columns().size(); ++i)
+        values << QStringLiteral("round(?%1,6)").arg(i + 1);
+    PreparedStmt write(QStringLiteral("insert into jxc_warehousemonth (%1) values (?1,?2,?3,?4,%2)")
+                           .arg(columns().join(QLatin1Char(',')), values.join(QLatin1Char(',')))
+                           .toUtf8(),
+                       c);
+    for (auto& [k, m] : months) {
+        write.bind(1, m.warehouse);
+        write.bind(2, m.nowh);
+        write.bind(3, QString::fromUtf8(m.month));
+        write.bind(4, m.rows);
+        for (size_t i = 0; i < std::size(m.sums); ++i)
+            write.bind(5 + int(i), m.sums[i]);
+        write.step();
+        write.reset();
+        sqlite3_value_free(m.warehouse);
     }
-    adds << QStringLiteral("wm_rows=wm_rows+1");
-    c.execNative(QStringLiteral("insert into jxc_warehousemonth (%3) select ck_sn,sm_nowh,sm_month,1,%1 from "
-                                "jxc_stockmonth where true window w as (partition by g_sn,ck_sn,sm_nowh order by "
-                                "sm_month) on conflict (ck_sn,wm_nowh,wm_month) do update set %2")
-                     .arg(cols.join(QLatin1Char(',')), adds.join(QLatin1Char(',')),
-                          columns().join(QLatin1Char(','))));
-    c.execNative(QStringLiteral("update jxc_warehousemonth set ") + rounded.join(QLatin1Char(',')));
     if (progress)
         progress(1, 1);
 }
