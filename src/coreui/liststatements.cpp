@@ -247,8 +247,9 @@ QString goodsGroupsCounts(const QString& goodsFrom, const QString& lines, const 
 
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums, const QString& kept,
-                          const QString& keptGroups, const QString& keptPairs)
+                          const QString& keptGroups, const QString& keptPairs, const QString& with)
 {
+    const QString common = with.isEmpty() ? QString() : QStringLiteral("with ") + with + QLatin1Char(' ');
     const QString groups = groupsCounted(key);
     const QString ofGoods = QStringLiteral(" from %1 and %2.g_sn=%3.g_sn)").arg(lines, line, goods);
     if (!kept.isEmpty()) {
@@ -264,10 +265,11 @@ QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const 
         }
         const QString figures = QStringLiteral(" union all select %1 from (%2)").arg(named.join(QLatin1Char(',')), kept);
         if (keptPairs.isEmpty())
-            return QStringLiteral("select %1 from %2").arg(zero.join(QLatin1Char(',')), goodsFrom) + figures;
+            return common + QStringLiteral("select %1 from %2").arg(zero.join(QLatin1Char(',')), goodsFrom) + figures;
         // worked out once: the goods are counted one by one only where it
         // does not hold
-        return QStringLiteral("with kp(n) as materialized (select %1) select %2 from %3%4 (select n from kp) is null "
+        return (common.isEmpty() ? QStringLiteral("with ") : common.chopped(1) + QLatin1Char(',')) +
+               QStringLiteral("kp(n) as materialized (select %1) select %2 from %3%4 (select n from kp) is null "
                               "union all select n as df_rows,%5 from kp where n is not null")
                    .arg(keptPairs, zero.join(QLatin1Char(',')), goodsFrom,
                         goodsFrom.contains(QLatin1String(" where ")) ? QStringLiteral(" and") : QStringLiteral(" where"),
@@ -318,6 +320,38 @@ QString joinsHeld(const QString& kinds, const QString& parties)
     return QStringLiteral("((select count(*) from (select 1 from jxc_docfigures f where %1 and f.gl_kdrq>=:d1 and "
                           "f.gl_kdrq<=:d2 and (%2) limit 1))=0)")
         .arg(kinds, other);
+}
+
+KeptPass keptPass(const QString& kinds, const QString& parties, const QStringList& sums)
+{
+    if (joinsHeld(kinds, parties) == QLatin1String("0"))
+        return {};
+    // a figure the joins leave out finds no warehouse (or party) row: the
+    // check counts those, the sums take the others, each warehouse row it
+    // finds once as the list's join does; the parties each once, as "in"
+    // takes them
+    QString with, joins = QStringLiteral("left join jxc_ckxx y on y.ck_sn=f.ck_sn and f.df_null<8");
+    QString left = QStringLiteral("y.ck_sn is null"), keptRow = QStringLiteral("y.ck_sn is not null");
+    if (!parties.isEmpty()) {
+        with = QStringLiteral("df_parties(code) as (select distinct * from (%1)),").arg(parties);
+        joins += QStringLiteral(" left join df_parties p on p.code=f.ghs_sn");
+        left += QStringLiteral(" or p.code is null or f.df_null%4>=2");
+        keptRow += QStringLiteral(" and p.code is not null");
+    }
+    QStringList names{QStringLiteral("df_left"), docfigures::rowsField()},
+        columns{QStringLiteral("total(%1)").arg(left), QStringLiteral("sum(case when %1 then f.df_rows end)").arg(keptRow)};
+    for (const QString& s : sums) {
+        const auto [column, name] = docfigures::sumNamed(s);
+        names << name;
+        columns << QStringLiteral("total(case when %1 then f.%2 end)").arg(keptRow, column);
+    }
+    KeptPass k;
+    k.with = with + QStringLiteral("df_pass(%1) as materialized (select %2 from jxc_docfigures f %3 where %4 and "
+                                   "f.gl_kdrq>=:d1 and f.gl_kdrq<=:d2)")
+                        .arg(names.join(QLatin1Char(',')), columns.join(QLatin1Char(',')), joins, kinds);
+    k.held = QStringLiteral("((select df_left from df_pass)=0)");
+    k.figures = QStringLiteral("select %1 from df_pass").arg(names.mid(1).join(QLatin1Char(',')));
+    return k;
 }
 
 QString joinsHold(const QString& line, const QString& kinds, const QString& parties)

@@ -141,9 +141,12 @@ QString goodsWithLines(const QString& where, const StatFilter& f, const QString&
 // where it does not hold: the lines are counted only there. keptPairs,
 // where not empty (with kept), is the whole list's count of groups as the
 // book keeps it, NULL where it does not hold: then no goods is counted.
+// with, where not empty, holds common tables (keptPass()'s) that kept and
+// keptGroups read.
 QString goodsGroupsTotals(const QString& goodsFrom, const QString& lines, const QString& line, const QString& goods,
                           const QString& key, const QList<std::pair<QString, QString>>& sums,
-                          const QString& kept = {}, const QString& keptGroups = {}, const QString& keptPairs = {});
+                          const QString& kept = {}, const QString& keptGroups = {}, const QString& keptPairs = {},
+                          const QString& with = {});
 // The marks of a summary read by goodsGroups() (db::Dataset::setMarksSql):
 // a row per goods of goodsFrom in the list's order (order, the goods'
 // terms) with the groups its lines make, counted as goodsGroupsTotals()
@@ -164,6 +167,17 @@ KeptGroups keptGroups(goodsparties::Set set, const QString& goodsAlias, const QS
 // constant condition, "0" where it cannot be asked of the kept figures
 // (the operator held to warehouses, the figures not kept).
 QString joinsHeld(const QString& kinds, const QString& parties = {});
+// joinsHeld()'s check and the sums of the same figures that the list's
+// joins keep (its warehouse in jxc_ckxx, with parties its party among
+// them), made in one pass over the period's figures of the kinds instead
+// of two: with defines the pass (one row) for the statement's with clause,
+// held is joinsHeld()'s condition read from it and figures its sums
+// (rowsField() and sums as docfigures::totalsSql() names them) for
+// docfigures::totalsSql(). All empty where joinsHeld() is "0".
+struct KeptPass {
+    QString with, held, figures;
+};
+KeptPass keptPass(const QString& kinds, const QString& parties, const QStringList& sums);
 // The condition (" and ...") that a ledger row (alias line) of a period's
 // rows of some kinds meets the joins of a list: its warehouse in jxc_ckxx
 // (the operator's, where he is held to them) and, with parties (a select

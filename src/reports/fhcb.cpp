@@ -61,14 +61,18 @@ QString summaryCounted(const StatFilter& f)
            liststatements::joinsHold(QStringLiteral("a"), kinds(f, QStringLiteral("f")));
 }
 
-// The parties as the book keeps them (goods alias g), where no party is
-// chosen; elsewhere the ledger counts them.
-liststatements::KeptGroups keptParties(const StatFilter& f)
+// Whether the summary reads its parties as the book keeps them: where no
+// party is chosen; elsewhere the ledger counts them.
+bool partiesKept(const StatFilter& f) { return summaryKept(f) && !f.hasParty(); }
+
+// The parties as the book keeps them (goods alias g), where the joins'
+// check, held, holds (by default asked by itself).
+liststatements::KeptGroups keptParties(const StatFilter& f, const QString& held = {})
 {
-    if (!summaryKept(f) || f.hasParty())
+    if (!partiesKept(f))
         return {};
     return liststatements::keptGroups(goodsparties::Set::IssuesByName, QStringLiteral("g"),
-                                      liststatements::joinsHeld(kinds(f, QStringLiteral("f"))));
+                                      held.isEmpty() ? liststatements::joinsHeld(kinds(f, QStringLiteral("f"))) : held);
 }
 }  // namespace
 
@@ -154,18 +158,23 @@ StatDesc TF_Fhcb::desc()
     // (over all time reads the kept count) and, without a class chosen,
     // adds the sums up from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
-        const liststatements::KeptGroups groups = keptParties(f);
+        const QStringList sums{QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")};
+        // the joins' check and the kept sums in one pass where both are asked
+        const liststatements::KeptPass pass = partiesKept(f)
+                                                  ? liststatements::keptPass(kinds(f, QStringLiteral("f")), {}, sums)
+                                                  : liststatements::KeptPass{};
+        const liststatements::KeptGroups groups = keptParties(f, pass.held);
         const QString kept = summaryKept(f)
                                  ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2") +
                                                              StatFilter::restriction(QStringLiteral("b")) +
                                                              partyAndKinds(f),
-                                                         {QStringLiteral("gl_sl as zsl"), QStringLiteral("gl_zcb as zje")})
+                                                         sums, docfigures::Goods::Listed, pass.figures)
                                  : QString();
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods g cross join jxc_goodsclass c on c.gc_sn=g.gc_sn") + summaryGoods(f),
             summaryCounted(f), QStringLiteral("a"), QStringLiteral("g"), QStringLiteral("a.ghs_name"),
             {{QStringLiteral("a.gl_sl"), QStringLiteral("zsl")}, {QStringLiteral("a.gl_zcb"), QStringLiteral("zje")}},
-            kept, groups.perGoods, groups.whole);
+            kept, groups.perGoods, groups.whole, pass.with);
     };
     // a drag into the middle finds its place from each goods' count of
     // parties, not from a pass over the whole list

@@ -68,29 +68,35 @@ QString summaryGoods(const StatFilter& f)
 // The summary's sums come from the kept document figures.
 bool summaryKept(const StatFilter& f) { return f.key.isEmpty() && f.classCode.isEmpty() && docfigures::kept(); }
 
+// The summary's kinds among the kept figures f, and its customers' codes.
+const QString kFigureKinds = QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')");
+const QString kCustomers = QStringLiteral("select c.kh_sn from jxc_khxx c");
+
 // The lines whose customers the summary's footer and marks count for each
 // goods: those the list's joins keep (with the kept figures, the joins
 // checked only where the period's figures show a document they leave out).
 QString summaryCounted(const StatFilter& f)
 {
     if (!summaryKept(f))
-        return summaryLines(f) + QStringLiteral(" and x.ghs_sn in (select c.kh_sn from jxc_khxx c)");
+        return summaryLines(f) + QStringLiteral(" and x.ghs_sn in (%1)").arg(kCustomers);
     return QStringLiteral("jxc_goodslist x where (x.gl_flag='xs' or x.gl_flag='xt') and x.gl_kdrq>=:d1 and "
                           "x.gl_kdrq<=:d2") +
            chosenConditions(f, QStringLiteral("x")) +
-           liststatements::joinsHold(QStringLiteral("x"), QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
-                                     QStringLiteral("select c.kh_sn from jxc_khxx c"));
+           liststatements::joinsHold(QStringLiteral("x"), kFigureKinds, kCustomers);
 }
 
-// The customers as the book keeps them (goods alias a), where nothing but
-// the goods narrows the list; elsewhere the ledger counts them.
-liststatements::KeptGroups keptCustomers(const StatFilter& f)
+// Whether the summary reads its customers as the book keeps them: where
+// nothing but the goods narrows the list; elsewhere the ledger counts them.
+bool customersKept(const StatFilter& f) { return summaryKept(f) && !f.hasParty() && f.warehouse.isEmpty(); }
+
+// The customers as the book keeps them (goods alias a), where the joins'
+// check, held, holds (by default asked by itself).
+liststatements::KeptGroups keptCustomers(const StatFilter& f, const QString& held = {})
 {
-    if (!summaryKept(f) || f.hasParty() || !f.warehouse.isEmpty())
+    if (!customersKept(f))
         return {};
     return liststatements::keptGroups(goodsparties::Set::SalesByCode, QStringLiteral("a"),
-                                      liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"),
-                                                                QStringLiteral("select c.kh_sn from jxc_khxx c")));
+                                      held.isEmpty() ? liststatements::joinsHeld(kFigureKinds, kCustomers) : held);
 }
 }  // namespace
 
@@ -183,16 +189,19 @@ StatDesc TF_Xsmltj::desc()
     // the kept count, and, where the filters are theirs, adds the sums up
     // from the kept document figures
     sum.totalsSql = [](const StatFilter& f) {
-        const liststatements::KeptGroups groups = keptCustomers(f);
-        const QString customers = QStringLiteral(" and %1.ghs_sn in (select c.kh_sn from jxc_khxx c)");
+        const QStringList sums{QStringLiteral("gl_zcb as glzcb"), QStringLiteral("gl_sl as zsl"),
+                               QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")};
+        // the joins' check and the kept sums in one pass where both are asked
+        const liststatements::KeptPass pass =
+            customersKept(f) ? liststatements::keptPass(kFigureKinds, kCustomers, sums) : liststatements::KeptPass{};
+        const liststatements::KeptGroups groups = keptCustomers(f, pass.held);
         const QString kept =
             summaryKept(f)
                 ? docfigures::totalsSql(QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2 and (a.gl_flag='xs' or "
                                                        "a.gl_flag='xt')") +
                                             keyedConditions(f, QStringLiteral("a"), QStringLiteral("b")) +
-                                            customers.arg(QLatin1Char('a')),
-                                        {QStringLiteral("gl_zcb as glzcb"), QStringLiteral("gl_sl as zsl"),
-                                         QStringLiteral("gl_zje as zje"), QStringLiteral("gl_lr as zlr")})
+                                            QStringLiteral(" and a.ghs_sn in (%1)").arg(kCustomers),
+                                        sums, docfigures::Goods::Listed, pass.figures)
                 : QString();
         return liststatements::goodsGroupsTotals(
             QStringLiteral("jxc_goods a cross join jxc_goodsclass b on b.gc_sn=a.gc_sn") + summaryGoods(f),
@@ -201,7 +210,7 @@ StatDesc TF_Xsmltj::desc()
             QStringLiteral("x.ghs_sn"),
             {{QStringLiteral("x.gl_zcb"), QStringLiteral("glzcb")}, {QStringLiteral("x.gl_sl"), QStringLiteral("zsl")},
              {QStringLiteral("x.gl_zje"), QStringLiteral("zje")}, {QStringLiteral("x.gl_lr"), QStringLiteral("zlr")}},
-            kept, groups.perGoods, groups.whole);
+            kept, groups.perGoods, groups.whole, pass.with);
     };
     // a drag into the middle finds its place from each goods' count of
     // customers, not from a pass over the whole list

@@ -340,7 +340,8 @@ TEST_F(GrossMargin, SummaryFootersCountAndAddUpTheRowsListed)
 // groups as the book keeps them (goodsparties): still the rows listed,
 // with goods gone or of no class, codes in another case, a party renamed
 // or without a name, requisitions and rows without a date beside them; and
-// once a customer is gone, counted from the ledger again.
+// once a customer or a row's warehouse is gone, counted from the ledger
+// again.
 TEST_F(GrossMargin, OverAllTimeTheSummaryFootersCountTheKeptGroups)
 {
     exec("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kh_forbid,kh_address,z_name) values "
@@ -376,11 +377,19 @@ TEST_F(GrossMargin, OverAllTimeTheSummaryFootersCountTheKeptGroups)
                     "select c.kh_sn from jxc_khxx c"},
                    {"TF_Fhcb", {"zsl", "zje"},
                     "(f.gl_flag='xs' or f.gl_flag='xt' or f.gl_flag='ly' or f.gl_flag='lt')", ""}};
-    for (const bool customerGone : {false, true}) {
-        if (customerGone)
-            exec("delete from jxc_khxx where kh_sn='100003'");
+    // each case on top of those before it
+    const struct {
+        const char *what, *change;
+        bool customerGone, warehouseGone;
+    } cases[] = {{"nothing gone", nullptr, false, false},
+                 {"a customer gone", "delete from jxc_khxx where kh_sn='100003'", true, false},
+                 {"a row's warehouse gone", "update jxc_goodslist set ck_sn='100099' where gl_djh='XS260308-0001'",
+                  true, true}};
+    for (const auto& c : cases) {
+        if (c.change)
+            exec(c.change);
         for (const auto& win : windows) {
-            SCOPED_TRACE(std::string(win.cls) + (customerGone ? " a customer gone" : ""));
+            SCOPED_TRACE(std::string(win.cls) + " " + c.what);
             auto* w = open<TF_StatWindow>(win.cls);
             StatPanel* p = w->panel;
             p->selectView(1);
@@ -388,14 +397,15 @@ TEST_F(GrossMargin, OverAllTimeTheSummaryFootersCountTheKeptGroups)
             db::Dataset* q = p->result();
             ASSERT_TRUE(q->canFetchMore());
             // the kept count is what the footer reads: every row in the
-            // period and none left out by the joins, until the customer goes
+            // period and none left out by the joins, until the customer or
+            // the warehouse goes
             const QString kept = QStringLiteral("select %1 and %2")
                                      .arg(goodsparties::periodHoldsAll(),
                                           liststatements::joinsHeld(QLatin1String(win.kinds), QLatin1String(win.parties)));
             EXPECT_EQ(accountDb().query(kept, q->params()).rows.value(0).value(0).toInt(),
-                      customerGone && *win.parties ? 0 : 1);
+                      (c.customerGone && *win.parties) || c.warehouseGone ? 0 : 1);
             expectFooterEqualsRows(*q, win.sums);
-            if (!customerGone)
+            if (!c.change)
                 reportShot(w, QStringLiteral("%1_summary_all_time").arg(QString::fromLatin1(win.cls).mid(3).toLower()));
             w->close();
         }

@@ -145,13 +145,17 @@ QString latestDate(const QString& kind)
         .arg(kind);
 }
 
-QString totalsSql(const QString& where, const QStringList& sums, Goods goods)
+std::pair<QString, QString> sumNamed(const QString& sum)
+{
+    const QString column = sum.section(QStringLiteral(" as "), 0, 0).trimmed();
+    return {column, sum.contains(QStringLiteral(" as ")) ? sum.section(QStringLiteral(" as "), 1).trimmed() : column};
+}
+
+QString totalsSql(const QString& where, const QStringList& sums, Goods goods, const QString& figures)
 {
     QStringList kept{QStringLiteral("a.df_rows as df_rows")}, taken{QStringLiteral("-1 as df_rows")};
     for (const QString& s : sums) {
-        const QString column = s.section(QStringLiteral(" as "), 0, 0).trimmed();
-        const QString name = s.contains(QStringLiteral(" as ")) ? s.section(QStringLiteral(" as "), 1).trimmed()
-                                                                : column;
+        const auto [column, name] = sumNamed(s);
         kept << QStringLiteral("a.%1 as %2").arg(column, name);
         taken << QStringLiteral("-coalesce(a.%1,0) as %2").arg(column, name);
     }
@@ -170,12 +174,16 @@ QString totalsSql(const QString& where, const QStringList& sums, Goods goods)
     } else if (goods == Goods::Named) {
         out = QStringLiteral("x.g_sn is null and coalesce(x.g_name,x.g_jm,x.gg_name) is null");
     }
-    return with +
-           QStringLiteral("select %1 from jxc_docfigures a cross join jxc_ckxx b where a.ck_sn=b.ck_sn and "
-                          "a.df_null<8 %3 union all select %2 from (select x.*,case when x.g_sn='00000000' then 1 "
-                          "else 0 end as df_money,case when x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as "
-                          "df_sign from jxc_goodslist x where %4) a cross join jxc_ckxx b where a.ck_sn=b.ck_sn %3")
-               .arg(kept.join(QLatin1Char(',')), taken.join(QLatin1Char(',')), where, out);
+    const QString read = figures.isEmpty()
+                             ? QStringLiteral("select %1 from jxc_docfigures a cross join jxc_ckxx b where "
+                                              "a.ck_sn=b.ck_sn and a.df_null<8 %2")
+                                   .arg(kept.join(QLatin1Char(',')), where)
+                             : figures;
+    return with + read +
+           QStringLiteral(" union all select %1 from (select x.*,case when x.g_sn='00000000' then 1 else 0 end as "
+                          "df_money,case when x.gl_sl>0 then 1 when x.gl_sl<0 then -1 else 0 end as df_sign from "
+                          "jxc_goodslist x where %3) a cross join jxc_ckxx b where a.ck_sn=b.ck_sn %2")
+               .arg(taken.join(QLatin1Char(',')), where, out);
 }
 
 }  // namespace docfigures

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <utility>
 
 // The stock ledger's figures per document (jxc_docfigures): for every
 // date, kind, document number, warehouse, party and handler of the ledger,
@@ -50,7 +51,14 @@ enum class Goods {
 // df_sign and b (e.g. the operator's warehouse restriction). sums: ledger
 // columns, "gl_zcb as zje" to rename; each comes out under its name,
 // beside rowsField().
-QString totalsSql(const QString& where, const QStringList& sums, Goods goods = Goods::Listed);
+// figures, where not empty, is a statement that gives the figures meeting
+// `where` already summed, under rowsField() and the sums' names, in place
+// of reading them here (liststatements::keptPass()).
+QString totalsSql(const QString& where, const QStringList& sums, Goods goods = Goods::Listed,
+                  const QString& figures = {});
+// A sum as totalsSql() takes it: its ledger column and the name it comes
+// out under.
+std::pair<QString, QString> sumNamed(const QString& sum);
 
 // For a list that reads one kind's rows newest first down the ledger's
 // date index: the latest date of that kind's rows in the period :d1..:d2
