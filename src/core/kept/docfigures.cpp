@@ -123,8 +123,8 @@ const keptfigures::KeptTable& goodsDeclaration()
         // before the ledger is looked at; one step down the goods index
         // for each of the others
         .fillOfKeys = QStringLiteral("select g_sn from (select (select a.g_sn from jxc_goodslist a where "
-                                     "a.g_sn=(k.value->>0) limit 1) as g_sn from json_each(:keys) k where not exists "
-                                     "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=(k.value->>0) and "
+                                     "a.g_sn=k.k1 limit 1) as g_sn from keep_keys(:keys) k where not exists "
+                                     "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=k.k1 and "
                                      "c.gc_sn=d.gc_sn)) x where g_sn is not null"),
     };
     return t;

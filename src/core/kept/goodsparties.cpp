@@ -86,11 +86,11 @@ QString pairMonthsOfKeys()
                      "select %1 as gp_set,substr(a.gl_kdrq,1,7) as gp_month,a.g_sn as g_sn,coalesce(a.%2,'') collate "
                      "nocase as gp_party,a.%2 is null as gp_null,count(*) as gp_rows,coalesce(lag(substr(a.gl_kdrq,1,"
                      "7)) over (partition by k.key order by substr(a.gl_kdrq,1,7)),(select max(y.gp_month) from "
-                     "jxc_goodspartymonth y where y.gp_set=%1 and y.g_sn=(k.value->>1) and y.gp_party=coalesce("
-                     "k.value->>2,'') and y.gp_null=((k.value->>2) is null) and y.gp_month<(k.value->>3)),'') as "
-                     "gp_prev from json_each(:keys) k cross join jxc_goodslist a where (k.value->>0)=%1 and "
-                     "a.g_sn=(k.value->>1) and a.gl_flag in (%3) and a.gl_kdrq>=(k.value->>3) and a.%2 is "
-                     "(k.value->>2) and %4 group by k.key,2,3,4,5")
+                     "jxc_goodspartymonth y where y.gp_set=%1 and y.g_sn=k.k2 and y.gp_party=coalesce("
+                     "k.k3,'') and y.gp_null=(k.k3 is null) and y.gp_month<k.k4),'') as "
+                     "gp_prev from keep_keys(:keys) k cross join jxc_goodslist a where k.k1=%1 and "
+                     "a.g_sn=k.k2 and a.gl_flag in (%3) and a.gl_kdrq>=k.k4 and a.%2 is "
+                     "k.k3 and %4 group by k.key,2,3,4,5")
                      .arg(int(s.set))
                      .arg(s.party, kinds.join(QLatin1Char(',')), counted(s, QStringLiteral("a")));
     }
@@ -243,7 +243,7 @@ const keptfigures::KeptTable& groupsDeclaration()
         },
         // both sets' rows of the goods, two steps down the pairs' key
         .rowsOfKey = QStringLiteral("gp_set in (1,2) and g_sn=:k1"),
-        .sourceOfKeys = QStringLiteral("a.gp_set in (1,2) and a.g_sn in (select k.value->>0 from json_each(:keys) k)"),
+        .sourceOfKeys = QStringLiteral("a.gp_set in (1,2) and a.g_sn in (select k.k1 from keep_keys(:keys) k)"),
     };
     return t;
 }

@@ -216,60 +216,183 @@ QString keyList(const KeptTable& t)
     return t.columns.mid(0, t.keyColumns).join(QLatin1Char(','));
 }
 
-// Appends a JSON string holding text.
-void appendJsonText(QByteArray& out, const QString& text)
-{
-    out += '"';
-    for (const char ch : text.toUtf8()) {
-        if (ch == '"' || ch == '\\') {
-            out += '\\';
-            out += ch;
-        } else if (uchar(ch) < 0x20) {
-            out += "\\u00";
-            out += "0123456789abcdef"[uchar(ch) >> 4];
-            out += "0123456789abcdef"[uchar(ch) & 15];
-        } else {
-            out += ch;
+// The noted keys of a table as the refills' statements read them: the
+// table-valued function keep_keys(:keys) gives a row k per key, its values
+// as k.k1 .. k.k6 (NULL past its width; NULL, integers, reals and texts
+// keep their types) and its place as k.key. :keys is bound as a pointer to
+// the keys, read where they lie: passed as one JSON text each key's values
+// were parsed again at every use, a third of some refills' time.
+class Keys {
+public:
+    static constexpr int kMostValues = 6;
+    explicit Keys(const QList<QVariantList>& keys) : m_count(size_t(keys.size()))
+    {
+        m_values.reserve(m_count * kMostValues);
+        for (const QVariantList& key : keys)
+            for (int i = 0; i < kMostValues; ++i) {
+                const QVariant v = key.value(i);
+                Value& out = m_values.emplace_back();
+                if (v.isNull() || i >= key.size())
+                    continue;
+                if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
+                    out.type = SQLITE_INTEGER;
+                    out.integer = v.toLongLong();
+                } else if (v.typeId() == QMetaType::Double) {
+                    out.type = SQLITE_FLOAT;
+                    out.real = v.toDouble();
+                } else {
+                    out.type = SQLITE_TEXT;
+                    out.text = v.toString().toUtf8();
+                }
+            }
+    }
+    size_t count() const { return m_count; }
+    // the value of column (0 based) of key row, as the statement's result
+    void result(sqlite3_context* ctx, size_t row, int column) const
+    {
+        const Value& v = m_values[row * kMostValues + size_t(column)];
+        switch (v.type) {
+        case SQLITE_INTEGER: sqlite3_result_int64(ctx, v.integer); break;
+        case SQLITE_FLOAT: sqlite3_result_double(ctx, v.real); break;
+        case SQLITE_TEXT: sqlite3_result_text(ctx, v.text.constData(), int(v.text.size()), SQLITE_STATIC); break;
+        default: sqlite3_result_null(ctx);
         }
     }
-    out += '"';
+    static constexpr const char* kPointerType = "keep_keys";
+
+private:
+    struct Value {
+        int type = SQLITE_NULL;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray text;
+    };
+    size_t m_count;
+    std::vector<Value> m_values;
+};
+
+// keep_keys: an eponymous virtual table over the Keys its hidden argument
+// points to.
+namespace keysTable {
+
+enum Column { kKey = Keys::kMostValues, kKeys };
+
+struct Cursor : sqlite3_vtab_cursor {
+    const Keys* keys = nullptr;
+    size_t row = 0;
+};
+
+int connect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
+{
+    const int rc = sqlite3_declare_vtab(db, "create table x(k1,k2,k3,k4,k5,k6,key,keys hidden)");
+    if (rc != SQLITE_OK)
+        return rc;
+    *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+    if (!*table)
+        return SQLITE_NOMEM;
+    **table = sqlite3_vtab{};
+    return SQLITE_OK;
 }
 
-// The noted keys of a table as the JSON array of their values' arrays
-// that json_each(:keys) walks in the refill's statements (NULL, integers,
-// reals and texts keep their types). Written by hand: a document object
-// built for thousands of keys cost more than the refill's own statements.
-QByteArray keysJson(const QList<QVariantList>& keys)
+int disconnect(sqlite3_vtab* table)
 {
-    QByteArray out;
-    out.reserve(keys.size() * 40 + 2);
-    out += '[';
-    for (qsizetype k = 0; k < keys.size(); ++k) {
-        out += k ? ",[" : "[";
-        const QVariantList& key = keys[k];
-        for (qsizetype i = 0; i < key.size(); ++i) {
-            const QVariant& v = key[i];
-            if (i)
-                out += ',';
-            if (v.isNull())
-                out += "null";
-            else if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int)
-                out += QByteArray::number(v.toLongLong());
-            else if (v.typeId() == QMetaType::Double && std::isfinite(v.toDouble()))
-                out += QByteArray::number(v.toDouble(), 'g', 17);
-            else if (v.typeId() == QMetaType::Double)
-                out += "null";
-            else
-                appendJsonText(out, v.toString());
-        }
-        out += ']';
-    }
-    out += ']';
-    return out;
+    sqlite3_free(table);
+    return SQLITE_OK;
 }
+
+// Usable only with its keys given.
+int bestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+{
+    for (int i = 0; i < info->nConstraint; ++i) {
+        const auto& c = info->aConstraint[i];
+        if (c.iColumn == kKeys && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+            info->aConstraintUsage[i].argvIndex = 1;
+            info->aConstraintUsage[i].omit = 1;
+            info->idxNum = 1;
+            info->estimatedCost = 1000;
+            info->estimatedRows = 1000;
+            return SQLITE_OK;
+        }
+    }
+    return SQLITE_CONSTRAINT;
+}
+
+int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+{
+    *cursor = new Cursor;
+    return SQLITE_OK;
+}
+
+int close(sqlite3_vtab_cursor* cursor)
+{
+    delete static_cast<Cursor*>(cursor);
+    return SQLITE_OK;
+}
+
+int filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv)
+{
+    Cursor* c = static_cast<Cursor*>(cursor);
+    c->keys = idxNum == 1 && argc == 1 ? static_cast<const Keys*>(sqlite3_value_pointer(argv[0], Keys::kPointerType))
+                                       : nullptr;
+    c->row = 0;
+    return SQLITE_OK;
+}
+
+int next(sqlite3_vtab_cursor* cursor)
+{
+    ++static_cast<Cursor*>(cursor)->row;
+    return SQLITE_OK;
+}
+
+int eof(sqlite3_vtab_cursor* cursor)
+{
+    const Cursor* c = static_cast<Cursor*>(cursor);
+    return !c->keys || c->row >= c->keys->count();
+}
+
+int column(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i)
+{
+    const Cursor* c = static_cast<Cursor*>(cursor);
+    if (i < Keys::kMostValues)
+        c->keys->result(ctx, c->row, i);
+    else if (i == kKey)
+        sqlite3_result_int64(ctx, qint64(c->row));
+    else
+        sqlite3_result_null(ctx);
+    return SQLITE_OK;
+}
+
+int rowid(sqlite3_vtab_cursor* cursor, sqlite_int64* id)
+{
+    *id = sqlite_int64(static_cast<Cursor*>(cursor)->row);
+    return SQLITE_OK;
+}
+
+void add(sqlite3* db)
+{
+    static const sqlite3_module module = [] {
+        sqlite3_module m{};
+        m.xConnect = connect;
+        m.xBestIndex = bestIndex;
+        m.xDisconnect = disconnect;
+        m.xOpen = open;
+        m.xClose = close;
+        m.xFilter = filter;
+        m.xNext = next;
+        m.xEof = eof;
+        m.xColumn = column;
+        m.xRowid = rowid;
+        return m;
+    }();
+    sqlite3_create_module_v2(db, "keep_keys", &module, nullptr, nullptr);
+}
+
+void none(sqlite3*) {}
+
+}  // namespace keysTable
 
 // A condition written for one key (:k1, :k2, ...) made one for the key of
-// json_each's row k.
+// keep_keys' row k.
 QString forEachKey(QString condition)
 {
     static const QRegularExpression param(QStringLiteral(":k(\\d+)"));
@@ -278,7 +401,7 @@ QString forEachKey(QString condition)
     for (auto it = param.globalMatch(condition); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
         out += condition.mid(at, m.capturedStart() - at) +
-               QStringLiteral("(k.value->>%1)").arg(m.captured(1).toInt() - 1);
+               QStringLiteral("k.k%1").arg(m.captured(1));
         at = m.capturedEnd();
     }
     return out + condition.mid(at);
@@ -316,7 +439,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
     const QString source =
         !t.select || !t.sourceOfKeys.isEmpty()
             ? t.sourceOfKeys
-            : QStringLiteral("a.rowid in (select a.rowid from json_each(:keys) k cross join %1 a where %2)")
+            : QStringLiteral("a.rowid in (select a.rowid from keep_keys(:keys) k cross join %1 a where %2)")
                   .arg(t.reads.value(0), forEachKey(t.sourceOfKey));
     QStringList sets, differs, values, byKey;
     for (const QString& c : t.columns.mid(t.keyColumns)) {
@@ -339,7 +462,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                                : QStringLiteral("update set %1 where %2")
                                      .arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or ")))))
                   .toUtf8();
-    r.kept = QStringLiteral("select %2 from json_each(:keys) k cross join %1 where %3")
+    r.kept = QStringLiteral("select %2 from keep_keys(:keys) k cross join %1 where %3")
                  .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
@@ -360,10 +483,11 @@ public:
     Taken(const Taken&) = delete;
     Taken& operator=(const Taken&) = delete;
     sqlite3_stmt* operator*() const { return m_st; }
-    void bind(const char* name, const QByteArray& text)
+    // :keys pointing to the keys, which outlive the statement's run
+    void bind(const Keys& keys)
     {
-        sqlite3_bind_text(m_st, sqlite3_bind_parameter_index(m_st, name), text.constData(), int(text.size()),
-                          SQLITE_STATIC);
+        sqlite3_bind_pointer(m_st, sqlite3_bind_parameter_index(m_st, ":keys"), const_cast<Keys*>(&keys),
+                             Keys::kPointerType, nullptr);
     }
     // steps it: true for a row, false when done
     bool step()
@@ -442,21 +566,21 @@ QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QLi
 }
 
 // The noted keys' rows of one table made equal to the fill's.
-void refill(db::Connection& c, const KeptTable& t, const QByteArray& keys)
+void refill(db::Connection& c, const KeptTable& t, const Keys& keys)
 {
     const Refill& r = refillOf(c, t);
     const int width = int(t.columns.size());
     Rows filled, kept;
     {
         Taken fill(c, r.fill);
-        fill.bind(":keys", keys);
+        fill.bind(keys);
         filled.read(fill, width);
     }
     {
         // read before any goes, as a row deleted under a running select
         // might be met again or skipped
         Taken select(c, r.kept);
-        select.bind(":keys", keys);
+        select.bind(keys);
         kept.read(select, t.keyColumns);
     }
     QSet<QByteArray> given;
@@ -583,10 +707,10 @@ public:
     {
     }
     // adds the shares the statement gives, sign given
-    void add(const QByteArray& sql, const QByteArray& keys, int sign)
+    void add(const QByteArray& sql, const Keys& keys, int sign)
     {
         Taken shares(m_c, sql);
-        shares.bind(":keys", keys);
+        shares.bind(keys);
         const int k = m_s.keyColumns;
         const int width = int(m_s.columns.size());
         std::vector<double> sums(size_t(width - k - 1));
@@ -711,15 +835,15 @@ void refillNoted(db::Connection& c)
         sharesOf[one.table.toLower()] << &one;
     struct Refilling {
         const KeptTable* t;
-        QByteArray keys;
+        std::unique_ptr<Keys> keys;
     };
     struct Summing {
         const KeptTable* t;
         const KeptTable::Sums* s;
-        QByteArray keys;
+        std::unique_ptr<Keys> keys;
         std::unique_ptr<Net> net;
     };
-    QList<Refilling> refills;
+    std::vector<Refilling> refills;
     std::vector<Summing> sums;
     std::vector<std::unique_ptr<Net>> handed;   // the shares the triggers handed over
     struct Deriving {
@@ -764,22 +888,22 @@ void refillNoted(db::Connection& c)
             if (!s && t->derive)
                 derived.append({t, k});
             else if (!s)
-                refills.append({t, keysJson(k)});
+                refills.push_back({t, std::make_unique<Keys>(k)});
             else
-                sums.push_back({t, s, keysJson(k), std::make_unique<Net>(c, *s)});
+                sums.push_back({t, s, std::make_unique<Keys>(k), std::make_unique<Net>(c, *s)});
         }
     }
     for (const auto& net : handed)
         net->write();
     for (Summing& s : sums)
-        s.net->add(s.s->shares.toUtf8(), s.keys, -1);
+        s.net->add(s.s->shares.toUtf8(), *s.keys, -1);
     std::vector<std::function<void()>> afterRefills;
     for (const Deriving& d : std::as_const(derived))
         afterRefills.push_back(d.t->derive(c, d.keys));
-    for (const Refilling& r : std::as_const(refills))
-        refill(c, *r.t, r.keys);
+    for (const Refilling& r : refills)
+        refill(c, *r.t, *r.keys);
     for (Summing& s : sums) {
-        s.net->add(s.s->shares.toUtf8(), s.keys, 1);
+        s.net->add(s.s->shares.toUtf8(), *s.keys, 1);
         s.net->write();
     }
     for (const auto& write : afterRefills)
@@ -875,7 +999,7 @@ void pauseOn(db::Connection& c, const QStringList& names)
 
 // Set before any write: a static initializer of the routine every book's
 // opening runs.
-const bool g_hooked = (db::setNotesHook(&refillNoted), true);
+const bool g_hooked = (db::setNotesHook(&refillNoted), db::addConnectionSetup(&keysTable::add, &keysTable::none), true);
 
 }  // namespace
 

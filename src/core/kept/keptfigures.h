@@ -59,12 +59,12 @@ struct KeptTable {
     // condition that picks a key's source rows (rows of the first of
     // `reads`, alias a, by an index that leads with the key) and its kept
     // rows (on the table's own columns). The refill runs them for all
-    // noted keys at once, each key a row k of json_each(:keys) and :kN
-    // its value k.value->>(N-1). A source that is no rowid table states
+    // noted keys at once, each key a row k of keep_keys(:keys) and :kN
+    // its value k.kN. A source that is no rowid table states
     // the condition for all keys itself (sourceOfKeys).
     std::function<QList<QVariantList>(const Touched&)> touched;
     QString sourceOfKey, rowsOfKey, sourceOfKeys;
-    // Or the fill of the noted keys written whole over json_each(:keys),
+    // Or the fill of the noted keys written whole over keep_keys(:keys),
     // k the key, instead of select(sourceOfKeys).
     QString fillOfKeys;
     // Keys alike but for their last value, a month, stand for one key from
@@ -73,7 +73,7 @@ struct KeptTable {
 
     // Tables of sums kept by shares: each row adds up the shares of rows of
     // the kept tables it is made from. `shares`, written over
-    // json_each(:keys) (keys from `touched`), gives the noted keys' shares
+    // keep_keys(:keys) (keys from `touched`), gives the noted keys' shares
     // grouped per row of the table, in `columns` order: the key, the count
     // of rows added up, the sums. They are taken out before the refills
     // and put in again after them; a row whose count comes to 0 goes.

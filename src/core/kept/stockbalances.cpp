@@ -45,9 +45,9 @@ const keptfigures::KeptTable& declaration()
         // each pair's last row found by one step down the ledger's index,
         // its other rows unread
         .fillOfKeys = QStringLiteral("select x.g_sn as g_sn,x.ck_sn as ck_sn,x.gl_kdrq as sb_lastrq,x.id as sb_lastid,"
-                                     "x.gl_kc as sb_kc from json_each(:keys) k cross join jxc_goodslist x where "
-                                     "x.id=(select y.id from jxc_goodslist y where y.g_sn=(k.value->>0) and "
-                                     "y.ck_sn=(k.value->>1) order by y.gl_kdrq desc,y.id desc limit 1)"),
+                                     "x.gl_kc as sb_kc from keep_keys(:keys) k cross join jxc_goodslist x where "
+                                     "x.id=(select y.id from jxc_goodslist y where y.g_sn=k.k1 and "
+                                     "y.ck_sn=k.k2 order by y.gl_kdrq desc,y.id desc limit 1)"),
         // steps of 5,000 goods of the goods table (a ledger row of a goods
         // no longer there falls into a step all the same)
         .slices = [](db::Connection& c) {

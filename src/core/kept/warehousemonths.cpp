@@ -29,9 +29,9 @@ QString shares()
         sums << QStringLiteral("total(coalesce(a.sm_%1,0))").arg(QLatin1String(s));
     for (const char* b : kBalances)
         sums << QStringLiteral("total(%1)").arg(stockmonths::pairChange(QStringLiteral("a"), b));
-    return QStringLiteral("select a.ck_sn,a.sm_nowh,a.sm_month,count(*),%1 from json_each(:keys) k cross join "
-                          "jxc_stockmonth a where a.g_sn=(k.value->>0) and a.ck_sn=coalesce(k.value->>1,'') and "
-                          "a.sm_nowh=((k.value->>1) is null) and a.sm_month>=(k.value->>2) group by 1,2,3")
+    return QStringLiteral("select a.ck_sn,a.sm_nowh,a.sm_month,count(*),%1 from keep_keys(:keys) k cross join "
+                          "jxc_stockmonth a where a.g_sn=k.k1 and a.ck_sn=coalesce(k.k2,'') and "
+                          "a.sm_nowh=(k.k2 is null) and a.sm_month>=k.k3 group by 1,2,3")
         .arg(sums.join(QLatin1Char(',')));
 }
 
