@@ -3,10 +3,14 @@
 #include "core/kept/declarations.h"
 #include "core/kept/docfigures.h"
 #include "core/kept/stockmonths.h"
+#include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <QStringList>
 #include <algorithm>
+#include <map>
+#include <vector>
 
 namespace goodsparties {
 
@@ -45,32 +49,6 @@ QString counted(const SetDef& s, const QString& row)
     return QStringLiteral("%1.g_sn is not null and %1.gl_kdrq is not null and ").arg(row) + kindOf(s, row);
 }
 
-// The pairs of the ledger rows meeting a condition (alias a), in which
-// "{set}" stands for the set's number and "{party}" for its party column;
-// monthly: each month's pairs apart, the month before the goods, with the
-// pair's month before ('' for its first).
-QString pairRows(const QString& where, bool monthly)
-{
-    QStringList parts;
-    for (const SetDef& s : sets()) {
-        QString w = where;
-        w.replace(QLatin1String("{set}"), QString::number(int(s.set))).replace(QLatin1String("{party}"), s.party);
-        parts << QStringLiteral("select %1 as gp_set,%2a.g_sn as g_sn,coalesce(a.%3,'') collate nocase as gp_party,"
-                                "a.%3 is null as gp_null,count(*) as gp_rows%7 from jxc_goodslist a where %4 and %5 group "
-                                "by %6")
-                     .arg(int(s.set))
-                     .arg(monthly ? QStringLiteral("substr(a.gl_kdrq,1,7) as gp_month,") : QString(), s.party, w,
-                          counted(s, QStringLiteral("a")),
-                          monthly ? QStringLiteral("2,3,4,5") : QStringLiteral("2,3,4"),
-                          monthly ? QStringLiteral(",coalesce(lag(substr(a.gl_kdrq,1,7)) over (partition by a.g_sn,"
-                                                   "coalesce(a.%1,'') collate nocase,a.%1 is null order by "
-                                                   "substr(a.gl_kdrq,1,7)),'') as gp_prev")
-                                        .arg(s.party)
-                                  : QString());
-    }
-    return parts.join(QStringLiteral(" union all "));
-}
-
 // The noted pairs' months from each key's month on (a key: set, goods,
 // party, month), down the ledger's pairs index; the first month's month
 // before is the kept one, which no write of the pair before the key's
@@ -97,13 +75,151 @@ QString pairMonthsOfKeys()
     return parts.join(QStringLiteral(" union all "));
 }
 
-// A range of a thousand goods codes of the ledger at a time, read down its
-// pairs index alone (a month at a time, each row read from the table, took
-// twice as long).
-QList<db::Params> goodsSlices(db::Connection& c)
+QStringList pairColumns()
 {
-    return keptfigures::codeRanges(
-        c, QStringLiteral("select distinct g_sn from jxc_goodslist where g_sn is not null order by g_sn"), 1000);
+    return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_party"), QStringLiteral("gp_null"),
+            QStringLiteral("gp_rows")};
+}
+
+// A pair of one goods and set as its rows count it: its rows by month.
+struct PairCount {
+    QByteArray party;   // as its first row names it, '' for none
+    bool none = false;  // no party
+    qint64 rows = 0;
+    std::map<QByteArray, qint64> months;   // as the key compares them
+};
+
+// Each goods' pairs of a set, by the party as the key compares it.
+using Pairs = std::map<QByteArray, PairCount>;
+
+// The ledger's rows of either set goods by goods down the pairs index,
+// which holds every column read: each goods' pairs of each set handed
+// over whole with the goods' code as its first row writes it. Grouping
+// and windows over the rows of a thousand goods at a time sorted them
+// twice.
+void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
+                  const std::function<void(const QByteArray& goods, const Pairs* ofSet)>& take)
+{
+    const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
+                                  .toLongLong();
+    QStringList columns{QStringLiteral("a.g_sn"), QStringLiteral("substr(a.gl_kdrq,1,7)")}, either;
+    for (const SetDef& s : sets()) {
+        columns << QStringLiteral("a.") + s.party << kindOf(s, QStringLiteral("a"));
+        either << kindOf(s, QStringLiteral("a"));
+    }
+    PreparedStmt rows(QStringLiteral("select %1 from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is not "
+                                     "null and (%2) order by a.g_sn")
+                          .arg(columns.join(QLatin1Char(',')), either.join(QStringLiteral(" or ")))
+                          .toUtf8(),
+                      c);
+    QByteArray goods, goodsKey, key;
+    std::vector<Pairs> ofSet(size_t(sets().size()));
+    qint64 done = 0;
+    const auto hand = [&] {
+        if (!goods.isNull())
+            take(goods, ofSet.data());
+        for (Pairs& p : ofSet)
+            p.clear();
+        if (progress && ++done % 2048 == 0)
+            progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
+    };
+    while (rows.step()) {
+        foldInto(key, rows.rawText(0), rows.bytes(0));
+        if (goods.isNull() || key != goodsKey) {
+            hand();
+            goods = QByteArray(reinterpret_cast<const char*>(rows.rawText(0)), rows.bytes(0));
+            goodsKey = key;
+        }
+        const QByteArray month(reinterpret_cast<const char*>(rows.rawText(1)), rows.bytes(1));
+        for (size_t s = 0; s < ofSet.size(); ++s) {
+            const int party = 2 + 2 * int(s);
+            if (rows.int64(party + 1) == 0)
+                continue;
+            const bool none = rows.isNull(party);
+            foldInto(key, rows.rawText(party), rows.bytes(party));
+            key += none ? "\0\1" : "\0\0";
+            const auto [at, first] = ofSet[s].try_emplace(key);
+            PairCount& pair = at->second;
+            if (first) {
+                pair.party = QByteArray(reinterpret_cast<const char*>(rows.rawText(party)), rows.bytes(party));
+                pair.none = none;
+            }
+            ++pair.rows;
+            ++pair.months[month];
+        }
+    }
+    hand();
+    if (progress)
+        progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
+}
+
+// The pairs' counts: each goods' pairs of a set in key order.
+void fillPairs(db::Connection& c, const keptfigures::Progress& progress)
+{
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodsparties"), pairColumns(),
+                                 QStringLiteral("?1,?2,?3,?4,?5"));
+    forEachGoods(c, progress, [&](const QByteArray& goods, const Pairs* ofSet) {
+        for (qsizetype s = 0; s < sets().size(); ++s)
+            for (const auto& [key, pair] : ofSet[s]) {
+                write.bind(1, qint64(sets()[s].set));
+                write.bind(2, goods);
+                write.bind(3, pair.party);
+                write.bind(4, qint64(pair.none ? 1 : 0));
+                write.bind(5, pair.rows);
+                write.next();
+            }
+    });
+    write.finish();
+}
+
+// The pairs' months, each with the pair's month before ('' for its
+// first). Written some goods at a time in key order: the months lead the
+// key, and rows written goods by goods went all over the table.
+void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
+{
+    struct Row {
+        qint64 set;
+        QByteArray month, goodsKey, partyKey;
+        QByteArray goods, party, before;
+        bool none;
+        qint64 rows;
+    };
+    std::vector<Row> rows;
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"), monthsDeclaration().columns,
+                                 QStringLiteral("?1,?2,?3,?4,?5,?6,?7"));
+    const auto flush = [&] {
+        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
+            return std::tie(a.set, a.month, a.goodsKey, a.partyKey) < std::tie(b.set, b.month, b.goodsKey, b.partyKey);
+        });
+        for (const Row& r : rows) {
+            write.bind(1, r.set);
+            write.bind(2, r.month);
+            write.bind(3, r.goods);
+            write.bind(4, r.party);
+            write.bind(5, qint64(r.none ? 1 : 0));
+            write.bind(6, r.rows);
+            write.bind(7, r.before);
+            write.next();
+        }
+        rows.clear();
+    };
+    QByteArray goodsKey;
+    forEachGoods(c, progress, [&](const QByteArray& goods, const Pairs* ofSet) {
+        foldInto(goodsKey, reinterpret_cast<const unsigned char*>(goods.constData()), goods.size());
+        for (qsizetype s = 0; s < sets().size(); ++s)
+            for (const auto& [key, pair] : ofSet[s]) {
+                QByteArray before("");
+                for (const auto& [month, count] : pair.months) {
+                    rows.push_back({qint64(sets()[s].set), month, goodsKey, key, goods, pair.party, before, pair.none,
+                                    count});
+                    before = month;
+                }
+            }
+        if (rows.size() >= 100000)
+            flush();
+    });
+    flush();
+    write.finish();
 }
 
 QString groupRows(const QString& where)
@@ -140,11 +256,6 @@ QString pairShares(const QString& row, int sign)
     return sql;
 }
 
-QStringList pairColumns()
-{
-    return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_party"), QStringLiteral("gp_null"),
-            QStringLiteral("gp_rows")};
-}
 
 QStringList pairTriggers()
 {
@@ -178,13 +289,9 @@ const keptfigures::KeptTable& declaration()
             "collate nocase not null,gp_null int not null,gp_rows int not null,primary key (gp_set,g_sn,gp_party,"
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
-        .select = [](const QString& where) { return pairRows(where, false); },
-        .columns = pairColumns(),
-        .keyColumns = 4,
         .sums = {{.table = QStringLiteral("jxc_goodsparties"), .columns = pairColumns(), .keyColumns = 4}},
-        .slices = goodsSlices,
-        .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
         .triggers = pairTriggers(),
+        .fill = fillPairs,
     };
     return t;
 }
@@ -203,7 +310,6 @@ const keptfigures::KeptTable& monthsDeclaration()
             "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,gp_prev text not "
             "null,primary key (gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
-        .select = [](const QString& where) { return pairRows(where, true); },
         .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
                     QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
                     QStringLiteral("gp_prev")},
@@ -219,8 +325,7 @@ const keptfigures::KeptTable& monthsDeclaration()
                                     "and gp_month>=:k4"),
         .fillOfKeys = pairMonthsOfKeys(),
         .keysFromMonth = true,
-        .slices = goodsSlices,
-        .sliceWhere = QStringLiteral("a.g_sn>=:lo and a.g_sn<:hi"),
+        .fill = fillMonths,
         .indexes = {QStringLiteral("create index if not exists ix_goodspartymonth_pair on jxc_goodspartymonth "
                                    "(gp_set,g_sn,gp_party,gp_null,gp_month)")},
     };

@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
+#include "core/preparedstmt.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -1041,6 +1042,122 @@ void drop(db::Connection& c)
         dropTables(c, book, **it);
     dropTriggers(c, book, [](const QString& name) { return name.startsWith(kNotePrefix); });
     c.invalidateSchema();
+}
+
+namespace {
+
+// The number of rows a writer's statement takes.
+constexpr int kRowsAStep = 32;
+
+// A parameter of a writer's row, ?N.
+const QRegularExpression& parameter()
+{
+    static const QRegularExpression p(QStringLiteral("\\?(\\d+)"));
+    return p;
+}
+
+}  // namespace
+
+RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row)
+    : m_c(c),
+      m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))),
+      m_row(row)
+{
+    for (auto it = parameter().globalMatch(row); it.hasNext();)
+        m_width = std::max(m_width, it.next().captured(1).toInt());
+    m_values.resize(size_t(m_width * kRowsAStep));
+    m_full = std::make_unique<PreparedStmt>(statement(kRowsAStep), c);
+}
+
+RowWriter::~RowWriter()
+{
+    for (Value& v : m_values)
+        sqlite3_value_free(v.read);
+}
+
+QByteArray RowWriter::statement(int rows) const
+{
+    QStringList values;
+    for (int r = 0; r < rows; ++r) {
+        QString one;
+        qsizetype at = 0;
+        for (auto it = parameter().globalMatch(m_row); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            one += m_row.mid(at, m.capturedStart() - at) + QLatin1Char('?') +
+                   QString::number(r * m_width + m.captured(1).toInt());
+            at = m.capturedEnd();
+        }
+        values << QLatin1Char('(') + one + m_row.mid(at) + QLatin1Char(')');
+    }
+    return (m_head + values.join(QLatin1Char(','))).toUtf8();
+}
+
+RowWriter::Value& RowWriter::at(int i)
+{
+    Value& v = m_values[size_t(m_held * m_width + i - 1)];
+    sqlite3_value_free(v.read);
+    v.read = nullptr;
+    return v;
+}
+
+void RowWriter::bind(int i, qint64 v)
+{
+    Value& to = at(i);
+    to.type = Value::Integer;
+    to.integer = v;
+}
+
+void RowWriter::bind(int i, double v)
+{
+    Value& to = at(i);
+    to.type = Value::Real;
+    to.real = v;
+}
+
+void RowWriter::bind(int i, const QByteArray& text)
+{
+    Value& to = at(i);
+    to.type = Value::Text;
+    to.text = text.isNull() ? QByteArray("") : text;
+}
+
+void RowWriter::bind(int i, const sqlite3_value* v)
+{
+    Value& to = at(i);
+    to.type = Value::Read;
+    to.read = sqlite3_value_dup(v);
+}
+
+void RowWriter::write(PreparedStmt& st)
+{
+    for (int i = 0; i < m_held * m_width; ++i) {
+        const Value& v = m_values[size_t(i)];
+        switch (v.type) {
+        case Value::Integer: sqlite3_bind_int64(st.handle(), i + 1, v.integer); break;
+        case Value::Real: sqlite3_bind_double(st.handle(), i + 1, v.real); break;
+        case Value::Text:
+            sqlite3_bind_text(st.handle(), i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
+            break;
+        case Value::Read: sqlite3_bind_value(st.handle(), i + 1, v.read); break;
+        }
+    }
+    st.step();
+    st.reset();
+    m_held = 0;
+}
+
+void RowWriter::next()
+{
+    if (++m_held == kRowsAStep)
+        write(*m_full);
+}
+
+void RowWriter::finish()
+{
+    if (m_held == 0)
+        return;
+    PreparedStmt rest(statement(m_held), m_c);
+    write(rest);
 }
 
 }  // namespace keptfigures

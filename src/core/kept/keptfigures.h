@@ -3,6 +3,11 @@
 #include <QStringList>
 #include <QVariantList>
 #include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3_value;
+class PreparedStmt;
 
 namespace db {
 class Connection;
@@ -135,6 +140,41 @@ void drop(db::Connection& c);
 // every step-th code the select gives (in order) starts a range, each
 // binding :lo and :hi ('' and past every code at the ends).
 QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
+
+// A fill's rows written many to a statement: stepped once per row, the
+// statement cost more than the row. `row` is one row's values, ?1..?N
+// (e.g. "?1,?2,round(?3,6)"); bind a row's values, then next().
+class RowWriter {
+public:
+    RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row);
+    ~RowWriter();
+    RowWriter(const RowWriter&) = delete;
+    RowWriter& operator=(const RowWriter&) = delete;
+    void bind(int i, qint64 v);
+    void bind(int i, double v);
+    void bind(int i, const QByteArray& text);   // a null array binds ''
+    void bind(int i, const sqlite3_value* v);
+    void next();
+    // the rows not written yet; the destructor does not write them
+    void finish();
+
+private:
+    struct Value {
+        enum { Integer, Real, Text, Read } type = Integer;
+        qint64 integer = 0;
+        double real = 0;
+        QByteArray text;
+        sqlite3_value* read = nullptr;
+    };
+    Value& at(int i);
+    QByteArray statement(int rows) const;
+    void write(PreparedStmt& st);
+    db::Connection& m_c;
+    QString m_head, m_row;
+    int m_width = 0, m_held = 0;
+    std::vector<Value> m_values;   // the rows held, m_width values each
+    std::unique_ptr<PreparedStmt> m_full;
+};
 
 // The declarations, each after those it is made from.
 const QList<const KeptTable*>& all();

@@ -140,10 +140,9 @@ struct MonthSums {
 class PairMonths {
 public:
     explicit PairMonths(db::Connection& c)
-        : m_write("insert into jxc_stockmonth (g_sn,ck_sn,sm_nowh,sm_month,sm_rows,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,"
-                  "sm_ckje,sm_ckcb,sm_lastrq,sm_lastid,sm_kc,sm_kczje) values (?1,coalesce(?2,''),?2 is null,?3,?4,"
-                  "round(?5,6),round(?6,6),round(?7,6),round(?8,6),round(?9,6),round(?10,6),?11,?12,?13,?14)",
-                  c)
+        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns,
+                  QStringLiteral("?1,coalesce(?2,''),?2 is null,?3,?4,round(?5,6),round(?6,6),round(?7,6),round(?8,6),"
+                                 "round(?9,6),round(?10,6),?11,?12,?13,?14"))
     {
     }
     ~PairMonths() { clear(); }
@@ -188,20 +187,25 @@ public:
             }
         }
     }
+    // the rows held written
+    void finish()
+    {
+        write();
+        m_write.finish();
+    }
     // the pair's months
     void write()
     {
         for (const MonthSums& m : m_months) {
             m_write.bind(1, m_goods);
             m_write.bind(2, m_warehouse);
-            sqlite3_bind_text(m_write.handle(), 3, m.month.constData(), int(m.month.size()), SQLITE_TRANSIENT);
+            m_write.bind(3, m.month);
             m_write.bind(4, m.rows);
             for (int i = 0; i < 6; ++i)
                 m_write.bind(5 + i, m.sums[i]);
             for (int i = 0; i < 4; ++i)
                 m_write.bind(11 + i, m.lastRow[i]);
-            m_write.step();
-            m_write.reset();
+            m_write.next();
         }
         clear();
     }
@@ -217,7 +221,7 @@ private:
         sqlite3_value_free(m_warehouse);
         m_goods = m_warehouse = nullptr;
     }
-    PreparedStmt m_write;
+    keptfigures::RowWriter m_write;
     sqlite3_value* m_goods = nullptr;   // the pair as its first row writes it
     sqlite3_value* m_warehouse = nullptr;
     QByteArray m_goodsKey, m_warehouseKey;
@@ -250,7 +254,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         if (++done % 8192 == 0)
             tell();
     }
-    pairs.write();
+    pairs.finish();
     done = total;
     tell();
 }
