@@ -18,7 +18,7 @@ namespace {
 // A month row of one goods, as the picture reads it.
 struct MonthRow {
     QByteArray pair;     // its warehouse folded
-    QString warehouse;
+    QString warehouse;   // as written, at a pair's first row
     bool nowh = false;
     QByteArray month;
     double figures[2] = {};   // sm_kc, sm_kczje
@@ -244,8 +244,10 @@ public:
             }
             MonthRow r;
             foldInto(r.pair, m_rows.rawText(goodsColumn + 1), m_rows.bytes(goodsColumn + 1));
-            r.warehouse = m_rows.text(goodsColumn + 1);
             r.nowh = m_rows.int64(goodsColumn + 2) != 0;
+            // read by the picture at a pair's first row only
+            if (out.empty() || out.back().nowh != r.nowh || out.back().pair != r.pair)
+                r.warehouse = m_rows.text(goodsColumn + 1);
             r.month = QByteArray(reinterpret_cast<const char*>(m_rows.rawText(goodsColumn + 3)),
                                  m_rows.bytes(goodsColumn + 3));
             r.figures[0] = m_rows.num(goodsColumn + 4);
@@ -280,7 +282,10 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
     Sums sums;
-    PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4)", c);
+    keptfigures::RowWriter span(c, QStringLiteral("jxc_goodsspan"),
+                                {QStringLiteral("g_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
+                                 QStringLiteral("gs_stock")},
+                                QStringLiteral("?1,?2,?3,?4"));
     MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
                       "sm_nowh,sm_month");
     QString goods;
@@ -289,13 +294,19 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     qint64 done = 0;
     while (rows.next(goods, money, ofGoods)) {
         const Picture p = pictureOf(money, ofGoods);
+        const QByteArray code = goods.toUtf8();
         for (const auto& [month, m] : p.months) {
-            writeMonth(span, goods, month, m);
+            span.bind(1, code);
+            span.bind(2, month);
+            span.bind(3, m.next);
+            span.bind(4, qint64(m.stock ? 1 : 0));
+            span.next();
         }
         sums.add(p, 1);
         if (progress && ++done % 2048 == 0)
             progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
     }
+    span.finish();
     sums.write(c);
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));

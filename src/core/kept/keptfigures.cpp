@@ -10,6 +10,7 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <sqlite3.h>
 #include <vector>
@@ -1058,6 +1059,109 @@ const QRegularExpression& parameter()
 
 }  // namespace
 
+HeldValue::~HeldValue()
+{
+    sqlite3_value_free(m_other);
+}
+
+HeldValue::HeldValue(HeldValue&& o) noexcept
+    : m_type(o.m_type), m_integer(o.m_integer), m_real(o.m_real), m_text(std::move(o.m_text)), m_other(o.m_other)
+{
+    o.m_other = nullptr;
+    o.m_type = Null;
+}
+
+HeldValue& HeldValue::operator=(HeldValue&& o) noexcept
+{
+    if (this != &o) {
+        sqlite3_value_free(m_other);
+        m_type = o.m_type;
+        m_integer = o.m_integer;
+        m_real = o.m_real;
+        m_text = std::move(o.m_text);
+        m_other = o.m_other;
+        o.m_other = nullptr;
+        o.m_type = Null;
+    }
+    return *this;
+}
+
+void HeldValue::setNull()
+{
+    sqlite3_value_free(m_other);
+    m_other = nullptr;
+    m_type = Null;
+}
+
+void HeldValue::set(qint64 v)
+{
+    setNull();
+    m_type = Integer;
+    m_integer = v;
+}
+
+void HeldValue::set(double v)
+{
+    setNull();
+    m_type = Real;
+    m_real = v;
+}
+
+void HeldValue::set(const QByteArray& text)
+{
+    setNull();
+    m_type = Text;
+    m_text = text.isNull() ? QByteArray("") : text;
+}
+
+void HeldValue::take(const sqlite3_value* v)
+{
+    setNull();
+    auto* value = const_cast<sqlite3_value*>(v);
+    switch (sqlite3_value_type(value)) {
+    case SQLITE_NULL: break;
+    case SQLITE_INTEGER: set(qint64(sqlite3_value_int64(value))); break;
+    case SQLITE_FLOAT: set(sqlite3_value_double(value)); break;
+    case SQLITE_TEXT: {
+        // the array's own memory reused from row to row
+        const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+        const int n = sqlite3_value_bytes(value);
+        m_type = Text;
+        m_text.resize(n);
+        std::memcpy(m_text.data(), text, size_t(n));
+        break;
+    }
+    default:
+        m_type = Other;
+        m_other = sqlite3_value_dup(v);
+    }
+}
+
+void HeldValue::copy(const HeldValue& o)
+{
+    setNull();
+    m_type = o.m_type;
+    m_integer = o.m_integer;
+    m_real = o.m_real;
+    if (m_type == Text) {
+        m_text.resize(o.m_text.size());
+        std::memcpy(m_text.data(), o.m_text.constData(), size_t(o.m_text.size()));
+    } else if (m_type == Other) {
+        m_other = sqlite3_value_dup(o.m_other);
+    }
+}
+
+void HeldValue::bindTo(sqlite3_stmt* st, int i) const
+{
+    switch (m_type) {
+    case Null: sqlite3_bind_null(st, i); break;
+    case Integer: sqlite3_bind_int64(st, i, m_integer); break;
+    case Real: sqlite3_bind_double(st, i, m_real); break;
+    case Text: sqlite3_bind_text(st, i, m_text.constData(), int(m_text.size()), SQLITE_STATIC); break;
+    case Other: sqlite3_bind_value(st, i, m_other); break;
+    }
+}
+
 RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row)
     : m_c(c),
       m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))),
@@ -1069,11 +1173,7 @@ RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList&
     m_full = std::make_unique<PreparedStmt>(statement(kRowsAStep), c);
 }
 
-RowWriter::~RowWriter()
-{
-    for (Value& v : m_values)
-        sqlite3_value_free(v.read);
-}
+RowWriter::~RowWriter() = default;
 
 QByteArray RowWriter::statement(int rows) const
 {
@@ -1092,55 +1192,40 @@ QByteArray RowWriter::statement(int rows) const
     return (m_head + values.join(QLatin1Char(','))).toUtf8();
 }
 
-RowWriter::Value& RowWriter::at(int i)
-{
-    Value& v = m_values[size_t(m_held * m_width + i - 1)];
-    sqlite3_value_free(v.read);
-    v.read = nullptr;
-    return v;
-}
-
 void RowWriter::bind(int i, qint64 v)
 {
-    Value& to = at(i);
-    to.type = Value::Integer;
-    to.integer = v;
+    at(i).set(v);
 }
 
 void RowWriter::bind(int i, double v)
 {
-    Value& to = at(i);
-    to.type = Value::Real;
-    to.real = v;
+    at(i).set(v);
 }
 
 void RowWriter::bind(int i, const QByteArray& text)
 {
-    Value& to = at(i);
-    to.type = Value::Text;
-    to.text = text.isNull() ? QByteArray("") : text;
+    at(i).set(text);
 }
 
 void RowWriter::bind(int i, const sqlite3_value* v)
 {
-    Value& to = at(i);
-    to.type = Value::Read;
-    to.read = sqlite3_value_dup(v);
+    at(i).take(v);
+}
+
+void RowWriter::bind(int i, const HeldValue& v)
+{
+    at(i).copy(v);
+}
+
+void RowWriter::bindNull(int i)
+{
+    at(i).setNull();
 }
 
 void RowWriter::write(PreparedStmt& st)
 {
-    for (int i = 0; i < m_held * m_width; ++i) {
-        const Value& v = m_values[size_t(i)];
-        switch (v.type) {
-        case Value::Integer: sqlite3_bind_int64(st.handle(), i + 1, v.integer); break;
-        case Value::Real: sqlite3_bind_double(st.handle(), i + 1, v.real); break;
-        case Value::Text:
-            sqlite3_bind_text(st.handle(), i + 1, v.text.constData(), int(v.text.size()), SQLITE_STATIC);
-            break;
-        case Value::Read: sqlite3_bind_value(st.handle(), i + 1, v.read); break;
-        }
-    }
+    for (int i = 0; i < m_held * m_width; ++i)
+        m_values[size_t(i)].bindTo(st.handle(), i + 1);
     st.step();
     st.reset();
     m_held = 0;

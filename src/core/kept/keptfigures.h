@@ -7,6 +7,7 @@
 #include <vector>
 
 struct sqlite3_value;
+struct sqlite3_stmt;
 class PreparedStmt;
 
 namespace db {
@@ -141,6 +142,32 @@ void drop(db::Connection& c);
 // binding :lo and :hi ('' and past every code at the ends).
 QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
 
+// A value read from a statement, kept past its next step: copied as its
+// type is (a blob kept whole).
+class HeldValue {
+public:
+    HeldValue() = default;
+    ~HeldValue();
+    HeldValue(const HeldValue&) = delete;
+    HeldValue& operator=(const HeldValue&) = delete;
+    HeldValue(HeldValue&& o) noexcept;
+    HeldValue& operator=(HeldValue&& o) noexcept;
+    void take(const sqlite3_value* v);
+    void setNull();
+    void set(qint64 v);
+    void set(double v);
+    void set(const QByteArray& text);   // a null array: ''
+    void copy(const HeldValue& o);
+    void bindTo(sqlite3_stmt* st, int i) const;
+
+private:
+    enum { Null, Integer, Real, Text, Other } m_type = Null;
+    qint64 m_integer = 0;
+    double m_real = 0;
+    QByteArray m_text;
+    sqlite3_value* m_other = nullptr;
+};
+
 // A fill's rows written many to a statement: stepped once per row, the
 // statement cost more than the row. `row` is one row's values, ?1..?N
 // (e.g. "?1,?2,round(?3,6)"); bind a row's values, then next().
@@ -154,25 +181,20 @@ public:
     void bind(int i, double v);
     void bind(int i, const QByteArray& text);   // a null array binds ''
     void bind(int i, const sqlite3_value* v);
+    void bind(int i, const HeldValue& v);
+    void bindNull(int i);
     void next();
     // the rows not written yet; the destructor does not write them
     void finish();
 
 private:
-    struct Value {
-        enum { Integer, Real, Text, Read } type = Integer;
-        qint64 integer = 0;
-        double real = 0;
-        QByteArray text;
-        sqlite3_value* read = nullptr;
-    };
-    Value& at(int i);
+    HeldValue& at(int i) { return m_values[size_t(m_held * m_width + i - 1)]; }
     QByteArray statement(int rows) const;
     void write(PreparedStmt& st);
     db::Connection& m_c;
     QString m_head, m_row;
     int m_width = 0, m_held = 0;
-    std::vector<Value> m_values;   // the rows held, m_width values each
+    std::vector<HeldValue> m_values;   // the rows held, m_width values each
     std::unique_ptr<PreparedStmt> m_full;
 };
 

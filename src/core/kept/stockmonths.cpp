@@ -7,6 +7,10 @@
 #include "platform/db/connection.h"
 
 #include <QStringList>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace stockmonths {
@@ -131,60 +135,77 @@ struct MonthSums {
     QByteArray month;
     qint64 rows = 0;
     double sums[6] = {};
-    QByteArray last;                      // the last row's date, char(1), id: as monthRows orders them
-    sqlite3_value* lastRow[4] = {};       // its date, id, stock and stock value
+    QByteArray last;                       // the last row's date, char(1), id: as monthRows orders them
+    keptfigures::HeldValue lastRow[4];     // its date, id, stock and stock value
 };
 
+// Bytes set in place, the array's memory reused.
+void setBytes(QByteArray& to, const char* p, qsizetype n)
+{
+    to.resize(n);
+    if (n > 0)
+        std::memcpy(to.data(), p, size_t(n));
+}
+
 // The pairs' months written as a pair ends: its rows come in its goods
-// and warehouse, then by date.
+// and warehouse, then by date. Each month's memory serves the next pairs.
 class PairMonths {
 public:
     explicit PairMonths(db::Connection& c)
-        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns,
-                  QStringLiteral("?1,coalesce(?2,''),?2 is null,?3,?4,round(?5,6),round(?6,6),round(?7,6),round(?8,6),"
-                                 "round(?9,6),round(?10,6),?11,?12,?13,?14"))
+        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns, rowValues())
     {
     }
-    ~PairMonths() { clear(); }
-    PairMonths(const PairMonths&) = delete;
-    PairMonths& operator=(const PairMonths&) = delete;
 
     // a row read (columns: goods, warehouse, month, the six shares, date,
     // id, stock, stock value)
     void add(const PreparedStmt& r)
     {
-        QByteArray goods, warehouse;
-        foldInto(goods, r.rawText(0), r.bytes(0));
         const bool noWarehouse = r.isNull(1);
-        foldInto(warehouse, r.rawText(1), r.bytes(1));
-        if (!m_goods || goods != m_goodsKey || noWarehouse != m_noWarehouse || warehouse != m_warehouseKey) {
+        if (!m_started || !sameFolded(r.rawText(0), r.bytes(0), m_goodsKey) || noWarehouse != m_noWarehouse ||
+            !sameFolded(r.rawText(1), r.bytes(1), m_warehouseKey)) {
             write();
-            m_goods = sqlite3_value_dup(r.value(0));
-            m_warehouse = sqlite3_value_dup(r.value(1));
-            m_goodsKey = goods;
-            m_warehouseKey = warehouse;
+            m_started = true;
+            m_goods.take(r.value(0));
+            m_warehouse.take(r.value(1));
+            foldInto(m_goodsKey, r.rawText(0), r.bytes(0));
+            foldInto(m_warehouseKey, r.rawText(1), r.bytes(1));
             m_noWarehouse = noWarehouse;
         }
-        const QByteArray month(reinterpret_cast<const char*>(r.rawText(2)), r.bytes(2));
+        const auto* month = reinterpret_cast<const char*>(r.rawText(2));
+        const int monthBytes = r.bytes(2);
         // the rows come by date: their month is mostly the last one's
-        auto m = m_months.rbegin();
-        while (m != m_months.rend() && m->month != month)
-            ++m;
-        MonthSums& sums = m == m_months.rend() ? m_months.emplace_back(MonthSums{month}) : *m;
+        size_t at = m_used;
+        while (at > 0 && QByteArrayView(m_months[at - 1].month) != QByteArrayView(month, monthBytes))
+            --at;
+        if (at == 0) {
+            if (m_used == m_months.size())
+                m_months.emplace_back();
+            at = ++m_used;
+            MonthSums& fresh = m_months[at - 1];
+            setBytes(fresh.month, month, monthBytes);
+            fresh.rows = 0;
+            std::fill(std::begin(fresh.sums), std::end(fresh.sums), 0.0);
+        }
+        MonthSums& sums = m_months[at - 1];
         ++sums.rows;
         for (int i = 0; i < 6; ++i)
             if (!r.isNull(3 + i))
                 sums.sums[i] += r.num(3 + i);
         // ties of dates are broken by the id as 19 digits, as monthRows does
-        QByteArray last(reinterpret_cast<const char*>(r.rawText(9)), r.bytes(9));
-        last += char(1);
-        last += (QByteArray(19, '0') + QByteArray::number(r.int64(10))).right(19);
-        if (sums.rows == 1 || sums.last < last) {
-            sums.last = last;
-            for (int i = 0; i < 4; ++i) {
-                sqlite3_value_free(sums.lastRow[i]);
-                sums.lastRow[i] = sqlite3_value_dup(r.value(9 + i));
-            }
+        setBytes(m_candidate, reinterpret_cast<const char*>(r.rawText(9)), r.bytes(9));
+        m_candidate += char(1);
+        const qint64 id = r.int64(10);
+        if (id >= 0) {
+            char digits[24];
+            std::snprintf(digits, sizeof digits, "%019lld", static_cast<long long>(id));
+            m_candidate += digits;
+        } else {
+            m_candidate += (QByteArray(19, '0') + QByteArray::number(id)).right(19);
+        }
+        if (sums.rows == 1 || sums.last < m_candidate) {
+            setBytes(sums.last, m_candidate.constData(), m_candidate.size());
+            for (int i = 0; i < 4; ++i)
+                sums.lastRow[i].take(r.value(9 + i));
         }
     }
     // the rows held written
@@ -193,40 +214,46 @@ public:
         write();
         m_write.finish();
     }
+
+private:
     // the pair's months
     void write()
     {
-        for (const MonthSums& m : m_months) {
+        for (size_t i = 0; i < m_used; ++i) {
+            const MonthSums& m = m_months[i];
             m_write.bind(1, m_goods);
             m_write.bind(2, m_warehouse);
             m_write.bind(3, m.month);
             m_write.bind(4, m.rows);
-            for (int i = 0; i < 6; ++i)
-                m_write.bind(5 + i, m.sums[i]);
-            for (int i = 0; i < 4; ++i)
-                m_write.bind(11 + i, m.lastRow[i]);
+            for (int s = 0; s < 6; ++s) {
+                // a whole number is its own round(x,6), the text of which
+                // cost more than the row's other values
+                const bool whole = std::fabs(m.sums[s]) < 1e15 && std::floor(m.sums[s]) == m.sums[s];
+                m_write.bind(5 + 2 * s + (whole ? 0 : 1), m.sums[s]);
+                m_write.bindNull(5 + 2 * s + (whole ? 1 : 0));
+            }
+            for (int v = 0; v < 4; ++v)
+                m_write.bind(17 + v, m.lastRow[v]);
             m_write.next();
         }
-        clear();
+        m_used = 0;
     }
-
-private:
-    void clear()
+    // a row's values: a sum rounded as monthRows rounds it unless bound
+    // whole before it
+    static QString rowValues()
     {
-        for (MonthSums& m : m_months)
-            for (sqlite3_value* v : m.lastRow)
-                sqlite3_value_free(v);
-        m_months.clear();
-        sqlite3_value_free(m_goods);
-        sqlite3_value_free(m_warehouse);
-        m_goods = m_warehouse = nullptr;
+        QString values = QStringLiteral("?1,coalesce(?2,''),?2 is null,?3,?4");
+        for (int s = 0; s < 6; ++s)
+            values += QStringLiteral(",coalesce(?%1,round(?%2,6))").arg(5 + 2 * s).arg(6 + 2 * s);
+        return values + QStringLiteral(",?17,?18,?19,?20");
     }
     keptfigures::RowWriter m_write;
-    sqlite3_value* m_goods = nullptr;   // the pair as its first row writes it
-    sqlite3_value* m_warehouse = nullptr;
-    QByteArray m_goodsKey, m_warehouseKey;
+    bool m_started = false;
+    keptfigures::HeldValue m_goods, m_warehouse;   // the pair as its first row writes it
+    QByteArray m_goodsKey, m_warehouseKey, m_candidate;
     bool m_noWarehouse = false;
     std::vector<MonthSums> m_months;
+    size_t m_used = 0;   // the pair's months, the first of m_months
 };
 
 // The ledger in one pass down its stock index, pair by pair, each pair's
