@@ -229,6 +229,11 @@ QString groupRows(const QString& where)
         .arg(where);
 }
 
+QStringList groupColumns()
+{
+    return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_groups")};
+}
+
 // The sets a noted row's kind counts in.
 QList<const SetDef*> setsOf(const keptfigures::Touched& t)
 {
@@ -341,14 +346,15 @@ const keptfigures::KeptTable& groupsDeclaration()
         .reads = {QStringLiteral("jxc_goodslist")},
         .from = {QStringLiteral("jxc_goodsparties")},
         .select = groupRows,
-        .columns = {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_groups")},
+        .columns = groupColumns(),
         .keyColumns = 2,
-        .touched = [](const keptfigures::Touched& t) {
-            return setsOf(t).isEmpty() ? QList<QVariantList>{} : QList<QVariantList>{{t.goods}};
-        },
-        // both sets' rows of the goods, two steps down the pairs' key
-        .rowsOfKey = QStringLiteral("gp_set in (1,2) and g_sn=:k1"),
-        .sourceOfKeys = QStringLiteral("a.gp_set in (1,2) and a.g_sn in (select k.k1 from keep_keys(:keys) k)"),
+        // a goods' groups change only where a pair appears or goes, which
+        // the pairs' own writing tells: counting every written goods'
+        // pairs again cost more than the pairs' writing
+        .sums = {{.table = QStringLiteral("jxc_goodsgroups"),
+                  .columns = groupColumns(),
+                  .keyColumns = 2,
+                  .countsRowsOf = QStringLiteral("jxc_goodsparties")}},
     };
     return t;
 }

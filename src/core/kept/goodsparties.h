@@ -10,8 +10,9 @@
 // month (jxc_goodspartymonth), each with the pair's month before, count a
 // period's groups as its rows whose month before lies before the period,
 // without gathering the pairs of its months. Both are kept inside
-// every writer's own transaction (core/kept/keptfigures.h): the pairs and
-// goods a write touched are counted again.
+// every writer's own transaction (core/kept/keptfigures.h): the pairs a
+// write touched are counted again, a goods' groups as its pairs appear and
+// go.
 //
 // Goods and party compare without case, as the ledger's columns do; a
 // NULL party is a group of its own, kept as '' with gp_null. Rows without

@@ -757,15 +757,29 @@ public:
             values << QStringLiteral("round(?%1,6)").arg(i + 1);
             adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(m_s.columns[i]);
         }
-        const QByteArray upsert = QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do update set %5")
-                                      .arg(m_s.table, m_s.columns.join(QLatin1Char(',')),
-                                           values.join(QLatin1Char(',')),
-                                           m_s.columns.mid(0, k).join(QLatin1Char(',')), adds.join(QLatin1Char(',')))
+        // a table whose rows another counts is written by an insert of a
+        // row not there (which so appears) and else an update, as an
+        // upsert cannot tell them apart (one giving back the row's count
+        // through "returning" made a temporary table at every row)
+        const QString insert = QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
+                                   .arg(m_s.table, m_s.columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                        m_s.columns.mid(0, k).join(QLatin1Char(',')));
+        const QByteArray upsert =
+            (insert + (m_counter ? QStringLiteral("nothing") : QStringLiteral("update set ") + adds.join(QLatin1Char(','))))
+                .toUtf8();
+        QStringList sets{QStringLiteral("%1=%1+?%2").arg(count).arg(k + 1)};
+        for (qsizetype i = k + 1; i < m_s.columns.size(); ++i)
+            sets << QStringLiteral("%1=round(%1+?%2,6)").arg(m_s.columns[i]).arg(i + 1);
+        const QByteArray update = QStringLiteral("update %1 set %2 where %3")
+                                      .arg(m_s.table, sets.join(QLatin1Char(',')), byKey.join(QStringLiteral(" and ")))
                                       .toUtf8();
         const QByteArray remove = QStringLiteral("delete from %1 where %2 and %3<=0")
                                       .arg(m_s.table, byKey.join(QStringLiteral(" and ")), count)
                                       .toUtf8();
         Taken add(m_c, upsert), gone(m_c, remove);
+        std::unique_ptr<Taken> change;
+        if (m_counter)
+            change = std::make_unique<Taken>(m_c, update);
         for (const Row& row : m_rows) {
             const bool changed =
                 row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
@@ -778,14 +792,34 @@ public:
                 sqlite3_bind_double(*add, k + 2 + int(i), row.sums[i]);
             add.step();
             sqlite3_reset(*add);
-            if (row.count >= 0)
+            // a row counts while it is there
+            const bool appeared = m_counter && sqlite3_changes(m_c.handle()) > 0;
+            if (m_counter && !appeared) {
+                for (int i = 0; i < k; ++i)
+                    db::bindValue(**change, i + 1, row.key[i]);
+                sqlite3_bind_int64(**change, k + 1, row.count);
+                for (size_t i = 0; i < row.sums.size(); ++i)
+                    sqlite3_bind_double(**change, k + 2 + int(i), row.sums[i]);
+                change->step();
+                sqlite3_reset(**change);
+            }
+            if (row.count >= 0) {
+                if (appeared)
+                    m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
                 continue;
+            }
             for (int i = 0; i < k; ++i)
                 db::bindValue(*gone, i + 1, row.key[i]);
             gone.step();
             sqlite3_reset(*gone);
+            if (m_counter && !appeared && sqlite3_changes(m_c.handle()) > 0)
+                m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
         }
     }
+
+    // the table of sums that counts this one's rows, written after it
+    void countInto(Net* counter) { m_counter = counter; }
+    const KeptTable::Sums& sums() const { return m_s; }
 
 private:
     struct Row {
@@ -795,6 +829,7 @@ private:
     };
     db::Connection& m_c;
     const KeptTable::Sums& m_s;
+    Net* m_counter = nullptr;
     QList<bool> m_foldCase;
     QHash<QByteArray, qsizetype> m_index;
     std::vector<Row> m_rows;
@@ -867,6 +902,9 @@ void refillNoted(db::Connection& c)
             handed.push_back(std::make_unique<Net>(c, s));
             for (const db::Connection::Share* one : sharesOf.value(s.table.toLower()))
                 handed.back()->add(one->key, one->count, one->sums);
+            for (const auto& counted : handed)
+                if (counted->sums().table.compare(s.countsRowsOf, Qt::CaseInsensitive) == 0)
+                    counted->countInto(handed.back().get());
         }
         if (!noted(*t))
             continue;

@@ -85,13 +85,17 @@ struct KeptTable {
     // and put in again after them; a row whose count comes to 0 goes.
     // Without `shares` (and `touched`) the table's own triggers hand each
     // row's share over: keep_add('table', keyColumns, key..., count,
-    // sums...), added up in memory and written before the commit.
+    // sums...), added up in memory and written before the commit. Or, with
+    // countsRowsOf naming a table of sums declared before it whose shares
+    // triggers hand over, its count is the number of that table's rows its
+    // key leads: a row appearing there adds 1, one going takes 1 away.
     struct Sums {
         QString table;
         QStringList columns;
         int keyColumns = 0;
         std::function<QList<QVariantList>(const Touched&)> touched;
         QString shares;
+        QString countsRowsOf;
     };
     QList<Sums> sums;
 
