@@ -70,10 +70,13 @@ struct Lookup {
     QString table, alias, code, key, extra;
     QString from() const { return QStringLiteral("from %1 %2 where %3=%4%5").arg(table, alias, code, key, extra); }
     // the head's code among the table's: a count probes one list of the
-    // codes per head instead of running a subquery per head
+    // codes per head instead of running a subquery per head; the plus keeps
+    // SQLite on the heads' date index (or their table) rather than walking
+    // an index led by the code (the sales' salesman index) and reading
+    // every head from the table at random
     QString found() const
     {
-        return QStringLiteral("%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, key, table, alias, extra);
+        return QStringLiteral("+%1 in (select %2 from %3 %4 where 1=1%5)").arg(code, key, table, alias, extra);
     }
 };
 

@@ -105,6 +105,10 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
     exec("insert into jxc_xsthd (gl_djh,th_xsrq,kh_sn,ck_sn,u_sn,th_yfje,th_sfje,th_status,th_note,a_name) values "
          "('XT260307-0001','2026-03-07','100002','100001','200001',-5,-5,1,'','admin')");
     exec("insert into jxc_user (u_sn,u_name,u_jy) values ('200001','小王',0)");
+    // a handler's code written in another case is still his
+    exec("insert into jxc_user (u_sn,u_name,u_jy) values ('W200002','小李',0)");
+    exec("insert into jxc_kcdbd (gl_djh,db_dbrq,ck_out,ck_in,u_sn,db_status,db_note,a_name) values "
+         "('DB260306-0002','2026-03-06','100001','100002','w200002',1,'','admin')");
     // heads the list leaves out: a warehouse gone, a handler unknown
     exec("insert into jxc_bsd (gl_djh,bs_bsrq,ck_sn,u_sn,bs_status,bs_note,a_name) values "
          "('BS260308-0001','2026-03-08','999999','200001',1,'','admin'),"
@@ -124,12 +128,12 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
         return true;
     });
     EXPECT_EQ(kinds, QStringList({"CJ", "XS", "XT", "DB", "LY"}));
-    EXPECT_EQ(numbers.size(), 6) << numbers.join(',').toStdString();
-    EXPECT_EQ(q->recordCount(), 6);
+    EXPECT_EQ(numbers.size(), 7) << numbers.join(',').toStdString();
+    EXPECT_EQ(q->recordCount(), 7);
 
     // the footer's count, before a row past the first is read
     p->search();
-    EXPECT_EQ(q->recordCount(), 6);
+    EXPECT_EQ(q->recordCount(), 7);
     w->show();
     p->grid()->view()->setFocus();
     // the kinds in their order: the first before the last
