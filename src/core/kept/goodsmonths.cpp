@@ -85,9 +85,11 @@ QList<std::pair<QString, QString>> triggers()
     return out;
 }
 
-// A kind's lines in one pass in their own order, each meeting its head
-// through the heads' number index: a large book's lines read one by one
-// down their number index took ten times as long.
+// A kind's lines in one pass in their own order (not down their goods
+// index, which SQLite took for the goods' test and which read each line
+// from elsewhere in the table), each meeting its head through the heads'
+// number index: a large book's lines read one by one down their number
+// index took ten times as long.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     for (qsizetype i = 0; i < qsizetype(std::size(kKinds)); ++i) {
@@ -95,7 +97,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             progress(int(i), int(std::size(kKinds)));
         c.execNative(ofKind(QString::fromLatin1(kKinds[i]),
                             QStringLiteral("insert into jxc_goodsmonth select '%K',l.g_sn,substr(h.%D,1,7),count(*),"
-                                           "round(total(l.%Q),6),round(total(l.%A),6) from %L l cross join %H h on "
+                                           "round(total(l.%Q),6),round(total(l.%A),6) from %L l not indexed cross join %H h on "
                                            "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
                                            "group by l.g_sn,substr(h.%D,1,7)")));
     }

@@ -158,7 +158,9 @@ QList<Trigger> triggers()
     return t;
 }
 
-// A month at a time down the ledger's date index, so the bar moves.
+// A month at a time down the ledger's date index, so the bar moves; each
+// sale row meets its head before its goods, so that a book without heads
+// of a kind looks up no goods for it.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     const QList<db::Params> months = stockmonths::months(c);
@@ -166,7 +168,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     for (const char* head : kHeads)
         joins << QStringLiteral("select substr(x.gl_kdrq,1,7) as m,x.ck_sn as ck,h.u_sn as u,z.g_tclb as tclb,"
                                 "coalesce(z.g_tc,0) as tc,x.gl_sl as sl,x.gl_zje as zje,x.gl_lr as lr from "
-                                "jxc_goodslist x,%1 h,jxc_goods z where %2 and %3 and h.gl_djh=x.gl_djh and h.u_sn is "
+                                "jxc_goodslist x cross join %1 h cross join jxc_goods z where %2 and %3 and h.gl_djh=x.gl_djh and h.u_sn is "
                                 "not null and z.g_sn=x.g_sn and %4")
                      .arg(QLatin1String(head), stockmonths::monthSlice(QStringLiteral("x.gl_kdrq")),
                           saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
