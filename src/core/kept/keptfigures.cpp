@@ -619,25 +619,40 @@ Touched touchedOf(const QVariantList& note)
 
 // A key's values appended as bytes, to keep each key once: each value's
 // type and text, texts of the columns compared without case (fold) with
-// ASCII letters folded as SQLite's NOCASE does.
+// ASCII letters folded as SQLite's NOCASE does. Texts go in as their
+// UTF-16 units after their length, without a copy made of each.
 void appendKey(QByteArray& out, const QVariant& v, bool fold)
 {
     if (v.isNull()) {
         out += 'n';
         return;
     }
+    const auto appendRaw = [&out](const auto& value) {
+        out.append(reinterpret_cast<const char*>(&value), sizeof value);
+    };
     switch (v.typeId()) {
     case QMetaType::Int:
-    case QMetaType::LongLong: out += 'i' + QByteArray::number(v.toLongLong()); break;
-    case QMetaType::Double: out += 'r' + QByteArray::number(v.toDouble(), 'g', 17); break;
+    case QMetaType::LongLong:
+        out += 'i';
+        appendRaw(v.toLongLong());
+        break;
+    case QMetaType::Double:
+        out += 'r';
+        appendRaw(v.toDouble());
+        break;
     default: {
-        QByteArray text = v.toString().toUtf8();
+        const QString text = v.toString();
+        out += v.typeId() == QMetaType::QString ? 't' : 'o';
+        appendRaw(v.typeId());
+        appendRaw(text.size());
+        const qsizetype at = out.size();
+        out.append(reinterpret_cast<const char*>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
         if (fold)
-            for (char& ch : text)
-                if (ch >= 'A' && ch <= 'Z')
-                    ch = char(ch - 'A' + 'a');
-        out += (v.typeId() == QMetaType::QString ? QByteArray("t") : 'o' + QByteArray::number(v.typeId()) + ':') +
-               QByteArray::number(text.size()) + ':' + text;
+            for (qsizetype i = 0; i < text.size(); ++i)
+                if (const char16_t u = text[i].unicode(); u >= 'A' && u <= 'Z') {
+                    const char16_t lower = char16_t(u - 'A' + 'a');
+                    std::memcpy(out.data() + at + i * qsizetype(sizeof lower), &lower, sizeof lower);
+                }
     }
     }
 }

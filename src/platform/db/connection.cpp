@@ -149,19 +149,24 @@ QByteArray encodeValues(sqlite3_value** values, int count)
     return key;
 }
 
+// Read in place: a commit of thousands of rows decodes as many notes.
 QVariantList decodeValues(const QByteArray& key)
 {
     QVariantList values;
-    for (qsizetype at = 0; at < key.size();) {
-        const char tag = key[at++];
+    const char* at = key.constData();
+    const char* const end = at + key.size();
+    while (at < end) {
+        const char tag = *at++;
         if (tag == 'n') {
             values << QVariant();
             continue;
         }
-        const qsizetype colon = key.indexOf(':', at);
-        const int bytes = key.mid(at, colon - at).toInt();
-        const QByteArray text = key.mid(colon + 1, bytes);
-        at = colon + 1 + bytes;
+        qsizetype bytes = 0;
+        while (at < end && *at != ':')
+            bytes = bytes * 10 + (*at++ - '0');
+        ++at;
+        const QByteArrayView text(at, std::min<qsizetype>(bytes, end - at));
+        at += text.size();
         if (tag == 'i')
             values << QVariant(text.toLongLong());
         else if (tag == 'r')
