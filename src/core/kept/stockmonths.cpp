@@ -256,16 +256,20 @@ private:
     size_t m_used = 0;   // the pair's months, the first of m_months
 };
 
-// The ledger in one pass down its stock index, pair by pair, each pair's
-// months added up as its rows come and written in the table's key order
-// (a month at a time, each month's groups were sorted and written all
-// over the table). The rows and their shares are monthRows'.
+// The ledger in one pass in its stock index's order, pair by pair, each
+// pair's months added up as its rows come and written in the table's key
+// order (a month at a time, each month's groups were sorted and written
+// all over the table). The rows are read in the table's order and sorted:
+// down the index each was read from elsewhere in the table, a page of a
+// large book read from the file again and again. The rows and their
+// shares are monthRows'.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     const qint64 total = c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0)
                              .toLongLong();
     const QByteArray sql = QStringLiteral("select a.g_sn,a.ck_sn,substr(a.gl_kdrq,1,7),%1,a.gl_kdrq,a.id,a.gl_kc,"
-                                          "a.gl_kczje from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is "
+                                          "a.gl_kczje from jxc_goodslist a not indexed where a.g_sn is not null and "
+                                          "a.gl_kdrq is "
                                           "not null order by a.g_sn,a.ck_sn,a.gl_kdrq,a.id")
                                .arg(shares(QStringLiteral("a")).join(QLatin1Char(',')))
                                .toUtf8();
