@@ -345,8 +345,11 @@ double panelLedgerMs(StatPanel* p)
 }
 
 // The list searched again and Ctrl+End pressed at once ("<name>_end":
-// the count not known yet, the window answers at once and goes to the end
-// when it comes), then the wait for its last rows ("<name>_end_rows").
+// the count not known yet, the window answers at once, showing the last
+// rows read from the list's other end where its order turns round), then
+// the wait for its last rows on screen ("<name>_end_rows": read ahead of
+// the count, or once it came), and for the count that puts them in their
+// places ("<name>_end_counted").
 void endSteps(const QByteArray& name, const std::function<void()>& search, DataGrid* grid)
 {
     QTableView* view = grid->view();
@@ -356,14 +359,16 @@ void endSteps(const QByteArray& name, const std::function<void()>& search, DataG
         QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
         view->viewport()->repaint();
     }, nullptr);
-    step((name + "_end_rows").constData(), [&] {
+    const auto until = [&](bool lastRowsDo) {
         db::Dataset* ds = grid->dataset();
         QSignalSpy counted(ds, &db::Dataset::totalsReady);
-        while (ds->canFetchMore() && (!counted.isEmpty() || counted.wait(30000)))
+        while (ds->canFetchMore() && !(lastRowsDo && ds->lastRowsAhead()) && (!counted.isEmpty() || counted.wait(30000)))
             counted.clear();
         QCoreApplication::processEvents();
         view->viewport()->repaint();
-    }, nullptr);
+    };
+    step((name + "_end_rows").constData(), [&] { until(true); }, nullptr);
+    step((name + "_end_counted").constData(), [&] { until(false); }, nullptr);
 }
 
 void endSteps(const QByteArray& name, StatPanel* p)

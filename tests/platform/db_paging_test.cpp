@@ -885,50 +885,128 @@ TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
 }
 
 // Ctrl+End, Ctrl+A and the scroll bar dragged down on a list whose count
-// is slow: the window answers at once with a busy cursor, and the jump is
-// made when the count comes from the reader, once, unless the clerk did
-// something else meanwhile, the grid hid or the list was closed.
-TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListWaitsForTheCountOffTheWindowsThread)
+// is slow: the window answers at once. Ctrl+End on a list whose order turns
+// round exactly (down to its id, or given its rows turned round) shows its
+// last rows at once, read from its other end, the last one current; the
+// count, when it comes from the reader, puts them in their places, and the
+// current row, the selection and the rows on screen go with them, or has
+// them read again when another workstation wrote meanwhile. Elsewhere the
+// jump is made when the count comes, once, unless the clerk did something
+// else meanwhile, the grid hid or the list was closed. Whatever happened,
+// once counted the grid shows every row of the list once, in its order.
+TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlacesWhenCounted)
 {
+    enum List { Tied, Keyed, TurnedRound };
+    const auto statement = [](List list) {
+        return QString::fromLatin1(list == Tied    ? "select * from jxc_goods order by g_sn"
+                                   : list == Keyed ? "select * from jxc_goods order by g_sn,id"
+                                                   : "select * from (select * from jxc_goods order by g_sn limit -1)");
+    };
     // the count takes a reader a while (a large book's footer)
-    const auto openSlowly = [&] {
-        ds->setSql("select * from jxc_goods order by g_sn");
+    const auto openSlowly = [&](List list) {
+        ds->setSql(statement(list));
+        if (list == TurnedRound)
+            ds->setReversedSql(QStringLiteral("select * from (select * from jxc_goods order by g_sn desc limit -1)"));
         ds->setTotalsSql(QStringLiteral(
             "select count(*) as n from jxc_goods where (select max(i) from (with recursive c(i) as "
             "(select 1 union all select i+1 from c where i<1000000) select i from c))>0"), {}, QStringLiteral("n"));
         ds->open();
     };
+    db::Connection other;
+    other.open(conn.path(), false);
+    const auto code = [&](int n) { return QStringLiteral("G%1").arg(n, 3, 10, QLatin1Char('0')); };
     struct Case {
         const char* what;
+        List list;
         Qt::Key key;        // Qt::Key_unknown: the scroll bar dragged down
         Qt::KeyboardModifiers modifiers;
         std::function<void(DataGrid&)> meanwhile;
-        int row;            // the current row after the count came
+        QString current;    // the current row's code once counted
+        int rows = kRows;   // the list's rows then
+        QList<int> selected = {};   // record numbers selected then; empty: not looked at
     } cases[] = {
-        {"Ctrl+End", Qt::Key_End, Qt::ControlModifier, [](DataGrid&) {}, kRows - 1},
-        {"Ctrl+End asked twice", Qt::Key_End, Qt::ControlModifier,
-         [](DataGrid&) { clerk::press(Qt::Key_End, Qt::ControlModifier); }, kRows - 1},
-        {"Ctrl+A", Qt::Key_A, Qt::ControlModifier, [](DataGrid&) {}, 0},
-        {"the scroll bar", Qt::Key_unknown, Qt::NoModifier, [](DataGrid&) {}, 0},
-        {"a key meanwhile", Qt::Key_End, Qt::ControlModifier, [](DataGrid&) { clerk::press(Qt::Key_Down); }, 1},
-        {"a click meanwhile", Qt::Key_End, Qt::ControlModifier,
+        {"Ctrl+End", Tied, Qt::Key_End, Qt::ControlModifier, [](DataGrid&) {}, code(kRows)},
+        {"Ctrl+End asked twice", Tied, Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) { clerk::press(Qt::Key_End, Qt::ControlModifier); }, code(kRows)},
+        {"Ctrl+A", Tied, Qt::Key_A, Qt::ControlModifier, [](DataGrid&) {}, code(1), kRows,
+         [] {
+             QList<int> all;
+             for (int n = 1; n <= kRows; ++n)
+                 all << n;
+             return all;
+         }()},
+        {"the scroll bar", Tied, Qt::Key_unknown, Qt::NoModifier, [](DataGrid&) {}, code(1)},
+        {"a key meanwhile", Tied, Qt::Key_End, Qt::ControlModifier, [](DataGrid&) { clerk::press(Qt::Key_Down); },
+         code(2)},
+        {"a click meanwhile", Tied, Qt::Key_End, Qt::ControlModifier,
          [](DataGrid& g) {
              const QModelIndex at = g.model()->index(2, 1);
              QTest::mouseClick(g.view()->viewport(), Qt::LeftButton, {}, g.view()->visualRect(at).center());
          },
-         2},
-        {"the grid hidden", Qt::Key_End, Qt::ControlModifier, [](DataGrid& g) { g.hide(); }, 0},
-        {"the list closed for a new search", Qt::Key_End, Qt::ControlModifier,
+         code(3)},
+        {"the grid hidden", Tied, Qt::Key_End, Qt::ControlModifier, [](DataGrid& g) { g.hide(); }, code(1)},
+        {"the list closed for a new search", Tied, Qt::Key_End, Qt::ControlModifier,
          [&](DataGrid&) {
              ds->close();
-             openSlowly();
+             openSlowly(Tied);
              ds->requestTotals();   // its footer asks for the new count
          },
-         0},
+         code(1)},
+        // the last rows shown before the count
+        {"Ctrl+End on a list ordered down to its id", Keyed, Qt::Key_End, Qt::ControlModifier, [](DataGrid&) {},
+         code(kRows), kRows, {kRows}},
+        {"Ctrl+End on a list given its rows turned round", TurnedRound, Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) {}, code(kRows), kRows, {kRows}},
+        {"Ctrl+End asked twice on its last rows", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) { clerk::press(Qt::Key_End, Qt::ControlModifier); }, code(kRows), kRows, {kRows}},
+        {"Shift+Up among its last rows", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) {
+             clerk::press(Qt::Key_Up, Qt::ShiftModifier);
+             clerk::press(Qt::Key_Up, Qt::ShiftModifier);
+         },
+         code(kRows - 2), kRows, {kRows - 2, kRows - 1, kRows}},
+        {"up from its first last row into the rows not read", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid& g) {
+             const int first = g.model()->rowCount() - kPage;
+             g.view()->setCurrentIndex(g.model()->index(first, 0));
+             clerk::press(Qt::Key_Up);
+         },
+         code(kRows - kPage)},
+        {"Ctrl+Home among its last rows", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [](DataGrid&) { clerk::press(Qt::Key_Home, Qt::ControlModifier); }, code(1)},
+        {"a header click sorting it", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid& g) {
+             QHeaderView* h = g.view()->horizontalHeader();
+             QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                               QPoint(h->sectionViewportPosition(2) + 5, h->height() / 2));
+             ds->requestTotals();
+         },
+         code(1)},
+        {"a search narrowing it", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid& g) {
+             g.setFilter({{"g_sn", "G01%"}});
+             ds->requestTotals();
+         },
+         code(10), 10},
+        {"the list closed for a new search after its last rows", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid&) {
+             ds->close();
+             openSlowly(Keyed);
+             ds->requestTotals();
+         },
+         code(1)},
+        {"a row added at its end by another workstation", Keyed, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid&) {
+             other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('G024','新',1,0)"));
+         },
+         code(kRows + 1), kRows + 1, {kRows + 1}},
+        {"a row removed at its start by another workstation", TurnedRound, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid&) { other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G001'")); }, code(kRows),
+         kRows - 1, {kRows - 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        openSlowly();
+        openSlowly(c.list);
         DataGrid& g = makeGrid();
         clerk::showActive(&g);
         g.view()->setFocus();
@@ -947,23 +1025,53 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListWaitsForTheCountOffTheWindow
         }
         EXPECT_LT(answered.elapsed(), 400) << "the window waited for the count";
         EXPECT_TRUE(ds->canFetchMore()) << "counted on the window's thread";
-        EXPECT_EQ(g.view()->currentIndex().row(), 0);
         EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
+        if (c.list != Tied) {
+            const int last = g.model()->rowCount() - 1;
+            EXPECT_EQ(g.view()->currentIndex().row(), last);
+            EXPECT_EQ(ds->fieldByName("g_sn").asString(), code(kRows)) << "the current row is the last";
+            g.grab();
+            EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), last) << "the last row shown";
+            EXPECT_EQ(g.cellText(last, "g_sn"), code(kRows));
+            EXPECT_EQ(g.cellText(last - kPage + 1, "g_sn"), code(kRows - kPage + 1));
+            EXPECT_EQ(g.cellText(0, "g_sn"), code(1));
+            EXPECT_TRUE(ds->canFetchMore()) << "its cells read without counting";
+        } else {
+            EXPECT_EQ(g.view()->currentIndex().row(), 0);
+        }
         QSignalSpy counted(ds.get(), &db::Dataset::totalsReady);
         c.meanwhile(g);
-        ASSERT_TRUE(counted.wait(10000));
+        if (ds->canFetchMore()) {
+            ASSERT_TRUE(counted.wait(10000));
+        }
         QTest::qWait(20);
-        EXPECT_EQ(g.view()->currentIndex().row(), c.row);
         EXPECT_EQ(g.cursor().shape(), Qt::ArrowCursor);
-        if (c.key == Qt::Key_A) {
-            EXPECT_EQ(g.selectedRecNos().size(), kRows);
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), c.current);
+        EXPECT_EQ(g.model()->rowCount(), c.rows);
+        EXPECT_EQ(g.view()->currentIndex().row(), ds->recNo() - 1);
+        if (!c.selected.isEmpty()) {
+            EXPECT_EQ(g.selectedRecNos(), c.selected);
         }
-        if (c.key == Qt::Key_unknown) {
+        if (c.key == Qt::Key_unknown || c.current == code(kRows) || c.current == code(kRows + 1)) {
+            g.grab();
             EXPECT_EQ(bar->value(), bar->maximum());
-            EXPECT_EQ(g.model()->rowCount(), kRows);
-            EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), kRows - 1) << "the last row shown";
+            EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), c.rows - 1) << "the last row shown";
         }
+        // every row once, in the list's order
+        const db::Result whole = conn.query(ds->sortField().isEmpty() && !ds->sqlFiltered() ? statement(c.list)
+                                            : ds->sqlFiltered() ? QStringLiteral("select * from jxc_goods where g_sn like 'G01%' order by g_sn")
+                                                                 : QStringLiteral("select * from jxc_goods order by g_kc"));
+        QStringList shown, listed;
+        for (int r = 0; r < g.model()->rowCount(); ++r)
+            shown << g.cellText(r, "g_sn");
+        for (const auto& row : whole.rows)
+            listed << row[1].toString();
+        EXPECT_EQ(shown, listed);
+        EXPECT_LE(ds->heldRows(), kWindow);
         grid.reset();
+        other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G024'"));
+        if (other.queryNative(QStringLiteral("select count(*) from jxc_goods where g_sn='G001'")).rows[0][0].toInt() == 0)
+            other.execNative(QStringLiteral("insert into jxc_goods (id,g_sn,g_name,g_kc,g_jy) values (1,'G001','商品1',1.5,0)"));
     }
 }
 
@@ -1045,15 +1153,24 @@ TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)
              return codes;
          }},
     };
-    for (const Reader& r : readers) {
-        SCOPED_TRACE(r.what);
-        ds->open();
-        const QStringList codes = r.read();
-        if (QLatin1String(r.what).startsWith(QLatin1String("a locate")))
-            EXPECT_EQ(codes, QStringList({"G02323", "G0022", "G01919"}));
-        else
-            EXPECT_EQ(codes, allCodes());
-        EXPECT_LE(ds->heldRows(), kWindow);
+    // read as opened, and after Ctrl+End read its last rows ahead of the count
+    for (const bool ahead : {false, true}) {
+        for (const Reader& r : readers) {
+            SCOPED_TRACE(r.what);
+            SCOPED_TRACE(ahead ? "its last rows read ahead" : "opened");
+            ds->setSql(ahead ? "select * from jxc_goods order by g_sn,id" : "select * from jxc_goods order by g_sn");
+            ds->open();
+            if (ahead) {
+                ASSERT_TRUE(ds->readLastRows());
+                ASSERT_TRUE(ds->lastRowsAhead());
+            }
+            const QStringList codes = r.read();
+            if (QLatin1String(r.what).startsWith(QLatin1String("a locate")))
+                EXPECT_EQ(codes, QStringList({"G02323", "G0022", "G01919"}));
+            else
+                EXPECT_EQ(codes, allCodes());
+            EXPECT_LE(ds->heldRows(), kWindow);
+        }
     }
     ds->open();
     EXPECT_EQ(ds->recordCount(), kRows);

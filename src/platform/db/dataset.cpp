@@ -253,6 +253,9 @@ void Dataset::reset()
     m_sums.clear();
     m_askedFields.clear();
     dropTotalsJob();
+    m_tail = {};
+    m_tailFrom = 0;
+    m_tailRetaken = false;
     ++m_generation;
 }
 
@@ -493,10 +496,13 @@ int Dataset::readAt(qint64 start, int rows)
     const bool endFound = forward && n < rows && (n > 0 || start <= m_known);
     m_known = std::max(m_known, start + n);
     if (endFound) {
-        // the end: fewer rows than a count said means others were deleted
-        const bool fewer = m_count > start + n;
+        // the end: fewer rows than a count said means others were deleted,
+        // and rows read ahead of the count from the end are rows already read
+        const bool fewer = m_count > start + n || !m_tail.isEmpty();
+        m_tail = {};
         m_count = m_known = start + n;
         if (fewer) {
+            m_pos = int(std::min<qint64>(m_pos, m_count));
             ++m_generation;
             QMetaObject::invokeMethod(this, &Dataset::changed, Qt::QueuedConnection);
         }
@@ -586,6 +592,8 @@ bool Dataset::ready(int raw)
 {
     if (isHeld(raw))
         return true;
+    if (!m_tail.isEmpty() && raw >= m_known)
+        return false;   // between the rows read from either end: painted when counted
     if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_marksFailed || !readsElsewhere())
         return rowAt(raw) != nullptr;
     const qint64 start = raw - raw % g_pageSize;
@@ -672,6 +680,11 @@ const QVector<QVariant>* Dataset::rowAt(int raw) const
 {
     if (raw >= m_base && raw < m_base + m_rows.size())
         return &m_rows[raw - m_base];
+    if (!m_tail.isEmpty() && raw >= m_tailFrom && raw < m_tailFrom + m_tail.size())
+        return &m_tail[raw - m_tailFrom];
+    // past the rows read from the start: where that is, only the count says
+    if (!m_tail.isEmpty() && raw >= m_known)
+        settleLastRows();
     return const_cast<Dataset*>(this)->bringIn(raw) ? &m_rows[raw - m_base] : nullptr;
 }
 
@@ -686,7 +699,129 @@ int Dataset::knownRows() const
         return 0;
     if (m_filter)
         return int(m_visible.size());
+    if (!m_tail.isEmpty())
+        return int(m_tailFrom + m_tail.size());
     return int(m_count >= 0 ? m_count : m_known);
+}
+
+bool Dataset::readLastRows()
+{
+    if (!m_tail.isEmpty())
+        return true;
+    // only an order that turns round exactly gives the list's last rows
+    if (m_state != State::Browse || m_count >= 0 || m_filter || m_pageSql.isEmpty() || !m_conn || m_known <= 0 ||
+        !(m_keyed || m_reversedGiven))
+        return false;
+    const QVector<QVariant>* lastRead = rowAt(int(m_known) - 1);
+    if (!lastRead)
+        return false;
+    const QVector<QVariant> headLast = *lastRead;
+    const std::array<qint64, 2> seen = bookVersion();
+    QVector<QVector<QVariant>> got = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
+    // the last row read from the start among them: the list ends within them
+    qsizetype at = -1;
+    for (qsizetype i = got.size(); i-- > 0;)
+        if (got[i] == headLast) {
+            at = i;
+            break;
+        }
+    if (got.size() < g_pageSize || (at >= 0 && m_keyed)) {
+        // the whole list, or its rows after those read from the start: its
+        // count is known ("at" names one row only where the order is keyed)
+        m_count = m_known = got.size() < g_pageSize ? got.size() : m_known + (got.size() - at - 1);
+        m_base = m_count - got.size();
+        m_rows = std::move(got);
+        QMetaObject::invokeMethod(this, &Dataset::rowsFetched, Qt::QueuedConnection);
+        return true;
+    }
+    if (at >= 0)
+        return false;   // rows that may repeat: where the list ends, only the count says
+    m_tail = std::move(got);
+    // a gap of at least a window of rows: a list read ahead at its end is a
+    // long one, and no row read from the start looks next to the last rows
+    m_tailFrom = m_known + std::max<qint64>(g_windowRows, m_known);
+    m_tailSeen = seen;
+    return true;
+}
+
+void Dataset::placeLastRows(qint64 count) const
+{
+    if (m_tail.isEmpty())
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    const qint64 size = m_tail.size();
+    const qint64 at = count - size;
+    // read in the book the count is of: they stand at its end; else they are
+    // read again there
+    const bool same = at >= m_known && lastRowsCounted();
+    const qint64 by = at - m_tailFrom;
+    if (m_pos >= m_tailFrom) {
+        self->m_pos = int(std::clamp<qint64>(m_pos + by, 0, std::max<qint64>(count - 1, 0)));
+        if (same) {
+            self->m_rows = std::move(m_tail);
+            self->m_base = at;
+        } else {
+            self->m_rows = {};
+            self->m_base = 0;
+        }
+    }
+    m_moved = {m_generation, m_generation + 1, {m_known, m_tailFrom, by}};
+    m_tail = {};
+    m_tailFrom = 0;
+    ++self->m_generation;
+    QMetaObject::invokeMethod(self, &Dataset::changed, Qt::QueuedConnection);
+}
+
+bool Dataset::lastRowsCounted() const
+{
+    return m_tailSeen == m_countSeen && m_countSeen == bookVersion();
+}
+
+bool Dataset::retakeLastRows()
+{
+    if (m_tail.isEmpty() || m_tailRetaken || lastRowsCounted())
+        return false;
+    // once: a book written to faster than a count goes has them read again
+    // where the count puts them
+    m_tailRetaken = true;
+    const qint64 from = m_tailFrom;
+    m_tail = {};
+    if (!readLastRows() || !m_tail.isEmpty() || m_count < 0) {
+        if (m_tail.isEmpty())
+            m_pos = int(std::min<qint64>(m_pos, std::max(m_known - 1, qint64(0))));
+        else if (m_tailFrom != from)
+            m_pos = int(std::min<qint64>(m_tailFrom + m_tail.size() - 1, m_pos + m_tailFrom - from));
+    } else {
+        // shorter than a page now: counted by them
+        m_pos = int(std::min<qint64>(m_pos, m_count - 1));
+        ++m_generation;
+    }
+    requestTotals();
+    QMetaObject::invokeMethod(this, &Dataset::changed, Qt::QueuedConnection);
+    return true;
+}
+
+void Dataset::settleLastRows() const
+{
+    if (m_tail.isEmpty())
+        return;
+    auto* self = const_cast<Dataset*>(this);
+    const bool awaited = m_totalsJob != nullptr;
+    computeTotals();
+    // the count on its way is had: whoever waits for it hears of it
+    if (awaited) {
+        self->dropTotalsJob();
+        QMetaObject::invokeMethod(self, &Dataset::totalsReady, Qt::QueuedConnection);
+    }
+}
+
+bool Dataset::rowsMoved(quint64 fromGeneration, MovedRows* moved) const
+{
+    if (m_moved.to != m_generation || m_moved.from != fromGeneration || m_moved.to == 0)
+        return false;
+    if (moved)
+        *moved = m_moved.rows;
+    return true;
 }
 
 void Dataset::readWhole()
@@ -747,6 +882,13 @@ void Dataset::fetchMore()
 {
     if (!canFetchMore() || !m_conn || m_pageSql.isEmpty())
         return;
+    if (!m_tail.isEmpty()) {
+        // the rows after those read from the start stand before the last
+        // rows read ahead: counted, every row has its place
+        settleLastRows();
+        emit rowsFetched();
+        return;
+    }
     const int before = knownRows();
     const qint64 end = m_known;
     readAt(end, std::clamp(int(end), g_pageSize, std::max(g_pageSize, g_windowRows / 2)));
@@ -759,6 +901,7 @@ void Dataset::fetchAll()
 {
     if (m_state == State::Inactive || held() || m_pageSql.isEmpty() || !m_conn)
         return;
+    settleLastRows();
     const int before = knownRows();
     m_rows = readRows(selectSql(false), pageParams(-1, 0), false);
     m_base = 0;
@@ -770,6 +913,10 @@ void Dataset::fetchAll()
 
 void Dataset::fetchUntil(int position)
 {
+    // a walk on from the rows read from the start goes into the rows not
+    // read: counted first, it goes on among the list's own places
+    if (!m_tail.isEmpty() && position >= m_known && position < m_tailFrom)
+        settleLastRows();
     while (canFetchMore() && position >= knownRows())
         fetchMore();
 }
@@ -878,6 +1025,7 @@ void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) 
 {
     if (!m_filter) {
         const int before = knownRows();
+        placeLastRows(row.value(0).toLongLong());
         m_count = row.value(0).toLongLong();
         m_known = m_count;
         // the rows not read yet are there to scroll to
@@ -890,6 +1038,8 @@ void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) 
 
 void Dataset::computeTotals() const
 {
+    if (!m_tail.isEmpty())
+        m_countSeen = bookVersion();
     QStringList keys;
     const Result r = m_conn->queryNative(totalsSql(&keys), pageParams(-1, 0));
     takeTotals(r.rows.value(0), keys);
@@ -1133,6 +1283,8 @@ void Dataset::requestTotals()
     auto job = std::make_shared<ReaderJob>();
     job->owner = this;
     m_totalsJob = job;
+    // the book the count is of, for rows read from the end meanwhile
+    m_countSeen = bookVersion();
     QStringList keys;
     const QString sql = totalsSql(&keys);
     const Params params = pageParams(-1, 0);
@@ -1140,9 +1292,18 @@ void Dataset::requestTotals()
         QVector<QVariant> row;
         const bool ok = onReader(job, path, [&](Connection& c) { row = c.queryNative(sql, params).rows.value(0); });
         toOwner(job, [job, row, keys, ok, generation](Dataset* owner) {
-            if (owner->m_totalsJob != job || generation != owner->m_generation)
+            if (owner->m_totalsJob != job)
                 return;
             owner->m_totalsJob.reset();
+            if (generation != owner->m_generation) {
+                // the rows changed under it (counted here meanwhile, a filter
+                // in code): asked again, or answered at once when known
+                owner->requestTotals();
+                return;
+            }
+            // the last rows read ahead of it from another book than it counted
+            if (ok && owner->retakeLastRows())
+                return;
             if (ok)
                 owner->takeTotals(row, keys);
             else if (owner->m_conn->isOpen())
@@ -1226,6 +1387,7 @@ void Dataset::close()
 
 void Dataset::requery()
 {
+    settleLastRows();   // the current row's place counted from the start
     const int idCol = fieldIndex(QStringLiteral("id"));
     const int cur = currentRawRow();
     const QVector<QVariant>* row = idCol >= 0 && cur >= 0 ? rowAt(cur) : nullptr;
@@ -1294,6 +1456,9 @@ void Dataset::next()
 
 void Dataset::prior()
 {
+    // up from the first of the last rows read ahead: their places first
+    if (!m_tail.isEmpty() && m_pos == m_tailFrom)
+        settleLastRows();
     if (m_pos > 0) {
         --m_pos;
         m_bof = false;
@@ -1332,6 +1497,15 @@ int Dataset::recNo() const
 
 void Dataset::setRecNo(int n)
 {
+    // a place between the rows read from either end, reached from the last
+    // ones (the grid's current row moved up from them), stays as far from them
+    if (!m_tail.isEmpty() && n - 1 >= m_known && n - 1 < m_tailFrom) {
+        const bool fromEnd = m_pos >= m_tailFrom;
+        const qint64 at = m_tailFrom;
+        settleLastRows();
+        if (fromEnd && m_moved.to == m_generation && m_moved.rows.from == at)
+            n = int(n + m_moved.rows.by);
+    }
     fetchUntil(n - 1);
     if (knownRows() == 0)
         return;
@@ -1353,7 +1527,11 @@ QVariant Dataset::value(int row, int col) const
     return r ? r->value(col) : QVariant();
 }
 
-bool Dataset::isHeld(int row) const { return row >= m_base && row < m_base + m_rows.size(); }
+bool Dataset::isHeld(int row) const
+{
+    return (row >= m_base && row < m_base + m_rows.size()) ||
+           (!m_tail.isEmpty() && row >= m_tailFrom && row < m_tailFrom + m_tail.size());
+}
 
 static bool sameValue(const QVariant& a, const QVariant& b, bool ci)
 {
@@ -1463,6 +1641,7 @@ void Dataset::edit()
         throw DbError(m_name + QStringLiteral(": 数据集未打开"));
     if (m_state != State::Browse)
         return;
+    settleLastRows();
     const int r = currentRawRow();
     if (r < 0)
         throw DbError(m_name + QStringLiteral(": 没有可编辑的记录"));
@@ -1563,6 +1742,7 @@ void Dataset::cancel()
 void Dataset::deleteRecord()
 {
     cancel();
+    settleLastRows();
     const int r = currentRawRow();
     const QVector<QVariant>* row = r < 0 ? nullptr : rowAt(r);
     if (!row)

@@ -129,6 +129,26 @@ public:
     // Stops the marks on their way for a grid no longer shown; a jump far
     // into the list asks for them again.
     void cancelMarks();
+    // The list's last rows read from its other end before it is counted
+    // (Ctrl+End on a list whose count is slow), where its order turns round
+    // exactly. Until the count comes they stand after the rows read from
+    // the start and a gap of rows not read (ready() false, painted blank),
+    // at the end of knownRows(); the count puts them in their true places
+    // and the current row with them (rowsMoved()), or, when the book
+    // changed between the read and the count, they are read again there.
+    // Code that goes into the gap, or past the rows read from the start,
+    // has the list counted here first. False when the list cannot be read
+    // so; a list shorter than the rows read is counted by them at once.
+    bool readLastRows();
+    bool lastRowsAhead() const { return !m_tail.isEmpty(); }
+    // Where the last rows read ahead of the count stood in the generation
+    // given (from on; the rows not read from unread on) and how far the
+    // count moved them (the rows read from the start stay): false unless
+    // the current generation is the one they were placed in.
+    struct MovedRows {
+        qint64 unread = 0, from = 0, by = 0;
+    };
+    bool rowsMoved(quint64 fromGeneration, MovedRows* moved = nullptr) const;
     // The absolute row (for value(), a filter, a row colour) at a position
     // among the rows the filter lets through.
     int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }
@@ -355,6 +375,25 @@ private:
     mutable QHash<QString, double> m_sums;
     std::shared_ptr<ReaderJob> m_totalsJob;
     quint64 m_generation = 0;
+    // readLastRows(): the list's last rows, in order, standing at m_tailFrom
+    // until the count places them; the book as it was when they were read
+    // and when the count was asked for, which must be the same for the count
+    // to place them
+    mutable QVector<QVector<QVariant>> m_tail;
+    mutable qint64 m_tailFrom = 0;
+    std::array<qint64, 2> m_tailSeen{-1, -1};
+    mutable std::array<qint64, 2> m_countSeen{-1, -1};
+    struct Moved {
+        quint64 from = 0, to = 0;   // generations
+        MovedRows rows;
+    };
+    mutable Moved m_moved;
+    // the count asked here for code that leaves the rows read ahead of it
+    void settleLastRows() const;
+    bool lastRowsCounted() const;   // no commit since they were read and the count asked
+    bool retakeLastRows();
+    bool m_tailRetaken = false;
+    void placeLastRows(qint64 count) const;
 };
 
 }  // namespace db

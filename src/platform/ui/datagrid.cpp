@@ -84,7 +84,9 @@ public:
     // dataset reads the rows shown as they are painted.
     bool canFetchMore(const QModelIndex& parent) const override
     {
-        return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && m_g->m_ds->canFetchMore();
+        // the list's last rows read ahead of its count are its end
+        return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && m_g->m_ds->canFetchMore() &&
+               !m_g->m_ds->lastRowsAhead();
     }
     void fetchMore(const QModelIndex& parent) override
     {
@@ -456,7 +458,7 @@ void DataGrid::renewRowHeader()
 void DataGrid::datasetChanged()
 {
     // a jump asked of the list before it reopened is not made in the new one
-    if (m_jump != Jump::None && (!m_ds || m_ds->generation() != m_jumpGeneration))
+    if (m_jump != Jump::None && !jumpList())
         dropJump();
     m_footerDirty = true;
     m_footerBar->update();
@@ -474,6 +476,9 @@ void DataGrid::datasetChanged()
         const int shown = m_model->rowCount();
         m_model->appendLive();
         fitColumns(this, shown);
+    } else if (db::Dataset::MovedRows moved; gen != m_model->generation && m_ds && m_ds->rowsMoved(m_model->generation, &moved)) {
+        placeRows(moved);
+        return;
     } else if (gen != m_model->generation || m_model->liveRowCount() != m_model->rowCount()) {
         m_model->generation = gen;
         m_model->reset();
@@ -483,6 +488,31 @@ void DataGrid::datasetChanged()
         m_model->refreshAll();
     }
     syncCurrentFromDataset();
+}
+
+void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
+{
+    // rows not read (painted blank) go with the last rows, and are no
+    // longer selected: they were no row
+    const auto place = [&moved](int row) { return row >= moved.unread ? int(row + moved.by) : row; };
+    QList<int> selected;
+    for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
+        if (i.row() < moved.unread || i.row() >= moved.from)
+            selected << place(i.row());
+    const int top = m_view->rowAt(0) >= 0 ? place(m_view->rowAt(0)) : -1;
+    m_model->generation = m_ds->generation();
+    m_model->reset();
+    fitColumns(this, 0);
+    showSortIndicator();
+    syncCurrentFromDataset();
+    QItemSelection selection;
+    for (int row : std::as_const(selected))
+        if (row >= 0 && row < m_model->rowCount())
+            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    // the same rows where they were on screen
+    if (top >= 0 && top < m_model->rowCount())
+        m_view->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
 }
 
 bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
@@ -499,6 +529,22 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
     if (m_jump != Jump::None)
         return false;   // asked again before the count came: it goes once
     if (!m_ds->awaitCount(kQuickCountMs)) {
+        // Ctrl+End shows the list's last rows at once, read from its other
+        // end, and the count puts them in their places when it comes
+        const bool end = jump == Jump::Key && key && key->key() == Qt::Key_End &&
+                         (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+        if (end && m_ds->readLastRows()) {
+            datasetChanged();
+            if (!m_ds->canFetchMore())
+                return true;   // counted by them: the view goes to its end
+            // the last row current and the one selected, as the count will
+            // leave them, at the bottom of the view
+            const int col = std::max(0, m_view->currentIndex().column());
+            m_view->selectionModel()->setCurrentIndex(m_model->index(m_model->rowCount() - 1, col),
+                                                      QItemSelectionModel::ClearAndSelect |
+                                                          QItemSelectionModel::Rows);
+            m_view->scrollToBottom();
+        }
         m_jump = jump;
         m_jumpKey = key ? key->key() : 0;
         m_jumpModifiers = key ? key->modifiers() : Qt::NoModifier;
@@ -515,7 +561,7 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 void DataGrid::makeJump()
 {
     const Jump jump = m_jump;
-    if (jump == Jump::None || !m_ds || m_ds->generation() != m_jumpGeneration || m_ds->canFetchMore())
+    if (jump == Jump::None || !jumpList() || m_ds->canFetchMore())
         return;
     dropJump();
     datasetChanged();
@@ -527,6 +573,12 @@ void DataGrid::makeJump()
         QKeyEvent again(QEvent::KeyPress, m_jumpKey, m_jumpModifiers);
         QCoreApplication::sendEvent(m_view, &again);
     }
+}
+
+bool DataGrid::jumpList() const
+{
+    // the same list, its last rows read ahead perhaps put in their places since
+    return m_ds && (m_ds->generation() == m_jumpGeneration || m_ds->rowsMoved(m_jumpGeneration));
 }
 
 void DataGrid::dropJump()

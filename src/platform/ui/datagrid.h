@@ -189,6 +189,10 @@ private:
     bool countRows(Jump jump, const QKeyEvent* key = nullptr);
     void makeJump();
     void dropJump();
+    // the list's last rows read ahead of its count put in their places:
+    // the selection and the rows on screen go with them
+    void placeRows(const db::Dataset::MovedRows& moved);
+    bool jumpList() const;    // the list the waiting jump was asked of
     // a moment the window may wait for a count: a quick one jumps at once
     static constexpr int kQuickCountMs = 100;
     void viewCurrentChanged(int row);
