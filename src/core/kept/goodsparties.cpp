@@ -81,12 +81,16 @@ QStringList pairColumns()
             QStringLiteral("gp_rows")};
 }
 
-// A pair of one goods and set as its rows count it: its rows by month.
-struct PairCount {
-    QByteArray party;   // as its first row names it, '' for none
-    bool none = false;  // no party
+// Its goods and party as a group's first row writes them ('' for no party).
+struct Named {
+    QByteArray goods, party;
     qint64 rows = 0;
-    std::map<QByteArray, qint64> months;   // as the key compares them
+};
+
+// A pair of one goods and set as its rows count it: its rows by month.
+struct PairCount : Named {
+    bool none = false;   // no party
+    std::map<QByteArray, Named> months;   // as the key compares them
 };
 
 // Each goods' pairs of a set, by the party as the key compares it.
@@ -94,11 +98,10 @@ using Pairs = std::map<QByteArray, PairCount>;
 
 // The ledger's rows of either set goods by goods down the pairs index,
 // which holds every column read: each goods' pairs of each set handed
-// over whole with the goods' code as its first row writes it. Grouping
-// and windows over the rows of a thousand goods at a time sorted them
-// twice.
+// over whole with the goods' code as compared. Grouping and windows over
+// the rows of a thousand goods at a time sorted them twice.
 void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
-                  const std::function<void(const QByteArray& goods, const Pairs* ofSet)>& take)
+                  const std::function<void(const QByteArray& goodsKey, const Pairs* ofSet)>& take)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
@@ -112,12 +115,13 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
                           .arg(columns.join(QLatin1Char(',')), either.join(QStringLiteral(" or ")))
                           .toUtf8(),
                       c);
-    QByteArray goods, goodsKey, key;
+    QByteArray goodsKey, key;
+    bool started = false;
     std::vector<Pairs> ofSet(size_t(sets().size()));
     qint64 done = 0;
     const auto hand = [&] {
-        if (!goods.isNull())
-            take(goods, ofSet.data());
+        if (started)
+            take(goodsKey, ofSet.data());
         for (Pairs& p : ofSet)
             p.clear();
         if (progress && ++done % 2048 == 0)
@@ -125,12 +129,15 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
     };
     while (rows.step()) {
         foldInto(key, rows.rawText(0), rows.bytes(0));
-        if (goods.isNull() || key != goodsKey) {
+        if (!started || key != goodsKey) {
             hand();
-            goods = QByteArray(reinterpret_cast<const char*>(rows.rawText(0)), rows.bytes(0));
+            started = true;
             goodsKey = key;
         }
-        const QByteArray month(reinterpret_cast<const char*>(rows.rawText(1)), rows.bytes(1));
+        const auto text = [&rows](int column) {
+            return QByteArray(reinterpret_cast<const char*>(rows.rawText(column)), rows.bytes(column));
+        };
+        const QByteArray month = text(1);
         for (size_t s = 0; s < ofSet.size(); ++s) {
             const int party = 2 + 2 * int(s);
             if (rows.int64(party + 1) == 0)
@@ -140,12 +147,16 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
             key += none ? "\0\1" : "\0\0";
             const auto [at, first] = ofSet[s].try_emplace(key);
             PairCount& pair = at->second;
-            if (first) {
-                pair.party = QByteArray(reinterpret_cast<const char*>(rows.rawText(party)), rows.bytes(party));
+            const auto name = [&](Named& group) {
+                if (group.rows++ == 0) {
+                    group.goods = text(0);
+                    group.party = text(party);
+                }
+            };
+            if (first)
                 pair.none = none;
-            }
-            ++pair.rows;
-            ++pair.months[month];
+            name(pair);
+            name(pair.months[month]);
         }
     }
     hand();
@@ -158,11 +169,11 @@ void fillPairs(db::Connection& c, const keptfigures::Progress& progress)
 {
     keptfigures::RowWriter write(c, QStringLiteral("jxc_goodsparties"), pairColumns(),
                                  QStringLiteral("?1,?2,?3,?4,?5"));
-    forEachGoods(c, progress, [&](const QByteArray& goods, const Pairs* ofSet) {
+    forEachGoods(c, progress, [&](const QByteArray&, const Pairs* ofSet) {
         for (qsizetype s = 0; s < sets().size(); ++s)
             for (const auto& [key, pair] : ofSet[s]) {
                 write.bind(1, qint64(sets()[s].set));
-                write.bind(2, goods);
+                write.bind(2, pair.goods);
                 write.bind(3, pair.party);
                 write.bind(4, qint64(pair.none ? 1 : 0));
                 write.bind(5, pair.rows);
@@ -203,15 +214,13 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
         }
         rows.clear();
     };
-    QByteArray goodsKey;
-    forEachGoods(c, progress, [&](const QByteArray& goods, const Pairs* ofSet) {
-        foldInto(goodsKey, reinterpret_cast<const unsigned char*>(goods.constData()), goods.size());
+    forEachGoods(c, progress, [&](const QByteArray& goodsKey, const Pairs* ofSet) {
         for (qsizetype s = 0; s < sets().size(); ++s)
             for (const auto& [key, pair] : ofSet[s]) {
                 QByteArray before("");
-                for (const auto& [month, count] : pair.months) {
-                    rows.push_back({qint64(sets()[s].set), month, goodsKey, key, goods, pair.party, before, pair.none,
-                                    count});
+                for (const auto& [month, group] : pair.months) {
+                    rows.push_back({qint64(sets()[s].set), month, goodsKey, key, group.goods, group.party, before,
+                                    pair.none, group.rows});
                     before = month;
                 }
             }

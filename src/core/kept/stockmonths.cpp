@@ -137,6 +137,7 @@ struct MonthSums {
     double sums[6] = {};
     QByteArray last;                       // the last row's date, char(1), id: as monthRows orders them
     keptfigures::HeldValue lastRow[4];     // its date, id, stock and stock value
+    keptfigures::HeldValue goods, warehouse;   // as the month's first row writes them, as a group's are
 };
 
 // Bytes set in place, the array's memory reused.
@@ -165,8 +166,6 @@ public:
             !sameFolded(r.rawText(1), r.bytes(1), m_warehouseKey)) {
             write();
             m_started = true;
-            m_goods.take(r.value(0));
-            m_warehouse.take(r.value(1));
             foldInto(m_goodsKey, r.rawText(0), r.bytes(0));
             foldInto(m_warehouseKey, r.rawText(1), r.bytes(1));
             m_noWarehouse = noWarehouse;
@@ -183,6 +182,8 @@ public:
             at = ++m_used;
             MonthSums& fresh = m_months[at - 1];
             setBytes(fresh.month, month, monthBytes);
+            fresh.goods.take(r.value(0));
+            fresh.warehouse.take(r.value(1));
             fresh.rows = 0;
             std::fill(std::begin(fresh.sums), std::end(fresh.sums), 0.0);
         }
@@ -221,8 +222,8 @@ private:
     {
         for (size_t i = 0; i < m_used; ++i) {
             const MonthSums& m = m_months[i];
-            m_write.bind(1, m_goods);
-            m_write.bind(2, m_warehouse);
+            m_write.bind(1, m.goods);
+            m_write.bind(2, m.warehouse);
             m_write.bind(3, m.month);
             m_write.bind(4, m.rows);
             for (int s = 0; s < 6; ++s) {
@@ -249,7 +250,6 @@ private:
     }
     keptfigures::RowWriter m_write;
     bool m_started = false;
-    keptfigures::HeldValue m_goods, m_warehouse;   // the pair as its first row writes it
     QByteArray m_goodsKey, m_warehouseKey, m_candidate;
     bool m_noWarehouse = false;
     std::vector<MonthSums> m_months;
