@@ -145,6 +145,19 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              saleDoc("XS", "XS4", "2026-02-15", {{"G001", 1, 15}}, 15, 0, 10);
              approve("XS", "XS4");
          }},
+        {"a goods' pairs of months far apart, a sale between them and after them, one un-approved",
+         [&] {
+             purchaseDoc("CJ", "CJ6", "2025-06-10", {{"G003", 5, 50}}, 50, 0);
+             purchaseDoc("CJ", "CJ7", "2025-07-10", {{"G003", 3, 30}}, 30, 0, 1, "100002");
+             purchaseDoc("CJ", "CJ8", "2025-09-10", {{"G003", 2, 20}}, 20, 0);
+             for (const char* n : {"CJ6", "CJ7", "CJ8"})
+                 approve("CJ", n);
+             saleDoc("XS", "XS6", "2025-08-05", {{"G003", 1, 15}}, 15, 0, 10);
+             saleDoc("XS", "XS7", "2026-04-01", {{"G003", 2, 30}}, 30, 0, 10, 1, "100002");
+             for (const char* n : {"XS6", "XS7"})
+                 approve("XS", n);
+             unapprove("XS", "XS6");
+         }},
         {"un-approvals that empty months and pairs",
          [&] {
              unapprove("XS", "XS1");

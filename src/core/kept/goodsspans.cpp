@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
+#include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
 #include "core/stockledger.h"
 #include "core/textutil.h"
@@ -225,8 +226,11 @@ public:
         m_rows.reset();
         m_pending = m_done = false;
     }
-    // the rows of the goods whose rows come next; false at the end
-    bool next(QString& goods, bool& money, std::vector<MonthRow>& out, int goodsColumn = 0)
+    // the rows of the goods whose rows come next; false at the end. From
+    // a month on (from set): of the rows before it only each pair's first
+    // and last.
+    bool next(QString& goods, bool& money, std::vector<MonthRow>& out, int goodsColumn = 0,
+              const QByteArray& from = {})
     {
         out.clear();
         if (m_done || (!m_pending && !m_rows.step()))
@@ -235,25 +239,48 @@ public:
         foldInto(m_goodsKey, m_rows.rawText(goodsColumn), m_rows.bytes(goodsColumn));
         goods = m_rows.text(goodsColumn);
         money = m_goodsKey == "00000000";
-        QByteArray key;
+        QByteArray key, pair;
+        MonthRow held;   // a pair's latest row before from, not yet taken
+        bool holding = false;
+        const auto take = [&] {
+            if (holding)
+                out.push_back(std::move(held));
+            held = MonthRow{};
+            holding = false;
+        };
         do {
             foldInto(key, m_rows.rawText(goodsColumn), m_rows.bytes(goodsColumn));
             if (key != m_goodsKey) {
                 m_pending = true;
+                take();
                 return true;
             }
+            foldInto(pair, m_rows.rawText(goodsColumn + 1), m_rows.bytes(goodsColumn + 1));
+            const bool nowh = m_rows.int64(goodsColumn + 2) != 0;
+            const QByteArrayView month(reinterpret_cast<const char*>(m_rows.rawText(goodsColumn + 3)),
+                                       m_rows.bytes(goodsColumn + 3));
+            const MonthRow* last = holding ? &held : out.empty() ? nullptr : &out.back();
+            const bool first = !last || last->nowh != nowh || last->pair != pair;
+            if (first)
+                take();
             MonthRow r;
-            foldInto(r.pair, m_rows.rawText(goodsColumn + 1), m_rows.bytes(goodsColumn + 1));
-            r.nowh = m_rows.int64(goodsColumn + 2) != 0;
+            r.pair = pair;
+            r.nowh = nowh;
             // read by the picture at a pair's first row only
-            if (out.empty() || out.back().nowh != r.nowh || out.back().pair != r.pair)
+            if (first)
                 r.warehouse = m_rows.text(goodsColumn + 1);
-            r.month = QByteArray(reinterpret_cast<const char*>(m_rows.rawText(goodsColumn + 3)),
-                                 m_rows.bytes(goodsColumn + 3));
+            r.month = month.toByteArray();
             r.figures[0] = m_rows.num(goodsColumn + 4);
             r.figures[1] = m_rows.num(goodsColumn + 5);
+            if (!first && !from.isEmpty() && month < from) {
+                held = std::move(r);
+                holding = true;
+                continue;
+            }
+            take();
             out.push_back(std::move(r));
         } while (m_rows.step());
+        take();
         m_done = true;
         return true;
     }
@@ -317,8 +344,10 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 // changed rows.
 std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& keys)
 {
-    // each goods once, however its code is written
+    // each goods once, however its code is written, with the earliest
+    // month noted of it
     QStringList goods;
+    QList<QByteArray> from;
     {
         QSet<QByteArray> seen;
         QByteArray key;
@@ -328,11 +357,19 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
             if (!seen.contains(key)) {
                 seen.insert(key);
                 goods << k.value(0).toString();
+                from << k.value(1).toString().toUtf8();
             }
         }
     }
-    // each goods' picture and its code as its month rows write it
-    const auto read = [&c](const QStringList& goods) {
+    // Each goods' picture and its code as its month rows write it, from
+    // the rows its months from the noted one on are made of: each pair's
+    // first row, its last before that month and all from it. The
+    // picture's months and pairs before its last month before the noted
+    // one are then partial, but alike before and after the refills, which
+    // change no row before it, so that no difference is found there;
+    // from that last month on they are whole. Taken whole, a goods' years
+    // of months cost more than the refills.
+    const auto read = [&c](const QStringList& goods, const QList<QByteArray>& from) {
         std::vector<std::pair<QString, Picture>> out;
         out.reserve(size_t(goods.size()));
         MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth where g_sn=?1 "
@@ -340,19 +377,19 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
         QString code;
         bool money = false;
         std::vector<MonthRow> found;
-        for (const QString& g : goods) {
-            rows.statement().bind(1, g);
-            if (rows.next(code, money, found))
+        for (qsizetype i = 0; i < goods.size(); ++i) {
+            rows.statement().bind(1, goods[i]);
+            if (rows.next(code, money, found, 0, from[i]))
                 out.push_back({code, pictureOf(money, found)});
             else
-                out.push_back({g, Picture{}});
+                out.push_back({goods[i], Picture{}});
             rows.restart();
         }
         return out;
     };
-    auto before = std::make_shared<std::vector<std::pair<QString, Picture>>>(read(goods));
-    return [&c, goods, before, read] {
-        const std::vector<std::pair<QString, Picture>> after = read(goods);
+    auto before = std::make_shared<std::vector<std::pair<QString, Picture>>>(read(goods, from));
+    return [&c, goods, from, before, read] {
+        const std::vector<std::pair<QString, Picture>> after = read(goods, from);
         PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
                           "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
                           c);
@@ -379,12 +416,12 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
     };
 }
 
-// A goods the notes touched.
+// A goods the notes touched, with the month of the row.
 QList<QVariantList> goodsOf(const keptfigures::Touched& t)
 {
     if (!t.ledgerOrRunning() || t.goods.isNull() || t.date.isNull())
         return {};
-    return {{t.goods}};
+    return {{t.goods, stockmonths::monthOf(t.date.toString())}};
 }
 
 }  // namespace
@@ -407,6 +444,7 @@ const keptfigures::KeptTable& declaration()
                                   "rowid")},
         .from = {QStringLiteral("jxc_stockmonth")},
         .touched = goodsOf,
+        .keysFromMonth = true,
         .fill = fill,
         .derive = keepNoted,
     };
