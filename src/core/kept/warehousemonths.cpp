@@ -35,15 +35,22 @@ QString shares()
         .arg(sums.join(QLatin1Char(',')));
 }
 
+// The sums' and balances' columns, each name after a prefix ("wm_", "sm_").
+QStringList figures(const QString& prefix)
+{
+    QStringList c;
+    for (const char* s : kSums)
+        c << prefix + QLatin1String(s);
+    for (const char* b : kBalances)
+        c << prefix + QLatin1String(b);
+    return c;
+}
+
 QStringList columns()
 {
-    QStringList c{QStringLiteral("ck_sn"), QStringLiteral("wm_nowh"), QStringLiteral("wm_month"),
-                  QStringLiteral("wm_rows")};
-    for (const char* s : kSums)
-        c << QStringLiteral("wm_%1").arg(QLatin1String(s));
-    for (const char* b : kBalances)
-        c << QStringLiteral("wm_%1").arg(QLatin1String(b));
-    return c;
+    return QStringList{QStringLiteral("ck_sn"), QStringLiteral("wm_nowh"), QStringLiteral("wm_month"),
+                       QStringLiteral("wm_rows")} +
+           figures(QStringLiteral("wm_"));
 }
 
 // A warehouse's month as the month rows add up into it.
@@ -63,12 +70,9 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     if (progress)
         progress(0, 1);
-    QStringList read{QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("sm_nowh"),
-                     QStringLiteral("sm_month")};
-    for (const char* s : kSums)
-        read << QStringLiteral("sm_%1").arg(QLatin1String(s));
-    for (const char* b : kBalances)
-        read << QStringLiteral("sm_%1").arg(QLatin1String(b));
+    const QStringList read = QStringList{QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("sm_nowh"),
+                                         QStringLiteral("sm_month")} +
+                             figures(QStringLiteral("sm_"));
     PreparedStmt rows(QStringLiteral("select %1 from jxc_stockmonth order by g_sn,ck_sn,sm_nowh,sm_month")
                           .arg(read.join(QLatin1Char(',')))
                           .toUtf8(),
