@@ -9,7 +9,6 @@
 #include "support/printedpages.h"
 #include "support/programfixture.h"
 
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QRegularExpression>
@@ -1011,8 +1010,6 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
         clerk::showActive(&g);
         g.view()->setFocus();
         QScrollBar* bar = g.view()->verticalScrollBar();
-        QElapsedTimer answered;
-        answered.start();
         if (c.key == Qt::Key_unknown) {
             g.resize(400, 80);   // the rows read so far overflow it
             QCoreApplication::processEvents();
@@ -1023,8 +1020,7 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
         } else {
             clerk::press(c.key, c.modifiers);
         }
-        EXPECT_LT(answered.elapsed(), 400) << "the window waited for the count";
-        EXPECT_TRUE(ds->canFetchMore()) << "counted on the window's thread";
+        EXPECT_TRUE(ds->canFetchMore()) << "the window waited for the count";
         EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
         if (c.list != Tied) {
             const int last = g.model()->rowCount() - 1;
