@@ -33,6 +33,9 @@ const IndexDef kIndexes[] = {
     {"jxc_goods", "ix_goods_model", "gg_name"},
     {"jxc_goods", "ix_goods_cgpl", "g_cgpl"},
     {"jxc_goods", "ix_goods_xspl", "g_xspl"},
+    // a sale's every line reads and writes its customer's last price of
+    // the goods: a look-up, not a pass over every customer's prices
+    {"jxc_khbj", "ix_khbj_pair", "kh_sn,g_sn"},
     // the goods that pay a salesman's commission
     {"jxc_goods", "ix_goods_tclb", "g_tclb"},
     // "the goods of this supplier": an approved receipt's lines by goods

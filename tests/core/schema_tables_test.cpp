@@ -426,6 +426,9 @@ TEST_F(SchemaTables, TheLedgersAreIndexedForTheirFilters)
     const QString named = planOf("select g_sn from jxc_goods g where g.g_sn='G1' or g.g_jm='G1' or g.g_name='G1' or "
                                  "g.gg_name='G1'");
     EXPECT_FALSE(named.contains("SCAN")) << named.toStdString();
+    // a sale line's customer's last price of the goods
+    const QString quote = planOf("select kb_dj from jxc_khbj where kh_sn='K1' and g_sn='G1'");
+    EXPECT_TRUE(quote.contains("ix_khbj_pair")) << quote.toStdString();
 }
 
 TEST_F(SchemaTables, TheCatalogueOffersTheBuiltInSetAsDefault)
