@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -116,6 +117,7 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
                           .toUtf8(),
                       c);
     QByteArray goodsKey, key;
+    std::vector<QByteArray> lastText(size_t(2 + 2 * sets().size()));
     bool started = false;
     std::vector<Pairs> ofSet(size_t(sets().size()));
     qint64 done = 0;
@@ -134,10 +136,16 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
             started = true;
             goodsKey = key;
         }
-        const auto text = [&rows](int column) {
-            return QByteArray(reinterpret_cast<const char*>(rows.rawText(column)), rows.bytes(column));
+        // a text as read, shared with the last one read alike: most groups
+        // of a goods name it and its party as the last did
+        const auto text = [&rows](int column, QByteArray& last) -> const QByteArray& {
+            const auto* p = reinterpret_cast<const char*>(rows.rawText(column));
+            const int n = rows.bytes(column);
+            if (last.isNull() || last.size() != n || (n > 0 && std::memcmp(last.constData(), p, size_t(n)) != 0))
+                last = QByteArray(p, n);
+            return last;
         };
-        const QByteArray month = text(1);
+        const QByteArray& month = text(1, lastText[1]);
         for (size_t s = 0; s < ofSet.size(); ++s) {
             const int party = 2 + 2 * int(s);
             if (rows.int64(party + 1) == 0)
@@ -149,8 +157,8 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
             PairCount& pair = at->second;
             const auto name = [&](Named& group) {
                 if (group.rows++ == 0) {
-                    group.goods = text(0);
-                    group.party = text(party);
+                    group.goods = text(0, lastText[0]);
+                    group.party = text(party, lastText[size_t(party)]);
                 }
             };
             if (first)
