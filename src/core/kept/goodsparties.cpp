@@ -98,10 +98,11 @@ struct PairCount : Named {
 using Pairs = std::map<QByteArray, PairCount>;
 
 // The ledger's rows of either set goods by goods down the pairs index,
-// which holds every column read: each goods' pairs of each set handed
-// over whole with the goods' code as compared. Grouping and windows over
-// the rows of a thousand goods at a time sorted them twice.
-void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
+// which holds every column read: each goods' pairs of each set (and, by
+// month, their months) handed over whole with the goods' code as
+// compared. Grouping and windows over the rows of a thousand goods at a
+// time sorted them twice.
+void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool byMonth,
                   const std::function<void(const QByteArray& goodsKey, const Pairs* ofSet)>& take)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
@@ -164,7 +165,8 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress,
             if (first)
                 pair.none = none;
             name(pair);
-            name(pair.months[month]);
+            if (byMonth)
+                name(pair.months[month]);
         }
     }
     hand();
@@ -177,7 +179,7 @@ void fillPairs(db::Connection& c, const keptfigures::Progress& progress)
 {
     keptfigures::RowWriter write(c, QStringLiteral("jxc_goodsparties"), pairColumns(),
                                  QStringLiteral("?1,?2,?3,?4,?5"));
-    forEachGoods(c, progress, [&](const QByteArray&, const Pairs* ofSet) {
+    forEachGoods(c, progress, false, [&](const QByteArray&, const Pairs* ofSet) {
         for (qsizetype s = 0; s < sets().size(); ++s)
             for (const auto& [key, pair] : ofSet[s]) {
                 write.bind(1, qint64(sets()[s].set));
@@ -222,7 +224,7 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
         }
         rows.clear();
     };
-    forEachGoods(c, progress, [&](const QByteArray& goodsKey, const Pairs* ofSet) {
+    forEachGoods(c, progress, true, [&](const QByteArray& goodsKey, const Pairs* ofSet) {
         for (qsizetype s = 0; s < sets().size(); ++s)
             for (const auto& [key, pair] : ofSet[s]) {
                 QByteArray before("");
