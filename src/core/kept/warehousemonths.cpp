@@ -55,7 +55,7 @@ QStringList columns()
 
 // A warehouse's month as the month rows add up into it.
 struct WarehouseMonth {
-    sqlite3_value* warehouse = nullptr;   // as its first row writes it
+    keptfigures::HeldValue warehouse;   // as its first row writes it
     qint64 nowh = 0;
     QByteArray month;
     qint64 rows = 0;
@@ -108,7 +108,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         const auto [at, first] = months.try_emplace(key);
         WarehouseMonth& m = at->second;
         if (first) {
-            m.warehouse = sqlite3_value_dup(rows.value(1));
+            m.warehouse.take(rows.value(1));
             m.nowh = nowh;
             m.month = month;
             std::copy(std::begin(values), std::end(values), m.sums);
@@ -125,8 +125,8 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                            .arg(columns().join(QLatin1Char(',')), values.join(QLatin1Char(',')))
                            .toUtf8(),
                        c);
-    for (auto& [k, m] : months) {
-        write.bind(1, m.warehouse);
+    for (const auto& [k, m] : months) {
+        m.warehouse.bindTo(write.handle(), 1);
         write.bind(2, m.nowh);
         write.bind(3, QString::fromUtf8(m.month));
         write.bind(4, m.rows);
@@ -134,7 +134,6 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             write.bind(5 + int(i), m.sums[i]);
         write.step();
         write.reset();
-        sqlite3_value_free(m.warehouse);
     }
     if (progress)
         progress(1, 1);
