@@ -280,7 +280,6 @@ QString pairShares(const QString& row, int sign)
     return sql;
 }
 
-
 QStringList pairTriggers()
 {
     QStringList kinds;

@@ -795,38 +795,34 @@ public:
         std::unique_ptr<Taken> change;
         if (m_counter)
             change = std::make_unique<Taken>(m_c, update);
+        // a row's key, and its count and sums where the statement takes them
+        const auto run = [k](Taken& st, const Row& row, bool figures) {
+            for (int i = 0; i < k; ++i)
+                db::bindValue(*st, i + 1, row.key[i]);
+            if (figures) {
+                sqlite3_bind_int64(*st, k + 1, row.count);
+                for (size_t i = 0; i < row.sums.size(); ++i)
+                    sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i]);
+            }
+            st.step();
+            sqlite3_reset(*st);
+        };
         for (const Row& row : m_rows) {
             const bool changed =
                 row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
             if (!changed)
                 continue;
-            for (int i = 0; i < k; ++i)
-                db::bindValue(*add, i + 1, row.key[i]);
-            sqlite3_bind_int64(*add, k + 1, row.count);
-            for (size_t i = 0; i < row.sums.size(); ++i)
-                sqlite3_bind_double(*add, k + 2 + int(i), row.sums[i]);
-            add.step();
-            sqlite3_reset(*add);
+            run(add, row, true);
             // a row counts while it is there
             const bool appeared = m_counter && sqlite3_changes(m_c.handle()) > 0;
-            if (m_counter && !appeared) {
-                for (int i = 0; i < k; ++i)
-                    db::bindValue(**change, i + 1, row.key[i]);
-                sqlite3_bind_int64(**change, k + 1, row.count);
-                for (size_t i = 0; i < row.sums.size(); ++i)
-                    sqlite3_bind_double(**change, k + 2 + int(i), row.sums[i]);
-                change->step();
-                sqlite3_reset(**change);
-            }
+            if (m_counter && !appeared)
+                run(*change, row, true);
             if (row.count >= 0) {
                 if (appeared)
                     m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
                 continue;
             }
-            for (int i = 0; i < k; ++i)
-                db::bindValue(*gone, i + 1, row.key[i]);
-            gone.step();
-            sqlite3_reset(*gone);
+            run(gone, row, false);
             if (m_counter && !appeared && sqlite3_changes(m_c.handle()) > 0)
                 m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
         }
