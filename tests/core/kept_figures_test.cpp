@@ -324,17 +324,38 @@ TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
     }
 }
 
-// A book an older program kept a table of another form in (the pairs of
-// each month without their month before) has it made again on opening.
+// A book an older program kept a table of another form in has it made
+// again on opening, with only this program's indexes.
 TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
 {
+    const struct {
+        const char* what;
+        const char* older;
+    } cases[] = {
+        {"the pairs of each month without their month before", "alter table jxc_goodspartymonth drop column gp_prev"},
+        {"the pairs' months found by an index keyed by set first",
+         "drop index ix_goodspartymonth_goods; create index ix_goodspartymonth_pair on jxc_goodspartymonth "
+         "(gp_set,g_sn,gp_party,gp_null,gp_month)"},
+    };
     ASSERT_NO_FATAL_FAILURE(trade());
-    accountDb().execNative(QStringLiteral("alter table jxc_goodspartymonth drop column gp_prev"));
-    accountDb().invalidateSchema();
-    EXPECT_FALSE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
-    upgradeDatabase();
-    EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
-    EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (const QString& statement : QString::fromUtf8(k.older).split(QLatin1Char(';')))
+            accountDb().execNative(statement);
+        accountDb().invalidateSchema();
+        EXPECT_FALSE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+        upgradeDatabase();
+        EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+        EXPECT_EQ(accountDb()
+                      .queryNative(QStringLiteral("select group_concat(name) from sqlite_master where type='index' and "
+                                                  "tbl_name='jxc_goodspartymonth' and sql is not null"))
+                      .rows.value(0)
+                      .value(0)
+                      .toString()
+                      .toStdString(),
+                  "ix_goodspartymonth_goods");
+        EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+    }
 }
 
 }  // namespace

@@ -309,7 +309,7 @@ const keptfigures::KeptTable& declaration()
         .name = QStringLiteral("jxc_goodsparties"),
         .create = {QStringLiteral(
             "create table jxc_goodsparties (gp_set int not null,g_sn text collate nocase not null,gp_party text "
-            "collate nocase not null,gp_null int not null,gp_rows int not null,primary key (gp_set,g_sn,gp_party,"
+            "collate nocase not null,gp_null int not null,gp_rows int not null,primary key (g_sn,gp_set,gp_party,"
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .sums = {{.table = QStringLiteral("jxc_goodsparties"), .columns = pairColumns(), .keyColumns = 4}},
@@ -349,8 +349,8 @@ const keptfigures::KeptTable& monthsDeclaration()
         .fillOfKeys = pairMonthsOfKeys(),
         .keysFromMonth = true,
         .fill = fillMonths,
-        .indexes = {QStringLiteral("create index if not exists ix_goodspartymonth_pair on jxc_goodspartymonth "
-                                   "(gp_set,g_sn,gp_party,gp_null,gp_month)")},
+        .indexes = {QStringLiteral("create index if not exists ix_goodspartymonth_goods on jxc_goodspartymonth "
+                                   "(g_sn,gp_set,gp_party,gp_null,gp_month)")},
     };
     return t;
 }
@@ -360,7 +360,7 @@ const keptfigures::KeptTable& groupsDeclaration()
     static const keptfigures::KeptTable t{
         .name = QStringLiteral("jxc_goodsgroups"),
         .create = {QStringLiteral("create table jxc_goodsgroups (gp_set int not null,g_sn text collate nocase not "
-                                  "null,gp_groups int not null,primary key (gp_set,g_sn)) without rowid")},
+                                  "null,gp_groups int not null,primary key (g_sn,gp_set)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .from = {QStringLiteral("jxc_goodsparties")},
         .select = groupRows,

@@ -96,14 +96,17 @@ QString nameOf(const QString& createStatement)
 // after "CREATE TABLE " or "CREATE TRIGGER ").
 struct Book {
     QHash<QString, QString> tables, triggers;
+    QSet<QString> indexes;
 
     explicit Book(db::Connection& c)
     {
         for (const auto& r : c.queryNative(QStringLiteral("select type,lower(name),sql from sqlite_master where "
-                                                          "type='table' or type='trigger'"))
+                                                          "type in ('table','trigger','index')"))
                                  .rows) {
             if (r.value(0).toString() == QLatin1String("table"))
                 tables.insert(r.value(1).toString(), r.value(2).toString().mid(13));
+            else if (r.value(0).toString() == QLatin1String("index"))
+                indexes.insert(r.value(1).toString());
             else
                 triggers.insert(r.value(1).toString(), r.value(2).toString().mid(15));
         }
@@ -123,11 +126,16 @@ struct Book {
                 return false;
         return true;
     }
-    // an older program's table of another form is made again
-    bool currentTables(const QStringList& createStatements) const
+    // an older program's table of another form is made again, and so is
+    // one an index it is read by is missing from (an older program's index
+    // of another form went under another name)
+    bool currentTables(const KeptTable& t) const
     {
-        for (const QString& s : createStatements)
+        for (const QString& s : t.create)
             if (tables.value(nameOf(s)) != s.mid(13))
+                return false;
+        for (const QString& s : t.indexes)
+            if (!indexes.contains(nameOf(s)))
                 return false;
         return true;
     }
@@ -180,7 +188,7 @@ bool readsPresent(const Book& b, const KeptTable& t)
 
 bool keptIn(const Book& b, const KeptTable& t)
 {
-    if (!readsPresent(b, t) || !b.currentTables(t.create) || !b.current(t.triggers))
+    if (!readsPresent(b, t) || !b.currentTables(t) || !b.current(t.triggers))
         return false;
     if (noted(t) && !b.current(notingTriggers()))
         return false;
