@@ -324,6 +324,28 @@ TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
     }
 }
 
+// Opening a book whose figures are all made again shows one bar over all
+// of them: it never goes back and ends full.
+TEST_F(KeptFigures, TheBarOfTheFillsOnlyMovesOn)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    keptfigures::pause();
+    QList<double> shown;
+    int totals = -1;
+    upgradeDatabase([&](int done, int total) {
+        ASSERT_GT(total, 0);
+        if (totals < 0)
+            totals = total;
+        EXPECT_EQ(total, totals);
+        shown << double(done) / total;
+    });
+    ASSERT_FALSE(shown.isEmpty());
+    for (qsizetype i = 1; i < shown.size(); ++i)
+        EXPECT_GE(shown[i], shown[i - 1]) << "step " << i;
+    EXPECT_EQ(shown.last(), 1.0);
+    EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+}
+
 // A book an older program kept a table of another form in has it made
 // again on opening, with only this program's indexes.
 TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)

@@ -1029,8 +1029,18 @@ void ensureOn(db::Connection& c, const Progress& progress)
             c.execNative(s);
     }
     c.invalidateSchema();
-    for (const KeptTable* t : stale)
-        make(c, *t, progress);
+    // one bar over all the tables made, each its share: restarted at every
+    // table, it ran to the end and back again several times
+    constexpr int kShare = 1000;
+    const int count = int(stale.size());
+    for (int i = 0; i < count; ++i)
+        make(c, *stale[i], progress ? Progress([&progress, i, count](int done, int total) {
+            const qint64 part = total > 0 ? qint64(std::clamp(done, 0, total)) * kShare / total : 0;
+            progress(int(i * kShare + part), count * kShare);
+        })
+                                    : Progress());
+    if (progress)
+        progress(count * kShare, count * kShare);
     c.invalidateSchema();
     tx.commit();
 }
