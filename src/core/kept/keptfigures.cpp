@@ -401,20 +401,26 @@ void none(sqlite3*) {}
 
 }  // namespace keysTable
 
-// A condition written for one key (:k1, :k2, ...) made one for the key of
-// keep_keys' row k.
-QString forEachKey(QString condition)
+// A text whose numbered parameters (a pattern whose first capture is the
+// number) are each put as `with` gives it for its number.
+QString renumbered(const QString& text, const QRegularExpression& numbered, const std::function<QString(int)>& with)
 {
-    static const QRegularExpression param(QStringLiteral(":k(\\d+)"));
     QString out;
     qsizetype at = 0;
-    for (auto it = param.globalMatch(condition); it.hasNext();) {
+    for (auto it = numbered.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        out += condition.mid(at, m.capturedStart() - at) +
-               QStringLiteral("k.k%1").arg(m.captured(1));
+        out += text.mid(at, m.capturedStart() - at) + with(m.captured(1).toInt());
         at = m.capturedEnd();
     }
-    return out + condition.mid(at);
+    return out + text.mid(at);
+}
+
+// A condition written for one key (:k1, :k2, ...) made one for the key of
+// keep_keys' row k.
+QString forEachKey(const QString& condition)
+{
+    static const QRegularExpression param(QStringLiteral(":k(\\d+)"));
+    return renumbered(condition, param, [](int n) { return QStringLiteral("k.k%1").arg(n); });
 }
 
 // Per column of a table: whether it compares without case.
@@ -1245,17 +1251,11 @@ RowWriter::~RowWriter() = default;
 QByteArray RowWriter::statement(int rows) const
 {
     QStringList values;
-    for (int r = 0; r < rows; ++r) {
-        QString one;
-        qsizetype at = 0;
-        for (auto it = parameter().globalMatch(m_row); it.hasNext();) {
-            const QRegularExpressionMatch m = it.next();
-            one += m_row.mid(at, m.capturedStart() - at) + QLatin1Char('?') +
-                   QString::number(r * m_width + m.captured(1).toInt());
-            at = m.capturedEnd();
-        }
-        values << QLatin1Char('(') + one + m_row.mid(at) + QLatin1Char(')');
-    }
+    for (int r = 0; r < rows; ++r)
+        values << QLatin1Char('(') +
+                      renumbered(m_row, parameter(),
+                                 [&](int n) { return QLatin1Char('?') + QString::number(r * m_width + n); }) +
+                      QLatin1Char(')');
     return (m_head + values.join(QLatin1Char(','))).toUtf8();
 }
 
