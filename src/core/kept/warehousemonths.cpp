@@ -118,23 +118,20 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         }
         ++m.rows;
     }
-    QStringList values;
+    QString row = QStringLiteral("?1,?2,?3,?4");
     for (qsizetype i = 4; i < columns().size(); ++i)
-        values << QStringLiteral("round(?%1,6)").arg(i + 1);
-    PreparedStmt write(QStringLiteral("insert into jxc_warehousemonth (%1) values (?1,?2,?3,?4,%2)")
-                           .arg(columns().join(QLatin1Char(',')), values.join(QLatin1Char(',')))
-                           .toUtf8(),
-                       c);
+        row += QStringLiteral(",round(?%1,6)").arg(i + 1);
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_warehousemonth"), columns(), row);
     for (const auto& [k, m] : months) {
-        m.warehouse.bindTo(write.handle(), 1);
+        write.bind(1, m.warehouse);
         write.bind(2, m.nowh);
-        write.bind(3, QString::fromUtf8(m.month));
+        write.bind(3, m.month);
         write.bind(4, m.rows);
         for (size_t i = 0; i < std::size(m.sums); ++i)
             write.bind(5 + int(i), m.sums[i]);
-        write.step();
-        write.reset();
+        write.next();
     }
+    write.finish();
     if (progress)
         progress(1, 1);
 }
