@@ -425,8 +425,11 @@ void buildBook(const Options& o)
         if (p.seen)
             g_firstIds.push_back(p.firstId);
     Stmt stock("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj,kc_xssl) values (?1,?2,?3,?4,?5)");
-    Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj) "
-               "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5)");
+    // each goods in the new book's class, as the goods window files it: a
+    // goods of no class is a stray the lists' joins leave out, which the
+    // kept figures track one by one
+    Stmt goods("insert into jxc_goods (g_sn,g_name,g_jm,dw_name,g_kc,g_pjjj,g_cgpl,g_xspl,g_sj,g_jj,gc_sn) "
+               "values (?1,?2,?3,'个',?4,?5,0,0,?6,?5,'1000')");
     for (int g = 0; g < o.goods; ++g) {
         double total = 0;
         for (int w : {g % W, secondWarehouse(g, W)}) {

@@ -354,7 +354,12 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
         const char* what;
         const char* older;
     } cases[] = {
-        {"the pairs of each month without their month before", "alter table jxc_goodspartymonth drop column gp_prev"},
+        {"the pairs of each month without their month before",
+         "drop trigger jxc_goodspartymonth_came; drop trigger jxc_goodspartymonth_went; alter table "
+         "jxc_goodspartymonth drop column gp_prev"},
+        {"the pairs' months refilled from the ledger, without triggers of their own",
+         "drop trigger jxc_goodspartymonth_ins; drop trigger jxc_goodspartymonth_del; drop trigger "
+         "jxc_goodspartymonth_upd; drop trigger jxc_goodspartymonth_came; drop trigger jxc_goodspartymonth_went"},
         {"the pairs' months found by an index keyed by set first",
          "drop index ix_goodspartymonth_goods; create index ix_goodspartymonth_pair on jxc_goodspartymonth "
          "(gp_set,g_sn,gp_party,gp_null,gp_month)"},

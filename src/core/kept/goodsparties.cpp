@@ -2,7 +2,6 @@
 
 #include "core/kept/declarations.h"
 #include "core/kept/docfigures.h"
-#include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
 #include "core/textutil.h"
 #include "platform/db/connection.h"
@@ -48,32 +47,6 @@ QString kindOf(const SetDef& s, const QString& row)
 QString counted(const SetDef& s, const QString& row)
 {
     return QStringLiteral("%1.g_sn is not null and %1.gl_kdrq is not null and ").arg(row) + kindOf(s, row);
-}
-
-// The noted pairs' months from each key's month on (a key: set, goods,
-// party, month), down the ledger's pairs index; the first month's month
-// before is the kept one, which no write of the pair before the key's
-// month has changed.
-QString pairMonthsOfKeys()
-{
-    QStringList parts;
-    for (const SetDef& s : sets()) {
-        QStringList kinds;
-        for (const QString& k : s.kinds)
-            kinds << QLatin1Char('\'') + k + QLatin1Char('\'');
-        parts << QStringLiteral(
-                     "select %1 as gp_set,substr(a.gl_kdrq,1,7) as gp_month,a.g_sn as g_sn,coalesce(a.%2,'') collate "
-                     "nocase as gp_party,a.%2 is null as gp_null,count(*) as gp_rows,coalesce(lag(substr(a.gl_kdrq,1,"
-                     "7)) over (partition by k.key order by substr(a.gl_kdrq,1,7)),(select max(y.gp_month) from "
-                     "jxc_goodspartymonth y where y.gp_set=%1 and y.g_sn=k.k2 and y.gp_party=coalesce("
-                     "k.k3,'') and y.gp_null=(k.k3 is null) and y.gp_month<k.k4),'') as "
-                     "gp_prev from keep_keys(:keys) k cross join jxc_goodslist a where k.k1=%1 and "
-                     "a.g_sn=k.k2 and a.gl_flag in (%3) and a.gl_kdrq>=k.k4 and a.%2 is "
-                     "k.k3 and %4 group by k.key,2,3,4,5")
-                     .arg(int(s.set))
-                     .arg(s.party, kinds.join(QLatin1Char(',')), counted(s, QStringLiteral("a")));
-    }
-    return parts.join(QStringLiteral(" union all "));
 }
 
 QStringList pairColumns()
@@ -206,7 +179,10 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
         qint64 rows;
     };
     std::vector<Row> rows;
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"), monthsDeclaration().columns,
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"),
+                                 {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
+                                  QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
+                                  QStringLiteral("gp_prev")},
                                  QStringLiteral("?1,?2,?3,?4,?5,?6,?7"));
     const auto flush = [&] {
         std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
@@ -253,26 +229,16 @@ QStringList groupColumns()
     return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_groups")};
 }
 
-// The sets a noted row's kind counts in.
-QList<const SetDef*> setsOf(const keptfigures::Touched& t)
-{
-    QList<const SetDef*> out;
-    if (!t.ledger() || t.goods.isNull() || t.date.isNull())
-        return out;
-    for (const SetDef& s : sets())
-        if (s.kinds.contains(t.kind.toString(), Qt::CaseInsensitive))
-            out << &s;
-    return out;
-}
-
-// A ledger row's (new or old) count in its pairs, handed to the program:
-// each set's share, 1 in (sign 1) or out (-1).
-QString pairShares(const QString& row, int sign)
+// A ledger row's (new or old) count in its pairs, or in its pair's month,
+// handed to the program: each set's share, 1 in (sign 1) or out (-1).
+QString pairShares(const QString& row, int sign, bool byMonth)
 {
     QString sql;
     for (const SetDef& s : sets())
-        sql += QStringLiteral("select keep_add('jxc_goodsparties',4,%1,%2.g_sn,coalesce(%2.%3,''),%2.%3 is null,%4) "
-                              "where %5;")
+        sql += (byMonth ? QStringLiteral("select keep_add('jxc_goodspartymonth',5,%1,substr(%2.gl_kdrq,1,7),%2.g_sn,"
+                                         "coalesce(%2.%3,''),%2.%3 is null,%4) where %5;")
+                        : QStringLiteral("select keep_add('jxc_goodsparties',4,%1,%2.g_sn,coalesce(%2.%3,''),%2.%3 "
+                                         "is null,%4) where %5;"))
                    .arg(int(s.set))
                    .arg(row, s.party)
                    .arg(sign)
@@ -280,23 +246,54 @@ QString pairShares(const QString& row, int sign)
     return sql;
 }
 
-QStringList pairTriggers()
+// The ledger's triggers that hand a written row's shares over: of the
+// pairs (named jxc_goodsparties_...) or of their months.
+QStringList pairTriggers(bool byMonth)
 {
     QStringList kinds;
     for (const SetDef& s : sets())
         kinds << kindOf(s, QStringLiteral("%1"));
     const QString either = kinds.join(QStringLiteral(" or "));
     const QString o = QStringLiteral("old"), n = QStringLiteral("new");
-    return {QStringLiteral("create trigger jxc_goodsparties_ins after insert on jxc_goodslist when %1 begin %2 end")
-                .arg(QString(either).replace(QLatin1String("%1"), n), pairShares(n, 1)),
-            QStringLiteral("create trigger jxc_goodsparties_del after delete on jxc_goodslist when %1 begin %2 end")
-                .arg(QString(either).replace(QLatin1String("%1"), o), pairShares(o, -1)),
-            QStringLiteral("create trigger jxc_goodsparties_upd after update of g_sn,gl_kdrq,gl_flag,ghs_sn,ghs_name on "
-                           "jxc_goodslist when (%1 or %2) and (old.g_sn is not new.g_sn or old.gl_kdrq is not "
+    const QString name = byMonth ? QStringLiteral("jxc_goodspartymonth") : QStringLiteral("jxc_goodsparties");
+    return {QStringLiteral("create trigger %1_ins after insert on jxc_goodslist when %2 begin %3 end")
+                .arg(name, QString(either).replace(QLatin1String("%1"), n), pairShares(n, 1, byMonth)),
+            QStringLiteral("create trigger %1_del after delete on jxc_goodslist when %2 begin %3 end")
+                .arg(name, QString(either).replace(QLatin1String("%1"), o), pairShares(o, -1, byMonth)),
+            QStringLiteral("create trigger %1_upd after update of g_sn,gl_kdrq,gl_flag,ghs_sn,ghs_name on "
+                           "jxc_goodslist when (%2 or %3) and (old.g_sn is not new.g_sn or old.gl_kdrq is not "
                            "new.gl_kdrq or old.gl_flag is not new.gl_flag or old.ghs_sn is not new.ghs_sn or "
-                           "old.ghs_name is not new.ghs_name) begin %3 %4 end")
-                .arg(QString(either).replace(QLatin1String("%1"), o), QString(either).replace(QLatin1String("%1"), n),
-                     pairShares(o, -1), pairShares(n, 1))};
+                           "old.ghs_name is not new.ghs_name) begin %4 %5 end")
+                .arg(name, QString(either).replace(QLatin1String("%1"), o),
+                     QString(either).replace(QLatin1String("%1"), n), pairShares(o, -1, byMonth),
+                     pairShares(n, 1, byMonth))};
+}
+
+// A pair's month rows each name the pair's month before: a month row
+// appearing is the month before of the pair's next, one going hands its
+// own month before to the next. The pair's rows, alias y, of a row r.
+QString samePair(const QString& r)
+{
+    return QStringLiteral("y.gp_set=%1.gp_set and y.g_sn=%1.g_sn and y.gp_party=%1.gp_party and "
+                          "y.gp_null=%1.gp_null")
+        .arg(r);
+}
+
+QStringList monthTriggers()
+{
+    const QString next = QStringLiteral("update jxc_goodspartymonth set gp_prev=%1 where gp_set=%3.gp_set and "
+                                        "g_sn=%3.g_sn and gp_party=%3.gp_party and gp_null=%3.gp_null and gp_month="
+                                        "(select min(y.gp_month) from jxc_goodspartymonth y where %2 and "
+                                        "y.gp_month>%3.gp_month);");
+    return pairTriggers(true) +
+           QStringList{QStringLiteral("create trigger jxc_goodspartymonth_came after insert on jxc_goodspartymonth "
+                                      "begin %1 end")
+                           .arg(next.arg(QStringLiteral("new.gp_month"), samePair(QStringLiteral("new")),
+                                         QStringLiteral("new"))),
+                       QStringLiteral("create trigger jxc_goodspartymonth_went after delete on jxc_goodspartymonth "
+                                      "begin %1 end")
+                           .arg(next.arg(QStringLiteral("old.gp_prev"), samePair(QStringLiteral("old")),
+                                         QStringLiteral("old")))};
 }
 
 }  // namespace
@@ -313,7 +310,7 @@ const keptfigures::KeptTable& declaration()
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .sums = {{.table = QStringLiteral("jxc_goodsparties"), .columns = pairColumns(), .keyColumns = 4}},
-        .triggers = pairTriggers(),
+        .triggers = pairTriggers(false),
         .fill = fillPairs,
     };
     return t;
@@ -321,9 +318,11 @@ const keptfigures::KeptTable& declaration()
 
 // The same pairs month by month, the month first: a period's whole months
 // are one stretch of the key, and its pairs are counted once each by the
-// rows whose month before lies before it. A write refills a pair's months
-// from the earliest it touched, whose next month's month before it may
-// change.
+// rows whose month before lies before it. Kept like the pairs, by the
+// counts the ledger's triggers hand over; a month row appearing takes the
+// pair's month before it, and its own triggers keep the next one's
+// (refilling a pair's months from the ledger cost a posting more than any
+// other kept table).
 const keptfigures::KeptTable& monthsDeclaration()
 {
     static const keptfigures::KeptTable t{
@@ -333,21 +332,14 @@ const keptfigures::KeptTable& monthsDeclaration()
             "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,gp_prev text not "
             "null,primary key (gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
-        .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
-                    QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
-                    QStringLiteral("gp_prev")},
-        .keyColumns = 5,
-        .touched = [](const keptfigures::Touched& t) {
-            QList<QVariantList> keys;
-            for (const SetDef* s : setsOf(t))
-                keys << QVariantList{int(s->set), t.goods, s->set == Set::SalesByCode ? t.partyCode : t.partyName,
-                                     stockmonths::monthOf(t.date.toString())};
-            return keys;
-        },
-        .rowsOfKey = QStringLiteral("gp_set=:k1 and g_sn=:k2 and gp_party=coalesce(:k3,'') and gp_null=(:k3 is null) "
-                                    "and gp_month>=:k4"),
-        .fillOfKeys = pairMonthsOfKeys(),
-        .keysFromMonth = true,
+        .sums = {{.table = QStringLiteral("jxc_goodspartymonth"),
+                  .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
+                              QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
+                  .keyColumns = 5,
+                  .firstWritten = {QStringLiteral("gp_prev=coalesce((select max(y.gp_month) from jxc_goodspartymonth "
+                                                  "y where y.gp_set=?1 and y.g_sn=?3 and y.gp_party=?4 and "
+                                                  "y.gp_null=?5 and y.gp_month<?2),'')")}}},
+        .triggers = monthTriggers(),
         .fill = fillMonths,
         .indexes = {QStringLiteral("create index if not exists ix_goodspartymonth_goods on jxc_goodspartymonth "
                                    "(g_sn,gp_set,gp_party,gp_null,gp_month)")},

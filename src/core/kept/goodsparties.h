@@ -9,10 +9,11 @@
 // large book, the kept count reads one row per goods. The pairs of each
 // month (jxc_goodspartymonth), each with the pair's month before, count a
 // period's groups as its rows whose month before lies before the period,
-// without gathering the pairs of its months. Both are kept inside
-// every writer's own transaction (core/kept/keptfigures.h): the pairs a
-// write touched are counted again, a goods' groups as its pairs appear and
-// go.
+// without gathering the pairs of its months. All are kept inside every
+// writer's own transaction (core/kept/keptfigures.h): each ledger row
+// written hands its count to its pairs and their months, a goods' groups
+// change as its pairs appear and go, and a month row's month before as
+// its pair's months do.
 //
 // Goods and party compare without case, as the ledger's columns do; a
 // NULL party is a group of its own, kept as '' with gp_null. Rows without

@@ -781,17 +781,23 @@ public:
         }
         const QString count = m_s.columns[k];
         values << QStringLiteral("?%1").arg(k + 1);
+        QStringList written = m_s.columns;
         adds << QStringLiteral("%1=%1+excluded.%1").arg(count);
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i) {
             values << QStringLiteral("round(?%1,6)").arg(i + 1);
             adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(m_s.columns[i]);
+        }
+        for (const QString& first : m_s.firstWritten) {
+            const qsizetype is = first.indexOf(QLatin1Char('='));
+            written << first.left(is);
+            values << first.mid(is + 1);
         }
         // a table whose rows another counts is written by an insert of a
         // row not there (which so appears) and else an update, as an
         // upsert cannot tell them apart (one giving back the row's count
         // through "returning" made a temporary table at every row)
         const QString insert = QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
-                                   .arg(m_s.table, m_s.columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
+                                   .arg(m_s.table, written.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
                                         m_s.columns.mid(0, k).join(QLatin1Char(',')));
         const QByteArray upsert =
             (insert + (m_counter ? QStringLiteral("nothing") : QStringLiteral("update set ") + adds.join(QLatin1Char(','))))

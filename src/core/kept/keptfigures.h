@@ -96,6 +96,9 @@ struct KeptTable {
         std::function<QList<QVariantList>(const Touched&)> touched;
         QString shares;
         QString countsRowsOf;
+        // Columns neither key nor sum, given once as a row first appears:
+        // each "column=expression", the key's values as ?1..?keyColumns.
+        QStringList firstWritten;
     };
     QList<Sums> sums;
 
