@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
 #include "core/kept/stockmonths.h"
+#include "core/kept/warehousemonths.h"
 #include "core/preparedstmt.h"
 #include "core/stockledger.h"
 #include "core/textutil.h"
@@ -16,14 +17,7 @@ namespace goodsspans {
 
 namespace {
 
-// A month row of one goods, as the picture reads it.
-struct MonthRow {
-    QByteArray pair;     // its warehouse folded
-    QString warehouse;   // as written, at a pair's first row
-    bool nowh = false;
-    QByteArray month;
-    double figures[2] = {};   // sm_kc, sm_kczje
-};
+using stockmonths::MonthRow;
 
 // What one goods' month rows make of the three tables: its months (each
 // with the next, whether it held stock by then, its stock), and each of
@@ -218,7 +212,8 @@ private:
 // handed over whole with its code as first read.
 class MonthRows {
 public:
-    explicit MonthRows(db::Connection& c, const char* sql) : m_rows(sql, c) {}
+    // sums: the statement gives sm_rksl .. sm_ckcb after sm_kczje
+    MonthRows(db::Connection& c, const char* sql, bool sums = false) : m_rows(sql, c), m_sums(sums) {}
     PreparedStmt& statement() { return m_rows; }
     // for other values bound
     void restart()
@@ -272,6 +267,9 @@ public:
             r.month = month.toByteArray();
             r.figures[0] = m_rows.num(goodsColumn + 4);
             r.figures[1] = m_rows.num(goodsColumn + 5);
+            if (m_sums)
+                for (int i = 0; i < int(std::size(r.sums)); ++i)
+                    r.sums[i] = m_rows.num(goodsColumn + 6 + i);
             if (!first && !from.isEmpty() && month < from) {
                 held = std::move(r);
                 holding = true;
@@ -287,6 +285,7 @@ public:
 
 private:
     PreparedStmt m_rows;
+    bool m_sums = false;
     QByteArray m_goodsKey;
     bool m_pending = false;
     bool m_done = false;   // a finished statement would start again
@@ -369,35 +368,55 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
     // change no row before it, so that no difference is found there;
     // from that last month on they are whole. Taken whole, a goods' years
     // of months cost more than the refills.
-    const auto read = [&c](const QStringList& goods, const QList<QByteArray>& from) {
-        std::vector<std::pair<QString, Picture>> out;
-        out.reserve(size_t(goods.size()));
-        MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth where g_sn=?1 "
-                          "order by g_sn,ck_sn,sm_nowh,sm_month");
+    // The warehouses' months are made from the same rows (with their
+    // sums), read here once for both: read again for them, the rows cost
+    // as much as all the rest of their upkeep.
+    const bool warehouses = keptfigures::inBook(c, {QStringLiteral("jxc_warehousemonth")});
+    struct Read {
         QString code;
         bool money = false;
-        std::vector<MonthRow> found;
+        std::vector<MonthRow> rows;   // kept for the warehouses' months
+        Picture picture;
+    };
+    const auto read = [&c, warehouses](const QStringList& goods, const QList<QByteArray>& from) {
+        std::vector<Read> out;
+        out.reserve(size_t(goods.size()));
+        MonthRows rows(c,
+                       warehouses ? "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,"
+                                    "sm_ckje,sm_ckcb from jxc_stockmonth where g_sn=?1 order by g_sn,ck_sn,sm_nowh,"
+                                    "sm_month"
+                                  : "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth where "
+                                    "g_sn=?1 order by g_sn,ck_sn,sm_nowh,sm_month",
+                       warehouses);
         for (qsizetype i = 0; i < goods.size(); ++i) {
+            Read& one = out.emplace_back();
             rows.statement().bind(1, goods[i]);
-            if (rows.next(code, money, found, 0, from[i]))
-                out.push_back({code, pictureOf(money, found)});
+            if (rows.next(one.code, one.money, one.rows, 0, from[i]))
+                one.picture = pictureOf(one.money, one.rows);
             else
-                out.push_back({goods[i], Picture{}});
+                one.code = goods[i];
+            if (!warehouses)
+                one.rows.clear();
             rows.restart();
         }
         return out;
     };
-    auto before = std::make_shared<std::vector<std::pair<QString, Picture>>>(read(goods, from));
-    return [&c, goods, from, before, read] {
-        const std::vector<std::pair<QString, Picture>> after = read(goods, from);
+    auto before = std::make_shared<std::vector<Read>>(read(goods, from));
+    return [&c, goods, from, before, read, warehouses] {
+        const std::vector<Read> after = read(goods, from);
         PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
                           "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
                           c);
         PreparedStmt gone("delete from jxc_goodsspan where g_sn=?1 and gs_month=?2", c);
         Sums sums;
+        warehousemonths::Changes ofWarehouses;
         for (size_t i = 0; i < after.size(); ++i) {
-            const Picture& b = (*before)[i].second;
-            const auto& [code, a] = after[i];
+            const Picture& b = (*before)[i].picture;
+            const Picture& a = after[i].picture;
+            const QString& code = after[i].code;
+            if (warehouses)
+                ofWarehouses.add((*before)[i].money || after[i].money, from[qsizetype(i)], (*before)[i].rows,
+                                 after[i].rows);
             for (const auto& [month, m] : a.months)
                 if (const auto was = b.months.find(month);
                     was == b.months.end() || was->second.next != m.next || was->second.stock != m.stock) {
@@ -413,6 +432,7 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
             sums.change(b, a);
         }
         sums.write(c);
+        ofWarehouses.write(c);
     };
 }
 

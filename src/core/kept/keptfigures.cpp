@@ -20,8 +20,8 @@ namespace keptfigures {
 const QList<const KeptTable*>& all()
 {
     static const QList<const KeptTable*> tables{
-        &stockmonths::declaration(),     &warehousemonths::declaration(), &stockbalances::declaration(),
-        &goodsspans::declaration(),      &docfigures::declaration(),      &docfigures::goodsDeclaration(),
+        &stockmonths::declaration(),     &stockbalances::declaration(),   &goodsspans::declaration(),
+        &warehousemonths::declaration(), &docfigures::declaration(),      &docfigures::goodsDeclaration(),
         &goodsparties::declaration(),    &goodsparties::groupsDeclaration(), &salesmonths::declaration(),
         &goodsmonths::declaration(),     &goodsparties::monthsDeclaration(),
     };
@@ -869,9 +869,8 @@ private:
 void pauseOn(db::Connection& c, const QStringList& names);
 void ensureOn(db::Connection& c, const Progress& progress);
 
-// Whether the tables are in the book, asked of the schema SQLite holds:
-// reading the book's schema table at every commit read the triggers'
-// long texts.
+}  // namespace
+
 bool inBook(db::Connection& c, const QStringList& tables)
 {
     for (const QString& t : tables)
@@ -880,6 +879,8 @@ bool inBook(db::Connection& c, const QStringList& tables)
             return false;
     return true;
 }
+
+namespace {
 
 // A write that touched more keys of a table than this (a whole ledger
 // walked again, an import) fills it again whole, cheaper than key by key.

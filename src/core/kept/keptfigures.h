@@ -144,6 +144,11 @@ void pause(const QStringList& names = {});
 // Every kept table and trigger gone (the copy of a book without them).
 void drop(db::Connection& c);
 
+// Whether the tables are in the book, asked of the schema SQLite holds:
+// reading the book's schema table at every commit read the triggers'
+// long texts.
+bool inBook(db::Connection& c, const QStringList& tables);
+
 // Steps of a fill over ranges of codes, so that a large book's bar moves:
 // every step-th code the select gives (in order) starts a range, each
 // binding :lo and :hi ('' and past every code at the ends).

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <QList>
 
@@ -47,6 +48,18 @@ QString holdsStock(const QString& row);
 QString pairBefore(const QString& row, const char* figure);
 QString pairNextMonth(const QString& row);
 QString pairChange(const QString& row, const char* figure);
+
+// One goods' month row as the tables made from the month figures read
+// it, a goods' rows in the table's key order (warehouse, without one,
+// month).
+struct MonthRow {
+    QByteArray pair;     // its warehouse folded
+    QString warehouse;   // as written, at a pair's first row
+    bool nowh = false;
+    QByteArray month;
+    double figures[2] = {};   // sm_kc, sm_kczje
+    double sums[6] = {};      // sm_rksl .. sm_ckcb, where read
+};
 
 // The month key of a date "yyyy-MM-dd...": its first seven characters.
 inline QString monthOf(const QString& date) { return date.left(7); }

@@ -8,6 +8,7 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <map>
 
 namespace warehousemonths {
@@ -18,22 +19,6 @@ namespace {
 const char* const kSums[] = {"rksl", "rkje", "rkcb", "cksl", "ckje", "ckcb"};
 // The running figures whose changes are kept.
 const char* const kBalances[] = {"kc", "kczje"};
-
-// The shares of the noted pairs' month rows from their month (keys
-// goods, warehouse or NULL, month) in their warehouse's months: the sums,
-// and each stock-holding row's change against its pair's month before.
-QString shares()
-{
-    QStringList sums;
-    for (const char* s : kSums)
-        sums << QStringLiteral("total(coalesce(a.sm_%1,0))").arg(QLatin1String(s));
-    for (const char* b : kBalances)
-        sums << QStringLiteral("total(%1)").arg(stockmonths::pairChange(QStringLiteral("a"), b));
-    return QStringLiteral("select a.ck_sn,a.sm_nowh,a.sm_month,count(*),%1 from keep_keys(:keys) k cross join "
-                          "jxc_stockmonth a where a.g_sn=k.k1 and a.ck_sn=coalesce(k.k2,'') and "
-                          "a.sm_nowh=(k.k2 is null) and a.sm_month>=k.k3 group by 1,2,3")
-        .arg(sums.join(QLatin1Char(',')));
-}
 
 // The sums' and balances' columns, each name after a prefix ("wm_", "sm_").
 QStringList figures(const QString& prefix)
@@ -89,12 +74,12 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         foldInto(key, rows.rawText(1), rows.bytes(1));
         pair += key;
         const qint64 nowh = rows.int64(2);
-        pair += nowh ? "\0\1" : "\0\0";
+        pair += nowh ? QByteArray("\0\1", 2) : QByteArray("\0\0", 2);
         if (pair != previousPair)
             std::fill(std::begin(before), std::end(before), 0.0);
         std::swap(pair, previousPair);
         const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
-        key += nowh ? "\0\1\0" : "\0\0\0";
+        key += nowh ? QByteArray("\0\1\0", 3) : QByteArray("\0\0\0", 3);
         key += month;
         double values[std::size(kSums) + std::size(kBalances)];
         for (int i = 0; i < int(std::size(kSums)); ++i)
@@ -136,9 +121,136 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         progress(1, 1);
 }
 
+// One goods' row's share in its warehouse's month: its sums and, of a
+// row holding stock, its balances' change against its pair's row before,
+// as the fill adds them.
+struct Share {
+    const stockmonths::MonthRow* row;
+    const QString* warehouse;   // as its pair's first row writes it
+    std::array<double, std::size(kSums) + std::size(kBalances)> values;
+};
+
+// The shares of a goods' rows from a month on, in the rows' order.
+std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& rows)
+{
+    std::vector<Share> out;
+    out.reserve(rows.size());
+    double before[std::size(kBalances)] = {};
+    const QString* warehouse = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const stockmonths::MonthRow& r = rows[i];
+        if (i == 0 || rows[i - 1].pair != r.pair || rows[i - 1].nowh != r.nowh) {
+            std::fill(std::begin(before), std::end(before), 0.0);
+            warehouse = &r.warehouse;
+        }
+        Share& s = out.emplace_back(Share{&r, warehouse, {}});
+        std::copy(std::begin(r.sums), std::end(r.sums), s.values.begin());
+        const bool holds = !r.nowh && !money;
+        for (size_t k = 0; k < std::size(kBalances); ++k) {
+            s.values[std::size(kSums) + k] = holds ? r.figures[k] - before[k] : 0.0;
+            before[k] = r.figures[k];
+        }
+        // a row before it stands after a pair's rows left unread
+        if (r.month < from)
+            out.pop_back();
+    }
+    return out;
+}
+
+// Rows in the order both are read: pair, without a warehouse, month.
+int compare(const stockmonths::MonthRow& a, const stockmonths::MonthRow& b)
+{
+    if (const int c = a.pair.compare(b.pair))
+        return c;
+    if (a.nowh != b.nowh)
+        return a.nowh ? 1 : -1;
+    return a.month.compare(b.month);
+}
+
 }  // namespace
 
-// Kept by shares of the month figures' rows.
+void Changes::add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
+                  const std::vector<stockmonths::MonthRow>& after)
+{
+    const std::vector<Share> was = sharesOf(money, from, before), is = sharesOf(money, from, after);
+    const auto move = [this](const Share& s, int sign) {
+        QByteArray key = s.row->pair;
+        key += s.row->nowh ? QByteArray("\0\1\0", 3) : QByteArray("\0\0\0", 3);
+        key += s.row->month;
+        const auto [at, first] = m_changes.try_emplace(key);
+        Change& c = at->second;
+        if (first) {
+            c.warehouse = *s.warehouse;
+            c.nowh = s.row->nowh;
+            c.month = s.row->month;
+        }
+        c.rows += sign;
+        for (size_t k = 0; k < s.values.size(); ++k)
+            c.values[k] += sign * s.values[k];
+    };
+    // both in the same order, walked together; a row alike in both adds
+    // nothing (taken out and put in again, its figures could leave a trace
+    // in the last place)
+    size_t i = 0, j = 0;
+    while (i < was.size() || j < is.size()) {
+        const int c = i == was.size() ? 1 : j == is.size() ? -1 : compare(*was[i].row, *is[j].row);
+        if (c < 0) {
+            move(was[i++], -1);
+        } else if (c > 0) {
+            move(is[j++], 1);
+        } else {
+            if (was[i].values != is[j].values) {
+                move(was[i], -1);
+                move(is[j], 1);
+            }
+            ++i;
+            ++j;
+        }
+    }
+}
+
+void Changes::write(db::Connection& c) const
+{
+    if (m_changes.empty())
+        return;
+    QStringList values{QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3"), QStringLiteral("?4")}, adds{
+        QStringLiteral("wm_rows=wm_rows+excluded.wm_rows")};
+    const QStringList all = columns();
+    for (qsizetype i = 4; i < all.size(); ++i) {
+        values << QStringLiteral("round(?%1,6)").arg(i + 1);
+        adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(all[i]);
+    }
+    PreparedStmt add(QStringLiteral("insert into jxc_warehousemonth (%1) values (%2) on conflict (ck_sn,wm_nowh,"
+                                    "wm_month) do update set %3")
+                         .arg(all.join(QLatin1Char(',')), values.join(QLatin1Char(',')), adds.join(QLatin1Char(',')))
+                         .toUtf8(),
+                     c);
+    PreparedStmt gone("delete from jxc_warehousemonth where ck_sn=?1 and wm_nowh=?2 and wm_month=?3 and wm_rows<=0", c);
+    for (const auto& [key, change] : m_changes) {
+        if (change.rows == 0 && std::all_of(std::begin(change.values), std::end(change.values),
+                                            [](double v) { return v == 0; }))
+            continue;
+        const auto bindKey = [&](PreparedStmt& st) {
+            st.bind(1, change.warehouse);
+            st.bind(2, qint64(change.nowh ? 1 : 0));
+            st.bind(3, QString::fromUtf8(change.month));
+        };
+        bindKey(add);
+        add.bind(4, change.rows);
+        for (size_t k = 0; k < std::size(change.values); ++k)
+            add.bind(5 + int(k), change.values[k]);
+        add.step();
+        add.reset();
+        if (change.rows >= 0)
+            continue;
+        bindKey(gone);
+        gone.step();
+        gone.reset();
+    }
+}
+
+// Kept with the goods' spans, which read the same rows: made from them so
+// that pausing or refilling them whole makes these again too.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -148,13 +260,7 @@ const keptfigures::KeptTable& declaration()
             "not null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,"
             "wm_ckje real not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,wm_rows int not "
             "null,primary key (ck_sn,wm_nowh,wm_month)) without rowid")},
-        .from = {QStringLiteral("jxc_stockmonth")},
-        .keysFromMonth = true,
-        .sums = {{.table = QStringLiteral("jxc_warehousemonth"),
-                  .columns = columns(),
-                  .keyColumns = 3,
-                  .touched = stockmonths::declaration().touched,
-                  .shares = shares()}},
+        .from = {QStringLiteral("jxc_stockmonth"), QStringLiteral("jxc_goodsspan")},
         .fill = fill,
     };
     return t;

@@ -1,4 +1,8 @@
 #pragma once
+#include "core/kept/stockmonths.h"
+
+#include <map>
+#include <vector>
 
 // The stock month figures added up per warehouse and month
 // (jxc_warehousemonth): the receipts and issues of every goods, and the
@@ -8,11 +12,35 @@
 // up to it, and a report's footer reads a few hundred rows instead of
 // every goods' months.
 //
-// Triggers on jxc_stockmonth keep them, inside the writer's own
+// Kept with the goods' spans (goodsspans.h), from the same noted goods'
+// month rows read before and after their refill, inside the writer's own
 // transaction like the month figures themselves.
 namespace warehousemonths {
 
 // Whether the book keeps them, and the month figures they add up.
 bool kept();
+
+// What goods' month rows changed in the warehouses' months, added up and
+// written at the end.
+class Changes {
+public:
+    // one goods' rows (in key order, each pair's sums read) before and
+    // after; rows of months before `from` only lead up to it and are
+    // alike in both
+    void add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
+             const std::vector<stockmonths::MonthRow>& after);
+    // a row whose count comes to 0 goes, as a fill makes none
+    void write(db::Connection& c) const;
+
+private:
+    struct Change {
+        QString warehouse;   // as its row writes it
+        bool nowh = false;
+        QByteArray month;
+        qint64 rows = 0;
+        double values[8] = {};   // the sums, then the balances' changes
+    };
+    std::map<QByteArray, Change> m_changes;   // warehouse folded '\0' nowh '\0' month
+};
 
 }  // namespace warehousemonths
