@@ -184,6 +184,9 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
          [&] {
              exec("update jxc_goodslist set gl_kdrq='2026-02-13',ck_sn='100002' where gl_djh='XS2'");
              exec("update jxc_goodslist set ck_sn=null where gl_djh='SC1'");
+             // a warehouse coded '' beside rows of none in the same month
+             exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) select gl_flag,"
+                  "gl_djh,gl_kdrq,g_sn,'',gl_sl,gl_zje,gl_lr from jxc_goodslist where gl_djh='SC1'");
              exec("update jxc_goodslist set ghs_sn='100002',ghs_name='另一家' where gl_djh='XT1'");
              exec("delete from jxc_goodslist where gl_djh='LY1'");
              exec("update jxc_goodsclass set gc_sn='02' where gc_sn='01'");
