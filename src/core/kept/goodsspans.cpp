@@ -8,10 +8,13 @@
 #include "core/stockledger.h"
 #include "core/textutil.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
+#include <algorithm>
 #include <map>
 #include <memory>
+#include <sqlite3.h>
 
 namespace goodsspans {
 
@@ -256,14 +259,16 @@ public:
                                        m_rows.bytes(goodsColumn + 3));
             const MonthRow* last = holding ? &held : out.empty() ? nullptr : &out.back();
             const bool first = !last || last->nowh != nowh || last->pair != pair;
-            if (first)
-                take();
             MonthRow r;
+            // the texts shared with the row before where alike: most are
+            const QByteArrayView code(reinterpret_cast<const char*>(m_rows.rawText(goodsColumn)),
+                                      m_rows.bytes(goodsColumn));
+            r.goods = last && last->goods == code ? last->goods : code.toByteArray();
             r.pair = pair;
             r.nowh = nowh;
-            // read by the picture at a pair's first row only
+            r.warehouse = first ? m_rows.text(goodsColumn + 1) : last->warehouse;
             if (first)
-                r.warehouse = m_rows.text(goodsColumn + 1);
+                take();
             r.month = month.toByteArray();
             r.figures[0] = m_rows.num(goodsColumn + 4);
             r.figures[1] = m_rows.num(goodsColumn + 5);
@@ -338,15 +343,106 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
 }
 
+// A noted goods' month rows, its code as they write it, and its picture.
+struct Read {
+    QString code;
+    bool money = false;
+    std::vector<MonthRow> rows;
+    Picture picture;
+};
+
+// A month row's key as the table compares it: goods and warehouse folded.
+QByteArray rowKey(const QByteArray& goodsKey, bool nowh, const QByteArray& pair, const QByteArrayView& month)
+{
+    QByteArray key = goodsKey;
+    key += nowh ? QByteArray("\0\1\0", 3) : QByteArray("\0\0\0", 3);
+    key += pair;
+    key += '\0';
+    key += month;
+    return key;
+}
+
+// Rows in the order they are read: warehouse, without one, month.
+bool readBefore(const MonthRow& a, const MonthRow& b)
+{
+    if (const int c = a.pair.compare(b.pair))
+        return c < 0;
+    if (a.nowh != b.nowh)
+        return b.nowh;
+    return a.month < b.month;
+}
+
+// The noted goods' rows after the month figures' refill, made from those
+// read before it and what it wrote: the rows of its keys as it wrote
+// them, the others as they were. Read again from the table, they cost as
+// much as the first read.
+std::vector<Read> afterRefill(const std::vector<Read>& was, const QStringList& goods, const QList<QByteArray>& goodsKeys,
+                              const keptfigures::Refilled& refill)
+{
+    const QStringList& columns = stockmonths::declaration().columns;
+    const auto at = [&columns](const char* name) { return int(columns.indexOf(QLatin1String(name))); };
+    const int goodsAt = at("g_sn"), warehouseAt = at("ck_sn"), nowhAt = at("sm_nowh"), monthAt = at("sm_month");
+    const int figuresAt[] = {at("sm_kc"), at("sm_kczje")};
+    const int sumsAt[] = {at("sm_rksl"), at("sm_rkje"), at("sm_rkcb"), at("sm_cksl"), at("sm_ckje"), at("sm_ckcb")};
+    const auto text = [](sqlite3_value* v) {
+        return QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    };
+    QByteArray goodsKey, pair;
+    QSet<QByteArray> refilled;
+    for (const QVariantList& k : *refill.keys) {
+        const QByteArray code = k.value(0).toString().toUtf8(), warehouse = k.value(1).toString().toUtf8();
+        foldInto(goodsKey, reinterpret_cast<const unsigned char*>(code.constData()), code.size());
+        foldInto(pair, reinterpret_cast<const unsigned char*>(warehouse.constData()), warehouse.size());
+        refilled.insert(rowKey(goodsKey, k.value(1).isNull(), pair, k.value(2).toString().toUtf8()));
+    }
+    QHash<QByteArray, std::vector<MonthRow>> written;   // by goods folded
+    const std::vector<sqlite3_value*>& values = *refill.rows;
+    for (size_t row = 0; row + size_t(refill.width) <= values.size(); row += size_t(refill.width)) {
+        sqlite3_value* const* v = values.data() + row;
+        MonthRow m;
+        m.goods = text(v[goodsAt]);
+        foldInto(goodsKey, reinterpret_cast<const unsigned char*>(m.goods.constData()), m.goods.size());
+        const QByteArray warehouse = text(v[warehouseAt]);
+        foldInto(m.pair, reinterpret_cast<const unsigned char*>(warehouse.constData()), warehouse.size());
+        m.warehouse = QString::fromUtf8(warehouse);
+        m.nowh = sqlite3_value_int64(v[nowhAt]) != 0;
+        m.month = text(v[monthAt]);
+        for (size_t f = 0; f < std::size(figuresAt); ++f)
+            m.figures[f] = sqlite3_value_double(v[figuresAt[f]]);
+        for (size_t f = 0; f < std::size(sumsAt); ++f)
+            m.sums[f] = sqlite3_value_double(v[sumsAt[f]]);
+        written[goodsKey].push_back(std::move(m));
+    }
+    std::vector<Read> out(was.size());
+    for (size_t i = 0; i < was.size(); ++i) {
+        Read& one = out[i];
+        for (const MonthRow& r : was[i].rows)
+            if (!refilled.contains(rowKey(goodsKeys[qsizetype(i)], r.nowh, r.pair, r.month)))
+                one.rows.push_back(r);
+        for (MonthRow& r : written[goodsKeys[qsizetype(i)]])
+            one.rows.push_back(std::move(r));
+        std::stable_sort(one.rows.begin(), one.rows.end(), readBefore);
+        // the warehouse as a pair's first row writes it, wherever its
+        // rows came from
+        for (size_t r = 1; r < one.rows.size(); ++r)
+            if (one.rows[r].pair == one.rows[r - 1].pair && one.rows[r].nowh == one.rows[r - 1].nowh)
+                one.rows[r].warehouse = one.rows[r - 1].warehouse;
+        one.code = one.rows.empty() ? goods[qsizetype(i)] : QString::fromUtf8(one.rows.front().goods);
+        one.money = goodsKeys[qsizetype(i)] == "00000000";
+        one.picture = pictureOf(one.money, one.rows);
+    }
+    return out;
+}
+
 // The noted goods' pictures before the month figures are refilled, and
 // what writes the changes after: the goods' changed months and the sums'
-// changed rows.
-std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& keys)
+// changed rows, and the warehouses' months' changed rows.
+std::function<void(const keptfigures::Refilled*)> keepNoted(db::Connection& c, const QList<QVariantList>& keys)
 {
     // each goods once, however its code is written, with the earliest
     // month noted of it
     QStringList goods;
-    QList<QByteArray> from;
+    QList<QByteArray> from, goodsKeys;
     {
         QSet<QByteArray> seen;
         QByteArray key;
@@ -357,6 +453,7 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
                 seen.insert(key);
                 goods << k.value(0).toString();
                 from << k.value(1).toString().toUtf8();
+                goodsKeys << key;
             }
         }
     }
@@ -372,22 +469,13 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
     // sums), read here once for both: read again for them, the rows cost
     // as much as all the rest of their upkeep.
     const bool warehouses = keptfigures::inBook(c, {QStringLiteral("jxc_warehousemonth")});
-    struct Read {
-        QString code;
-        bool money = false;
-        std::vector<MonthRow> rows;   // kept for the warehouses' months
-        Picture picture;
-    };
-    const auto read = [&c, warehouses](const QStringList& goods, const QList<QByteArray>& from) {
+    const auto read = [&c](const QStringList& goods, const QList<QByteArray>& from) {
         std::vector<Read> out;
         out.reserve(size_t(goods.size()));
         MonthRows rows(c,
-                       warehouses ? "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,"
-                                    "sm_ckje,sm_ckcb from jxc_stockmonth where g_sn=?1 order by g_sn,ck_sn,sm_nowh,"
-                                    "sm_month"
-                                  : "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth where "
-                                    "g_sn=?1 order by g_sn,ck_sn,sm_nowh,sm_month",
-                       warehouses);
+                       "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje,sm_rksl,sm_rkje,sm_rkcb,sm_cksl,sm_ckje,"
+                       "sm_ckcb from jxc_stockmonth where g_sn=?1 order by g_sn,ck_sn,sm_nowh,sm_month",
+                       true);
         for (qsizetype i = 0; i < goods.size(); ++i) {
             Read& one = out.emplace_back();
             rows.statement().bind(1, goods[i]);
@@ -395,15 +483,13 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
                 one.picture = pictureOf(one.money, one.rows);
             else
                 one.code = goods[i];
-            if (!warehouses)
-                one.rows.clear();
             rows.restart();
         }
         return out;
     };
-    auto before = std::make_shared<std::vector<Read>>(read(goods, from));
-    return [&c, goods, from, before, read, warehouses] {
-        const std::vector<Read> after = read(goods, from);
+    auto was = std::make_shared<std::vector<Read>>(read(goods, from));
+    return [&c, goods, from, goodsKeys, was, read, warehouses](const keptfigures::Refilled* refill) {
+        const std::vector<Read> after = refill ? afterRefill(*was, goods, goodsKeys, *refill) : read(goods, from);
         PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
                           "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
                           c);
@@ -411,15 +497,15 @@ std::function<void()> keepNoted(db::Connection& c, const QList<QVariantList>& ke
         Sums sums;
         warehousemonths::Changes ofWarehouses;
         for (size_t i = 0; i < after.size(); ++i) {
-            const Picture& b = (*before)[i].picture;
+            const Picture& b = (*was)[i].picture;
             const Picture& a = after[i].picture;
             const QString& code = after[i].code;
             if (warehouses)
-                ofWarehouses.add((*before)[i].money || after[i].money, from[qsizetype(i)], (*before)[i].rows,
+                ofWarehouses.add((*was)[i].money || after[i].money, from[qsizetype(i)], (*was)[i].rows,
                                  after[i].rows);
             for (const auto& [month, m] : a.months)
-                if (const auto was = b.months.find(month);
-                    was == b.months.end() || was->second.next != m.next || was->second.stock != m.stock) {
+                if (const auto w = b.months.find(month);
+                    w == b.months.end() || w->second.next != m.next || w->second.stock != m.stock) {
                     writeMonth(span, code, month, m);
                 }
             for (const auto& [month, m] : b.months)

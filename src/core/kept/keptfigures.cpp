@@ -535,6 +535,10 @@ private:
 // Rows a select gave, copied, width values a row.
 struct Rows {
     std::vector<sqlite3_value*> values;
+    Rows() = default;
+    Rows(const Rows&) = delete;
+    Rows& operator=(const Rows&) = delete;
+    Rows(Rows&& o) noexcept : values(std::move(o.values)) { o.values.clear(); }
     ~Rows()
     {
         for (sqlite3_value* v : values)
@@ -581,12 +585,13 @@ QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QLi
     return key;
 }
 
-// The noted keys' rows of one table made equal to the fill's.
-void refill(db::Connection& c, const KeptTable& t, const Keys& keys)
+// The noted keys' rows of one table made equal to the fill's; the rows
+// written handed over (kept) for the tables made from it.
+void refill(db::Connection& c, const KeptTable& t, const Keys& keys, std::vector<sqlite3_value*>* kept = nullptr)
 {
     const Refill& r = refillOf(c, t);
     const int width = int(t.columns.size());
-    Rows filled, kept;
+    Rows filled, before;
     {
         Taken fill(c, r.fill);
         fill.bind(keys);
@@ -597,21 +602,23 @@ void refill(db::Connection& c, const KeptTable& t, const Keys& keys)
         // might be met again or skipped
         Taken select(c, r.kept);
         select.bind(keys);
-        kept.read(select, t.keyColumns);
+        before.read(select, t.keyColumns);
     }
     QSet<QByteArray> given;
     for (size_t at = 0; at < filled.values.size(); at += size_t(width))
         given.insert(keyOf(filled.values, at, r.foldCase));
     Taken remove(c, r.remove);
-    for (size_t at = 0; at < kept.values.size(); at += size_t(t.keyColumns)) {
-        if (given.contains(keyOf(kept.values, at, r.foldCase)))
+    for (size_t at = 0; at < before.values.size(); at += size_t(t.keyColumns)) {
+        if (given.contains(keyOf(before.values, at, r.foldCase)))
             continue;
         for (int i = 0; i < t.keyColumns; ++i)
-            sqlite3_bind_value(*remove, i + 1, kept.values[at + size_t(i)]);
+            sqlite3_bind_value(*remove, i + 1, before.values[at + size_t(i)]);
         remove.step();
         sqlite3_reset(*remove);
     }
     Taken(c, r.write).forEachRow(filled.values, width);
+    if (kept)
+        kept->swap(filled.values);
 }
 
 Touched touchedOf(const QVariantList& note)
@@ -904,7 +911,9 @@ void refillNoted(db::Connection& c)
         sharesOf[one.table.toLower()] << &one;
     struct Refilling {
         const KeptTable* t;
+        QList<QVariantList> noted;
         std::unique_ptr<Keys> keys;
+        Rows written;   // for the tables made from it
     };
     struct Summing {
         const KeptTable* t;
@@ -960,7 +969,7 @@ void refillNoted(db::Connection& c)
             if (!s && t->derive)
                 derived.append({t, k});
             else if (!s)
-                refills.push_back({t, std::make_unique<Keys>(k)});
+                refills.push_back({t, k, std::make_unique<Keys>(k), {}});
             else
                 sums.push_back({t, s, std::make_unique<Keys>(k), std::make_unique<Net>(c, *s)});
         }
@@ -969,17 +978,27 @@ void refillNoted(db::Connection& c)
         net->write();
     for (Summing& s : sums)
         s.net->add(s.s->shares.toUtf8(), *s.keys, -1);
-    std::vector<std::function<void()>> afterRefills;
+    std::vector<std::pair<const Deriving*, std::function<void(const Refilled*)>>> afterRefills;
     for (const Deriving& d : std::as_const(derived))
-        afterRefills.push_back(d.t->derive(c, d.keys));
-    for (const Refilling& r : refills)
-        refill(c, *r.t, *r.keys);
+        afterRefills.push_back({&d, d.t->derive(c, d.keys)});
+    const auto madeFrom = [&](const KeptTable& t) {
+        return std::any_of(derived.cbegin(), derived.cend(),
+                           [&](const Deriving& d) { return d.t->from.value(0) == t.name; });
+    };
+    for (Refilling& r : refills)
+        refill(c, *r.t, *r.keys, madeFrom(*r.t) ? &r.written.values : nullptr);
     for (Summing& s : sums) {
         s.net->add(s.s->shares.toUtf8(), *s.keys, 1);
         s.net->write();
     }
-    for (const auto& write : afterRefills)
-        write();
+    for (const auto& [d, write] : afterRefills) {
+        const auto source = std::find_if(refills.cbegin(), refills.cend(),
+                                         [&](const Refilling& r) { return r.t->name == d->t->from.value(0); });
+        Refilled given;
+        if (source != refills.cend())
+            given = {&source->noted, int(source->t->columns.size()), &source->written.values};
+        write(source != refills.cend() ? &given : nullptr);
+    }
     if (!whole.isEmpty()) {
         pauseOn(c, whole);
         ensureOn(c, {});

@@ -49,6 +49,15 @@ struct Touched {
     bool ledgerOrRunning() const { return source != Source::Goods; }
 };
 
+// What the refill of a table's noted keys wrote, for the tables made from
+// it: the keys, and the rows the fill gave them (width values a row, in
+// the table's `columns` order). Valid while the commit's upkeep runs.
+struct Refilled {
+    const QList<QVariantList>* keys = nullptr;
+    int width = 0;
+    const std::vector<sqlite3_value*>* rows = nullptr;
+};
+
 struct KeptTable {
     QString name;             // its first table and its triggers' prefix, e.g. "jxc_stockmonth"
     QStringList create;       // create statements of its tables, the first one name's
@@ -115,8 +124,9 @@ struct KeptTable {
     // Or kept by the program from the kept tables it is made from: given
     // the noted keys (from `touched`) before those tables are refilled, it
     // reads what they give now and hands back what, called after the
-    // refills, reads them again and writes the differences.
-    std::function<std::function<void()>(db::Connection&, const QList<QVariantList>& keys)> derive;
+    // refills with what the first of `from` was refilled with (null when
+    // none of its keys was), writes the differences.
+    std::function<std::function<void(const Refilled*)>(db::Connection&, const QList<QVariantList>& keys)> derive;
 
     // Indexes made with it, beside the key.
     QStringList indexes;

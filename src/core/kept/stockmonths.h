@@ -53,8 +53,9 @@ QString pairChange(const QString& row, const char* figure);
 // it, a goods' rows in the table's key order (warehouse, without one,
 // month).
 struct MonthRow {
+    QByteArray goods;    // as written
     QByteArray pair;     // its warehouse folded
-    QString warehouse;   // as written, at a pair's first row
+    QString warehouse;   // as written
     bool nowh = false;
     QByteArray month;
     double figures[2] = {};   // sm_kc, sm_kczje
