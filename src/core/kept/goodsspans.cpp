@@ -362,16 +362,6 @@ QByteArray rowKey(const QByteArray& goodsKey, bool nowh, const QByteArray& pair,
     return key;
 }
 
-// Rows in the order they are read: warehouse, without one, month.
-bool readBefore(const MonthRow& a, const MonthRow& b)
-{
-    if (const int c = a.pair.compare(b.pair))
-        return c < 0;
-    if (a.nowh != b.nowh)
-        return b.nowh;
-    return a.month < b.month;
-}
-
 // The noted goods' rows after the month figures' refill, made from those
 // read before it and what it wrote: the rows of its keys as it wrote
 // them, the others as they were. Read again from the table, they cost as
@@ -421,7 +411,8 @@ std::vector<Read> afterRefill(const std::vector<Read>& was, const QStringList& g
                 one.rows.push_back(r);
         for (MonthRow& r : written[goodsKeys[qsizetype(i)]])
             one.rows.push_back(std::move(r));
-        std::stable_sort(one.rows.begin(), one.rows.end(), readBefore);
+        std::stable_sort(one.rows.begin(), one.rows.end(),
+                         [](const MonthRow& a, const MonthRow& b) { return stockmonths::compare(a, b) < 0; });
         // the warehouse as a pair's first row writes it, wherever its
         // rows came from
         for (size_t r = 1; r < one.rows.size(); ++r)

@@ -62,6 +62,17 @@ struct MonthRow {
     double sums[6] = {};      // sm_rksl .. sm_ckcb, where read
 };
 
+// Two of a goods' month rows in the table's key order: below 0 when a
+// comes first.
+inline int compare(const MonthRow& a, const MonthRow& b)
+{
+    if (const int c = a.pair.compare(b.pair))
+        return c;
+    if (a.nowh != b.nowh)
+        return a.nowh ? 1 : -1;
+    return a.month.compare(b.month);
+}
+
 // The month key of a date "yyyy-MM-dd...": its first seven characters.
 inline QString monthOf(const QString& date) { return date.left(7); }
 

@@ -157,16 +157,6 @@ std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vecto
     return out;
 }
 
-// Rows in the order both are read: pair, without a warehouse, month.
-int compare(const stockmonths::MonthRow& a, const stockmonths::MonthRow& b)
-{
-    if (const int c = a.pair.compare(b.pair))
-        return c;
-    if (a.nowh != b.nowh)
-        return a.nowh ? 1 : -1;
-    return a.month.compare(b.month);
-}
-
 }  // namespace
 
 void Changes::add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
@@ -193,7 +183,7 @@ void Changes::add(bool money, const QByteArray& from, const std::vector<stockmon
     // in the last place)
     size_t i = 0, j = 0;
     while (i < was.size() || j < is.size()) {
-        const int c = i == was.size() ? 1 : j == is.size() ? -1 : compare(*was[i].row, *is[j].row);
+        const int c = i == was.size() ? 1 : j == is.size() ? -1 : stockmonths::compare(*was[i].row, *is[j].row);
         if (c < 0) {
             move(was[i++], -1);
         } else if (c > 0) {
