@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <sqlite3.h>
 
 namespace goodsspans {
@@ -486,14 +487,16 @@ std::function<void(const keptfigures::Refilled*)> keepNoted(db::Connection& c, c
                           c);
         PreparedStmt gone("delete from jxc_goodsspan where g_sn=?1 and gs_month=?2", c);
         Sums sums;
-        warehousemonths::Changes ofWarehouses;
+        std::optional<warehousemonths::Changes> warehouseMonths;
+        if (warehouses)
+            warehouseMonths.emplace(c);
         for (size_t i = 0; i < after.size(); ++i) {
             const Picture& b = (*was)[i].picture;
             const Picture& a = after[i].picture;
             const QString& code = after[i].code;
-            if (warehouses)
-                ofWarehouses.add((*was)[i].money || after[i].money, from[qsizetype(i)], (*was)[i].rows,
-                                 after[i].rows);
+            if (warehouseMonths)
+                warehouseMonths->add((*was)[i].money || after[i].money, from[qsizetype(i)], (*was)[i].rows,
+                                     after[i].rows);
             for (const auto& [month, m] : a.months)
                 if (const auto w = b.months.find(month);
                     w == b.months.end() || w->second.next != m.next || w->second.stock != m.stock) {
@@ -509,7 +512,8 @@ std::function<void(const keptfigures::Refilled*)> keepNoted(db::Connection& c, c
             sums.change(b, a);
         }
         sums.write(c);
-        ofWarehouses.write(c);
+        if (warehouseMonths)
+            warehouseMonths->write();
     };
 }
 

@@ -736,9 +736,11 @@ QVariant valueOf(sqlite3_value* v)
     }
 }
 
+}  // namespace
+
 // The shares of a table of sums, taken out and put in again or handed
 // over by its triggers: the net change of each of its rows.
-class Net {
+class SumChanges::Net {
 public:
     Net(db::Connection& c, const KeptTable::Sums& s)
         : m_c(c), m_s(s), m_foldCase(foldCaseOf(c, s.table, s.columns.mid(0, s.keyColumns)))
@@ -872,6 +874,24 @@ private:
     QHash<QByteArray, qsizetype> m_index;
     std::vector<Row> m_rows;
 };
+
+SumChanges::SumChanges(db::Connection& c, const KeptTable::Sums& sums) : m_net(std::make_unique<Net>(c, sums)) {}
+
+SumChanges::~SumChanges() = default;
+
+void SumChanges::add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
+{
+    m_net->add(key, count, sums);
+}
+
+void SumChanges::write()
+{
+    m_net->write();
+}
+
+namespace {
+
+using Net = SumChanges::Net;
 
 void pauseOn(db::Connection& c, const QStringList& names);
 void ensureOn(db::Connection& c, const Progress& progress);

@@ -154,6 +154,27 @@ void pause(const QStringList& names = {});
 // Every kept table and trigger gone (the copy of a book without them).
 void drop(db::Connection& c);
 
+// The net changes of a table of sums (`sums` and `keyColumns` as a
+// declaration's Sums gives them, which outlives it), added up by key in
+// memory and written at the end: each row's count and sums added
+// (round(x+change,6)), a row whose count comes to 0 gone, as a fill makes
+// none.
+class SumChanges {
+public:
+    SumChanges(db::Connection& c, const KeptTable::Sums& sums);
+    ~SumChanges();
+    SumChanges(const SumChanges&) = delete;
+    SumChanges& operator=(const SumChanges&) = delete;
+    // a new key's values are written as this first one gives them
+    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums);
+    void write();
+
+    class Net;   // what refillNoted keeps its tables of sums with
+
+private:
+    std::unique_ptr<Net> m_net;
+};
+
 // Whether the tables are in the book, asked of the schema SQLite holds:
 // reading the book's schema table at every commit read the triggers'
 // long texts.

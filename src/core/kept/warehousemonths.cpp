@@ -157,26 +157,28 @@ std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vecto
     return out;
 }
 
+// The warehouses' months as a table of sums: the warehouse, whether
+// without one, and month; the count of month rows; the sums and changes.
+const keptfigures::KeptTable::Sums& asSums()
+{
+    static const keptfigures::KeptTable::Sums s{
+        .table = QStringLiteral("jxc_warehousemonth"), .columns = columns(), .keyColumns = 3};
+    return s;
+}
+
 }  // namespace
+
+Changes::Changes(db::Connection& c) : m_changes(c, asSums()) {}
 
 void Changes::add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
                   const std::vector<stockmonths::MonthRow>& after)
 {
     const std::vector<Share> was = sharesOf(money, from, before), is = sharesOf(money, from, after);
     const auto move = [this](const Share& s, int sign) {
-        QByteArray key = s.row->pair;
-        key += s.row->nowh ? QByteArray("\0\1\0", 3) : QByteArray("\0\0\0", 3);
-        key += s.row->month;
-        const auto [at, first] = m_changes.try_emplace(key);
-        Change& c = at->second;
-        if (first) {
-            c.warehouse = *s.warehouse;
-            c.nowh = s.row->nowh;
-            c.month = s.row->month;
-        }
-        c.rows += sign;
-        for (size_t k = 0; k < s.values.size(); ++k)
-            c.values[k] += sign * s.values[k];
+        std::vector<double> values(s.values.size());
+        for (size_t k = 0; k < values.size(); ++k)
+            values[k] = sign * s.values[k];
+        m_changes.add({*s.warehouse, qint64(s.row->nowh ? 1 : 0), QString::fromUtf8(s.row->month)}, sign, values);
     };
     // both in the same order, walked together; a row alike in both adds
     // nothing (taken out and put in again, its figures could leave a trace
@@ -196,46 +198,6 @@ void Changes::add(bool money, const QByteArray& from, const std::vector<stockmon
             ++i;
             ++j;
         }
-    }
-}
-
-void Changes::write(db::Connection& c) const
-{
-    if (m_changes.empty())
-        return;
-    QStringList values{QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3"), QStringLiteral("?4")}, adds{
-        QStringLiteral("wm_rows=wm_rows+excluded.wm_rows")};
-    const QStringList all = columns();
-    for (qsizetype i = 4; i < all.size(); ++i) {
-        values << QStringLiteral("round(?%1,6)").arg(i + 1);
-        adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(all[i]);
-    }
-    PreparedStmt add(QStringLiteral("insert into jxc_warehousemonth (%1) values (%2) on conflict (ck_sn,wm_nowh,"
-                                    "wm_month) do update set %3")
-                         .arg(all.join(QLatin1Char(',')), values.join(QLatin1Char(',')), adds.join(QLatin1Char(',')))
-                         .toUtf8(),
-                     c);
-    PreparedStmt gone("delete from jxc_warehousemonth where ck_sn=?1 and wm_nowh=?2 and wm_month=?3 and wm_rows<=0", c);
-    for (const auto& [key, change] : m_changes) {
-        if (change.rows == 0 && std::all_of(std::begin(change.values), std::end(change.values),
-                                            [](double v) { return v == 0; }))
-            continue;
-        const auto bindKey = [&](PreparedStmt& st) {
-            st.bind(1, change.warehouse);
-            st.bind(2, qint64(change.nowh ? 1 : 0));
-            st.bind(3, QString::fromUtf8(change.month));
-        };
-        bindKey(add);
-        add.bind(4, change.rows);
-        for (size_t k = 0; k < std::size(change.values); ++k)
-            add.bind(5 + int(k), change.values[k]);
-        add.step();
-        add.reset();
-        if (change.rows >= 0)
-            continue;
-        bindKey(gone);
-        gone.step();
-        gone.reset();
     }
 }
 

@@ -1,7 +1,7 @@
 #pragma once
+#include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
 
-#include <map>
 #include <vector>
 
 // The stock month figures added up per warehouse and month
@@ -21,26 +21,19 @@ namespace warehousemonths {
 bool kept();
 
 // What goods' month rows changed in the warehouses' months, added up and
-// written at the end.
+// written at the end (a row whose count comes to 0 goes).
 class Changes {
 public:
+    explicit Changes(db::Connection& c);
     // one goods' rows (in key order, each pair's sums read) before and
     // after; rows of months before `from` only lead up to it and are
     // alike in both
     void add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
              const std::vector<stockmonths::MonthRow>& after);
-    // a row whose count comes to 0 goes, as a fill makes none
-    void write(db::Connection& c) const;
+    void write() { m_changes.write(); }
 
 private:
-    struct Change {
-        QString warehouse;   // as its row writes it
-        bool nowh = false;
-        QByteArray month;
-        qint64 rows = 0;
-        double values[8] = {};   // the sums, then the balances' changes
-    };
-    std::map<QByteArray, Change> m_changes;   // warehouse folded '\0' nowh '\0' month
+    keptfigures::SumChanges m_changes;
 };
 
 }  // namespace warehousemonths
