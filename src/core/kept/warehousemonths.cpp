@@ -150,7 +150,8 @@ std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vecto
             s.values[std::size(kSums) + k] = holds ? r.figures[k] - before[k] : 0.0;
             before[k] = r.figures[k];
         }
-        // a row before it stands after a pair's rows left unread
+        // before `from` a pair's rows were read in part: a row's change
+        // against the one read before it is not its own
         if (r.month < from)
             out.pop_back();
     }
