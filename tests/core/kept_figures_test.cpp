@@ -2,8 +2,8 @@
 // sequence (postings of every kind, back-dated, un-approvals, a second
 // workstation, the ledger tools, rows changed by hand, the period closing)
 // a copy of the book stripped of its kept tables and filled again holds
-// exactly the live book's kept rows; and the comparison finds a row
-// planted or left behind.
+// exactly the live book's kept rows, and so it does through writers in a
+// random order; and the comparison finds a row planted or left behind.
 #include "core/docservice.h"
 #include "core/kept/keptfigures.h"
 #include "core/ledgertools.h"
@@ -16,6 +16,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
+#include <random>
 #include <sqlite3.h>
 
 namespace {
@@ -206,6 +207,78 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
         if (HasFatalFailure())
             return;
         expectAFreshFill(QString::fromUtf8(s.what));
+    }
+}
+
+// Writers in a random order, seeded so that a failure repeats: receipts,
+// sales and customer returns of random goods, warehouses and dates (many
+// back-dated among the others), un-approved and approved again, and
+// ledger rows changed or deleted by hand; every twelve steps the kept
+// rows equal a fresh fill.
+TEST_F(KeptFigures, RandomWritersLeaveWhatAFreshFillMakes)
+{
+    std::mt19937 rng(1);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const auto day = [&](const char* month) {
+        return QStringLiteral("%1-%2").arg(QLatin1String(month)).arg(1 + pick(28), 2, 10, QLatin1Char('0'));
+    };
+    const char* const kinds[] = {"CJ", "XS", "XT"};
+    // sparse enough that a pair's month often holds a single row, so
+    // that un-approvals and rows moved by hand empty months
+    const char* const months[] = {"2025-01", "2025-02", "2025-03", "2025-04", "2025-05", "2025-06", "2025-07",
+                                  "2025-08", "2025-09", "2025-10", "2025-11", "2025-12", "2026-01"};
+    const char* const goods[] = {"G001", "G002", "G003", "G004", "G005", "G006", "G007", "G008", "G009"};
+    for (int g = 4; g <= 9; ++g)
+        exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_pjjj,g_cgpl,g_xspl,gc_sn) values "
+                            "('G00%1','商品%1',0,0,0,0,'01')")
+                 .arg(g));
+    const char* const warehouses[] = {"100001", "100002"};
+    QStringList approved[3], pending[3];
+    for (int step = 1, made = 0; step <= 360; ++step) {
+        const int k = pick(3), op = pick(10);
+        const DocKindDef& kind = dockinds::byKey(QLatin1String(kinds[k]));
+        if (op < 5) {
+            const QString number = QStringLiteral("%1R%2").arg(QLatin1String(kinds[k])).arg(++made);
+            QList<Line> lines;
+            double total = 0;
+            for (int i = 1 + pick(3); i > 0; --i) {
+                lines << Line{goods[pick(int(std::size(goods)))], double(1 + pick(5)), double(10 + pick(90))};
+                total += lines.last().amount;
+            }
+            const QString date = day(months[pick(int(std::size(months)))]);
+            if (k == 0)
+                purchaseDoc("CJ", number, date, lines, total, 0, 1, warehouses[pick(2)]);
+            else
+                saleDoc(kinds[k], number, date, lines, k == 2 ? -total : total, 0, 5, 1, warehouses[pick(2)]);
+            (postApproval(kind, number).isEmpty() ? approved[k] : pending[k]) << number;
+        } else if (op < 8 && !approved[k].isEmpty()) {
+            const QString number = approved[k].takeAt(pick(int(approved[k].size())));
+            const bool undone = docs::unapprove(kind, number, [](const QString&) { return true; }).ok();
+            (undone ? pending[k] : approved[k]) << number;
+        } else if (op == 8 && !pending[k].isEmpty()) {
+            const QString number = pending[k].takeAt(pick(int(pending[k].size())));
+            (postApproval(kind, number).isEmpty() ? approved[k] : pending[k]) << number;
+        } else if (op == 9) {
+            const QString row = QStringLiteral("(select id from jxc_goodslist order by id limit 1 offset (select "
+                                               "%1 % max(count(*),1) from jxc_goodslist))")
+                                    .arg(rng());
+            const int what = pick(3);
+            if (what == 0) {
+                const QString code = pick(2) ? QStringLiteral("100002") : QStringLiteral("100001");
+                const QString name = pick(2) ? QStringLiteral("甲") : QStringLiteral("乙");
+                exec(QStringLiteral("update jxc_goodslist set ghs_sn='%1',ghs_name='%2' where id=%3").arg(code, name, row));
+            } else if (what == 1) {
+                exec(QStringLiteral("update jxc_goodslist set gl_kdrq='%1' where id=%2")
+                         .arg(day(months[pick(int(std::size(months)))]), row));
+            } else {
+                exec(QStringLiteral("delete from jxc_goodslist where id=%1").arg(row));
+            }
+        }
+        if (step % 12 == 0) {
+            expectAFreshFill(QStringLiteral("step %1").arg(step));
+            if (HasFailure())
+                return;
+        }
     }
 }
 
