@@ -119,7 +119,6 @@ struct SumChange {
         figures[0] += sign * f[0];
         figures[1] += sign * f[1];
     }
-    bool none() const { return count == 0 && stock == 0 && figures[0] == 0 && figures[1] == 0; }
 };
 
 // The sums of every goods' pictures, written whole (a fill) or as changes.
@@ -159,56 +158,42 @@ struct Sums {
                 w.add(1, s.stock, s.figures);
             }
     }
-    // added to the tables' rows (a fill: into empty tables)
+    // added to the tables' rows (a fill: into empty tables) by the kept
+    // figures' writer of tables of sums, a row whose count comes to 0 gone
     void write(db::Connection& c) const
     {
-        writeTo(c, ofMonths,
-                "insert into jxc_goodsspansum (gs_month,gs_next,gs_goods,gs_stock,gs_kc,gs_kczje) values (?1,?2,?3,?4,"
-                "round(?5,6),round(?6,6)) on conflict (gs_month,gs_next) do update set gs_goods=gs_goods+"
-                "excluded.gs_goods,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
-                "gs_kczje=round(gs_kczje+excluded.gs_kczje,6)",
-                "delete from jxc_goodsspansum where gs_month=?1 and gs_next=?2 and gs_goods<=0");
-        writeTo(c, ofWarehouses,
-                "insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,gs_kczje) values (?1,?2,"
-                "?3,?4,?5,round(?6,6),round(?7,6)) on conflict (ck_sn,gs_month,gs_next) do update set gs_pairs="
-                "gs_pairs+excluded.gs_pairs,gs_stock=gs_stock+excluded.gs_stock,gs_kc=round(gs_kc+excluded.gs_kc,6),"
-                "gs_kczje=round(gs_kczje+excluded.gs_kczje,6)",
-                "delete from jxc_goodsspanwh where ck_sn=?1 and gs_month=?2 and gs_next=?3 and gs_pairs<=0");
+        static const keptfigures::KeptTable::Sums monthSums{
+            .table = QStringLiteral("jxc_goodsspansum"),
+            .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
+                        QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
+            .keyColumns = 2};
+        static const keptfigures::KeptTable::Sums warehouseSums{
+            .table = QStringLiteral("jxc_goodsspanwh"),
+            .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
+                        QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
+                        QStringLiteral("gs_kczje")},
+            .keyColumns = 3};
+        writeTo(c, monthSums, ofMonths);
+        writeTo(c, warehouseSums, ofWarehouses);
     }
 
 private:
-    // each change added by its key's values (a warehouse's first), a row
-    // whose count went down and came to 0 deleted
-    static void writeTo(db::Connection& c, const std::map<QByteArray, SumChange>& changes, const char* add,
-                        const char* remove)
+    // each change by its key's values (a warehouse's as its row gives it)
+    static void writeTo(db::Connection& c, const keptfigures::KeptTable::Sums& table,
+                        const std::map<QByteArray, SumChange>& changes)
     {
-        PreparedStmt adding(add, c), removing(remove, c);
+        keptfigures::SumChanges out(c, table);
         for (const auto& [key, s] : changes) {
-            if (s.none())
-                continue;
-            QList<QByteArray> parts = key.split('\0');
+            const QList<QByteArray> parts = key.split('\0');
             const bool ofWarehouse = parts.size() == 3;
-            const auto bindKey = [&](PreparedStmt& st) {
-                int at = 1;
-                if (ofWarehouse)
-                    st.bind(at++, s.warehouse);
-                for (qsizetype i = ofWarehouse ? 1 : 0; i < parts.size(); ++i)
-                    st.bind(at++, QString::fromUtf8(parts[i]));
-                return at;
-            };
-            const int at = bindKey(adding);
-            adding.bind(at, s.count);
-            adding.bind(at + 1, s.stock);
-            adding.bind(at + 2, s.figures[0]);
-            adding.bind(at + 3, s.figures[1]);
-            adding.step();
-            adding.reset();
-            if (s.count >= 0)
-                continue;
-            bindKey(removing);
-            removing.step();
-            removing.reset();
+            QVariantList values;
+            if (ofWarehouse)
+                values << s.warehouse;
+            for (qsizetype i = ofWarehouse ? 1 : 0; i < parts.size(); ++i)
+                values << QString::fromUtf8(parts[i]);
+            out.add(values, s.count, {double(s.stock), s.figures[0], s.figures[1]});
         }
+        out.write();
     }
 };
 
