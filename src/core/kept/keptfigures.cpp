@@ -1233,6 +1233,16 @@ void HeldValue::set(const QByteArray& text)
     m_text = text.isNull() ? QByteArray("") : text;
 }
 
+void HeldValue::set(QByteArrayView text)
+{
+    setNull();
+    m_type = Text;
+    // the array's own memory reused from row to row
+    m_text.resize(text.size());
+    if (!text.isEmpty())
+        std::memcpy(m_text.data(), text.data(), size_t(text.size()));
+}
+
 void HeldValue::take(const sqlite3_value* v)
 {
     setNull();
@@ -1316,6 +1326,11 @@ void RowWriter::bind(int i, double v)
 }
 
 void RowWriter::bind(int i, const QByteArray& text)
+{
+    at(i).set(text);
+}
+
+void RowWriter::bind(int i, QByteArrayView text)
 {
     at(i).set(text);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -200,6 +201,7 @@ public:
     void set(qint64 v);
     void set(double v);
     void set(const QByteArray& text);   // a null array: ''
+    void set(QByteArrayView text);        // copied: the view may go
     void copy(const HeldValue& o);
     void bindTo(sqlite3_stmt* st, int i) const;
 
@@ -223,6 +225,7 @@ public:
     void bind(int i, qint64 v);
     void bind(int i, double v);
     void bind(int i, const QByteArray& text);   // a null array binds ''
+    void bind(int i, QByteArrayView text);        // copied, '' for an empty view
     void bind(int i, const sqlite3_value* v);
     void bind(int i, const HeldValue& v);
     void bindNull(int i);
