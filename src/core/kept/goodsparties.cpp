@@ -9,7 +9,9 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstring>
-#include <map>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace goodsparties {
@@ -55,91 +57,190 @@ QStringList pairColumns()
             QStringLiteral("gp_rows")};
 }
 
-// Its goods and party as a group's first row writes them ('' for no party).
-struct Named {
-    QByteArray goods, party;
+// A stretch of a buffer's bytes.
+struct Span {
+    quint32 at = 0, size = 0;
+};
+
+// A group (a pair or one of its months) as its first row names it: its
+// goods and party as that row writes them ('' for no party).
+struct Group {
+    Span goods, party;
     qint64 rows = 0;
 };
 
-// A pair of one goods and set as its rows count it: its rows by month.
-struct PairCount : Named {
-    bool none = false;   // no party
-    std::map<QByteArray, Named> months;   // as the key compares them
+struct Month : Group {
+    Span month;
 };
 
-// Each goods' pairs of a set, by the party as the key compares it.
-using Pairs = std::map<QByteArray, PairCount>;
+struct Pair : Group {
+    int set = 0;   // in sets()
+    bool none = false;   // no party
+    size_t firstMonth = 0, endMonth = 0;   // its months in Goods::months, in order
+};
+
+// One goods' pairs in key order (by set, then party as compared) and, by
+// month, their months; their texts in the goods' buffer.
+struct Goods {
+    QByteArray text;
+    std::vector<Pair> pairs;
+    std::vector<Month> months;
+    QByteArrayView view(Span s) const { return {text.constData() + s.at, qsizetype(s.size)}; }
+};
+
+int compared(QByteArrayView a, QByteArrayView b)
+{
+    return std::string_view(a.data(), size_t(a.size())).compare(std::string_view(b.data(), size_t(b.size())));
+}
 
 // The ledger's rows of either set goods by goods down the pairs index,
 // which holds every column read: each goods' pairs of each set (and, by
-// month, their months) handed over whole with the goods' code as
-// compared. Grouping and windows over the rows of a thousand goods at a
-// time sorted them twice.
+// month, their months) handed over whole. A goods' rows are counted
+// sorted, its texts in one buffer: a map of pairs and of their months
+// cost an allocation for each, and the kinds tested in the statement cost
+// more than the reading.
 void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool byMonth,
-                  const std::function<void(const QByteArray& goodsKey, const Pairs* ofSet)>& take)
+                  const std::function<void(const Goods&)>& take)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
-    QStringList columns{QStringLiteral("a.g_sn"), QStringLiteral("substr(a.gl_kdrq,1,7)")}, either;
+    QStringList columns{QStringLiteral("a.g_sn"), QStringLiteral("a.gl_flag")}, either;
     for (const SetDef& s : sets()) {
-        columns << QStringLiteral("a.") + s.party << kindOf(s, QStringLiteral("a"));
+        columns << QStringLiteral("a.") + s.party;
         either << kindOf(s, QStringLiteral("a"));
     }
+    const int monthColumn = int(columns.size());
+    if (byMonth)
+        columns << QStringLiteral("substr(a.gl_kdrq,1,7)");
     PreparedStmt rows(QStringLiteral("select %1 from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is not "
                                      "null and (%2) order by a.g_sn")
                           .arg(columns.join(QLatin1Char(',')), either.join(QStringLiteral(" or ")))
                           .toUtf8(),
                       c);
-    QByteArray goodsKey, key;
-    std::vector<QByteArray> lastText(size_t(2 + 2 * sets().size()));
+    // A ledger row's count in one pair: the party as the key compares it.
+    struct Share {
+        int set;
+        bool none;
+        int order;   // the row's place among the goods' rows: the first names a group
+        Span key, party, goods, month;
+    };
+    std::vector<Share> shares;
+    Goods goods;
+    QByteArray goodsKey;
     bool started = false;
-    std::vector<Pairs> ofSet(size_t(sets().size()));
     qint64 done = 0;
+    // a text as read, shared with the last one read alike: most rows of a
+    // goods name it and its party as the last did
+    const auto text = [&](int column, Span& last) {
+        const auto* p = reinterpret_cast<const char*>(rows.rawText(column));
+        const int n = rows.bytes(column);
+        if (n == 0 || (last.size == quint32(n) && std::memcmp(goods.text.constData() + last.at, p, size_t(n)) == 0))
+            return n == 0 ? Span{} : last;
+        last = Span{quint32(goods.text.size()), quint32(n)};
+        goods.text.append(p, n);
+        return last;
+    };
+    // a text as the key compares it
+    const auto folded = [&](int column) {
+        const Span key{quint32(goods.text.size()), quint32(rows.bytes(column))};
+        goods.text.append(reinterpret_cast<const char*>(rows.rawText(column)), qsizetype(key.size));
+        for (char* q = goods.text.data() + key.at; q != goods.text.data() + goods.text.size(); ++q)
+            *q = *q >= 'A' && *q <= 'Z' ? char(*q + ('a' - 'A')) : *q;
+        return key;
+    };
+    // each set's kinds as compared
+    std::vector<std::vector<QByteArray>> kinds;
+    for (const SetDef& s : sets()) {
+        kinds.emplace_back();
+        for (const QString& k : s.kinds)
+            kinds.back().push_back(k.toLatin1().toLower());
+    }
+    const auto samePair = [&](const Share& a, const Share& b) {
+        return a.set == b.set && a.none == b.none && compared(goods.view(a.key), goods.view(b.key)) == 0;
+    };
     const auto hand = [&] {
-        if (started)
-            take(goodsKey, ofSet.data());
-        for (Pairs& p : ofSet)
-            p.clear();
+        if (started) {
+            std::sort(shares.begin(), shares.end(), [&](const Share& a, const Share& b) {
+                if (a.set != b.set)
+                    return a.set < b.set;
+                if (const int k = compared(goods.view(a.key), goods.view(b.key)); k != 0)
+                    return k < 0;
+                if (a.none != b.none)
+                    return b.none;
+                if (const int m = compared(goods.view(a.month), goods.view(b.month)); m != 0)
+                    return m < 0;
+                return a.order < b.order;
+            });
+            goods.pairs.clear();
+            goods.months.clear();
+            for (size_t i = 0; i < shares.size();) {
+                size_t end = i + 1;
+                while (end < shares.size() && samePair(shares[i], shares[end]))
+                    ++end;
+                const Share* first = &shares[i];
+                for (size_t k = i + 1; k < end; ++k)
+                    if (shares[k].order < first->order)
+                        first = &shares[k];
+                Pair pair;
+                pair.goods = first->goods;
+                pair.party = first->party;
+                pair.rows = qint64(end - i);
+                pair.set = first->set;
+                pair.none = first->none;
+                pair.firstMonth = goods.months.size();
+                // sorted by month, then as read: a month's first share names it
+                for (size_t k = i; byMonth && k < end;) {
+                    size_t next = k + 1;
+                    while (next < end && compared(goods.view(shares[k].month), goods.view(shares[next].month)) == 0)
+                        ++next;
+                    Month month;
+                    month.goods = shares[k].goods;
+                    month.party = shares[k].party;
+                    month.rows = qint64(next - k);
+                    month.month = shares[k].month;
+                    goods.months.push_back(month);
+                    k = next;
+                }
+                pair.endMonth = goods.months.size();
+                goods.pairs.push_back(pair);
+                i = end;
+            }
+            take(goods);
+        }
+        shares.clear();
+        goods.text.resize(0);
         if (progress && ++done % 2048 == 0)
             progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
     };
+    Span lastGoods, lastMonth;
+    std::vector<Span> lastParty(size_t(sets().size())), lastKey(size_t(sets().size()));
     while (rows.step()) {
-        foldInto(key, rows.rawText(0), rows.bytes(0));
-        if (!started || key != goodsKey) {
+        const unsigned char* code = rows.rawText(0);
+        if (!started || !sameFolded(code, rows.bytes(0), goodsKey)) {
             hand();
             started = true;
-            goodsKey = key;
+            foldInto(goodsKey, code, rows.bytes(0));
+            lastGoods = lastMonth = Span{};
+            std::fill(lastParty.begin(), lastParty.end(), Span{});
+            std::fill(lastKey.begin(), lastKey.end(), Span{});
         }
-        // a text as read, shared with the last one read alike: most groups
-        // of a goods name it and its party as the last did
-        const auto text = [&rows](int column, QByteArray& last) -> const QByteArray& {
-            const auto* p = reinterpret_cast<const char*>(rows.rawText(column));
-            const int n = rows.bytes(column);
-            if (last.isNull() || last.size() != n || (n > 0 && std::memcmp(last.constData(), p, size_t(n)) != 0))
-                last = QByteArray(p, n);
-            return last;
-        };
-        const QByteArray& month = text(1, lastText[1]);
-        for (size_t s = 0; s < ofSet.size(); ++s) {
-            const int party = 2 + 2 * int(s);
-            if (rows.int64(party + 1) == 0)
+        const unsigned char* kind = rows.rawText(1);
+        const int kindBytes = rows.bytes(1);
+        const Span goodsText = text(0, lastGoods);
+        const Span month = byMonth ? text(monthColumn, lastMonth) : Span{};
+        for (size_t s = 0; s < kinds.size(); ++s) {
+            if (std::none_of(kinds[s].begin(), kinds[s].end(),
+                             [&](const QByteArray& k) { return sameFolded(kind, kindBytes, k); }))
                 continue;
-            const bool none = rows.isNull(party);
-            foldInto(key, rows.rawText(party), rows.bytes(party));
-            key += none ? "\0\1" : "\0\0";
-            const auto [at, first] = ofSet[s].try_emplace(key);
-            PairCount& pair = at->second;
-            const auto name = [&](Named& group) {
-                if (group.rows++ == 0) {
-                    group.goods = text(0, lastText[0]);
-                    group.party = text(party, lastText[size_t(party)]);
-                }
-            };
-            if (first)
-                pair.none = none;
-            name(pair);
-            if (byMonth)
-                name(pair.months[month]);
+            const int column = 2 + int(s);
+            // the party's key folded again only where its text is not the last one's
+            const quint32 lastAt = lastParty[s].at;
+            const Span party = text(column, lastParty[s]);
+            if (party.size == 0)
+                lastKey[s] = Span{};
+            else if (party.at != lastAt || lastKey[s].size == 0)
+                lastKey[s] = folded(column);
+            shares.push_back(Share{int(s), rows.isNull(column), int(shares.size()), lastKey[s], party, goodsText, month});
         }
     }
     hand();
@@ -152,65 +253,107 @@ void fillPairs(db::Connection& c, const keptfigures::Progress& progress)
 {
     keptfigures::RowWriter write(c, QStringLiteral("jxc_goodsparties"), pairColumns(),
                                  QStringLiteral("?1,?2,?3,?4,?5"));
-    forEachGoods(c, progress, false, [&](const QByteArray&, const Pairs* ofSet) {
-        for (qsizetype s = 0; s < sets().size(); ++s)
-            for (const auto& [key, pair] : ofSet[s]) {
-                write.bind(1, qint64(sets()[s].set));
-                write.bind(2, pair.goods);
-                write.bind(3, pair.party);
-                write.bind(4, qint64(pair.none ? 1 : 0));
-                write.bind(5, pair.rows);
-                write.next();
-            }
+    forEachGoods(c, progress, false, [&](const Goods& g) {
+        for (const Pair& pair : g.pairs) {
+            write.bind(1, qint64(sets()[pair.set].set));
+            write.bind(2, g.view(pair.goods));
+            write.bind(3, g.view(pair.party));
+            write.bind(4, qint64(pair.none ? 1 : 0));
+            write.bind(5, pair.rows);
+            write.next();
+        }
     });
     write.finish();
 }
 
 // The pairs' months, each with the pair's month before ('' for its
-// first). Written some goods at a time in key order: the months lead the
-// key, and rows written goods by goods went all over the table.
+// first). Written many goods at a time in key order: the months lead the
+// key, and rows written goods by goods went all over the table. The goods
+// come in key order, so a stable sort by set and month alone puts them in
+// key order.
 void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
 {
-    struct Row {
+    // a set's month, and its rows' place in the key
+    struct Bucket {
         qint64 set;
-        QByteArray month, goodsKey, partyKey;
-        QByteArray goods, party, before;
+        QByteArray month;
+    };
+    struct Row {
+        quint32 bucket, before;   // before: the bucket of the month before, 0 for none, else + 1
+        Span goods, party;
         bool none;
         qint64 rows;
     };
+    // about 20 MB of rows, almost all of the benchmark's 300,000-row book at once
+    constexpr size_t kRowsAtOnce = size_t(1) << 19;
+    std::vector<Bucket> buckets;
+    std::unordered_map<std::string, quint32> bucketOf;
+    std::string bucketKey;
     std::vector<Row> rows;
+    QByteArray text;
+    Span lastGoods, lastParty;
     keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"),
                                  {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
                                   QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
                                   QStringLiteral("gp_prev")},
                                  QStringLiteral("?1,?2,?3,?4,?5,?6,?7"));
+    const auto view = [&text](Span s) { return QByteArrayView(text.constData() + s.at, qsizetype(s.size)); };
     const auto flush = [&] {
-        std::sort(rows.begin(), rows.end(), [](const Row& a, const Row& b) {
-            return std::tie(a.set, a.month, a.goodsKey, a.partyKey) < std::tie(b.set, b.month, b.goodsKey, b.partyKey);
+        std::vector<quint32> rank(buckets.size()), place(buckets.size() + 1, 0), order(rows.size());
+        std::vector<quint32> byKey(buckets.size());
+        for (quint32 b = 0; b < byKey.size(); ++b)
+            byKey[b] = b;
+        std::sort(byKey.begin(), byKey.end(), [&](quint32 a, quint32 b) {
+            return std::tie(buckets[a].set, buckets[a].month) < std::tie(buckets[b].set, buckets[b].month);
         });
-        for (const Row& r : rows) {
-            write.bind(1, r.set);
-            write.bind(2, r.month);
-            write.bind(3, r.goods);
-            write.bind(4, r.party);
+        for (quint32 r = 0; r < byKey.size(); ++r)
+            rank[byKey[r]] = r;
+        for (const Row& r : rows)
+            ++place[rank[r.bucket] + 1];
+        for (size_t b = 1; b < place.size(); ++b)
+            place[b] += place[b - 1];
+        for (quint32 i = 0; i < rows.size(); ++i)
+            order[place[rank[rows[i].bucket]]++] = i;
+        for (const quint32 i : order) {
+            const Row& r = rows[i];
+            write.bind(1, buckets[r.bucket].set);
+            write.bind(2, buckets[r.bucket].month);
+            write.bind(3, view(r.goods));
+            write.bind(4, view(r.party));
             write.bind(5, qint64(r.none ? 1 : 0));
             write.bind(6, r.rows);
-            write.bind(7, r.before);
+            write.bind(7, r.before == 0 ? QByteArrayView() : QByteArrayView(buckets[r.before - 1].month));
             write.next();
         }
         rows.clear();
+        text.clear();
+        lastGoods = lastParty = Span{};
     };
-    forEachGoods(c, progress, true, [&](const QByteArray& goodsKey, const Pairs* ofSet) {
-        for (qsizetype s = 0; s < sets().size(); ++s)
-            for (const auto& [key, pair] : ofSet[s]) {
-                QByteArray before("");
-                for (const auto& [month, group] : pair.months) {
-                    rows.push_back({qint64(sets()[s].set), month, goodsKey, key, group.goods, group.party, before,
-                                    pair.none, group.rows});
-                    before = month;
-                }
+    // a goods' text kept with the rows, shared with the last one kept alike
+    const auto keep = [&](QByteArrayView t, Span& last) {
+        if (t.isEmpty() || view(last) == t)
+            return t.isEmpty() ? Span{} : last;
+        last = Span{quint32(text.size()), quint32(t.size())};
+        text.append(t);
+        return last;
+    };
+    forEachGoods(c, progress, true, [&](const Goods& g) {
+        for (const Pair& pair : g.pairs) {
+            const auto set = qint64(sets()[pair.set].set);
+            quint32 before = 0;
+            for (size_t m = pair.firstMonth; m < pair.endMonth; ++m) {
+                const Month& month = g.months[m];
+                bucketKey.assign(1, char(pair.set));
+                bucketKey.append(g.view(month.month).data(), size_t(month.month.size));
+                const auto [at, added] = bucketOf.try_emplace(bucketKey, quint32(buckets.size()));
+                if (added)
+                    buckets.push_back({set, g.view(month.month).toByteArray()});
+                rows.push_back(Row{at->second, before, keep(g.view(month.goods), lastGoods),
+                                   keep(g.view(month.party), lastParty), pair.none, month.rows});
+                before = at->second + 1;
             }
-        if (rows.size() >= 100000)
+        }
+        if (rows.size() >= kRowsAtOnce)
             flush();
     });
     flush();
