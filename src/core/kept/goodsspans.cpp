@@ -106,6 +106,29 @@ Picture pictureOf(bool money, const std::vector<MonthRow>& rows)
     return p;
 }
 
+// The two tables of sums: by month and next, and by warehouse, month and
+// next.
+const keptfigures::KeptTable::Sums& monthSums()
+{
+    static const keptfigures::KeptTable::Sums s{
+        .table = QStringLiteral("jxc_goodsspansum"),
+        .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
+                    QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
+        .keyColumns = 2};
+    return s;
+}
+
+const keptfigures::KeptTable::Sums& warehouseSums()
+{
+    static const keptfigures::KeptTable::Sums s{
+        .table = QStringLiteral("jxc_goodsspanwh"),
+        .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
+                    QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
+                    QStringLiteral("gs_kczje")},
+        .keyColumns = 3};
+    return s;
+}
+
 // The sums' changes by their rows, written at the end: a row whose count
 // comes to 0 goes.
 struct SumChange {
@@ -121,21 +144,11 @@ struct SumChange {
     }
 };
 
-// The sums of every goods' pictures, written whole (a fill) or as changes.
+// The sums' changes of the goods whose pictures changed.
 struct Sums {
     std::map<QByteArray, SumChange> ofMonths;       // month '\0' next
     std::map<QByteArray, SumChange> ofWarehouses;   // pair '\0' month '\0' next
 
-    void add(const Picture& p, int sign)
-    {
-        for (const auto& [month, m] : p.months)
-            ofMonths[month + '\0' + m.next].add(sign, m.stock, m.figures);
-        for (const auto& [key, s] : p.pairs) {
-            SumChange& w = ofWarehouses[key];
-            w.warehouse = s.warehouse;
-            w.add(sign, s.stock, s.figures);
-        }
-    }
     // the rows of a goods whose picture changed, in and out
     void change(const Picture& before, const Picture& after)
     {
@@ -158,23 +171,12 @@ struct Sums {
                 w.add(1, s.stock, s.figures);
             }
     }
-    // added to the tables' rows (a fill: into empty tables) by the kept
-    // figures' writer of tables of sums, a row whose count comes to 0 gone
+    // added to the tables' rows by the kept figures' writer of tables of
+    // sums, a row whose count comes to 0 gone
     void write(db::Connection& c) const
     {
-        static const keptfigures::KeptTable::Sums monthSums{
-            .table = QStringLiteral("jxc_goodsspansum"),
-            .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
-                        QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
-            .keyColumns = 2};
-        static const keptfigures::KeptTable::Sums warehouseSums{
-            .table = QStringLiteral("jxc_goodsspanwh"),
-            .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
-                        QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
-                        QStringLiteral("gs_kczje")},
-            .keyColumns = 3};
-        writeTo(c, monthSums, ofMonths);
-        writeTo(c, warehouseSums, ofWarehouses);
+        writeTo(c, monthSums(), ofMonths);
+        writeTo(c, warehouseSums(), ofWarehouses);
     }
 
 private:
@@ -293,38 +295,231 @@ void writeMonth(PreparedStmt& span, const QString& goods, const QByteArray& mont
     span.reset();
 }
 
-// Every goods' picture in one pass over the month figures in key order.
+// What the fill adds up into a row of a table of sums.
+struct Total {
+    qint64 count = 0, stock = 0;
+    double figures[2] = {};
+    int warehouse = -1;   // of a warehouse's row: as the last goods' pair writes it
+};
+
+// The totals by a key of numbers, probed in one array: a map's nodes,
+// read from all over memory a row at a time, cost a tenth of the fill.
+class Totals {
+public:
+    Total& at(quint64 key)
+    {
+        if ((m_used + 1) * 2 > m_slots.size())
+            grow();
+        Slot& s = m_slots[find(key)];
+        if (!s.used) {
+            s.used = true;
+            s.key = key;
+            ++m_used;
+        }
+        return s.total;
+    }
+    template <class Each>
+    void forEach(const Each& each) const
+    {
+        for (const Slot& s : m_slots)
+            if (s.used)
+                each(s.key, s.total);
+    }
+
+private:
+    struct Slot {
+        quint64 key = 0;
+        bool used = false;
+        Total total;
+    };
+    size_t find(quint64 key) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        size_t i = size_t((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
+        while (m_slots[i].used && m_slots[i].key != key)
+            i = (i + 1) & mask;
+        return i;
+    }
+    void grow()
+    {
+        std::vector<Slot> old(std::max<size_t>(m_slots.size() * 2, 1024));
+        old.swap(m_slots);
+        for (const Slot& s : old)
+            if (s.used)
+                m_slots[find(s.key)] = s;
+    }
+    std::vector<Slot> m_slots;
+    size_t m_used = 0;
+};
+
+// Every goods' months in one pass over the month figures in key order, as
+// pictureOf makes them: the rows' changes added up by month in the rows'
+// order, each pair's rows standing until its next, the sums added up goods
+// after goods. A picture's maps of texts for every goods cost twice the
+// reading and writing.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
-    Sums sums;
     keptfigures::RowWriter span(c, QStringLiteral("jxc_goodsspan"),
                                 {QStringLiteral("g_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
                                  QStringLiteral("gs_stock")},
                                 QStringLiteral("?1,?2,?3,?4"));
-    MonthRows rows(c, "select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
-                      "sm_nowh,sm_month");
-    QString goods;
-    bool money = false;
-    std::vector<MonthRow> ofGoods;
-    qint64 done = 0;
-    while (rows.next(goods, money, ofGoods)) {
-        const Picture p = pictureOf(money, ofGoods);
-        const QByteArray code = goods.toUtf8();
-        for (const auto& [month, m] : p.months) {
-            span.bind(1, code);
-            span.bind(2, month);
-            span.bind(3, m.next);
-            span.bind(4, qint64(m.stock ? 1 : 0));
-            span.next();
+    PreparedStmt rows("select g_sn,ck_sn,sm_nowh,sm_month,sm_kc,sm_kczje from jxc_stockmonth order by g_sn,ck_sn,"
+                      "sm_nowh,sm_month",
+                      c);
+    keptfigures::TextIds months, pairs, warehouses;   // pairs: warehouses folded
+    // each month's place among them in order, made again as one appears
+    std::vector<int> rank;
+    const auto monthOf = [&months, &rank](const unsigned char* p, int n) {
+        const int id = months.id(p, n);
+        if (size_t(id) == rank.size()) {
+            std::vector<int> ids(rank.size() + 1);
+            for (size_t i = 0; i < ids.size(); ++i)
+                ids[i] = int(i);
+            std::sort(ids.begin(), ids.end(), [&months](int a, int b) { return months.text(a) < months.text(b); });
+            rank.resize(ids.size());
+            for (size_t i = 0; i < ids.size(); ++i)
+                rank[size_t(ids[i])] = int(i);
         }
-        sums.add(p, 1);
-        if (progress && ++done % 2048 == 0)
-            progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
+        return id;
+    };
+    const int none = monthOf(reinterpret_cast<const unsigned char*>(noNext()), 1);
+    Totals ofMonth, ofWarehouse;
+    // a goods' rows: month, whether it holds stock, its change against its
+    // pair's row before
+    struct Change {
+        int month;
+        bool holds;
+        double change[2];
+    };
+    std::vector<Change> changes;
+    QByteArray goodsKey, pairKey, code;
+    bool money = false, started = false, inPair = false;
+    int pair = 0, warehouse = 0;
+    double last[2] = {};
+    // the pair's row standing until the pair's next row
+    struct Standing {
+        bool is = false;
+        int month = 0;
+        double figures[2] = {};
+    } standing;
+    const auto stand = [&](int next) {
+        if (!standing.is)
+            return;
+        standing.is = false;
+        Total& t = ofWarehouse.at(quint64(pair) << 42 | quint64(standing.month) << 21 | quint64(next));
+        t.warehouse = warehouse;
+        t.count += 1;
+        t.stock += money ? 0 : 1;
+        for (int f = 0; f < 2; ++f)
+            t.figures[f] += money ? 0.0 : standing.figures[f];
+    };
+    const auto goodsEnds = [&] {
+        stand(none);
+        // by month, in the rows' order within one: a goods' few rows are
+        // sorted in place
+        const auto before = [&rank](const Change& a, const Change& b) {
+            return rank[size_t(a.month)] < rank[size_t(b.month)];
+        };
+        if (changes.size() > 64) {
+            std::stable_sort(changes.begin(), changes.end(), before);
+        } else {
+            for (size_t i = 1; i < changes.size(); ++i)
+                for (size_t j = i; j > 0 && before(changes[j], changes[j - 1]); --j)
+                    std::swap(changes[j], changes[j - 1]);
+        }
+        double stock[2] = {};
+        bool holds = false;
+        for (size_t i = 0; i < changes.size();) {
+            const int month = changes[i].month;
+            double change[2] = {};
+            for (; i < changes.size() && changes[i].month == month; ++i) {
+                if (!changes[i].holds)
+                    continue;
+                holds = true;
+                for (int f = 0; f < 2; ++f)
+                    change[f] += changes[i].change[f];
+            }
+            const int next = i == changes.size() ? none : changes[i].month;
+            for (int f = 0; f < 2; ++f)
+                stock[f] = ledger::round6(stock[f] + change[f]);
+            span.bind(1, code);
+            span.bind(2, months.text(month));
+            span.bind(3, months.text(next));
+            span.bind(4, qint64(holds ? 1 : 0));
+            span.next();
+            Total& t = ofMonth.at(quint64(month) << 21 | quint64(next));
+            t.count += 1;
+            t.stock += holds ? 1 : 0;
+            for (int f = 0; f < 2; ++f)
+                t.figures[f] += stock[f];
+        }
+        changes.clear();
+    };
+    qint64 done = 0;
+    while (rows.step()) {
+        const unsigned char* goods = rows.rawText(0);
+        const int goodsBytes = rows.bytes(0);
+        if (!started || !sameFolded(goods, goodsBytes, goodsKey)) {
+            if (started) {
+                goodsEnds();
+                if (progress && ++done % 2048 == 0)
+                    progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
+            }
+            started = true;
+            foldInto(goodsKey, goods, goodsBytes);
+            code = QByteArray(reinterpret_cast<const char*>(goods), goodsBytes);
+            money = goodsKey == "00000000";
+            inPair = false;
+        }
+        const int month = monthOf(rows.rawText(3), rows.bytes(3));
+        if (rows.int64(2) != 0) {
+            // a row without a warehouse: its month only
+            stand(none);
+            inPair = false;
+            changes.push_back({month, false, {}});
+            continue;
+        }
+        const unsigned char* wh = rows.rawText(1);
+        const int whBytes = rows.bytes(1);
+        if (!inPair || !sameFolded(wh, whBytes, pairKey)) {
+            stand(none);
+            inPair = true;
+            foldInto(pairKey, wh, whBytes);
+            pair = pairs.id(pairKey);
+            warehouse = warehouses.id(wh, whBytes);
+            last[0] = last[1] = 0;
+        } else {
+            stand(month);
+        }
+        const double figures[2] = {rows.num(4), rows.num(5)};
+        standing = {true, month, {figures[0], figures[1]}};
+        if (money) {
+            changes.push_back({month, false, {}});
+            continue;
+        }
+        changes.push_back({month, true, {figures[0] - last[0], figures[1] - last[1]}});
+        last[0] = figures[0];
+        last[1] = figures[1];
     }
+    if (started)
+        goodsEnds();
     span.finish();
-    sums.write(c);
+    keptfigures::SumChanges byMonth(c, monthSums());
+    ofMonth.forEach([&](quint64 key, const Total& t) {
+        byMonth.add({QString::fromUtf8(months.text(int(key >> 21))), QString::fromUtf8(months.text(int(key & 0x1fffff)))},
+                    t.count, {double(t.stock), t.figures[0], t.figures[1]});
+    });
+    byMonth.write();
+    keptfigures::SumChanges byWarehouse(c, warehouseSums());
+    ofWarehouse.forEach([&](quint64 key, const Total& t) {
+        byWarehouse.add({QString::fromUtf8(warehouses.text(t.warehouse)),
+                         QString::fromUtf8(months.text(int(key >> 21 & 0x1fffff))),
+                         QString::fromUtf8(months.text(int(key & 0x1fffff)))},
+                        t.count, {double(t.stock), t.figures[0], t.figures[1]});
+    });
+    byWarehouse.write();
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
 }

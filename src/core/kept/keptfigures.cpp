@@ -1178,6 +1178,15 @@ const QRegularExpression& parameter()
 
 }  // namespace
 
+int TextIds::id(const unsigned char* p, int n)
+{
+    m_probe.assign(reinterpret_cast<const char*>(p), size_t(n));
+    const auto [at, fresh] = m_ids.try_emplace(m_probe, int(m_texts.size()));
+    if (fresh)
+        m_texts.emplace_back(m_probe.data(), qsizetype(n));
+    return at->second;
+}
+
 HeldValue::~HeldValue()
 {
     sqlite3_value_free(m_other);

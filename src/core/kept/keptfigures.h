@@ -5,6 +5,8 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3_value;
@@ -185,6 +187,21 @@ bool inBook(db::Connection& c, const QStringList& tables);
 // every step-th code the select gives (in order) starts a range, each
 // binding :lo and :hi ('' and past every code at the ends).
 QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
+
+// Texts a fill meets again and again (months, warehouse codes) as small
+// numbers, 0 up, so that it adds its rows up by numbers instead of by
+// texts made for every row.
+class TextIds {
+public:
+    int id(const unsigned char* p, int n);
+    int id(const QByteArray& text) { return id(reinterpret_cast<const unsigned char*>(text.constData()), int(text.size())); }
+    const QByteArray& text(int id) const { return m_texts[size_t(id)]; }
+
+private:
+    std::string m_probe;
+    std::unordered_map<std::string, int> m_ids;
+    std::vector<QByteArray> m_texts;
+};
 
 // A value read from a statement, kept past its next step: copied as its
 // type is (a blob kept whole).
