@@ -9,7 +9,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <array>
-#include <map>
+#include <vector>
 
 namespace warehousemonths {
 
@@ -45,12 +45,15 @@ struct WarehouseMonth {
     QByteArray month;
     qint64 rows = 0;
     double sums[std::size(kSums) + std::size(kBalances)] = {};
+    size_t key = 0;   // its warehouse folded and sm_nowh, as the fill numbers them
 };
 
 // The month rows in key order, pair after pair, each stock-holding row's
 // change against its pair's month before added into its warehouse's month
 // in that order, as the shares add them up (a row upserted into the
-// warehouse's month for every month row took seconds).
+// warehouse's month for every month row took seconds). A warehouse's
+// months are found by numbers standing for its code and the month: a key
+// of texts made for every row cost more than reading it.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     if (progress)
@@ -63,57 +66,87 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                           .toUtf8(),
                       c);
     constexpr int kFirstSum = 4, kFirstBalance = kFirstSum + int(std::size(kSums));
-    std::map<QByteArray, WarehouseMonth> months;
-    QByteArray pair, previousPair, key;
+    keptfigures::TextIds warehouses, months;   // warehouses folded
+    std::vector<WarehouseMonth> out;
+    // by warehouse (twice its number, and 1 without one), by month: its
+    // place in out, -1 before it appears
+    std::vector<std::vector<int>> places;
+    QByteArray goods, warehouse;   // the pair's, folded
+    bool started = false, money = false, nowh = false;
+    size_t pair = 0;
     double before[std::size(kBalances)] = {};   // the pair's month before, 0 at its first
     while (rows.step()) {
-        // a pair: goods and warehouse as the table compares them, and sm_nowh
-        foldInto(pair, rows.rawText(0), rows.bytes(0));
-        const bool money = pair == "00000000";
-        pair += '\0';
-        foldInto(key, rows.rawText(1), rows.bytes(1));
-        pair += key;
-        const qint64 nowh = rows.int64(2);
-        pair += nowh ? QByteArray("\0\1", 2) : QByteArray("\0\0", 2);
-        if (pair != previousPair)
+        const unsigned char* code = rows.rawText(0);
+        const int codeBytes = rows.bytes(0);
+        const unsigned char* wh = rows.rawText(1);
+        const int whBytes = rows.bytes(1);
+        const qint64 rowNowh = rows.int64(2);
+        const bool otherGoods = !started || !sameFolded(code, codeBytes, goods);
+        if (otherGoods || nowh != (rowNowh != 0) || !sameFolded(wh, whBytes, warehouse)) {
+            started = true;
+            if (otherGoods) {
+                foldInto(goods, code, codeBytes);
+                money = goods == "00000000";
+            }
+            foldInto(warehouse, wh, whBytes);
+            nowh = rowNowh != 0;
+            pair = size_t(warehouses.id(warehouse)) * 2 + (nowh ? 1 : 0);
+            if (pair >= places.size())
+                places.resize(pair + 2);
             std::fill(std::begin(before), std::end(before), 0.0);
-        std::swap(pair, previousPair);
-        const QByteArray month(reinterpret_cast<const char*>(rows.rawText(3)), rows.bytes(3));
-        key += nowh ? QByteArray("\0\1\0", 3) : QByteArray("\0\0\0", 3);
-        key += month;
+        }
+        const int month = months.id(rows.rawText(3), rows.bytes(3));
+        // a NULL reads as 0
         double values[std::size(kSums) + std::size(kBalances)];
         for (int i = 0; i < int(std::size(kSums)); ++i)
-            values[i] = rows.isNull(kFirstSum + i) ? 0.0 : rows.num(kFirstSum + i);
-        const bool holds = nowh == 0 && !money;
+            values[i] = rows.num(kFirstSum + i);
+        const bool holds = !nowh && !money;
         for (int i = 0; i < int(std::size(kBalances)); ++i) {
-            const double now = rows.isNull(kFirstBalance + i) ? 0.0 : rows.num(kFirstBalance + i);
+            const double now = rows.num(kFirstBalance + i);
             values[std::size(kSums) + i] = holds ? now - before[i] : 0.0;
             before[i] = now;
         }
-        const auto [at, first] = months.try_emplace(key);
-        WarehouseMonth& m = at->second;
-        if (first) {
+        std::vector<int>& byMonth = places[pair];
+        if (byMonth.size() <= size_t(month))
+            byMonth.resize(size_t(month) + 1, -1);
+        if (byMonth[size_t(month)] < 0) {
+            byMonth[size_t(month)] = int(out.size());
+            WarehouseMonth& m = out.emplace_back();
             m.warehouse.take(rows.value(1));
-            m.nowh = nowh;
-            m.month = month;
+            m.nowh = rowNowh;
+            m.month = months.text(month);
+            m.key = pair;
             std::copy(std::begin(values), std::end(values), m.sums);
         } else {
+            WarehouseMonth& m = out[size_t(byMonth[size_t(month)])];
             for (size_t i = 0; i < std::size(values); ++i)
                 m.sums[i] += values[i];
         }
-        ++m.rows;
+        ++out[size_t(byMonth[size_t(month)])].rows;
     }
+    // written in the table's key order
+    std::vector<const WarehouseMonth*> order;
+    order.reserve(out.size());
+    for (const WarehouseMonth& m : out)
+        order.push_back(&m);
+    std::sort(order.begin(), order.end(), [&warehouses](const WarehouseMonth* a, const WarehouseMonth* b) {
+        if (a->key != b->key) {
+            const QByteArray &x = warehouses.text(int(a->key / 2)), &y = warehouses.text(int(b->key / 2));
+            return x != y ? x < y : a->key < b->key;
+        }
+        return a->month < b->month;
+    });
     QString row = QStringLiteral("?1,?2,?3,?4");
     for (qsizetype i = 4; i < columns().size(); ++i)
         row += QStringLiteral(",round(?%1,6)").arg(i + 1);
     keptfigures::RowWriter write(c, QStringLiteral("jxc_warehousemonth"), columns(), row);
-    for (const auto& [k, m] : months) {
-        write.bind(1, m.warehouse);
-        write.bind(2, m.nowh);
-        write.bind(3, m.month);
-        write.bind(4, m.rows);
-        for (size_t i = 0; i < std::size(m.sums); ++i)
-            write.bind(5 + int(i), m.sums[i]);
+    for (const WarehouseMonth* m : order) {
+        write.bind(1, m->warehouse);
+        write.bind(2, m->nowh);
+        write.bind(3, m->month);
+        write.bind(4, m->rows);
+        for (size_t i = 0; i < std::size(m->sums); ++i)
+            write.bind(5 + int(i), m->sums[i]);
         write.next();
     }
     write.finish();
