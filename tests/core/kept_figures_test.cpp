@@ -188,6 +188,10 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              // a warehouse coded '' beside rows of none in the same month
              exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) select gl_flag,"
                   "gl_djh,gl_kdrq,g_sn,'',gl_sl,gl_zje,gl_lr from jxc_goodslist where gl_djh='SC1'");
+             // undated rows: of a pair with dated ones, and a pair's only row
+             exec("update jxc_goodslist set gl_kdrq=null where gl_djh='BS1'");
+             exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,gl_kc) values "
+                  "('pd','PD9',null,'G003','100009',2,20,0,2)");
              exec("update jxc_goodslist set ghs_sn='100002',ghs_name='另一家' where gl_djh='XT1'");
              exec("delete from jxc_goodslist where gl_djh='LY1'");
              exec("update jxc_goodsclass set gc_sn='02' where gc_sn='01'");
