@@ -3,6 +3,7 @@
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
 #include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <QHash>
@@ -12,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <numeric>
 #include <sqlite3.h>
 #include <vector>
 
@@ -1025,12 +1027,10 @@ void refillNoted(db::Connection& c)
     }
 }
 
-void fill(db::Connection& c, const KeptTable& t, const Progress& progress)
+}  // namespace
+
+void fillBySelect(db::Connection& c, const KeptTable& t, const Progress& progress)
 {
-    if (t.fill) {
-        t.fill(c, progress);
-        return;
-    }
     const QList<db::Params> slices = t.slices ? t.slices(c) : QList<db::Params>{db::Params{}};
     const QString step = QStringLiteral("insert into %1 (%2) select %2 from (%3) where true")
                              .arg(t.name, t.columns.join(QLatin1Char(',')),
@@ -1042,6 +1042,16 @@ void fill(db::Connection& c, const KeptTable& t, const Progress& progress)
     }
     if (progress)
         progress(int(slices.size()), int(slices.size()));
+}
+
+namespace {
+
+void fill(db::Connection& c, const KeptTable& t, const Progress& progress)
+{
+    if (t.fill)
+        t.fill(c, progress);
+    else
+        fillBySelect(c, t, progress);
 }
 
 void make(db::Connection& c, const KeptTable& t, const Progress& progress)
@@ -1178,13 +1188,77 @@ const QRegularExpression& parameter()
 
 }  // namespace
 
+namespace {
+
+quint32 hashOf(QByteArrayView text)
+{
+    quint64 h = 0xcbf29ce484222325ull;   // FNV-1a: Qt's hash of a byte array cost more than a row's reading
+    for (const char c : text)
+        h = (h ^ uchar(c)) * 0x100000001b3ull;
+    return quint32(h ^ (h >> 32));
+}
+
+}  // namespace
+
 int TextIds::id(const unsigned char* p, int n)
 {
-    m_probe.assign(reinterpret_cast<const char*>(p), size_t(n));
-    const auto [at, fresh] = m_ids.try_emplace(m_probe, int(m_texts.size()));
-    if (fresh)
-        m_texts.emplace_back(m_probe.data(), qsizetype(n));
-    return at->second;
+    const QByteArrayView text(p, n);
+    const quint32 h = hashOf(text);
+    if (m_last >= 0 && m_hashes[size_t(m_last)] == h && QByteArrayView(m_texts[size_t(m_last)]) == text)
+        return m_last;
+    if (2 * (m_texts.size() + 1) > m_slots.size())
+        grow();
+    const size_t mask = m_slots.size() - 1;
+    for (size_t at = h & mask;; at = (at + 1) & mask) {
+        const int id = m_slots[at];
+        if (id < 0) {
+            m_slots[at] = m_last = int(m_texts.size());
+            m_texts.emplace_back(text.data(), text.size());
+            m_hashes.push_back(h);
+            return m_last;
+        }
+        if (m_hashes[size_t(id)] == h && QByteArrayView(m_texts[size_t(id)]) == text)
+            return m_last = id;
+    }
+}
+
+void TextIds::grow()
+{
+    m_slots.assign(std::max<size_t>(64, 2 * m_slots.size()), -1);
+    const size_t mask = m_slots.size() - 1;
+    for (size_t id = 0; id < m_texts.size(); ++id) {
+        size_t at = m_hashes[id] & mask;
+        while (m_slots[at] >= 0)
+            at = (at + 1) & mask;
+        m_slots[at] = int(id);
+    }
+}
+
+std::vector<int> TextIds::places() const
+{
+    std::vector<QByteArray> small;
+    small.reserve(m_texts.size());
+    for (const QByteArray& t : m_texts)
+        small.push_back(folded(t.constData(), t.size()));
+    std::vector<int> order(m_texts.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::sort(order.begin(), order.end(), [&](int a, int b) { return small[size_t(a)] < small[size_t(b)]; });
+    std::vector<int> place(m_texts.size());
+    int at = 0;
+    for (size_t i = 0; i < order.size(); ++i) {
+        if (i > 0 && small[size_t(order[i])] != small[size_t(order[i - 1])])
+            ++at;
+        place[size_t(order[i])] = at;
+    }
+    return place;
+}
+
+void TextIds::clear()
+{
+    m_texts.clear();
+    m_hashes.clear();
+    std::fill(m_slots.begin(), m_slots.end(), -1);
+    m_last = -1;
 }
 
 HeldValue::~HeldValue()

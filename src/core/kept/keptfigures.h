@@ -5,8 +5,6 @@
 #include <QVariantList>
 #include <functional>
 #include <memory>
-#include <string>
-#include <unordered_map>
 #include <vector>
 
 struct sqlite3_value;
@@ -183,24 +181,39 @@ private:
 // long texts.
 bool inBook(db::Connection& c, const QStringList& tables);
 
+// A table's rows as its `select` gives them, a slice at a time (`slices`),
+// into its empty table: the fill of a declaration without a `fill` of its
+// own, and what one whose own pass meets rows it cannot add up falls back
+// to.
+void fillBySelect(db::Connection& c, const KeptTable& t, const Progress& progress);
+
 // Steps of a fill over ranges of codes, so that a large book's bar moves:
 // every step-th code the select gives (in order) starts a range, each
 // binding :lo and :hi ('' and past every code at the ends).
 QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
 
-// Texts a fill meets again and again (months, warehouse codes) as small
-// numbers, 0 up, so that it adds its rows up by numbers instead of by
-// texts made for every row.
+// Texts a fill meets again and again (months, warehouse codes, goods,
+// dates) as small numbers, 0 up, so that it adds its rows up by numbers
+// instead of by texts made for every row. Found by a hash of its own over
+// the bytes in place, the text found last tried first (a date or a
+// warehouse comes row after row).
 class TextIds {
 public:
     int id(const unsigned char* p, int n);
     int id(const QByteArray& text) { return id(reinterpret_cast<const unsigned char*>(text.constData()), int(text.size())); }
     const QByteArray& text(int id) const { return m_texts[size_t(id)]; }
+    int size() const { return int(m_texts.size()); }
+    // each text's place in the order of the book's text columns (ASCII
+    // letters without case), one for texts alike but for case
+    std::vector<int> places() const;
+    void clear();
 
 private:
-    std::string m_probe;
-    std::unordered_map<std::string, int> m_ids;
+    void grow();
     std::vector<QByteArray> m_texts;
+    std::vector<quint32> m_hashes;   // of each text
+    std::vector<int> m_slots;        // ids, -1 for none, probed from a text's hash on
+    int m_last = -1;
 };
 
 // A value read from a statement, kept past its next step: copied as its
