@@ -286,6 +286,50 @@ TEST_F(KeptFigures, RandomWritersLeaveWhatAFreshFillMakes)
     }
 }
 
+// Ledger rows of every shape a hand or an older program may leave, written
+// one by one (each key refilled by the figures' own statements): a fresh
+// fill, which adds them up in the program, makes the same rows.
+TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const char* const columns = "id,gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,gl_kc,gl_kczje";
+    const struct {
+        const char* what;
+        const char* values;
+    } rows[] = {
+        {"kinds in capitals", "null,'XS','H1','2026-01-06','G001','100001',2,30.5,20.25,8,80"},
+        {"a kind in mixed case", "null,'Cj','H2','2026-01-07','G001','100001',1.5,12.75,null,9.5,92.75"},
+        {"a goods code in small letters beside its capitals",
+         "null,'cj','H3','2026-01-06 09:30:00','g001','100001',3,33,null,12.5,125.75"},
+        {"a transfer in and one out", "null,'db','H4','2026-01-10','G002','100002',4,40.1,null,4,40.1"},
+        {"", "null,'DB','H4','2026-01-10','G002','100002',-1,-10.03,null,3,30.07"},
+        {"stock counts, one without its amount", "null,'pd','H5','2026-01-11','G003','100002',-2,null,null,7,null"},
+        {"", "null,'qc','H6','2026-01-12','G003','100002',1.25,2.5,null,8.25,null"},
+        {"the discount goods bought and sold", "null,'cj','H7','2026-01-13','00000000','100001',1,-5.5,null,0,0"},
+        {"", "null,'XS','H7','2026-01-14','00000000','100001',1,-2.25,null,0,0"},
+        {"no warehouse and the warehouse ''", "null,'xt','H8','2026-01-15','G002',null,-1,-15,-9,1,9"},
+        {"", "null,'xs','H8','2026-01-15','G002','',-1,-15,-9,1,9"},
+        {"a sale of a negative quantity and one of none", "null,'xs','H9','2026-01-16','G003','100001',-2,-31,-22,2,22"},
+        {"", "null,'xs','H9','2026-01-16','G003','100001',null,7,7,2,22"},
+        {"a kind counting nowhere", "null,'zz','H10','2026-01-16','G003','100001',5,5,5,9,99"},
+        {"the same date as a later row of lower id", "-7,'cj','H11','2026-01-16','G003','100001',1,10,null,3,33"},
+        {"", "-12,'cj','H11','2026-01-16','G003','100001',1,10,null,4,44"},
+        {"a date of another form", "null,'cj','H12','2026年1月17日','G001','100002',1,10,null,1,10"},
+        {"", "null,'ly','H12','2026/01/18','G001','100002',1,10,null,0,0"},
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(r.what);
+        accountDb().execNative(
+            QStringLiteral("insert into jxc_goodslist (%1) values (%2)").arg(QLatin1String(columns), r.values));
+    }
+    expectAFreshFill(QStringLiteral("rows of every shape"));
+    // a figure of a type the program never writes: its shares are SQL's
+    accountDb().execNative(QStringLiteral("insert into jxc_goodslist (%1) values "
+                                          "(null,'cj','H13','2026-01-19','G002','100001','3 boxes',30,null,'x',null)")
+                               .arg(QLatin1String(columns)));
+    expectAFreshFill(QStringLiteral("a text quantity"));
+}
+
 // A statement that fails after its first rows' triggers handed their
 // shares over is undone, and the writer goes on and commits: the sums may
 // not keep those shares.

@@ -9,17 +9,27 @@
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
+#include <numeric>
+#include <optional>
+#include <span>
+#include <unordered_map>
 #include <vector>
 
 namespace stockmonths {
 
 namespace {
 
+// The kinds of row the receipts and issues tell apart, by their codes; a
+// sale (xs) and a customer return (xt) count at the sale's figure.
+const char* const kReceipts[] = {"cj", "lt", "sc", "jg", "ws", "by"};          // in, at their own figures
+const char* const kTransfers[] = {"db", "cf", "kb"};                            // in or out by the quantity's sign
+const char* const kCounts[] = {"pd", "qc"};                                     // in as they are, signed
+const char* const kIssues[] = {"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf"};   // out
+
 // Whether a row's kind is one of the codes, as comparisons: a list after IN
 // is built into a table each time a trigger fires, a dozen per row written.
-QString kindIn(const QString& row, std::initializer_list<const char*> kinds)
+QString kindIn(const QString& row, std::span<const char* const> kinds)
 {
     QStringList is;
     for (const char* k : kinds)
@@ -36,8 +46,7 @@ QString receipt(const QString& row, const QString& column, const QString& sale)
                           "when %5 and %1.gl_sl>0 then abs(%1.%2) "
                           "when %1.gl_flag='xt' or (%1.gl_flag='xs' and %1.gl_sl<0) then %3 "
                           "when %6 then coalesce(%1.%2,0) else 0 end")
-        .arg(row, column, sale, kindIn(row, {"cj", "lt", "sc", "jg", "ws", "by"}), kindIn(row, {"db", "cf", "kb"}),
-             kindIn(row, {"pd", "qc"}));
+        .arg(row, column, sale, kindIn(row, kReceipts), kindIn(row, kTransfers), kindIn(row, kCounts));
 }
 
 QString issue(const QString& row, const QString& column, const QString& sale)
@@ -46,8 +55,7 @@ QString issue(const QString& row, const QString& column, const QString& sale)
                           "when %4 then abs(%1.%2) "
                           "when %5 and %1.gl_sl<0 then abs(%1.%2) "
                           "when %1.gl_flag='xs' and %1.gl_sl>0 then %3 else 0 end")
-        .arg(row, column, sale, kindIn(row, {"ct", "ly", "st", "pl", "wp", "bs", "wt", "dh", "bf"}),
-             kindIn(row, {"db", "cf", "kb"}));
+        .arg(row, column, sale, kindIn(row, kIssues), kindIn(row, kTransfers));
 }
 
 QString discountIn(const QString& row)
@@ -130,164 +138,427 @@ QString monthRows(const QString& where)
         .arg(sums.join(QLatin1Char(',')), where);
 }
 
-// One month of a pair, added up as its rows come.
-struct MonthSums {
-    QByteArray month;
-    qint64 rows = 0;
-    double sums[6] = {};
-    QByteArray last;                       // the last row's date, char(1), id: as monthRows orders them
-    keptfigures::HeldValue lastRow[4];     // its date, id, stock and stock value
-    keptfigures::HeldValue goods, warehouse;   // as the month's first row writes them, as a group's are
-};
+// The kinds of ledger row the shares tell apart (receipt(), issue() and
+// the discount goods' amounts).
+enum class Kind : quint8 { Other, Purchase, Receipt, Transfer, Return, Sale, Count, Issue };
 
-// Bytes set in place, the array's memory reused.
-void setBytes(QByteArray& to, const char* p, qsizetype n)
+// A row's kind from its code as receipt() and issue() compare it: ASCII
+// letters without case, as the column does.
+Kind kindOf(const unsigned char* p, int n)
 {
-    to.resize(n);
-    if (n > 0)
-        std::memcpy(to.data(), p, size_t(n));
+    static const std::vector<Kind> kinds = [] {
+        std::vector<Kind> k(1 << 16, Kind::Other);
+        const auto set = [&k](std::span<const char* const> codes, Kind kind) {
+            for (const char* c : codes)
+                k[size_t(uchar(c[0])) << 8 | uchar(c[1])] = kind;
+        };
+        set(kReceipts, Kind::Receipt);
+        set(kTransfers, Kind::Transfer);
+        set(kCounts, Kind::Count);
+        set(kIssues, Kind::Issue);
+        // a purchase, whose amount the discount goods count in (discountIn),
+        // a sale and a customer return
+        const char* const purchase[] = {"cj"}, *const sale[] = {"xs"}, *const customerReturn[] = {"xt"};
+        set(purchase, Kind::Purchase);
+        set(sale, Kind::Sale);
+        set(customerReturn, Kind::Return);
+        return k;
+    }();
+    if (n != 2)
+        return Kind::Other;
+    const auto small = [](unsigned char c) { return size_t(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); };
+    return kinds[small(p[0]) << 8 | small(p[1])];
 }
 
-// The pairs' months written as a pair ends: its rows come in its goods
-// and warehouse, then by date. Each month's memory serves the next pairs.
-class PairMonths {
-public:
-    explicit PairMonths(db::Connection& c)
-        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns, rowValues())
-    {
-    }
+// A ledger figure as read: NULL counts as 0 where coalesce() makes it so
+// and as no sign.
+struct Figure {
+    double value = 0;   // 0 when NULL
+    double abs() const { return std::fabs(value); }
+};
 
-    // a row read (columns: goods, warehouse, month, the six shares, date,
-    // id, stock, stock value)
-    void add(const PreparedStmt& r)
-    {
-        const bool noWarehouse = r.isNull(1);
-        if (!m_started || !sameFolded(r.rawText(0), r.bytes(0), m_goodsKey) || noWarehouse != m_noWarehouse ||
-            !sameFolded(r.rawText(1), r.bytes(1), m_warehouseKey)) {
-            write();
-            m_started = true;
-            foldInto(m_goodsKey, r.rawText(0), r.bytes(0));
-            foldInto(m_warehouseKey, r.rawText(1), r.bytes(1));
-            m_noWarehouse = noWarehouse;
-        }
-        const auto* month = reinterpret_cast<const char*>(r.rawText(2));
-        const int monthBytes = r.bytes(2);
-        // the rows come by date: their month is mostly the last one's
-        size_t at = m_used;
-        while (at > 0 && QByteArrayView(m_months[at - 1].month) != QByteArrayView(month, monthBytes))
-            --at;
-        if (at == 0) {
-            if (m_used == m_months.size())
-                m_months.emplace_back();
-            at = ++m_used;
-            MonthSums& fresh = m_months[at - 1];
-            setBytes(fresh.month, month, monthBytes);
-            fresh.goods.take(r.value(0));
-            fresh.warehouse.take(r.value(1));
-            fresh.rows = 0;
-            std::fill(std::begin(fresh.sums), std::end(fresh.sums), 0.0);
-        }
-        MonthSums& sums = m_months[at - 1];
-        ++sums.rows;
-        for (int i = 0; i < 6; ++i)
-            if (!r.isNull(3 + i))
-                sums.sums[i] += r.num(3 + i);
-        // ties of dates are broken by the id as 19 digits, as monthRows does
-        setBytes(m_candidate, reinterpret_cast<const char*>(r.rawText(9)), r.bytes(9));
-        m_candidate += char(1);
-        const qint64 id = r.int64(10);
-        if (id >= 0) {
-            char digits[24];
-            std::snprintf(digits, sizeof digits, "%019lld", static_cast<long long>(id));
-            m_candidate += digits;
-        } else {
-            m_candidate += (QByteArray(19, '0') + QByteArray::number(id)).right(19);
-        }
-        if (sums.rows == 1 || sums.last < m_candidate) {
-            setBytes(sums.last, m_candidate.constData(), m_candidate.size());
-            for (int i = 0; i < 4; ++i)
-                sums.lastRow[i].take(r.value(9 + i));
-        }
+// A row's share of each kept sum, as shares() gives it (a NULL figure
+// counts as 0 either way).
+void sharesOf(Kind kind, bool discount, Figure qty, Figure amount, Figure cost, double out[6])
+{
+    std::fill(out, out + 6, 0.0);
+    if (discount) {
+        if (kind == Kind::Purchase)
+            out[1] = out[2] = amount.value;
+        else if (kind == Kind::Sale)
+            out[4] = out[5] = amount.value;
+        return;
     }
-    // the rows held written
-    void finish()
+    const auto in = [out](double q, double a, double c) {
+        out[0] = q;
+        out[1] = a;
+        out[2] = c;
+    };
+    const auto issued = [out](double q, double a, double c) {
+        out[3] = q;
+        out[4] = a;
+        out[5] = c;
+    };
+    switch (kind) {
+    case Kind::Purchase:
+    case Kind::Receipt: in(qty.abs(), amount.abs(), amount.abs()); break;
+    case Kind::Transfer:
+        if (qty.value > 0)
+            in(qty.abs(), amount.abs(), amount.abs());
+        else if (qty.value < 0)
+            issued(qty.abs(), amount.abs(), amount.abs());
+        break;
+    case Kind::Return: in(qty.abs(), amount.abs(), cost.abs()); break;
+    case Kind::Sale:
+        if (qty.value < 0)
+            in(qty.abs(), amount.abs(), cost.abs());
+        else if (qty.value > 0)
+            issued(qty.abs(), amount.abs(), cost.abs());
+        break;
+    case Kind::Count: in(qty.value, amount.value, amount.value); break;
+    case Kind::Issue: issued(qty.abs(), amount.abs(), amount.abs()); break;
+    case Kind::Other: break;
+    }
+}
+
+// A date's month as substr(date,1,7) gives it: its first seven UTF-8
+// characters, up to a NUL.
+QByteArrayView monthOfDate(const QByteArray& date)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(date.constData());
+    qsizetype at = 0;
+    for (int chars = 0; chars < 7 && at < date.size() && p[at] != 0; ++chars)
+        if (p[at++] >= 0xc0)
+            while (at < date.size() && (p[at] & 0xc0) == 0x80)
+                ++at;
+    return QByteArrayView(date.constData(), at);
+}
+
+// Whether (date b, id b) comes after (date a, id a) as monthRows picks a
+// month's last row: by the date, char(1) and the id as 19 digits.
+bool comesAfter(const QByteArray& dateA, qint64 idA, const QByteArray& dateB, qint64 idB)
+{
+    if (dateA == dateB && idA >= 0 && idB >= 0)
+        return idB > idA;
+    const auto key = [](const QByteArray& date, qint64 id) {
+        return date + char(1) + (QByteArray(19, '0') + QByteArray::number(id)).right(19);
+    };
+    return key(dateA, idA) < key(dateB, idB);
+}
+
+// round(x,6) as SQLite gives it, remembered: a ledger's amounts come again
+// and again, and SQLite rounds a number through its text, which cost more
+// than the rest of the fill's writing.
+class Rounding {
+public:
+    explicit Rounding(db::Connection& c) : m_round("select round(?1,6)", c) {}
+    // NULL (for NaN) as nullopt
+    std::optional<double> operator()(double x)
     {
-        write();
-        m_write.finish();
+        quint64 bits;
+        std::memcpy(&bits, &x, sizeof bits);
+        if (const auto it = m_known.find(bits); it != m_known.end())
+            return it->second;
+        if (m_known.size() >= kKept)
+            m_known.clear();
+        m_round.bind(1, x);
+        m_round.step();
+        const std::optional<double> r = m_round.isNull(0) ? std::nullopt : std::optional<double>(m_round.num(0));
+        m_round.reset();
+        m_known.emplace(bits, r);
+        return r;
     }
 
 private:
+    static constexpr size_t kKept = 1 << 17;
+    PreparedStmt m_round;
+    std::unordered_map<quint64, std::optional<double>> m_known;
+};
+
+constexpr int kNoWarehouse = -1;
+constexpr int kBar = 1000;   // the steps of the fill's bar
+
+// A ledger row as the fill holds it: its texts by number, its figures.
+struct HeldRow {
+    qint64 id = 0;
+    double figures[5] = {};   // quantity, amount, cost, stock, stock value (0 when NULL)
+    int goods = 0, warehouse = kNoWarehouse, date = 0;   // the texts as written (TextIds)
+    quint8 nulls = 0;                                         // bit i: figures[i] is NULL
+    Kind kind = Kind::Other;
+    Figure figure(int i) const { return {figures[i]}; }
+    bool isNull(int i) const { return nulls & (1 << i); }
+};
+
+// The rows held at once, about 30 MB: a larger ledger is filled in parts,
+// each a range of goods.
+constexpr qint64 kHeld = 400000;
+
+// The goods that start each part of a ledger too large to hold at once:
+// every kHeld-th row's down the stock index, so that a goods' rows lie in
+// one part.
+QList<QByteArray> partStarts(db::Connection& c, qint64 total)
+{
+    QList<QByteArray> starts;
+    if (total <= kHeld)
+        return starts;
+    PreparedStmt codes("select g_sn from jxc_goodslist where g_sn is not null and gl_kdrq is not null order by g_sn",
+                       c);
+    for (qint64 n = 1; codes.step(); ++n)
+        if (n % kHeld == 0) {
+            const QByteArray code = folded(codes.rawText(0), codes.bytes(0));
+            if (starts.isEmpty() || folded(starts.last().constData(), starts.last().size()) != code)
+                starts << QByteArray(reinterpret_cast<const char*>(codes.rawText(0)), codes.bytes(0));
+        }
+    return starts;
+}
+
+// The months of a part of the ledger: its rows held, put in the table's
+// key order, then by date and id, and each pair's months added up and
+// written in turn.
+class Part {
+public:
+    Part(db::Connection& c, qint64 rows)
+        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns,
+                  QStringLiteral("?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15")),
+          m_round(c)
+    {
+        m_rows.reserve(size_t(rows));
+    }
+
+    // A row read (goods, warehouse, date, id, kind, quantity, amount, cost,
+    // stock, stock value) in the ledger's order; false for a value of a
+    // type the program never writes there (a text quantity, a date as a
+    // blob).
+    bool hold(const PreparedStmt& r)
+    {
+        // read as values: each call of a column's own takes the connection's lock
+        sqlite3_value* v[10];
+        for (int i = 0; i < 10; ++i)
+            v[i] = r.value(i);
+        const auto text = [&v](int i) { return static_cast<const unsigned char*>(sqlite3_value_text(v[i])); };
+        const auto bytes = [&v](int i) { return sqlite3_value_bytes(v[i]); };
+        const int warehouse = sqlite3_value_type(v[1]);
+        if (sqlite3_value_type(v[0]) != SQLITE_TEXT || sqlite3_value_type(v[2]) != SQLITE_TEXT ||
+            (warehouse != SQLITE_TEXT && warehouse != SQLITE_NULL))
+            return false;
+        HeldRow row;
+        row.goods = m_goods.id(text(0), bytes(0));
+        if (warehouse == SQLITE_TEXT)
+            row.warehouse = m_warehouses.id(text(1), bytes(1));
+        row.date = m_dates.id(text(2), bytes(2));
+        row.id = sqlite3_value_int64(v[3]);
+        // a blob is no code (nor equal to one)
+        if (sqlite3_value_type(v[4]) == SQLITE_TEXT)
+            row.kind = kindOf(text(4), bytes(4));
+        for (int i = 0; i < 5; ++i)
+            switch (sqlite3_value_type(v[5 + i])) {
+            case SQLITE_NULL: row.nulls |= quint8(1 << i); break;
+            case SQLITE_INTEGER:
+            case SQLITE_FLOAT: row.figures[i] = sqlite3_value_double(v[5 + i]); break;
+            default: return false;
+            }
+        m_rows.push_back(row);
+        return true;
+    }
+
+    // The rows held written, then forgotten; tick once a row.
+    void write(const std::function<void()>& tick)
+    {
+        const std::vector<Key> keys = order();
+        for (size_t from = 0; from < keys.size();) {
+            size_t to = from;
+            while (to < keys.size() && keys[to].pair == keys[from].pair)
+                add(m_rows[size_t(keys[to++].day & 0xffffffff)]);
+            writePair();
+            for (; from < to; ++from)
+                tick();
+        }
+        m_rows.clear();
+        m_goods.clear();
+        m_warehouses.clear();
+        m_dates.clear();
+    }
+
+    // the rows not written yet
+    void finish() { m_write.finish(); }
+
+private:
+    // A row's place: its goods' and warehouse's (the table's key order, a
+    // row without a warehouse after those of ''), then its date's and
+    // where it was read (its id's order among rows of one date).
+    struct Key {
+        quint64 pair;
+        quint64 day;   // the date's place << 32 | the row
+    };
+
+    // One month of a pair, added up as its rows come.
+    struct MonthSums {
+        int month = 0;
+        const HeldRow* first = nullptr;   // its goods and warehouse as written, as a group's are
+        const HeldRow* last = nullptr;    // its stock figures
+        qint64 rows = 0;
+        double sums[6] = {};
+    };
+
+    std::vector<Key> order()
+    {
+        const std::vector<int> goods = m_goods.places(), warehouses = m_warehouses.places(), days = m_dates.places();
+        std::vector<Key> keys(m_rows.size());
+        for (size_t i = 0; i < m_rows.size(); ++i) {
+            const HeldRow& row = m_rows[i];
+            const quint64 warehouse = row.warehouse == kNoWarehouse                  ? 1
+                                      : m_warehouses.text(row.warehouse).isEmpty() ? 0
+                                                                                   : warehouses[size_t(row.warehouse)] + 2;
+            keys[i] = {quint64(goods[size_t(row.goods)]) << 32 | warehouse, quint64(days[size_t(row.date)]) << 32 | i};
+        }
+        std::sort(keys.begin(), keys.end(),
+                  [](const Key& a, const Key& b) { return a.pair != b.pair ? a.pair < b.pair : a.day < b.day; });
+        m_discount.resize(size_t(m_goods.size()));
+        for (int g = 0; g < m_goods.size(); ++g)
+            m_discount[size_t(g)] = m_goods.text(g) == "00000000";
+        m_monthOfDate.assign(size_t(m_dates.size()), kNoMonth);
+        return keys;
+    }
+
+    int monthOf(int date)
+    {
+        int& month = m_monthOfDate[size_t(date)];
+        if (month == kNoMonth) {
+            const QByteArrayView m = monthOfDate(m_dates.text(date));
+            month = m_months.id(reinterpret_cast<const unsigned char*>(m.data()), int(m.size()));
+        }
+        return month;
+    }
+
+    void add(const HeldRow& row)
+    {
+        const int month = monthOf(row.date);
+        // the rows come by date: their month is mostly the last one's
+        size_t at = m_used;
+        while (at > 0 && m_pair[at - 1].month != month)
+            --at;
+        if (at == 0) {
+            if (m_used == m_pair.size())
+                m_pair.emplace_back();
+            at = ++m_used;
+            m_pair[at - 1] = MonthSums{month, &row, &row, 0, {}};
+        }
+        MonthSums& sums = m_pair[at - 1];
+        double shares[6];
+        sharesOf(row.kind, m_discount[size_t(row.goods)], row.figure(0), row.figure(1), row.figure(2), shares);
+        for (int i = 0; i < 6; ++i)
+            sums.sums[i] += shares[i];
+        const HeldRow& last = *sums.last;
+        if (++sums.rows > 1 && (last.date == row.date && last.id >= 0 && row.id >= 0
+                                    ? row.id > last.id
+                                    : comesAfter(m_dates.text(last.date), last.id, m_dates.text(row.date), row.id)))
+            sums.last = &row;
+    }
+
     // the pair's months
-    void write()
+    void writePair()
     {
         for (size_t i = 0; i < m_used; ++i) {
-            const MonthSums& m = m_months[i];
-            m_write.bind(1, m.goods);
-            m_write.bind(2, m.warehouse);
-            m_write.bind(3, m.month);
-            m_write.bind(4, m.rows);
+            const MonthSums& m = m_pair[i];
+            const bool noWarehouse = m.first->warehouse == kNoWarehouse;
+            m_write.bind(1, m_goods.text(m.first->goods));
+            m_write.bind(2, noWarehouse ? QByteArray() : m_warehouses.text(m.first->warehouse));
+            m_write.bind(3, qint64(noWarehouse));
+            m_write.bind(4, m_months.text(m.month));
+            m_write.bind(5, m.rows);
             for (int s = 0; s < 6; ++s) {
-                // a whole number is its own round(x,6), the text of which
-                // cost more than the row's other values
-                const bool whole = std::fabs(m.sums[s]) < 1e15 && std::floor(m.sums[s]) == m.sums[s];
-                m_write.bind(5 + 2 * s + (whole ? 0 : 1), m.sums[s]);
-                m_write.bindNull(5 + 2 * s + (whole ? 1 : 0));
+                // a whole number is its own round(x,6)
+                const double x = m.sums[s];
+                const std::optional<double> r =
+                    std::fabs(x) < 1e15 && std::floor(x) == x ? std::optional<double>(x) : m_round(x);
+                if (r)
+                    m_write.bind(6 + s, *r);
+                else
+                    m_write.bindNull(6 + s);
             }
-            for (int v = 0; v < 4; ++v)
-                m_write.bind(17 + v, m.lastRow[v]);
+            m_write.bind(12, m_dates.text(m.last->date));
+            m_write.bind(13, m.last->id);
+            for (int v = 0; v < 2; ++v) {
+                if (m.last->isNull(3 + v))
+                    m_write.bindNull(14 + v);
+                else
+                    m_write.bind(14 + v, m.last->figures[3 + v]);
+            }
             m_write.next();
         }
         m_used = 0;
     }
-    // a row's values: a sum rounded as monthRows rounds it unless bound
-    // whole before it
-    static QString rowValues()
-    {
-        QString values = QStringLiteral("?1,coalesce(?2,''),?2 is null,?3,?4");
-        for (int s = 0; s < 6; ++s)
-            values += QStringLiteral(",coalesce(?%1,round(?%2,6))").arg(5 + 2 * s).arg(6 + 2 * s);
-        return values + QStringLiteral(",?17,?18,?19,?20");
-    }
+
+    static constexpr int kNoMonth = -1;
     keptfigures::RowWriter m_write;
-    bool m_started = false;
-    QByteArray m_goodsKey, m_warehouseKey, m_candidate;
-    bool m_noWarehouse = false;
-    std::vector<MonthSums> m_months;
-    size_t m_used = 0;   // the pair's months, the first of m_months
+    Rounding m_round;
+    std::vector<HeldRow> m_rows;
+    keptfigures::TextIds m_goods, m_warehouses, m_dates, m_months;
+    std::vector<bool> m_discount;    // of each goods: the discount goods, whose amounts alone count
+    std::vector<int> m_monthOfDate;  // of each date, in m_months
+    std::vector<MonthSums> m_pair;       // the pair's months, the first m_used of them
+    size_t m_used = 0;
 };
 
-// The ledger in one pass in its stock index's order, pair by pair, each
-// pair's months added up as its rows come and written in the table's key
-// order (a month at a time, each month's groups were sorted and written
-// all over the table). The rows are read in the table's order and sorted:
-// down the index each was read from elsewhere in the table, a page of a
-// large book read from the file again and again. The rows and their
-// shares are monthRows'.
+// The ledger read in its table's order, a part of its goods at a time (all
+// of a book that is not large), each part's rows held, sorted in memory
+// and added up pair by pair, each pair's months written in the table's key
+// order: SQLite's sort of the rows with their shares as SQL expressions
+// cost four times as much. The rows and their shares are monthRows'. False
+// when a row holds a value of a type the program never writes, whose
+// shares and months SQL gives otherwise; `shown` is then how far the bar
+// went.
+bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& progress, int& shown)
+{
+    const QList<QByteArray> starts = partStarts(c, total);
+    PreparedStmt read("select a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,a.gl_zcb,a.gl_kc,a.gl_kczje "
+                      "from jxc_goodslist a not indexed where a.g_sn is not null and a.gl_kdrq is not null and "
+                      "(?1 is null or a.g_sn>=?1) and (?2 is null or a.g_sn<?2)",
+                      c);
+    Part part(c, std::min(total, kHeld));
+    // each row read and each row written is a step
+    qint64 done = 0;
+    const auto tick = [&] {
+        if (++done % 8192 == 0 && progress) {
+            shown = int(std::min(done, 2 * total) * kBar / std::max<qint64>(2 * total, 1));
+            progress(shown, kBar);
+        }
+    };
+    for (qsizetype p = 0; p <= starts.size(); ++p) {
+        const auto bound = [&](int i, qsizetype at) {
+            if (at >= 0 && at < starts.size())
+                sqlite3_bind_text(read.handle(), i, starts[at].constData(), int(starts[at].size()), SQLITE_STATIC);
+        };
+        bound(1, p - 1);
+        bound(2, p);
+        while (read.step()) {
+            if (!part.hold(read)) {
+                read.reset();
+                return false;
+            }
+            tick();
+        }
+        read.reset();
+        part.write(tick);
+    }
+    part.finish();
+    return true;
+}
+
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     const qint64 total = c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0)
                              .toLongLong();
-    const QByteArray sql = QStringLiteral("select a.g_sn,a.ck_sn,substr(a.gl_kdrq,1,7),%1,a.gl_kdrq,a.id,a.gl_kc,"
-                                          "a.gl_kczje from jxc_goodslist a not indexed where a.g_sn is not null and "
-                                          "a.gl_kdrq is "
-                                          "not null order by a.g_sn,a.ck_sn,a.gl_kdrq,a.id")
-                               .arg(shares(QStringLiteral("a")).join(QLatin1Char(',')))
-                               .toUtf8();
-    PreparedStmt rows(sql, c);
-    PairMonths pairs(c);
-    qint64 done = 0;
-    const auto tell = [&] {
-        if (progress)
-            progress(int(std::min(done, total) * 1000 / std::max<qint64>(total, 1)), 1000);
-    };
-    while (rows.step()) {
-        pairs.add(rows);
-        if (++done % 8192 == 0)
-            tell();
+    int shown = 0;
+    if (!fillHeld(c, total, progress, shown)) {
+        c.execNative(QStringLiteral("delete from jxc_stockmonth"));
+        keptfigures::fillBySelect(c, declaration(), progress ? keptfigures::Progress([&](int done, int steps) {
+            progress(shown + int(qint64(kBar - shown) * done / std::max(steps, 1)), kBar);
+        })
+                                                             : keptfigures::Progress());
     }
-    pairs.finish();
-    done = total;
-    tell();
+    if (progress)
+        progress(kBar, kBar);
 }
 
 }  // namespace
@@ -332,6 +603,8 @@ const keptfigures::KeptTable& declaration()
         .sourceOfKey = QStringLiteral("a.g_sn=:k1 and a.ck_sn is :k2 and ") +
                        monthSlice(QStringLiteral("a.gl_kdrq")).replace(QLatin1String(":m"), QLatin1String(":k3")),
         .rowsOfKey = QStringLiteral("g_sn=:k1 and ck_sn=coalesce(:k2,'') and sm_nowh=(:k2 is null) and sm_month=:k3"),
+        .slices = months,
+        .sliceWhere = monthSlice(QStringLiteral("a.gl_kdrq")),
         .fill = fill,
         // the months' index finds the goods that moved in a quiet period
         .indexes = {QStringLiteral("create index if not exists ix_stockmonth_month on jxc_stockmonth (sm_month)")},
