@@ -506,20 +506,45 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     if (started)
         goodsEnds();
     span.finish();
-    keptfigures::SumChanges byMonth(c, monthSums());
-    ofMonth.forEach([&](quint64 key, const Total& t) {
-        byMonth.add({QString::fromUtf8(months.text(int(key >> 21))), QString::fromUtf8(months.text(int(key & 0x1fffff)))},
-                    t.count, {double(t.stock), t.figures[0], t.figures[1]});
-    });
-    byMonth.write();
-    keptfigures::SumChanges byWarehouse(c, warehouseSums());
-    ofWarehouse.forEach([&](quint64 key, const Total& t) {
-        byWarehouse.add({QString::fromUtf8(warehouses.text(t.warehouse)),
-                         QString::fromUtf8(months.text(int(key >> 21 & 0x1fffff))),
-                         QString::fromUtf8(months.text(int(key & 0x1fffff)))},
-                        t.count, {double(t.stock), t.figures[0], t.figures[1]});
-    });
-    byWarehouse.write();
+    // the sums' rows in key order, as the writer of tables of sums would
+    // add them into empty tables (its upsert a row took a sixth of the fill)
+    const auto month = [](quint64 key) { return int(key >> 21 & 0x1fffff); };
+    const auto next = [](quint64 key) { return int(key & 0x1fffff); };
+    const auto writeSums = [&](const keptfigures::KeptTable::Sums& table, const Totals& totals, bool ofWarehouse) {
+        std::vector<std::pair<quint64, const Total*>> rows;
+        totals.forEach([&](quint64 key, const Total& t) { rows.emplace_back(key, &t); });
+        std::sort(rows.begin(), rows.end(), [&](const auto& a, const auto& b) {
+            if (ofWarehouse && a.first >> 42 != b.first >> 42)
+                return pairs.text(int(a.first >> 42)) < pairs.text(int(b.first >> 42));
+            if (month(a.first) != month(b.first))
+                return months.text(month(a.first)) < months.text(month(b.first));
+            return months.text(next(a.first)) < months.text(next(b.first));
+        });
+        const int k = table.keyColumns;
+        QString values;
+        for (int i = 1; i <= int(table.columns.size()); ++i)
+            values += (i == 1 ? QString() : QStringLiteral(",")) +
+                      (i <= k + 1 ? QStringLiteral("?%1") : QStringLiteral("round(?%1,6)")).arg(i);
+        keptfigures::RowWriter write(c, table.table, table.columns, values);
+        for (const auto& [key, t] : rows) {
+            if (ofWarehouse)
+                write.bind(1, warehouses.text(t->warehouse));
+            write.bind(k - 1, months.text(month(key)));
+            write.bind(k, months.text(next(key)));
+            write.bind(k + 1, t->count);
+            // added to a row's 0 as the writer of tables of sums adds
+            const double sums[] = {double(t->stock), t->figures[0], t->figures[1]};
+            for (int i = 0; i < 3; ++i) {
+                double sum = 0;
+                sum += sums[i];
+                write.bind(k + 2 + i, sum);
+            }
+            write.next();
+        }
+        write.finish();
+    };
+    writeSums(monthSums(), ofMonth, false);
+    writeSums(warehouseSums(), ofWarehouse, true);
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
 }
