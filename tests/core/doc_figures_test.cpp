@@ -5,6 +5,7 @@
 // them equals the list's own count and sums over the ledger joined to its
 // warehouses, goods and classes.
 #include "core/kept/keptfigures.h"
+#include "core/kept/declarations.h"
 #include "core/kept/docfigures.h"
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
@@ -259,6 +260,76 @@ TEST_F(DocFigures, TriggersOfAnotherFormAndClearedBooks)
     purchaseDoc("CJ", "CJ2", "2026-03-01", {{"G002", 3, 30}}, 30, 0);
     ASSERT_TRUE(approvePurchaseReceipt("CJ2"));
     expectFiguresMatchTheLedger("cleared");
+}
+
+// The fill adds up the ledger in a pass of its own: it makes exactly the
+// rows its declaration's statement (the upkeep's) gives, values, case and
+// types, for ledgers of odd rows too.
+TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> rows;   // handRow's values
+    };
+    const Case cases[] = {
+        {"a document's rows among others', by date and back-dated",
+         {"'xs','XS1','2026-01-05','G001','100001','100001','admin',3,45,30,15",
+          "'cj','CJ1','2026-01-05','G002','100001','100002','admin',5,50,50,0",
+          "'xs','XS1','2026-01-05','G002','100001','100001','admin',1,15.1,10.05,5.05",
+          "'xs','XS2','2026-02-01','G001','100002','100001','admin',-2,-30,-20,-10",
+          "'xs','XS1','2026-01-05','G003','100001','100001','admin',2,30.3,20.02,10.28",
+          "'xs','XS0','2025-12-31 23:59:59','G001','100001','100001','admin',1,1e-7,0.1,0.2"}},
+        {"codes of one group alike but for case",
+         {"'xs','XS1','2026-01-05','G001','ab','100001','admin',3,45,30,15",
+          "'XS','xs1','2026-01-05','G002','AB','100001','ADMIN',1,15,10,5",
+          "'xs','XS2','2026-01-07','G001','100001','100001','admin',1,15,10,5"}},
+        {"codes holding a NUL or no text, missing or empty",
+         {"'xs','XS1','2026-01-05','G001','a'||char(0)||'b','100001','admin',3,45,30,15",
+          "'xs','XS1','2026-01-05','G002','a'||char(0)||'c','100001','admin',3,45,30,15",
+          "'xs','XS2','2026-01-06','G001',x'4142','100001','admin',1,15,10,5",
+          "'xs',null,'2026-01-06','G001',null,null,null,1,15,10,5",
+          "'xs','','2026-01-06','G001','','','',1,15,10,5"}},
+        {"money rows and odd quantities and sums",
+         {"'xs','XS1','2026-01-05','00000000','100001','100001','admin',0,-5,0,-5",
+          "'xs','XS1','2026-01-05','00000000 ','100001','100001','admin',0,-5,0,-5",
+          "'xs','XS1','2026-01-05',null,'100001','100001','admin','abc','1.5x',null,2",
+          "'xs','XS1','2026-01-05','G001','100001','100001','admin',null,null,null,null",
+          "'xs','XS1','2026-01-05','G002','100001','100001','admin',-0.0,0.1,0.2,0.3"}},
+        {"months alike but for case, short and unusual dates",
+         {"'xs','XS1','2026-a1-01','G001','100001','100001','admin',1,10,5,5",
+          "'xs','XS2','2026-A1-02','G001','100001','100001','admin',1,10,5,5",
+          "'xs','XS3','2026-a1-03','G001','100001','100001','admin',1,10,5,5",
+          "'xs','XS4','2026','G001','100001','100001','admin',1,10,5,5",
+          "'xs','XS5','2026年1月5日','G001','100001','100001','admin',1,10,5,5",
+          "'xs','XS5','2026年1月6日','G001','100001','100001','admin',1,10,5,5"}},
+    };
+    // every value with its type, texts as their bytes
+    const auto exactRows = [](const QString& from) {
+        QStringList columns;
+        for (const QString& c : docfigures::declaration().columns)
+            columns << QStringLiteral("quote(%1)").arg(c);
+        QStringList out;
+        for (const auto& r : accountDb()
+                                 .queryNative(QStringLiteral("select %1 from (%2)")
+                                                  .arg(columns.join(QStringLiteral("||'|'||")), from))
+                                 .rows)
+            out << r.value(0).toString();
+        out.sort();
+        return out;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        for (const char* row : c.rows)
+            handRow(QString::fromUtf8(row));
+        keptfigures::pause({QStringLiteral("jxc_docfigures")});
+        keptfigures::ensure();
+        ASSERT_TRUE(docfigures::kept());
+        const QStringList filled = exactRows(QStringLiteral("select * from jxc_docfigures"));
+        EXPECT_FALSE(filled.isEmpty());
+        EXPECT_EQ(filled.join('\n').toStdString(),
+                  exactRows(docfigures::declaration().select(QStringLiteral("1"))).join('\n').toStdString());
+    }
 }
 
 }  // namespace

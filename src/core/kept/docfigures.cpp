@@ -2,8 +2,17 @@
 
 #include "core/datamodule.h"
 #include "core/kept/declarations.h"
+#include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
+#include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace docfigures {
 
@@ -70,6 +79,255 @@ QString unlistedGoods(const QString& where)
         .arg(where);
 }
 
+// A month's figures added up in memory from its rows, which come one
+// after another down the ledger's date index, instead of sorted by the
+// whole key (the sort and the key's expressions took most of the fill).
+// The rows' key is keyOf's, worked out here; as figureRows, a group takes
+// its codes from its first row and adds up its sums in the order total()
+// does (a date's rows by id). A month with a code holding a NUL (compared
+// only up to it) or one that is no text gives up: figureRows fills it.
+class MonthFigures {
+public:
+    // the ledger's columns read: gl_flag, gl_kdrq, gl_djh, ck_sn, ghs_sn,
+    // u_name (the key's texts), g_sn, then the sums' columns
+    static QString columnsRead()
+    {
+        QString read = QStringLiteral("a.gl_flag,a.gl_kdrq,a.gl_djh,a.ck_sn,a.ghs_sn,a.u_name,a.g_sn");
+        for (const char* s : kSums)
+            read += QStringLiteral(",a.%1").arg(QLatin1String(s));
+        return read;
+    }
+
+    // a row read; false: give up
+    bool add(const PreparedStmt& r)
+    {
+        // df_null's bit of each text, as keyOf gives them
+        static constexpr int kNullBit[kTexts] = {0, 0, 1, 8, 2, 4};
+        qint64 numbers[kNumbers] = {0, 0, 0};
+        for (int i = 0; i < kTexts; ++i) {
+            sqlite3_value* v = r.value(i);
+            const int type = sqlite3_value_type(v);
+            if (type == SQLITE_NULL) {
+                m_text[i] = "";
+                m_bytes[i] = 0;
+                numbers[2] |= kNullBit[i];
+                continue;
+            }
+            if (type != SQLITE_TEXT)
+                return false;
+            m_text[i] = reinterpret_cast<const char*>(sqlite3_value_text(v));
+            m_bytes[i] = sqlite3_value_bytes(v);
+            if (std::memchr(m_text[i], 0, size_t(m_bytes[i])))
+                return false;
+        }
+        // the money row: g_sn='00000000' (digits: alike with or without case)
+        sqlite3_value* goods = r.value(kTexts);
+        numbers[0] = sqlite3_value_type(goods) == SQLITE_TEXT && sqlite3_value_bytes(goods) == 8 &&
+                     std::memcmp(sqlite3_value_text(goods), "00000000", 8) == 0;
+        // the sign of gl_sl: a text or blob compares above any number
+        sqlite3_value* quantity = r.value(kTexts + 1);
+        switch (sqlite3_value_type(quantity)) {
+        case SQLITE_NULL: break;
+        case SQLITE_INTEGER:
+        case SQLITE_FLOAT: {
+            const double q = sqlite3_value_double(quantity);
+            numbers[1] = q > 0 ? 1 : q < 0 ? -1 : 0;
+            break;
+        }
+        default: numbers[1] = 1;
+        }
+        if (!sameAsLast(numbers) && !startGroup(numbers))
+            return false;
+        Group& g = m_groups[size_t(m_last)];
+        ++g.rows;
+        for (int s = 0; s < int(std::size(kSums)); ++s) {
+            sqlite3_value* v = r.value(kTexts + 1 + s);
+            if (sqlite3_value_type(v) != SQLITE_NULL)
+                g.sums[s] += sqlite3_value_double(v);
+        }
+        return true;
+    }
+
+    // the groups written in the table's key order; they are forgotten
+    void write(keptfigures::RowWriter& w)
+    {
+        std::vector<const Group*> order;
+        order.reserve(m_groups.size());
+        for (const Group& g : m_groups)
+            order.push_back(&g);
+        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
+        for (const Group* g : order) {
+            const char* p = g->raw.data();
+            for (int i = 0; i < kTexts; ++i) {
+                const size_t n = std::strlen(p);
+                w.bind(i + 1, QByteArray::fromRawData(p, qsizetype(n)));
+                p += n + 1;
+            }
+            for (int i = 0; i < kNumbers; ++i)
+                w.bind(kTexts + i + 1, g->numbers[i]);
+            w.bind(kTexts + kNumbers + 1, g->rows);
+            for (int s = 0; s < int(std::size(kSums)); ++s)
+                w.bind(kTexts + kNumbers + 2 + s, g->sums[s]);
+            w.next();
+        }
+        // the texts bound are the groups' own
+        w.finish();
+        clear();
+    }
+
+    void clear()
+    {
+        m_groups.clear();
+        m_index.clear();
+        m_last = -1;
+    }
+
+private:
+    static constexpr int kTexts = 6, kNumbers = 3;
+    // a month too large for memory is left to figureRows
+    static constexpr size_t kMostGroups = 200000;
+    struct Group {
+        // the texts folded, and as the group's first row has them, each
+        // ended by a NUL; then the numbers
+        std::string key, raw;
+        qint64 numbers[kNumbers] = {};
+        qint64 rows = 0;
+        double sums[std::size(kSums)] = {};
+    };
+
+    // a document's rows come one after another
+    bool sameAsLast(const qint64* numbers) const
+    {
+        if (m_last < 0 || !std::equal(numbers, numbers + kNumbers, m_groups[size_t(m_last)].numbers))
+            return false;
+        const char* p = m_groups[size_t(m_last)].raw.data();
+        for (int i = 0; i < kTexts; ++i) {
+            if (std::memcmp(p, m_text[i], size_t(m_bytes[i])) != 0 || p[m_bytes[i]] != '\0')
+                return false;
+            p += m_bytes[i] + 1;
+        }
+        return true;
+    }
+
+    bool startGroup(const qint64* numbers)
+    {
+        m_raw.clear();
+        for (int i = 0; i < kTexts; ++i) {
+            m_raw.append(m_text[i], size_t(m_bytes[i]));
+            m_raw += '\0';
+        }
+        m_key = m_raw;
+        for (char& ch : m_key)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch + ('a' - 'A'));
+        for (int i = 0; i < kNumbers; ++i) {
+            // in order as numbers, byte by byte
+            const quint64 v = quint64(numbers[i]) ^ (quint64(1) << 63);
+            for (int b = 7; b >= 0; --b) {
+                m_raw += char((v >> (8 * b)) & 0xff);
+                m_key += char((v >> (8 * b)) & 0xff);
+            }
+        }
+        const auto [at, fresh] = m_index.try_emplace(m_key, uint32_t(m_groups.size()));
+        if (fresh) {
+            if (m_groups.size() >= kMostGroups)
+                return false;
+            Group& g = m_groups.emplace_back();
+            g.key = m_key;
+            g.raw = m_raw;
+            std::copy(numbers, numbers + kNumbers, g.numbers);
+        }
+        m_last = qint64(at->second);
+        return true;
+    }
+
+    std::vector<Group> m_groups;
+    std::unordered_map<std::string, uint32_t> m_index;
+    std::string m_raw, m_key;
+    qint64 m_last = -1;
+    const char* m_text[kTexts] = {};
+    int m_bytes[kTexts] = {};
+};
+
+// The first seven characters of a date (substr(d,1,7), the month), as
+// bytes.
+QByteArrayView monthOf(QByteArrayView date)
+{
+    qsizetype end = 0;
+    for (int chars = 0; chars < 7 && end < date.size(); ++chars) {
+        // a character's bytes after its first are 10xxxxxx
+        const bool lead = static_cast<unsigned char>(date[end++]) >= 0xc0;
+        while (lead && end < date.size() && (static_cast<unsigned char>(date[end]) & 0xc0) == 0x80)
+            ++end;
+    }
+    return date.first(end);
+}
+
+// The ledger in one pass down its date index, newest first, each month's
+// figures added up as its rows come and written as it ends. Months alike
+// but for case come one after another there, so a group, whose dates are
+// alike, is added up whole; a month given up is filled by figureRows, a
+// month of its bytes at a time as the slices did.
+void fill(db::Connection& c, const keptfigures::Progress& progress)
+{
+    const qint64 total =
+        c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0).toLongLong();
+    PreparedStmt rows(QStringLiteral("select %1 from jxc_goodslist a where a.gl_flag is not null and a.gl_kdrq is not "
+                                     "null order by a.gl_kdrq desc")
+                          .arg(MonthFigures::columnsRead())
+                          .toUtf8(),
+                      c);
+    const QString byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
+                                .arg(columns().join(QLatin1Char(',')),
+                                     figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))));
+    QString values;
+    for (int i = 1; i <= int(std::size(kKeyColumns)) + 1; ++i)
+        values += QStringLiteral("?%1,").arg(i);
+    for (int s = 0; s < int(std::size(kSums)); ++s)
+        values += QStringLiteral("round(?%1,6),").arg(int(std::size(kKeyColumns)) + 2 + s);
+    values.chop(1);
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values);
+    MonthFigures month;
+    QByteArray date, folded;   // the last row's, and its month folded
+    QList<QByteArray> months;  // the month's as stored
+    bool whole = true;
+    const auto monthEnds = [&] {
+        if (whole) {
+            month.write(write);
+        } else {
+            month.clear();
+            for (const QByteArray& m : std::as_const(months))
+                c.execNative(byMonth, db::Params::of({{QStringLiteral("m"), QString::fromUtf8(m)}}));
+        }
+        months.clear();
+        whole = true;
+    };
+    qint64 done = 0;
+    while (rows.step()) {
+        const auto* d = reinterpret_cast<const char*>(rows.rawText(1));
+        const QByteArrayView rowDate(d, rows.bytes(1));
+        if (rowDate != QByteArrayView(date)) {
+            date = rowDate.toByteArray();
+            const QByteArrayView m = monthOf(rowDate);
+            if (!sameFolded(reinterpret_cast<const unsigned char*>(m.data()), int(m.size()), folded)) {
+                if (!months.isEmpty())
+                    monthEnds();
+                foldInto(folded, reinterpret_cast<const unsigned char*>(m.data()), m.size());
+            }
+            if (!months.contains(m))
+                months << m.toByteArray();
+        }
+        if (whole)
+            whole = month.add(rows);
+        if (++done % 8192 == 0 && progress)
+            progress(int(std::min(done, total) * 1000 / std::max<qint64>(total, 1)), 1000);
+    }
+    if (!months.isEmpty())
+        monthEnds();
+    if (progress)
+        progress(1000, 1000);
+}
+
 }  // namespace
 
 const keptfigures::KeptTable& declaration()
@@ -96,8 +354,7 @@ const keptfigures::KeptTable& declaration()
         .sourceOfKey = QStringLiteral("a.gl_djh is :k3 and a.gl_flag=:k1 and a.gl_kdrq=:k2"),
         .rowsOfKey = QStringLiteral("gl_flag=:k1 and gl_kdrq=:k2 and gl_djh=coalesce(:k3,'') and "
                                     "(df_null&1)=(:k3 is null)"),
-        .slices = stockmonths::months,
-        .sliceWhere = stockmonths::monthSlice(QStringLiteral("a.gl_kdrq")),
+        .fill = fill,
     };
     return t;
 }
