@@ -8,6 +8,7 @@
 // gets the same figures the writers kept.
 #include "core/ledgertools.h"
 #include "core/periodclose.h"
+#include "core/kept/keptfigures.h"
 #include "core/kept/salesmonths.h"
 #include "core/schema.h"
 #include "engine_support.h"
@@ -253,6 +254,60 @@ TEST_F(SalesMonths, PeriodClosingMakesTheFiguresAgain)
     expectPerformanceMatchesTheLedger("closed");
     sold("XS", "XS3", "2026-01-20", {{"G001", 2, 30}}, "100001");
     expectPerformanceMatchesTheLedger("posted after closing");
+}
+
+// The fill adds up the sale rows in a pass of its own: it makes exactly
+// the rows the triggers kept as the rows, heads and goods were written,
+// values, case and types, for heads and goods of odd forms too.
+TEST_F(SalesMonths, TheFillMakesWhatTheTriggersKept)
+{
+    struct Case {
+        const char* what;
+        std::vector<const char*> writes;
+    };
+    const char* const row = "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr) values ";
+    const Case cases[] = {
+        {"a number with two heads, heads in both tables, a head without a salesman",
+         {"insert into jxc_lsxsd (gl_djh,u_sn) values ('D1','100001'),('D1','100002'),('D2',null),('D3','100002')",
+          "insert into jxc_xsthd (gl_djh,u_sn) values ('D1','100001'),('d3','100001')",
+          "@'xs','D1','2026-01-05','G001','100001',1,10,3",
+          "@'xs','D2','2026-01-05','G002','100001',1,10,3",
+          "@'xt','D1','2026-01-06','G002','100001',-1,-10,-3",
+          "@'xs','D3','2026-01-06','G003','100001',2,20.5,4.25",
+          "@'xs','D1','2026-02-01','G001','100002',3,30,9"}},
+        {"goods of one code twice, in another case, without a rate, whose rule does not pay, none",
+         {"insert into jxc_lsxsd (gl_djh,u_sn) values ('D1','100001')",
+          "insert into jxc_goods (g_sn,g_name,g_tclb,g_tc) values ('G009','甲',2,5),('g009','乙',3,null),"
+          "('G010','丙',1,null),('G011','丁',0,7)",
+          "@'xs','D1','2026-01-05','G009','100001',1,10,3",
+          "@'xs','D1','2026-01-05','g009','100001',2,20,6",
+          "@'xs','D1','2026-01-05','G010','100001',1,10,3",
+          "@'xs','D1','2026-01-05','G011','100001',1,10,3",
+          "@'xs','D1','2026-01-05',null,'100001',1,10,3"}},
+        {"warehouses and salesmen alike but for case",
+         {"insert into jxc_lsxsd (gl_djh,u_sn) values ('D1','ab'),('D2','AB')",
+          "@'xs','D1','2026-01-05','G001','wh',1,10,3",
+          "@'xs','D2','2026-01-05','G001','WH',2,20,6",
+          "@'xs','D1','2026-01-05','G002','Wh',1,10,3",
+          "@'xs','D2','2026-03-07','G001','WH',1,10,3"}},
+    };
+    const auto exactRows = [] {
+        return rows("select quote(sm_month)||'|'||quote(ck_sn)||'|'||quote(u_sn)||'|'||quote(sm_tclb)||'|'||"
+                    "quote(sm_tc)||'|'||quote(sm_rows)||'|'||quote(sm_sl)||'|'||quote(sm_zje)||'|'||quote(sm_lr) "
+                    "from jxc_salesmonth order by 1");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        clearBusinessData();
+        for (const char* w : c.writes)
+            exec(w[0] == '@' ? QLatin1String(row) + "(" + QLatin1String(w + 1) + ")" : QString::fromUtf8(w));
+        const QStringList kept = exactRows();
+        EXPECT_FALSE(kept.isEmpty());
+        keptfigures::pause({QStringLiteral("jxc_salesmonth")});
+        keptfigures::ensure();
+        ASSERT_TRUE(salesmonths::kept());
+        EXPECT_EQ(exactRows().join('\n').toStdString(), kept.join('\n').toStdString());
+    }
 }
 
 }  // namespace

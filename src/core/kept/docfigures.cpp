@@ -5,7 +5,6 @@
 #include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
-#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <algorithm>
@@ -90,6 +89,7 @@ class MonthFigures {
 public:
     // the ledger's columns read: gl_flag, gl_kdrq, gl_djh, ck_sn, ghs_sn,
     // u_name (the key's texts), g_sn, then the sums' columns
+    static constexpr int kRead = 7 + int(std::size(kSums));
     static QString columnsRead()
     {
         QString read = QStringLiteral("a.gl_flag,a.gl_kdrq,a.gl_djh,a.ck_sn,a.ghs_sn,a.u_name,a.g_sn");
@@ -249,37 +249,11 @@ private:
     int m_bytes[kTexts] = {};
 };
 
-// The first seven characters of a date (substr(d,1,7), the month), as
-// bytes.
-QByteArrayView monthOf(QByteArrayView date)
-{
-    qsizetype end = 0;
-    for (int chars = 0; chars < 7 && end < date.size(); ++chars) {
-        // a character's bytes after its first are 10xxxxxx
-        const bool lead = static_cast<unsigned char>(date[end++]) >= 0xc0;
-        while (lead && end < date.size() && (static_cast<unsigned char>(date[end]) & 0xc0) == 0x80)
-            ++end;
-    }
-    return date.first(end);
-}
-
 // The ledger in one pass down its date index, newest first, each month's
-// figures added up as its rows come and written as it ends. Months alike
-// but for case come one after another there, so a group, whose dates are
-// alike, is added up whole; a month given up is filled by figureRows, a
-// month of its bytes at a time as the slices did.
+// figures added up as its rows come and written as it ends; a month given
+// up is filled by figureRows.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    const qint64 total =
-        c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0).toLongLong();
-    PreparedStmt rows(QStringLiteral("select %1 from jxc_goodslist a where a.gl_flag is not null and a.gl_kdrq is not "
-                                     "null order by a.gl_kdrq desc")
-                          .arg(MonthFigures::columnsRead())
-                          .toUtf8(),
-                      c);
-    const QString byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
-                                .arg(columns().join(QLatin1Char(',')),
-                                     figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))));
     QString values;
     for (int i = 1; i <= int(std::size(kKeyColumns)) + 1; ++i)
         values += QStringLiteral("?%1,").arg(i);
@@ -288,44 +262,19 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     values.chop(1);
     keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values);
     MonthFigures month;
-    QByteArray date, folded;   // the last row's, and its month folded
-    QList<QByteArray> months;  // the month's as stored
-    bool whole = true;
-    const auto monthEnds = [&] {
-        if (whole) {
-            month.write(write);
-        } else {
-            month.clear();
-            for (const QByteArray& m : std::as_const(months))
-                c.execNative(byMonth, db::Params::of({{QStringLiteral("m"), QString::fromUtf8(m)}}));
-        }
-        months.clear();
-        whole = true;
-    };
-    qint64 done = 0;
-    while (rows.step()) {
-        const auto* d = reinterpret_cast<const char*>(rows.rawText(1));
-        const QByteArrayView rowDate(d, rows.bytes(1));
-        if (rowDate != QByteArrayView(date)) {
-            date = rowDate.toByteArray();
-            const QByteArrayView m = monthOf(rowDate);
-            if (!sameFolded(reinterpret_cast<const unsigned char*>(m.data()), int(m.size()), folded)) {
-                if (!months.isEmpty())
-                    monthEnds();
-                foldInto(folded, reinterpret_cast<const unsigned char*>(m.data()), m.size());
-            }
-            if (!months.contains(m))
-                months << m.toByteArray();
-        }
-        if (whole)
-            whole = month.add(rows);
-        if (++done % 8192 == 0 && progress)
-            progress(int(std::min(done, total) * 1000 / std::max<qint64>(total, 1)), 1000);
-    }
-    if (!months.isEmpty())
-        monthEnds();
-    if (progress)
-        progress(1000, 1000);
+    keptfigures::fillByMonth(
+        c,
+        {.rows = QStringLiteral("select %1,substr(a.gl_kdrq,1,7) from jxc_goodslist a where a.gl_flag is not null and "
+                                "a.gl_kdrq is not null order by a.gl_kdrq desc")
+                     .arg(MonthFigures::columnsRead()),
+         .monthColumn = MonthFigures::kRead,
+         .add = [&](const PreparedStmt& r) { return month.add(r); },
+         .write = [&] { month.write(write); },
+         .forget = [&] { month.clear(); },
+         .byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
+                        .arg(columns().join(QLatin1Char(',')),
+                             figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))))},
+        progress);
 }
 
 }  // namespace

@@ -1165,6 +1165,49 @@ QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step)
     return out;
 }
 
+void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progress)
+{
+    const qint64 total =
+        c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0).toLongLong();
+    PreparedStmt rows(pass.rows.toUtf8(), c);
+    QByteArray month, folded;   // the last row's, and as its run compares them
+    QList<QByteArray> months;   // of the run, as stored
+    bool whole = true;
+    const auto runEnds = [&] {
+        if (whole) {
+            pass.write();
+        } else {
+            pass.forget();
+            for (const QByteArray& m : std::as_const(months))
+                c.execNative(pass.byMonth, db::Params::of({{QStringLiteral("m"), QString::fromUtf8(m)}}));
+        }
+        months.clear();
+        whole = true;
+    };
+    qint64 done = 0;
+    while (rows.step()) {
+        const auto* m = rows.rawText(pass.monthColumn);
+        const int bytes = rows.bytes(pass.monthColumn);
+        if (QByteArrayView(m, bytes) != QByteArrayView(month)) {
+            month = QByteArray(reinterpret_cast<const char*>(m), bytes);
+            if (!sameFolded(m, bytes, folded)) {
+                if (!months.isEmpty())
+                    runEnds();
+                foldInto(folded, m, bytes);
+            }
+            if (!months.contains(month))
+                months << month;
+        }
+        whole = whole && pass.add(rows);
+        if (++done % 8192 == 0 && progress)
+            progress(int(std::min(done, total) * 1000 / std::max<qint64>(total, 1)), 1000);
+    }
+    if (!months.isEmpty())
+        runEnds();
+    if (progress)
+        progress(1000, 1000);
+}
+
 void drop(db::Connection& c)
 {
     const Book book(c);

@@ -216,6 +216,23 @@ private:
     int m_last = -1;
 };
 
+// A fill that adds up the ledger a month at a time in memory, in one pass
+// down its date index newest first (`rows` a select ordered by its date
+// descending, its column monthColumn the row's month, substr(date,1,7)):
+// a month's rows come one after another, months alike but for case
+// together. `add` takes a row (false: the month is given up), `write`
+// writes the month added up and `forget` drops one given up, which
+// `byMonth` (a statement over :m) then fills, once for each of its months
+// as stored. The bar moves by rows read.
+struct MonthPass {
+    QString rows;
+    int monthColumn = 0;
+    std::function<bool(const PreparedStmt&)> add;
+    std::function<void()> write, forget;
+    QString byMonth;
+};
+void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progress);
+
 // A value read from a statement, kept past its next step: copied as its
 // type is (a blob kept whole).
 class HeldValue {

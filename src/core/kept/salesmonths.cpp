@@ -1,11 +1,18 @@
 #include "core/kept/salesmonths.h"
 
 #include "core/kept/declarations.h"
+#include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
+#include "core/preparedstmt.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
 #include <QStringList>
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 namespace salesmonths {
 
@@ -158,12 +165,242 @@ QList<Trigger> triggers()
     return t;
 }
 
-// A month at a time down the ledger's date index, so the bar moves; each
-// sale row meets its head before its goods, so that a book without heads
-// of a kind looks up no goods for it.
+// A commission rule that pays, as fill's join reads it: g_tclb and
+// coalesce(g_tc,0).
+struct Rule {
+    qint64 kind = 0;
+    double rate = 0;
+};
+
+// The shares of a month's sale rows added up in memory as they come one
+// after another down the ledger's date index, instead of joined to their
+// heads and goods, sorted and grouped a month at a time (the months' list
+// alone read the whole ledger). As fill's statement gives them: a row's
+// share counts once for every head of its number and goods of its code
+// whose rule pays, a month's sales' heads' shares before its returns'
+// heads' (their union's order), each group taking its codes from its first
+// share and adding up its sums in the order total() does. A month with a
+// code holding a NUL (compared only up to it) or no text, or goods of
+// such codes, gives up: fill's statement fills it.
+class MonthShares {
+public:
+    explicit MonthShares(db::Connection& c)
+        : m_heads(QStringLiteral("select 0,u_sn from %1 where gl_djh=?1 and u_sn is not null union all select 1,"
+                                 "u_sn from %2 where gl_djh=?1 and u_sn is not null")
+                      .arg(QLatin1String(kHeads[0]), QLatin1String(kHeads[1]))
+                      .toUtf8(),
+                  c)
+    {
+        // the goods whose rule pays, each code's in the order of the goods
+        // index (by id)
+        PreparedStmt goods(QStringLiteral("select g_sn,g_tclb,coalesce(g_tc,0) from jxc_goods not indexed where %1")
+                               .arg(paysRule(QStringLiteral("jxc_goods")))
+                               .toUtf8(),
+                           c);
+        std::string code;
+        while (goods.step()) {
+            if (!plainText(goods.value(0)) || sqlite3_value_type(goods.value(1)) != SQLITE_INTEGER ||
+                !isNumber(goods.value(2))) {
+                m_oddGoods = true;
+                continue;
+            }
+            foldInto(code, goods.value(0));
+            m_rules[code].push_back({goods.int64(1), goods.num(2)});
+        }
+    }
+
+    // the sale rows' columns read, in add's order
+    static QString columnsRead()
+    {
+        return QStringLiteral("x.gl_djh,x.g_sn,x.ck_sn,substr(x.gl_kdrq,1,7),x.gl_sl,x.gl_zje,x.gl_lr");
+    }
+
+    // a sale row read; false: give up
+    bool add(const PreparedStmt& r)
+    {
+        if (m_oddGoods || !plainText(r.value(2)) || !plainText(r.value(3)) || !headsOf(r.value(0)))
+            return false;
+        if (m_salesmen[0].empty() && m_salesmen[1].empty())
+            return true;
+        sqlite3_value* goods = r.value(1);
+        if (sqlite3_value_type(goods) != SQLITE_TEXT)
+            return sqlite3_value_type(goods) == SQLITE_NULL;
+        if (!plainText(goods))
+            return false;
+        foldInto(m_code, goods);
+        const auto rules = m_rules.find(m_code);
+        if (rules == m_rules.end())
+            return true;
+        Share s;
+        s.month = text(r.value(3));
+        s.warehouse = text(r.value(2));
+        for (int i = 0; i < 3; ++i) {
+            s.isNull[i] = sqlite3_value_type(r.value(4 + i)) == SQLITE_NULL;
+            s.sums[i] = s.isNull[i] ? 0 : sqlite3_value_double(r.value(4 + i));
+        }
+        for (int head = 0; head < 2; ++head)
+            for (const std::string& salesman : m_salesmen[head])
+                for (const Rule& rule : rules->second) {
+                    s.salesman = salesman;
+                    s.rule = rule;
+                    if (head == 0)
+                        addShare(s);
+                    else
+                        m_returns.push_back(s);
+                }
+        return true;
+    }
+
+    // the month's rows written in the table's key order; they are forgotten
+    void write(keptfigures::RowWriter& w)
+    {
+        for (const Share& s : m_returns)
+            addShare(s);
+        std::vector<const Group*> order;
+        order.reserve(m_groups.size());
+        for (const Group& g : m_groups)
+            order.push_back(&g);
+        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
+        for (const Group* g : order) {
+            w.bind(1, QByteArray::fromRawData(g->first.month.data(), qsizetype(g->first.month.size())));
+            w.bind(2, QByteArray::fromRawData(g->first.warehouse.data(), qsizetype(g->first.warehouse.size())));
+            w.bind(3, QByteArray::fromRawData(g->first.salesman.data(), qsizetype(g->first.salesman.size())));
+            w.bind(4, g->first.rule.kind);
+            w.bind(5, g->first.rule.rate);
+            w.bind(6, g->rows);
+            for (int i = 0; i < 3; ++i)
+                w.bind(7 + i, g->sums[i]);
+            w.next();
+        }
+        // the texts bound are the groups' own
+        w.finish();
+        clear();
+    }
+
+    void clear()
+    {
+        m_groups.clear();
+        m_index.clear();
+        m_returns.clear();
+    }
+
+private:
+    struct Share {
+        std::string month, warehouse, salesman;
+        Rule rule;
+        bool isNull[3] = {};
+        double sums[3] = {};
+    };
+    struct Group {
+        std::string key;
+        Share first;
+        qint64 rows = 0;
+        double sums[3] = {};
+    };
+
+    static bool plainText(sqlite3_value* v)
+    {
+        return sqlite3_value_type(v) == SQLITE_TEXT &&
+               !std::memchr(sqlite3_value_text(v), 0, size_t(sqlite3_value_bytes(v)));
+    }
+    static bool isNumber(sqlite3_value* v)
+    {
+        return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
+    }
+    static std::string text(sqlite3_value* v)
+    {
+        return {reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v))};
+    }
+    static void foldInto(std::string& out, sqlite3_value* v)
+    {
+        out = text(v);
+        for (char& ch : out)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch + ('a' - 'A'));
+    }
+
+    // the salesmen of the heads of a number, per head table (a document's
+    // rows come one after another)
+    bool headsOf(sqlite3_value* number)
+    {
+        const int type = sqlite3_value_type(number);
+        const std::string bytes = type == SQLITE_NULL ? std::string() : text(number);
+        if (m_numberRead && type == m_numberType && bytes == m_number)
+            return true;
+        m_numberRead = false;
+        m_salesmen[0].clear();
+        m_salesmen[1].clear();
+        if (type != SQLITE_NULL) {
+            m_heads.bind(1, number);
+            bool plain = true;
+            while (m_heads.step()) {
+                if (plainText(m_heads.value(1)))
+                    m_salesmen[m_heads.int64(0)].push_back(text(m_heads.value(1)));
+                else
+                    plain = false;
+            }
+            m_heads.reset();
+            if (!plain)
+                return false;
+        }
+        m_numberRead = true;
+        m_numberType = type;
+        m_number = bytes;
+        return true;
+    }
+
+    void addShare(const Share& s)
+    {
+        m_key = s.month;
+        m_key += '\0';
+        m_key += s.warehouse;
+        m_key += '\0';
+        m_key += s.salesman;
+        m_key += '\0';
+        for (size_t i = s.month.size() + 1; i < m_key.size(); ++i)
+            if (m_key[i] >= 'A' && m_key[i] <= 'Z')
+                m_key[i] = char(m_key[i] + ('a' - 'A'));
+        // the kind and rate in order as numbers, byte by byte (a rate of 0
+        // whatever its sign)
+        const double rate = s.rule.rate == 0 ? 0.0 : s.rule.rate;
+        quint64 bits;
+        std::memcpy(&bits, &rate, sizeof bits);
+        bits = (bits >> 63) ? ~bits : bits ^ (quint64(1) << 63);
+        for (const quint64 v : {quint64(s.rule.kind) ^ (quint64(1) << 63), bits})
+            for (int b = 7; b >= 0; --b)
+                m_key += char((v >> (8 * b)) & 0xff);
+        const auto [at, fresh] = m_index.try_emplace(m_key, uint32_t(m_groups.size()));
+        if (fresh) {
+            Group& g = m_groups.emplace_back();
+            g.key = m_key;
+            g.first = s;
+        }
+        Group& g = m_groups[at->second];
+        ++g.rows;
+        for (int i = 0; i < 3; ++i)
+            if (!s.isNull[i])
+                g.sums[i] += s.sums[i];
+    }
+
+    PreparedStmt m_heads;
+    std::unordered_map<std::string, std::vector<Rule>> m_rules;
+    bool m_oddGoods = false;
+    bool m_numberRead = false;
+    int m_numberType = SQLITE_NULL;
+    std::string m_number, m_code, m_key;
+    std::vector<std::string> m_salesmen[2];
+    std::vector<Share> m_returns;
+    std::vector<Group> m_groups;
+    std::unordered_map<std::string, uint32_t> m_index;
+};
+
+// The sale rows in one pass down the ledger's date index, newest first,
+// each month's shares added up as its rows come and written as it ends; a
+// month given up is filled by its join, each sale row meeting its head
+// before its goods, so that a book without heads of a kind looks up no
+// goods for it.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    const QList<db::Params> months = stockmonths::months(c);
     QStringList joins;
     for (const char* head : kHeads)
         joins << QStringLiteral("select substr(x.gl_kdrq,1,7) as m,x.ck_sn as ck,h.u_sn as u,z.g_tclb as tclb,"
@@ -173,19 +410,24 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                      .arg(QLatin1String(head), stockmonths::monthSlice(QStringLiteral("x.gl_kdrq")),
                           saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
     // groups the table takes for one (codes alike but for case) add up
-    const QString slice = QStringLiteral("insert into jxc_salesmonth (%1) select m,ck,u,tclb,tc,count(*),"
+    const QString byMonth = QStringLiteral("insert into jxc_salesmonth (%1) select m,ck,u,tclb,tc,count(*),"
                                          "round(total(sl),6),round(total(zje),6),round(total(lr),6) from (%2) where 1 "
                                          "group by 1,2,3,4,5 on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update "
                                          "set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
                                          "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6)")
                               .arg(kColumns, joins.join(QStringLiteral(" union all ")));
-    for (qsizetype i = 0; i < months.size(); ++i) {
-        if (progress)
-            progress(int(i), int(months.size()));
-        c.execNative(slice, months[i]);
-    }
-    if (progress)
-        progress(int(months.size()), int(months.size()));
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_salesmonth"), kColumns.split(QLatin1Char(',')),
+                                 QStringLiteral("?1,?2,?3,?4,?5,?6,round(?7,6),round(?8,6),round(?9,6)"));
+    MonthShares month(c);
+    keptfigures::fillByMonth(c,
+                             {.rows = QStringLiteral("select %1 from jxc_goodslist x where %2 order by x.gl_kdrq desc")
+                                          .arg(MonthShares::columnsRead(), saleRow(QStringLiteral("x"))),
+                              .monthColumn = 3,
+                              .add = [&](const PreparedStmt& r) { return month.add(r); },
+                              .write = [&] { month.write(write); },
+                              .forget = [&] { month.clear(); },
+                              .byMonth = byMonth},
+                             progress);
 }
 
 }  // namespace
