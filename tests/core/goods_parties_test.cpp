@@ -133,6 +133,61 @@ TEST_F(GoodsParties, PartiesEqualTheLedgerThroughEveryKindOfWrite)
     expectPartiesMatchTheLedger("made on opening");
 }
 
+// A fill names each pair, and each of its months, as the group's first row
+// down the pairs index writes them (goods, kind, date, ... without case),
+// whatever the case of the others: a pair by its first row of all, not of
+// its first month; a NULL party and an empty one are two groups. Against
+// the ledger's rows numbered by windows.
+TEST_F(GoodsParties, AFillNamesEachGroupAsItsFirstRow)
+{
+    handRow("'xs','A1','2026-01-05','g001','100001','p1','Shop',1,1");
+    handRow("'Xs','A2','2026-01-03','G001','100001','P1','shop',1,1");
+    handRow("'xt','A3','2026-02-01','G001','100001','p1','SHOP',-1,-1");
+    handRow("'xs','A4','2026-02-09','g001','100001','P1','Shop',1,1");
+    handRow("'ly','A5','2026-03-01','g001','100001',null,'SHOP',1,1");
+    handRow("'xs','A6','2026-01-07','G001','100001',null,null,1,1");
+    handRow("'xs','A7','2026-01-08','g001','100001','','',1,1");
+    handRow("'lt','A8','2026-01-09','G002','100001','X','shop',-1,-1");
+    keptfigures::pause({QStringLiteral("jxc_goodsparties"), QStringLiteral("jxc_goodspartymonth")});
+    keptfigures::ensure();
+    const auto exactRows = [](const QString& sql) {
+        QStringList out;
+        for (const auto& row : accountDb().queryNative(sql).rows) {
+            QStringList cells;
+            for (const QVariant& v : row)
+                cells << db::valueText(v);
+            out << cells.join('|');
+        }
+        out.sort();
+        return out.join('\n').toStdString();
+    };
+    // each row of a set, numbered in its pair's month (k) and its pair (f)
+    const QString pair = QStringLiteral("s,g_sn collate nocase,p collate nocase,n");
+    const QString read = QStringLiteral("gl_flag collate nocase,gl_kdrq collate nocase,ck_sn collate nocase,ghs_sn "
+                                        "collate nocase,ghs_name collate nocase,id");
+    const auto ofSet = [](int set, const char* kinds, const char* party) {
+        return QStringLiteral("select %1 as s,g_sn,coalesce(%3,'') as p,%3 is null as n,substr(gl_kdrq,1,7) as m,gl_flag,"
+                              "gl_kdrq,ck_sn,ghs_sn,ghs_name,id from jxc_goodslist where g_sn is not null and gl_kdrq is "
+                              "not null and gl_flag in (%2)")
+            .arg(set)
+            .arg(QLatin1String(kinds), QLatin1String(party));
+    };
+    const QString numbered =
+        QStringLiteral("select r.*,row_number() over (partition by %1 order by %2) as f,row_number() over (partition "
+                       "by %1,m order by %2) as k,count(*) over (partition by %1) as pr,count(*) over (partition by "
+                       "%1,m) as mr from (%3 union all %4) r")
+            .arg(pair, read, ofSet(1, "'xs','xt'", "ghs_sn"), ofSet(2, "'xs','xt','ly','lt'", "ghs_name"));
+    EXPECT_EQ(exactRows("select gp_set,typeof(gp_set),g_sn,gp_party,gp_null,typeof(gp_null),gp_rows,typeof(gp_rows) "
+                        "from jxc_goodsparties"),
+              exactRows(QStringLiteral("select s,'integer',g_sn,p,n,'integer',pr,'integer' from (%1) where f=1")
+                            .arg(numbered)));
+    EXPECT_EQ(exactRows("select gp_set,gp_month,g_sn,gp_party,gp_null,gp_rows,gp_prev,typeof(gp_prev) from "
+                        "jxc_goodspartymonth"),
+              exactRows(QStringLiteral("select s,m,g_sn,p,n,mr,coalesce(lag(m) over (partition by %2 order by m),''),"
+                                       "'text' from (%1) where k=1")
+                            .arg(numbered, pair)));
+}
+
 // The period closing folds the closed months into opening rows, which are
 // no sales: the pairs are made again from what stays and kept on after.
 TEST_F(GoodsParties, PeriodClosingMakesThePairsAgain)
