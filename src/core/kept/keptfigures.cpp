@@ -258,10 +258,20 @@ public:
                 }
             }
     }
+    static constexpr const char* kName = "keep_keys";
+    static constexpr const char* kSchema = "create table x(k1,k2,k3,k4,k5,k6,key,keys hidden)";
+    static constexpr int kArgument = kMostValues + 1;   // keys
     size_t count() const { return m_count; }
     // the value of column (0 based) of key row, as the statement's result
     void result(sqlite3_context* ctx, size_t row, int column) const
     {
+        if (column >= kMostValues) {
+            if (column == kMostValues)
+                sqlite3_result_int64(ctx, qint64(row));
+            else
+                sqlite3_result_null(ctx);
+            return;
+        }
         const Value& v = m_values[row * kMostValues + size_t(column)];
         switch (v.type) {
         case SQLITE_INTEGER: sqlite3_result_int64(ctx, v.integer); break;
@@ -283,125 +293,165 @@ private:
     std::vector<Value> m_values;
 };
 
-// keep_keys: an eponymous virtual table over the Keys its hidden argument
-// points to.
-namespace keysTable {
-
-enum Column { kKey = Keys::kMostValues, kKeys };
-
-struct Cursor : sqlite3_vtab_cursor {
-    const Keys* keys = nullptr;
-    size_t row = 0;
+// The rows a writer holds (RowWriter) as its statement reads them: the
+// table-valued function keep_rows(?1) gives a row per row held, its values
+// as v1 .. v64 (NULL past its width), as they were bound: a row's values
+// bound one by one each took the connection's lock, a fifth of a fill's
+// writing.
+struct HeldRows {
+    static constexpr int kMostValues = 64;
+    static constexpr const char* kName = "keep_rows";
+    static constexpr const char* kPointerType = "keep_rows";
+    static const char* schema()
+    {
+        static const QByteArray s = [] {
+            QByteArray columns;
+            for (int i = 1; i <= kMostValues; ++i)
+                columns += "v" + QByteArray::number(i) + ",";
+            return "create table x(" + columns + "rows hidden)";
+        }();
+        return s.constData();
+    }
+    static constexpr int kArgument = kMostValues;   // rows
+    const HeldValue* values = nullptr;
+    int width = 0;
+    size_t rows = 0;
+    size_t count() const { return rows; }
+    void result(sqlite3_context* ctx, size_t row, int column) const
+    {
+        if (column < width)
+            values[row * size_t(width) + size_t(column)].resultTo(ctx);
+        else
+            sqlite3_result_null(ctx);
+    }
 };
 
-int connect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
-{
-    const int rc = sqlite3_declare_vtab(db, "create table x(k1,k2,k3,k4,k5,k6,key,keys hidden)");
-    if (rc != SQLITE_OK)
-        return rc;
-    *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
-    if (!*table)
-        return SQLITE_NOMEM;
-    **table = sqlite3_vtab{};
-    return SQLITE_OK;
-}
+// An eponymous virtual table over what its hidden argument points to (a
+// Source: Keys, HeldRows), read where it lies.
+template <class Source>
+struct PointedTable {
+    struct Cursor : sqlite3_vtab_cursor {
+        const Source* source = nullptr;
+        size_t row = 0;
+    };
 
-int disconnect(sqlite3_vtab* table)
-{
-    sqlite3_free(table);
-    return SQLITE_OK;
-}
-
-// Usable only with its keys given.
-int bestIndex(sqlite3_vtab*, sqlite3_index_info* info)
-{
-    for (int i = 0; i < info->nConstraint; ++i) {
-        const auto& c = info->aConstraint[i];
-        if (c.iColumn == kKeys && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
-            info->aConstraintUsage[i].argvIndex = 1;
-            info->aConstraintUsage[i].omit = 1;
-            info->idxNum = 1;
-            info->estimatedCost = 1000;
-            info->estimatedRows = 1000;
-            return SQLITE_OK;
-        }
+    static const char* schema()
+    {
+        if constexpr (requires { Source::kSchema; })
+            return Source::kSchema;
+        else
+            return Source::schema();
     }
-    return SQLITE_CONSTRAINT;
-}
 
-int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
-{
-    *cursor = new Cursor;
-    return SQLITE_OK;
-}
+    static int connect(sqlite3* db, void*, int, const char* const*, sqlite3_vtab** table, char**)
+    {
+        const int rc = sqlite3_declare_vtab(db, schema());
+        if (rc != SQLITE_OK)
+            return rc;
+        *table = static_cast<sqlite3_vtab*>(sqlite3_malloc(sizeof(sqlite3_vtab)));
+        if (!*table)
+            return SQLITE_NOMEM;
+        **table = sqlite3_vtab{};
+        return SQLITE_OK;
+    }
 
-int close(sqlite3_vtab_cursor* cursor)
-{
-    delete static_cast<Cursor*>(cursor);
-    return SQLITE_OK;
-}
+    static int disconnect(sqlite3_vtab* table)
+    {
+        sqlite3_free(table);
+        return SQLITE_OK;
+    }
 
-int filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv)
-{
-    Cursor* c = static_cast<Cursor*>(cursor);
-    c->keys = idxNum == 1 && argc == 1 ? static_cast<const Keys*>(sqlite3_value_pointer(argv[0], Keys::kPointerType))
-                                       : nullptr;
-    c->row = 0;
-    return SQLITE_OK;
-}
+    // Usable only with its argument given.
+    static int bestIndex(sqlite3_vtab*, sqlite3_index_info* info)
+    {
+        for (int i = 0; i < info->nConstraint; ++i) {
+            const auto& c = info->aConstraint[i];
+            if (c.iColumn == Source::kArgument && c.op == SQLITE_INDEX_CONSTRAINT_EQ && c.usable) {
+                info->aConstraintUsage[i].argvIndex = 1;
+                info->aConstraintUsage[i].omit = 1;
+                info->idxNum = 1;
+                info->estimatedCost = 1000;
+                info->estimatedRows = 1000;
+                return SQLITE_OK;
+            }
+        }
+        return SQLITE_CONSTRAINT;
+    }
 
-int next(sqlite3_vtab_cursor* cursor)
-{
-    ++static_cast<Cursor*>(cursor)->row;
-    return SQLITE_OK;
-}
+    static int open(sqlite3_vtab*, sqlite3_vtab_cursor** cursor)
+    {
+        *cursor = new Cursor;
+        return SQLITE_OK;
+    }
 
-int eof(sqlite3_vtab_cursor* cursor)
-{
-    const Cursor* c = static_cast<Cursor*>(cursor);
-    return !c->keys || c->row >= c->keys->count();
-}
+    static int close(sqlite3_vtab_cursor* cursor)
+    {
+        delete static_cast<Cursor*>(cursor);
+        return SQLITE_OK;
+    }
 
-int column(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i)
-{
-    const Cursor* c = static_cast<Cursor*>(cursor);
-    if (i < Keys::kMostValues)
-        c->keys->result(ctx, c->row, i);
-    else if (i == kKey)
-        sqlite3_result_int64(ctx, qint64(c->row));
-    else
-        sqlite3_result_null(ctx);
-    return SQLITE_OK;
-}
+    static int filter(sqlite3_vtab_cursor* cursor, int idxNum, const char*, int argc, sqlite3_value** argv)
+    {
+        Cursor* c = static_cast<Cursor*>(cursor);
+        c->source = idxNum == 1 && argc == 1
+                        ? static_cast<const Source*>(sqlite3_value_pointer(argv[0], Source::kPointerType))
+                        : nullptr;
+        c->row = 0;
+        return SQLITE_OK;
+    }
 
-int rowid(sqlite3_vtab_cursor* cursor, sqlite_int64* id)
-{
-    *id = sqlite_int64(static_cast<Cursor*>(cursor)->row);
-    return SQLITE_OK;
-}
+    static int next(sqlite3_vtab_cursor* cursor)
+    {
+        ++static_cast<Cursor*>(cursor)->row;
+        return SQLITE_OK;
+    }
 
-void add(sqlite3* db)
+    static int eof(sqlite3_vtab_cursor* cursor)
+    {
+        const Cursor* c = static_cast<Cursor*>(cursor);
+        return !c->source || c->row >= c->source->count();
+    }
+
+    static int column(sqlite3_vtab_cursor* cursor, sqlite3_context* ctx, int i)
+    {
+        const Cursor* c = static_cast<Cursor*>(cursor);
+        c->source->result(ctx, c->row, i);
+        return SQLITE_OK;
+    }
+
+    static int rowid(sqlite3_vtab_cursor* cursor, sqlite_int64* id)
+    {
+        *id = sqlite_int64(static_cast<Cursor*>(cursor)->row);
+        return SQLITE_OK;
+    }
+
+    static void add(sqlite3* db)
+    {
+        static const sqlite3_module module = [] {
+            sqlite3_module m{};
+            m.xConnect = connect;
+            m.xBestIndex = bestIndex;
+            m.xDisconnect = disconnect;
+            m.xOpen = open;
+            m.xClose = close;
+            m.xFilter = filter;
+            m.xNext = next;
+            m.xEof = eof;
+            m.xColumn = column;
+            m.xRowid = rowid;
+            return m;
+        }();
+        sqlite3_create_module_v2(db, Source::kName, &module, nullptr, nullptr);
+    }
+};
+
+void addPointedTables(sqlite3* db)
 {
-    static const sqlite3_module module = [] {
-        sqlite3_module m{};
-        m.xConnect = connect;
-        m.xBestIndex = bestIndex;
-        m.xDisconnect = disconnect;
-        m.xOpen = open;
-        m.xClose = close;
-        m.xFilter = filter;
-        m.xNext = next;
-        m.xEof = eof;
-        m.xColumn = column;
-        m.xRowid = rowid;
-        return m;
-    }();
-    sqlite3_create_module_v2(db, "keep_keys", &module, nullptr, nullptr);
+    PointedTable<Keys>::add(db);
+    PointedTable<HeldRows>::add(db);
 }
 
 void none(sqlite3*) {}
-
-}  // namespace keysTable
 
 // A text whose numbered parameters (a pattern whose first capture is the
 // number) are each put as `with` gives it for its number.
@@ -1130,7 +1180,7 @@ void pauseOn(db::Connection& c, const QStringList& names)
 
 // Set before any write: a static initializer of the routine every book's
 // opening runs.
-const bool g_hooked = (db::setNotesHook(&refillNoted), db::addConnectionSetup(&keysTable::add, &keysTable::none), true);
+const bool g_hooked = (db::setNotesHook(&refillNoted), db::addConnectionSetup(&addPointedTables, &none), true);
 
 }  // namespace
 
@@ -1220,7 +1270,7 @@ void drop(db::Connection& c)
 namespace {
 
 // The number of rows a writer's statement takes.
-constexpr int kRowsAStep = 32;
+constexpr int kRowsAStep = 256;
 
 // A parameter of a writer's row, ?N.
 const QRegularExpression& parameter()
@@ -1406,6 +1456,17 @@ void HeldValue::copy(const HeldValue& o)
     }
 }
 
+void HeldValue::resultTo(sqlite3_context* ctx) const
+{
+    switch (m_type) {
+    case Null: sqlite3_result_null(ctx); break;
+    case Integer: sqlite3_result_int64(ctx, m_integer); break;
+    case Real: sqlite3_result_double(ctx, m_real); break;
+    case Text: sqlite3_result_text(ctx, m_text.constData(), int(m_text.size()), SQLITE_STATIC); break;
+    case Other: sqlite3_result_value(ctx, m_other); break;
+    }
+}
+
 void HeldValue::bindTo(sqlite3_stmt* st, int i) const
 {
     switch (m_type) {
@@ -1418,28 +1479,21 @@ void HeldValue::bindTo(sqlite3_stmt* st, int i) const
 }
 
 RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row)
-    : m_c(c),
-      m_head(QStringLiteral("insert into %1 (%2) values ").arg(table, columns.join(QLatin1Char(',')))),
-      m_row(row)
 {
     for (auto it = parameter().globalMatch(row); it.hasNext();)
         m_width = std::max(m_width, it.next().captured(1).toInt());
+    if (m_width > HeldRows::kMostValues)
+        throw db::DbError(QStringLiteral("a kept table's row of more than %1 values").arg(HeldRows::kMostValues));
     m_values.resize(size_t(m_width * kRowsAStep));
-    m_full = std::make_unique<PreparedStmt>(statement(kRowsAStep), c);
+    m_write = std::make_unique<PreparedStmt>(
+        QStringLiteral("insert into %1 (%2) select %3 from keep_rows(?1)")
+            .arg(table, columns.join(QLatin1Char(',')),
+                 renumbered(row, parameter(), [](int n) { return QStringLiteral("v%1").arg(n); }))
+            .toUtf8(),
+        c);
 }
 
 RowWriter::~RowWriter() = default;
-
-QByteArray RowWriter::statement(int rows) const
-{
-    QStringList values;
-    for (int r = 0; r < rows; ++r)
-        values << QLatin1Char('(') +
-                      renumbered(m_row, parameter(),
-                                 [&](int n) { return QLatin1Char('?') + QString::number(r * m_width + n); }) +
-                      QLatin1Char(')');
-    return (m_head + values.join(QLatin1Char(','))).toUtf8();
-}
 
 void RowWriter::bind(int i, qint64 v)
 {
@@ -1476,27 +1530,25 @@ void RowWriter::bindNull(int i)
     at(i).setNull();
 }
 
-void RowWriter::write(PreparedStmt& st)
+void RowWriter::write()
 {
-    for (int i = 0; i < m_held * m_width; ++i)
-        m_values[size_t(i)].bindTo(st.handle(), i + 1);
-    st.step();
-    st.reset();
+    const HeldRows rows{.values = m_values.data(), .width = m_width, .rows = size_t(m_held)};
+    sqlite3_bind_pointer(m_write->handle(), 1, const_cast<HeldRows*>(&rows), HeldRows::kPointerType, nullptr);
+    m_write->step();
+    m_write->reset();
     m_held = 0;
 }
 
 void RowWriter::next()
 {
     if (++m_held == kRowsAStep)
-        write(*m_full);
+        write();
 }
 
 void RowWriter::finish()
 {
-    if (m_held == 0)
-        return;
-    PreparedStmt rest(statement(m_held), m_c);
-    write(rest);
+    if (m_held > 0)
+        write();
 }
 
 }  // namespace keptfigures

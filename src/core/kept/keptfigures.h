@@ -9,6 +9,7 @@
 
 struct sqlite3_value;
 struct sqlite3_stmt;
+struct sqlite3_context;
 class PreparedStmt;
 
 namespace db {
@@ -251,6 +252,7 @@ public:
     void set(QByteArrayView text);        // copied: the view may go
     void copy(const HeldValue& o);
     void bindTo(sqlite3_stmt* st, int i) const;
+    void resultTo(sqlite3_context* ctx) const;   // a function's or a virtual table's value
 
 private:
     enum { Null, Integer, Real, Text, Other } m_type = Null;
@@ -262,7 +264,8 @@ private:
 
 // A fill's rows written many to a statement: stepped once per row, the
 // statement cost more than the row. `row` is one row's values, ?1..?N
-// (e.g. "?1,?2,round(?3,6)"); bind a row's values, then next().
+// (e.g. "?1,?2,round(?3,6)"), N at most 64; bind a row's values, then
+// next(). The rows held are read by the statement where they lie.
 class RowWriter {
 public:
     RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row);
@@ -282,13 +285,10 @@ public:
 
 private:
     HeldValue& at(int i) { return m_values[size_t(m_held * m_width + i - 1)]; }
-    QByteArray statement(int rows) const;
-    void write(PreparedStmt& st);
-    db::Connection& m_c;
-    QString m_head, m_row;
+    void write();
     int m_width = 0, m_held = 0;
     std::vector<HeldValue> m_values;   // the rows held, m_width values each
-    std::unique_ptr<PreparedStmt> m_full;
+    std::unique_ptr<PreparedStmt> m_write;
 };
 
 // The declarations, each after those it is made from.
