@@ -13,7 +13,6 @@
 #include <numeric>
 #include <optional>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 namespace stockmonths {
@@ -251,28 +250,42 @@ bool comesAfter(const QByteArray& dateA, qint64 idA, const QByteArray& dateB, qi
 // than the rest of the fill's writing.
 class Rounding {
 public:
-    explicit Rounding(db::Connection& c) : m_round("select round(?1,6)", c) {}
+    explicit Rounding(db::Connection& c) : m_round("select round(?1,6)", c), m_slots(kSlots) {}
     // NULL (for NaN) as nullopt
     std::optional<double> operator()(double x)
     {
         quint64 bits;
         std::memcpy(&bits, &x, sizeof bits);
-        if (const auto it = m_known.find(bits); it != m_known.end())
-            return it->second;
-        if (m_known.size() >= kKept)
-            m_known.clear();
+        size_t at = place(bits);
+        for (; m_slots[at].state != Slot::Empty; at = (at + 1) % kSlots)
+            if (m_slots[at].bits == bits)
+                return m_slots[at].state == Slot::Null ? std::nullopt : std::optional<double>(m_slots[at].rounded);
+        if (2 * ++m_used > kSlots) {
+            std::fill(m_slots.begin(), m_slots.end(), Slot{});
+            m_used = 1;
+            at = place(bits);
+        }
         m_round.bind(1, x);
         m_round.step();
-        const std::optional<double> r = m_round.isNull(0) ? std::nullopt : std::optional<double>(m_round.num(0));
+        Slot& fresh = m_slots[at];
+        fresh.bits = bits;
+        fresh.state = m_round.isNull(0) ? Slot::Null : Slot::Number;
+        fresh.rounded = m_round.num(0);
         m_round.reset();
-        m_known.emplace(bits, r);
-        return r;
+        return fresh.state == Slot::Null ? std::nullopt : std::optional<double>(fresh.rounded);
     }
 
 private:
-    static constexpr size_t kKept = 1 << 17;
+    struct Slot {
+        enum : quint8 { Empty, Number, Null } state = Empty;
+        quint64 bits = 0;
+        double rounded = 0;
+    };
+    static constexpr size_t kSlots = size_t(1) << 17;
+    static size_t place(quint64 bits) { return size_t((bits * 0x9e3779b97f4a7c15ull) >> 47); }
     PreparedStmt m_round;
-    std::unordered_map<quint64, std::optional<double>> m_known;
+    std::vector<Slot> m_slots;   // open addressing
+    size_t m_used = 0;
 };
 
 constexpr int kNoWarehouse = -1;
@@ -461,10 +474,11 @@ private:
         for (size_t i = 0; i < m_used; ++i) {
             const MonthSums& m = m_pair[i];
             const bool noWarehouse = m.first->warehouse == kNoWarehouse;
-            m_write.bind(1, m_goods.text(m.first->goods));
-            m_write.bind(2, noWarehouse ? QByteArray() : m_warehouses.text(m.first->warehouse));
+            // texts copied into the writer's own memory, no array's count kept
+            m_write.bind(1, QByteArrayView(m_goods.text(m.first->goods)));
+            m_write.bind(2, noWarehouse ? QByteArrayView() : QByteArrayView(m_warehouses.text(m.first->warehouse)));
             m_write.bind(3, qint64(noWarehouse));
-            m_write.bind(4, m_months.text(m.month));
+            m_write.bind(4, QByteArrayView(m_months.text(m.month)));
             m_write.bind(5, m.rows);
             for (int s = 0; s < 6; ++s) {
                 // a whole number is its own round(x,6)
@@ -476,7 +490,7 @@ private:
                 else
                     m_write.bindNull(6 + s);
             }
-            m_write.bind(12, m_dates.text(m.last->date));
+            m_write.bind(12, QByteArrayView(m_dates.text(m.last->date)));
             m_write.bind(13, m.last->id);
             for (int v = 0; v < 2; ++v) {
                 if (m.last->isNull(3 + v))
