@@ -262,9 +262,9 @@ TEST_F(DocFigures, TriggersOfAnotherFormAndClearedBooks)
     expectFiguresMatchTheLedger("cleared");
 }
 
-// The fill adds up the ledger in a pass of its own: it makes exactly the
-// rows its declaration's statement (the upkeep's) gives, values, case and
-// types, for ledgers of odd rows too.
+// The fills add up the ledger in a pass of their own: they make exactly
+// the rows their declarations' statements (the upkeep's) give, values,
+// case and types, for ledgers of odd rows too.
 TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
 {
     struct Case {
@@ -278,7 +278,10 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
           "'xs','XS1','2026-01-05','G002','100001','100001','admin',1,15.1,10.05,5.05",
           "'xs','XS2','2026-02-01','G001','100002','100001','admin',-2,-30,-20,-10",
           "'xs','XS1','2026-01-05','G003','100001','100001','admin',2,30.3,20.02,10.28",
-          "'xs','XS0','2025-12-31 23:59:59','G001','100001','100001','admin',1,1e-7,0.1,0.2"}},
+          "'xs','XS0','2025-12-31 23:59:59','G001','100001','100001','admin',1,1e-7,0.1,0.2",
+          "'xs','XS0','2025-12-31 23:59:59','g002','100001','100001','admin',1,1,1,0",
+          "'xs','XS0','2025-12-31 23:59:59','ZZZ','100001','100001','admin',1,1,1,0",
+          "'xs','XS0','2025-12-31 23:59:59','zzz','100001','100001','admin',1,1,1,0"}},
         {"codes of one group alike but for case",
          {"'xs','XS1','2026-01-05','G001','ab','100001','admin',3,45,30,15",
           "'XS','xs1','2026-01-05','G002','AB','100001','ADMIN',1,15,10,5",
@@ -287,6 +290,8 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
          {"'xs','XS1','2026-01-05','G001','a'||char(0)||'b','100001','admin',3,45,30,15",
           "'xs','XS1','2026-01-05','G002','a'||char(0)||'c','100001','admin',3,45,30,15",
           "'xs','XS2','2026-01-06','G001',x'4142','100001','admin',1,15,10,5",
+          "'xs','XS2','2026-01-06','G'||char(0)||'1','100001','100001','admin',1,15,10,5",
+          "'xs','XS2','2026-01-06','G'||char(0)||'2','100001','100001','admin',1,15,10,5",
           "'xs',null,'2026-01-06','G001',null,null,null,1,15,10,5",
           "'xs','','2026-01-06','G001','','','',1,15,10,5"}},
         {"money rows and odd quantities and sums",
@@ -304,9 +309,9 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
           "'xs','XS5','2026年1月6日','G001','100001','100001','admin',1,10,5,5"}},
     };
     // every value with its type, texts as their bytes
-    const auto exactRows = [](const QString& from) {
+    const auto exactRows = [](const keptfigures::KeptTable& t, const QString& from) {
         QStringList columns;
-        for (const QString& c : docfigures::declaration().columns)
+        for (const QString& c : t.columns)
             columns << QStringLiteral("quote(%1)").arg(c);
         QStringList out;
         for (const auto& r : accountDb()
@@ -322,13 +327,14 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
         exec("delete from jxc_goodslist");
         for (const char* row : c.rows)
             handRow(QString::fromUtf8(row));
-        keptfigures::pause({QStringLiteral("jxc_docfigures")});
+        keptfigures::pause({QStringLiteral("jxc_docfigures"), QStringLiteral("jxc_docfigures_goods")});
         keptfigures::ensure();
         ASSERT_TRUE(docfigures::kept());
-        const QStringList filled = exactRows(QStringLiteral("select * from jxc_docfigures"));
-        EXPECT_FALSE(filled.isEmpty());
-        EXPECT_EQ(filled.join('\n').toStdString(),
-                  exactRows(docfigures::declaration().select(QStringLiteral("1"))).join('\n').toStdString());
+        for (const keptfigures::KeptTable* t : {&docfigures::declaration(), &docfigures::goodsDeclaration()}) {
+            const QStringList filled = exactRows(*t, QStringLiteral("select * from %1").arg(t->name));
+            EXPECT_EQ(filled.join('\n').toStdString(), exactRows(*t, t->select(QStringLiteral("1"))).join('\n').toStdString())
+                << t->name.toStdString();
+        }
     }
 }
 

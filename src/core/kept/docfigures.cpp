@@ -11,6 +11,7 @@
 #include <cstring>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace docfigures {
@@ -68,14 +69,19 @@ QString figureRows(const QString& where)
         .arg(key.join(QLatin1Char(',')), sums.join(QLatin1Char(',')), where, groups.join(QLatin1Char(',')));
 }
 
-// The ledger's goods, one step each down its goods index, that the lists'
-// joins leave out now.
+// The ledger's goods, one step each down its goods index.
+QString ledgerGoods(const QString& where)
+{
+    return QStringLiteral("select distinct a.g_sn as g_sn from jxc_goodslist a where %1 and a.g_sn is not null")
+        .arg(where);
+}
+
+// Of those, the ones that the lists' joins leave out now.
 QString unlistedGoods(const QString& where)
 {
-    return QStringLiteral("select g_sn from (select distinct a.g_sn as g_sn from jxc_goodslist a where %1 and a.g_sn is "
-                          "not null) x where not exists (select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=x.g_sn "
-                          "and c.gc_sn=d.gc_sn)")
-        .arg(where);
+    return QStringLiteral("select g_sn from (%1) x where not exists (select 1 from jxc_goods d,jxc_goodsclass c "
+                          "where d.g_sn=x.g_sn and c.gc_sn=d.gc_sn)")
+        .arg(ledgerGoods(where));
 }
 
 // A month's figures added up in memory from its rows, which come one
@@ -117,8 +123,6 @@ public:
                 return false;
             m_text[i] = reinterpret_cast<const char*>(sqlite3_value_text(v));
             m_bytes[i] = sqlite3_value_bytes(v);
-            if (std::memchr(m_text[i], 0, size_t(m_bytes[i])))
-                return false;
         }
         // the money row: g_sn='00000000' (digits: alike with or without case)
         sqlite3_value* goods = r.value(kTexts);
@@ -195,7 +199,8 @@ private:
         double sums[std::size(kSums)] = {};
     };
 
-    // a document's rows come one after another
+    // a document's rows come one after another (a text alike holds no NUL
+    // either)
     bool sameAsLast(const qint64* numbers) const
     {
         if (m_last < 0 || !std::equal(numbers, numbers + kNumbers, m_groups[size_t(m_last)].numbers))
@@ -211,6 +216,9 @@ private:
 
     bool startGroup(const qint64* numbers)
     {
+        for (int i = 0; i < kTexts; ++i)
+            if (std::memchr(m_text[i], 0, size_t(m_bytes[i])))
+                return false;
         m_raw.clear();
         for (int i = 0; i < kTexts; ++i) {
             m_raw.append(m_text[i], size_t(m_bytes[i]));
@@ -277,6 +285,63 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         progress);
 }
 
+// The ledger's goods the lists' joins leave out, its goods looked up among
+// the listed goods held in memory (codes folded) instead of in the goods
+// and classes one by one, which took most of the fill. Codes holding a
+// NUL or no text leave it to unlistedGoods.
+void fillGoods(db::Connection& c, const keptfigures::Progress& progress)
+{
+    std::string code;   // a code read, folded
+    const auto fold = [&code](sqlite3_value* v) -> const std::string& {
+        code.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
+        for (char& ch : code)
+            if (ch >= 'A' && ch <= 'Z')
+                ch = char(ch + ('a' - 'A'));
+        return code;
+    };
+    std::unordered_set<std::string> classes, listed;
+    QList<QByteArray> out;
+    const auto read = [&] {
+        PreparedStmt classRows("select gc_sn from jxc_goodsclass where gc_sn is not null", c);
+        while (classRows.step()) {
+            if (!keptfigures::plainText(classRows.value(0)))
+                return false;
+            classes.insert(fold(classRows.value(0)));
+        }
+        PreparedStmt goodsRows("select g_sn,gc_sn from jxc_goods where g_sn is not null and gc_sn is not null", c);
+        while (goodsRows.step()) {
+            if (!keptfigures::plainText(goodsRows.value(0)) || !keptfigures::plainText(goodsRows.value(1)))
+                return false;
+            if (classes.count(fold(goodsRows.value(1))))
+                listed.insert(fold(goodsRows.value(0)));
+        }
+        PreparedStmt goods(ledgerGoods(QStringLiteral("1")).toUtf8(), c);
+        while (goods.step()) {
+            sqlite3_value* g = goods.value(0);
+            if (!keptfigures::plainText(g))
+                return false;
+            if (!listed.count(fold(g)))
+                out << QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(g)), sqlite3_value_bytes(g));
+        }
+        return true;
+    };
+    if (progress)
+        progress(0, 1);
+    if (read()) {
+        keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures_goods"), {QStringLiteral("g_sn")},
+                                     QStringLiteral("?1"));
+        for (const QByteArray& g : std::as_const(out)) {
+            write.bind(1, g);
+            write.next();
+        }
+        write.finish();
+    } else {
+        keptfigures::fillBySelect(c, goodsDeclaration(), {});
+    }
+    if (progress)
+        progress(1, 1);
+}
+
 }  // namespace
 
 const keptfigures::KeptTable& declaration()
@@ -332,6 +397,7 @@ const keptfigures::KeptTable& goodsDeclaration()
                                      "a.g_sn=k.k1 limit 1) as g_sn from keep_keys(:keys) k where not exists "
                                      "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=k.k1 and "
                                      "c.gc_sn=d.gc_sn)) x where g_sn is not null"),
+        .fill = fillGoods,
     };
     return t;
 }

@@ -1215,6 +1215,12 @@ QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step)
     return out;
 }
 
+bool plainText(sqlite3_value* v)
+{
+    return sqlite3_value_type(v) == SQLITE_TEXT &&
+           !std::memchr(sqlite3_value_text(v), 0, size_t(sqlite3_value_bytes(v)));
+}
+
 void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progress)
 {
     const qint64 total =

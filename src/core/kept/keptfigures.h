@@ -217,6 +217,12 @@ private:
     int m_last = -1;
 };
 
+// Whether a value read is a text without a NUL, which compares as the
+// book's text columns compare it by its bytes with their ASCII letters
+// folded (textutil's folded()): NOCASE compares a text holding a NUL only
+// up to it.
+bool plainText(sqlite3_value* v);
+
 // A fill that adds up the ledger a month at a time in memory, in one pass
 // down its date index newest first (`rows` a select ordered by its date
 // descending, its column monthColumn the row's month, substr(date,1,7)):

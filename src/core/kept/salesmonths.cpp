@@ -199,7 +199,7 @@ public:
                            c);
         std::string code;
         while (goods.step()) {
-            if (!plainText(goods.value(0)) || sqlite3_value_type(goods.value(1)) != SQLITE_INTEGER ||
+            if (!keptfigures::plainText(goods.value(0)) || sqlite3_value_type(goods.value(1)) != SQLITE_INTEGER ||
                 !isNumber(goods.value(2))) {
                 m_oddGoods = true;
                 continue;
@@ -218,14 +218,14 @@ public:
     // a sale row read; false: give up
     bool add(const PreparedStmt& r)
     {
-        if (m_oddGoods || !plainText(r.value(2)) || !plainText(r.value(3)) || !headsOf(r.value(0)))
+        if (m_oddGoods || !keptfigures::plainText(r.value(2)) || !keptfigures::plainText(r.value(3)) || !headsOf(r.value(0)))
             return false;
         if (m_salesmen[0].empty() && m_salesmen[1].empty())
             return true;
         sqlite3_value* goods = r.value(1);
         if (sqlite3_value_type(goods) != SQLITE_TEXT)
             return sqlite3_value_type(goods) == SQLITE_NULL;
-        if (!plainText(goods))
+        if (!keptfigures::plainText(goods))
             return false;
         foldInto(m_code, goods);
         const auto rules = m_rules.find(m_code);
@@ -298,11 +298,6 @@ private:
         double sums[3] = {};
     };
 
-    static bool plainText(sqlite3_value* v)
-    {
-        return sqlite3_value_type(v) == SQLITE_TEXT &&
-               !std::memchr(sqlite3_value_text(v), 0, size_t(sqlite3_value_bytes(v)));
-    }
     static bool isNumber(sqlite3_value* v)
     {
         return sqlite3_value_type(v) == SQLITE_INTEGER || sqlite3_value_type(v) == SQLITE_FLOAT;
@@ -334,7 +329,7 @@ private:
             m_heads.bind(1, number);
             bool plain = true;
             while (m_heads.step()) {
-                if (plainText(m_heads.value(1)))
+                if (keptfigures::plainText(m_heads.value(1)))
                     m_salesmen[m_heads.int64(0)].push_back(text(m_heads.value(1)));
                 else
                     plain = false;
