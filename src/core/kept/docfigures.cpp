@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -152,8 +153,9 @@ public:
         return true;
     }
 
-    // the groups written in the table's key order; they are forgotten
-    void write(keptfigures::RowWriter& w)
+    // the groups written in the table's key order, their sums rounded as
+    // figureRows rounds them; they are forgotten
+    void write(keptfigures::RowWriter& w, keptfigures::Rounding& round)
     {
         std::vector<const Group*> order;
         order.reserve(m_groups.size());
@@ -170,8 +172,12 @@ public:
             for (int i = 0; i < kNumbers; ++i)
                 w.bind(kTexts + i + 1, g->numbers[i]);
             w.bind(kTexts + kNumbers + 1, g->rows);
-            for (int s = 0; s < int(std::size(kSums)); ++s)
-                w.bind(kTexts + kNumbers + 2 + s, g->sums[s]);
+            for (int s = 0; s < int(std::size(kSums)); ++s) {
+                if (const std::optional<double> r = round(g->sums[s]))
+                    w.bind(kTexts + kNumbers + 2 + s, *r);
+                else
+                    w.bindNull(kTexts + kNumbers + 2 + s);
+            }
             w.next();
         }
         // the texts bound are the groups' own
@@ -262,13 +268,11 @@ private:
 // up is filled by figureRows.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    QString values;
-    for (int i = 1; i <= int(std::size(kKeyColumns)) + 1; ++i)
-        values += QStringLiteral("?%1,").arg(i);
-    for (int s = 0; s < int(std::size(kSums)); ++s)
-        values += QStringLiteral("round(?%1,6),").arg(int(std::size(kKeyColumns)) + 2 + s);
-    values.chop(1);
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values);
+    QStringList values;
+    for (int i = 1; i <= int(columns().size()); ++i)
+        values << QStringLiteral("?%1").arg(i);
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values.join(QLatin1Char(',')));
+    keptfigures::Rounding round(c);
     MonthFigures month;
     keptfigures::fillByMonth(
         c,
@@ -277,7 +281,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                      .arg(MonthFigures::columnsRead()),
          .monthColumn = MonthFigures::kRead,
          .add = [&](const PreparedStmt& r) { return month.add(r); },
-         .write = [&] { month.write(write); },
+         .write = [&] { month.write(write, round); },
          .forget = [&] { month.clear(); },
          .byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
                         .arg(columns().join(QLatin1Char(',')),

@@ -245,49 +245,6 @@ bool comesAfter(const QByteArray& dateA, qint64 idA, const QByteArray& dateB, qi
     return key(dateA, idA) < key(dateB, idB);
 }
 
-// round(x,6) as SQLite gives it, remembered: a ledger's amounts come again
-// and again, and SQLite rounds a number through its text, which cost more
-// than the rest of the fill's writing.
-class Rounding {
-public:
-    explicit Rounding(db::Connection& c) : m_round("select round(?1,6)", c), m_slots(kSlots) {}
-    // NULL (for NaN) as nullopt
-    std::optional<double> operator()(double x)
-    {
-        quint64 bits;
-        std::memcpy(&bits, &x, sizeof bits);
-        size_t at = place(bits);
-        for (; m_slots[at].state != Slot::Empty; at = (at + 1) % kSlots)
-            if (m_slots[at].bits == bits)
-                return m_slots[at].state == Slot::Null ? std::nullopt : std::optional<double>(m_slots[at].rounded);
-        if (2 * ++m_used > kSlots) {
-            std::fill(m_slots.begin(), m_slots.end(), Slot{});
-            m_used = 1;
-            at = place(bits);
-        }
-        m_round.bind(1, x);
-        m_round.step();
-        Slot& fresh = m_slots[at];
-        fresh.bits = bits;
-        fresh.state = m_round.isNull(0) ? Slot::Null : Slot::Number;
-        fresh.rounded = m_round.num(0);
-        m_round.reset();
-        return fresh.state == Slot::Null ? std::nullopt : std::optional<double>(fresh.rounded);
-    }
-
-private:
-    struct Slot {
-        enum : quint8 { Empty, Number, Null } state = Empty;
-        quint64 bits = 0;
-        double rounded = 0;
-    };
-    static constexpr size_t kSlots = size_t(1) << 17;
-    static size_t place(quint64 bits) { return size_t((bits * 0x9e3779b97f4a7c15ull) >> 47); }
-    PreparedStmt m_round;
-    std::vector<Slot> m_slots;   // open addressing
-    size_t m_used = 0;
-};
-
 constexpr int kNoWarehouse = -1;
 constexpr int kBar = 1000;   // the steps of the fill's bar
 
@@ -505,7 +462,7 @@ private:
 
     static constexpr int kNoMonth = -1;
     keptfigures::RowWriter m_write;
-    Rounding m_round;
+    keptfigures::Rounding m_round;
     std::vector<HeldRow> m_rows;
     keptfigures::TextIds m_goods, m_warehouses, m_dates, m_months;
     std::vector<bool> m_discount;    // of each goods: the discount goods, whose amounts alone count
