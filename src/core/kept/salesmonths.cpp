@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QStringList>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -186,12 +187,26 @@ struct Rule {
 class MonthShares {
 public:
     explicit MonthShares(db::Connection& c)
-        : m_heads(QStringLiteral("select 0,u_sn from %1 where gl_djh=?1 and u_sn is not null union all select 1,"
-                                 "u_sn from %2 where gl_djh=?1 and u_sn is not null")
-                      .arg(QLatin1String(kHeads[0]), QLatin1String(kHeads[1]))
-                      .toUtf8(),
-                  c)
     {
+        // the salesmen of each number's heads, per head table, each
+        // number's in the order of the heads' number index (by id): looked
+        // up a document at a time they took a third of the fill
+        std::string number;
+        for (int head = 0; head < 2; ++head) {
+            PreparedStmt heads(QStringLiteral("select gl_djh,u_sn from %1 not indexed where gl_djh is not null and "
+                                              "u_sn is not null")
+                                   .arg(QLatin1String(kHeads[head]))
+                                   .toUtf8(),
+                               c);
+            while (heads.step()) {
+                if (!keptfigures::plainText(heads.value(0)) || !keptfigures::plainText(heads.value(1))) {
+                    m_oddHeads = true;
+                    continue;
+                }
+                foldInto(number, heads.value(0));
+                m_headsOf[number][head].push_back(text(heads.value(1)));
+            }
+        }
         // the goods whose rule pays, each code's in the order of the goods
         // index (by id)
         PreparedStmt goods(QStringLiteral("select g_sn,g_tclb,coalesce(g_tc,0) from jxc_goods not indexed where %1")
@@ -219,9 +234,9 @@ public:
     // a sale row read; false: give up
     bool add(const PreparedStmt& r)
     {
-        if (m_oddGoods || !keptfigures::plainText(r.value(2)) || !keptfigures::plainText(r.value(3)) || !headsOf(r.value(0)))
+        if (m_oddGoods || m_oddHeads || !keptfigures::plainText(r.value(2)) || !keptfigures::plainText(r.value(3)) || !headsOf(r.value(0)))
             return false;
-        if (m_salesmen[0].empty() && m_salesmen[1].empty())
+        if ((*m_salesmen)[0].empty() && (*m_salesmen)[1].empty())
             return true;
         sqlite3_value* goods = r.value(1);
         if (sqlite3_value_type(goods) != SQLITE_TEXT)
@@ -240,7 +255,7 @@ public:
             s.sums[i] = s.isNull[i] ? 0 : sqlite3_value_double(r.value(4 + i));
         }
         for (int head = 0; head < 2; ++head)
-            for (const std::string& salesman : m_salesmen[head])
+            for (const std::string& salesman : (*m_salesmen)[head])
                 for (const Rule& rule : rules->second) {
                     s.salesman = salesman;
                     s.rule = rule;
@@ -325,28 +340,21 @@ private:
     bool headsOf(sqlite3_value* number)
     {
         const int type = sqlite3_value_type(number);
-        const std::string bytes = type == SQLITE_NULL ? std::string() : text(number);
-        if (m_numberRead && type == m_numberType && bytes == m_number)
+        m_numberRead = m_numberRead && type != SQLITE_NULL;
+        if (type == SQLITE_NULL) {
+            m_salesmen = &m_none;
             return true;
-        m_numberRead = false;
-        m_salesmen[0].clear();
-        m_salesmen[1].clear();
-        if (type != SQLITE_NULL) {
-            m_heads.bind(1, number);
-            bool plain = true;
-            while (m_heads.step()) {
-                if (keptfigures::plainText(m_heads.value(1)))
-                    m_salesmen[m_heads.int64(0)].push_back(text(m_heads.value(1)));
-                else
-                    plain = false;
-            }
-            m_heads.reset();
-            if (!plain)
-                return false;
         }
+        if (!keptfigures::plainText(number))
+            return false;
+        const QByteArrayView bytes(sqlite3_value_text(number), sqlite3_value_bytes(number));
+        if (m_numberRead && bytes == QByteArrayView(m_number))
+            return true;
         m_numberRead = true;
-        m_numberType = type;
-        m_number = bytes;
+        m_number = bytes.toByteArray();
+        foldInto(m_code, number);
+        const auto it = m_headsOf.find(m_code);
+        m_salesmen = it == m_headsOf.end() ? &m_none : &it->second;
         return true;
     }
 
@@ -383,13 +391,16 @@ private:
                 g.sums[i] += s.sums[i];
     }
 
-    PreparedStmt m_heads;
+    using Salesmen = std::array<std::vector<std::string>, 2>;
+    std::unordered_map<std::string, Salesmen> m_headsOf;
+    const Salesmen m_none;
+    const Salesmen* m_salesmen = &m_none;
+    bool m_oddHeads = false;
+    QByteArray m_number;   // the last row's
     std::unordered_map<std::string, std::vector<Rule>> m_rules;
     bool m_oddGoods = false;
     bool m_numberRead = false;
-    int m_numberType = SQLITE_NULL;
-    std::string m_number, m_code, m_key;
-    std::vector<std::string> m_salesmen[2];
+    std::string m_code, m_key;
     std::vector<Share> m_returns;
     std::vector<Group> m_groups;
     std::unordered_map<std::string, uint32_t> m_index;
