@@ -153,35 +153,24 @@ public:
         return true;
     }
 
-    // the groups written in the table's key order, their sums rounded as
-    // figureRows rounds them; they are forgotten
+    // the groups handed to the writer in the table's key order, their sums
+    // rounded as figureRows rounds them; they are forgotten
     void write(keptfigures::RowWriter& w, keptfigures::Rounding& round)
     {
-        std::vector<const Group*> order;
-        order.reserve(m_groups.size());
-        for (const Group& g : m_groups)
-            order.push_back(&g);
-        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
-        for (const Group* g : order) {
+        for (const Group* g : keptfigures::inKeyOrder(m_groups)) {
             const char* p = g->raw.data();
             for (int i = 0; i < kTexts; ++i) {
                 const size_t n = std::strlen(p);
-                w.bind(i + 1, QByteArray::fromRawData(p, qsizetype(n)));
+                w.bind(i + 1, QByteArrayView(p, qsizetype(n)));
                 p += n + 1;
             }
             for (int i = 0; i < kNumbers; ++i)
                 w.bind(kTexts + i + 1, g->numbers[i]);
             w.bind(kTexts + kNumbers + 1, g->rows);
-            for (int s = 0; s < int(std::size(kSums)); ++s) {
-                if (const std::optional<double> r = round(g->sums[s]))
-                    w.bind(kTexts + kNumbers + 2 + s, *r);
-                else
-                    w.bindNull(kTexts + kNumbers + 2 + s);
-            }
+            for (int s = 0; s < int(std::size(kSums)); ++s)
+                w.bind(kTexts + kNumbers + 2 + s, round(g->sums[s]));
             w.next();
         }
-        // the texts bound are the groups' own
-        w.finish();
         clear();
     }
 
@@ -287,6 +276,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                         .arg(columns().join(QLatin1Char(',')),
                              figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))))},
         progress);
+    write.finish();
 }
 
 // The ledger's goods the lists' joins leave out, its goods looked up among

@@ -1581,6 +1581,14 @@ void RowWriter::bindNull(int i)
     at(i).setNull();
 }
 
+void RowWriter::bind(int i, std::optional<double> v)
+{
+    if (v)
+        at(i).set(*v);
+    else
+        at(i).setNull();
+}
+
 void RowWriter::write()
 {
     const HeldRows rows{.values = m_values.data(), .width = m_width, .rows = size_t(m_held)};

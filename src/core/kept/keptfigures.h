@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -251,6 +252,19 @@ private:
 // up to it.
 bool plainText(sqlite3_value* v);
 
+// The groups a fill added up in memory in their key's order: each has a
+// `key` whose bytes order as the table's key does.
+template <class Group>
+std::vector<const Group*> inKeyOrder(const std::vector<Group>& groups)
+{
+    std::vector<const Group*> order;
+    order.reserve(groups.size());
+    for (const Group& g : groups)
+        order.push_back(&g);
+    std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
+    return order;
+}
+
 // A fill that adds up the ledger a month at a time in memory, in one pass
 // down its date index newest first (`rows` a select ordered by its date
 // descending, its column monthColumn the row's month, substr(date,1,7)):
@@ -313,6 +327,7 @@ public:
     void bind(int i, const sqlite3_value* v);
     void bind(int i, const HeldValue& v);
     void bindNull(int i);
+    void bind(int i, std::optional<double> v);   // nullopt binds NULL (Rounding's answer)
     void next();
     // the rows not written yet; the destructor does not write them
     void finish();

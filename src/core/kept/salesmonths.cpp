@@ -267,34 +267,23 @@ public:
         return true;
     }
 
-    // the month's rows written in the table's key order, their sums rounded
-    // as fill's statement rounds them; they are forgotten
+    // the month's rows handed to the writer in the table's key order, their
+    // sums rounded as fill's statement rounds them; they are forgotten
     void write(keptfigures::RowWriter& w, keptfigures::Rounding& round)
     {
         for (const Share& s : m_returns)
             addShare(s);
-        std::vector<const Group*> order;
-        order.reserve(m_groups.size());
-        for (const Group& g : m_groups)
-            order.push_back(&g);
-        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
-        for (const Group* g : order) {
-            w.bind(1, QByteArray::fromRawData(g->first.month.data(), qsizetype(g->first.month.size())));
-            w.bind(2, QByteArray::fromRawData(g->first.warehouse.data(), qsizetype(g->first.warehouse.size())));
-            w.bind(3, QByteArray::fromRawData(g->first.salesman.data(), qsizetype(g->first.salesman.size())));
+        for (const Group* g : keptfigures::inKeyOrder(m_groups)) {
+            w.bind(1, QByteArrayView(g->first.month));
+            w.bind(2, QByteArrayView(g->first.warehouse));
+            w.bind(3, QByteArrayView(g->first.salesman));
             w.bind(4, g->first.rule.kind);
             w.bind(5, g->first.rule.rate);
             w.bind(6, g->rows);
-            for (int i = 0; i < 3; ++i) {
-                if (const std::optional<double> r = round(g->sums[i]))
-                    w.bind(7 + i, *r);
-                else
-                    w.bindNull(7 + i);
-            }
+            for (int i = 0; i < 3; ++i)
+                w.bind(7 + i, round(g->sums[i]));
             w.next();
         }
-        // the texts bound are the groups' own
-        w.finish();
         clear();
     }
 
@@ -441,6 +430,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                               .forget = [&] { month.clear(); },
                               .byMonth = byMonth},
                              progress);
+    write.finish();
 }
 
 }  // namespace
