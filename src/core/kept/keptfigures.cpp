@@ -1224,6 +1224,9 @@ Rounding::~Rounding() = default;
 
 std::optional<double> Rounding::operator()(double x)
 {
+    // a whole number is its own round(x,6): its digits are printed whole
+    if (std::fabs(x) < 1e15 && std::floor(x) == x)
+        return x;
     // SQLite prints |x| to six places adding half the last place (and a
     // little more, under 0.03 of it below 1e8), reads the text back, the
     // sign apart, as its digits over a power of ten: its long double

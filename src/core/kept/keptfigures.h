@@ -222,8 +222,8 @@ private:
 // round(x,6) as SQLite gives it (nullopt for its NULL, of NaN). SQLite
 // rounds a number through its text, which cost more than the rest of a
 // fill's writing: the program works it out where the digits SQLite prints
-// are certain (a number below 1e8 not within a twentieth of the last
-// digit's half) and reading them back gives one number however it is
+// are certain (a whole number below 1e15, or one below 1e8 not within a
+// twentieth of the last digit's half) and reading them back gives one number however it is
 // read, and asks SQLite otherwise, remembering what it answered.
 class Rounding {
 public:

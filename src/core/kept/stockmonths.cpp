@@ -11,7 +11,6 @@
 #include <cmath>
 #include <cstring>
 #include <numeric>
-#include <optional>
 #include <span>
 #include <vector>
 
@@ -437,16 +436,8 @@ private:
             m_write.bind(3, qint64(noWarehouse));
             m_write.bind(4, QByteArrayView(m_months.text(m.month)));
             m_write.bind(5, m.rows);
-            for (int s = 0; s < 6; ++s) {
-                // a whole number is its own round(x,6)
-                const double x = m.sums[s];
-                const std::optional<double> r =
-                    std::fabs(x) < 1e15 && std::floor(x) == x ? std::optional<double>(x) : m_round(x);
-                if (r)
-                    m_write.bind(6 + s, *r);
-                else
-                    m_write.bindNull(6 + s);
-            }
+            for (int s = 0; s < 6; ++s)
+                m_write.bind(6 + s, m_round(m.sums[s]));
             m_write.bind(12, QByteArrayView(m_dates.text(m.last->date)));
             m_write.bind(13, m.last->id);
             for (int v = 0; v < 2; ++v) {
