@@ -8,7 +8,6 @@
 
 #include <QStringList>
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -61,6 +60,20 @@ QStringList pairColumns()
 struct Span {
     quint32 at = 0, size = 0;
 };
+
+// A text kept in a buffer, shared with the last one kept alike (most rows
+// of a goods name it and its party as the last did); an empty one takes
+// no place.
+Span keep(QByteArray& buffer, QByteArrayView t, Span& last)
+{
+    if (t.isEmpty())
+        return Span{};
+    if (QByteArrayView(buffer.constData() + last.at, qsizetype(last.size)) == t)
+        return last;
+    last = Span{quint32(buffer.size()), quint32(t.size())};
+    buffer.append(t);
+    return last;
+}
 
 // A group (a pair or one of its months) as its first row names it: its
 // goods and party as that row writes them ('' for no party).
@@ -129,16 +142,9 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
     QByteArray goodsKey;
     bool started = false;
     qint64 done = 0;
-    // a text as read, shared with the last one read alike: most rows of a
-    // goods name it and its party as the last did
+    // a text as read, kept in the goods' buffer
     const auto text = [&](int column, Span& last) {
-        const auto* p = reinterpret_cast<const char*>(rows.rawText(column));
-        const int n = rows.bytes(column);
-        if (n == 0 || (last.size == quint32(n) && std::memcmp(goods.text.constData() + last.at, p, size_t(n)) == 0))
-            return n == 0 ? Span{} : last;
-        last = Span{quint32(goods.text.size()), quint32(n)};
-        goods.text.append(p, n);
-        return last;
+        return keep(goods.text, QByteArrayView(rows.rawText(column), rows.bytes(column)), last);
     };
     // a text as the key compares it
     const auto folded = [&](int column) {
@@ -329,14 +335,6 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
         text.clear();
         lastGoods = lastParty = Span{};
     };
-    // a goods' text kept with the rows, shared with the last one kept alike
-    const auto keep = [&](QByteArrayView t, Span& last) {
-        if (t.isEmpty() || view(last) == t)
-            return t.isEmpty() ? Span{} : last;
-        last = Span{quint32(text.size()), quint32(t.size())};
-        text.append(t);
-        return last;
-    };
     forEachGoods(c, progress, true, [&](const Goods& g) {
         for (const Pair& pair : g.pairs) {
             const auto set = qint64(sets()[pair.set].set);
@@ -348,8 +346,8 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
                 const auto [at, added] = bucketOf.try_emplace(bucketKey, quint32(buckets.size()));
                 if (added)
                     buckets.push_back({set, g.view(month.month).toByteArray()});
-                rows.push_back(Row{at->second, before, keep(g.view(month.goods), lastGoods),
-                                   keep(g.view(month.party), lastParty), pair.none, month.rows});
+                rows.push_back(Row{at->second, before, keep(text, g.view(month.goods), lastGoods),
+                                   keep(text, g.view(month.party), lastParty), pair.none, month.rows});
                 before = at->second + 1;
             }
         }
