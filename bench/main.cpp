@@ -10,10 +10,13 @@
 // nothing: the figures depend on the machine, the ratios much less.
 //
 //   jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] [--keep DIR] [--build-only] [--profile]
-//             [--only walk|recalc|postings|chain|kept]
+//             [--only walk|recalc|postings|chain|kept] [--cases TEXT]
 //
 // --keep DIR leaves the book in DIR/data/jxc.mdb, completed so the program
 // opens it as it stands; --build-only stops there.
+//
+// --cases TEXT keeps of the kept group the postings whose name holds TEXT
+// (e.g. "XS 3000", "back-dated"), for working on one of them.
 //
 // --profile adds the time of each statement the engine ran in the timed
 // postings (the timings themselves then include the tracing).
@@ -57,6 +60,7 @@ struct Options {
     int reps = 5;
     QString keep;
     QString only;   // one group of figures: walk, recalc, postings, chain or kept
+    QString cases;  // of the kept group, only the postings whose name holds this, e.g. "XS 3000"
     bool profile = false;
     bool buildOnly = false;
 };
@@ -1032,6 +1036,10 @@ void keptShare(const Options& o)
     for (const char* kind : {"CJ", "XS", "XT"})
         for (int lines : {30, 3000})
             for (const char* date : {"2026-01-10", "2025-07-01"}) {
+                const QString name = QStringLiteral("%1 %2 lines %3").arg(kind).arg(lines).arg(
+                    date == QByteArrayView("2026-01-10") ? "today" : "back-dated");
+                if (!name.contains(o.cases))
+                    continue;
                 Doc d{QByteArray(kind) + QByteArray::number(27000000 + ++number), date, spread(lines, number), kind};
                 storeDoc(d);
                 cases.push_back({d});
@@ -1221,9 +1229,12 @@ Options parse(const QStringList& args)
         } else if (a == QLatin1String("--only") && !v.isEmpty()) {
             o.only = v;
             ++i;
+        } else if (a == QLatin1String("--cases") && !v.isEmpty()) {
+            o.cases = v;
+            ++i;
         } else
             die(QStringLiteral("usage: jxc_bench [--goods N] [--warehouses N] [--rows N] [--lines N] [--reps N] "
-                               "[--keep DIR] [--profile] [--only walk|recalc|postings|chain|kept]"));
+                               "[--keep DIR] [--profile] [--only walk|recalc|postings|chain|kept] [--cases TEXT]"));
     }
     if (o.warehouses < 2)
         die(QStringLiteral("--warehouses needs at least 2"));
