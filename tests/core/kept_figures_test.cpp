@@ -476,27 +476,37 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
 {
     const struct {
         const char* what;
+        const char* table;
         const char* older;
     } cases[] = {
-        {"the pairs of each month without their month before",
+        {"the pairs of each month without their month before", "jxc_goodspartymonth",
          "drop trigger jxc_goodspartymonth_came; drop trigger jxc_goodspartymonth_went; alter table "
          "jxc_goodspartymonth drop column gp_prev"},
-        {"the pairs' months refilled from the ledger, without triggers of their own",
+        {"the pairs' months refilled from the ledger, without triggers of their own", "jxc_goodspartymonth",
          "drop trigger jxc_goodspartymonth_ins; drop trigger jxc_goodspartymonth_del; drop trigger "
          "jxc_goodspartymonth_upd; drop trigger jxc_goodspartymonth_came; drop trigger jxc_goodspartymonth_went"},
-        {"the pairs' months found by an index keyed by set first",
+        {"the pairs' months found by an index keyed by set first", "jxc_goodspartymonth",
          "drop index ix_goodspartymonth_goods; create index ix_goodspartymonth_pair on jxc_goodspartymonth "
          "(gp_set,g_sn,gp_party,gp_null,gp_month)"},
+        // counts they left wrong go with them
+        {"the pairs counted by triggers of their own", "jxc_goodsparties",
+         "create trigger jxc_goodsparties_ins after insert on jxc_goodslist when new.gl_flag='xs' begin select "
+         "keep_add('jxc_goodsparties',4,1,new.g_sn,coalesce(new.ghs_sn,''),new.ghs_sn is null,1) where new.g_sn is "
+         "not null and new.gl_kdrq is not null;end; create trigger jxc_goodsparties_del after delete on "
+         "jxc_goodslist when old.gl_flag='xs' begin select keep_add('jxc_goodsparties',4,1,old.g_sn,"
+         "coalesce(old.ghs_sn,''),old.ghs_sn is null,-1) where old.g_sn is not null and old.gl_kdrq is not null;"
+         "end; update jxc_goodsparties set gp_rows=gp_rows+1"},
     };
     ASSERT_NO_FATAL_FAILURE(trade());
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
-        for (const QString& statement : QString::fromUtf8(k.older).split(QLatin1Char(';')))
+        const QString table = QString::fromUtf8(k.table);
+        for (const QString& statement : QString::fromUtf8(k.older).split(QStringLiteral("; ")))
             accountDb().execNative(statement);
         accountDb().invalidateSchema();
-        EXPECT_FALSE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+        EXPECT_FALSE(keptfigures::isKept(table));
         upgradeDatabase();
-        EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_goodspartymonth")));
+        EXPECT_TRUE(keptfigures::isKept(table));
         EXPECT_EQ(accountDb()
                       .queryNative(QStringLiteral("select group_concat(name) from sqlite_master where type='index' and "
                                                   "tbl_name='jxc_goodspartymonth' and sql is not null"))

@@ -370,16 +370,15 @@ QStringList groupColumns()
     return {QStringLiteral("gp_set"), QStringLiteral("g_sn"), QStringLiteral("gp_groups")};
 }
 
-// A ledger row's (new or old) count in its pairs, or in its pair's month,
-// handed to the program: each set's share, 1 in (sign 1) or out (-1).
-QString pairShares(const QString& row, int sign, bool byMonth)
+// A ledger row's (new or old) count in its pair's month, handed to the
+// program: each set's share, 1 in (sign 1) or out (-1). The pairs take
+// theirs from these, the month left out.
+QString monthShares(const QString& row, int sign)
 {
     QString sql;
     for (const SetDef& s : sets())
-        sql += (byMonth ? QStringLiteral("select keep_add('jxc_goodspartymonth',5,%1,substr(%2.gl_kdrq,1,7),%2.g_sn,"
-                                         "coalesce(%2.%3,''),%2.%3 is null,%4) where %5;")
-                        : QStringLiteral("select keep_add('jxc_goodsparties',4,%1,%2.g_sn,coalesce(%2.%3,''),%2.%3 "
-                                         "is null,%4) where %5;"))
+        sql += QStringLiteral("select keep_add('jxc_goodspartymonth',5,%1,substr(%2.gl_kdrq,1,7),%2.g_sn,"
+                              "coalesce(%2.%3,''),%2.%3 is null,%4) where %5;")
                    .arg(int(s.set))
                    .arg(row, s.party)
                    .arg(sign)
@@ -387,27 +386,24 @@ QString pairShares(const QString& row, int sign, bool byMonth)
     return sql;
 }
 
-// The ledger's triggers that hand a written row's shares over: of the
-// pairs (named jxc_goodsparties_...) or of their months.
-QStringList pairTriggers(bool byMonth)
+// The ledger's triggers that hand a written row's shares over.
+QStringList shareTriggers()
 {
     QStringList kinds;
     for (const SetDef& s : sets())
         kinds << kindOf(s, QStringLiteral("%1"));
     const QString either = kinds.join(QStringLiteral(" or "));
     const QString o = QStringLiteral("old"), n = QStringLiteral("new");
-    const QString name = byMonth ? QStringLiteral("jxc_goodspartymonth") : QStringLiteral("jxc_goodsparties");
-    return {QStringLiteral("create trigger %1_ins after insert on jxc_goodslist when %2 begin %3 end")
-                .arg(name, QString(either).replace(QLatin1String("%1"), n), pairShares(n, 1, byMonth)),
-            QStringLiteral("create trigger %1_del after delete on jxc_goodslist when %2 begin %3 end")
-                .arg(name, QString(either).replace(QLatin1String("%1"), o), pairShares(o, -1, byMonth)),
-            QStringLiteral("create trigger %1_upd after update of g_sn,gl_kdrq,gl_flag,ghs_sn,ghs_name on "
-                           "jxc_goodslist when (%2 or %3) and (old.g_sn is not new.g_sn or old.gl_kdrq is not "
+    return {QStringLiteral("create trigger jxc_goodspartymonth_ins after insert on jxc_goodslist when %1 begin %2 end")
+                .arg(QString(either).replace(QLatin1String("%1"), n), monthShares(n, 1)),
+            QStringLiteral("create trigger jxc_goodspartymonth_del after delete on jxc_goodslist when %1 begin %2 end")
+                .arg(QString(either).replace(QLatin1String("%1"), o), monthShares(o, -1)),
+            QStringLiteral("create trigger jxc_goodspartymonth_upd after update of g_sn,gl_kdrq,gl_flag,ghs_sn,ghs_name "
+                           "on jxc_goodslist when (%1 or %2) and (old.g_sn is not new.g_sn or old.gl_kdrq is not "
                            "new.gl_kdrq or old.gl_flag is not new.gl_flag or old.ghs_sn is not new.ghs_sn or "
-                           "old.ghs_name is not new.ghs_name) begin %4 %5 end")
-                .arg(name, QString(either).replace(QLatin1String("%1"), o),
-                     QString(either).replace(QLatin1String("%1"), n), pairShares(o, -1, byMonth),
-                     pairShares(n, 1, byMonth))};
+                           "old.ghs_name is not new.ghs_name) begin %3 %4 end")
+                .arg(QString(either).replace(QLatin1String("%1"), o),
+                     QString(either).replace(QLatin1String("%1"), n), monthShares(o, -1), monthShares(n, 1))};
 }
 
 // A pair's month rows each name the pair's month before: a month row
@@ -426,7 +422,7 @@ QStringList monthTriggers()
                                         "g_sn=%3.g_sn and gp_party=%3.gp_party and gp_null=%3.gp_null and gp_month="
                                         "(select min(y.gp_month) from jxc_goodspartymonth y where %2 and "
                                         "y.gp_month>%3.gp_month);");
-    return pairTriggers(true) +
+    return shareTriggers() +
            QStringList{QStringLiteral("create trigger jxc_goodspartymonth_came after insert on jxc_goodspartymonth "
                                       "begin %1 end")
                            .arg(next.arg(QStringLiteral("new.gp_month"), samePair(QStringLiteral("new")),
@@ -439,8 +435,9 @@ QStringList monthTriggers()
 
 }  // namespace
 
-// Kept by triggers of its own on the ledger, which hand each row's count
-// to the program.
+// Kept by the counts the ledger's triggers hand to its months, the month
+// left out: a pair's count is its months' counts added up, and triggers
+// of its own cost a posting as much again.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -450,8 +447,11 @@ const keptfigures::KeptTable& declaration()
             "collate nocase not null,gp_null int not null,gp_rows int not null,primary key (g_sn,gp_set,gp_party,"
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
-        .sums = {{.table = QStringLiteral("jxc_goodsparties"), .columns = pairColumns(), .keyColumns = 4}},
-        .triggers = pairTriggers(false),
+        .from = {QStringLiteral("jxc_goodspartymonth")},
+        .sums = {{.table = QStringLiteral("jxc_goodsparties"),
+                  .columns = pairColumns(),
+                  .keyColumns = 4,
+                  .sharesOf = QStringLiteral("jxc_goodspartymonth")}},
         .fill = fillPairs,
     };
     return t;

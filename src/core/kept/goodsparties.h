@@ -11,9 +11,9 @@
 // period's groups as its rows whose month before lies before the period,
 // without gathering the pairs of its months. All are kept inside every
 // writer's own transaction (core/kept/keptfigures.h): each ledger row
-// written hands its count to its pairs and their months, a goods' groups
-// change as its pairs appear and go, and a month row's month before as
-// its pair's months do.
+// written hands its count to its pair's month, and the pair's own count
+// is those counts added up; a goods' groups change as its pairs appear
+// and go, and a month row's month before as its pair's months do.
 //
 // Goods and party compare without case, as the ledger's columns do; a
 // NULL party is a group of its own, kept as '' with gp_null. Rows without

@@ -24,8 +24,8 @@ const QList<const KeptTable*>& all()
     static const QList<const KeptTable*> tables{
         &stockmonths::declaration(),     &stockbalances::declaration(),   &goodsspans::declaration(),
         &warehousemonths::declaration(), &docfigures::declaration(),      &docfigures::goodsDeclaration(),
-        &goodsparties::declaration(),    &goodsparties::groupsDeclaration(), &salesmonths::declaration(),
-        &goodsmonths::declaration(),     &goodsparties::monthsDeclaration(),
+        &goodsparties::monthsDeclaration(), &goodsparties::declaration(), &goodsparties::groupsDeclaration(),
+        &salesmonths::declaration(),     &goodsmonths::declaration(),
     };
     return tables;
 }
@@ -961,6 +961,48 @@ bool inBook(db::Connection& c, const QStringList& tables)
 
 namespace {
 
+using HandedShares = QHash<QString, QList<const db::Connection::Share*>>;   // by table, lower case
+
+// The shares handed over that keep a table of sums: its own table's, or
+// those of the table it takes them from (sharesOf), each of its columns
+// that table's of the same name, the key's others left out.
+void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
+{
+    if (s.sharesOf.isEmpty()) {
+        for (const db::Connection::Share* one : handed.value(s.table.toLower()))
+            net.add(one->key, one->count, one->sums);
+        return;
+    }
+    const KeptTable::Sums* source = nullptr;
+    for (const KeptTable* t : all())
+        for (const KeptTable::Sums& other : t->sums)
+            if (other.table.compare(s.sharesOf, Qt::CaseInsensitive) == 0)
+                source = &other;
+    // where each of its key's values and sums lies in the source's
+    std::vector<qsizetype> key, sums;
+    for (qsizetype i = 0; source && i < s.columns.size(); ++i) {
+        const qsizetype at = source->columns.indexOf(s.columns[i]);
+        if (i < s.keyColumns && at >= 0 && at < source->keyColumns)
+            key.push_back(at);
+        else if (i > s.keyColumns && at > source->keyColumns)
+            sums.push_back(at - source->keyColumns - 1);
+        else if (i != s.keyColumns)
+            source = nullptr;
+    }
+    if (!source)
+        throw db::DbError(QStringLiteral("%1 takes no shares of %2").arg(s.table, s.sharesOf));
+    QVariantList of;
+    std::vector<double> summed(sums.size());
+    for (const db::Connection::Share* one : handed.value(s.sharesOf.toLower())) {
+        of.clear();
+        for (const qsizetype at : key)
+            of << one->key.value(at);
+        for (size_t i = 0; i < sums.size(); ++i)
+            summed[i] = one->sums.size() > size_t(sums[i]) ? one->sums[size_t(sums[i])] : 0.0;
+        net.add(of, one->count, summed);
+    }
+}
+
 // A write that touched more keys of a table than this (a whole ledger
 // walked again, an import) fills it again whole, cheaper than key by key.
 constexpr qsizetype kWholeTable = 50000;
@@ -978,7 +1020,7 @@ void refillNoted(db::Connection& c)
     dropRunningOfNotedRows(touched);
     bool doubtful = false;
     const QList<db::Connection::Share> shares = c.takeShares(&doubtful);
-    QHash<QString, QList<const db::Connection::Share*>> sharesOf;   // by table, lower case
+    HandedShares sharesOf;
     for (const db::Connection::Share& one : shares)
         sharesOf[one.table.toLower()] << &one;
     struct Refilling {
@@ -1013,8 +1055,7 @@ void refillNoted(db::Connection& c)
                 break;
             }
             handed.push_back(std::make_unique<Net>(c, s));
-            for (const db::Connection::Share* one : sharesOf.value(s.table.toLower()))
-                handed.back()->add(one->key, one->count, one->sums);
+            addHanded(*handed.back(), s, sharesOf);
             for (const auto& counted : handed)
                 if (counted->sums().table.compare(s.countsRowsOf, Qt::CaseInsensitive) == 0)
                     counted->countInto(handed.back().get());

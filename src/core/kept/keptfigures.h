@@ -102,6 +102,10 @@ struct KeptTable {
     // countsRowsOf naming a table of sums declared before it whose shares
     // triggers hand over, its count is the number of that table's rows its
     // key leads: a row appearing there adds 1, one going takes 1 away.
+    // Or, with sharesOf naming a table of sums declared before it, its
+    // shares are that table's handed over, the key columns it does not
+    // have left out (each of its columns is that table's of the same name);
+    // its `from` names that table's declaration.
     struct Sums {
         QString table;
         QStringList columns;
@@ -109,6 +113,7 @@ struct KeptTable {
         std::function<QList<QVariantList>(const Touched&)> touched;
         QString shares;
         QString countsRowsOf;
+        QString sharesOf;
         // Columns neither key nor sum, given once as a row first appears:
         // each "column=expression", the key's values as ?1..?keyColumns.
         QStringList firstWritten;
