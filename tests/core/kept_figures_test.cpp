@@ -192,6 +192,12 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              exec("update jxc_goodslist set gl_kdrq=null where gl_djh='BS1'");
              exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,gl_kc) values "
                   "('pd','PD9',null,'G003','100009',2,20,0,2)");
+             // new pairs written at once, their codes in other letters: of
+             // dated rows only, and beside an undated row
+             exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,gl_kc) values "
+                  "('pd','PD10','2026-03-01','G001','100007',1,10,0,1),('pd','PD10','2026-02-01','g001','100007',1,"
+                  "10,0,2),('pd','PD11','2026-02-01','G002','100008',1,10,0,1),('pd','PD11',null,'g002','100008',"
+                  "1,10,0,2)");
              exec("update jxc_goodslist set ghs_sn='100002',ghs_name='另一家' where gl_djh='XT1'");
              exec("delete from jxc_goodslist where gl_djh='LY1'");
              exec("update jxc_goodsclass set gc_sn='02' where gc_sn='01'");

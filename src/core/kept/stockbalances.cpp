@@ -7,23 +7,15 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <sqlite3.h>
 #include <vector>
 
 namespace stockbalances {
 
 namespace {
 
-// The last row of each goods/warehouse pair of the ledger rows meeting a
-// condition (alias a) by the ledger's index: the latest date (no date is
-// the earliest), then the highest id.
-QString lastRows(const QString& where)
-{
-    return QStringLiteral("select p.g_sn as g_sn,p.ck_sn as ck_sn,x.gl_kdrq as sb_lastrq,x.id as sb_lastid,x.gl_kc as "
-                          "sb_kc from (select distinct a.g_sn,a.ck_sn from jxc_goodslist a where %1 and a.g_sn is not "
-                          "null and a.ck_sn is not null) p,jxc_goodslist x where x.id=(select y.id from jxc_goodslist "
-                          "y where y.g_sn=p.g_sn and y.ck_sn=p.ck_sn order by y.gl_kdrq desc,y.id desc limit 1)")
-        .arg(where);
-}
+// The goods codes a pair is kept of (a text: not a blob, nor a number).
+const char* const kGoodsCodes = "+g_sn>='' and +g_sn<char(1114111)";
 
 // A pair's goods and warehouse as its first row writes them, folded as
 // the table compares them, and its last row.
@@ -60,15 +52,13 @@ struct Pair {
 // pages were read from all over the book, a pair at a time.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
-    // the codes lastRows' steps cover
-    const QString goodsCodes = QStringLiteral("+g_sn>='' and +g_sn<char(1114111)");
     std::vector<Pair> undated;   // few: undated rows are a ledger's oddity
     {
         // down the dates' index, the codes' range not taken for a pass
         // down the stock index
         PreparedStmt rows(QStringLiteral("select g_sn,ck_sn,id from jxc_goodslist where gl_kdrq is null and %1 and "
                                          "ck_sn is not null order by g_sn,ck_sn,id")
-                              .arg(goodsCodes)
+                              .arg(QLatin1String(kGoodsCodes))
                               .toUtf8(),
                           c);
         while (rows.step()) {
@@ -82,7 +72,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     // sm_nowh not taken as the key's: SQLite then sorted each goods' rows
     PreparedStmt rows(QStringLiteral("select g_sn,ck_sn,sm_lastrq,sm_lastid,sm_kc from jxc_stockmonth where "
                                      "+sm_nowh=0 and %1 order by g_sn,ck_sn,sm_nowh,sm_month")
-                          .arg(goodsCodes)
+                          .arg(QLatin1String(kGoodsCodes))
                           .toUtf8(),
                       c);
     PreparedStmt lastUndated("select gl_kdrq,id,gl_kc from jxc_goodslist where id=?1", c);
@@ -138,6 +128,167 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         progress(1000, 1000);
 }
 
+// The noted pairs' rows kept from what the month figures' refill wrote: a
+// pair's latest month row carries its last row, and the refill's latest
+// row of a pair is the pair's latest when the pair's row is of no later
+// month (the months before it stand, or were refilled too). A pair that
+// settles not (its latest month gone, a new pair with undated rows, codes
+// of another type or holding a NUL) is made as the fill makes it: from
+// the month figures' latest row, else the ledger's last undated row, else
+// none. Read down the ledger for every pair, their last rows took as long
+// as the rest of their upkeep.
+void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfigures::Refilled* refilled)
+{
+    // the noted pairs, each once, by their codes folded (TextIds)
+    struct Noted {
+        QVariant goods, warehouse;   // as a noted row wrote them
+        bool undated = false;        // a noted row of it had no date
+        // of the month rows the refill wrote of it (the place of a row's
+        // first value): the earliest month's, whose codes a new row takes,
+        // and the latest's
+        qsizetype earliest = -1, latest = -1;
+    };
+    std::vector<Noted> pairs, odd;
+    keptfigures::TextIds ids;
+    QByteArray key, folded;
+    // the pair's codes folded as the table compares them; false for a code
+    // holding a NUL, which it compares only up to it, or goods past those
+    // kept (kGoodsCodes: below char(1114111))
+    const auto keyOf = [&key, &folded](QByteArrayView goods, QByteArrayView warehouse) {
+        if (goods.contains('\0') || warehouse.contains('\0') || goods >= QByteArrayView("\xf4\x8f\xbf\xbf"))
+            return false;
+        foldInto(key, reinterpret_cast<const unsigned char*>(goods.data()), goods.size());
+        foldInto(folded, reinterpret_cast<const unsigned char*>(warehouse.data()), warehouse.size());
+        key += '\0';
+        key += folded;
+        return true;
+    };
+    for (const QVariantList& k : keys) {
+        const QVariant &goods = k.value(0), &warehouse = k.value(1);
+        const bool texts = goods.typeId() == QMetaType::QString && warehouse.typeId() == QMetaType::QString;
+        if (!texts || !keyOf(goods.toString().toUtf8(), warehouse.toString().toUtf8())) {
+            odd.push_back({goods, warehouse});
+            continue;
+        }
+        const size_t id = size_t(ids.id(key));
+        if (id == pairs.size())
+            pairs.push_back({goods, warehouse});
+        pairs[id].undated = pairs[id].undated || k.value(2).toBool();
+    }
+    const QStringList& columns = stockmonths::declaration().columns;
+    const auto column = [&columns](const char* name) { return qsizetype(columns.indexOf(QLatin1String(name))); };
+    const qsizetype goodsAt = column("g_sn"), warehouseAt = column("ck_sn"), nowhAt = column("sm_nowh"),
+                    monthAt = column("sm_month");
+    const qsizetype lastAt[] = {column("sm_lastrq"), column("sm_lastid"), column("sm_kc")};
+    const std::vector<sqlite3_value*> none;
+    const std::vector<sqlite3_value*>& written = refilled ? *refilled->rows : none;
+    const auto value = [&written](qsizetype row, qsizetype column) { return written[size_t(row + column)]; };
+    const auto text = [](sqlite3_value* v) {
+        return QByteArrayView(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
+    };
+    const size_t noted = pairs.size();
+    for (qsizetype row = 0; refilled && row + refilled->width <= qsizetype(written.size()); row += refilled->width) {
+        if (sqlite3_value_int64(value(row, nowhAt)) != 0 || !keptfigures::plainText(value(row, goodsAt)) ||
+            !keptfigures::plainText(value(row, warehouseAt)) || sqlite3_value_type(value(row, monthAt)) != SQLITE_TEXT ||
+            !keyOf(text(value(row, goodsAt)), text(value(row, warehouseAt))))
+            continue;
+        const size_t id = size_t(ids.id(key));
+        if (id >= noted)
+            continue;
+        Noted& p = pairs[id];
+        const QByteArrayView month = text(value(row, monthAt));
+        if (p.earliest < 0 || month < text(value(p.earliest, monthAt)))
+            p.earliest = row;
+        if (p.latest < 0 || month > text(value(p.latest, monthAt)))
+            p.latest = row;
+    }
+    const QByteArray changed = "(sb_lastrq is not ?3 or sb_lastid is not ?4 or sb_kc is not ?5)";
+    PreparedStmt update("update jxc_stockbalance set sb_lastrq=?3,sb_lastid=?4,sb_kc=?5 where g_sn=?1 and ck_sn=?2 and " +
+                            changed,
+                        c);
+    // a row of a month up to the refill's latest (the months the fill's
+    // substr() gives, compared as the month figures' key compares them)
+    PreparedStmt updateUpTo("update jxc_stockbalance set sb_lastrq=?3,sb_lastid=?4,sb_kc=?5 where g_sn=?1 and ck_sn=?2 "
+                            "and (sb_lastrq is null or substr(sb_lastrq,1,7)<=?6) and " +
+                                changed,
+                            c);
+    PreparedStmt insert("insert into jxc_stockbalance (g_sn,ck_sn,sb_lastrq,sb_lastid,sb_kc) values (?1,?2,?3,?4,?5) "
+                        "on conflict (g_sn,ck_sn) do nothing",
+                        c);
+    const QByteArray ofPair = QByteArray("where g_sn=?1 and ck_sn=?2");
+    const QByteArray ofCodes = ofPair + " and " + kGoodsCodes;
+    PreparedStmt remove("delete from jxc_stockbalance " + ofPair, c);
+    PreparedStmt has("select 1 from jxc_stockbalance " + ofPair, c);
+    PreparedStmt latestMonth(
+        "select sm_lastrq,sm_lastid,sm_kc from jxc_stockmonth " + ofCodes + " and sm_nowh=0 order by sm_month desc limit 1",
+        c);
+    PreparedStmt firstMonth(
+        "select g_sn,ck_sn from jxc_stockmonth " + ofCodes + " and sm_nowh=0 order by sm_month limit 1", c);
+    PreparedStmt lastUndated(
+        "select gl_kdrq,id,gl_kc from jxc_goodslist " + ofCodes + " and gl_kdrq is null order by id desc limit 1", c);
+    PreparedStmt firstUndated(
+        "select g_sn,ck_sn from jxc_goodslist " + ofCodes + " and gl_kdrq is null order by id limit 1", c);
+    // a statement run over the pair's codes and values: true with a row
+    const auto run = [](PreparedStmt& st, const Noted& p, std::initializer_list<sqlite3_value*> values = {}) {
+        st.reset();
+        db::bindValue(st.handle(), 1, p.goods);
+        db::bindValue(st.handle(), 2, p.warehouse);
+        int i = 3;
+        for (sqlite3_value* v : values)
+            st.bind(i++, v);
+        return st.step();
+    };
+    const auto changes = [&c] { return sqlite3_changes(c.handle()) > 0; };
+    // the pair's row as the fill makes it
+    const auto fillPair = [&](const Noted& p) {
+        PreparedStmt* last = run(latestMonth, p) ? &latestMonth : run(lastUndated, p) ? &lastUndated : nullptr;
+        if (!last) {
+            run(remove, p);
+            return;
+        }
+        sqlite3_value* const values[] = {last->value(0), last->value(1), last->value(2)};
+        run(update, p, {values[0], values[1], values[2]});
+        if (changes() || run(has, p))
+            return;
+        PreparedStmt* first = run(firstUndated, p) ? &firstUndated : run(firstMonth, p) ? &firstMonth : nullptr;
+        if (first) {
+            insert.reset();
+            insert.bind(1, first->value(0));
+            insert.bind(2, first->value(1));
+            for (int v = 0; v < 3; ++v)
+                insert.bind(3 + v, values[v]);
+            insert.step();
+        }
+    };
+    for (const Noted& p : pairs) {
+        if (p.latest >= 0) {
+            sqlite3_value* const values[] = {value(p.latest, lastAt[0]), value(p.latest, lastAt[1]),
+                                             value(p.latest, lastAt[2])};
+            updateUpTo.reset();
+            run(updateUpTo, p, {values[0], values[1], values[2], value(p.latest, monthAt)});
+            if (changes())
+                continue;
+            if (!p.undated) {
+                // a new pair's month rows are all the refill's
+                insert.reset();
+                insert.bind(1, value(p.earliest, goodsAt));
+                insert.bind(2, value(p.earliest, warehouseAt));
+                for (int v = 0; v < 3; ++v)
+                    insert.bind(3 + v, values[v]);
+                insert.step();
+                if (changes())
+                    continue;
+            }
+        }
+        fillPair(p);
+    }
+    for (const Noted& p : odd)
+        fillPair(p);
+    for (PreparedStmt* st : {&update, &updateUpTo, &insert, &remove, &has, &latestMonth, &firstMonth, &lastUndated,
+                             &firstUndated})
+        st->reset();
+}
+
 }  // namespace
 
 const keptfigures::KeptTable& declaration()
@@ -149,24 +300,16 @@ const keptfigures::KeptTable& declaration()
             "sb_lastrq text collate nocase,sb_lastid int,sb_kc real,primary key (g_sn,ck_sn)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods")},
         .from = {QStringLiteral("jxc_stockmonth")},
-        .select = lastRows,
-        .columns = {QStringLiteral("g_sn"), QStringLiteral("ck_sn"), QStringLiteral("sb_lastrq"),
-                    QStringLiteral("sb_lastid"), QStringLiteral("sb_kc")},
-        .keyColumns = 2,
         .touched = [](const keptfigures::Touched& t) -> QList<QVariantList> {
             if (!t.ledgerOrRunning() || t.goods.isNull() || t.warehouse.isNull())
                 return {};
-            return {{t.goods, t.warehouse}};
+            return {{t.goods, t.warehouse, t.date.isNull()}};
         },
-        .sourceOfKey = QStringLiteral("a.g_sn=:k1 and a.ck_sn=:k2"),
-        .rowsOfKey = QStringLiteral("g_sn=:k1 and ck_sn=:k2"),
-        // each pair's last row found by one step down the ledger's index,
-        // its other rows unread
-        .fillOfKeys = QStringLiteral("select x.g_sn as g_sn,x.ck_sn as ck_sn,x.gl_kdrq as sb_lastrq,x.id as sb_lastid,"
-                                     "x.gl_kc as sb_kc from keep_keys(:keys) k cross join jxc_goodslist x where "
-                                     "x.id=(select y.id from jxc_goodslist y where y.g_sn=k.k1 and "
-                                     "y.ck_sn=k.k2 order by y.gl_kdrq desc,y.id desc limit 1)"),
         .fill = fill,
+        .derive = [](db::Connection& c, const QList<QVariantList>& keys) {
+            return std::function<void(const keptfigures::Refilled*)>(
+                [&c, keys](const keptfigures::Refilled* refilled) { keepNoted(c, keys, refilled); });
+        },
     };
     return t;
 }
