@@ -49,30 +49,6 @@ QString pairBefore(const QString& row, const char* figure);
 QString pairNextMonth(const QString& row);
 QString pairChange(const QString& row, const char* figure);
 
-// One goods' month row as the tables made from the month figures read
-// it, a goods' rows in the table's key order (warehouse, without one,
-// month).
-struct MonthRow {
-    QByteArray goods;    // as written
-    QByteArray pair;     // its warehouse folded
-    QString warehouse;   // as written
-    bool nowh = false;
-    QByteArray month;
-    double figures[2] = {};   // sm_kc, sm_kczje
-    double sums[6] = {};      // sm_rksl .. sm_ckcb, where read
-};
-
-// Two of a goods' month rows in the table's key order: below 0 when a
-// comes first.
-inline int compare(const MonthRow& a, const MonthRow& b)
-{
-    if (const int c = a.pair.compare(b.pair))
-        return c;
-    if (a.nowh != b.nowh)
-        return a.nowh ? 1 : -1;
-    return a.month.compare(b.month);
-}
-
 // The month key of a date "yyyy-MM-dd...": its first seven characters.
 inline QString monthOf(const QString& date) { return date.left(7); }
 

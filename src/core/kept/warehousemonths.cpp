@@ -1,7 +1,6 @@
 #include "core/kept/warehousemonths.h"
 
 #include "core/kept/declarations.h"
-#include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
 #include "core/textutil.h"
 #include "platform/db/connection.h"
@@ -158,25 +157,22 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
 // row holding stock, its balances' change against its pair's row before,
 // as the fill adds them.
 struct Share {
-    const stockmonths::MonthRow* row;
-    const QString* warehouse;   // as its pair's first row writes it
+    const goodsspans::MonthRow* row;
     std::array<double, std::size(kSums) + std::size(kBalances)> values;
 };
 
 // The shares of a goods' rows from a month on, in the rows' order.
-std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& rows)
+std::vector<Share> sharesOf(bool money, int from, const goodsspans::MonthTexts& texts,
+                            const std::vector<goodsspans::MonthRow>& rows)
 {
     std::vector<Share> out;
     out.reserve(rows.size());
     double before[std::size(kBalances)] = {};
-    const QString* warehouse = nullptr;
     for (size_t i = 0; i < rows.size(); ++i) {
-        const stockmonths::MonthRow& r = rows[i];
-        if (i == 0 || rows[i - 1].pair != r.pair || rows[i - 1].nowh != r.nowh) {
+        const goodsspans::MonthRow& r = rows[i];
+        if (i == 0 || rows[i - 1].pair != r.pair || rows[i - 1].nowh != r.nowh)
             std::fill(std::begin(before), std::end(before), 0.0);
-            warehouse = &r.warehouse;
-        }
-        Share& s = out.emplace_back(Share{&r, warehouse, {}});
+        Share& s = out.emplace_back(Share{&r, {}});
         std::copy(std::begin(r.sums), std::end(r.sums), s.values.begin());
         const bool holds = !r.nowh && !money;
         for (size_t k = 0; k < std::size(kBalances); ++k) {
@@ -185,7 +181,7 @@ std::vector<Share> sharesOf(bool money, const QByteArray& from, const std::vecto
         }
         // before `from` a pair's rows were read in part: a row's change
         // against the one read before it is not its own
-        if (r.month < from)
+        if (texts.rank(r.month) < texts.rank(from))
             out.pop_back();
     }
     return out;
@@ -204,22 +200,24 @@ const keptfigures::KeptTable::Sums& asSums()
 
 Changes::Changes(db::Connection& c) : m_changes(c, asSums()) {}
 
-void Changes::add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
-                  const std::vector<stockmonths::MonthRow>& after)
+void Changes::add(bool money, int from, const goodsspans::MonthTexts& texts,
+                  const std::vector<goodsspans::MonthRow>& before, const std::vector<goodsspans::MonthRow>& after)
 {
-    const std::vector<Share> was = sharesOf(money, from, before), is = sharesOf(money, from, after);
-    const auto move = [this](const Share& s, int sign) {
+    const std::vector<Share> was = sharesOf(money, from, texts, before), is = sharesOf(money, from, texts, after);
+    const auto move = [this, &texts](const Share& s, int sign) {
         std::vector<double> values(s.values.size());
         for (size_t k = 0; k < values.size(); ++k)
             values[k] = sign * s.values[k];
-        m_changes.add({*s.warehouse, qint64(s.row->nowh ? 1 : 0), QString::fromUtf8(s.row->month)}, sign, values);
+        m_changes.add({QString::fromUtf8(texts.warehouses.text(s.row->warehouse)), qint64(s.row->nowh ? 1 : 0),
+                       QString::fromUtf8(texts.monthText(s.row->month))},
+                      sign, values);
     };
     // both in the same order, walked together; a row alike in both adds
     // nothing (taken out and put in again, its figures could leave a trace
     // in the last place)
     size_t i = 0, j = 0;
     while (i < was.size() || j < is.size()) {
-        const int c = i == was.size() ? 1 : j == is.size() ? -1 : stockmonths::compare(*was[i].row, *is[j].row);
+        const int c = i == was.size() ? 1 : j == is.size() ? -1 : texts.compare(*was[i].row, *is[j].row);
         if (c < 0) {
             move(was[i++], -1);
         } else if (c > 0) {

@@ -1,6 +1,6 @@
 #pragma once
 #include "core/kept/keptfigures.h"
-#include "core/kept/stockmonths.h"
+#include "core/kept/goodsspans.h"
 
 #include <vector>
 
@@ -25,11 +25,11 @@ bool kept();
 class Changes {
 public:
     explicit Changes(db::Connection& c);
-    // one goods' rows (in key order, each pair's sums read) before and
-    // after; rows of months before `from` only lead up to it and are
-    // alike in both
-    void add(bool money, const QByteArray& from, const std::vector<stockmonths::MonthRow>& before,
-             const std::vector<stockmonths::MonthRow>& after);
+    // one goods' rows (in key order, each pair's sums read, their texts
+    // numbered by texts) before and after; rows of months before `from`
+    // only lead up to it and are alike in both
+    void add(bool money, int from, const goodsspans::MonthTexts& texts,
+             const std::vector<goodsspans::MonthRow>& before, const std::vector<goodsspans::MonthRow>& after);
     void write() { m_changes.write(); }
 
 private:
