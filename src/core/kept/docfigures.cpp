@@ -5,6 +5,7 @@
 #include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <algorithm>
@@ -153,11 +154,18 @@ public:
         return true;
     }
 
-    // the groups handed to the writer in the table's key order, their sums
-    // rounded as figureRows rounds them; they are forgotten
-    void write(keptfigures::RowWriter& w, keptfigures::Rounding& round)
+    // the groups of the months handed to the writer together in the table's
+    // key order, their sums rounded as figureRows rounds them; the months
+    // are forgotten
+    static void write(const std::vector<MonthFigures*>& months, keptfigures::RowWriter& w,
+                      keptfigures::Rounding& round)
     {
-        for (const Group* g : keptfigures::inKeyOrder(m_groups)) {
+        std::vector<const Group*> order;
+        for (const MonthFigures* m : months)
+            for (const Group& g : m->m_groups)
+                order.push_back(&g);
+        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
+        for (const Group* g : order) {
             const char* p = g->raw.data();
             for (int i = 0; i < kTexts; ++i) {
                 const size_t n = std::strlen(p);
@@ -171,13 +179,16 @@ public:
                 w.bind(kTexts + kNumbers + 2 + s, round(g->sums[s]));
             w.next();
         }
-        clear();
+        for (MonthFigures* m : months)
+            m->clear();
     }
+
+    size_t groups() const { return m_groups.size(); }
 
     void clear()
     {
-        m_groups.clear();
-        m_index.clear();
+        m_groups = {};
+        m_index = {};
         m_last = -1;
     }
 
@@ -252,9 +263,43 @@ private:
     int m_bytes[kTexts] = {};
 };
 
-// The ledger in one pass down its date index, newest first, each month's
-// figures added up as its rows come and written as it ends; a month given
-// up is filled by figureRows.
+// Whether the ledger's id is its rowid, so that its table order is the
+// order of ids in which a date's rows come down the date index.
+bool idIsRowid(db::Connection& c)
+{
+    return c.queryNative(QStringLiteral(
+                             "select (select count(*) from pragma_table_info('jxc_goodslist') where pk>0)=1 and "
+                             "(select upper(type) from pragma_table_info('jxc_goodslist') where pk=1 and name='id' "
+                             "collate nocase)='INTEGER' and not exists (select 1 from "
+                             "pragma_index_list('jxc_goodslist') where origin='pk')"))
+               .rows.value(0)
+               .value(0)
+               .toBool();
+}
+
+// The figures of one month (its dates' months alike but for case) as the
+// ledger's rows come in table order: its last row (the highest id among
+// its rows) is known beforehand, from the date index alone, so that the
+// month is done once the rows read pass it.
+struct Month {
+    qint64 last = 0;
+    MonthFigures figures;
+    QList<QByteArray> stored;   // its months as stored, for figureRows
+    bool givenUp = false, done = false, written = false;
+};
+
+// The months held at once: those done are written together once they
+// hold this many groups; months not done holding more than twice as many
+// give up the largest of them.
+constexpr size_t kHeldGroups = 100000;
+
+// The ledger read in its table's order, each row's figures added up in its
+// month, the months done held and written together in the table's key
+// order. Down the date index, newest first, each row was looked up in the
+// table apart, and each month's rows went in among those of the months
+// written before it, at every kind: together a third of the fill. A month
+// given up is filled by figureRows. A ledger whose ids are not its rowids
+// is read down the date index a month at a time.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     QStringList values;
@@ -262,21 +307,127 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         values << QStringLiteral("?%1").arg(i);
     keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values.join(QLatin1Char(',')));
     keptfigures::Rounding round(c);
-    MonthFigures month;
-    keptfigures::fillByMonth(
-        c,
-        {.rows = QStringLiteral("select %1,substr(a.gl_kdrq,1,7) from jxc_goodslist a where a.gl_flag is not null and "
-                                "a.gl_kdrq is not null order by a.gl_kdrq desc")
-                     .arg(MonthFigures::columnsRead()),
-         .monthColumn = MonthFigures::kRead,
-         .add = [&](const PreparedStmt& r) { return month.add(r); },
-         .write = [&] { month.write(write, round); },
-         .forget = [&] { month.clear(); },
-         .byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
-                        .arg(columns().join(QLatin1Char(',')),
-                             figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))))},
-        progress);
+    const QString byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
+                                .arg(columns().join(QLatin1Char(',')),
+                                     figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))));
+    if (!idIsRowid(c)) {
+        MonthFigures month;
+        keptfigures::fillByMonth(
+            c,
+            {.rows = QStringLiteral("select %1,substr(a.gl_kdrq,1,7) from jxc_goodslist a where a.gl_flag is not "
+                                    "null and a.gl_kdrq is not null order by a.gl_kdrq desc")
+                         .arg(MonthFigures::columnsRead()),
+             .monthColumn = MonthFigures::kRead,
+             .add = [&](const PreparedStmt& r) { return month.add(r); },
+             .write = [&] { MonthFigures::write({&month}, write, round); },
+             .forget = [&] { month.clear(); },
+             .byMonth = byMonth},
+            progress);
+        write.finish();
+        return;
+    }
+    const qint64 total =
+        c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0).toLongLong();
+    // each month's last row, a step down the date index per date
+    std::unordered_map<std::string, Month> months;
+    QByteArray key;
+    {
+        PreparedStmt dates("select substr(gl_kdrq,1,7),max(id) from jxc_goodslist where gl_flag is not null and "
+                           "gl_kdrq is not null group by gl_kdrq",
+                           c);
+        while (dates.step()) {
+            foldInto(key, dates.rawText(0), dates.bytes(0));
+            Month& m = months[key.toStdString()];
+            m.last = std::max(m.last, dates.int64(1));
+        }
+    }
+    std::vector<Month*> byLast;   // in the order they are done
+    for (auto& [k, m] : months)
+        byLast.push_back(&m);
+    std::sort(byLast.begin(), byLast.end(), [](const Month* a, const Month* b) { return a->last < b->last; });
+    size_t nextDone = 0;
+    std::vector<MonthFigures*> done;
+    size_t doneGroups = 0, openGroups = 0;
+    const auto giveUp = [&](Month& m) {
+        openGroups -= m.done ? 0 : m.figures.groups();
+        m.figures.clear();
+        m.givenUp = true;
+    };
+    PreparedStmt rows(QStringLiteral("select %1,substr(a.gl_kdrq,1,7),a.id from jxc_goodslist a not indexed where "
+                                     "a.gl_flag is not null and a.gl_kdrq is not null")
+                          .arg(MonthFigures::columnsRead())
+                          .toUtf8(),
+                      c);
+    QByteArray lastMonth;
+    Month* month = nullptr;
+    qint64 read = 0;
+    while (rows.step()) {
+        const unsigned char* m = rows.rawText(MonthFigures::kRead);
+        const int bytes = rows.bytes(MonthFigures::kRead);
+        const qint64 id = rows.int64(MonthFigures::kRead + 1);
+        if (!month || QByteArrayView(m, bytes) != QByteArrayView(lastMonth)) {
+            lastMonth = QByteArray(reinterpret_cast<const char*>(m), bytes);
+            foldInto(key, m, bytes);
+            const auto [at, fresh] = months.try_emplace(key.toStdString());
+            month = &at->second;
+            // a month the date index did not give: there is none
+            if (fresh)
+                giveUp(*month);
+            if (!month->stored.contains(lastMonth))
+                month->stored << lastMonth;
+        }
+        if (!month->givenUp && id > month->last)
+            giveUp(*month);
+        if (!month->givenUp) {
+            const size_t before = month->figures.groups();
+            if (month->figures.add(rows))
+                openGroups += month->figures.groups() - before;
+            else
+                giveUp(*month);
+        }
+        for (; nextDone < byLast.size() && byLast[nextDone]->last <= id; ++nextDone) {
+            Month& d = *byLast[nextDone];
+            d.done = true;
+            if (!d.givenUp) {
+                openGroups -= d.figures.groups();
+                doneGroups += d.figures.groups();
+                done.push_back(&d.figures);
+                d.written = true;
+            }
+        }
+        if (doneGroups >= kHeldGroups) {
+            MonthFigures::write(done, write, round);
+            done.clear();
+            doneGroups = 0;
+        }
+        if (openGroups > 2 * kHeldGroups) {
+            Month* largest = nullptr;
+            for (auto& [k, o] : months)
+                if (!o.done && !o.givenUp && (!largest || o.figures.groups() > largest->figures.groups()))
+                    largest = &o;
+            giveUp(*largest);
+        }
+        if (++read % 8192 == 0 && progress)
+            progress(int(std::min(read, total) * 1000 / std::max<qint64>(total, 1)), 1000);
+    }
+    rows.reset();
+    MonthFigures::write(done, write, round);
     write.finish();
+    for (auto& [k, m] : months) {
+        if (!m.givenUp)
+            continue;
+        for (const QByteArray& stored : std::as_const(m.stored)) {
+            const db::Params p = db::Params::of({{QStringLiteral("m"), QString::fromUtf8(stored)}});
+            // a month written before a row of it came: the ledger changed under the fill
+            if (m.written)
+                c.execNative(QStringLiteral("delete from jxc_docfigures where %1")
+                                 .arg(stockmonths::monthSlice(QStringLiteral("gl_kdrq"))),
+                             p);
+            c.execNative(byMonth, p);
+        }
+    }
+    if (progress)
+        progress(1000, 1000);
 }
 
 // The ledger's goods the lists' joins leave out, its goods looked up among
