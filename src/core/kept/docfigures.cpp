@@ -12,6 +12,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -160,23 +161,29 @@ public:
     static void write(const std::vector<MonthFigures*>& months, keptfigures::RowWriter& w,
                       keptfigures::Rounding& round)
     {
-        std::vector<const Group*> order;
+        struct Placed {
+            std::string_view key;
+            const char* raw;
+            const Group* group;
+        };
+        std::vector<Placed> order;
         for (const MonthFigures* m : months)
             for (const Group& g : m->m_groups)
-                order.push_back(&g);
-        std::sort(order.begin(), order.end(), [](const Group* a, const Group* b) { return a->key < b->key; });
-        for (const Group* g : order) {
-            const char* p = g->raw.data();
+                order.push_back({m->keyOf(g), m->m_store.data() + g.raw, &g});
+        std::sort(order.begin(), order.end(), [](const Placed& a, const Placed& b) { return a.key < b.key; });
+        for (const Placed& at : order) {
+            const char* p = at.raw;
             for (int i = 0; i < kTexts; ++i) {
                 const size_t n = std::strlen(p);
                 w.bind(i + 1, QByteArrayView(p, qsizetype(n)));
                 p += n + 1;
             }
+            const Group& g = *at.group;
             for (int i = 0; i < kNumbers; ++i)
-                w.bind(kTexts + i + 1, g->numbers[i]);
-            w.bind(kTexts + kNumbers + 1, g->rows);
+                w.bind(kTexts + i + 1, g.numbers[i]);
+            w.bind(kTexts + kNumbers + 1, g.rows);
             for (int s = 0; s < int(std::size(kSums)); ++s)
-                w.bind(kTexts + kNumbers + 2 + s, round(g->sums[s]));
+                w.bind(kTexts + kNumbers + 2 + s, round(g.sums[s]));
             w.next();
         }
         for (MonthFigures* m : months)
@@ -188,7 +195,8 @@ public:
     void clear()
     {
         m_groups = {};
-        m_index = {};
+        m_slots = {};
+        m_store = {};
         m_last = -1;
     }
 
@@ -196,14 +204,19 @@ private:
     static constexpr int kTexts = 6, kNumbers = 3;
     // a month too large for memory is left to figureRows
     static constexpr size_t kMostGroups = 200000;
+    // A group's texts lie in the month's m_store, found by a table of its
+    // own: a string and a map's node for each group took a third of the
+    // adding up.
     struct Group {
-        // the texts folded, and as the group's first row has them, each
-        // ended by a NUL; then the numbers
-        std::string key, raw;
+        quint32 key = 0, keyBytes = 0;   // the texts folded, each ended by a NUL, then the numbers
+        quint32 raw = 0;                 // the texts as the group's first row has them, each ended by a NUL
+        quint32 hash = 0;
         qint64 numbers[kNumbers] = {};
         qint64 rows = 0;
         double sums[std::size(kSums)] = {};
     };
+
+    std::string_view keyOf(const Group& g) const { return {m_store.data() + g.key, g.keyBytes}; }
 
     // a document's rows come one after another (a text alike holds no NUL
     // either)
@@ -211,7 +224,7 @@ private:
     {
         if (m_last < 0 || !std::equal(numbers, numbers + kNumbers, m_groups[size_t(m_last)].numbers))
             return false;
-        const char* p = m_groups[size_t(m_last)].raw.data();
+        const char* p = m_store.data() + m_groups[size_t(m_last)].raw;
         for (int i = 0; i < kTexts; ++i) {
             if (std::memcmp(p, m_text[i], size_t(m_bytes[i])) != 0 || p[m_bytes[i]] != '\0')
                 return false;
@@ -225,39 +238,62 @@ private:
         for (int i = 0; i < kTexts; ++i)
             if (std::memchr(m_text[i], 0, size_t(m_bytes[i])))
                 return false;
-        m_raw.clear();
+        m_key.clear();
         for (int i = 0; i < kTexts; ++i) {
-            m_raw.append(m_text[i], size_t(m_bytes[i]));
-            m_raw += '\0';
+            m_key.append(m_text[i], size_t(m_bytes[i]));
+            m_key += '\0';
         }
-        m_key = m_raw;
         for (char& ch : m_key)
             if (ch >= 'A' && ch <= 'Z')
                 ch = char(ch + ('a' - 'A'));
         for (int i = 0; i < kNumbers; ++i) {
             // in order as numbers, byte by byte
             const quint64 v = quint64(numbers[i]) ^ (quint64(1) << 63);
-            for (int b = 7; b >= 0; --b) {
-                m_raw += char((v >> (8 * b)) & 0xff);
+            for (int b = 7; b >= 0; --b)
                 m_key += char((v >> (8 * b)) & 0xff);
-            }
         }
-        const auto [at, fresh] = m_index.try_emplace(m_key, uint32_t(m_groups.size()));
-        if (fresh) {
+        const quint32 hash = quint32(std::hash<std::string_view>()(m_key));
+        if (2 * (m_groups.size() + 1) > m_slots.size()) {
+            m_slots.assign(std::max<size_t>(1024, 2 * m_slots.size()), -1);
+            for (size_t i = 0; i < m_groups.size(); ++i)
+                m_slots[slotOf(m_groups[i].hash, [](qint32) { return false; })] = qint32(i);
+        }
+        const size_t slot =
+            slotOf(hash, [&](qint32 i) { return m_groups[size_t(i)].hash == hash && keyOf(m_groups[size_t(i)]) == m_key; });
+        if (m_slots[slot] < 0) {
             if (m_groups.size() >= kMostGroups)
                 return false;
             Group& g = m_groups.emplace_back();
-            g.key = m_key;
-            g.raw = m_raw;
+            g.hash = hash;
+            g.key = quint32(m_store.size());
+            g.keyBytes = quint32(m_key.size());
+            m_store += m_key;
+            g.raw = quint32(m_store.size());
+            for (int i = 0; i < kTexts; ++i) {
+                m_store.append(m_text[i], size_t(m_bytes[i]));
+                m_store += '\0';
+            }
             std::copy(numbers, numbers + kNumbers, g.numbers);
+            m_slots[slot] = qint32(m_groups.size() - 1);
         }
-        m_last = qint64(at->second);
+        m_last = m_slots[slot];
         return true;
     }
 
+    // the slot of a hash holding a group `same` takes, or the first empty
+    template <class Same>
+    size_t slotOf(quint32 hash, const Same& same) const
+    {
+        const size_t mask = m_slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask)
+            if (m_slots[at] < 0 || same(m_slots[at]))
+                return at;
+    }
+
     std::vector<Group> m_groups;
-    std::unordered_map<std::string, uint32_t> m_index;
-    std::string m_raw, m_key;
+    std::vector<qint32> m_slots;   // groups by their key's hash, -1 for none
+    std::string m_store;           // the groups' texts
+    std::string m_key;
     qint64 m_last = -1;
     const char* m_text[kTexts] = {};
     int m_bytes[kTexts] = {};
