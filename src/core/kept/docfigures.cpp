@@ -108,13 +108,13 @@ public:
     }
 
     // a row read; false: give up
-    bool add(const PreparedStmt& r)
+    bool add(sqlite3_value** row)
     {
         // df_null's bit of each text, as keyOf gives them
         static constexpr int kNullBit[kTexts] = {0, 0, 1, 8, 2, 4};
         qint64 numbers[kNumbers] = {0, 0, 0};
         for (int i = 0; i < kTexts; ++i) {
-            sqlite3_value* v = r.value(i);
+            sqlite3_value* v = row[i];
             const int type = sqlite3_value_type(v);
             if (type == SQLITE_NULL) {
                 m_text[i] = "";
@@ -128,11 +128,11 @@ public:
             m_bytes[i] = sqlite3_value_bytes(v);
         }
         // the money row: g_sn='00000000' (digits: alike with or without case)
-        sqlite3_value* goods = r.value(kTexts);
+        sqlite3_value* goods = row[kTexts];
         numbers[0] = sqlite3_value_type(goods) == SQLITE_TEXT && sqlite3_value_bytes(goods) == 8 &&
                      std::memcmp(sqlite3_value_text(goods), "00000000", 8) == 0;
         // the sign of gl_sl: a text or blob compares above any number
-        sqlite3_value* quantity = r.value(kTexts + 1);
+        sqlite3_value* quantity = row[kTexts + 1];
         switch (sqlite3_value_type(quantity)) {
         case SQLITE_NULL: break;
         case SQLITE_INTEGER:
@@ -148,7 +148,7 @@ public:
         Group& g = m_groups[size_t(m_last)];
         ++g.rows;
         for (int s = 0; s < int(std::size(kSums)); ++s) {
-            sqlite3_value* v = r.value(kTexts + 1 + s);
+            sqlite3_value* v = row[kTexts + 1 + s];
             if (sqlite3_value_type(v) != SQLITE_NULL)
                 g.sums[s] += sqlite3_value_double(v);
         }
@@ -354,7 +354,13 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                                     "null and a.gl_kdrq is not null order by a.gl_kdrq desc")
                          .arg(MonthFigures::columnsRead()),
              .monthColumn = MonthFigures::kRead,
-             .add = [&](const PreparedStmt& r) { return month.add(r); },
+             .add =
+                 [&](const PreparedStmt& r) {
+                     sqlite3_value* row[MonthFigures::kRead];
+                     for (int i = 0; i < MonthFigures::kRead; ++i)
+                         row[i] = r.value(i);
+                     return month.add(row);
+                 },
              .write = [&] { MonthFigures::write({&month}, write, round); },
              .forget = [&] { month.clear(); },
              .byMonth = byMonth},
@@ -389,18 +395,17 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         m.figures.clear();
         m.givenUp = true;
     };
-    PreparedStmt rows(QStringLiteral("select %1,substr(a.gl_kdrq,1,7),a.id from jxc_goodslist a not indexed where "
-                                     "a.gl_flag is not null and a.gl_kdrq is not null")
+    PreparedStmt rows(QStringLiteral("select keep_take(?1,%1,substr(a.gl_kdrq,1,7),a.id) from jxc_goodslist a not "
+                                     "indexed where a.gl_flag is not null and a.gl_kdrq is not null")
                           .arg(MonthFigures::columnsRead())
                           .toUtf8(),
                       c);
     QByteArray lastMonth;
     Month* month = nullptr;
-    qint64 read = 0;
-    while (rows.step()) {
-        const unsigned char* m = rows.rawText(MonthFigures::kRead);
-        const int bytes = rows.bytes(MonthFigures::kRead);
-        const qint64 id = rows.int64(MonthFigures::kRead + 1);
+    const auto take = [&](sqlite3_value** row) {
+        const auto* m = static_cast<const unsigned char*>(sqlite3_value_text(row[MonthFigures::kRead]));
+        const int bytes = sqlite3_value_bytes(row[MonthFigures::kRead]);
+        const qint64 id = sqlite3_value_int64(row[MonthFigures::kRead + 1]);
         if (!month || QByteArrayView(m, bytes) != QByteArrayView(lastMonth)) {
             lastMonth = QByteArray(reinterpret_cast<const char*>(m), bytes);
             foldInto(key, m, bytes);
@@ -416,7 +421,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             giveUp(*month);
         if (!month->givenUp) {
             const size_t before = month->figures.groups();
-            if (month->figures.add(rows))
+            if (month->figures.add(row))
                 openGroups += month->figures.groups() - before;
             else
                 giveUp(*month);
@@ -431,11 +436,6 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                 d.written = true;
             }
         }
-        if (doneGroups >= kHeldGroups) {
-            MonthFigures::write(done, write, round);
-            done.clear();
-            doneGroups = 0;
-        }
         if (openGroups > 2 * kHeldGroups) {
             Month* largest = nullptr;
             for (auto& [k, o] : months)
@@ -443,10 +443,19 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                     largest = &o;
             giveUp(*largest);
         }
+        return true;
+    };
+    // written between the rows, outside the statement's step
+    qint64 read = 0;
+    keptfigures::takeRows(rows, take, [&] {
+        if (doneGroups >= kHeldGroups) {
+            MonthFigures::write(done, write, round);
+            done.clear();
+            doneGroups = 0;
+        }
         if (++read % 8192 == 0 && progress)
             progress(int(std::min(read, total) * 1000 / std::max<qint64>(total, 1)), 1000);
-    }
-    rows.reset();
+    });
     MonthFigures::write(done, write, round);
     write.finish();
     for (auto& [k, m] : months) {

@@ -287,6 +287,16 @@ struct MonthPass {
 };
 void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progress);
 
+// A fill's pass over rows that hands each row's values to `take` where
+// they lie: `rows` selects keep_take(?1, values...) for each row (e.g.
+// "select keep_take(?1,a.g_sn,a.ck_sn) from jxc_goodslist a"), its other
+// parameters bound by the caller; each row's values are handed over
+// inside the statement's step, as read column by column each value took
+// the connection's lock. `take` returning false ends the pass; `tick`
+// after each row. Whether every row was taken.
+bool takeRows(PreparedStmt& rows, const std::function<bool(sqlite3_value** values)>& take,
+              const std::function<void()>& tick = {});
+
 // A value read from a statement, kept past its next step: copied as its
 // type is (a blob kept whole).
 class HeldValue {

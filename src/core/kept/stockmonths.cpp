@@ -298,12 +298,8 @@ public:
     // stock, stock value) in the ledger's order; false for a value of a
     // type the program never writes there (a text quantity, a date as a
     // blob).
-    bool hold(const PreparedStmt& r)
+    bool hold(sqlite3_value** v)
     {
-        // read as values: each call of a column's own takes the connection's lock
-        sqlite3_value* v[10];
-        for (int i = 0; i < 10; ++i)
-            v[i] = r.value(i);
         const auto text = [&v](int i) { return static_cast<const unsigned char*>(sqlite3_value_text(v[i])); };
         const auto bytes = [&v](int i) { return sqlite3_value_bytes(v[i]); };
         const int warehouse = sqlite3_value_type(v[1]);
@@ -473,9 +469,9 @@ private:
 bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& progress, int& shown)
 {
     const QList<QByteArray> starts = partStarts(c, total);
-    PreparedStmt read("select a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,a.gl_zcb,a.gl_kc,a.gl_kczje "
-                      "from jxc_goodslist a not indexed where a.g_sn is not null and a.gl_kdrq is not null and "
-                      "(?1 is null or a.g_sn>=?1) and (?2 is null or a.g_sn<?2)",
+    PreparedStmt read("select keep_take(?1,a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,a.gl_zcb,a.gl_kc,"
+                      "a.gl_kczje) from jxc_goodslist a not indexed where a.g_sn is not null and a.gl_kdrq is not "
+                      "null and (?2 is null or a.g_sn>=?2) and (?3 is null or a.g_sn<?3)",
                       c);
     Part part(c, std::min(total, kHeld));
     // each row read and each row written is a step
@@ -491,16 +487,10 @@ bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& prog
             if (at >= 0 && at < starts.size())
                 sqlite3_bind_text(read.handle(), i, starts[at].constData(), int(starts[at].size()), SQLITE_STATIC);
         };
-        bound(1, p - 1);
-        bound(2, p);
-        while (read.step()) {
-            if (!part.hold(read)) {
-                read.reset();
-                return false;
-            }
-            tick();
-        }
-        read.reset();
+        bound(2, p - 1);
+        bound(3, p);
+        if (!keptfigures::takeRows(read, [&](sqlite3_value** row) { return part.hold(row); }, tick))
+            return false;
         part.write(tick);
     }
     part.finish();
