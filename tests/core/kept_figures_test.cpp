@@ -334,6 +334,17 @@ TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
                                           "(null,'cj','H13','2026-01-19','G002','100001','3 boxes',30,null,'x',null)")
                                .arg(QLatin1String(columns)));
     expectAFreshFill(QStringLiteral("a text quantity"));
+    // a goods' month without a warehouse and of the warehouse '' written
+    // in one transaction: two months of the warehouses' figures
+    {
+        db::Transaction tx(accountDb());
+        for (const char* warehouse : {"null", "''"})
+            accountDb().execNative(QStringLiteral("insert into jxc_goodslist (%1) values "
+                                                  "(null,'xs','H14','2026-02-20','G003',%2,-1,-15,-9,1,9)")
+                                       .arg(QLatin1String(columns), QLatin1String(warehouse)));
+        tx.commit();
+    }
+    expectAFreshFill(QStringLiteral("no warehouse and the warehouse '' together"));
 }
 
 // A statement that fails after its first rows' triggers handed their

@@ -205,12 +205,17 @@ void Changes::add(bool money, int from, const goodsspans::MonthTexts& texts,
 {
     const std::vector<Share> was = sharesOf(money, from, texts, before), is = sharesOf(money, from, texts, after);
     const auto move = [this, &texts](const Share& s, int sign) {
-        std::vector<double> values(s.values.size());
-        for (size_t k = 0; k < values.size(); ++k)
-            values[k] = sign * s.values[k];
-        m_changes.add({QString::fromUtf8(texts.warehouses.text(s.row->warehouse)), qint64(s.row->nowh ? 1 : 0),
-                       QString::fromUtf8(texts.monthText(s.row->month))},
-                      sign, values);
+        const goodsspans::MonthRow& r = *s.row;
+        const quint64 key = quint64(r.pair) << 22 | quint64(r.nowh ? 1 : 0) << 21 | quint64(r.month);
+        auto at = m_at.constFind(key);
+        if (at == m_at.cend()) {
+            at = m_at.insert(key, m_nets.size());
+            m_nets.push_back({&texts, r.warehouse, r.nowh, r.month, 0, std::vector<double>(s.values.size(), 0.0)});
+        }
+        Net& net = m_nets[*at];
+        net.count += sign;
+        for (size_t k = 0; k < s.values.size(); ++k)
+            net.values[k] += sign * s.values[k];
     };
     // both in the same order, walked together; a row alike in both adds
     // nothing (taken out and put in again, its figures could leave a trace
@@ -231,6 +236,15 @@ void Changes::add(bool money, int from, const goodsspans::MonthTexts& texts,
             ++j;
         }
     }
+}
+
+void Changes::write()
+{
+    for (const Net& n : m_nets)
+        m_changes.add({QString::fromUtf8(n.texts->warehouses.text(n.warehouse)), qint64(n.nowh ? 1 : 0),
+                       QString::fromUtf8(n.texts->monthText(n.month))},
+                      n.count, n.values);
+    m_changes.write();
 }
 
 // Kept with the goods' spans, which read the same rows: made from them so

@@ -2,6 +2,7 @@
 #include "core/kept/keptfigures.h"
 #include "core/kept/goodsspans.h"
 
+#include <QHash>
 #include <vector>
 
 // The stock month figures added up per warehouse and month
@@ -30,9 +31,21 @@ public:
     // only lead up to it and are alike in both
     void add(bool money, int from, const goodsspans::MonthTexts& texts,
              const std::vector<goodsspans::MonthRow>& before, const std::vector<goodsspans::MonthRow>& after);
-    void write() { m_changes.write(); }
+    void write();
 
 private:
+    // a warehouse's month's net change, added up by numbers (a key of
+    // texts made for every share cost more than the rest of the upkeep)
+    struct Net {
+        const goodsspans::MonthTexts* texts;
+        int warehouse;   // as the first share's row writes it
+        bool nowh;
+        int month;
+        qint64 count = 0;
+        std::vector<double> values;
+    };
+    std::vector<Net> m_nets;        // in the order they first came
+    QHash<quint64, size_t> m_at;    // by pair, nowh and month
     keptfigures::SumChanges m_changes;
 };
 
