@@ -293,8 +293,10 @@ TEST_F(KeptFigures, RandomWritersLeaveWhatAFreshFillMakes)
 }
 
 // Ledger rows of every shape a hand or an older program may leave, written
-// one by one (each key refilled by the figures' own statements): a fresh
-// fill, which adds them up in the program, makes the same rows.
+// one by one: a fresh fill makes the rows their upkeep kept. Once a row
+// holds a figure of a type the program never writes, the month figures'
+// fill and that key's refill are their statement's, which so adds up the
+// other rows as the program did.
 TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
 {
     ASSERT_NO_FATAL_FAILURE(trade());

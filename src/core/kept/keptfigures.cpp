@@ -512,6 +512,7 @@ QList<bool> foldCaseOf(db::Connection& c, const QString& table, const QStringLis
 // down the source's index and the table's key.
 struct Refill {
     QByteArray fill, write, kept, remove;
+    QString source;   // the keys' source rows, a condition on alias a
     QList<bool> foldCase;   // per key column: compared without case
 };
 
@@ -552,6 +553,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
     r.foldCase = foldCaseOf(c, t.name, t.columns.mid(0, t.keyColumns));
+    r.source = source;
     return *made.insert(&t, r);
 }
 
@@ -569,9 +571,10 @@ public:
     Taken& operator=(const Taken&) = delete;
     sqlite3_stmt* operator*() const { return m_st; }
     // :keys pointing to the keys, which outlive the statement's run
-    void bind(const Keys& keys)
+    void bind(const Keys& keys) { bindKeys(m_st, keys); }
+    static void bindKeys(sqlite3_stmt* st, const Keys& keys)
     {
-        sqlite3_bind_pointer(m_st, sqlite3_bind_parameter_index(m_st, ":keys"), const_cast<Keys*>(&keys),
+        sqlite3_bind_pointer(st, sqlite3_bind_parameter_index(st, ":keys"), const_cast<Keys*>(&keys),
                              Keys::kPointerType, nullptr);
     }
     // steps it: true for a row, false when done
@@ -608,10 +611,12 @@ struct Rows {
     Rows(const Rows&) = delete;
     Rows& operator=(const Rows&) = delete;
     Rows(Rows&& o) noexcept : values(std::move(o.values)) { o.values.clear(); }
-    ~Rows()
+    ~Rows() { clear(); }
+    void clear()
     {
         for (sqlite3_value* v : values)
             sqlite3_value_free(v);
+        values.clear();
     }
     void read(Taken& select, int width)
     {
@@ -661,7 +666,9 @@ void refill(db::Connection& c, const KeptTable& t, const Keys& keys, std::vector
     const Refill& r = refillOf(c, t);
     const int width = int(t.columns.size());
     Rows filled, before;
-    {
+    if (!t.addUpKeys ||
+        !t.addUpKeys(c, r.source, [&keys](sqlite3_stmt* st) { Taken::bindKeys(st, keys); }, filled.values)) {
+        filled.clear();
         Taken fill(c, r.fill);
         fill.bind(keys);
         filled.read(fill, width);
@@ -1602,6 +1609,17 @@ void HeldValue::bindTo(sqlite3_stmt* st, int i) const
 }
 
 RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row)
+    : RowWriter(c, QStringLiteral("insert into %1 (%2) ").arg(table, columns.join(QLatin1Char(','))), row, nullptr)
+{
+}
+
+RowWriter::RowWriter(db::Connection& c, const QString& row, std::vector<sqlite3_value*>* into)
+    : RowWriter(c, QString(), row, into)
+{
+}
+
+RowWriter::RowWriter(db::Connection& c, const QString& insert, const QString& row, std::vector<sqlite3_value*>* into)
+    : m_into(into)
 {
     for (auto it = parameter().globalMatch(row); it.hasNext();)
         m_width = std::max(m_width, it.next().captured(1).toInt());
@@ -1609,9 +1627,8 @@ RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList&
         throw db::DbError(QStringLiteral("a kept table's row of more than %1 values").arg(HeldRows::kMostValues));
     m_values.resize(size_t(m_width * kRowsAStep));
     m_write = std::make_unique<PreparedStmt>(
-        QStringLiteral("insert into %1 (%2) select %3 from keep_rows(?1)")
-            .arg(table, columns.join(QLatin1Char(',')),
-                 renumbered(row, parameter(), [](int n) { return QStringLiteral("v%1").arg(n); }))
+        (insert + QStringLiteral("select %1 from keep_rows(?1)")
+                      .arg(renumbered(row, parameter(), [](int n) { return QStringLiteral("v%1").arg(n); })))
             .toUtf8(),
         c);
 }
@@ -1665,7 +1682,10 @@ void RowWriter::write()
 {
     const HeldRows rows{.values = m_values.data(), .width = m_width, .rows = size_t(m_held)};
     sqlite3_bind_pointer(m_write->handle(), 1, const_cast<HeldRows*>(&rows), HeldRows::kPointerType, nullptr);
-    m_write->step();
+    const int columns = sqlite3_column_count(m_write->handle());
+    while (m_write->step())
+        for (int i = 0; i < columns; ++i)
+            m_into->push_back(sqlite3_value_dup(m_write->value(i)));
     m_write->reset();
     m_held = 0;
 }

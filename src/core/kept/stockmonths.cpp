@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <numeric>
 #include <span>
 #include <vector>
@@ -286,9 +287,11 @@ QList<QByteArray> partStarts(db::Connection& c, qint64 total)
 // written in turn.
 class Part {
 public:
-    Part(db::Connection& c, qint64 rows)
-        : m_write(c, QStringLiteral("jxc_stockmonth"), declaration().columns,
-                  QStringLiteral("?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15")),
+    // into: the rows read back instead of written (a refill's)
+    Part(db::Connection& c, qint64 rows, std::vector<sqlite3_value*>* into = nullptr)
+        : m_write(into ? std::make_unique<keptfigures::RowWriter>(c, kRow, into)
+                       : std::make_unique<keptfigures::RowWriter>(c, QStringLiteral("jxc_stockmonth"),
+                                                                  declaration().columns, kRow)),
           m_round(c)
     {
         m_rows.reserve(size_t(rows));
@@ -345,7 +348,7 @@ public:
     }
 
     // the rows not written yet
-    void finish() { m_write.finish(); }
+    void finish() { m_write->finish(); }
 
 private:
     // A row's place: its goods' and warehouse's (the table's key order, a
@@ -427,28 +430,29 @@ private:
             const MonthSums& m = m_pair[i];
             const bool noWarehouse = m.first->warehouse == kNoWarehouse;
             // texts copied into the writer's own memory, no array's count kept
-            m_write.bind(1, QByteArrayView(m_goods.text(m.first->goods)));
-            m_write.bind(2, noWarehouse ? QByteArrayView() : QByteArrayView(m_warehouses.text(m.first->warehouse)));
-            m_write.bind(3, qint64(noWarehouse));
-            m_write.bind(4, QByteArrayView(m_months.text(m.month)));
-            m_write.bind(5, m.rows);
+            m_write->bind(1, QByteArrayView(m_goods.text(m.first->goods)));
+            m_write->bind(2, noWarehouse ? QByteArrayView() : QByteArrayView(m_warehouses.text(m.first->warehouse)));
+            m_write->bind(3, qint64(noWarehouse));
+            m_write->bind(4, QByteArrayView(m_months.text(m.month)));
+            m_write->bind(5, m.rows);
             for (int s = 0; s < 6; ++s)
-                m_write.bind(6 + s, m_round(m.sums[s]));
-            m_write.bind(12, QByteArrayView(m_dates.text(m.last->date)));
-            m_write.bind(13, m.last->id);
+                m_write->bind(6 + s, m_round(m.sums[s]));
+            m_write->bind(12, QByteArrayView(m_dates.text(m.last->date)));
+            m_write->bind(13, m.last->id);
             for (int v = 0; v < 2; ++v) {
                 if (m.last->isNull(3 + v))
-                    m_write.bindNull(14 + v);
+                    m_write->bindNull(14 + v);
                 else
-                    m_write.bind(14 + v, m.last->figures[3 + v]);
+                    m_write->bind(14 + v, m.last->figures[3 + v]);
             }
-            m_write.next();
+            m_write->next();
         }
         m_used = 0;
     }
 
     static constexpr int kNoMonth = -1;
-    keptfigures::RowWriter m_write;
+    static inline const QString kRow = QStringLiteral("?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15");
+    std::unique_ptr<keptfigures::RowWriter> m_write;
     keptfigures::Rounding m_round;
     std::vector<HeldRow> m_rows;
     keptfigures::TextIds m_goods, m_warehouses, m_dates, m_months;
@@ -493,6 +497,27 @@ bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& prog
             return false;
         part.write(tick);
     }
+    part.finish();
+    return true;
+}
+
+// The noted keys' month rows added up from their ledger rows as the fill
+// adds them up: the statement's shares as SQL expressions and its grouping
+// took four fifths of its time.
+bool addUpKeys(db::Connection& c, const QString& source, const std::function<void(sqlite3_stmt*)>& bindKeys,
+               std::vector<sqlite3_value*>& rows)
+{
+    PreparedStmt read(QStringLiteral("select keep_take(?1,a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,"
+                                     "a.gl_zcb,a.gl_kc,a.gl_kczje) from jxc_goodslist a where %1 and a.g_sn is not null "
+                                     "and a.gl_kdrq is not null")
+                          .arg(source)
+                          .toUtf8(),
+                      c);
+    bindKeys(read.handle());
+    Part part(c, 0, &rows);
+    if (!keptfigures::takeRows(read, [&part](sqlite3_value** row) { return part.hold(row); }))
+        return false;
+    part.write([] {});
     part.finish();
     return true;
 }
@@ -555,6 +580,7 @@ const keptfigures::KeptTable& declaration()
         .sourceOfKey = QStringLiteral("a.g_sn=:k1 and a.ck_sn is :k2 and ") +
                        monthSlice(QStringLiteral("a.gl_kdrq")).replace(QLatin1String(":m"), QLatin1String(":k3")),
         .rowsOfKey = QStringLiteral("g_sn=:k1 and ck_sn=coalesce(:k2,'') and sm_nowh=(:k2 is null) and sm_month=:k3"),
+        .addUpKeys = addUpKeys,
         .slices = months,
         .sliceWhere = monthSlice(QStringLiteral("a.gl_kdrq")),
         .fill = fill,
