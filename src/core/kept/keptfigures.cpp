@@ -887,28 +887,25 @@ public:
         const QByteArray upsert =
             (insert + (m_counter ? QStringLiteral("nothing") : QStringLiteral("update set ") + adds.join(QLatin1Char(','))))
                 .toUtf8();
+        // the upsert's sums as it adds them
         QStringList sets{QStringLiteral("%1=%1+?%2").arg(count).arg(k + 1)};
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i)
-            sets << QStringLiteral("%1=round(%1+?%2,6)").arg(m_s.columns[i]).arg(i + 1);
+            sets << QStringLiteral("%1=round(%1+round(?%2,6),6)").arg(m_s.columns[i]).arg(i + 1);
         const QByteArray update = QStringLiteral("update %1 set %2 where %3")
                                       .arg(m_s.table, sets.join(QLatin1Char(',')), byKey.join(QStringLiteral(" and ")))
                                       .toUtf8();
-        const QByteArray remove = QStringLiteral("delete from %1 where %2 and %3<=0")
+        const QByteArray remove = QStringLiteral("delete from %1 where %2 and %3+?%4<=0")
                                       .arg(m_s.table, byKey.join(QStringLiteral(" and ")), count)
+                                      .arg(k + 1)
                                       .toUtf8();
-        Taken add(m_c, upsert), gone(m_c, remove);
-        std::unique_ptr<Taken> change;
-        if (m_counter)
-            change = std::make_unique<Taken>(m_c, update);
+        Taken add(m_c, upsert), gone(m_c, remove), change(m_c, update);
         // a row's key, and its count and sums where the statement takes them
-        const auto run = [k](Taken& st, const Row& row, bool figures) {
+        const auto run = [k](Taken& st, const Row& row, bool sums) {
             for (int i = 0; i < k; ++i)
                 db::bindValue(*st, i + 1, row.key[i]);
-            if (figures) {
-                sqlite3_bind_int64(*st, k + 1, row.count);
-                for (size_t i = 0; i < row.sums.size(); ++i)
-                    sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i]);
-            }
+            sqlite3_bind_int64(*st, k + 1, row.count);
+            for (size_t i = 0; sums && i < row.sums.size(); ++i)
+                sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i]);
             st.step();
             sqlite3_reset(*st);
         };
@@ -917,19 +914,25 @@ public:
                 row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
             if (!changed)
                 continue;
+            // a row whose count comes to 0 is deleted at once (an
+            // un-approval's rows: written first, each took two or three
+            // seeks), else changed; one not there is left so, as written
+            // it would go at once
+            if (row.count < 0) {
+                run(gone, row, false);
+                if (sqlite3_changes(m_c.handle()) == 0)
+                    run(change, row, true);
+                else if (m_counter)
+                    m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
+                continue;
+            }
             run(add, row, true);
             // a row counts while it is there
             const bool appeared = m_counter && sqlite3_changes(m_c.handle()) > 0;
             if (m_counter && !appeared)
-                run(*change, row, true);
-            if (row.count >= 0) {
-                if (appeared)
-                    m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
-                continue;
-            }
-            run(gone, row, false);
-            if (m_counter && !appeared && sqlite3_changes(m_c.handle()) > 0)
-                m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
+                run(change, row, true);
+            if (appeared)
+                m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
         }
     }
 
