@@ -135,6 +135,33 @@ protected:
         expectFootersMatchTheLedger();
     }
 
+    // A kept table's rows (from: a select of its columns), every value with
+    // its type, texts as their bytes.
+    static QStringList exactRows(const keptfigures::KeptTable& t, const QString& from)
+    {
+        QStringList columns;
+        for (const QString& c : t.columns)
+            columns << QStringLiteral("quote(%1)").arg(c);
+        QStringList out;
+        for (const auto& r : accountDb()
+                                 .queryNative(QStringLiteral("select %1 from (%2)")
+                                                  .arg(columns.join(QStringLiteral("||'|'||")), from))
+                                 .rows)
+            out << r.value(0).toString();
+        out.sort();
+        return out;
+    }
+
+    // The figures as filled and as their statement gives them.
+    static void expectTheStatementsRows()
+    {
+        for (const keptfigures::KeptTable* t : {&docfigures::declaration(), &docfigures::goodsDeclaration()}) {
+            const QStringList filled = exactRows(*t, QStringLiteral("select * from %1").arg(t->name));
+            EXPECT_EQ(filled.join('\n').toStdString(), exactRows(*t, t->select(QStringLiteral("1"))).join('\n').toStdString())
+                << t->name.toStdString();
+        }
+    }
+
     // A row written by hand, as a ledger tool or an import might.
     static void handRow(const QString& values)
     {
@@ -308,20 +335,6 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
           "'xs','XS5','2026年1月5日','G001','100001','100001','admin',1,10,5,5",
           "'xs','XS5','2026年1月6日','G001','100001','100001','admin',1,10,5,5"}},
     };
-    // every value with its type, texts as their bytes
-    const auto exactRows = [](const keptfigures::KeptTable& t, const QString& from) {
-        QStringList columns;
-        for (const QString& c : t.columns)
-            columns << QStringLiteral("quote(%1)").arg(c);
-        QStringList out;
-        for (const auto& r : accountDb()
-                                 .queryNative(QStringLiteral("select %1 from (%2)")
-                                                  .arg(columns.join(QStringLiteral("||'|'||")), from))
-                                 .rows)
-            out << r.value(0).toString();
-        out.sort();
-        return out;
-    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         exec("delete from jxc_goodslist");
@@ -330,12 +343,33 @@ TEST_F(DocFigures, TheFillMakesWhatTheUpkeepsStatementGives)
         keptfigures::pause({QStringLiteral("jxc_docfigures"), QStringLiteral("jxc_docfigures_goods")});
         keptfigures::ensure();
         ASSERT_TRUE(docfigures::kept());
-        for (const keptfigures::KeptTable* t : {&docfigures::declaration(), &docfigures::goodsDeclaration()}) {
-            const QStringList filled = exactRows(*t, QStringLiteral("select * from %1").arg(t->name));
-            EXPECT_EQ(filled.join('\n').toStdString(), exactRows(*t, t->select(QStringLiteral("1"))).join('\n').toStdString())
-                << t->name.toStdString();
-        }
+        expectTheStatementsRows();
     }
+}
+
+// A ledger of more documents than the fill holds at once: past that it
+// reads each month's last row, writes the months the rows read have
+// passed and, at the end, the rest (a month with back-dated rows among
+// them), as the statement gives them.
+TEST_F(DocFigures, ALedgerOfManyDocumentsIsFilledAsTheStatementGivesIt)
+{
+    db::Transaction t(accountDb());
+    keptfigures::pause();
+    exec("delete from jxc_goodslist");
+    // 120,000 sales of a line each, month after month, some codes in capitals
+    exec("with recursive n(i) as (select 1 union all select i+1 from n where i<120000) insert into jxc_goodslist "
+         "(gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,ghs_sn,u_name,gl_sl,gl_zje,gl_zcb,gl_lr) select case when i%7=0 then "
+         "'XS' else 'xs' end,'XS'||i,printf('2025-%02d-%02d',1+i*12/120001,1+i%28),'G001','100001','100001',"
+         "'admin',1,i*0.01,i*0.005,i*0.005 from n");
+    handRow("'xs','XS14','2025-01-15','G002','100001','100001','admin',2,20.3,10.1,10.2");
+    handRow("'cj','CJ1','2025-01-03','G002','100001','100001','admin',5,50,50,0");
+    keptfigures::ensure();
+    t.commit();
+    ASSERT_TRUE(docfigures::kept());
+    // a group a document, the back-dated line one with its sale's
+    EXPECT_EQ(accountDb().queryNative(QStringLiteral("select count(*) from jxc_docfigures")).rows.value(0).value(0).toLongLong(),
+              120001);
+    expectTheStatementsRows();
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -318,15 +319,16 @@ bool idIsRowid(db::Connection& c)
 // its rows) is known beforehand, from the date index alone, so that the
 // month is done once the rows read pass it.
 struct Month {
-    qint64 last = 0;
+    qint64 last = std::numeric_limits<qint64>::max();   // not known yet: not done before the end
     MonthFigures figures;
     QList<QByteArray> stored;   // its months as stored, for figureRows
     bool givenUp = false, done = false, written = false;
 };
 
-// The months held at once: those done are written together once they
-// hold this many groups; months not done holding more than twice as many
-// give up the largest of them.
+// The months held at once: past this many groups the months' last rows
+// are read and those done are written together once they hold as many
+// (a smaller ledger's are written together at the end); months not done
+// holding more than twice as many give up the largest of them.
 constexpr size_t kHeldGroups = 100000;
 
 // The ledger read in its table's order, each row's figures added up in its
@@ -370,10 +372,22 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     }
     const qint64 total =
         c.queryNative(QStringLiteral("select count(*) from jxc_goodslist")).rows.value(0).value(0).toLongLong();
-    // each month's last row, a step down the date index per date
     std::unordered_map<std::string, Month> months;
     QByteArray key;
-    {
+    std::vector<Month*> byLast;   // in the order they are done, once their last rows are known
+    size_t nextDone = 0;
+    bool lastKnown = false;
+    std::vector<MonthFigures*> done;
+    size_t doneGroups = 0, openGroups = 0;
+    const auto giveUp = [&](Month& m) {
+        openGroups -= m.done ? 0 : m.figures.groups();
+        m.figures.clear();
+        m.givenUp = true;
+    };
+    // each month's last row, a step down the date index per date
+    const auto readLast = [&] {
+        for (auto& [k, m] : months)
+            m.last = 0;
         PreparedStmt dates("select substr(gl_kdrq,1,7),max(id) from jxc_goodslist where gl_flag is not null and "
                            "gl_kdrq is not null group by gl_kdrq",
                            c);
@@ -382,18 +396,10 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             Month& m = months[key.toStdString()];
             m.last = std::max(m.last, dates.int64(1));
         }
-    }
-    std::vector<Month*> byLast;   // in the order they are done
-    for (auto& [k, m] : months)
-        byLast.push_back(&m);
-    std::sort(byLast.begin(), byLast.end(), [](const Month* a, const Month* b) { return a->last < b->last; });
-    size_t nextDone = 0;
-    std::vector<MonthFigures*> done;
-    size_t doneGroups = 0, openGroups = 0;
-    const auto giveUp = [&](Month& m) {
-        openGroups -= m.done ? 0 : m.figures.groups();
-        m.figures.clear();
-        m.givenUp = true;
+        for (auto& [k, m] : months)
+            byLast.push_back(&m);
+        std::sort(byLast.begin(), byLast.end(), [](const Month* a, const Month* b) { return a->last < b->last; });
+        lastKnown = true;
     };
     PreparedStmt rows(QStringLiteral("select keep_take(?1,%1,substr(a.gl_kdrq,1,7),a.id) from jxc_goodslist a not "
                                      "indexed where a.gl_flag is not null and a.gl_kdrq is not null")
@@ -412,7 +418,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             const auto [at, fresh] = months.try_emplace(key.toStdString());
             month = &at->second;
             // a month the date index did not give: there is none
-            if (fresh)
+            if (fresh && lastKnown)
                 giveUp(*month);
             if (!month->stored.contains(lastMonth))
                 month->stored << lastMonth;
@@ -445,9 +451,11 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         }
         return true;
     };
-    // written between the rows, outside the statement's step
+    // read and written between the rows, outside the statement's step
     qint64 read = 0;
     keptfigures::takeRows(rows, take, [&] {
+        if (!lastKnown && openGroups >= kHeldGroups)
+            readLast();
         if (doneGroups >= kHeldGroups) {
             MonthFigures::write(done, write, round);
             done.clear();
@@ -456,6 +464,9 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         if (++read % 8192 == 0 && progress)
             progress(int(std::min(read, total) * 1000 / std::max<qint64>(total, 1)), 1000);
     });
+    for (auto& [k, m] : months)
+        if (!m.done && !m.givenUp)
+            done.push_back(&m.figures);
     MonthFigures::write(done, write, round);
     write.finish();
     for (auto& [k, m] : months) {
