@@ -297,6 +297,16 @@ public:
         m_rows.reserve(size_t(rows));
     }
 
+    // The dated ledger rows of `from` (alias a) meeting `where`, each
+    // handed to hold() inside the statement's step (takeRows).
+    static QByteArray rowsRead(const QString& from, const QString& where)
+    {
+        return QStringLiteral("select keep_take(?1,a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,a.gl_zcb,"
+                              "a.gl_kc,a.gl_kczje) from %1 where a.g_sn is not null and a.gl_kdrq is not null and %2")
+            .arg(from, where)
+            .toUtf8();
+    }
+
     // A row read (goods, warehouse, date, id, kind, quantity, amount, cost,
     // stock, stock value) in the ledger's order; false for a value of a
     // type the program never writes there (a text quantity, a date as a
@@ -473,9 +483,8 @@ private:
 bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& progress, int& shown)
 {
     const QList<QByteArray> starts = partStarts(c, total);
-    PreparedStmt read("select keep_take(?1,a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,a.gl_zcb,a.gl_kc,"
-                      "a.gl_kczje) from jxc_goodslist a not indexed where a.g_sn is not null and a.gl_kdrq is not "
-                      "null and (?2 is null or a.g_sn>=?2) and (?3 is null or a.g_sn<?3)",
+    PreparedStmt read(Part::rowsRead(QStringLiteral("jxc_goodslist a not indexed"),
+                                     QStringLiteral("(?2 is null or a.g_sn>=?2) and (?3 is null or a.g_sn<?3)")),
                       c);
     Part part(c, std::min(total, kHeld));
     // each row read and each row written is a step
@@ -507,12 +516,7 @@ bool fillHeld(db::Connection& c, qint64 total, const keptfigures::Progress& prog
 bool addUpKeys(db::Connection& c, const QString& source, const std::function<void(sqlite3_stmt*)>& bindKeys,
                std::vector<sqlite3_value*>& rows)
 {
-    PreparedStmt read(QStringLiteral("select keep_take(?1,a.g_sn,a.ck_sn,a.gl_kdrq,a.id,a.gl_flag,a.gl_sl,a.gl_zje,"
-                                     "a.gl_zcb,a.gl_kc,a.gl_kczje) from jxc_goodslist a where %1 and a.g_sn is not null "
-                                     "and a.gl_kdrq is not null")
-                          .arg(source)
-                          .toUtf8(),
-                      c);
+    PreparedStmt read(Part::rowsRead(QStringLiteral("jxc_goodslist a"), source), c);
     bindKeys(read.handle());
     Part part(c, 0, &rows);
     if (!keptfigures::takeRows(read, [&part](sqlite3_value** row) { return part.hold(row); }))
