@@ -1270,19 +1270,6 @@ bool isKept(const QString& name)
     return t && keptIn(Book(accountDb()), *t);
 }
 
-QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step)
-{
-    QVariantList bounds{QString()};
-    const db::Result r = c.queryNative(codes);
-    for (qsizetype i = step; i < r.rows.size(); i += step)
-        bounds << r.rows[i].value(0);
-    bounds << QString(QChar(0xDBFF)) + QChar(0xDFFF);
-    QList<db::Params> out;
-    for (qsizetype i = 0; i + 1 < bounds.size(); ++i)
-        out << db::Params::of({{"lo", bounds[i]}, {"hi", bounds[i + 1]}});
-    return out;
-}
-
 Rounding::Rounding(db::Connection& c)
     : m_round(std::make_unique<PreparedStmt>("select round(?1,6)", c)), m_slots(kSlots)
 {
@@ -1597,17 +1584,6 @@ void HeldValue::resultTo(sqlite3_context* ctx) const
     case Real: sqlite3_result_double(ctx, m_real); break;
     case Text: sqlite3_result_text(ctx, m_text.constData(), int(m_text.size()), SQLITE_STATIC); break;
     case Other: sqlite3_result_value(ctx, m_other); break;
-    }
-}
-
-void HeldValue::bindTo(sqlite3_stmt* st, int i) const
-{
-    switch (m_type) {
-    case Null: sqlite3_bind_null(st, i); break;
-    case Integer: sqlite3_bind_int64(st, i, m_integer); break;
-    case Real: sqlite3_bind_double(st, i, m_real); break;
-    case Text: sqlite3_bind_text(st, i, m_text.constData(), int(m_text.size()), SQLITE_STATIC); break;
-    case Other: sqlite3_bind_value(st, i, m_other); break;
     }
 }
 

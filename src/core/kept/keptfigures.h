@@ -203,11 +203,6 @@ bool inBook(db::Connection& c, const QStringList& tables);
 // to.
 void fillBySelect(db::Connection& c, const KeptTable& t, const Progress& progress);
 
-// Steps of a fill over ranges of codes, so that a large book's bar moves:
-// every step-th code the select gives (in order) starts a range, each
-// binding :lo and :hi ('' and past every code at the ends).
-QList<db::Params> codeRanges(db::Connection& c, const QString& codes, int step);
-
 // Texts a fill meets again and again (months, warehouse codes, goods,
 // dates) as small numbers, 0 up, so that it adds its rows up by numbers
 // instead of by texts made for every row. Found by a hash of its own over
@@ -322,7 +317,6 @@ public:
     void set(const QByteArray& text);   // a null array: ''
     void set(QByteArrayView text);        // copied: the view may go
     void copy(const HeldValue& o);
-    void bindTo(sqlite3_stmt* st, int i) const;
     void resultTo(sqlite3_context* ctx) const;   // a function's or a virtual table's value
 
 private:

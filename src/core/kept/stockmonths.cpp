@@ -69,31 +69,6 @@ QString discountOut(const QString& row)
         .arg(row);
 }
 
-QString holdsStock(const QString& row)
-{
-    return QStringLiteral("(%1.sm_nowh=0 and %1.g_sn<>'00000000')").arg(row);
-}
-
-QString pairBefore(const QString& row, const char* figure)
-{
-    return QStringLiteral("coalesce((select x.sm_%2 from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn "
-                          "and x.sm_nowh=0 and x.sm_month<%1.sm_month order by x.sm_month desc limit 1),0)")
-        .arg(row, QLatin1String(figure));
-}
-
-QString pairNextMonth(const QString& row)
-{
-    return QStringLiteral("(select x.sm_month from jxc_stockmonth x where x.g_sn=%1.g_sn and x.ck_sn=%1.ck_sn and "
-                          "x.sm_nowh=0 and x.sm_month>%1.sm_month order by x.sm_month limit 1)")
-        .arg(row);
-}
-
-QString pairChange(const QString& row, const char* figure)
-{
-    return QStringLiteral("case when %1 then coalesce(%2.sm_%3,0)-%4 else 0 end")
-        .arg(holdsStock(row), row, QLatin1String(figure), pairBefore(row, figure));
-}
-
 namespace {
 
 // The six kept sums, in the table's column order: quantity in, amount in at

@@ -38,17 +38,6 @@ QList<db::Params> months(db::Connection& c);
 // has lost its triggers, and its figures are not to be read.
 bool kept();
 
-// Expressions over a month figures' row (alias, e.g. "new") for the
-// tables kept from them: whether it holds stock (rows without a warehouse
-// and the discount goods' do not); its pair's running figure (column "kc"
-// or "kczje") at the pair's month before, 0 without one; the pair's next
-// month (NULL without one); and the row's change of its pair's figure
-// against the month before (0 for a row holding no stock).
-QString holdsStock(const QString& row);
-QString pairBefore(const QString& row, const char* figure);
-QString pairNextMonth(const QString& row);
-QString pairChange(const QString& row, const char* figure);
-
 // The month key of a date "yyyy-MM-dd...": its first seven characters.
 inline QString monthOf(const QString& date) { return date.left(7); }
 
