@@ -239,6 +239,16 @@ void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfig
         return st.step();
     };
     const auto changes = [&c] { return sqlite3_changes(c.handle()) > 0; };
+    // a new pair's row, named by the codes given, unless it is there
+    const auto insertPair = [&](sqlite3_value* goods, sqlite3_value* warehouse, sqlite3_value* const (&values)[3]) {
+        insert.reset();
+        insert.bind(1, goods);
+        insert.bind(2, warehouse);
+        for (int v = 0; v < 3; ++v)
+            insert.bind(3 + v, values[v]);
+        insert.step();
+        return changes();
+    };
     // the pair's row as the fill makes it
     const auto fillPair = [&](const Noted& p) {
         PreparedStmt* last = run(latestMonth, p) ? &latestMonth : run(lastUndated, p) ? &lastUndated : nullptr;
@@ -251,34 +261,19 @@ void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfig
         if (changes() || run(has, p))
             return;
         PreparedStmt* first = run(firstUndated, p) ? &firstUndated : run(firstMonth, p) ? &firstMonth : nullptr;
-        if (first) {
-            insert.reset();
-            insert.bind(1, first->value(0));
-            insert.bind(2, first->value(1));
-            for (int v = 0; v < 3; ++v)
-                insert.bind(3 + v, values[v]);
-            insert.step();
-        }
+        if (first)
+            insertPair(first->value(0), first->value(1), values);
     };
     for (const Noted& p : pairs) {
         if (p.latest >= 0) {
             sqlite3_value* const values[] = {value(p.latest, lastAt[0]), value(p.latest, lastAt[1]),
                                              value(p.latest, lastAt[2])};
-            updateUpTo.reset();
             run(updateUpTo, p, {values[0], values[1], values[2], value(p.latest, monthAt)});
             if (changes())
                 continue;
-            if (!p.undated) {
-                // a new pair's month rows are all the refill's
-                insert.reset();
-                insert.bind(1, value(p.earliest, goodsAt));
-                insert.bind(2, value(p.earliest, warehouseAt));
-                for (int v = 0; v < 3; ++v)
-                    insert.bind(3 + v, values[v]);
-                insert.step();
-                if (changes())
-                    continue;
-            }
+            // a new pair's month rows are all the refill's
+            if (!p.undated && insertPair(value(p.earliest, goodsAt), value(p.earliest, warehouseAt), values))
+                continue;
         }
         fillPair(p);
     }
