@@ -16,6 +16,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QUrl>
@@ -102,6 +103,99 @@ int QtUi::showModal(QWidget* window)
 }
 
 namespace {
+// The types a file dialog names, by their extension.
+struct FileKind {
+    const char* suffix;
+    const char* name;
+    const char* family;   // the name of an entry of several kinds of it
+};
+constexpr FileKind kFileKinds[] = {
+    {"xlsx", "Excel 工作簿", "Excel 工作簿"},       {"xls", "Excel 97-2003 工作簿", "Excel 工作簿"},
+    {"bmp", "BMP 图片", "图片"},                    {"jpg", "JPEG 图片", "图片"},
+    {"jpeg", "JPEG 图片", "图片"},                  {"png", "PNG 图片", "图片"},
+    {"gif", "GIF 图片", "图片"},                    {"pdf", "PDF 文件", "PDF 文件"},
+    {"html", "HTML 文件", "HTML 文件"},             {"htm", "HTML 文件", "HTML 文件"},
+    {"rtf", "RTF 文件", "RTF 文件"},                {"fr3", "报表模板", "报表模板"},
+    {"dat", "备份文件", "备份文件"},                {"csv", "CSV 文件", "CSV 文件"},
+};
+
+const FileKind* kindOf(const QString& pattern)
+{
+    const QString suffix = pattern.section(QLatin1Char('.'), -1).toLower();
+    for (const FileKind& k : kFileKinds)
+        if (pattern.startsWith(QLatin1String("*.")) && suffix == QLatin1String(k.suffix))
+            return &k;
+    return nullptr;
+}
+
+// The Chinese name of a dialog entry taking these patterns.
+QString entryName(const QStringList& patterns)
+{
+    if (patterns.contains(QLatin1String("*")))
+        return QStringLiteral("所有文件");
+    QString family;
+    for (const QString& p : patterns) {
+        const FileKind* k = kindOf(p);
+        const QString f = !k ? QString() : patterns.size() == 1 ? QString::fromUtf8(k->name) : QString::fromUtf8(k->family);
+        if (f.isEmpty() || (!family.isEmpty() && f != family))
+            return QStringLiteral("可打开的文件");
+        family = f;
+    }
+    return family;
+}
+
+QStringList patternsIn(const QString& text)
+{
+    QStringList out;
+    for (QString p : text.split(QRegularExpression(QStringLiteral("[;\\s]+")), Qt::SkipEmptyParts)) {
+        if (p == QLatin1String("*.*"))
+            p = QStringLiteral("*");
+        if (!out.contains(p))
+            out << p;
+    }
+    return out;
+}
+}  // namespace
+
+QStringList fileDialogFilters(const QString& filter, bool open)
+{
+    // (name, patterns) of each entry as the caller wrote it
+    QList<std::pair<QString, QStringList>> entries;
+    const QString f = filter.trimmed();
+    if (f.contains(QLatin1Char('|'))) {
+        const QStringList parts = f.split(QLatin1Char('|'));
+        for (int i = 0; i < parts.size(); i += 2) {
+            const QString caption = parts[i].section(QLatin1Char('('), 0, 0).trimmed();
+            entries.append({caption, patternsIn(i + 1 < parts.size() ? parts[i + 1] : parts[i])});
+        }
+    } else {
+        for (const QString& e : f.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+            const int from = e.indexOf(QLatin1Char('('));
+            const int to = e.lastIndexOf(QLatin1Char(')'));
+            if (from >= 0 && to > from)
+                entries.append({e.left(from).trimmed(), patternsIn(e.mid(from + 1, to - from - 1))});
+            else
+                entries.append({QString(), patternsIn(e)});
+        }
+    }
+    QStringList out, all;
+    for (auto& [caption, patterns] : entries) {
+        if (patterns.isEmpty())
+            continue;
+        out << (caption.isEmpty() ? entryName(patterns) : caption) + QStringLiteral(" (") + patterns.join(u' ') + u')';
+        for (const QString& p : patterns)
+            if (!all.contains(p))
+                all << p;
+    }
+    if (out.isEmpty())
+        return {QStringLiteral("所有文件 (*)")};
+    // what opens is shown at once, not type by type
+    if (open && out.size() > 1 && !all.contains(QLatin1String("*")))
+        out.prepend(entryName(all) + QStringLiteral(" (") + all.join(u' ') + u')');
+    return out;
+}
+
+namespace {
 // The file list's size, type and date columns in Chinese, whatever locale
 // the machine runs under: Qt writes them in the system's ("KiB", "Folder",
 // "13 Dec").
@@ -133,12 +227,14 @@ public:
 QString runFileDialog(const QString& caption, const QString& folder, const QString& filter,
                       QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    QFileDialog dlg(activeParent(), caption, folder, filter);
+    QFileDialog dlg(activeParent(), caption, folder);
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(mode);
     dlg.setAcceptMode(accept);
     if (mode == QFileDialog::Directory)
         dlg.setOption(QFileDialog::ShowDirsOnly);
+    else
+        dlg.setNameFilters(fileDialogFilters(filter, accept == QFileDialog::AcceptOpen));
     dlg.setViewMode(QFileDialog::Detail);
     dlg.setProxyModel(new ChineseFileColumns(&dlg));
     dlg.resize(900, 540);

@@ -14,6 +14,13 @@ public:
     bool shellOpen(const QString& path) override;
 };
 
+// The entries of a file dialog's 文件类型 for a filter as the callers write
+// it: Qt's "PDF 文件 (*.pdf);;…" or the older "(*.xlsx)|*.xlsx|(*.xls)|*.xls"
+// (caption|patterns pairs, the patterns apart by ';'). Each entry is named
+// in Chinese; an open dialog first offers all its types together; no
+// filter is all files.
+QStringList fileDialogFilters(const QString& filter, bool open);
+
 // Qt's own texts (file dialogs, edit menus, standard buttons) in Chinese,
 // from translations/ beside the program, else from Qt's folder, so a copied
 // program folder speaks Chinese where the system has no translations.
