@@ -246,6 +246,8 @@ ImportProgress::~ImportProgress() { delete m_dialog; }
 
 void ImportProgress::step(int done)
 {
+    if (!m_dialog)
+        return;
     // about a hundred repaints, however many rows
     const int percent = int(qint64(done) * 100 / m_total);
     if (percent == m_shown && m_clock.elapsed() < 100)
@@ -257,6 +259,8 @@ void ImportProgress::step(int done)
 
 void ImportProgress::step(int done, int total)
 {
+    if (!m_dialog)
+        return;
     if (std::max(total, 0) != m_dialog->maximum()) {
         m_dialog->setMaximum(std::max(total, 0));
         m_total = std::max(total, 1);
@@ -266,8 +270,10 @@ void ImportProgress::step(int done, int total)
 
 void ImportProgress::finish()
 {
-    m_dialog->setValue(m_total);
-    m_dialog->hide();
+    // gone, not hidden: its show timer would bring a hidden box back over
+    // the run's notice, taking its keys
+    delete m_dialog;
+    m_dialog = nullptr;
 }
 
 void LazyProgress::step(int done, int total)

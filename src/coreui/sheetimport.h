@@ -111,6 +111,7 @@ public:
     void step(int done);
     // A run that learns its size on the way: a total of 0 shows a busy bar.
     void step(int done, int total);
+    // Takes the box away; later steps show nothing.
     void finish();
 
 private:

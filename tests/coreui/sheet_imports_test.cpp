@@ -29,6 +29,7 @@
 #include "stock/kcpd.h"
 #include "stock/register_stock.h"
 #include "stock/stockimport.h"
+#include "platform/ui/qtui.h"
 #include "support/accountfixture.h"
 #include "support/xlsxpackage.h"
 #include "support/xlswriter.h"
@@ -40,6 +41,10 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QLabel>
+#include <QApplication>
+#include <QProgressDialog>
+#include <QTest>
+#include <QTimer>
 #include <algorithm>
 #include <functional>
 
@@ -456,6 +461,53 @@ TEST_F(SheetImports, LineImportsMarkAndImportOnlyTheRowsTheirVerdictsLetThrough)
                                                    db::Params::of({{"n", w->entry->jsn->text()}}));
         ASSERT_EQ(lines.rows.size(), 1);
         EXPECT_EQ(lines.rows[0][0].toString(), "G001");
+    }
+}
+
+// The scripted Ui with Qt's own notices, read as they stand on screen.
+class RealNotices : public ScriptedUi {
+public:
+    std::function<void(QWidget* box)> look;   // runs while a notice is up
+    void notice(const QString& text, const QString& title, bool plain) override
+    {
+        ScriptedUi::notice(text, title, plain);
+        QTimer::singleShot(0, [this] {
+            if (QWidget* box = QApplication::activeModalWidget(); box && look)
+                look(box);
+        });
+        m_qt.notice(text, title, plain);
+    }
+
+private:
+    QtUi m_qt;
+};
+
+// A finished import's progress box is gone before its notice, which Enter
+// closes: a box that came back over it would take its keys.
+TEST_F(SheetImports, TheResultTakesEnterWithNoProgressBoxOverIt)
+{
+    auto* notices = new RealNotices;
+    ui = notices;
+    Ui::install(notices);
+    for (const Import& im : imports()) {
+        if (!im.quantity.isEmpty())
+            continue;
+        SCOPED_TRACE(im.name);
+        notices->clear();
+        bool looked = false;
+        notices->look = [&](QWidget* box) {
+            looked = true;
+            // longer than the progress box waits before it shows
+            QTest::qWait(800);
+            for (QWidget* w : QApplication::topLevelWidgets())
+                EXPECT_FALSE(qobject_cast<QProgressDialog*>(w) && w->isVisible());
+            EXPECT_EQ(QApplication::activeModalWidget(), box);
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        im.run(xlsx("结果.xlsx", {{"Sheet1", testxlsx::rows({im.titles, im.row}), {}}}));
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(notices->lastText().startsWith(QStringLiteral("导入完毕"))) << notices->lastText().toStdString();
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
 }
 
