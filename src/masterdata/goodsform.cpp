@@ -806,6 +806,19 @@ void GoodsFormBase::btnRQcClick()
 
 void GoodsFormBase::keyPressEvent(QKeyEvent* e)
 {
+    // an open panel takes the keys its buttons name, not the dialog's save
+    // and close, which would lose what was typed
+    if (pickerPanel->isVisible() && (e->key() == Qt::Key_F5 || e->key() == Qt::Key_Escape)) {
+        if (e->key() == Qt::Key_F5)
+            btnOK2Click();
+        else
+            btnGExitClick();
+        return;
+    }
+    if (classPanel->isVisible() && e->key() == Qt::Key_Escape) {
+        btnQuitClick();
+        return;
+    }
     if (e->key() == Qt::Key_F5) {
         saveValue();
         return;
@@ -830,7 +843,12 @@ bool GoodsFormBase::eventFilter(QObject* o, QEvent* e)
         if (k == Qt::Key_F5 || k == Qt::Key_Escape)
             return true;
     }
-    if (o == tspbh && e->type() == QEvent::KeyRelease)
-        tspbhKeyUp();
+    // F5 and Esc act on the picker as they are pressed; their release does
+    // not open it again
+    if (o == tspbh && e->type() == QEvent::KeyRelease) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k != Qt::Key_F5 && k != Qt::Key_Escape)
+            tspbhKeyUp();
+    }
     return QDialog::eventFilter(o, e);
 }

@@ -6,11 +6,16 @@
 #include "masterdata/spxxgl_add.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
+#include "support/clerkkeys.h"
+#include "support/typing.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
 
 namespace {
 
@@ -137,6 +142,53 @@ TEST_F(GoodsAdd, KitRowsFollowTheSaveAndStayPerOperator)
     EXPECT_DOUBLE_EQ(num("select pl_sl from jxc_plxx where g_sn=:c", {{"c", code}}), 2);
     EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='-1bob'"), 1);
     EXPECT_NE(num("select g_tssp from jxc_goods where g_sn=:c", {{"c", code}}), 0);
+    w->FormClose();
+}
+
+// With the component picker open, F5 takes the picked goods and Esc leaves
+// the picker, as its buttons say; neither saves nor closes the dialog and
+// what was typed stays. Without it Esc closes the dialog.
+TEST_F(GoodsAdd, ThePickersKeysActOnThePicker)
+{
+    addGoods("C1", QStringLiteral("配料一"));
+    auto* w = openGoodsAdd();
+    clerk::showActive(w);
+    w->g_name->setFocus();
+    typeText(w->g_name, QStringLiteral("新套件"));
+    w->chkTssp->setChecked(true);
+    QStringList modal;
+    ui->onModal = [&](QWidget* m) {
+        modal << QString::fromLatin1(m->metaObject()->className());
+        return int(QDialog::Rejected);
+    };
+    struct Case {
+        const char* how;
+        Qt::Key key;
+        QStringList opened;   // what the key opened
+    } cases[] = {{"F5 in the list", Qt::Key_F5, {"TF_Spxxgl_Sele"}}, {"Esc in the list", Qt::Key_Escape, {}},
+                 {"Esc while typing", Qt::Key_Escape, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.how);
+        modal.clear();
+        QWidget* at = w->cxGridGoods->view();
+        if (QString::fromUtf8(c.how).endsWith(QStringLiteral("typing"))) {
+            w->tspbh->setFocus();
+            QTest::keyClicks(w->tspbh, "C");
+            at = w->tspbh;
+        } else {
+            w->btnAddOld->click();
+            at->setFocus();
+        }
+        ASSERT_TRUE(w->pickerPanel->isVisible());
+        QTest::keyClick(at, c.key);
+        EXPECT_FALSE(w->pickerPanel->isVisible());
+        EXPECT_EQ(modal, c.opened);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join('|').toStdString();
+        EXPECT_EQ(w->g_name->text(), QStringLiteral("新套件"));
+    }
+    QTest::keyClick(w->g_name, Qt::Key_Escape);
+    EXPECT_FALSE(w->isVisible());
     w->FormClose();
 }
 
