@@ -280,7 +280,16 @@ void TF_LineDialog::showServedGoods(TF_DocFrame* frame)
     const QString warehouse = pending ? h.fieldByName(frame->def().headWarehouse).asString() : frame->warehouseKey();
     showGoods(curGoodsSn, warehouse, party);
     // a typed quantity of the wrong sign is refused as a line's cell refuses it
-    tsl->setSign(docs::lineFieldSign(frame->def(), docs::LineField::Qty));
+    setQuantitySign(docs::lineFieldSign(frame->def(), docs::LineField::Qty));
+}
+
+void TF_LineDialog::setQuantitySign(numberinput::Sign qty)
+{
+    tsl->setSign(qty);
+    if (tzje)
+        tzje->setSign(qty == numberinput::Sign::Positive || qty == numberinput::Sign::NotNegative
+                          ? numberinput::Sign::NotNegative
+                          : numberinput::Sign::Any);
 }
 
 void TF_LineDialog::confirm()

@@ -62,6 +62,9 @@ public:
     // document the frame serves (its pending head's on the pending page);
     // the quantity box reads with the kind's sign from then on.
     void showServedGoods(TF_DocFrame* frame);
+    // The sign a typed quantity keeps, and with it the total's: a price is
+    // never below zero, so a total is not either while the quantity is not.
+    void setQuantitySign(numberinput::Sign qty);
     // The amount the price and quantity (and the kind's rate) make.
     virtual double amount() const;
     void recomputeAmount();

@@ -24,9 +24,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 int amountDigits() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
+// A line's amount: to the total's digits, and no more than the total box
+// shows, so the box holds the amount written.
+int lineAmountDigits() { return std::min(amountDigits(), amountDecimals); }
 }  // namespace
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent)
@@ -49,6 +53,11 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     tdzl->setObjectName(QStringLiteral("tdzl"));
     tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
     tdzl->setZeroSaidByWindow(true);   // "打折率错误" below
+    // a rate has digits of its own, not the quantity's: 0.8333 of 15 × 2
+    // makes the 25.00 typed as the total, 0.83 would make 24.90
+    tdzl->setDecimalPlaces(4);
+    tdzl->setEditMaxLength(6);
+    tdzl->setDisplayFormat(QStringLiteral("0.0000;-0.0000"));
     g->addWidget(tdzl, 0, 1);
     auto* lzhjCaption = new QLabel(QStringLiteral("折后单价："));
     g->addWidget(lzhjCaption, 0, 2);
@@ -94,7 +103,7 @@ double TF_Spxs_Sele::amount() const
     // to the digits the total box shows and the line is written with: the
     // box then holds this amount, and no figure is worked back from its
     // rounding
-    return roundTo(tgpjjj->value() * tdzl->value() * tsl->value(), std::min(amountDigits(), amountDecimals));
+    return roundTo(tgpjjj->value() * tdzl->value() * tsl->value(), lineAmountDigits());
 }
 
 void TF_Spxs_Sele::workBackFrom(double total)
@@ -105,6 +114,12 @@ void TF_Spxs_Sele::workBackFrom(double total)
         setKeepingTotal(tdzl, total / (price * qty));
     else if (qty != 0 && rate > 0)
         setKeepingTotal(tgpjjj, total / (qty * rate));
+    else
+        return;
+    // the rate or price keeps its box's digits: the total shows what they
+    // make, which is what the line is written with
+    if (std::abs(amount() - total) > 1e-9)
+        tzje->setValue(amount());
 }
 
 void TF_Spxs_Sele::FormActivate()
@@ -119,11 +134,10 @@ void TF_Spxs_Sele::FormActivate()
     date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
     showGoods(curGoodsSn, warehouse, customer);
     // typed figures of the wrong sign are refused as a line's cells refuse them
-    tsl->setSign(docs::lineFieldSign(k, docs::LineField::Qty));
+    setQuantitySign(docs::lineFieldSign(k, docs::LineField::Qty));
     tdzl->setSign(docs::lineFieldSign(k, docs::LineField::Rate));
     lscjj->hide();   // a sale shows no last purchase price
     gscjj->hide();
-    setQtyEdit(tdzl);
     setMoneyEdit(tcbj);
     tdzl->setValue(1);
     tsl->setValue(1);
@@ -205,10 +219,9 @@ void TF_Spxs_Sele::btnOKClick()
 
 double TF_Spxs_Sele::lineAmountOf(double price, double qty, double rate) const
 {
-    const int n = amountDigits();
-    if (m_gift || !tzje->isVisible())
-        return roundTo(m_gift ? 0 : price * qty * rate, n);
-    return roundTo(tzje->value(), n);
+    // made by the figures written beside it, whether the total was typed
+    // (it worked them back) or not
+    return roundTo(m_gift ? 0 : price * qty * rate, lineAmountDigits());
 }
 
 void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)

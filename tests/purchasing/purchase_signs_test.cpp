@@ -61,8 +61,9 @@ TEST_F(PurchaseSigns, LineDialogRefusesAPriceBelowZeroOnBothPages)
         {"entry", "tgpjjj", "-3", "“-3”不能为负数！", true},
         {"entry", "tgpjjj", "－3", "“－3”不能为负数！", true},
         {"pending", "tgpjjj", "-3", "“-3”不能为负数！", true},
-        {"entry", "tzje", "-6", "商品“G001”的单价不能为负数！", false},
-        {"pending", "tzje", "-6", "商品“G001”的单价不能为负数！", false},
+        // a total below zero is refused as typed, before the price it would make
+        {"entry", "tzje", "-6", "“-6”不能为负数！", true},
+        {"pending", "tzje", "-6", "“-6”不能为负数！", true},
     };
     TF_Cgjh* w = shownReceiptWindow();
     entryLine(w, "G001", 10, 2);

@@ -119,6 +119,72 @@ TEST_F(SalesFaults, TotalTypedIntoTheLineDialogWorksBackTheRateOrThePrice)
     }), 1);
 }
 
+// A total typed into the sale line dialog works back a rate of the rate
+// box's four digits (or a price of the money's), and the line is written
+// with the amount those make: price × quantity × rate is the amount stored,
+// the box shows it, and where the digits can make the total typed it is
+// that total.
+TEST_F(SalesFaults, TypedTotalsAreWrittenWithTheFiguresThatMakeThem)
+{
+    sysParams.cs_xgdj = "1";
+    TF_Spxs* w = openSalesWindow();
+    clerk::showDocWindow(w);
+    w->entry->tSptm->setText("6901");
+    w->tSptmKeyDown();
+    struct Case {
+        const char* discounts;
+        double price, qty;
+        std::string total;
+    };
+    std::vector<Case> cases{{"1", 15, 2, "25"}, {"1", 15, 2, "26"}, {"0", 15, 3, "44"}};
+    // a soak of typed totals, above the lowest rate, over the discounts and quantities
+    for (int i = 0; i < 23; ++i) {
+        const double price = 13.5 + i, qty = 1 + i % 4;
+        const double total = std::round(price * qty * (0.8 + 0.0087 * i) * 100) / 100 + 0.01 * (i % 3);
+        cases.push_back({i % 2 ? "1" : "0", price, qty, QString::number(total, 'f', 2).toStdString()});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.discounts) + " " + std::to_string(c.price) + " × " + std::to_string(c.qty) + " → " +
+                     c.total);
+        sysParams.cs_jhzk = c.discounts;
+        ui->answers.clear();
+        exec(QStringLiteral("update jxc_lsxssp set ls_dj=%1,ls_dzl=1,ls_sl=%2,ls_zje=%3")
+                 .arg(c.price)
+                 .arg(c.qty)
+                 .arg(c.price * c.qty));
+        w->openGridViewData(w->entry->jsn->text());
+        ui->clear();
+        double shown = 0, rate = 0;
+        EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
+            d->tzje->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromStdString(c.total));
+            clerk::press(Qt::Key_Tab);
+            shown = d->tzje->value();
+            rate = d->tdzl->value();
+            if (QLatin1String(c.discounts) == QLatin1String("1")) {
+                EXPECT_EQ(d->tdzl->text(), QString::number(rate, 'f', 4));
+            }
+            clerk::press(Qt::Key_F5);
+        }), 1);
+        EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
+        const double dj = num("select ls_dj from jxc_lsxssp"), sl = num("select ls_sl from jxc_lsxssp"),
+                     dzl = num("select ls_dzl from jxc_lsxssp"), zje = num("select ls_zje from jxc_lsxssp");
+        EXPECT_DOUBLE_EQ(zje, std::round(dj * sl * dzl * 100) / 100);
+        EXPECT_DOUBLE_EQ(zje, shown);
+        EXPECT_DOUBLE_EQ(dzl, rate);
+        EXPECT_DOUBLE_EQ(dzl, std::round(dzl * 10000) / 10000);
+        EXPECT_DOUBLE_EQ(dj, std::round(dj * 100) / 100);
+        EXPECT_DOUBLE_EQ(sl, c.qty);
+        const double typed = QString::fromStdString(c.total).toDouble();
+        // a step of the rate's last digit moves the amount by less than half a cent
+        if (QLatin1String(c.discounts) == QLatin1String("1") && c.price * c.qty < 100) {
+            EXPECT_DOUBLE_EQ(zje, typed);
+        } else {
+            EXPECT_LE(std::abs(zje - typed), 0.005 * c.qty + 1e-9);
+        }
+    }
+}
+
 // A price typed into the sale line dialog that is no number the book keeps
 // is refused with the reader's reason before anything is asked (no
 // below-cost question) and the line is not sold at 0: it stays as it was.
