@@ -255,15 +255,18 @@ QString goodsWord(const QString& goods, const QString& what)
 }
 
 // The columns of a goods line whose sign is kept, with the sign: price,
-// cost, discount rate and sale price never below zero, the quantity as the
-// kind says. The discount line "00000000" keeps its own signs.
+// cost and sale price never below zero, the discount rate above zero (a
+// rate of 0 would give the goods away whatever the net amount shows), the
+// quantity as the kind says. The discount line "00000000" keeps its own
+// signs.
 QList<std::pair<QString, numberinput::Sign>> signedColumns(const DocKindDef& k)
 {
     QList<std::pair<QString, numberinput::Sign>> out{{k.linePrice, lineFieldSign(k, LineField::Price)},
                                                      {k.lineQty, lineFieldSign(k, LineField::Qty)}};
     for (QString DocKindDef::*role : {&DocKindDef::lineCost, &DocKindDef::lineRate, &DocKindDef::lineSalePrice})
         if (!(k.*role).isEmpty())
-            out.append({k.*role, numberinput::Sign::NotNegative});
+            out.append({k.*role, role == &DocKindDef::lineRate ? numberinput::Sign::Positive
+                                                               : numberinput::Sign::NotNegative});
     return out;
 }
 
@@ -460,11 +463,11 @@ QString paidDraft(const DocKindDef& k)
     if (!k.paymentsHoldNumbers)
         return {};
     const db::Result r = conn().queryNative(
-        QStringLiteral("select w.gl_djh from jxc_wxfk w where w.a_name=:op and exists (select 1 from %1 l where "
-                       "l.gl_djh=w.gl_djh and l.a_name=:op) and not exists (select 1 from %2 h where "
-                       "h.gl_djh=w.gl_djh) order by w.id desc limit 1")
+        QStringLiteral("select w.gl_djh from jxc_wxfk w where w.a_name=:op and (w.err_msg=:w or w.total_fee>0) and "
+                       "exists (select 1 from %1 l where l.gl_djh=w.gl_djh and l.a_name=:op) and not exists (select 1 "
+                       "from %2 h where h.gl_djh=w.gl_djh) order by w.id desc limit 1")
             .arg(k.lineTable, k.headTable),
-        db::Params::of({{"op", curAdminName}}));
+        db::Params::of({{"op", curAdminName}, {"w", QString::fromUtf8(payrecords::kWaiting)}}));
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
@@ -927,6 +930,10 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
     db::Transaction t(c);
     if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("保存")); !closed.isEmpty())
         return refused(closed);
+    // what the customer paid is booked with the sale: not while a payment is in doubt
+    if (k.paymentsHoldNumbers)
+        if (const QString why = payrecords::waitingRefusal(draftNumber, QStringLiteral("保存")); !why.isEmpty())
+            return refused(why);
     if (ownHeadHolds(k, draftNumber))
         return refused(QStringLiteral("单据%1已经保存（可能是同一操作员在其他工作站保存的），当前的商品已归入该单据，不能再次保存！")
                            .arg(draftNumber),
@@ -1317,6 +1324,9 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
     }
     if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("审核")); !closed.isEmpty())
         return refused(closed);
+    if (k.paymentsHoldNumbers)
+        if (const QString why = payrecords::waitingRefusal(number, QStringLiteral("审核")); !why.isEmpty())
+            return refused(why);
     if (!any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
              db::Params::of({{"n", number}})))
         return refused(QStringLiteral("单据%1中没有商品，不能审核！").arg(number), true);

@@ -107,7 +107,7 @@ bool numberIsOwn(const DocKindDef& k, const QString& number);
 // paymentsHoldNumbers, while no head holds it); empty when none does.
 QString paymentHolder(const DocKindDef& k, const QString& number);
 // The number of the operator's latest unsaved draft that a payment was
-// taken for; empty when there is none.
+// taken for or is waiting for its query; empty when there is none.
 QString paidDraft(const DocKindDef& k);
 // The number when it is the operator's own; else a fresh one for the date,
 // the operator's draft lines moved to it.

@@ -73,6 +73,39 @@ QString payRefusal(const QString& number, const Standing& s, qint64 fen)
     return {};
 }
 
+namespace {
+
+// The order number of the row as sent; a book written before orders had
+// numbers of their own sent the sale's.
+const char kOrderNo[] = "coalesce(nullif(out_trade_no,''),gl_djh)";
+
+Waiting waitingWhere(const QString& condition, const db::Params& params)
+{
+    db::Params p = params;
+    p.named.insert("w", QString::fromUtf8(kWaiting));
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select id,gl_djh,%1,total_fee from jxc_wxfk where err_msg=:w and %2 order by id desc limit 1")
+            .arg(QLatin1String(kOrderNo), condition),
+        p);
+    if (r.rows.isEmpty())
+        return {};
+    const auto& v = r.rows[0];
+    return {v[0].toLongLong(), v[1].toString(), v[2].toString(), fenOf(v[3])};
+}
+
+// Closes the waiting row: the gateway took nothing for its order.
+bool close(qint64 id, const QString& why)
+{
+    return conn().execNative(QStringLiteral("update jxc_wxfk set total_fee=0,err_msg=:why,wx_time=:time "
+                                            "where id=:id and err_msg=:w"),
+                             db::Params::of({{"why", fit(why, 32)},
+                                             {"time", now()},
+                                             {"id", id},
+                                             {"w", QString::fromUtf8(kWaiting)}})) > 0;
+}
+
+}  // namespace
+
 Claim claim(const Payment& payment)
 {
     db::Transaction t(conn());
@@ -80,11 +113,21 @@ Claim claim(const Payment& payment)
     c.refusal = payRefusal(payment.docNo, standing(payment.docNo, payment.operatorName), payment.totalFee);
     if (!c.refusal.isEmpty())
         return c;
+    // the next of the sale's orders, past every one recorded for it
+    const db::Result last = conn().queryNative(
+        QStringLiteral("select max(cast(substr(out_trade_no,:from) as integer)) from jxc_wxfk where gl_djh=:n and "
+                       "substr(out_trade_no,1,:len)=:prefix"),
+        db::Params::of({{"from", payment.docNo.size() + 2},
+                        {"n", payment.docNo},
+                        {"len", payment.docNo.size() + 1},
+                        {"prefix", payment.docNo + QLatin1Char('-')}}));
+    c.orderNo = payment.docNo + QLatin1Char('-') + QString::number(last.rows[0][0].toLongLong() + 1);
     conn().execNative(
         QStringLiteral("insert into jxc_wxfk (gl_djh,auth_code,out_trade_no,total_fee,mch_create_ip,err_msg,mch_id,"
-                       "wx_flag,wx_time,a_name) values (:n,:code,:n,:fee,:ip,:w,:mch,:flag,:time,:op)"),
+                       "wx_flag,wx_time,a_name) values (:n,:code,:order,:fee,:ip,:w,:mch,:flag,:time,:op)"),
         db::Params::of({{"n", payment.docNo},
                         {"code", payment.authCode},
+                        {"order", c.orderNo},
                         {"fee", double(payment.totalFee)},
                         {"ip", payment.localIp},
                         {"w", QString::fromUtf8(kWaiting)},
@@ -118,7 +161,8 @@ void settle(qint64 id, payprotocol::Outcome outcome, const payprotocol::Reply& r
             {"time_end", fit(reply.value("time_end"), 32)},
             {"time", now()},
         });
-        conn().execNative(QStringLiteral("update jxc_wxfk set gl_djh=:no,out_trade_no=:no,total_fee=:fee,service=:service,"
+        // the row stays the sale's: the reply names the order, which is the sale's number and its sequence
+        conn().execNative(QStringLiteral("update jxc_wxfk set out_trade_no=:no,total_fee=:fee,service=:service,"
                                          "err_code=:err_code,err_msg=:err_msg,trade_type=:trade_type,"
                                          "transaction_id=:transaction_id,out_transaction_id=:out_transaction_id,"
                                          "time_end=:time_end,wx_time=:time where id=:id and err_msg=:w"),
@@ -140,54 +184,78 @@ void settle(qint64 id, payprotocol::Outcome outcome, const payprotocol::Reply& r
         break;
     }
     case Outcome::Failed:
-    case Outcome::Refused:
-        conn().execNative(QStringLiteral("delete from jxc_wxfk where id=:id and err_msg=:w"), waiting);
+        close(id, QStringLiteral("支付失败"));
         break;
+    case Outcome::Refused: {
+        const QString why = reply.value("err_msg").trimmed();
+        close(id, why.isEmpty() ? QStringLiteral("支付失败") : why);
+        break;
+    }
     default:
         break;
     }
     t.commit();
 }
 
-bool confirm(const QString& number, const payprotocol::Reply& reply)
+Waiting waitingOf(const QString& number)
+{
+    return waitingWhere(QStringLiteral("gl_djh=:n"), db::Params::of({{"n", number}}));
+}
+
+Waiting waitingRow(qint64 id)
+{
+    return waitingWhere(QStringLiteral("id=:id"), db::Params::of({{"id", id}}));
+}
+
+QString waitingRefusal(const QString& number, const QString& verb)
+{
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select count(*),total(total_fee) from jxc_wxfk where gl_djh=:n and err_msg=:w"),
+        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
+    if (r.rows[0][0].toInt() == 0)
+        return {};
+    const qint64 fen = fenOf(r.rows[0][1]);
+    return QStringLiteral("单据%1有一笔%2元的微信支付宝收款尚未确认，不能%3！\r\n\r\n"
+                          "请在“微信收款(F6)”的付款窗口中按“付款查询(F6)”，或在“微信支付宝查询”中选中该笔收款按“付款查询”，"
+                          "查明顾客是否已付款。")
+        .arg(number, payprotocol::yuanText(fen), verb);
+}
+
+bool confirm(qint64 id, const payprotocol::Reply& reply)
 {
     db::Transaction t(conn());
-    const db::Result row = conn().queryNative(
-        QStringLiteral("select id from jxc_wxfk where gl_djh=:n and err_msg=:w order by id desc limit 1"),
-        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
-    if (row.rows.isEmpty())
-        return false;
     const QString service = reply.value("service");
-    conn().execNative(
+    const int done = conn().execNative(
         QStringLiteral("update jxc_wxfk set service=:service,err_msg='',trade_type=coalesce(nullif(:trade_type,''),trade_type),"
                        "transaction_id=coalesce(nullif(:transaction_id,''),transaction_id),"
                        "out_transaction_id=coalesce(nullif(:out_transaction_id,''),out_transaction_id),"
-                       "time_end=coalesce(nullif(:time_end,''),time_end),wx_time=:time where id=:id"),
+                       "time_end=coalesce(nullif(:time_end,''),time_end),wx_time=:time where id=:id and err_msg=:w"),
         db::Params::of({{"service", fit(service.isEmpty() ? QString::fromLatin1(payprotocol::kQuery) : service, 64)},
                         {"trade_type", fit(reply.value("trade_type"), 32)},
                         {"transaction_id", reply.value("transaction_id")},
                         {"out_transaction_id", reply.value("out_transaction_id")},
                         {"time_end", fit(reply.value("time_end"), 32)},
                         {"time", now()},
-                        {"id", row.rows[0][0]}}));
+                        {"id", id},
+                        {"w", QString::fromUtf8(kWaiting)}}));
     t.commit();
-    return true;
+    return done > 0;
 }
 
-bool release(const QString& number)
+bool release(qint64 id, const QString& why)
 {
     db::Transaction t(conn());
-    const int gone = conn().execNative(QStringLiteral("delete from jxc_wxfk where gl_djh=:n and err_msg=:w"),
-                                       db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
+    const bool closed = close(id, why);
     t.commit();
-    return gone > 0;
+    return closed;
 }
 
 QString holder(const QString& number)
 {
-    const db::Result r = conn().query(
-        QStringLiteral("select top 1 a_name from jxc_wxfk where gl_djh=:n order by id desc"),
-        db::Params::of({{"n", number}}));
+    // a closed request took nothing: it holds no number
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select a_name from jxc_wxfk where gl_djh=:n and (err_msg=:w or total_fee>0) order by id desc limit 1"),
+        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
@@ -205,9 +273,30 @@ double paidAmount(const QString& number)
     return double(standing(number, QString()).paidFen) / 100.0;
 }
 
-bool remove(qint64 id)
+QString remove(qint64 id)
 {
-    return conn().exec(QStringLiteral("delete from jxc_wxfk where id=:id"), db::Params::of({{"id", id}})) > 0;
+    const DocKindDef& k = collectedKind();
+    db::Transaction t(conn());
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select gl_djh,coalesce(err_msg,''),total_fee,exists(select 1 from %1 where gl_djh=w.gl_djh) or "
+                       "not exists(select 1 from %2 where gl_djh=w.gl_djh) from jxc_wxfk w where id=:id")
+            .arg(k.headTable, k.lineTable),
+        db::Params::of({{"id", id}}));
+    if (r.rows.isEmpty())
+        return {};
+    const auto& v = r.rows[0];
+    const QString number = v[0].toString();
+    if (v[1].toString() == QString::fromUtf8(kWaiting))
+        return QStringLiteral("该笔收款（单据%1）尚未确认，顾客可能已经付款，不能删除！\r\n\r\n请先按“付款查询”查明该笔收款。")
+            .arg(number);
+    // paid for goods kept under the number, with no head yet
+    if (fenOf(v[2]) > 0 && !v[3].toBool())
+        return QStringLiteral("该笔收款已付款，而单据%1尚未保存，不能删除！\r\n\r\n"
+                              "该单的商品按此收款保留，请打开“商品销售”保存该单。")
+            .arg(number);
+    conn().execNative(QStringLiteral("delete from jxc_wxfk where id=:id"), db::Params::of({{"id", id}}));
+    t.commit();
+    return {};
 }
 
 }  // namespace payrecords

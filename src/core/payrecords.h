@@ -15,6 +15,10 @@
 namespace payrecords {
 
 inline constexpr char kWaiting[] = "需要查询";
+// The caller mark (modiDateFlag) under which the payment window only asks
+// after a waiting payment of payDocNo, for the record query, and collects
+// nothing.
+inline constexpr char kQueryOnly[] = "wxcx";
 
 struct Payment {
     QString docNo;        // the sale's number as sent (out_trade_no)
@@ -46,31 +50,52 @@ QString payRefusal(const QString& number, const Standing& s, qint64 fen);
 
 // Records the pay request about to be sent, as waiting, after reading the
 // sale's standing again inside the transaction (another workstation may
-// have paid or claimed it meanwhile). Answers the row's id, or the refusal
-// with nothing written.
+// have paid or claimed it meanwhile). Each request has an order number of
+// its own, the sale's number and its sequence ("XS26031500001-2"): a
+// gateway answers a query for an order with that order alone, and refuses
+// a number it has seen. Answers the row's id and that order number, or the
+// refusal with nothing written.
 struct Claim {
     qint64 id = 0;
+    QString orderNo;
     QString refusal;
 };
 Claim claim(const Payment& payment);
-// The claimed request's reply: Paid makes the row the paid row (gl_djh,
-// out_trade_no and total_fee from the reply, its service and error
-// fields); Failed and Refused delete it (the gateway took nothing);
-// NeedQuery keeps it waiting with the reply's trade fields; any other
-// outcome (no reply, one not believed) leaves it waiting for the query.
-// A row no longer waiting is left as it is. The reply's texts longer than
-// their columns are cut to the width.
+// The claimed request's reply: Paid makes the row the paid row (total_fee
+// from the reply, its service and error fields); Failed and Refused close
+// it (the gateway took nothing: total_fee 0, err_msg the reason); NeedQuery
+// keeps it waiting with the reply's trade fields; any other outcome (no
+// reply, one not believed) leaves it waiting for the query. A row no
+// longer waiting is left as it is. The reply's texts longer than their
+// columns are cut to the width.
 void settle(qint64 id, payprotocol::Outcome outcome, const payprotocol::Reply& reply);
-// A query said the number's waiting payment succeeded: the row becomes
-// paid, once. False when no payment under the number was waiting (another
-// workstation's query settled it): nothing more is counted.
-bool confirm(const QString& number, const payprotocol::Reply& reply);
-// A query said nothing was taken under the number: its waiting payments
-// go. False when none was waiting.
-bool release(const QString& number);
 
-// The operator whose payment record names the number (the latest when
-// several do); empty when none does.
+// A payment waiting for its query: its row, sale, order number (the sale's
+// number in a book written before orders had numbers of their own) and
+// amount. id 0: none.
+struct Waiting {
+    qint64 id = 0;
+    QString docNo, orderNo;
+    qint64 fen = 0;
+};
+// The sale's latest waiting payment.
+Waiting waitingOf(const QString& number);
+// The waiting payment of the row; id 0 when the row is gone or no longer waits.
+Waiting waitingRow(qint64 id);
+// Why the sale's money cannot be booked (verb: "保存", "审核") while one of
+// its payments waits for its query, with the way to the query; empty when
+// none waits. Read by the document service inside its transaction.
+QString waitingRefusal(const QString& number, const QString& verb);
+// A query said the waiting payment of the row succeeded: the row becomes
+// paid, once. False when it no longer waited (another workstation's query
+// settled it): nothing more is counted.
+bool confirm(qint64 id, const payprotocol::Reply& reply);
+// A query said nothing was taken for the row's order: it is closed (total_fee
+// 0, err_msg the state). False when it no longer waited.
+bool release(qint64 id, const QString& why);
+
+// The operator whose payment (paid or waiting) names the number (the latest
+// when several do); empty when none does.
 QString holder(const QString& number);
 // The highest number of the day's numbers ("XS260315") that records name,
 // counting only numbers of that form (the prefix and five digits); empty
@@ -78,7 +103,10 @@ QString holder(const QString& number);
 QString highestNumber(const QString& dayPrefix);
 // The amount in yuan the confirmed payments under the number took; 0 when none.
 double paidAmount(const QString& number);
-// Deletes one record by its id; false when it was gone already.
-bool remove(qint64 id);
+// Deletes one record by its id, unless it keeps track of money: a payment
+// waiting for its query, or one paid for a sale not saved yet (its goods
+// wait under the number for the save). Answers why not; empty when deleted
+// or gone already.
+QString remove(qint64 id);
 
 }  // namespace payrecords

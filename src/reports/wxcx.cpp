@@ -1,8 +1,10 @@
 #include "reports/wxcx.h"
 
 #include "core/datamodule.h"
+#include "core/loginstate.h"
 #include "core/payrecords.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/forms.h"
 #include "platform/ui/ui.h"
 
 #include <QComboBox>
@@ -68,6 +70,9 @@ StatDesc TF_Wxcx::describe(const std::shared_ptr<Parts>& parts)
         parts->remove = new QPushButton(QStringLiteral("删除"));
         parts->remove->setObjectName(QStringLiteral("btn_Dele"));
         p.buttonRow->insertWidget(0, parts->remove);
+        parts->query = new QPushButton(QStringLiteral("付款查询"));
+        parts->query->setObjectName(QStringLiteral("btn_Fkcx"));
+        p.buttonRow->insertWidget(0, parts->query);
     };
     // every activation starts on all payment types
     d.activated = [parts](StatPanel&) { parts->type->setCurrentIndex(0); };
@@ -77,10 +82,12 @@ StatDesc TF_Wxcx::describe(const std::shared_ptr<Parts>& parts)
 TF_Wxcx::TF_Wxcx(QWidget* parent) : TF_Wxcx(std::make_shared<Parts>(), parent) {}
 
 TF_Wxcx::TF_Wxcx(const std::shared_ptr<Parts>& parts, QWidget* parent)
-    : TF_StatWindow(describe(parts), parent), comZffs(parts->type), btn_Dele(parts->remove), m_parts(parts)
+    : TF_StatWindow(describe(parts), parent), comZffs(parts->type), btn_Dele(parts->remove), btn_Fkcx(parts->query),
+      m_parts(parts)
 {
     setObjectName(QStringLiteral("F_Wxcx"));
     connect(btn_Dele, &QPushButton::clicked, this, [this] { btn_DeleClick(); });
+    connect(btn_Fkcx, &QPushButton::clicked, this, [this] { btn_FkcxClick(); });
 }
 
 void TF_Wxcx::FormActivate() { TF_StatWindow::FormActivate(); }
@@ -94,7 +101,32 @@ void TF_Wxcx::btn_DeleClick()
     const qint64 id = records().fieldByName(QStringLiteral("id")).asInteger();
     if (!Ui::get().ask(QStringLiteral("您确定要删除该信息吗！")))
         return;
-    payrecords::remove(id);
+    // a record that keeps track of money stays: core says why
+    const QString why = payrecords::remove(id);
+    records().requery();
+    if (!why.isEmpty())
+        showMessage(why);
+}
+
+void TF_Wxcx::btn_FkcxClick()
+{
+    if (!records().active() || records().isEmpty())
+        return;
+    // a waiting payment is asked after here too, whatever became of its
+    // sale: none is left without a way to its query
+    const payrecords::Waiting w = payrecords::waitingRow(records().fieldByName(QStringLiteral("id")).asInteger());
+    if (!w.id) {
+        records().requery();
+        showMessage(QStringLiteral("该记录不是尚未确认的收款，无需查询！"));
+        return;
+    }
+    payDocNo = w.docNo;
+    payAmount = payprotocol::yuanText(w.fen);
+    modiDateFlag = QString::fromLatin1(payrecords::kQueryOnly);
+    Forms::showByClassName(QStringLiteral("TF_Wxfk"));
+    payDocNo.clear();
+    payAmount.clear();
+    modiDateFlag.clear();
     records().requery();
 }
 

@@ -181,7 +181,12 @@ bool TF_Spxs::refusedAsPaid()
 {
     if (!paidDraft())
         return false;
-    showMessage(QStringLiteral("本单已经按单号%1收款，不能再改动商品！\r\n\r\n请保存单据。").arg(m_paidNumber));
+    // what is known of the money: taken, or waiting for its query
+    const qint64 waiting = payrecords::standing(m_paidNumber, curAdminName).waitingFen;
+    showMessage(waiting > 0 ? QStringLiteral("本单有一笔%1元的收款尚未确认，不能再改动商品！\r\n\r\n"
+                                             "请按“微信收款(F6)”查询该笔收款。")
+                                  .arg(payprotocol::yuanText(waiting))
+                            : QStringLiteral("本单已经按单号%1收款，不能再改动商品！\r\n\r\n请保存单据。").arg(m_paidNumber));
     return true;
 }
 
@@ -224,8 +229,14 @@ void TF_Spxs::btnWxskClick()
 void TF_Spxs::dropEntryLines()
 {
     if (paidDraft()) {
-        // the payment names this number: its goods wait here for the save
-        showMessage(QStringLiteral("本单已经按单号%1收款，商品已保留，下次打开销售窗口时请保存该单！").arg(m_paidNumber));
+        // the payment names this number: its goods wait here for the save,
+        // or for the query of a payment whose outcome is not known
+        const qint64 waiting = payrecords::standing(m_paidNumber, curAdminName).waitingFen;
+        showMessage(waiting > 0 ? QStringLiteral("本单有一笔%1元的收款尚未确认，顾客可能已经付款，商品已保留。\r\n\r\n"
+                                                 "下次打开销售窗口时请按“微信收款(F6)”查询该笔收款，再保存该单！")
+                                      .arg(payprotocol::yuanText(waiting))
+                                : QStringLiteral("本单已经按单号%1收款，商品已保留，下次打开销售窗口时请保存该单！")
+                                      .arg(m_paidNumber));
         return;
     }
     TF_DocFrame::dropEntryLines();
@@ -356,6 +367,11 @@ void TF_Spxs::tSptmKeyDown()
 
 void TF_Spxs::btnOKClick()
 {
+    // the money of a payment in doubt is settled by its query before the sale's is booked
+    if (const QString why = payrecords::waitingRefusal(entry->jsn->text(), QStringLiteral("保存")); !why.isEmpty()) {
+        showMessage(why);
+        return;
+    }
     const QString party = customerForSave();
     if (party.isEmpty())
         return;

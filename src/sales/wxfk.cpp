@@ -97,26 +97,37 @@ void TF_Wxfk::FormActivate()
 {
     rfk->clear();
     btnFkcx->setVisible(false);
+    payPending.clear();
     tsqm->clear();
     tddh->setText(payDocNo);
     // a sale's payment is recorded under the sale's number, never a typed one
     m_fixedNo = !payDocNo.isEmpty();
     tddh->setReadOnly(m_fixedNo);
+    // the record query asks after a waiting payment; it collects nothing
+    m_queryOnly = modiDateFlag == QLatin1String(payrecords::kQueryOnly);
+    btnFk->setVisible(!m_queryOnly);
+    tsqm->setReadOnly(m_queryOnly);
     const Gateway g = gatewaySetting();
     endpoint = g.endpoint;
     m_caFile = g.caFile;
-    tzje->setText(payAmount);
+    // the amount as money is shown: "12.50", not "12.5"
+    const std::optional<double> yuan = numberinput::read(payAmount);
+    const std::optional<qint64> fen = yuan ? payprotocol::toFen(*yuan) : std::nullopt;
+    tzje->setText(fen ? payprotocol::yuanText(*fen) : payAmount);
     m_paidDocNo.clear();
     m_paidAmount.clear();
-    m_claimId = 0;
+    m_claimId = m_queryId = 0;
+    setBusy(false);
     tsqm->setFocus();
     // a payment of the sale still waiting (a stall, a time-out, a window
     // closed meanwhile) is asked after before anything else
     if (payDocNo.isEmpty())
         return;
-    if (const qint64 waiting = payrecords::standing(payDocNo, curAdminName).waitingFen; waiting > 0)
-        offerQuery(QStringLiteral("本单有一笔%1元的收款尚未确认，请按“付款查询(F6)”查询该笔收款。")
-                       .arg(payprotocol::yuanText(waiting)));
+    if (const payrecords::Waiting w = payrecords::waitingOf(payDocNo); w.id)
+        offerQuery(QStringLiteral("本单有一笔%1元的收款（订单号%2）尚未确认，请按“付款查询(F6)”查询该笔收款。")
+                       .arg(payprotocol::yuanText(w.fen), w.orderNo));
+    else if (m_queryOnly)
+        rfk->setPlainText(QStringLiteral("本单没有尚未确认的收款。"));
 }
 
 void TF_Wxfk::offerQuery(const QString& why)
@@ -124,6 +135,8 @@ void TF_Wxfk::offerQuery(const QString& why)
     btnFkcx->setVisible(true);
     payPending = QStringLiteral("1");
     rfk->setPlainText(why);
+    // only the query can follow: the money may have gone
+    btnFk->setEnabled(false);
 }
 
 static payprotocol::Merchant merchant()
@@ -133,7 +146,8 @@ static payprotocol::Merchant merchant()
 
 void TF_Wxfk::btnFkClick()
 {
-    if (busy())
+    // F5 as the button: not while a payment waits for its query
+    if (busy() || !btnFk->isEnabled() || m_queryOnly)
         return;
     const QString code = tsqm->text().trimmed();
     if (code.isEmpty()) {
@@ -162,34 +176,36 @@ void TF_Wxfk::btnFkClick()
     m_claimId = claim.id;
     m_sentCode = code;
     m_sentFee = *fen;
-    m_sentAmount = tzje->text().trimmed();
-    send(payprotocol::Kind::Pay, payprotocol::micropay(merchant(), code, tddh->text(), *fen, makeNonce()));
+    m_sentAmount = payprotocol::yuanText(*fen);
+    send(payprotocol::Kind::Pay, payprotocol::micropay(merchant(), code, claim.orderNo, *fen, makeNonce()),
+         claim.orderNo);
 }
 
 void TF_Wxfk::btnFkcxClick()
 {
     if (busy())
         return;
-    // a query's success counts for the amount the waiting payment asked
-    // for, else for the amount the window collects
-    const qint64 waiting = payrecords::standing(tddh->text(), curAdminName).waitingFen;
-    const std::optional<double> yuan = numberinput::read(tzje->text());
-    const std::optional<qint64> fen = waiting > 0 ? std::optional<qint64>(waiting)
-                                      : yuan      ? payprotocol::toFen(*yuan)
-                                                  : std::nullopt;
-    if (!fen || *fen <= 0) {
-        showMessage(QStringLiteral("付款金额必须大于0！"));
+    // the sale's waiting payment, by its own order number; its success
+    // counts for the amount it asked for
+    const payrecords::Waiting w = payrecords::waitingOf(tddh->text());
+    if (!w.id) {
+        // settled meanwhile (another workstation's query)
+        payPending.clear();
+        btnFkcx->setVisible(false);
+        setBusy(false);
+        showMessage(QStringLiteral("本单没有尚未确认的收款。"));
         return;
     }
-    m_sentFee = *fen;
-    m_sentAmount = payprotocol::yuanText(*fen);
-    send(payprotocol::Kind::Query, payprotocol::query(merchant(), tddh->text(), makeNonce()));
+    m_queryId = w.id;
+    m_sentFee = w.fen;
+    m_sentAmount = payprotocol::yuanText(w.fen);
+    send(payprotocol::Kind::Query, payprotocol::query(merchant(), w.orderNo, makeNonce()), w.orderNo);
 }
 
-void TF_Wxfk::send(payprotocol::Kind kind, const payprotocol::Request& request)
+void TF_Wxfk::send(payprotocol::Kind kind, const payprotocol::Request& request, const QString& orderNo)
 {
     m_kind = kind;
-    m_sentNo = tddh->text();
+    m_sentNo = orderNo;
     // The order number is typed: only a plain one names the request file.
     static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_-]{1,32}$"));
     const QString name = (plain.match(m_sentNo).hasMatch() ? m_sentNo : makeNonce()) + QStringLiteral(".xml");
@@ -234,18 +250,21 @@ void TF_Wxfk::received(const https::Result& result)
             payPending = QStringLiteral("1");
         }
     } else if (verdict.settled) {
-        payrecords::confirm(m_sentNo, reply);
+        payrecords::confirm(m_queryId, reply);
     } else if (verdict.unpaid) {
-        payrecords::release(m_sentNo);
+        payrecords::release(m_queryId, payprotocol::tradeStateText(reply.value("trade_state")));
         payPending.clear();
         btnFkcx->setVisible(false);
     }
     if (verdict.settled) {
-        if (!pay)
+        if (!pay) {
             payPending.clear();
-        m_paidDocNo = m_sentNo;
-        m_paidAmount = m_sentAmount.isEmpty() ? tzje->text().trimmed() : m_sentAmount;
+            btnFkcx->setVisible(false);
+        }
+        m_paidDocNo = tddh->text();
+        m_paidAmount = m_sentAmount;
     }
+    setBusy(false);
     showMessage(verdict.message);
     emit replied();
 }
@@ -281,8 +300,9 @@ void TF_Wxfk::btnCancelClick()
 void TF_Wxfk::setBusy(bool on)
 {
     for (QLineEdit* e : {tsqm, tddh, tzje})
-        e->setReadOnly(on || (e == tddh && m_fixedNo));
-    btnFk->setEnabled(!on);
+        e->setReadOnly(on || (e == tddh && m_fixedNo) || (e != tddh && m_queryOnly));
+    // a payment waiting for its query is followed by the query alone
+    btnFk->setEnabled(!on && payPending.isEmpty());
     btnFkcx->setEnabled(!on);
     busyLabel->setVisible(on);
     btnStop->setVisible(on);
@@ -292,7 +312,8 @@ void TF_Wxfk::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F5:
-        btnFkClick();
+        if (btnFk->isVisible())
+            btnFkClick();
         return;
     case Qt::Key_F6:
         if (btnFkcx->isVisible())

@@ -12,10 +12,11 @@ class QPushButton;
 // "微信支付宝付款": collects a sale by the payment code on the customer's
 // phone through the payment gateway. The request runs off the window's
 // thread: the window shows that it waits and can give the wait up. A pay
-// request is recorded as waiting before it goes (payrecords::claim, which
-// refuses a sale paid in full or with a payment still waiting); a reply
-// that does not settle it, a time-out and a wait given up all leave it
-// to the query, never to another pay request.
+// request is recorded as waiting, under an order number of its own, before
+// it goes (payrecords::claim, which refuses a sale paid in full or with a
+// payment still waiting); a reply that does not settle it, a time-out and a
+// wait given up all leave it to the query of that order, never to another
+// pay request: 付款(F5) stays disabled until the query has told.
 class TF_Wxfk : public QDialog {
     Q_OBJECT
 public:
@@ -58,7 +59,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
-    void send(payprotocol::Kind kind, const payprotocol::Request& request);
+    void send(payprotocol::Kind kind, const payprotocol::Request& request, const QString& orderNo);
     void received(const https::Result& result);
     void setBusy(bool on);
     // Shows the query button, and why, for a payment whose outcome is open.
@@ -75,5 +76,7 @@ private:
     QString m_paidAmount;
     QString m_caFile;
     qint64 m_claimId = 0;   // the waiting record of the pay request under way
+    qint64 m_queryId = 0;   // the waiting record the query under way asks after
+    bool m_queryOnly = false;
     bool m_fixedNo = false;   // the sale's own number: not to be typed over
 };

@@ -100,6 +100,19 @@ TEST_F(ServiceSigns, FiguresOfTheWrongSignAreRefusedWithNothingWritten)
              return docs::addDraftLine(kind("XS"), "XS26031500002", "2026-03-15", line("G001", 12.5, 2, extra));
          },
          "商品“G001”的成本价不能为负数！"},
+        {"sale line at discount rate 0",
+         [&] {
+             QVariantMap extra = saleExtra;
+             extra["ls_dzl"] = 0;
+             return docs::addDraftLine(kind("XS"), "XS26031500002", "2026-03-15", line("G001", 10, 2, extra));
+         },
+         "商品“G001”的打折率必须大于0！"},
+        {"customer return line at discount rate -0.5",
+         [&] {
+             return docs::addDraftLine(kind("XT"), "XT26031500002", "2026-03-15",
+                                       line("G001", 10, 2, {{"th_cbj", 5}, {"th_zcb", 10}, {"th_dzl", -0.5}}));
+         },
+         "商品“G001”的打折率必须大于0！"},
         {"sale line at price -3",
          [&] { return docs::addDraftLine(kind("XS"), "XS26031500002", "2026-03-15", line("G001", -3, 2, saleExtra)); },
          "商品“G001”的单价不能为负数！"},
@@ -137,6 +150,14 @@ TEST_F(ServiceSigns, FiguresOfTheWrongSignAreRefusedWithNothingWritten)
              return docs::approve(kind("CJ"), pending, keep, [](const QString&) { return true; });
          },
          "商品“G001”的单价不能为负数！"},
+        {"pending sale stored around the service at discount rate 0, approved",
+         [&] {
+             exec("update jxc_lsxssp set ls_dzl=0 where gl_djh='XS26031500001'");
+             const qint64 id = getScalar("select id from jxc_lsxsd where gl_djh='XS26031500001'").toLongLong();
+             return docs::approve(kind("XS"), docs::Doc::pending(id, "XS26031500001"), {},
+                                  [](const QString&) { return true; });
+         },
+         "商品“G001”的打折率必须大于0！"},
         {"pending sale stored around the service with 实收 -3, approved as stored",
          [&] {
              exec("update jxc_lsxsd set ls_sfje=-3 where gl_djh='XS26031500001'");
@@ -156,6 +177,7 @@ TEST_F(ServiceSigns, FiguresOfTheWrongSignAreRefusedWithNothingWritten)
         exec("delete from jxc_tempspxf");
         exec("update jxc_jhsp set jh_dj=8,jh_zje=24 where gl_djh='CJ26031500001'");
         exec("update jxc_lsxsd set ls_sfje=0 where gl_djh='XS26031500001'");
+        exec("update jxc_lsxssp set ls_dzl=1 where gl_djh='XS26031500001'");
         EXPECT_EQ(bookImage(), before);
     }
     EXPECT_EQ(scalar("select j_status from jxc_jhd where gl_djh='CJ26031500001'"), "0");

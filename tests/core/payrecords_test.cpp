@@ -62,15 +62,22 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
     // a paid row holds the gateway's figures, a pending one the amount sent
     draft("XS2026121200001", "张三", 1);
     const payrecords::Payment pay{"XS2026121200001", "134567", 29, "192.168.1.5", "7551000001", "spxs", "张三"};
-    const Reply paid = replyOf({{"out_trade_no", "XS2026121200001"}, {"service", "unified.trade.micropay"},
+    const Reply paid = replyOf({{"out_trade_no", "XS2026121200001-1"}, {"service", "unified.trade.micropay"},
                                 {"err_code", "E1"}, {"err_msg", "成功"}, {"trade_type", "pay.weixin.micropay"},
                                 {"transaction_id", "T1"}, {"out_transaction_id", "W1"}, {"time_end", "20261212140500"},
                                 {"total_fee", "31"}});
-    // the gateway took nothing: the request's row goes
+    // the gateway took nothing: the request's row is closed, with the
+    // reason and nothing taken, and its order number is not sent again
     for (Outcome o : {Outcome::Failed, Outcome::Refused}) {
-        payrecords::settle(claimed(pay), o, paid);
-        EXPECT_EQ(count(), 0) << int(o);
+        const payrecords::Claim c = payrecords::claim(pay);
+        payrecords::settle(c.id, o, paid);
+        EXPECT_EQ(c.orderNo, o == Outcome::Failed ? "XS2026121200001-1" : "XS2026121200001-2");
+        EXPECT_EQ(row(count() - 1).value("total_fee"), "0") << int(o);
+        EXPECT_EQ(row(count() - 1).value("err_msg"), o == Outcome::Failed ? "支付失败" : "成功") << int(o);
+        EXPECT_EQ(payrecords::holder("XS2026121200001"), "");
+        EXPECT_EQ(payrecords::standing("XS2026121200001", "张三").paidFen, 0);
     }
+    accountDb().exec("delete from jxc_wxfk");
 
     payrecords::settle(claimed(pay), Outcome::Paid, paid);
     ASSERT_EQ(count(), 1);
@@ -85,14 +92,14 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         const char* column;
         const char* value;
     } cases[] = {
-        {0, "gl_djh", "XS2026121200001"}, {0, "out_trade_no", "XS2026121200001"}, {0, "auth_code", "134567"},
+        {0, "gl_djh", "XS2026121200001"}, {0, "out_trade_no", "XS2026121200001-1"}, {0, "auth_code", "134567"},
         {0, "total_fee", "31"},           {0, "mch_create_ip", "192.168.1.5"},    {0, "service", "unified.trade.micropay"},
         {0, "err_code", "E1"},            {0, "err_msg", "成功"},                 {0, "trade_type", "pay.weixin.micropay"},
         {0, "transaction_id", "T1"},      {0, "out_transaction_id", "W1"},        {0, "mch_id", "7551000001"},
         {0, "time_end", "20261212140500"}, {0, "wx_flag", "spxs"},                {0, "wx_time", "2026-12-12 14:05:09"},
         {0, "a_name", "张三"},            {0, "refund_fee", ""},
-        // pending: the number sent, not the reply's; no service nor error code
-        {1, "gl_djh", "XS2026121200001"}, {1, "out_trade_no", "XS2026121200001"}, {1, "service", ""},
+        // pending: the order sent, not the reply's; no service nor error code
+        {1, "gl_djh", "XS2026121200001"}, {1, "out_trade_no", "XS2026121200001-2"}, {1, "service", ""},
         {1, "total_fee", "29"},
         {1, "err_code", ""},              {1, "err_msg", "需要查询"},             {1, "trade_type", "pay.alipay.micropay"},
         {1, "transaction_id", "T2"},      {1, "time_end", "x"},
@@ -172,12 +179,14 @@ TEST_F(PayRecords, NoSaleIsPaidTwiceFromAnyWorkstation)
 
     // a waiting payment confirmed by the queries of both workstations counts once
     accountDb().exec("delete from jxc_wxfk");
-    payrecords::settle(claimed(pay(2500)), Outcome::NeedQuery, replyOf({}));
+    const qint64 waiting = claimed(pay(2500));
+    payrecords::settle(waiting, Outcome::NeedQuery, replyOf({}));
+    EXPECT_EQ(payrecords::waitingOf("XS2026121200007").id, waiting);
     const Reply success = replyOf({{"trade_state", "SUCCESS"}, {"total_fee", "2500"}, {"transaction_id", "T9"}});
-    EXPECT_TRUE(payrecords::confirm("XS2026121200007", success));
+    EXPECT_TRUE(payrecords::confirm(waiting, success));
     const QString confirmed = dump();
-    EXPECT_FALSE(other.run([&] { return payrecords::confirm("XS2026121200007", success); }));
-    EXPECT_FALSE(other.run([&] { return payrecords::release("XS2026121200007"); }));
+    EXPECT_FALSE(other.run([&] { return payrecords::confirm(waiting, success); }));
+    EXPECT_FALSE(other.run([&] { return payrecords::release(waiting, "NOTPAY—未支付"); }));
     EXPECT_EQ(dump(), confirmed);
     const payrecords::Standing s = payrecords::standing("XS2026121200007", curAdminName);
     EXPECT_EQ(s.paidFen, 2500);
@@ -186,9 +195,11 @@ TEST_F(PayRecords, NoSaleIsPaidTwiceFromAnyWorkstation)
 
     // a query that says nothing was taken frees the sale for another payment
     accountDb().exec("delete from jxc_wxfk");
-    claimed(pay(2500));
-    EXPECT_TRUE(other.run([&] { return payrecords::release("XS2026121200007"); }));
-    EXPECT_EQ(count(), 0);
+    const qint64 unpaid = claimed(pay(2500));
+    EXPECT_TRUE(other.run([&] { return payrecords::release(unpaid, "NOTPAY—未支付"); }));
+    EXPECT_EQ(row(0).value("total_fee"), "0");
+    EXPECT_EQ(row(0).value("err_msg"), "NOTPAY—未支付");
+    EXPECT_EQ(payrecords::waitingOf("XS2026121200007").id, 0);
     EXPECT_TRUE(payrecords::claim(pay(2500)).refusal.isEmpty());
 
     // no sale under the number: nothing to pay for
@@ -207,8 +218,8 @@ TEST_F(PayRecords, LongReplyTextsAreCutButNumbersKeptWhole)
     const auto r = row(0);
     EXPECT_EQ(r.value("err_msg"), QString(32, u'错'));
     EXPECT_EQ(r.value("trade_type"), QString(32, u't'));
-    // A cut number could name another sale.
-    EXPECT_EQ(r.value("gl_djh"), no);
+    // A cut number could name another order; the row stays the sale's.
+    EXPECT_EQ(r.value("gl_djh"), "XS1");
     EXPECT_EQ(r.value("out_trade_no"), no);
     EXPECT_EQ(r.value("auth_code"), QString(40, u'9'));
     EXPECT_EQ(r.value("mch_create_ip"), "fe80::1234:5678:9abc:def0");

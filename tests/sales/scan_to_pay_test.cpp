@@ -180,7 +180,9 @@ TEST_F(ScanToPay, OnlyARefusalLeavesTheSaleFree)
         pressF6(w);
         EXPECT_FALSE(ui->saw("支付成功"));
         EXPECT_EQ(num("select count(*) from jxc_wxfk where err_msg='需要查询'"), c.held ? 1 : 0);
-        EXPECT_EQ(num("select count(*) from jxc_wxfk"), c.held ? 1 : 0);
+        // a refusal is kept as a closed record: nothing taken
+        EXPECT_EQ(num("select count(*) from jxc_wxfk"), 1);
+        EXPECT_EQ(num("select total(total_fee) from jxc_wxfk where coalesce(err_msg,'')<>'需要查询'"), 0);
         EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
         EXPECT_EQ(w->paidDraft(), c.held);
         // leaving without saving drops the lines of a sale nothing may have been taken for
@@ -200,7 +202,6 @@ TEST_F(ScanToPay, OnlyARefusalLeavesTheSaleFree)
 TEST_F(ScanToPay, ASaleIsNeverPaidTwice)
 {
     const QString full = "本单已收款15.00元，应收金额已经收齐，不能再次收款！";
-    const QString waiting = "本单有一笔15.00元的收款尚未确认，\r\n\r\n请先按“付款查询(F6)”查询该笔收款！";
     const struct {
         const char* how;
         double typed;          // 实收 typed before F6
@@ -211,9 +212,10 @@ TEST_F(ScanToPay, ASaleIsNeverPaidTwice)
         QString againF6;       // what F6 says then (refused, or after the rest was paid)
     } cases[] = {
         {"paid in full", 15, "ok", false, full, nullptr, full},
-        {"part paid", 10, "ok", false, "本单已收款10.00元，还可收款5.00元，付款金额不能超过5.00元！", "5", full},
+        {"part paid", 10, "ok", false, "本单已收款10.00元，还可收款5.00元，付款金额不能超过5.00元！", "5.00", full},
         {"settled by the query", 15, "query", true, full, nullptr, full},
-        {"stalled past the time-out", 15, "silent", false, waiting, nullptr, QString()},
+        // 付款(F5) is disabled: only the query can follow
+        {"stalled past the time-out", 15, "silent", false, QString(), nullptr, QString()},
     };
     auto dump = [] { return bookdump::tables({"jxc_wxfk", "jxc_lsxssp", "jxc_lsxsd"}); };
     for (const auto& c : cases) {
@@ -280,11 +282,12 @@ TEST_F(ScanToPay, ASaleIsNeverPaidTwice)
                 if (!pay)
                     return 1;
                 EXPECT_FALSE(pay->btnFkcx->isHidden());
+                EXPECT_FALSE(pay->btnFk->isEnabled());
                 clerk::shot(pay, "wxfk_query_first");
                 pay->tsqm->setText("ok");
                 pay->btnFkClick();
                 EXPECT_FALSE(pay->busy());
-                EXPECT_EQ(ui->lastText(), waiting);
+                EXPECT_TRUE(ui->messages.isEmpty());
                 pay->btnCancelClick();
                 return 1;
             };

@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -77,7 +78,8 @@ TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
         bool queryShown;
     } cases[] = {
         {"ok", "支付成功", {"XS1|29|"}, "0.29", false},
-        {"refuse", "余额不足", {}, "5", false},
+        // a refusal is kept closed: nothing taken
+        {"refuse", "余额不足", {"XS1|0|余额不足"}, "5", false},
         // a reply not believed says nothing of the money: the query tells
         {"bad", "支付网关的返回信息无法读取，付款未确认！", {"XS1|29|需要查询"}, "5", true},
         {"forged", "支付网关返回信息的签名不符，付款未确认！", {"XS1|29|需要查询"}, "5", true},
@@ -199,7 +201,8 @@ TEST_F(WxfkTest, AnUnansweredPaymentIsQueriedNeverSentAgain)
         EXPECT_EQ(window->payPending, "1");
         clerk::shot(window.get(), "wxfk_unanswered_" + QString::number(n));
 
-        // pay again, here or in the window opened anew: refused, nothing sent
+        // pay again, here or in the window opened anew: 付款(F5) is
+        // disabled, only the query can follow, nothing is sent
         const int sent = gateway->requests();
         for (bool reopened : {false, true}) {
             if (reopened) {
@@ -212,8 +215,10 @@ TEST_F(WxfkTest, AnUnansweredPaymentIsQueriedNeverSentAgain)
             }
             window->tsqm->setText("ok");
             ui->clear();
-            click([this] { window->btnFkClick(); });
-            EXPECT_EQ(ui->lastText(), "本单有一笔1.00元的收款尚未确认，\r\n\r\n请先按“付款查询(F6)”查询该笔收款！");
+            EXPECT_FALSE(window->btnFk->isEnabled());
+            click([this] { QTest::keyClick(window.get(), Qt::Key_F5); });
+            EXPECT_FALSE(window->busy());
+            EXPECT_TRUE(ui->messages.isEmpty());
             EXPECT_EQ(gateway->requests(), sent);
             EXPECT_EQ(rows(), QStringList{no + "|100|需要查询"});
         }
@@ -221,13 +226,16 @@ TEST_F(WxfkTest, AnUnansweredPaymentIsQueriedNeverSentAgain)
         // the query: the gateway took nothing for it, so the sale may pay
         click([this] { window->btnFkcxClick(); });
         EXPECT_EQ(ui->lastText(), "NOTPAY—未支付 付款金额：0 分");
-        EXPECT_TRUE(rows().isEmpty());
+        EXPECT_EQ(rows(), QStringList{no + "|0|NOTPAY—未支付"});
         EXPECT_TRUE(window->payPending.isEmpty());
+        EXPECT_TRUE(window->btnFk->isEnabled());
         click([this] { window->btnFkClick(); });
         EXPECT_EQ(ui->lastText(), "支付成功");
-        EXPECT_EQ(rows(), QStringList{no + "|100|"});
+        EXPECT_EQ(rows(), (QStringList{no + "|0|NOTPAY—未支付", no + "|100|"}));
+        // each request under an order number of its own
+        EXPECT_EQ(accountDb().query("select out_trade_no from jxc_wxfk order by id desc").rows[0][0].toString(), no + "-2");
         window->btnCancelClick();
-        EXPECT_EQ(payAmount, "1");
+        EXPECT_EQ(payAmount, "1.00");
         EXPECT_TRUE(ui->shownInTransaction().isEmpty());
         accountDb().exec("delete from jxc_wxfk");
     }
@@ -272,7 +280,7 @@ TEST_F(WxfkTest, WaitingCanBeGivenUpAndTheWindowAnswersMeanwhile)
         ui->clear();
         window->btnCancelClick();   // Esc while waiting gives the wait up
         EXPECT_FALSE(window->busy());
-        EXPECT_TRUE(window->btnFk->isEnabled());
+        EXPECT_FALSE(window->btnFk->isEnabled());   // only the query can follow
         EXPECT_TRUE(window->busyLabel->isHidden());
         EXPECT_TRUE(ui->messages.isEmpty());
         EXPECT_EQ(rows(), QStringList{"XS4|500|需要查询"});   // the money may have gone
