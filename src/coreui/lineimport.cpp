@@ -9,6 +9,7 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <cmath>
 
 TF_LineImport::TF_LineImport(LineImportKind kind, QWidget* parent)
     : SheetImportWizard(kind.text, parent), cxGridView(stagedGrid()), m_kind(std::move(kind))
@@ -44,7 +45,9 @@ void TF_LineImport::stage(const StagedLine& l)
     for (auto it = values.begin(); it != values.end(); ++it) {
         cols << it.key();
         marks << QLatin1Char(':') + it.key();
-        p.named.insert(it.key(), it.value());
+        // a figure the sheet did not give as a number (NaN) shows empty
+        const bool unread = it.value().typeId() == QMetaType::Double && std::isnan(it.value().toDouble());
+        p.named.insert(it.key(), unread ? QVariant() : it.value());
     }
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (%1) values (%2)")
                          .arg(cols.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
@@ -64,11 +67,13 @@ bool TF_LineImport::readFile(const QString& path)
         clearMyTempLines();
         for (int r = 1; r < sheet.rowCount(); ++r) {
             ++read;
-            const std::optional<StagedLine> line = m_kind.check(sheet, r, to);
+            std::optional<StagedLine> line = m_kind.check(sheet, r, to);
             if (!line) {
                 ++skipped;
                 continue;
             }
+            if (const QString left = sheet.untitledNote(r); !left.isEmpty() && !line->verdict.refused())
+                line->verdict.warn(left);
             stage(*line);
             if (line->verdict.refused())
                 ++refused;

@@ -4,6 +4,8 @@
 #include "core/docservice.h"
 #include "core/schema.h"
 #include "core/loginstate.h"
+#include "coreui/formats.h"
+#include "coreui/gridtools.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/ui.h"
@@ -11,12 +13,16 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
+#include <limits>
 
 QString unreadableWorkbookText()
 {
@@ -39,7 +45,7 @@ double StagedNumbers::read(int title, const QString& text, numberinput::Sign sig
     const std::optional<double> v = numberinput::read(text, sign, &why);
     if (!v && refusal.isEmpty())
         refusal = numberinput::cellRefusal(row, titles[title], why);
-    return v.value_or(0.0);
+    return v.value_or(std::numeric_limits<double>::quiet_NaN());
 }
 
 namespace {
@@ -47,7 +53,7 @@ namespace {
 // Whether the rows' cells under a title merged over several columns hold
 // that one field (see readWorkbook).
 bool holdsOneField(const office::Sheet& s, const office::Sheet::Area& a, const QString& title,
-                   const QVector<QStringList>& fields)
+                   const QVector<QStringList>& fields, int placed)
 {
     for (int r = std::max(1, a.bottom + 1); r < s.rowCount(); ++r) {
         int values = 0;
@@ -60,13 +66,14 @@ bool holdsOneField(const office::Sheet& s, const office::Sheet::Area& a, const Q
     for (int i = 0; i < fields.size() && field < 0; ++i)
         if (fields[i].contains(title, Qt::CaseInsensitive))
             field = i;
-    for (int k = 1; field >= 0 && k <= a.right - a.left && field + k < fields.size(); ++k)
+    // only the template's own columns can be hidden under it by their place
+    for (int k = 1; field >= 0 && k <= a.right - a.left && field + k < placed; ++k)
         if (s.column(fields[field + k]) < 0)
             return false;
     return true;
 }
 
-QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QStringList>& fields)
+QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QStringList>& fields, int placed)
 {
     QVector<CoveredColumn> covered;
     for (const office::Sheet::Area& a : s->mergedTitles()) {
@@ -81,7 +88,7 @@ QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QString
         // some programs keep them: the columns are read as they are
         if (titled != 1)
             continue;
-        if (holdsOneField(*s, a, title, fields)) {
+        if (holdsOneField(*s, a, title, fields, placed)) {
             s->foldColumns(a);
             continue;
         }
@@ -99,14 +106,15 @@ QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QString
 }  // namespace
 
 bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
-                  QVector<CoveredColumn>* covered)
+                  QVector<CoveredColumn>* covered, int placed)
 {
     QStringList expected;
     for (const QStringList& f : fields)
         expected << f;
     office::Sheet s;
     if (office::readSheet(path, expected, &s) && s.columnCount() > 0) {
-        const QVector<CoveredColumn> left = coverMergedTitles(&s, fields);
+        const QVector<CoveredColumn> left =
+            coverMergedTitles(&s, fields, placed < 0 ? int(fields.size()) : std::min(placed, int(fields.size())));
         if (covered)
             *covered = left;
         *sheet = std::move(s);
@@ -149,11 +157,15 @@ QStringList ImportSheet::titles() const
 bool ImportSheet::read(const QString& path)
 {
     QVector<QStringList> fields;
-    for (const ImportColumn& c : m_columns)
+    int placed = 0;   // the template's columns, before those read only by their titles
+    for (const ImportColumn& c : m_columns) {
         fields << c.titles;
+        if (!c.titledOnly && placed == fields.size() - 1)
+            ++placed;
+    }
     office::Sheet s;
     QVector<CoveredColumn> covered;
-    if (!readWorkbook(path, fields, &s, &covered))
+    if (!readWorkbook(path, fields, &s, &covered, placed))
         return false;
     QVector<int> at;
     int found = 0;
@@ -161,20 +173,13 @@ bool ImportSheet::read(const QString& path)
         at << s.column(c.titles);
         found += at.last() >= 0 ? 1 : 0;
     }
+    QVector<CoveredColumn> untitled;
     if (found >= std::min<int>(2, int(m_columns.size()))) {
-        // a sheet with titles: each column where its title is. What is
-        // typed under a merged title that is not its field would be lost:
-        // the clerk gives it its title.
-        for (const CoveredColumn& c : covered) {
-            const QString letters = s.columnName(c.column);
-            showMessage(QStringLiteral("工作表“%1”第%2行的标题“%3”是合并单元格，盖住了%4列的标题格，%4列中有数据却没有自己的标题，"
-                                       "不知道是哪一列的数据，不能进行导入操作！\r\n\r\n请取消这个合并单元格，"
-                                       "给%4列写上模板中的标题后再导入。")
-                            .arg(s.name)
-                            .arg(s.sourceRows.value(0, 1))
-                            .arg(c.title, letters));
-            return false;
-        }
+        // a sheet with titles: each column where its title is. A column
+        // under a merged title that is not its field is left out, as the
+        // goods and party imports leave it, and each row holding something
+        // there says so (untitledNote)
+        untitled = covered;
         QStringList missing;
         for (int i = 0; i < m_columns.size(); ++i)
             if (m_columns[i].required && at[i] < 0)
@@ -201,8 +206,18 @@ bool ImportSheet::read(const QString& path)
         return false;
     }
     m_at = std::move(at);
+    m_untitled = std::move(untitled);
     m_sheet = std::move(s);
     return true;
+}
+
+QString ImportSheet::untitledNote(int row) const
+{
+    for (const CoveredColumn& c : m_untitled)
+        if (m_sheet.holds(row, c.column))
+            return QStringLiteral("%1列在合并的标题“%2”下，没有自己的标题，其中的“%3”没有导入")
+                .arg(m_sheet.columnName(c.column), c.title, m_sheet.text(row, c.column).trimmed());
+    return {};
 }
 
 QString ImportSheet::cell(int row, int i) const
@@ -352,6 +367,11 @@ void SheetImportWizard::btnNext3Click()
 {
     m_pages->setCurrentIndex(1);
     openStaged();
+    // the verdicts are read whole: the window widens to its columns once
+    // the page is laid out; past the screen the list scrolls
+    QTimer::singleShot(0, this, [this] {
+        widenToColumns(m_grid->view(), m_grid->view()->horizontalHeader()->length());
+    });
 }
 
 QString SheetImportWizard::summary(int read, int refused, int skipped)
@@ -395,6 +415,8 @@ void addStagedLineColumns(DataGrid* grid, int noteWidth)
     grid->addColumn(QStringLiteral("数量"), QStringLiteral("ts_sl"), 60);
     grid->addColumn(QStringLiteral("提示信息"), QStringLiteral("ts_note"), noteWidth);
     grid->setColumnFitsText(QStringLiteral("ts_note"));
+    setMoneyColumn(grid, QStringLiteral("ts_dj"));
+    setQtyColumn(grid, QStringLiteral("ts_sl"));
     grid->setDataset(&F_DataModule->Q_JhImport);
 }
 

@@ -34,9 +34,10 @@ struct CoveredColumn {
 // are in the sheet by their own titles (else the merge may have hidden
 // the title of one, and the column under it is that one). Otherwise the
 // columns stay as they are, and those holding data without a title of
-// their own go to *covered.
+// their own go to *covered. Fields from `placed` on are read only by their
+// titles, not by their place in the template: no merge hides them.
 bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
-                  QVector<CoveredColumn>* covered = nullptr);
+                  QVector<CoveredColumn>* covered = nullptr, int placed = -1);
 // The refusal of the whole file when a cell of these sheet columns, below
 // the titles, holds a formula whose result the file does not carry: its
 // value is unknown, so none of the file is read. Empty when there is none.
@@ -62,10 +63,13 @@ public:
     explicit ImportSheet(QVector<ImportColumn> columns) : m_columns(std::move(columns)) {}
     // Reads the workbook's sheet with these titles; false after the
     // refusal shown: an unreadable file, a sheet with titles that lacks a
-    // required column or has data under a merged title that is not the
-    // title's field (readWorkbook), one without titles that is too narrow,
-    // or a formula without its result in a column read.
+    // required column, one without titles that is too narrow, or a formula
+    // without its result in a column read. A column holding data under a
+    // merged title that is not the title's field (readWorkbook) is left out.
     bool read(const QString& path);
+    // The warning of a row holding something in a column left out as
+    // untitled; empty when it holds nothing there.
+    QString untitledNote(int row) const;
 
     const office::Sheet& sheet() const { return m_sheet; }
     // Rows as the sheet counts them: row 0 holds the titles.
@@ -87,6 +91,7 @@ public:
 private:
     QVector<ImportColumn> m_columns;
     QVector<int> m_at;
+    QVector<CoveredColumn> m_untitled;
     office::Sheet m_sheet;
 };
 
@@ -170,8 +175,9 @@ struct StagedVerdict {
 };
 
 // The number cells of one staged row (row: the workbook's row number): a
-// cell that is no number reads as 0, and the first such cell gives the
-// row's refusal, naming the cell by its title.
+// cell that is no number reads as NaN, staged as no figure rather than a 0
+// the clerk never typed, and the first such cell gives the row's refusal,
+// naming the cell by its title.
 struct StagedNumbers {
     int row;
     const QStringList& titles;

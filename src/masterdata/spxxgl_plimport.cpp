@@ -4,6 +4,7 @@
 #include "core/numberinput.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
+#include "coreui/formats.h"
 #include "coreui/sheetimport.h"
 #include "masterdata/goodsstore.h"
 #include "platform/office/excel.h"
@@ -32,6 +33,7 @@ TF_Spxxgl_PlImport::TF_Spxxgl_PlImport(QWidget* parent)
     cxGrid4->addColumn(QStringLiteral("数量"), "ts_sl", 60);
     cxGrid4->addColumn(QStringLiteral("提示信息"), "ts_note", 150);
     cxGrid4->setColumnFitsText(QStringLiteral("ts_note"));
+    setQtyColumn(cxGrid4, QStringLiteral("ts_sl"));
 }
 
 void TF_Spxxgl_PlImport::FormActivate()
@@ -99,6 +101,9 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
             code = 2;
             note = QStringLiteral("数量不能为零或负数");
         }
+        // a row that imports says what of it stays out
+        if (const QString left = sheet.untitledNote(r); code == 0 && !left.isEmpty())
+            note = left;
         if (code != 0)
             ++problemCount;
         else

@@ -9,6 +9,7 @@
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
 
+#include <limits>
 #include <stdexcept>
 
 namespace {
@@ -23,6 +24,7 @@ bool readQuantity(const QString& text, double& qty, StagedVerdict& v)
         qty = parseTypedNumber(text);
     } catch (const std::invalid_argument&) {
         v.refuse(QStringLiteral("数量不是有效的数字"));
+        qty = std::numeric_limits<double>::quiet_NaN();   // staged as no figure
         return false;
     }
     return true;

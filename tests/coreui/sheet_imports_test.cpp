@@ -30,7 +30,10 @@
 #include "stock/register_stock.h"
 #include "stock/stockimport.h"
 #include "platform/ui/qtui.h"
+#include "coreui/formats.h"
+#include "platform/ui/datagrid.h"
 #include "support/accountfixture.h"
+#include "support/clerkkeys.h"
 #include "support/xlsxpackage.h"
 #include "support/xlswriter.h"
 
@@ -41,6 +44,10 @@
 #include <QTableWidget>
 #include <QFile>
 #include <QLabel>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
+#include <QTableView>
 #include <QApplication>
 #include <QProgressDialog>
 #include <QTest>
@@ -310,13 +317,15 @@ TEST_F(SheetImports, ANoteUnderAMergedTitleIsKept)
 
 // The last two titles merged as a spreadsheet program merges them: the
 // second title is gone and its cell left empty. The column under it keeps
-// its own data: a line import refuses the file with the reason (or reads
-// it by the template's places where too few titles are left), a
-// catalogue import lists it untitled for the clerk to pick its field, and
-// nothing moves into the merged title's field.
+// its own data and is left out as untitled everywhere: a line import
+// imports the row with a warning that says what stayed out (or reads it by
+// the template's places where too few titles are left, or refuses the
+// file that lacks a required title), a catalogue import lists it untitled
+// for the clerk to pick its field, and nothing moves into the merged
+// title's field.
 TEST_F(SheetImports, AMergedTitleTakesNoOtherColumnsData)
 {
-    enum Outcome { Refused, ReadByPlace, Listed };
+    enum Outcome { Refused, LeftOut, ReadByPlace, Listed };
     struct Case {
         const char* name;
         const char* before;   // a template title put before the last one
@@ -326,12 +335,12 @@ TEST_F(SheetImports, AMergedTitleTakesNoOtherColumnsData)
         QString field;        // the last title's field, picked by the clerk
     };
     const QVector<Case> cases = {
-        {"采购进货", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了E列的标题格"}},
-        {"商品销售", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了F列的标题格"}},
-        {"部门领用", nullptr, Refused, {"标题“数量”是合并单元格", "盖住了D列的标题格"}},
+        {"采购进货", nullptr, LeftOut, {"E列在合并的标题“数量”下，没有自己的标题，其中的“甲”没有导入"}},
+        {"商品销售", nullptr, LeftOut, {"F列在合并的标题“数量”下，没有自己的标题，其中的“甲”没有导入"}},
+        {"部门领用", nullptr, LeftOut, {"D列在合并的标题“数量”下，没有自己的标题，其中的“甲”没有导入"}},
         {"库存盘点", nullptr, ReadByPlace, {}},
         {"配料", nullptr, ReadByPlace, {}},
-        {"库存调拨", nullptr, Refused, {"标题“颜色”是合并单元格", "盖住了F列的标题格"}},
+        {"库存调拨", nullptr, Refused, {"中没有“数量”列"}},
         {"商品", "生产厂商", Listed, {}, "select g_sccs from jxc_goods where g_sn='N001'", "g_bz"},
         {"供货商", "联系地址", Listed, {}, "select ghs_address from jxc_ghsxx where ghs_name='新供货商'", "ghs_note"},
         {"客户", "联系地址", Listed, {}, "select kh_address from jxc_khxx where kh_name='新客户'", "kh_note"},
@@ -359,6 +368,11 @@ TEST_F(SheetImports, AMergedTitleTakesNoOtherColumnsData)
         case Refused:
             EXPECT_TRUE(shown(k.shown)) << texts.toStdString();
             EXPECT_EQ(accountDb().query(im.written).rows.value(0).value(0).toInt(), 0);
+            break;
+        case LeftOut:
+            EXPECT_EQ(column(im.verdict), k.shown) << texts.toStdString();
+            EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
+            EXPECT_EQ(column(im.note), QStringList{""});
             break;
         case ReadByPlace:
             EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << texts.toStdString();
@@ -461,6 +475,84 @@ TEST_F(SheetImports, LineImportsMarkAndImportOnlyTheRowsTheirVerdictsLetThrough)
                                                    db::Params::of({{"n", w->entry->jsn->text()}}));
         ASSERT_EQ(lines.rows.size(), 1);
         EXPECT_EQ(lines.rows[0][0].toString(), "G001");
+    }
+}
+
+// The class of the wizard an import runs in.
+QString wizardClass(const QString& name)
+{
+    static const QMap<QString, QString> classes = {
+        {"采购进货", "TF_Cgjh_Import"}, {"商品销售", "TF_Spxs_Import"}, {"部门领用", "TF_Bmly_Import"},
+        {"库存盘点", "TF_Kcpd_Import"}, {"库存调拨", "TF_Kcdb_Import"}, {"配料", "TF_Spxxgl_PlImport"},
+    };
+    return classes.value(name);
+}
+
+// The preview as the clerk reads it: a quantity typed "abc" shows as
+// nothing beside the verdict that names its cell (not as a 0), prices and
+// quantities in the book's formats, and the window widened so that the
+// verdicts show whole within the screen.
+TEST_F(SheetImports, ThePreviewShowsFiguresAsReadAndItsVerdictsWhole)
+{
+    for (const Import& im : imports()) {
+        if (im.quantity.isEmpty())
+            continue;
+        SCOPED_TRACE(im.name);
+        const int qtyAt = std::max(im.titles.indexOf(QVariant(QStringLiteral("数量"))),
+                                   std::max(im.titles.indexOf(QVariant(QStringLiteral("配料数量"))),
+                                            im.titles.indexOf(QVariant(QStringLiteral("盘点数量")))));
+        ASSERT_GE(qtyAt, 0);
+        QVector<QVariant> bad = im.row;
+        bad[qtyAt] = "abc";
+        // the bad row first: a count of the same goods after it is no second count
+        im.run(xlsx("预览.xlsx", {{"Sheet1", testxlsx::rows({im.titles, bad, im.row}), {}}}));
+        auto* d = qobject_cast<SheetImportWizard*>(Forms::byClassName(wizardClass(im.name)));
+        ASSERT_NE(d, nullptr);
+        clerk::showActive(d);
+        d->btnNext3->click();
+        QTest::qWait(50);
+        DataGrid* grid = d->findChild<DataGrid*>();
+        ASSERT_NE(grid, nullptr);
+        QAbstractItemModel* m = grid->view()->model();
+        ASSERT_EQ(m->rowCount(), 2);
+        const auto shown = [&](int row, const QString& field) {
+            return m->index(row, grid->columnIndex(field)).data().toString();
+        };
+        EXPECT_EQ(shown(1, "ts_sl"), QStringLiteral("2.50"));
+        EXPECT_EQ(shown(0, "ts_sl"), QString());
+        const QString note = shown(0, "ts_note");
+        EXPECT_TRUE(note.contains(QStringLiteral("数量"))) << note.toStdString();
+        if (im.titles.contains(QVariant(QStringLiteral("单价"))))
+            EXPECT_EQ(shown(1, "ts_dj"), amountText(24));
+        // the verdicts within the list, or the window as wide as the screen
+        QTableView* v = grid->view();
+        const int screen = d->screen()->availableGeometry().width();
+        EXPECT_TRUE(v->horizontalHeader()->length() <= v->viewport()->width() || d->frameGeometry().width() >= screen - 2)
+            << v->horizontalHeader()->length() << " " << v->viewport()->width() << " " << d->frameGeometry().width();
+        d->close();
+    }
+}
+
+// A merged title over its own column and an untitled one, its field typed
+// in either: each import reads the field, the kit's too (whose export's
+// 产品编号, absent from its template, is hidden by no merge).
+TEST_F(SheetImports, AMergedTitleOverItsOwnFieldIsRead)
+{
+    for (const Import& im : imports()) {
+        if (im.quantity.isEmpty())
+            continue;
+        SCOPED_TRACE(im.name);
+        QVector<QVariant> titles = im.titles, row = im.row;
+        const int last = int(titles.size()) - 1;
+        titles << QVariant();
+        row << row[last];
+        row[last] = QVariant();
+        const QByteArray ref = testxlsx::columnLetters(last) + "1:" + testxlsx::columnLetters(last + 1) + "1";
+        ui->clear();
+        im.run(xlsx("合并自身.xlsx", {{"Sheet1", testxlsx::rows({titles, row}),
+                                       "<mergeCells count=\"1\"><mergeCell ref=\"" + ref + "\"/></mergeCells>"}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << ui->texts().join('\n').toStdString();
+        EXPECT_EQ(column(im.quantity), QStringList{"2.5"});
     }
 }
 
