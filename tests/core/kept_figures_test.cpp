@@ -1,6 +1,7 @@
 // Every kept table against a fresh fill: after each writer of a scripted
 // sequence (postings of every kind, back-dated, un-approvals, a second
-// workstation, the ledger tools, rows changed by hand, the period closing)
+// workstation, the ledger tools, rows changed by hand, classes inserted and
+// renamed onto the goods' code, the period closing)
 // a copy of the book stripped of its kept tables and filled again holds
 // exactly the live book's kept rows, and so it does through writers in a
 // random order; and the comparison finds a row planted or left behind.
@@ -10,6 +11,8 @@
 #include "core/periodclose.h"
 #include "core/schema.h"
 #include "engine_support.h"
+#include "platform/os/files.h"
+#include "shell/backup.h"
 #include "support/workstation.h"
 
 #include <QMap>
@@ -204,6 +207,17 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              exec("update jxc_goods set g_tclb=1 where g_sn='G002'");
              exec("update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'");
          }},
+        // the goods of class 01 are out of the lists since it was renamed
+        {"a class inserted with the goods' code",
+         [&] { exec("insert into jxc_goodsclass (gc_sn,gc_name) values ('01','五金')"); }},
+        {"the class deleted", [&] { exec("delete from jxc_goodsclass where gc_sn='01'"); }},
+        {"another class renamed to the goods' code", [&] { exec("update jxc_goodsclass set gc_sn='01' where gc_sn='02'"); }},
+        {"a class inserted without a code, then given the goods' code",
+         [&] {
+             exec("delete from jxc_goodsclass where gc_sn='01'");
+             exec("insert into jxc_goodsclass (gc_name) values ('新类别')");
+             exec("update jxc_goodsclass set gc_sn='01' where gc_sn is null");
+         }},
         {"the period closing and a posting after it",
          [&] {
              settlePeriod("2025-12-31");
@@ -383,9 +397,10 @@ TEST_F(KeptFigures, AFailedStatementsSharesAreNotKept)
     }
 }
 
-// A write outside a transaction commits once, with the kept rows it
-// changes: kept rows committed after it would be left stale by a kill
-// between the two commits.
+// A write outside a transaction, however it is spelt, commits once with
+// the kept rows it changes: kept rows committed after it would be left
+// stale by a kill between the two commits. Killed before its commit, it
+// leaves neither.
 TEST_F(KeptFigures, ALoneWriteCommitsWithItsKeptRows)
 {
     ASSERT_NO_FATAL_FAILURE(trade());
@@ -394,19 +409,42 @@ TEST_F(KeptFigures, ALoneWriteCommitsWithItsKeptRows)
         "delete from jxc_goodslist where gl_djh='CJ2' and g_sn='G003'",
         "update jxc_lsxssp set ls_zje=ls_zje+5 where gl_djh='XS1'",
         "update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'",
+        "-- by hand\nupdate jxc_goodslist set gl_sl=gl_sl+1 where gl_djh='XS1'",
+        "/* by hand */ delete from jxc_goodslist where gl_djh='CJ1' and g_sn='G002'",
+        "\f UPDATE jxc_goodslist SET gl_kdrq='2026-01-06' WHERE gl_djh='XS1'",
+        "with d(n) as (select 'XS2') update jxc_goodslist set gl_zje=gl_zje+1 where gl_djh in (select n from d)",
+        "replace into jxc_goodslist select * from jxc_goodslist where gl_djh='CJ1'",
+        "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,gl_kc) values ('pd','PD1',"
+        "'2026-02-01','G003','100001',1,10,0,1) on conflict do nothing",
     };
-    int commits = 0;
-    // a write's second commit is refused, as a kill before it would lose it
-    sqlite3_commit_hook(
-        accountDb().handle(), [](void* n) { return ++*static_cast<int*>(n) > 1 ? 1 : 0; }, &commits);
-    for (const char* sql : writes) {
-        SCOPED_TRACE(sql);
-        commits = 0;
-        EXPECT_NO_THROW(accountDb().execNative(QString::fromUtf8(sql)));
-        EXPECT_EQ(commits, 1);
+    for (bool killed : {true, false}) {
+        int commits = 0;
+        // killed: every commit refused, as a kill before it would lose it;
+        // else only a write's second
+        static int allowed;
+        allowed = killed ? 0 : 1;
+        sqlite3_commit_hook(
+            accountDb().handle(), [](void* n) { return ++*static_cast<int*>(n) > allowed ? 1 : 0; }, &commits);
+        for (const char* sql : writes) {
+            SCOPED_TRACE(std::string(sql) + (killed ? " (killed)" : ""));
+            const QMap<QString, QStringList> before = keptRows(accountDb());
+            const QVariant ledger = accountDb().queryNative(QStringLiteral(
+                "select group_concat(id||gl_djh||g_sn||gl_sl||gl_zje||gl_kdrq) from jxc_goodslist")).rows.value(0).value(0);
+            commits = 0;
+            if (killed) {
+                EXPECT_ANY_THROW(accountDb().execNative(QString::fromUtf8(sql)));
+                EXPECT_EQ(keptRows(accountDb()), before);
+                EXPECT_EQ(accountDb().queryNative(QStringLiteral(
+                    "select group_concat(id||gl_djh||g_sn||gl_sl||gl_zje||gl_kdrq) from jxc_goodslist")).rows.value(0).value(0),
+                          ledger);
+            } else {
+                EXPECT_NO_THROW(accountDb().execNative(QString::fromUtf8(sql)));
+                EXPECT_EQ(commits, 1);
+            }
+        }
+        sqlite3_commit_hook(accountDb().handle(), nullptr, nullptr);
+        expectAFreshFill(QStringLiteral("after the lone writes"));
     }
-    sqlite3_commit_hook(accountDb().handle(), nullptr, nullptr);
-    expectAFreshFill(QStringLiteral("after the lone writes"));
 }
 
 // Another program's connection (no keep_note, no keep_add) cannot write
@@ -433,6 +471,33 @@ TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSource
         sqlite3_close(other);
     }
     expectAFreshFill(QStringLiteral("after the refused writes"));
+}
+
+// A book backed up while it is written, and the backup restored as a book
+// of its own: the copy keeps its figures exact, and so do writes to it.
+TEST_F(KeptFigures, ABackupRestoredKeepsItsFiguresExact)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    QTemporaryDir dir;
+    const QString backupFile = dir.filePath(QStringLiteral("主帐套26_03_15_10_30_00.DAT"));
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(backupFile, &error)) << error.toStdString();
+    // the live book goes on after the backup
+    saleDoc("XS", "XS5", "2026-03-05", {{"G002", 2, 30}}, 30, 0, 10);
+    ASSERT_NO_FATAL_FAILURE(approve("XS", "XS5"));
+    const QString restored = dir.filePath(QStringLiteral("restored.mdb"));
+    ASSERT_TRUE(files::copyFile(backupFile, restored, &error)) << error.toStdString();
+    db::Connection c;
+    c.open(restored, false);
+    AccountDbScope scope(c);
+    EXPECT_EQ(accountDb().queryNative(QStringLiteral("select count(*) from jxc_goodslist where gl_djh='XS5'"))
+                  .rows.value(0).value(0).toInt(),
+              0);
+    expectAFreshFill(QStringLiteral("the backup restored"));
+    saleDoc("XS", "XS6", "2026-02-05", {{"G001", 1, 15}}, 15, 0, 10);
+    ASSERT_NO_FATAL_FAILURE(approve("XS", "XS6"));
+    ASSERT_NO_FATAL_FAILURE(unapprove("XS", "XS1"));
+    expectAFreshFill(QStringLiteral("writes to the restored book"));
 }
 
 // The comparison itself: a kept row no ledger row supports, or a ledger

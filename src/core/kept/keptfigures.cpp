@@ -54,7 +54,10 @@ const QStringList& notingTriggers()
         for (const char* c : kLedgerRead)
             changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(c));
         const QString goods = QStringLiteral("select keep_note('g',%1.g_sn);");
-        const QString ofClass = QStringLiteral("select keep_note('g',g_sn) from jxc_goods where gc_sn=old.gc_sn;");
+        // the goods of a class's code: those of a code that goes leave the
+        // lists' joins, those of one that comes (a class inserted, or one
+        // renamed to another's old code) join them again
+        const QString ofClass = QStringLiteral("select keep_note('g',g_sn) from jxc_goods where gc_sn=%1.gc_sn;");
         return QStringList{
             QStringLiteral("create trigger jxc_kept_ledger_ins after insert on jxc_goodslist begin %1 end")
                 .arg(ledgerNote(QStringLiteral("new"))),
@@ -74,10 +77,13 @@ const QStringList& notingTriggers()
             QStringLiteral("create trigger jxc_kept_goods_upd after update of g_sn,gc_sn on jxc_goods when old.g_sn is "
                            "not new.g_sn or old.gc_sn is not new.gc_sn begin %1 %2 end")
                 .arg(goods.arg(QStringLiteral("old")), goods.arg(QStringLiteral("new"))),
-            QStringLiteral("create trigger jxc_kept_class_del after delete on jxc_goodsclass begin %1 end").arg(ofClass),
+            QStringLiteral("create trigger jxc_kept_class_ins after insert on jxc_goodsclass begin %1 end")
+                .arg(ofClass.arg(QStringLiteral("new"))),
+            QStringLiteral("create trigger jxc_kept_class_del after delete on jxc_goodsclass begin %1 end")
+                .arg(ofClass.arg(QStringLiteral("old"))),
             QStringLiteral("create trigger jxc_kept_class_upd after update of gc_sn on jxc_goodsclass when old.gc_sn is "
-                           "not new.gc_sn begin %1 end")
-                .arg(ofClass),
+                           "not new.gc_sn begin %1 %2 end")
+                .arg(ofClass.arg(QStringLiteral("old")), ofClass.arg(QStringLiteral("new"))),
         };
     }();
     return t;

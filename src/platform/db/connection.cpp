@@ -12,10 +12,8 @@
 #include <QRandomGenerator>
 #include <QWaitCondition>
 #include <algorithm>
-#include <cctype>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -491,6 +489,38 @@ void Connection::endWait()
     }
 }
 
+namespace {
+
+// Set while writesRows prepares a statement: whether SQLite's authorizer
+// was asked to let it insert, update or delete rows.
+thread_local bool* t_writes = nullptr;
+
+int noteWrites(void*, int action, const char*, const char*, const char*, const char*)
+{
+    if (t_writes && (action == SQLITE_INSERT || action == SQLITE_UPDATE || action == SQLITE_DELETE))
+        *t_writes = true;
+    return SQLITE_OK;
+}
+
+// Whether a statement writes rows, as SQLite finds it preparing the text,
+// whatever it starts with (a comment, a form feed, WITH): not a pragma,
+// attach or vacuum, which cannot run inside a transaction. A statement
+// SQLite calls read-only is not prepared again.
+bool writesRows(sqlite3* db, sqlite3_stmt* st)
+{
+    if (sqlite3_stmt_readonly(st))
+        return false;
+    bool writes = false;
+    t_writes = &writes;
+    sqlite3_stmt* probe = nullptr;
+    sqlite3_prepare_v2(db, sqlite3_sql(st), -1, &probe, nullptr);
+    t_writes = nullptr;
+    sqlite3_finalize(probe);
+    return writes;
+}
+
+}  // namespace
+
 // Settings for books of millions of rows. The journal stays the rollback
 // journal: write-ahead logging needs shared memory that a book on a network
 // folder used by several workstations does not have (see the architecture
@@ -529,6 +559,7 @@ void Connection::open(const QString& path, bool create)
         throw DbError(QStringLiteral("无法打开数据库 ") + path + "：" + msg);
     }
     sqlite3_busy_handler(db, &Connection::busyHandler, this);
+    sqlite3_set_authorizer(db, &noteWrites, nullptr);
     sqlite3_extended_result_codes(db, 1);
     // A file that is not an SQLite database shows itself on the first read.
     rc = sqlite3_exec(db, "select count(*) from sqlite_master", nullptr, nullptr, nullptr);
@@ -761,27 +792,6 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
     }
 }
 
-namespace {
-
-// A statement writing rows (not a pragma, attach or vacuum, which cannot
-// run inside a transaction).
-bool writesRows(sqlite3_stmt* st)
-{
-    if (sqlite3_stmt_readonly(st))
-        return false;
-    const char* s = sqlite3_sql(st);
-    while (*s == ' ' || *s == '\t' || *s == '\n' || *s == '\r')
-        ++s;
-    for (const char* word : {"insert", "update", "delete", "replace", "with"}) {
-        const size_t n = std::strlen(word);
-        if (sqlite3_strnicmp(s, word, int(n)) == 0 && !std::isalnum(static_cast<unsigned char>(s[n])) && s[n] != '_')
-            return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
                                QVector<Column>* columns, const RowSink* sink)
 {
@@ -791,7 +801,7 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         return;   // empty statement
     // A lone write commits with the kept rows it changes, not before them:
     // a kill between two commits would leave those rows stale.
-    if (m_depth == 0 && g_notesHook && writesRows(st)) {
+    if (m_depth == 0 && g_notesHook && writesRows(m_db, st)) {
         giveBackStatement(utf8, st);
         Transaction t(*this);
         prepareAndRun(sql, params, out, changes, columns, sink);
@@ -872,15 +882,6 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     }
     if (changes)
         *changes = sqlite3_changes(m_db);
-    // a write not seen as one above (led by a comment) that noted keys: the
-    // hook in a transaction of its own
-    if (m_depth == 0 && hasNotes() && g_notesHook) {
-        const int changed = sqlite3_changes(m_db);
-        Transaction t(*this);
-        t.commit();
-        if (changes)
-            *changes = changed;
-    }
 }
 
 int Connection::execNative(const QString& sql, const Params& params)
