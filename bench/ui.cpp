@@ -10,16 +10,17 @@
 //   STEP <name> ms=<median time> spread=<least>-<most> sqlite_ms=<SQLite's median time>
 //        ratio=<ms/sqlite_ms> [ledger_ms=<median> ledger_spread=.. saved=<ledger_ms/ms>] runs=<N>
 //        rss_mb=<resident memory> peak_mb=<most resident during the step>
-//        sqlite_peak_mb=<most SQLite held during it>
+//        sqlite_peak_mb=<most SQLite held during it> goal_ms=<the most it may take, or -> [OVER]
 // sqlite_ms and ratio are "-" where nothing plain is to be compared (a
 // window opened on a month the book does not reach, closed, scrolled);
 // ledger_ms, on a footer's step that reads kept figures, is what plain
 // SQLite pays for the same count and totals over the ledger's rows
 // (--ledger 0 leaves it out: on a large book it takes most of the run).
 // then what SQLite's own memory came to (SQLITE memory_mb=<now>
-// highwater_mb=<most>) and a last line PEAK rss_mb=<peak>. It passes or
-// fails nothing. A query step shows the first screenful (its sqlite_ms:
-// the first screenful alone, as the window defers the count); its "_totals" step is the further
+// highwater_mb=<most>), PEAK rss_mb=<peak> and a last line GOALS with the
+// steps past their goal. It passes or fails nothing. A query step shows the
+// first screenful (its sqlite_ms: the same statement's first page alone,
+// as the window defers the count); its "_totals" step is the further
 // wait until the footer's count and totals, worked out meanwhile on a
 // second connection, are in.
 // JXC_TRACE=1 in the environment prints the slow statements of each step
@@ -37,8 +38,10 @@
 #include "platform/os/clock.h"
 #include "platform/os/heap.h"
 #include "platform/os/programfolder.h"
+#include "platform/report/preview.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/qtui.h"
 #include "finance/register_finance.h"
 #include "finance/statementwindow.h"
 #include "purchasing/cgjh.h"
@@ -64,6 +67,7 @@
 #include "shell/params.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
@@ -90,6 +94,7 @@
 #include <functional>
 #include <tuple>
 #include <utility>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -126,17 +131,28 @@ double sqliteCountMs(db::Dataset* ds)
 }
 
 // What SQLite alone takes for a dataset's first screenful, and for its
-// count and totals when the grid shows them.
+// count and totals when the grid shows them: the statement the list reads
+// its first page with (its own, wrapped and limited to a page as the list
+// wraps it, the statements before a list's select run first), no count.
 double sqliteMs(db::Dataset* ds, bool totals)
 {
     if (!ds || ds->sql().isEmpty())
         return 0;
     db::Connection& c = accountDb();
-    const QString inner = c.translate(ds->sql()).value(0);
+    QStringList parts = c.translate(ds->sql());
+    const QString select = parts.takeLast();
+    db::Params page = ds->params();
+    page.named.insert(QStringLiteral("jxc_page_limit"), db::Dataset::defaultPageSize());
+    page.named.insert(QStringLiteral("jxc_page_offset"), 0);
+    page.named.insert(QStringLiteral("jxc_id_from"), QVariant());
+    page.named.insert(QStringLiteral("jxc_id_to"), QVariant());
     QElapsedTimer t;
     t.start();
-    c.eachRowNative(QStringLiteral("select * from (") + inner + QStringLiteral(") limit 40"), ds->params(), nullptr,
-                    [](const QVector<QVariant>&) { return true; });
+    for (const QString& before : std::as_const(parts))
+        c.execNative(before, ds->params());
+    c.eachRowNative(QStringLiteral("select * from (") + select +
+                        QStringLiteral("\n) limit :jxc_page_limit offset :jxc_page_offset"),
+                    page, nullptr, [](const QVector<QVariant>&) { return true; });
     const double first = t.nsecsElapsed() / 1e6;
     return totals ? first + sqliteCountMs(ds) : first;
 }
@@ -199,11 +215,29 @@ double median(std::vector<double> v)
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+// The most a step may take, in ms, or -1 for none: the window answers a
+// key, a search, a drag or a page within 0.3 s on its thread; a footer's
+// count and totals, and the count that places the last rows read ahead,
+// are in within 1 s. Work that shows its progress (an export, the backup)
+// and rows filling in off the window's thread have no goal.
+double goalMs(const QByteArray& name)
+{
+    if (name.endsWith("_export") || name == "online_backup" || name.endsWith("_rows"))
+        return -1;
+    if (name.endsWith("_totals") || name.endsWith("_end_counted"))
+        return 1000;
+    return 300;
+}
+QList<QByteArray> g_overGoal;   // the steps whose median passed their goal
+int g_withGoal = 0;
+
 // The steps of a group, each on one line:
 //   STEP <name> ms=<median> spread=<least>-<most> sqlite_ms=<median> ratio=<ms/sqlite_ms>
-//        [ledger_ms=<median> ledger_spread=.. saved=<ledger_ms/ms>] runs=<n> rss_mb=.. peak_mb=.. sqlite_peak_mb=..
+//        [ledger_ms=<median> ledger_spread=.. saved=<ledger_ms/ms>] goal_ms=<goal> [OVER] runs=<n> rss_mb=..
+//        peak_mb=.. sqlite_peak_mb=..
 // sqlite_ms and ratio "-" where the step has no plain SQLite figure to be
-// judged against (a window opened or closed, a scroll).
+// judged against (a window opened or closed, a scroll); goal_ms "-" where
+// the step has no goal, OVER where its median passed it.
 void printSteps()
 {
     for (const QByteArray& name : g_stepOrder) {
@@ -219,6 +253,14 @@ void printSteps()
             const double ledger = median(s.ledger);
             const auto [l1, l2] = std::minmax_element(s.ledger.begin(), s.ledger.end());
             std::printf(" ledger_ms=%.1f ledger_spread=%.1f-%.1f saved=%.1f", ledger, *l1, *l2, ms > 0 ? ledger / ms : 0.0);
+        }
+        if (const double goal = goalMs(name); goal < 0) {
+            std::printf(" goal_ms=-");
+        } else {
+            ++g_withGoal;
+            std::printf(" goal_ms=%.0f%s", goal, ms > goal ? " OVER" : "");
+            if (ms > goal)
+                g_overGoal << name;
         }
         std::printf(" runs=%d rss_mb=%.0f peak_mb=%.0f sqlite_peak_mb=%.0f\n", int(s.ms.size()), median(s.rss), s.peakMb,
                     s.sqlitePeakMb);
@@ -326,9 +368,18 @@ double sqliteLedgerMs(db::Dataset* ds, const QStringList& fields)
         return -1;
     QString inner = accountDb().translate(ds->sql()).value(0);
     inner.replace(QLatin1String("(1=1 and :"), QLatin1String("(0=1 and :"));
+    // a footer's field the list's rows lack (a goods figure its own
+    // statement joins in) is left out: plain SQLite pays nothing for it
+    QStringList columns;
+    sqlite3_stmt* probe = nullptr;
+    if (sqlite3_prepare_v2(accountDb().handle(), inner.toUtf8().constData(), -1, &probe, nullptr) == SQLITE_OK)
+        for (int i = 0; i < sqlite3_column_count(probe); ++i)
+            columns << QString::fromUtf8(sqlite3_column_name(probe, i)).toLower();
+    sqlite3_finalize(probe);
     QString sql = QStringLiteral("select count(*)");
     for (const QString& f : fields)
-        sql += QStringLiteral(",total(%1)").arg(f);
+        if (columns.contains(f.toLower()))
+            sql += QStringLiteral(",total(%1)").arg(f);
     QElapsedTimer t;
     t.start();
     accountDb().queryNative(sql + QStringLiteral(" from (") + inner + ')', ds->params());
@@ -408,6 +459,106 @@ void previewStep(const QByteArray& name, StatPanel* p)
     showPriceRight = price;
 }
 
+// The preview of a long list ("<name>_preview_last"): from End pressed
+// on its first page to its last page on screen; closed then.
+void previewLastStep(const QByteArray& name, StatPanel* p)
+{
+    ensureListTemplates();
+    const bool price = std::exchange(showPriceRight, true);
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        // on its first page, the window taking keys as the clerk's does
+        d->activateWindow();
+        QTest::qWaitForWindowActive(d, 1000);
+        d->repaint();
+        step((name + "_preview_last").constData(), [&] {
+            const int last = d->pageCount() - 1;
+            QTest::keyClick(d, Qt::Key_End);
+            if (d->currentPage() != last && !d->shownPages().contains(last)) {
+                std::printf("%s: End did not move the preview, 末页 clicked\n", name.constData());
+                d->btnLast->click();
+            }
+            QElapsedTimer waited;
+            waited.start();
+            while (!d->shownPages().contains(last) && waited.elapsed() < 600000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            d->scrollArea()->viewport()->repaint();
+        }, nullptr);
+        d->close();
+    });
+    p->printList();
+    showPriceRight = price;
+}
+
+// The dialogs a step would wait on answered at once: an export's file is
+// the benchmark's own, a notice is printed (the news that the file was
+// written, or why not), a question answered yes. Windows shown modally
+// (a preview, a progress box) run as in the program.
+QString g_exportTo;
+QStringList g_notices;
+class BenchUi : public QtUi {
+public:
+    void notice(const QString& text, const QString&, bool) override
+    {
+        g_notices << text;
+        std::printf("NOTICE %s\n", QString(text).replace(QLatin1String("\r\n"), QLatin1String(" ")).toUtf8().constData());
+    }
+    bool ask(const QString&, const QString&) override { return true; }
+    Answer askYesNoCancel(const QString&, const QString&) override { return Yes; }
+    QString saveFileName(const QString&, const QString&, const QString&) override { return g_exportTo; }
+};
+
+// A long list exported ("<name>_export"): from 导出 to the file written
+// and the news of it, the file asked for named at once. Its figure is the
+// clerk's wait, which the export shows progress for: no goal.
+void exportStep(const QByteArray& name, StatPanel* p)
+{
+    g_exportTo = ProgramFolder::file(QStringLiteral("bench_export.xlsx"));
+    QFile::remove(g_exportTo);
+    g_notices.clear();
+    step((name + "_export").constData(), [&] {
+        p->exportList();
+        QElapsedTimer waited;
+        waited.start();
+        while (g_notices.isEmpty() && waited.elapsed() < 600000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }, nullptr);
+    if (!QFile::exists(g_exportTo))
+        std::printf("%s_export: no file written\n", name.constData());
+    QFile::remove(g_exportTo);
+}
+
+// The book opened afresh, as by a workstation's first search of the day:
+// its connection and kept readers closed and opened again, so SQLite's
+// caches are empty, and the book's pages dropped from the system's cache.
+void openBookAfresh()
+{
+    connectAccountDb(QStringLiteral("jxc.mdb"));
+    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
+        const int fd = ::open(QFile::encodeName(accountDb().path() + suffix).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+// The first search of a freshly opened book ("<name>_first_search"): its
+// first screenful, next to plain SQLite's first page of the same statement
+// on the book opened afresh again.
+void firstSearchStep(const QByteArray& name, const std::function<void()>& search,
+                     const std::function<db::Dataset*()>& dataset)
+{
+    openBookAfresh();
+    step((name + "_first_search").constData(), search, [&] {
+        openBookAfresh();
+        return sqliteMs(dataset(), false);
+    });
+}
+
 // A statistics window on the list frame ("<class without TF_>_..."):
 // opened, a month and then the year searched (each with its footer's
 // totals as a step of its own), closed.
@@ -424,6 +575,14 @@ void statWindowSteps(const char* cls)
         w->show();
     }, nullptr);
     for (const auto& [period, from, to] : {std::tuple{"_month", kMonthFrom, kMonthTo}, std::tuple{"_year", kYearFrom, kYearTo}}) {
+        // the margins' year searched first on a book opened afresh, then
+        // again as every run searches it
+        if (qstrcmp(cls, "TF_Xsmltj") == 0 && from == kYearFrom)
+            firstSearchStep(name + period, [&] {
+                w->panel->tdate1->setDate(from);
+                w->panel->tdate2->setDate(to);
+                w->panel->search();
+            }, [&] { return w->panel->result(); });
         queryStep((name + period).constData(), [&] {
             w->panel->tdate1->setDate(from);
             w->panel->tdate2->setDate(to);
@@ -447,6 +606,16 @@ void reportWindowSteps()
     registerReportsForms();
     for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"})
         statWindowSteps(cls);
+    // the receipts over all time, exported
+    auto* r = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Rktj")));
+    r->panel->selectView(0);
+    r->FormActivate();
+    r->show();
+    queryStep("rktj_all_time", [&] { r->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+              [&] { return r->panel->result(); }, {}, [&] { return sqliteFooterMs(r->panel); },
+              [&] { return panelLedgerMs(r->panel); });
+    exportStep("rktj_all_time", r->panel);
+    r->close();
     // the document query over all time, and at once its last documents
     auto* d = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Djcx")));
     d->FormActivate();
@@ -506,6 +675,11 @@ void reportWindowSteps()
     // counted on the window's thread, next to plain SQLite's list and count
     registerAdminForms();
     auto* alarm = static_cast<TF_Kcbj*>(Forms::byClassName(QStringLiteral("TF_Kcbj")));
+    firstSearchStep("stock_alarm_login", [&] {
+        alarm->FormActivate();
+        alarm->show();
+    }, [] { return &F_DataModule->Q_Kcbj; });
+    alarm->FormClose();
     step("stock_alarm_login", [&] {
         alarm->FormActivate();
         alarm->show();
@@ -521,6 +695,16 @@ void ledgerWindowSteps()
     registerLedgerReportForms();
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
         statWindowSteps(cls);
+    // the movement detail over all time, printed, and its last page
+    auto* detail = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Jxcmx")));
+    detail->panel->selectView(0);
+    detail->FormActivate();
+    detail->show();
+    queryStep("jxcmx_all_time", [&] { detail->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
+              [&] { return detail->panel->result(); }, {}, [&] { return sqliteFooterMs(detail->panel); },
+              [&] { return panelLedgerMs(detail->panel); });
+    previewLastStep("jxcmx_all_time", detail->panel);
+    detail->close();
     // the summaries per goods and customer of the margins and the shipped
     // cost ("<class>_summary_month", "..._year", "..._all_time"), the year
     // and all time searched again and at once their last rows (Ctrl+End),
@@ -622,9 +806,15 @@ void salesmanDocumentsSteps()
         p->search();
     }, [&] { return p->result(); }, {}, [&] { return sqliteFooterMs(p); },
                   [&] { return panelLedgerMs(p); });
-    // each page over all time, and at once its last rows
+    // each page over all time, and at once its last rows; the goods page
+    // first on a book opened afresh
     for (const auto& [name, view] : {std::pair{"salesman_documents_all_time", 0}, std::pair{"salesman_goods_all_time", 1},
                                      std::pair{"salesman_lines_all_time", 2}}) {
+        if (view == 1)
+            firstSearchStep(name, [&] {
+                p->selectView(view);
+                p->setPeriod(QStringLiteral("所有时间(&A)"));
+            }, [&] { return p->result(); });
         queryStep(name, [&] {
             p->selectView(view);
             p->setPeriod(QStringLiteral("所有时间(&A)"));
@@ -652,23 +842,52 @@ void salesmanDocumentsSteps()
     step("salesman_documents_close", [&] { w->close(); }, nullptr);
 }
 
+// The movement summary's figures of a ledger row a: what it brings in and
+// takes out, and the id of a pair w's last row on or before (or before) a
+// day.
+const char* const kMovedIn = "case when a.gl_flag in ('cj','lt','sc','jg','ws','by') or (a.gl_flag in ('db','cf','kb') "
+                             "and a.gl_sl>0) then abs(a.gl_sl) when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) "
+                             "then abs(a.gl_sl) when a.gl_flag in ('pd','qc') then coalesce(a.gl_sl,0) else 0 end";
+const char* const kMovedOut = "case when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') or (a.gl_flag in "
+                              "('db','cf','kb') and a.gl_sl<0) or (a.gl_flag='xs' and a.gl_sl>0) then abs(a.gl_sl) "
+                              "else 0 end";
+QString lastRowOfPair(const char* cmp)
+{
+    return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and "
+                          "x.gl_kdrq%1 order by x.gl_kdrq desc,x.id desc limit 1)")
+        .arg(QLatin1String(cmp));
+}
+
+// A statement over the movement summary's period run on plain SQLite in a
+// transaction of its own, bound with the period's days and the operator.
+double sqliteMovementMs(const QString& sql, const QDate& from, const QDate& to, const char* before = nullptr)
+{
+    const QByteArray d1 = from.toString(Qt::ISODate).toLatin1();
+    const QByteArray d2 = to.toString(Qt::ISODate).toLatin1() + " 23:59:59";
+    sqlite3* h = accountDb().handle();
+    QElapsedTimer t;
+    t.start();
+    sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
+    if (before)
+        sqlite3_exec(h, before, nullptr, nullptr, nullptr);
+    sqlite3_stmt* q = nullptr;
+    sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d1"), d1.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d2"), d2.constData(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":op"), "admin", -1, SQLITE_STATIC);
+    while (sqlite3_step(q) == SQLITE_ROW) {
+    }
+    sqlite3_finalize(q);
+    sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
+    return t.nsecsElapsed() / 1e6;
+}
+
 // Plain SQLite filling the movement summary's work rows for a period in
 // one statement: each goods' receipts and issues of the period and the
 // balances of its warehouses, the last row before the period and the last
 // up to its end found down the goods/warehouse index.
 double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
 {
-    const char* in = "case when a.gl_flag in ('cj','lt','sc','jg','ws','by') or (a.gl_flag in ('db','cf','kb') and "
-                     "a.gl_sl>0) then abs(a.gl_sl) when a.gl_flag='xt' or (a.gl_flag='xs' and a.gl_sl<0) then "
-                     "abs(a.gl_sl) when a.gl_flag in ('pd','qc') then coalesce(a.gl_sl,0) else 0 end";
-    const char* out = "case when a.gl_flag in ('ct','ly','st','pl','wp','bs','wt','dh','bf') or (a.gl_flag in "
-                      "('db','cf','kb') and a.gl_sl<0) or (a.gl_flag='xs' and a.gl_sl>0) then abs(a.gl_sl) "
-                      "else 0 end";
-    auto last = [](const char* cmp) {
-        return QStringLiteral("(select x.id from jxc_goodslist x where x.g_sn=w.g_sn and x.ck_sn=w.ck_sn and "
-                              "x.gl_kdrq%1 order by x.gl_kdrq desc,x.id desc limit 1)")
-            .arg(QLatin1String(cmp));
-    };
     const QString sql =
         QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
                        "hz_glkczje,a_name) with m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),"
@@ -683,24 +902,26 @@ double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
                        "total(ckzje),total(glkc),total(glkczje),:op from (select g_sn,0 as kc,0 as kczje,rksl,"
                        "rkzje,cksl,ckzje,0 as glkc,0 as glkczje from m union all select g_sn,kc,kczje,0,0,0,0,"
                        "glkc,glkczje from b) group by g_sn")
-            .arg(QLatin1String(in), QLatin1String(out), last("<=:d2"), last("<:d1"));
-    const QByteArray d1 = from.toString(Qt::ISODate).toLatin1();
-    const QByteArray d2 = to.toString(Qt::ISODate).toLatin1() + " 23:59:59";
-    sqlite3* h = accountDb().handle();
-    QElapsedTimer t;
-    t.start();
-    sqlite3_exec(h, "begin immediate", nullptr, nullptr, nullptr);
-    sqlite3_exec(h, "delete from jxc_jxchz where a_name='admin'", nullptr, nullptr, nullptr);
-    sqlite3_stmt* q = nullptr;
-    sqlite3_prepare_v2(h, sql.toUtf8().constData(), -1, &q, nullptr);
-    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d1"), d1.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":d2"), d2.constData(), -1, SQLITE_TRANSIENT);
-    sqlite3_bind_text(q, sqlite3_bind_parameter_index(q, ":op"), "admin", -1, SQLITE_STATIC);
-    while (sqlite3_step(q) == SQLITE_ROW) {
-    }
-    sqlite3_finalize(q);
-    sqlite3_exec(h, "commit", nullptr, nullptr, nullptr);
-    return t.nsecsElapsed() / 1e6;
+            .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut), lastRowOfPair("<=:d2"), lastRowOfPair("<:d1"));
+    return sqliteMovementMs(sql, from, to, "delete from jxc_jxchz where a_name='admin'");
+}
+
+// Plain SQLite adding up the movement summary's footer over the ledger
+// without any kept figure: the period's receipts and issues, and the
+// balances of every pair before the period and up to its end, each found
+// down the goods/warehouse index.
+double sqliteMovementLedgerMs(const QDate& from, const QDate& to)
+{
+    const QString sql =
+        QStringLiteral("with w(g_sn,ck_sn) as (select g_sn,ck_sn from jxc_goodslist where ck_sn is not null group by "
+                       "g_sn,ck_sn),b(kc,kczje,glkc,glkczje) as (select coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),"
+                       "l.gl_kc,l.gl_kczje from w join jxc_goodslist l on l.id=%3 left join jxc_goodslist o on "
+                       "o.id=case when l.gl_kdrq<:d1 then l.id else %4 end) select (select total(%1)+total(case "
+                       "when (%1)<>0 then abs(a.gl_zje) else 0 end)+total(%2)+total(case when (%2)<>0 then "
+                       "abs(a.gl_zje) else 0 end) from jxc_goodslist a where a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2),"
+                       "total(kc),total(kczje),total(glkc),total(glkczje) from b")
+            .arg(QLatin1String(kMovedIn), QLatin1String(kMovedOut), lastRowOfPair("<=:d2"), lastRowOfPair("<:d1"));
+    return sqliteMovementMs(sql, from, to);
 }
 
 // Plain SQLite adding up the movement summary's footer for whole months
@@ -743,13 +964,14 @@ void movementSummarySteps()
             w->panel->tdate2->setDate(to);
             w->panel->search();
         }, [&] { return w->panel->result(); }, [&] { return sqliteMovementSummaryMs(from, to); },
-                  [&] { return sqliteMovementTotalsMs(from, to); });
+                  [&] { return sqliteMovementTotalsMs(from, to); }, [&] { return sqliteMovementLedgerMs(from, to); });
         if (from == kMonthFrom)
             previewStep(name, w->panel);
         endSteps(name, w->panel);
     }
     queryStep("movement_summary_all_time", [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
               [&] { return w->panel->result(); });
+    previewLastStep("movement_summary_all_time", w->panel);
     endSteps("movement_summary_all_time", w->panel);
     // one warehouse, as a shop with several looks at one of them
     w->panel->comCk->setCurrentIndex(1);
@@ -1208,6 +1430,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    Ui::install(new BenchUi);
     QString rows = QStringLiteral("1000000"), goods = QStringLiteral("50000"), book;
     int reps = 5;
     const QStringList args = app.arguments();
@@ -1300,6 +1523,8 @@ int main(int argc, char** argv)
     takePeak();
     std::printf("SQLITE memory_mb=%.0f highwater_mb=%.0f\n", sqlite3_memory_used() / 1048576.0, g_runSqlitePeakMb);
     std::printf("PEAK rss_mb=%.0f\n", g_runPeakMb);
+    std::printf("GOALS %d of %d steps within their goal%s%s\n", int(g_withGoal - g_overGoal.size()), g_withGoal,
+                g_overGoal.isEmpty() ? "" : "; over: ", g_overGoal.join(' ').constData());
     Forms::clear();
     delete F_DataModule;
     F_DataModule = nullptr;
