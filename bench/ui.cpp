@@ -598,6 +598,20 @@ void statWindowSteps(const char* cls)
     step((name + "_close").constData(), [&] { w->close(); }, nullptr);
 }
 
+// A statistics window opened on its first view and searched over all
+// time ("<class without TF_>_all_time", with its footer); left open.
+TF_StatWindow* allTimeStep(const char* cls)
+{
+    auto* w = static_cast<TF_StatWindow*>(Forms::byClassName(QString::fromLatin1(cls)));
+    w->panel->selectView(0);
+    w->FormActivate();
+    w->show();
+    queryStep((QByteArray(cls).mid(3).toLower() + "_all_time").constData(),
+              [&] { w->panel->setPeriod(QStringLiteral("所有时间(&A)")); }, [&] { return w->panel->result(); }, {},
+              [&] { return sqliteFooterMs(w->panel); }, [&] { return panelLedgerMs(w->panel); });
+    return w;
+}
+
 // The stock queries and the statistics windows on the list frame: each
 // answers its first screenful and its footer totals for a month and a year,
 // the stock query for today and the historical stock for a day.
@@ -607,13 +621,7 @@ void reportWindowSteps()
     for (const char* cls : {"TF_Rktj", "TF_Cktj", "TF_Rkthtj", "TF_Cktktj", "TF_Shdzd", "TF_Fhdzd", "TF_Djcx"})
         statWindowSteps(cls);
     // the receipts over all time, exported
-    auto* r = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Rktj")));
-    r->panel->selectView(0);
-    r->FormActivate();
-    r->show();
-    queryStep("rktj_all_time", [&] { r->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-              [&] { return r->panel->result(); }, {}, [&] { return sqliteFooterMs(r->panel); },
-              [&] { return panelLedgerMs(r->panel); });
+    TF_StatWindow* r = allTimeStep("TF_Rktj");
     exportStep("rktj_all_time", r->panel);
     r->close();
     // the document query over all time, and at once its last documents
@@ -643,6 +651,9 @@ void reportWindowSteps()
     queryStep("stock_goods_movement_all_time", [&] { m->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
               [&] { return m->panel->result(); }, {}, [&] { return sqliteFooterMs(m->panel); },
               [&] { return panelLedgerMs(m->panel); });
+    // the goods' code stays in its key box: the later movement detail
+    // steps list every goods
+    m->panel->tKey->clear();
     m->close();
     step("stock_query_one_warehouse", [&] { k->current->comCk->setCurrentIndex(1); },
          [&] { return sqliteMs(k->current->result(), false); });
@@ -696,13 +707,7 @@ void ledgerWindowSteps()
     for (const char* cls : {"TF_Jxcmx", "TF_Xsmltj", "TF_Fhcb"})
         statWindowSteps(cls);
     // the movement detail over all time, printed, and its last page
-    auto* detail = static_cast<TF_StatWindow*>(Forms::byClassName(QStringLiteral("TF_Jxcmx")));
-    detail->panel->selectView(0);
-    detail->FormActivate();
-    detail->show();
-    queryStep("jxcmx_all_time", [&] { detail->panel->setPeriod(QStringLiteral("所有时间(&A)")); },
-              [&] { return detail->panel->result(); }, {}, [&] { return sqliteFooterMs(detail->panel); },
-              [&] { return panelLedgerMs(detail->panel); });
+    TF_StatWindow* detail = allTimeStep("TF_Jxcmx");
     previewLastStep("jxcmx_all_time", detail->panel);
     detail->close();
     // the summaries per goods and customer of the margins and the shipped
