@@ -157,10 +157,9 @@ public:
     }
 
     // the groups of the months handed to the writer together in the table's
-    // key order, their sums rounded as figureRows rounds them; the months
+    // key order (which rounds their sums as figureRows does); the months
     // are forgotten
-    static void write(const std::vector<MonthFigures*>& months, keptfigures::RowWriter& w,
-                      keptfigures::Rounding& round)
+    static void write(const std::vector<MonthFigures*>& months, keptfigures::RowWriter& w)
     {
         struct Placed {
             std::string_view key;
@@ -184,7 +183,7 @@ public:
                 w.bind(kTexts + i + 1, g.numbers[i]);
             w.bind(kTexts + kNumbers + 1, g.rows);
             for (int s = 0; s < int(std::size(kSums)); ++s)
-                w.bind(kTexts + kNumbers + 2 + s, round(g.sums[s]));
+                w.bind(kTexts + kNumbers + 2 + s, g.sums[s]);
             w.next();
         }
         for (MonthFigures* m : months)
@@ -340,11 +339,12 @@ constexpr size_t kHeldGroups = 100000;
 // is read down the date index a month at a time.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
+    // the sums rounded by SQLite as figureRows rounds them
     QStringList values;
     for (int i = 1; i <= int(columns().size()); ++i)
-        values << QStringLiteral("?%1").arg(i);
+        values << (i > int(columns().size() - std::size(kSums)) ? QStringLiteral("round(?%1,6)") : QStringLiteral("?%1"))
+                      .arg(i);
     keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures"), columns(), values.join(QLatin1Char(',')));
-    keptfigures::Rounding round(c);
     const QString byMonth = QStringLiteral("insert into jxc_docfigures (%1) select %1 from (%2) where true")
                                 .arg(columns().join(QLatin1Char(',')),
                                      figureRows(stockmonths::monthSlice(QStringLiteral("a.gl_kdrq"))));
@@ -363,7 +363,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                          row[i] = r.value(i);
                      return month.add(row);
                  },
-             .write = [&] { MonthFigures::write({&month}, write, round); },
+             .write = [&] { MonthFigures::write({&month}, write); },
              .forget = [&] { month.clear(); },
              .byMonth = byMonth},
             progress);
@@ -457,7 +457,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         if (!lastKnown && openGroups >= kHeldGroups)
             readLast();
         if (doneGroups >= kHeldGroups) {
-            MonthFigures::write(done, write, round);
+            MonthFigures::write(done, write);
             done.clear();
             doneGroups = 0;
         }
@@ -467,7 +467,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     for (auto& [k, m] : months)
         if (!m.done && !m.givenUp)
             done.push_back(&m.figures);
-    MonthFigures::write(done, write, round);
+    MonthFigures::write(done, write);
     write.finish();
     for (auto& [k, m] : months) {
         if (!m.givenUp)

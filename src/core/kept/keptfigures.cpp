@@ -1276,54 +1276,6 @@ bool isKept(const QString& name)
     return t && keptIn(Book(accountDb()), *t);
 }
 
-Rounding::Rounding(db::Connection& c)
-    : m_round(std::make_unique<PreparedStmt>("select round(?1,6)", c)), m_slots(kSlots)
-{
-}
-
-Rounding::~Rounding() = default;
-
-std::optional<double> Rounding::operator()(double x)
-{
-    // a whole number is its own round(x,6): its digits are printed whole
-    if (std::fabs(x) < 1e15 && std::floor(x) == x)
-        return x;
-    // SQLite prints |x| to six places adding half the last place (and a
-    // little more, under 0.03 of it below 1e8), reads the text back, the
-    // sign apart, as its digits over a power of ten: its long double
-    // quotient, or the nearest double, which are the same where checked
-    const double size = std::fabs(x);
-    if (size < 1e8) {
-        const long double scaled = static_cast<long double>(size) * 1e6L;
-        const long double whole = std::floor(scaled), part = scaled - whole;
-        const qint64 digits = qint64(whole) + (part > 0.5L ? 1 : 0);
-        if (std::fabs(part - 0.5L) > 0.05L && digits != 0) {
-            const double read = double(static_cast<long double>(digits) / 1e6L);
-            if (read == double(digits) / 1e6)
-                return x < 0 ? -read : read;
-        }
-    }
-    quint64 bits;
-    std::memcpy(&bits, &x, sizeof bits);
-    size_t at = place(bits);
-    for (; m_slots[at].state != Slot::Empty; at = (at + 1) % kSlots)
-        if (m_slots[at].bits == bits)
-            return m_slots[at].state == Slot::Null ? std::nullopt : std::optional<double>(m_slots[at].rounded);
-    if (2 * ++m_used > kSlots) {
-        std::fill(m_slots.begin(), m_slots.end(), Slot{});
-        m_used = 1;
-        at = place(bits);
-    }
-    m_round->bind(1, x);
-    m_round->step();
-    Slot& fresh = m_slots[at];
-    fresh.bits = bits;
-    fresh.state = m_round->isNull(0) ? Slot::Null : Slot::Number;
-    fresh.rounded = m_round->num(0);
-    m_round->reset();
-    return fresh.state == Slot::Null ? std::nullopt : std::optional<double>(fresh.rounded);
-}
-
 bool plainText(sqlite3_value* v)
 {
     return sqlite3_value_type(v) == SQLITE_TEXT &&
@@ -1653,14 +1605,6 @@ void RowWriter::bind(int i, const HeldValue& v)
 void RowWriter::bindNull(int i)
 {
     at(i).setNull();
-}
-
-void RowWriter::bind(int i, std::optional<double> v)
-{
-    if (v)
-        at(i).set(*v);
-    else
-        at(i).setNull();
 }
 
 void RowWriter::write()

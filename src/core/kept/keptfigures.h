@@ -227,33 +227,6 @@ private:
     int m_last = -1;
 };
 
-// round(x,6) as SQLite gives it (nullopt for its NULL, of NaN). SQLite
-// rounds a number through its text, which cost more than the rest of a
-// fill's writing: the program works it out where the digits SQLite prints
-// are certain (a whole number below 1e15, or one below 1e8 not within a
-// twentieth of the last digit's half) and reading them back gives one number however it is
-// read, and asks SQLite otherwise, remembering what it answered.
-class Rounding {
-public:
-    explicit Rounding(db::Connection& c);
-    ~Rounding();
-    Rounding(const Rounding&) = delete;
-    Rounding& operator=(const Rounding&) = delete;
-    std::optional<double> operator()(double x);
-
-private:
-    struct Slot {
-        enum : quint8 { Empty, Number, Null } state = Empty;
-        quint64 bits = 0;
-        double rounded = 0;
-    };
-    static constexpr size_t kSlots = size_t(1) << 17;
-    static size_t place(quint64 bits) { return size_t((bits * 0x9e3779b97f4a7c15ull) >> 47); }
-    std::unique_ptr<PreparedStmt> m_round;
-    std::vector<Slot> m_slots;   // SQLite's answers remembered, open addressing
-    size_t m_used = 0;
-};
-
 // Whether a value read is a text without a NUL, which compares as the
 // book's text columns compare it by its bytes with their ASCII letters
 // folded (textutil's folded()): NOCASE compares a text holding a NUL only
@@ -346,7 +319,6 @@ public:
     void bind(int i, const sqlite3_value* v);
     void bind(int i, const HeldValue& v);
     void bindNull(int i);
-    void bind(int i, std::optional<double> v);   // nullopt binds NULL (Rounding's answer)
     void next();
     // the rows not written yet; the destructor does not write them
     void finish();

@@ -267,9 +267,9 @@ public:
         return true;
     }
 
-    // the month's rows handed to the writer in the table's key order, their
-    // sums rounded as fill's statement rounds them; they are forgotten
-    void write(keptfigures::RowWriter& w, keptfigures::Rounding& round)
+    // the month's rows handed to the writer in the table's key order (which
+    // rounds their sums as fill's statement does); they are forgotten
+    void write(keptfigures::RowWriter& w)
     {
         for (const Share& s : m_returns)
             addShare(s);
@@ -281,7 +281,7 @@ public:
             w.bind(5, g->first.rule.rate);
             w.bind(6, g->rows);
             for (int i = 0; i < 3; ++i)
-                w.bind(7 + i, round(g->sums[i]));
+                w.bind(7 + i, g->sums[i]);
             w.next();
         }
         clear();
@@ -418,15 +418,14 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                                          "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6)")
                               .arg(kColumns, joins.join(QStringLiteral(" union all ")));
     keptfigures::RowWriter write(c, QStringLiteral("jxc_salesmonth"), kColumns.split(QLatin1Char(',')),
-                                 QStringLiteral("?1,?2,?3,?4,?5,?6,?7,?8,?9"));
-    keptfigures::Rounding round(c);
+                                 QStringLiteral("?1,?2,?3,?4,?5,?6,round(?7,6),round(?8,6),round(?9,6)"));
     MonthShares month(c);
     keptfigures::fillByMonth(c,
                              {.rows = QStringLiteral("select %1 from jxc_goodslist x where %2 order by x.gl_kdrq desc")
                                           .arg(MonthShares::columnsRead(), saleRow(QStringLiteral("x"))),
                               .monthColumn = 3,
                               .add = [&](const PreparedStmt& r) { return month.add(r); },
-                              .write = [&] { month.write(write, round); },
+                              .write = [&] { month.write(write); },
                               .forget = [&] { month.clear(); },
                               .byMonth = byMonth},
                              progress);

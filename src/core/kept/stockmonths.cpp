@@ -266,8 +266,7 @@ public:
     Part(db::Connection& c, qint64 rows, std::vector<sqlite3_value*>* into = nullptr)
         : m_write(into ? std::make_unique<keptfigures::RowWriter>(c, kRow, into)
                        : std::make_unique<keptfigures::RowWriter>(c, QStringLiteral("jxc_stockmonth"),
-                                                                  declaration().columns, kRow)),
-          m_round(c)
+                                                                  declaration().columns, kRow))
     {
         m_rows.reserve(size_t(rows));
     }
@@ -421,7 +420,7 @@ private:
             m_write->bind(4, QByteArrayView(m_months.text(m.month)));
             m_write->bind(5, m.rows);
             for (int s = 0; s < 6; ++s)
-                m_write->bind(6 + s, m_round(m.sums[s]));
+                m_write->bind(6 + s, m.sums[s]);
             m_write->bind(12, QByteArrayView(m_dates.text(m.last->date)));
             m_write->bind(13, m.last->id);
             for (int v = 0; v < 2; ++v) {
@@ -436,9 +435,10 @@ private:
     }
 
     static constexpr int kNoMonth = -1;
-    static inline const QString kRow = QStringLiteral("?1,?2,?3,?4,?5,?6,?7,?8,?9,?10,?11,?12,?13,?14,?15");
+    // the sums rounded by SQLite as monthRows rounds them
+    static inline const QString kRow = QStringLiteral("?1,?2,?3,?4,?5,round(?6,6),round(?7,6),round(?8,6),round(?9,6),"
+                                                      "round(?10,6),round(?11,6),?12,?13,?14,?15");
     std::unique_ptr<keptfigures::RowWriter> m_write;
-    keptfigures::Rounding m_round;
     std::vector<HeldRow> m_rows;
     keptfigures::TextIds m_goods, m_warehouses, m_dates, m_months;
     std::vector<bool> m_discount;    // of each goods: the discount goods, whose amounts alone count
