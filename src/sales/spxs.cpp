@@ -200,6 +200,10 @@ void TF_Spxs::btnWxskClick()
         showMessage(QStringLiteral("单据中没有业务发生，不能收款！"));
         return;
     }
+    // a payment settled elsewhere meanwhile (微信支付宝查询) counts as received
+    takePaidState();
+    if (paidDraft() && m_paidAmount > 0)
+        entry->tsfje->setValue(m_paidAmount);
     // what is paid for this sale already counts: only the rest is offered,
     // and a payment still waiting is queried first (in the payment window)
     const payrecords::Standing s = payrecords::standing(entry->jsn->text(), curAdminName);

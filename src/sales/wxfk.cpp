@@ -312,11 +312,11 @@ void TF_Wxfk::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
     case Qt::Key_F5:
-        if (btnFk->isVisible())
+        if (!btnFk->isHidden())
             btnFkClick();
         return;
     case Qt::Key_F6:
-        if (btnFkcx->isVisible())
+        if (!btnFkcx->isHidden())
             btnFkcxClick();
         return;
     case Qt::Key_Escape:

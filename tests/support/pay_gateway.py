@@ -1,16 +1,21 @@
 #!/usr/bin/env python3
 """Local HTTPS payment gateway of the tests.
 
-pay_gateway.py CERT KEY MERCHANT_KEY FOLDER [DELAY_SECONDS]
+pay_gateway.py CERT KEY MERCHANT_KEY FOLDER [DELAY_SECONDS [strict]]
 Prints the port it listens on (127.0.0.1), then serves until killed. Every
 request body is kept as FOLDER/<n>.xml. The payment code (auth_code) says
 how a pay request is answered:
   ok      paid          refuse  refused        query   "need query" (a
   query then says SUCCESS)    bad  not XML      forged  signed with
   another key               other  paid, for another order number
-  silent  no reply within DELAY_SECONDS
+  silent  no reply within DELAY_SECONDS, nothing taken
+  takesilent  the money taken, then no reply within DELAY_SECONDS (a
+  query then says SUCCESS)
   short   paid, for 1 fen         dollar  paid, in another currency
   queryshort  "need query"; the query then says SUCCESS for 1 fen
+strict: an order number is taken once, as a gateway takes it: a pay
+request under a number seen before is refused. The gateway keeps its own ledger of what it took, one order a
+line ("<out_trade_no> <fen>"), in FOLDER/ledger.txt.
 Replies are signed as the gateway signs: MD5 over the sorted non-empty
 fields and "key=...", upper-case hexadecimal.
 """
@@ -18,8 +23,18 @@ import hashlib, http.server, os, re, ssl, sys, time
 
 cert, keyfile, merchant_key, folder = sys.argv[1:5]
 delay = float(sys.argv[5]) if len(sys.argv) > 5 else 5.0
+strict = len(sys.argv) > 6 and sys.argv[6] == "strict"
 pending = {}
 count = [0]
+seen = set()
+ledger = {}
+
+
+def take(no, fee):
+    ledger[no] = fee
+    with open(os.path.join(folder, "ledger.tmp"), "w") as f:
+        f.write("".join(f"{k} {v}\n" for k, v in ledger.items()))
+    os.replace(os.path.join(folder, "ledger.tmp"), os.path.join(folder, "ledger.txt"))
 
 
 def sign(fields, key):
@@ -66,10 +81,15 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = reply({"status": "0", "result_code": "0", "trade_state": "NOTPAY", "total_fee": "0"})
         else:
             code, no, fee = p.get("auth_code", ""), p.get("out_trade_no", ""), p.get("total_fee", "")
+            repeated = strict and no in seen
+            seen.add(no)
             paid = {"status": "0", "result_code": "0", "out_trade_no": no, "total_fee": fee, "trade_type": "pay.weixin.micropay",
                     "transaction_id": "T" + no, "out_transaction_id": "W" + no, "time_end": "20261212101010",
                     "service": "unified.trade.micropay", "err_code": "", "err_msg": ""}
-            if code == "ok":
+            if repeated:
+                out = reply({"status": "0", "result_code": "1", "err_code": "ORDERREPEAT", "err_msg": "订单号重复"})
+            elif code == "ok":
+                take(no, fee)
                 out = reply(paid)
             elif code == "refuse":
                 out = reply({"status": "0", "result_code": "1", "err_code": "NOTENOUGH", "err_msg": "余额不足"})
@@ -79,6 +99,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = reply(dict(paid, fee_type="USD"))
             elif code in ("query", "queryshort"):
                 pending[no] = fee if code == "query" else "1"
+                take(no, pending[no])
                 out = reply({"status": "0", "result_code": "1", "need_query": "Y", "err_msg": "需要用户输入支付密码",
                              "trade_type": "pay.weixin.micropay", "out_trade_no": no})
             elif code == "bad":
@@ -87,7 +108,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 out = reply(dict(paid, out_trade_no=no + "X"))
             elif code == "forged":
                 out = reply(paid, key="not-the-merchant-key")
-            elif code == "silent":
+            elif code in ("silent", "takesilent"):
+                if code == "takesilent":
+                    pending[no] = fee
+                    take(no, fee)
                 time.sleep(delay)
                 return
             else:

@@ -1,0 +1,359 @@
+// The life of a scan-to-pay payment against a gateway that keeps its own
+// ledger of what it took and takes an order number once: paid at once,
+// stalled past the time-out, a wait given up, refused, paid in parts, paid
+// for the wrong amount, seen from a second workstation, its record deleted,
+// the sale saved and approved meanwhile, the window closed and opened
+// again. Each is driven by the clerk's keys; after each, every waiting
+// payment can still be queried from 微信支付宝查询, and once it is, what
+// the gateway holds for the sale is what the book's paid records hold and
+// what the saved sale received.
+#include "core/payrecords.h"
+#include "coreui/formats.h"
+#include "reports/register_reports.h"
+#include "reports/wxcx.h"
+#include "sales/wxfk.h"
+#include "payfixture.h"
+#include "salesfixture.h"
+#include "support/bookdump.h"
+#include "support/clerkkeys.h"
+#include "support/workstation.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+
+class PaymentLives : public PayFixture<SalesFixture> {
+protected:
+    // a gateway that takes an order number once, as gateways do
+    static void SetUpTestSuite() { gateway = new PayGateway(kKey, 3.0, true); }
+    void SetUp() override
+    {
+        PayFixture::SetUp();
+        registerReportsForms();
+        sysParams.cs_wxzf = "1";
+    }
+    void TearDown() override
+    {
+        ui->onModal = nullptr;
+        PayFixture::TearDown();
+    }
+
+    // A key on the payment window, waiting for the request it sends.
+    static void key(TF_Wxfk* pay, Qt::Key k)
+    {
+        QSignalSpy spy(pay, &TF_Wxfk::replied);
+        QTest::keyClick(pay, k);
+        if (pay->busy()) {
+            EXPECT_TRUE(spy.wait(15000));
+        }
+    }
+    static void pay(TF_Wxfk* p, const QString& code)
+    {
+        p->tsqm->setText(code);
+        key(p, Qt::Key_F5);
+    }
+    // F6 on the sales window, the payment window worked by steps, then Esc.
+    void f6(TF_Spxs* w, const std::function<void(TF_Wxfk*)>& steps)
+    {
+        bool shown = false;
+        ui->onModal = [&](QWidget* m) {
+            auto* p = qobject_cast<TF_Wxfk*>(m);
+            if (!p)
+                return 1;
+            shown = true;
+            steps(p);
+            QTest::keyClick(p, Qt::Key_Escape);
+            return 1;
+        };
+        QTest::keyClick(w, Qt::Key_F6);
+        ui->onModal = nullptr;
+        EXPECT_TRUE(shown);
+    }
+    TF_Spxs* saleOfOne()
+    {
+        TF_Spxs* w = openSalesWindow();
+        w->entry->tSptm->setText("6901");
+        w->tSptmKeyDown();
+        return w;
+    }
+    // The record query, over all time, at the sale's records.
+    TF_Wxcx* records(const QString& number)
+    {
+        auto* q = Forms::get<TF_Wxcx>();
+        q->panel->tKey->setText(number);
+        Forms::showModal(q);
+        q->panel->setPeriod(QStringLiteral("所有时间(&A)"));
+        return q;
+    }
+    // Every waiting payment of the sale queried from 微信支付宝查询 with
+    // the payment window's own F6; answers how many were.
+    int queryFromTheRecords(const QString& number)
+    {
+        int queried = 0;
+        QList<qint64> ids;
+        for (const auto& r : accountDb().query("select id from jxc_wxfk where err_msg='需要查询' and gl_djh=:n",
+                                               db::Params::of({{"n", number}}))
+                                 .rows)
+            ids << r[0].toLongLong();
+        TF_Wxcx* q = records(number);
+        db::Dataset& list = *q->panel->result();
+        for (qint64 id : ids) {
+            if (!list.locate("id", id)) {
+                ADD_FAILURE() << "waiting record " << id << " not listed";
+                continue;
+            }
+            ui->onModal = [&](QWidget* m) {
+                auto* p = qobject_cast<TF_Wxfk*>(m);
+                if (!p)
+                    return 1;
+                EXPECT_FALSE(p->btnFkcx->isHidden());
+                EXPECT_TRUE(p->btnFk->isHidden());   // it collects nothing
+                key(p, Qt::Key_F6);
+                QTest::keyClick(p, Qt::Key_Escape);
+                ++queried;
+                return 1;
+            };
+            q->btn_FkcxClick();
+            ui->onModal = nullptr;
+        }
+        return queried;
+    }
+    static qint64 bookPaidFen(const QString& number)
+    {
+        return qint64(num("select total(total_fee) from jxc_wxfk where gl_djh='" + number +
+                          "' and coalesce(err_msg,'')<>'需要查询'"));
+    }
+    static qint64 gatewayFen(const QString& number)
+    {
+        qint64 sum = 0;
+        const QMap<QString, qint64> l = gateway->ledger();
+        for (auto it = l.cbegin(); it != l.cend(); ++it)
+            if (it.key().startsWith(number + "-") || it.key() == number)
+                sum += it.value();
+        return sum;
+    }
+    static int waiting(const QString& number)
+    {
+        return int(num("select count(*) from jxc_wxfk where err_msg='需要查询' and gl_djh='" + number + "'"));
+    }
+    // F5 on the sales window, answered Yes.
+    void save(TF_Spxs* w)
+    {
+        ui->answers.enqueue(Ui::Yes);
+        QTest::keyClick(w, Qt::Key_F5);
+        ui->answers.clear();
+    }
+    static QString dump() { return bookdump::tables({"jxc_wxfk", "jxc_lsxssp", "jxc_lsxsd"}); }
+};
+
+TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
+{
+    using Step = std::function<void(TF_Spxs*&, const QString&)>;
+    const QString stalled = "单据%1有一笔15.00元的微信支付宝收款尚未确认，不能保存！";
+    struct Life {
+        const char* name;
+        Step life;
+        qint64 paid;   // what the sale is paid, in fen, once every query is made
+    };
+    const Life lives[] = {
+        {"paid at once", [&](TF_Spxs*& w, const QString&) { f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); }); }, 1500},
+        {"refused", [&](TF_Spxs*& w, const QString&) { f6(w, [&](TF_Wxfk* p) { pay(p, "refuse"); }); }, 0},
+        {"the money taken, the reply stalled past the time-out; saving is refused",
+         [&](TF_Spxs*& w, const QString& n) {
+             TF_Wxfk::transport.readTimeoutMs = 300;
+             f6(w, [&](TF_Wxfk* p) {
+                 pay(p, "takesilent");
+                 EXPECT_FALSE(p->btnFkcx->isHidden());
+                 EXPECT_FALSE(p->btnFk->isEnabled());   // only the query can follow
+             });
+             const QString before = dump();
+             ui->clear();
+             save(w);
+             EXPECT_TRUE(ui->lastText().startsWith(stalled.arg(n))) << ui->lastText().toStdString();
+             EXPECT_EQ(dump(), before);
+         },
+         1500},
+        {"the wait given up, the window closed without saving and opened again",
+         [&](TF_Spxs*& w, const QString& n) {
+             TF_Wxfk::transport.readTimeoutMs = 20000;
+             f6(w, [&](TF_Wxfk* p) {
+                 p->tsqm->setText("takesilent");
+                 QTest::keyClick(p, Qt::Key_F5);
+                 ASSERT_TRUE(p->busy());
+                 // the gateway has taken the money, and keeps silent
+                 QTRY_VERIFY_WITH_TIMEOUT(gatewayFen(n) == 1500, 10000);
+                 p->btnStop->click();   // 放弃等待
+                 EXPECT_FALSE(p->busy());
+             });
+             ui->answers.enqueue(Ui::No);
+             static_cast<QDialog*>(w)->reject();
+             // what is known: the money waits for its query, not "collected"
+             EXPECT_TRUE(ui->lastText().startsWith("本单有一笔15.00元的收款尚未确认")) << ui->lastText().toStdString();
+             w = openSalesWindow();
+             ASSERT_EQ(w->entry->jsn->text(), n);
+             ui->clear();
+             save(w);
+             EXPECT_TRUE(ui->lastText().startsWith(stalled.arg(n)));
+             // F6 opens the payment window at the query, which settles it here
+             f6(w, [&](TF_Wxfk* p) {
+                 EXPECT_FALSE(p->btnFk->isEnabled());
+                 key(p, Qt::Key_F6);
+                 EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：1500 分");
+             });
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+         },
+         1500},
+        {"paid in parts, the second left to its query",
+         [&](TF_Spxs*& w, const QString& n) {
+             w->entry->tsfje->setValue(10);
+             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+             f6(w, [&](TF_Wxfk* p) {
+                 EXPECT_EQ(p->tzje->text(), "5.00");
+                 pay(p, "query");
+                 key(p, Qt::Key_F6);
+                 EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：500 分");
+             });
+             // each request under an order number of its own
+             EXPECT_EQ(gateway->ledger().value(n + "-1"), 1000);
+             EXPECT_EQ(gateway->ledger().value(n + "-2"), 500);
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+         },
+         1500},
+        {"a second workstation meanwhile",
+         [&](TF_Spxs*& w, const QString& n) {
+             TF_Wxfk::transport.readTimeoutMs = 300;
+             f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });
+             Workstation b;
+             const QString before = dump();
+             EXPECT_FALSE(b.run([&] { return payrecords::claim({n, "ok", 1500, "", "M", "spxs", curAdminName}); })
+                              .refusal.isEmpty());
+             docs::Head h;
+             h.party = h.handler = h.warehouse = "100001";
+             h.date = "2026-03-15";
+             h.settlement = 1;
+             h.extra = {{"ls_th", 0}};
+             EXPECT_TRUE(b.run([&] { return docs::savePending(dockinds::byKey("XS"), n, h); })
+                             .refusal.startsWith(stalled.arg(n)));
+             EXPECT_EQ(dump(), before);
+         },
+         1500},
+        {"its records deleted: what keeps track of money stays",
+         [&](TF_Spxs*& w, const QString& n) {
+             w->entry->tsfje->setValue(5);
+             f6(w, [&](TF_Wxfk* p) {
+                 pay(p, "refuse");
+                 pay(p, "ok");
+             });
+             ui->answers.enqueue(Ui::No);
+             static_cast<QDialog*>(w)->reject();
+             EXPECT_TRUE(ui->lastText().startsWith("本单已经按单号" + n + "收款，商品已保留"));
+             TF_Wxcx* q = records(n);
+             db::Dataset& list = *q->panel->result();
+             ASSERT_TRUE(list.locate("out_trade_no", n + "-2"));
+             const QString before = dump();
+             ui->clear();
+             ui->answers.enqueue(Ui::Yes);
+             q->btn_DeleClick();
+             EXPECT_TRUE(ui->lastText().startsWith("该笔收款已付款，而单据" + n + "尚未保存，不能删除！"));
+             EXPECT_EQ(dump(), before);
+             // the refused request took nothing: its record may go
+             ASSERT_TRUE(list.locate("err_msg", "余额不足"));
+             ui->answers.enqueue(Ui::Yes);
+             q->btn_DeleClick();
+             EXPECT_EQ(num("select count(*) from jxc_wxfk where gl_djh='" + n + "'"), 1);
+             // the sale comes back with its goods and what was paid
+             w = openSalesWindow();
+             ASSERT_EQ(w->entry->jsn->text(), n);
+             EXPECT_EQ(num("select count(*) from jxc_lsxssp where gl_djh='" + n + "'"), 1);
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 5);
+         },
+         500},
+        // last: its record stays waiting
+        {"paid for another amount than asked: the payment stays in doubt",
+         [&](TF_Spxs*& w, const QString&) {
+             f6(w, [&](TF_Wxfk* p) {
+                 pay(p, "queryshort");
+                 key(p, Qt::Key_F6);
+                 EXPECT_TRUE(ui->lastText().contains("金额不符"));
+             });
+         },
+         -1},
+    };
+    for (const Life& c : lives) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        TF_Wxfk::transport.readTimeoutMs = 5000;
+        TF_Spxs* w = saleOfOne();
+        const QString number = w->entry->jsn->text();
+        w->entry->tsfje->setValue(15);
+        c.life(w, number);
+        // no waiting payment is stranded: each is queried from the records
+        const int waited = waiting(number);
+        EXPECT_EQ(queryFromTheRecords(number), waited);
+        if (c.paid < 0) {
+            // the gateway's word does not settle it: it stays, to be asked again
+            EXPECT_EQ(waiting(number), 1);
+            EXPECT_EQ(gatewayFen(number), 1);
+            EXPECT_EQ(bookPaidFen(number), 0);
+            exec("delete from jxc_wxfk where gl_djh='" + number + "'");
+            exec("delete from jxc_lsxssp where gl_djh='" + number + "'");
+            continue;
+        }
+        EXPECT_EQ(waiting(number), 0);
+        EXPECT_EQ(bookPaidFen(number), c.paid);
+        EXPECT_EQ(gatewayFen(number), c.paid);
+        // the sale is saved with what was taken for it, then approved
+        w = openSalesWindow();
+        if (w->entry->jsn->text() != number) {
+            // nothing kept it: the sale is the clerk's to enter again
+            EXPECT_EQ(c.paid, 0);
+            exec("delete from jxc_lsxssp where gl_djh='" + number + "'");
+            continue;
+        }
+        if (c.paid == 0)
+            w->entry->tsfje->setValue(0);
+        else
+            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), double(c.paid) / 100);   // what was taken comes back
+        ui->clear();
+        save(w);
+        EXPECT_EQ(getScalar("select count(*) from jxc_lsxsd where gl_djh='" + number + "'"), "1")
+            << ui->texts().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + number + "'"), double(c.paid) / 100);
+        const qint64 id = getScalar("select id from jxc_lsxsd where gl_djh='" + number + "'").toLongLong();
+        const docs::Outcome a = docs::approve(dockinds::byKey("XS"), docs::Doc::pending(id, number), {},
+                                              [](const QString&) { return true; });
+        EXPECT_TRUE(a.ok()) << a.refusal.toStdString();
+    }
+}
+
+// A record from a book written before each request had an order number of
+// its own (the sale's number as the order) is read and queried as it was
+// written, and approval waits for it.
+TEST_F(PaymentLives, AWaitingRecordOfAnOlderBookHoldsApprovalUntilQueried)
+{
+    TF_Spxs* w = saleOfOne();
+    const QString number = w->entry->jsn->text();
+    w->entry->tsfje->setValue(15);
+    save(w);
+    ASSERT_EQ(getScalar("select count(*) from jxc_lsxsd where gl_djh='" + number + "'"), "1");
+    exec("insert into jxc_wxfk (gl_djh,auth_code,out_trade_no,total_fee,err_msg,wx_flag,wx_time,a_name) values ('" +
+         number + "','x','" + number + "',1500,'需要查询','spxs','2026-03-15 10:00:00','" + curAdminName + "')");
+    const qint64 id = getScalar("select id from jxc_lsxsd where gl_djh='" + number + "'").toLongLong();
+    auto approve = [&] {
+        return docs::approve(dockinds::byKey("XS"), docs::Doc::pending(id, number), {}, [](const QString&) { return true; });
+    };
+    const docs::Outcome held = approve();
+    EXPECT_TRUE(held.refusal.startsWith("单据" + number + "有一笔15.00元的微信支付宝收款尚未确认，不能审核！"))
+        << held.refusal.toStdString();
+    // queried by the order it was sent under: the gateway took nothing for it
+    EXPECT_EQ(queryFromTheRecords(number), 1);
+    EXPECT_EQ(getScalar("select err_msg from jxc_wxfk"), "NOTPAY—未支付");
+    EXPECT_EQ(getScalar("select total_fee from jxc_wxfk"), "0");
+    const docs::Outcome a = approve();
+    EXPECT_TRUE(a.ok()) << a.refusal.toStdString();
+}
+
+}  // namespace
