@@ -34,17 +34,13 @@ void TF_DocFrame::tghsKeyUp()
 
 void TF_DocFrame::btnSeleGhsClick()
 {
-    entry->partyFinder->grid->clearFilter();
-    entry->partyFinder->showPanel(true);
-    entry->partyFinder->search->setFocus(Qt::OtherFocusReason);
+    entry->partyFinder->openUnfiltered();
 }
 
 void TF_DocFrame::btnGhsOKClick()
 {
     QString name, code;
-    if (entry->partyFinder)
-        entry->partyFinder->grid->applyPendingFilter();
-    if (!entry->partyFinder || !entry->partyFinder->selected(name, code))
+    if (!entry->partyFinder || !entry->partyFinder->take(name, code))
         return;
     entry->partyBox->setText(name);
     if (m_kind.partySource.current)

@@ -243,6 +243,14 @@ bool PartyFinder::eventFilter(QObject* o, QEvent* e)
     return QFrame::eventFilter(o, e);
 }
 
+void PartyFinder::openUnfiltered()
+{
+    search->clear();
+    grid->clearFilter();
+    showPanel(true);
+    search->setFocus(Qt::OtherFocusReason);
+}
+
 void PartyFinder::showPanel(bool on)
 {
     if (on) {
@@ -260,6 +268,12 @@ bool PartyFinder::selected(QString& name, QString& code) const
     name = q->fieldByName(m_source.name).asString();
     code = q->fieldByName(m_source.code).asString();
     return true;
+}
+
+bool PartyFinder::take(QString& name, QString& code)
+{
+    grid->applyPendingFilter();
+    return selected(name, code);
 }
 
 PartyChooser::PartyChooser(const PartySource& source, QWidget* parent) : QFrame(parent), m_source(source)

@@ -73,9 +73,15 @@ public:
     void filter(const QString& key);
     // F2: the search box's text filters the list at once, the focus in the box.
     void searchNow();
+    // The picker button: the whole list shown, the search box emptied and
+    // the cursor in it, so what the clerk types next filters.
+    void openUnfiltered();
     void showPanel(bool on);
     // The selected party's name and code; false when none is selected.
     bool selected(QString& name, QString& code) const;
+    // F5: the party a filter still waiting for a pause in the typing would
+    // leave selected, that filter applied first.
+    bool take(QString& name, QString& code);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

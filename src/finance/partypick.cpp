@@ -101,16 +101,12 @@ void PartyPick::keyUp()
     finder->filter(m_box->text().trimmed());
 }
 
-void PartyPick::open()
-{
-    finder->filter(QString());
-    finder->showPanel(true);
-}
+void PartyPick::open() { finder->openUnfiltered(); }
 
 void PartyPick::confirm()
 {
     QString name, code;
-    if (!finder->selected(name, code))
+    if (!finder->take(name, code))
         return;
     m_box->setText(name);
     *m_source.current = code;
@@ -129,7 +125,7 @@ bool PartyPick::key(QKeyEvent* e)
     } else if (e->key() == Qt::Key_Escape) {
         finder->showPanel(false);
     } else if (e->key() == Qt::Key_F2) {
-        m_search();
+        finder->searchNow();
     } else {
         return false;
     }

@@ -59,8 +59,9 @@ public:
     void keyUp();
     void open();
     void confirm();
-    // F5 and Esc while the finder shows, F2 searching; true when the key
-    // was taken.
+    // While the finder shows F5 takes its party, Esc hides it and F2
+    // filters it on its search box; otherwise F2 searches the list. True
+    // when the key was taken.
     bool key(QKeyEvent* e);
     // No party chosen: the code and the box cleared, the finder hidden
     // with its list open.

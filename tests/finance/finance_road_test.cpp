@@ -4,6 +4,7 @@
 // their prints, and the balance recalculation.
 #include "finance/financefixture.h"
 
+#include "coreui/partyfinder.h"
 #include "finance/registerwindow.h"
 #include "finance/statementwindow.h"
 #include "coreui/formats.h"
@@ -16,6 +17,8 @@
 
 #include <QCheckBox>
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QTableView>
 #include <QColor>
 #include <QComboBox>
 #include <QDateEdit>
@@ -572,6 +575,50 @@ TEST_F(FinanceRoad, PartyByKeysAndModifyAgainstAnotherWorkstation)
     EXPECT_DOUBLE_EQ(balance("100002", "kh"), 75);
     ASSERT_TRUE(onRow(n));
     EXPECT_TRUE(ys->currentApproved());
+}
+
+// The picker button puts the cursor in the finder's search box: what the
+// clerk types filters the parties, F2 filters at once without searching
+// the list behind, and F5 takes the match, also before the typing pause
+// has filtered; in every register and statement window.
+TEST_F(FinanceRoad, PickerTakesTypingAndF5TakesTheMatch)
+{
+    struct Case {
+        const char* cls;
+        const char* typed;
+        const char* name;
+        bool f2;
+    };
+    const Case cases[] = {{"TF_Ysksk", "hd", "华东商贸", true},  {"TF_Yskdj", "hd", "华东商贸", false},
+                          {"TF_Yfkdj", "wj", "五金供应商", true}, {"TF_Yfkfk", "wj", "五金供应商", false},
+                          {"TF_Yskgl", "hd", "华东商贸", true},  {"TF_Yfkgl", "wj", "五金供应商", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.cls);
+        auto* w = qobject_cast<QDialog*>(Forms::byClassName(QLatin1String(c.cls)));
+        ASSERT_NE(w, nullptr);
+        Forms::activate(w);
+        clerk::showActive(w);
+        auto* finder = w->findChild<PartyFinder*>();
+        auto* box = w->findChild<QLineEdit*>(QStringLiteral("tKhName1"));
+        ASSERT_TRUE(finder && box);
+        clerk::click(w->findChild<QPushButton*>(QStringLiteral("btnGhsSele")));
+        ASSERT_FALSE(finder->isHidden());
+        EXPECT_EQ(QApplication::focusWidget(), finder->search);
+        clerk::type(QString::fromLatin1(c.typed));
+        EXPECT_EQ(finder->search->text(), QLatin1String(c.typed));
+        if (c.f2) {
+            ui->clear();
+            clerk::press(Qt::Key_F2);
+            EXPECT_FALSE(finder->isHidden());
+            EXPECT_EQ(finder->grid->view()->model()->rowCount(), 1);
+            EXPECT_EQ(QApplication::focusWidget(), finder->search);
+        }
+        clerk::press(Qt::Key_F5);
+        EXPECT_TRUE(finder->isHidden());
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.name));
+        clerk::shot(w, QStringLiteral("picked_") + QString::fromLatin1(c.cls).toLower());
+        w->hide();
+    }
 }
 
 // 导出 of a register list with nothing listed says so, as the other lists
