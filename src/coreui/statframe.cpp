@@ -538,6 +538,8 @@ void StatPanel::activate()
             m.selectIndex(DBTreeView, 0);   // the root: no class condition
         F_DataModule->Q_GClass5.first();
     }
+    if (tKey && !m_desc.keyKept)
+        tKey->clear();
     for (const StatSwitch& s : m_desc.switches)
         switchBoxes[s.name]->setChecked(s.initial);
     fillCombos();
@@ -620,11 +622,16 @@ void StatPanel::search()
 
 void StatPanel::setPeriod(const QString& item)
 {
+    showPeriod(item);
+    search();
+}
+
+void StatPanel::showPeriod(const QString& item)
+{
     const auto [a, b] = periodOf(item, Clock::today());
     tdate1->setDate(a);
     if (tdate2)
         tdate2->setDate(b);
-    search();
 }
 
 void StatPanel::filterKind(int item)

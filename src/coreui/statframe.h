@@ -165,6 +165,7 @@ struct StatDesc {
     QString classLabel = QStringLiteral("商品类别：");
     QString classInitial = QStringLiteral("所有类别");
     QString keyLabel = QStringLiteral("商品信息：");   // empty: no key edit
+    bool keyKept = true;                 // false: each activation empties the key edit
     bool warehouse = false;
     QString warehouseLabel = QStringLiteral("仓库：");
     bool warehouseAll = true;            // the "所有仓库" item (unless restricted)
@@ -256,11 +257,14 @@ public:
     QString partyCode() const { return m_partyCode; }
     QString partyWord() const;           // the login-state code it mirrors
 
-    // Activation: period to this month, party and class cleared, lists
+    // Activation: period to this month, party and class (and the key,
+    // unless the window keeps it) cleared, lists
     // loaded, combos filled, formats and rights applied, query run.
     void activate();
     void search();                       // 查询(F2)
     void setPeriod(const QString& item);
+    // The period menu's item in the dates, nothing searched.
+    void showPeriod(const QString& item);
     void filterKind(int item);           // 数据过滤
     void viewDocument();                 // 查看单据
     void exportList();                   // 导出

@@ -33,6 +33,7 @@ StatDesc TF_Jxchz::desc()
     d.caption = QStringLiteral("进销存汇总表");
     d.classPicker = true;
     d.keyLabel = QStringLiteral("商品相关信息：");
+    d.keyKept = false;
     d.warehouse = true;
     d.money = StatDesc::ByKind;
     d.switches = {{QStringLiteral("chkBq"), QStringLiteral("统计本期"), true},

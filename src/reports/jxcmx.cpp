@@ -235,6 +235,7 @@ StatDesc TF_Jxcmx::desc()
     d.caption = QStringLiteral("进销存明细表");
     d.classPicker = true;
     d.keyLabel = QStringLiteral("商品相关信息：");
+    d.keyKept = false;
     d.warehouse = true;
     d.money = StatDesc::ByKind;
     d.switches = {{QStringLiteral("chkJq"), QStringLiteral("精确查询"), false, false},
@@ -296,6 +297,15 @@ StatDesc TF_Jxcmx::desc()
                  {QStringLiteral("备注"), QStringLiteral("t_ph"), 80, C::Remark}};
     d.views = {v};
     d.activated = [](StatPanel& p) {
+        // opened from the stock query for one goods: its code, matched
+        // exactly, and its rows whenever they were, as its stock may well
+        // come from before this month
+        if (!detailGoodsSn.isEmpty()) {
+            p.tKey->setText(detailGoodsSn);
+            p.switchBoxes.value(QStringLiteral("chkJq"))->setChecked(true);
+            p.showPeriod(QStringLiteral("所有时间"));
+            detailGoodsSn.clear();
+        }
         if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkCbj")))
             c->setVisible(showCostRight);
         if (QCheckBox* c = p.switchBoxes.value(QStringLiteral("chkZero")))
@@ -320,19 +330,10 @@ TF_Jxcmx::TF_Jxcmx(QWidget* parent) : TF_StatWindow(desc(), parent)
 
 void TF_Jxcmx::FormActivate()
 {
-    // opened from the stock query for one goods: its code, matched exactly
-    const QString goods = detailGoodsSn;
-    detailGoodsSn.clear();
-    if (goods.isEmpty())
+    // the stock query names the goods it opens this for in the caption
+    if (detailGoodsSn.isEmpty())
         setWindowTitle(QStringLiteral("进销存明细表"));
     TF_StatWindow::FormActivate();
-    if (!goods.isEmpty()) {
-        panel->tKey->setText(goods);
-        panel->switchBoxes.value(QStringLiteral("chkJq"))->setChecked(true);
-        // the goods' rows whenever they were: its stock may well come from
-        // before this month, and an empty list would hide where it came from
-        panel->setPeriod(QStringLiteral("所有时间"));
-    }
 }
 
 void TF_Jxcmx::btn_UnChkClick()

@@ -12,6 +12,7 @@
 #include "support/workstation.h"
 
 #include <QCheckBox>
+#include <QMenu>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDateEdit>
@@ -219,6 +220,39 @@ TEST_F(StockQuery, GoodsMovementListsTheGoodsRowsOfEveryMonth)
     ui->onModal = nullptr;
     EXPECT_EQ(listed, (QStringList{"G002 2026-02-05", "G002 2026-02-05"}));
     EXPECT_EQ(period, "2000-01-01");
+}
+
+// The movement detail opened afterwards from the statistics menu forgets the
+// goods the stock query named: the key empty, 精确查询 unticked, the usual
+// caption, and 所有时间 lists every goods' rows.
+TEST_F(StockQuery, MovementDetailOpenedAgainForgetsTheGoodsOfTheStockQuery)
+{
+    registerLedgerReportForms();
+    auto* w = open<TF_Kccx>("TF_Kccx");
+    clerk::showActive(w);
+    ui->onModal = [](QWidget*) { return 0; };
+    ASSERT_TRUE(w->current->result()->locate("g_sn", "G002"));
+    QTest::keyClick(clerk::rightClick(w->current->grid()->view(), w->current->result()->recNo() - 1), Qt::Key_X);
+    ui->onModal = nullptr;
+    w->hide();
+
+    auto* d = static_cast<TF_Jxcmx*>(Forms::byClassName("TF_Jxcmx"));
+    ASSERT_EQ(d->panel->tKey->text(), "G002");
+    Forms::activate(d);
+    clerk::showActive(d);
+    EXPECT_EQ(d->windowTitle(), "进销存明细表");
+    EXPECT_TRUE(d->panel->tKey->text().isEmpty());
+    EXPECT_FALSE(d->panel->switchBoxes.value("chkJq")->isChecked());
+    for (QAction* a : d->panel->PopupMenu_Date->actions())
+        if (a->text().startsWith("所有时间"))
+            a->trigger();
+    EXPECT_EQ(d->panel->tdate1->date().toString("yyyy-MM-dd"), "2000-01-01");
+    EXPECT_EQ(d->panel->grid()->model()->rowCount(), getScalar("select count(*) from jxc_goodslist").toInt());
+    QStringList goods;
+    for (int r = 0; r < d->panel->grid()->model()->rowCount(); ++r)
+        goods << d->panel->grid()->cellText(r, "g_sn");
+    goods.removeDuplicates();
+    EXPECT_GT(goods.size(), 1);
 }
 
 // The mailed stock workbook is the stock query's list as the clerk sees it:
