@@ -203,6 +203,20 @@ QString openWarehouseStock(const QString& goods, const QString& warehouseSn, dou
     return {};
 }
 
+namespace {
+// A closing's carry-forward row is the closed books' stock, no opening: the
+// words naming it ("是数据结算（结算至2025-12-31）结转的库存，") when the
+// opening row of the day dated lies on or before the last settlement day;
+// empty otherwise.
+QString carriedForward(const QString& dated)
+{
+    const QString settled = settledThrough();
+    if (settled.isEmpty() || dated.isEmpty() || dated.left(10) > settled)
+        return {};
+    return QStringLiteral("是数据结算（结算至%1）结转的库存，").arg(settled);
+}
+}  // namespace
+
 QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn, double qty, double cost)
 {
     if (const QString why = bookvalues::signRefusal(QStringLiteral("成本价"), cost, numberinput::Sign::NotNegative);
@@ -216,10 +230,10 @@ QString changeWarehouseOpening(const QString& goods, const QString& warehouseSn,
                                       gw);
     if (!hasStockRow(goods, warehouseSn) || old.rows.isEmpty())
         return QStringLiteral("该商品没有期初建账，不能修改！");
-    // a closing's carry-forward row is the closed books' stock, no opening
     const QString dated = old.rows[0][1].toString();
-    if (const QString closed = closedPeriodRefusal(dated, QStringLiteral("修改期初建账")); !closed.isEmpty())
-        return closed + QStringLiteral("\r\n\r\n库存与实际不符时，请用商品报溢单或报损单调整。");
+    if (const QString carried = carriedForward(dated); !carried.isEmpty())
+        return QStringLiteral("该商品") + carried +
+               QStringLiteral("不能修改期初建账！\r\n\r\n库存与实际不符时，请用商品报溢单或报损单调整。");
     const double before = old.rows[0][0].toDouble();
     const double value = roundTo(qty * cost, openingDecimals());
     // the stock row moves by the change, so later business stays in it
@@ -270,10 +284,8 @@ QString deleteWarehouseOpening(const QString& goods, const QString& warehouseSn)
     const db::Result opening = conn.query(
         QStringLiteral("select min(gl_kdrq) from jxc_goodslist where gl_djh='' and gl_flag='qc' and g_sn=:g and ck_sn=:w"),
         gw);
-    if (const QString settled = settledThrough();
-        !settled.isEmpty() && !opening.rows.value(0).value(0).isNull()
-        && opening.rows[0][0].toString().left(10) <= settled)
-        return QStringLiteral("是数据结算（结算至%1）结转的库存，").arg(settled);
+    if (const QString carried = carriedForward(opening.rows.value(0).value(0).toString()); !carried.isEmpty())
+        return carried;
     const db::Result stock =
         conn.query(QStringLiteral("select coalesce(sum(kc_sl),0) from jxc_kcsp where g_sn=:g and ck_sn=:w"), gw);
     const QString name =

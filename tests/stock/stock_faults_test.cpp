@@ -246,9 +246,10 @@ TEST_F(StockFaults, OpeningStockAfterAClosingStaysOutOfTheClosedPeriod)
     ui->clear();
     qty = 12;
     ASSERT_TRUE(F_DataModule->Q_Kcsp.locate("g_sn", "G001"));
-    w->btnModiClick();
-    EXPECT_TRUE(ui->lastText().contains("已结算的期间内（数据已结算至2025-12-31），不能修改期初建账！"))
-        << ui->lastText().toStdString();
+    w->btnModi->click();
+    // that row has no document: the refusal names what it is
+    EXPECT_EQ(ui->lastText(), "该商品是数据结算（结算至2025-12-31）结转的库存，不能修改期初建账！\r\n\r\n"
+                              "库存与实际不符时，请用商品报溢单或报损单调整。");
     EXPECT_EQ(deleteWarehouseOpening("G001", "100001"), "是数据结算（结算至2025-12-31）结转的库存，");
     EXPECT_EQ(closedRows(), carried);
     EXPECT_DOUBLE_EQ(num("select kc_sl from jxc_kcsp where g_sn='G001'"), 10);
