@@ -16,6 +16,8 @@ QString printFormat(const QString& name)
     // caption of their column or label already names
     if (name == u"qty")
         return qtyFormat(qtyDecimals);
+    if (name == u"qtytotal")
+        return summaryFormat(qtyDecimals);
     if (name == u"money")
         return moneyFormat(amountDecimals, QString());
     return name;
@@ -42,6 +44,8 @@ QString qtyFormat(int d)
     // the negative section needs its "0" too, or -0.5 shows as "-.50"
     return QStringLiteral("#0") + zeros(d) + QStringLiteral(";-#0") + zeros(d);
 }
+
+QString rateFormat() { return QStringLiteral("0.0000;-0.0000"); }
 
 QString summaryFormat(int d)
 {

@@ -8,8 +8,8 @@ namespace figureformats {
 // Decimals a format is made for: 0..6.
 bool decimalsInRange(int d);
 // The grids' format a print's named format stands for at the moment
-// ("qty", "money": the book's decimals, no currency sign); other formats
-// as they are.
+// ("qty", "money": the book's decimals, no currency sign; "qtytotal": the
+// quantity footers' format); other formats as they are.
 QString printFormat(const QString& name);
 }  // namespace figureformats
 
@@ -18,3 +18,5 @@ QString printFormat(const QString& name);
 QString moneyFormat(int decimals, const QString& symbol);
 QString qtyFormat(int decimals);
 QString summaryFormat(int decimals);
+// A discount rate: "0.8000" (1 is none, 0.8 is 20 % off).
+QString rateFormat();

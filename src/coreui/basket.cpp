@@ -69,7 +69,7 @@ PickerColumns PickerColumns::of(const DocKindDef& k)
                           {staged("单价", &DocKindDef::linePrice, 60, Col::Price),
                            staged("数量", &DocKindDef::lineQty, 50, Col::Qty),
                            staged("打折率", &DocKindDef::lineRate, 50, Col::Rate),
-                           {QStringLiteral("折后价"), QStringLiteral("g_sj"), 60, Col::Rate},
+                           {QStringLiteral("折后价"), QStringLiteral("g_sj"), 60, Col::RatePrice},
                            staged("总金额", &DocKindDef::lineAmount, 70, Col::Price),
                            staged("成本价", &DocKindDef::lineCost, 60, Col::Money),
                            staged("赠品", &DocKindDef::lineGift, 50),

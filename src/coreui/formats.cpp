@@ -300,6 +300,16 @@ QString plainAmountText(double value)
     return formatFloat(moneyFormat(d, QString()), value);
 }
 
+QString qtyText(double value)
+{
+    const int d = qtyDecimals;
+    const QString shown = inRange(d) ? formatFloat(qtyFormat(d), value) : QString();
+    if (!shown.isEmpty())
+        return shown;
+    // the columns' format of no decimals leaves a nought blank
+    return sqlnum::plain(roundTo(value, d < 0 ? 0 : qMin(d, 15)));
+}
+
 void setMoneyColumn(DataGrid* grid, const QString& field)
 {
     if (inRange(amountDecimals))
@@ -325,8 +335,9 @@ void setQtyColumn(DataGrid* grid, const QString& field)
 
 void setQtySummary(DataGrid* grid, const QString& field)
 {
+    // a total reads by its thousands as the amounts beside it do
     if (inRange(qtyDecimals))
-        setSum(grid, field, qtyFormat(qtyDecimals));
+        setSum(grid, field, summaryFormat(qtyDecimals));
 }
 
 void setMoneyColumnBanded(DataGrid* grid, const QString& field) { setMoneyColumn(grid, field); }

@@ -108,6 +108,9 @@ QString amountText(double value);
 // The same without the currency sign ("1,288.60"), for a label that names
 // its unit after the amount.
 QString plainAmountText(double value);
+// A quantity for a label ("当前库存：" beside it) as the quantity columns
+// show it (qtyDecimals), e.g. "10.00"; none is "0", never blank.
+QString qtyText(double value);
 
 // Grid columns (by field). A format is set only when the decimals are
 // 0..6; otherwise the column keeps what it had. The summary setters put a

@@ -22,7 +22,7 @@
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
 {
     for (const auto& c : cols)
-        grid->addColumn(c.caption, c.field, c.width);
+        grid->addColumn(c.caption, c.field, c.width, !c.hidden);
 }
 
 bool rightsShow(const DocColumn& c)
@@ -33,6 +33,7 @@ bool rightsShow(const DocColumn& c)
     case DocColumn::Price:
         return showPriceRight;
     case DocColumn::Rate:
+    case DocColumn::RatePrice:
         return showPriceRight && isTrue(sysParams.cs_jhzk);
     default:
         return true;
@@ -45,7 +46,8 @@ QSet<QString> rightsHiddenFields(const QList<DocColumn>& cols)
     // a discount rate hidden by the discount switch alone is no secret
     for (const DocColumn& c : cols)
         if ((c.kind == DocColumn::Money && !showCostRight) ||
-            ((c.kind == DocColumn::Price || c.kind == DocColumn::Rate) && !showPriceRight))
+            ((c.kind == DocColumn::Price || c.kind == DocColumn::Rate || c.kind == DocColumn::RatePrice) &&
+             !showPriceRight))
             hidden.insert(c.field);
     return hidden;
 }
@@ -55,12 +57,14 @@ void formatValueColumn(DataGrid* g, const DocColumn& c)
     switch (c.kind) {
     case DocColumn::Money:
     case DocColumn::Price:
+    case DocColumn::RatePrice:
         setMoneyColumn(g, c.field);
         break;
     case DocColumn::Qty:
         setQtyColumn(g, c.field);
         return;
     case DocColumn::Rate:
+        g->setDisplayFormat(c.field, rateFormat());
         break;
     default:
         return;
@@ -128,6 +132,8 @@ void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)
             else
                 g->setSummary(c.field, Summary::Sum);
         }
+        if (c.hidden)
+            g->setColumnVisible(c.field, false);
     }
 }
 
@@ -138,8 +144,9 @@ void applyListColumns(DataGrid* g, const QList<DocColumn>& cols)
     applyColumnFormats(g, cols);
     for (const auto& [field, on] : {std::pair{QStringLiteral("hj_name"), isTrue(sysParams.cs_huojia)},
                                     std::pair{QStringLiteral("g_sccs"), isTrue(sysParams.cs_chandi)}})
-        if (g->columnIndex(field) >= 0)
-            g->setColumnVisible(field, on);
+        for (const DocColumn& c : cols)
+            if (c.field == field && !c.hidden)
+                g->setColumnVisible(field, on);
 }
 
 namespace {

@@ -18,14 +18,17 @@ struct DocColumn {
     QString field;
     int width = 80;
     // Money shows with the cost right, Price with the price right, Rate
-    // (discount rates and prices after discount) with the price right and
-    // discounts switched on (cs_jhzk).
-    enum Kind { Text, Money, Qty, Remark, Colour, Price, Rate } kind = Text;
+    // (discount rates) and RatePrice (prices after discount) with the price
+    // right and discounts switched on (cs_jhzk).
+    enum Kind { Text, Money, Qty, Remark, Colour, Price, Rate, RatePrice } kind = Text;
     // footer: a sum of the column, the row count, or a fixed caption
     enum Footer { NoFooter, Sum, Count } footer = NoFooter;
     QString footerCaption;
     // a display format of the column's own, e.g. "0.00;-0.00"
     QString format;
+    // the list holds the field but never shows it, whatever the rights and
+    // switches: the sales summary's 生产厂商
+    bool hidden = false;
 };
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols);

@@ -245,7 +245,8 @@ void TF_LineDialog::showGoods(const QString& goods, const QString& warehouse, co
         gsccs->setText(v[6].toString());
         gscjj->setText(amountText(v[7].toDouble()));
     }
-    gkc->setText(getStockQty(warehouse, goods));
+    m_stockQty = getStockQty(warehouse, goods).toDouble();
+    gkc->setText(qtyText(m_stockQty));
     tnote->clear();
     if (db::Dataset* h = m_history.list) {
         const bool byParty = m_history.byParty && m_history.byParty() && !m_history.partyCondition.isEmpty();

@@ -58,6 +58,9 @@ public:
     // Fills the goods labels, stock in the warehouse and the history (of
     // the party when cs_employ is on).
     void showGoods(const QString& goods, const QString& warehouse, const QString& party);
+    // The goods' stock in the warehouse as showGoods read it (gkc shows it
+    // formatted).
+    double stockQty() const { return m_stockQty; }
     // showGoods for curGoodsSn in the warehouse and of the party of the
     // document the frame serves (its pending head's on the pending page);
     // the quantity box reads with the kind's sign from then on.
@@ -98,6 +101,7 @@ private:
     void confirm();
 
     LineHistory m_history;
+    double m_stockQty = 0;
     bool m_historyTaken = false;
     bool m_keepTotal = false;
 };

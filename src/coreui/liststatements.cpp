@@ -117,7 +117,8 @@ ListStatement salesSummary()
                        {QStringLiteral("库存数量"), QStringLiteral("g_kc"), 70, Col::Qty},
                        {QStringLiteral("规格型号"), QStringLiteral("gg_name"), 80},
                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
-                       {QStringLiteral("生产厂商"), QStringLiteral("g_sccs"), 100},
+                       {.caption = QStringLiteral("生产厂商"), .field = QStringLiteral("g_sccs"), .width = 100,
+                        .hidden = true},
                        {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}};
     footer(cols, QStringLiteral("品种合计："), {QStringLiteral("sl"), QStringLiteral("zje")});
     // each goods' lines summed through their index, goods in order: the

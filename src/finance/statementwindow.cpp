@@ -222,7 +222,7 @@ TF_Statement::TF_Statement(const StatementSide& side, QWidget* parent)
     lineCols.insert(at + 1, colour);
     addColumns(cxGrid3, lineCols);
     if (side.party == PartyType::Supplier)
-        cxGrid3->setDisplayFormat(QStringLiteral("gl_dzl"), QStringLiteral("0.0000;-0.0000"));
+        cxGrid3->setDisplayFormat(QStringLiteral("gl_dzl"), rateFormat());
     cxGrid3->setDataset(&F_DataModule->Q_Jhsp2);
     lv->addWidget(cxGrid3);
     mx->addWidget(lines, 2);

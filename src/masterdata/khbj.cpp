@@ -225,8 +225,10 @@ void TF_Khbj_Sele::FormActivate()
     double price = 0;
     for (int i = 0; i < 8; ++i)
         labels[i]->setText(r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][i]));
-    if (!r.rows.isEmpty())
+    if (!r.rows.isEmpty()) {
+        lKc->setText(qtyText(r.rows[0][6].toDouble()));
         price = r.rows[0][8].toDouble();
+    }
     tprice->setValue(price);
     setWindowTitle(QStringLiteral("修改报价"));
     if (editMode == QLatin1String("add")) {

@@ -54,6 +54,8 @@ void TF_Spxxgl_Sele::FormActivate()
     QLabel* labels[] = {gsn, gname, ggname, dwname, gsccs, colorname, gkc, gbz};
     for (int i = 0; i < 8; ++i)
         labels[i]->setText(r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][i]));
+    if (!r.rows.isEmpty())
+        gkc->setText(qtyText(r.rows[0][6].toDouble()));
     setWindowTitle(QStringLiteral("修改配料"));
     setQtyEdit(tsl);
     if (editMode == "add") {

@@ -62,7 +62,7 @@ void TF_Bmly_Sele::btnOKClick()
         showMessage(QStringLiteral("数量必须大于0，重新输入！"));
         return;
     }
-    if (qty > gkc->text().toDouble() &&
+    if (qty > stockQty() &&
         !TF_BasketPicker::mayGoShort(QStringLiteral("领用数量不能大于库存数量，重新输入！"),
                                      QStringLiteral("领用数量不能大于库存数量，领用后将产生负库存，继续领用吗?")))
         return;

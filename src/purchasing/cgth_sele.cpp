@@ -55,7 +55,7 @@ void TF_Cgth_Sele::btnOKClick()
     const docs::Line line{gsn->text(), p, qty, zje, r};
     if (!lineFits(dockinds::byKey(QStringLiteral("CT")), line))
         return;
-    if (qty > gkc->text().toDouble() &&
+    if (qty > stockQty() &&
         !TF_BasketPicker::mayGoShort(QStringLiteral("库存数量小于退货数量，不能退货！"),
                                      QStringLiteral("库存数量小于退货数量，退货后将产生负库存，继续退货吗?")))
         return;

@@ -201,7 +201,7 @@ void TF_Spxs_Sele::btnOKClick()
     if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, lineAmountOf(price, qty, rate), {},
                                      {{m_frame()->def().lineCost, cost}}}))
         return;
-    if (m_checksStock && qty > gkc->text().toDouble()) {
+    if (m_checksStock && qty > stockQty()) {
         if (m_gift) {
             if (!Ui::get().ask(QStringLiteral("库存数量小于赠送数量，赠送后将产生负库存，继续赠送吗?")))
                 return;

@@ -102,12 +102,17 @@ void TF_Bqjl::btnColorClick()
     if (!menu) {
         menu = new QMenu(this);
         menu->setObjectName(QStringLiteral("colourMenu"));
-    for (QColor c : {QColor(Qt::black), QColor(Qt::red), QColor(Qt::darkRed), QColor(Qt::blue), QColor(Qt::darkBlue),
-                     QColor(Qt::darkGreen), QColor(0xff, 0x8c, 0x00), QColor(Qt::darkMagenta), QColor(Qt::gray)}) {
-        QPixmap swatch(16, 16);
-        swatch.fill(c);
-        menu->addAction(QIcon(swatch), c.name(), this, [this, c] { bqNote->setTextColor(c); });
-    }
+        const std::pair<QColor, const char*> colours[] = {
+            {QColor(Qt::black), "黑色"},     {QColor(Qt::red), "红色"},
+            {QColor(Qt::darkRed), "深红色"}, {QColor(Qt::blue), "蓝色"},
+            {QColor(Qt::darkBlue), "深蓝色"}, {QColor(Qt::darkGreen), "深绿色"},
+            {QColor(0xff, 0x8c, 0x00), "橙色"}, {QColor(Qt::darkMagenta), "紫色"},
+            {QColor(Qt::gray), "灰色"}};
+        for (const auto& [c, name] : colours) {
+            QPixmap swatch(16, 16);
+            swatch.fill(c);
+            menu->addAction(QIcon(swatch), QString::fromUtf8(name), this, [this, c] { bqNote->setTextColor(c); });
+        }
     }
     menu->popup(QCursor::pos());
 }

@@ -542,6 +542,14 @@ void TF_Xtcs::btnStopMailClick()
     emit mailDone();
 }
 
+void TF_Xtcs::done(int result)
+{
+    if (sendingMail() &&
+        !Ui::get().ask(QStringLiteral("测试邮件正在发送，现在关闭将停止发送。\r\n\r\n是否要关闭系统设置？")))
+        return;
+    QDialog::done(result);
+}
+
 void TF_Xtcs::setSending(bool on)
 {
     btnTestMail->setEnabled(!on);

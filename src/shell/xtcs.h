@@ -70,6 +70,11 @@ public slots:
 signals:
     void mailDone();   // the test mail came to its end (sent, failed or given up)
 
+protected:
+    // Closing (Esc, 取消, 确定, the title bar) while the test mail is on its
+    // way asks first, as quitting the program does; No keeps the window.
+    void done(int result) override;
+
 private:
     void mailSent(const smtp::Result& r);
     void setSending(bool on);

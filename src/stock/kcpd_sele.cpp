@@ -37,7 +37,7 @@ void TF_Kcpd_Sele::FormActivate()
     gscjj->hide();
     lscjj->hide();
     tgpjjj->hide();
-    tsl->setValue(gkc->text().toDouble());
+    tsl->setValue(stockQty());
     if (editMode == QLatin1String("kcpd"))
         tsl->setValue(F_DataModule->Q_Kcpdsp.fieldByName(QStringLiteral("pd_sl")).asFloat());
     else if (editMode == QLatin1String("kcpd_modi"))

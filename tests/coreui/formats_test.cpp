@@ -80,6 +80,21 @@ TEST_F(FormatSetters, QtyEditOutsideTheRangeKeepsItsFormat)
     EXPECT_EQ(edit.displayFormat(), "#0.000;-#0.000");
 }
 
+// A quantity for a label reads as the quantity columns show it; none is a
+// nought, also where the columns leave it blank.
+TEST_F(FormatSetters, QuantityLabelsReadAsTheColumnsAndShowNone)
+{
+    const struct {
+        int d;
+        double value;
+        const char* shown;
+    } cases[] = {{2, 10, "10.00"}, {2, -3.5, "-3.50"}, {2, 0, "0.00"}, {0, 7, "7"}, {0, 0, "0"}, {7, 1.25, "1.25"}};
+    for (const auto& c : cases) {
+        qtyDecimals = c.d;
+        EXPECT_EQ(qtyText(c.value), QString::fromUtf8(c.shown)) << c.d << " " << c.value;
+    }
+}
+
 class GridFormats : public FormatSetters {
 protected:
     void SetUp() override
@@ -128,7 +143,8 @@ TEST_F(GridFormats, DecimalsOutsideTheRangeLeaveTheColumnAsItWas)
 }
 
 // Figures below one keep their leading zero in every column and footer,
-// negative ones too, with or without thousands separators.
+// negative ones too, with or without thousands separators (the footers
+// of quantities have them, as those of amounts do).
 TEST_F(GridFormats, NegativeFiguresBelowOneKeepTheirLeadingZero)
 {
     conn.exec("update t set je=-0.5,sl=-0.26 where id=1");
@@ -139,10 +155,10 @@ TEST_F(GridFormats, NegativeFiguresBelowOneKeepTheirLeadingZero)
         const char *money, *moneyBig, *moneySum, *qty, *qtyBig, *qtySum;
     };
     const Case cases[] = {
-        {0, "-￥1", "-￥1,235", "-1,235", "", "-1235", "-1235"},   // -0.26 rounds to nothing: no sign
-        {1, "-￥0.5", "-￥1,234.5", "-1,235.0", "-0.3", "-1234.5", "-1234.8"},
-        {2, "-￥0.50", "-￥1,234.50", "-1,235.00", "-0.26", "-1234.50", "-1234.76"},
-        {3, "-￥0.500", "-￥1,234.500", "-1,235.000", "-0.260", "-1234.500", "-1234.760"},
+        {0, "-￥1", "-￥1,235", "-1,235", "", "-1235", "-1,235"},   // -0.26 rounds to nothing: no sign
+        {1, "-￥0.5", "-￥1,234.5", "-1,235.0", "-0.3", "-1234.5", "-1,234.8"},
+        {2, "-￥0.50", "-￥1,234.50", "-1,235.00", "-0.26", "-1234.50", "-1,234.76"},
+        {3, "-￥0.500", "-￥1,234.500", "-1,235.000", "-0.260", "-1234.500", "-1,234.760"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.d);

@@ -265,25 +265,42 @@ TEST_F(ReportDesignerTest, PropertyPanelIsNotCutAt1366Wide)
 }
 
 // Esc leaves the list of templates; a template that cannot be read is told
-// with its path as written and opens no designer that would save over it.
+// in Chinese (what is wrong with the file, where it goes wrong) with its
+// path as written, and opens no designer that would save over it.
 TEST_F(ReportDesignerTest, EscLeavesTheListAndAnUnreadableTemplateIsToldAsWritten)
 {
     TF_Bbsj bbsj;
-    QFile bad(Report::templatePath(QStringLiteral("spxs.fr3")));
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("PK\x03\x04 not a template");
-    bad.close();
-    bool designed = false;
-    ui->onModal = [&](QWidget*) {
-        designed = true;
-        return 1;
-    };
-    bbsj.button(QStringLiteral("spxs.fr3"))->click();
-    EXPECT_FALSE(designed);
-    ASSERT_EQ(ui->messages.size(), 1);
-    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("报表模板无法读取：")));
-    EXPECT_TRUE(ui->lastText().contains(QDir::toNativeSeparators(Report::templatePath(QStringLiteral("spxs.fr3")))))
-        << ui->lastText().toStdString();
+    const QString path = Report::templatePath(QStringLiteral("spxs.fr3"));
+    QFile shipped(QStringLiteral(JXC_PROGRAM_FOLDER "/report/spxs.fr3"));
+    ASSERT_TRUE(shipped.open(QIODevice::ReadOnly));
+    const QByteArray whole = shipped.readAll();
+    const QByteArray cut = whole.left(whole.indexOf("</band>"));
+    const int cutLine = int(cut.count('\n')) + 1;
+    const struct {
+        QByteArray content;
+        QString reason;
+    } cases[] = {{"PK\x03\x04 not a template", QStringLiteral("不是报表模板文件")},
+                 {"", QStringLiteral("文件是空的")},
+                 {cut, QStringLiteral("文件不完整，在第%1行中断").arg(cutLine)},
+                 {"<report><page/><band type=\"MasterData\"><text>&bad;</text></band></report>",
+                  QStringLiteral("文件第1行第%1列的内容有误").arg(QByteArray("<report><page/><band type=\"MasterData\"><text>&bad;").size())}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason.toStdString());
+        QFile bad(path);
+        ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+        bad.write(c.content);
+        bad.close();
+        bool designed = false;
+        ui->onModal = [&](QWidget*) {
+            designed = true;
+            return 1;
+        };
+        ui->clear();
+        bbsj.button(QStringLiteral("spxs.fr3"))->click();
+        EXPECT_FALSE(designed);
+        EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("报表模板无法读取：") + c.reason + QStringLiteral("（") +
+                                           QDir::toNativeSeparators(path) + QStringLiteral("）")});
+    }
 
     clerk::showActive(&bbsj);
     clerk::press(Qt::Key_Escape);

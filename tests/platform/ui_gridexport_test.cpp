@@ -213,6 +213,21 @@ TEST_F(GridExportTest, AFileThereIsReplacedOnlyWhenTheOperatorSaysSo)
     EXPECT_EQ(s.dataRowCount(), 2);
 }
 
+// A folder with the workbook's name is refused at once, never offered for
+// replacing: the clerk gave "报表" and 报表.xlsx is a folder.
+TEST_F(GridExportTest, AFolderOfTheNameIsRefusedWithoutTheReplaceQuestion)
+{
+    ASSERT_TRUE(QDir(folder()).mkdir("报表.xlsx"));
+    ui->fileNames.enqueue(file("报表"));
+    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“%1”是一个文件夹，不能保存为文件，请换一个文件名！")
+                                           .arg(QDir::toNativeSeparators(file("报表.xlsx")))});
+    EXPECT_TRUE(QFileInfo(file("报表.xlsx")).isDir());
+    QString error;
+    EXPECT_FALSE(gridexport::writeRows(*grid, file("报表.xlsx"), QStringLiteral("Sheet1"), &error));
+    EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入Excel文件：已有同名的文件夹"))) << error.toStdString();
+}
+
 TEST_F(GridExportTest, AFailureIsSaidAndNothingIsClaimed)
 {
     ui->fileNames.enqueue(file("没有这个文件夹/x.xlsx"));

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -217,6 +218,37 @@ TEST(QtUiBoxes, FileAndFolderPickersSpeakChinese)
             });
         EXPECT_TRUE(chosen.isEmpty());
     }
+}
+
+// A list window that is no dialog (报表设计) opens in the middle of the
+// screen as the dialogs do, not at its top-left corner; moved by the clerk,
+// it opens there the next time.
+TEST(QtUiBoxes, PlainWindowOpensInTheMiddleAndStaysWhereMoved)
+{
+    QtUi ui;
+    QWidget list;
+    list.setWindowTitle(QStringLiteral("报表设计"));
+    list.resize(400, 300);
+    const QRect room = QGuiApplication::primaryScreen()->availableGeometry();
+    QPoint shownAt;
+    whileOpen(
+        [&](QWidget* w) {
+            EXPECT_EQ(w, &list);
+            shownAt = w->frameGeometry().center();
+            w->move(room.topLeft() + QPoint(30, 40));
+            w->close();
+        },
+        [&] { ui.showModal(&list); });
+    EXPECT_LE((shownAt - room.center()).manhattanLength(), 40)
+        << shownAt.x() << "," << shownAt.y() << " in " << room.width() << "x" << room.height();
+    QPoint again;
+    whileOpen(
+        [&](QWidget* w) {
+            again = w->pos();
+            w->close();
+        },
+        [&] { ui.showModal(&list); });
+    EXPECT_EQ(again, room.topLeft() + QPoint(30, 40));
 }
 
 }  // namespace

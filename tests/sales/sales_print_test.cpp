@@ -298,6 +298,10 @@ TEST_F(SalesPrints, LargeFiguresAndLongNamesPrintWhole)
     const QStringList page = p.page(0);
     expectShows(page, {"9,999,999.99", "1.00", "2345.50", "23,454,999,976.55", "23,464,999,976.54",
                        "应收金额：23,464,999,976.54", "客户：" + name});
+    if (const QString shots = qEnvironmentVariable("JXC_SHOTS"); !shots.isEmpty()) {
+        QFile::remove(shots + "/spxs_large_figures.pdf");
+        QFile::copy(p.pdf, shots + "/spxs_large_figures.pdf");
+    }
     EXPECT_EQ(page.count(QStringLiteral("9,999,999.99")), 5);   // 原价 and 折后价 of both lines, the first one's amount
     printed::expectNothingCut(p.pages, {name});
     EXPECT_TRUE(p.text.contains(QStringLiteral("23,464,999,976.54")));

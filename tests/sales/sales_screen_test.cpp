@@ -8,6 +8,11 @@
 #include "platform/os/clock.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
+#include "sales/spxs_add.h"
+#include "sales/spxs_sele.h"
+#include "coreui/basket.h"
+#include "coreui/formats.h"
+#include "coreui/querypage.h"
 #include "coreui/kitchooser.h"
 #include "core/datamodule.h"
 
@@ -177,6 +182,87 @@ TEST_F(SalesScreen, KitChooserShowsItsFiguresFormatted)
     clerk::press(Qt::Key_F3);
     ui->onModal = nullptr;
     EXPECT_TRUE(seen);
+    w->hide();
+}
+}  // namespace
+
+namespace {
+// The field of the grid's column under the caption ("" when none).
+QString fieldOf(const DataGrid* g, const QString& caption)
+{
+    for (int i = 0; i < g->columnCount(); ++i)
+        if (g->column(i).caption == caption)
+            return g->column(i).field;
+    return {};
+}
+
+// The figures a clerk reads on the sales window as the other figures show:
+// the lines' 折扣 in the rate's format, their quantity total by its
+// thousands, the line dialog's 当前库存 and the basket's 打折率 and 折后价
+// formatted; the query's 汇总表 keeps 生产厂商 hidden, origin switch on.
+TEST_F(SalesScreen, RatesStockAndQuantityTotalsShowFormatted)
+{
+    sysParams.cs_chandi = "1";
+    TF_Spxs* w = openSalesWindow();
+    w->resize(1300, 720);
+    clerk::showActive(w);
+    entryLines(w, {saleLine("G001", 15, 1234, 0.8, 10), saleLine("G002", 30, 1, 1, 20)});
+    DataGrid* g = w->entry->cxGridView;
+    ASSERT_EQ(g->model()->rowCount(), 2);
+    const int g001 = g->cellText(0, "g_sn") == "G001" ? 0 : 1;
+    EXPECT_EQ(g->cellText(g001, "ls_dzl"), "0.8000");
+    EXPECT_EQ(g->cellText(1 - g001, "ls_dzl"), "1.0000");
+    EXPECT_EQ(g->footerText("ls_sl"), "1,235.00");
+    salesShot(w, "spxs_rates_totals");
+
+    QString stockShown, rate, discounted;
+    bool picking = false;
+    ui->onModal = [&](QWidget* m) -> int {
+        if (auto* sele = qobject_cast<TF_Spxs_Sele*>(m)) {
+            sele->show();
+            if (!picking) {
+                stockShown = sele->gkc->text();
+                clerk::shot(sele, "spxs_sele_stock");
+                sele->reject();
+                return 0;
+            }
+            sele->tdzl->setValue(0.8);
+            sele->btnOKClick();
+        } else if (auto* add = qobject_cast<TF_Spxs_Add*>(m)) {
+            F_DataModule->Q_GoodsXs.locate("g_sn", "G002");
+            picking = true;
+            add->btnSeleClick();
+            picking = false;
+            add->show();
+            QApplication::processEvents();
+            DataGrid* basket = add->cxGrid1View;
+            EXPECT_EQ(basket->model()->rowCount(), 1);
+            rate = basket->cellText(0, fieldOf(basket, "打折率"));
+            discounted = basket->cellText(0, fieldOf(basket, "折后价"));
+            clerk::shot(add, "spxs_basket_rates");
+            static_cast<QDialog*>(add)->reject();
+        }
+        return 0;
+    };
+    clerk::doubleClick(g->view(), g001);
+    EXPECT_EQ(stockShown, "10.00");
+    ui->answers.enqueue(Ui::Yes);   // G002 is on the sale already: once more
+    w->btnAddOldClick();
+    ui->onModal = nullptr;
+    EXPECT_EQ(rate, "0.8000");
+    EXPECT_EQ(discounted, "￥24.00");
+
+    w->cxPage->setCurrentIndex(2);
+    DocQueryPage* q = w->queryPages[0];
+    int summary = -1;
+    for (int i = 0; i < w->kind().queryPages[0].views.size(); ++i)
+        if (w->kind().queryPages[0].views[i].caption == "汇总表")
+            summary = i;
+    ASSERT_GE(summary, 0);
+    w->selectView(summary);
+    EXPECT_GE(q->queryGrids[summary]->columnIndex("g_sccs"), 0);
+    EXPECT_FALSE(q->queryGrids[summary]->columnVisible("g_sccs"));
+    EXPECT_TRUE(q->queryGrids[summary]->columnVisible("g_bz"));
     w->hide();
 }
 }  // namespace

@@ -205,11 +205,27 @@ TEST_F(AdminSettings, TestMailShowsThatItSendsAndCanBeGivenUp)
     EXPECT_FALSE(done.wait(1500));
     EXPECT_TRUE(ui->messages.isEmpty());
 
-    // closing the window while sending gives the mail up as well
+    // Esc while sending asks, as quitting does: No keeps the window and the
+    // mail going, Yes closes it and gives the mail up
     w.btnEmailClick();
     ASSERT_TRUE(w.sendingMail());
-    w.reject();
+    clerk::showActive(&w);
+    ui->answers.enqueue(Ui::No);
+    clerk::press(Qt::Key_Escape);
+    EXPECT_EQ(ui->texts(), QStringList{"测试邮件正在发送，现在关闭将停止发送。\r\n\r\n是否要关闭系统设置？"});
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(w.sendingMail());
+    ui->answers.enqueue(Ui::Yes);
+    clerk::press(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
     EXPECT_FALSE(w.sendingMail());
+    EXPECT_EQ(ui->messages.size(), 2);
+
+    // with no mail under way Esc closes at once
+    ui->clear();
+    clerk::showActive(&w);
+    clerk::press(Qt::Key_Escape);
+    EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(ui->messages.isEmpty());
 }
 

@@ -1,6 +1,7 @@
 #include "admin_fixture.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
+#include "support/clerkkeys.h"
 #include "support/printedpages.h"
 #include "shell/about.h"
 #include "shell/backupform.h"
@@ -26,6 +27,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTextEdit>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -172,6 +176,28 @@ TEST_F(AdminWindows, SkinRowIsMadeForAnOperatorWithoutOne)
     EXPECT_EQ(TF_Skin::currentSkin(), "iMaginary");
     for (const QString& n : TF_Skin::skinNames())
         EXPECT_FALSE(n.contains("DevExpress") || n.contains("Office") || n.contains("VisualStudio")) << n.toStdString();
+}
+
+// The 便签's colour menu names its colours as a clerk says them, and the
+// one clicked colours what is typed next.
+TEST_F(AdminWindows, NoteColourMenuNamesItsColoursInChinese)
+{
+    TF_Bqjl w;
+    w.FormActivate();
+    clerk::showActive(&w);
+    QPushButton* colour = nullptr;
+    for (auto* b : w.findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("颜色"))
+            colour = b;
+    ASSERT_NE(colour, nullptr);
+    clerk::click(colour);
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(clerk::menuItems(menu), QStringList({"黑色", "红色", "深红色", "蓝色", "深蓝色", "深绿色", "橙色", "紫色",
+                                                   "灰色"}));
+    clerk::shot(menu, "bqjl_colours");
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(1)).center());
+    EXPECT_EQ(w.bqNote->textColor(), QColor(Qt::red));
 }
 
 TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)

@@ -329,6 +329,12 @@ TEST_F(DailyMail, NothingHappensWhenSwitchedOffOrWithoutMailbox)
 // The lists hold the previous day's rows of every warehouse and party.
 TEST_F(DailyMail, ListsHoldThePreviousDay)
 {
+    // the producer stays out of it, origin switch on or off, as in the
+    // sales query's 汇总表
+    for (const char* origin : {"1", "0"}) {
+        sysParams.cs_chandi = QLatin1String(origin);
+        EXPECT_LT(exported(liststatements::salesSummary()).column("生产厂商"), 0) << origin;
+    }
     const office::Sheet sales = exported(liststatements::salesSummary());
     ASSERT_EQ(sales.dataRowCount(), 1);
     EXPECT_EQ(sales.text(1, sales.column("商品编号")), "A1");

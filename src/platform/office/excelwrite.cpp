@@ -371,6 +371,8 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
 
     if (!QFileInfo(target).absoluteDir().exists())
         return fail(error, QStringLiteral("文件夹不存在（%1）").arg(QDir::toNativeSeparators(QFileInfo(target).absolutePath())));
+    if (QFileInfo(target).isDir())
+        return fail(error, QStringLiteral("已有同名的文件夹（%1）").arg(QDir::toNativeSeparators(target)));
 
     // Written beside the target first: a failed export must not leave a
     // half-written file in place of a good one.

@@ -390,7 +390,7 @@ void setNamedFormats(std::function<QString(const QString& name)> resolve) { name
 
 QString resolvedFormat(const QString& format)
 {
-    if (format != u"qty" && format != u"money")
+    if (format != u"qty" && format != u"qtytotal" && format != u"money")
         return format;
     if (namedFormats())
         return namedFormats()(format);

@@ -58,9 +58,10 @@ QStringList expressionsOf(const QString& text);
 QString formatValue(const QVariant& v, const QString& format = {});
 
 // Number formats a template names instead of spelling out: "qty" (a
-// quantity) and "money" (an amount or a price). The program says what each
-// stands for at the moment of printing; until it does, two decimals, money
-// with thousands separators.
+// quantity), "qtytotal" (a total of quantities, as a list's footer shows
+// it) and "money" (an amount or a price). The program says what each
+// stands for at the moment of printing; until it does, two decimals,
+// totals and money with thousands separators.
 void setNamedFormats(std::function<QString(const QString& name)> resolve);
 // The format text a template's format stands for (itself unless named).
 QString resolvedFormat(const QString& format);

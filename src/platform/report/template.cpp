@@ -152,6 +152,21 @@ void writeObject(QXmlStreamWriter& w, const ReportObject& o)
 
 }  // namespace
 
+namespace {
+// Why a template's text cannot be read, in the clerk's words rather than
+// the parser's English, with where a damaged file goes wrong.
+QString unreadableBecause(const QXmlStreamReader& r, const QByteArray& xml, bool sawReport)
+{
+    if (xml.trimmed().isEmpty())
+        return QStringLiteral("文件是空的");
+    if (!sawReport)
+        return QStringLiteral("不是报表模板文件");
+    if (r.error() == QXmlStreamReader::PrematureEndOfDocumentError)
+        return QStringLiteral("文件不完整，在第%1行中断").arg(r.lineNumber());
+    return QStringLiteral("文件第%1行第%2列的内容有误").arg(r.lineNumber()).arg(r.columnNumber());
+}
+}  // namespace
+
 Template Template::fromXml(const QByteArray& xml)
 {
     Template t;
@@ -199,8 +214,7 @@ Template Template::fromXml(const QByteArray& xml)
         }
     }
     if (r.hasError() || !sawReport)
-        throw ReportError(QStringLiteral("报表模板无法读取：")
-                          + (r.hasError() ? r.errorString() : QStringLiteral("不是报表模板文件")));
+        throw ReportError(QStringLiteral("报表模板无法读取：") + unreadableBecause(r, xml, sawReport));
     return t;
 }
 

@@ -86,6 +86,11 @@ QString chooseFile(const QString& caption, const QString& suggested)
     if (chosen.isEmpty())
         return {};
     const QString path = office::xlsxPathFor(chosen);
+    // a folder of the name is nothing to replace: said before any question
+    if (QFileInfo(path).isDir()) {
+        showMessage(QStringLiteral("“%1”是一个文件夹，不能保存为文件，请换一个文件名！").arg(QDir::toNativeSeparators(path)));
+        return {};
+    }
     // The dialog asked about the name it was given, not about the one
     // written; ask here about the file actually replaced.
     if (path != chosen && QFileInfo::exists(path)

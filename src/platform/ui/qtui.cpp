@@ -17,9 +17,11 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QUrl>
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -87,6 +89,26 @@ Ui::Answer QtUi::askYesNoCancel(const QString& text, const QString& title)
     return r == QMessageBox::Yes ? Yes : r == QMessageBox::No ? No : Cancel;
 }
 
+namespace {
+// A plain widget shown the first time is placed as a dialog places itself:
+// over the middle of the window it opens from (the screen's, without one),
+// within the screen. Where the clerk moves it afterwards, it stays.
+void placeAsDialog(QWidget* w)
+{
+    if (w->testAttribute(Qt::WA_Moved))
+        return;
+    const QWidget* from = QApplication::activeWindow();
+    QScreen* screen = from ? from->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect room = screen->availableGeometry();
+    QRect r(QPoint(), w->size());
+    r.moveCenter(from ? from->frameGeometry().center() : room.center());
+    w->move(std::clamp(r.left(), room.left(), std::max(room.left(), room.right() + 1 - r.width())),
+            std::clamp(r.top(), room.top(), std::max(room.top(), room.bottom() + 1 - r.height())));
+}
+}  // namespace
+
 int QtUi::showModal(QWidget* window)
 {
     if (auto* dlg = qobject_cast<QDialog*>(window))
@@ -95,6 +117,7 @@ int QtUi::showModal(QWidget* window)
     QPointer<QWidget> w(window);
     w->setWindowModality(Qt::ApplicationModal);
     w->setAttribute(Qt::WA_DeleteOnClose, false);
+    placeAsDialog(w);
     w->show();
     QEventLoop loop;
     while (w && w->isVisible())
