@@ -247,6 +247,7 @@ TEST_F(SalesScreen, RatesStockAndQuantityTotalsShowFormatted)
     clerk::doubleClick(g->view(), g001);
     EXPECT_EQ(stockShown, "10.00");
     ui->answers.enqueue(Ui::Yes);   // G002 is on the sale already: once more
+    ui->answers.enqueue(Ui::No);    // and the basket is left unsaved
     w->btnAddOldClick();
     ui->onModal = nullptr;
     EXPECT_EQ(rate, "0.8000");
