@@ -273,10 +273,12 @@ double paidAmount(const QString& number)
     return double(standing(number, QString()).paidFen) / 100.0;
 }
 
-QString remove(qint64 id)
+namespace {
+// Why the record cannot go, read inside the caller's transaction; empty when
+// it can or is gone.
+QString removalRefusalIn(qint64 id)
 {
     const DocKindDef& k = collectedKind();
-    db::Transaction t(conn());
     const db::Result r = conn().queryNative(
         QStringLiteral("select gl_djh,coalesce(err_msg,''),total_fee,exists(select 1 from %1 where gl_djh=w.gl_djh) or "
                        "not exists(select 1 from %2 where gl_djh=w.gl_djh) from jxc_wxfk w where id=:id")
@@ -294,6 +296,17 @@ QString remove(qint64 id)
         return QStringLiteral("该笔收款已付款，而单据%1尚未保存，不能删除！\r\n\r\n"
                               "该单的商品按此收款保留，请打开“商品销售”保存该单。")
             .arg(number);
+    return {};
+}
+}  // namespace
+
+QString removalRefusal(qint64 id) { return removalRefusalIn(id); }
+
+QString remove(qint64 id)
+{
+    db::Transaction t(conn());
+    if (const QString why = removalRefusalIn(id); !why.isEmpty())
+        return why;
     conn().execNative(QStringLiteral("delete from jxc_wxfk where id=:id"), db::Params::of({{"id", id}}));
     t.commit();
     return {};

@@ -108,5 +108,8 @@ double paidAmount(const QString& number);
 // wait under the number for the save). Answers why not; empty when deleted
 // or gone already.
 QString remove(qint64 id);
+// Why remove would refuse the record as the book stands now; empty when it
+// would delete it. Lets a window say no before asking to confirm.
+QString removalRefusal(qint64 id);
 
 }  // namespace payrecords

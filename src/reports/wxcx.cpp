@@ -99,9 +99,13 @@ void TF_Wxcx::btn_DeleClick()
     if (!records().active() || records().isEmpty())
         return;
     const qint64 id = records().fieldByName(QStringLiteral("id")).asInteger();
+    if (const QString why = payrecords::removalRefusal(id); !why.isEmpty()) {
+        showMessage(why);
+        return;
+    }
     if (!Ui::get().ask(QStringLiteral("您确定要删除该信息吗！")))
         return;
-    // a record that keeps track of money stays: core says why
+    // core asks again: another workstation may have paid or queried meanwhile
     const QString why = payrecords::remove(id);
     records().requery();
     if (!why.isEmpty())

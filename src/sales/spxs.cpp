@@ -177,15 +177,25 @@ void TF_Spxs::takePaidState()
     m_paidNumber = number;
 }
 
+namespace {
+// What is known of a sale's money while one of its payments waits: what was
+// taken already, and the part not yet known.
+QString waitingText(const payrecords::Standing& s)
+{
+    const QString waiting = QStringLiteral("一笔%1元的收款尚未确认").arg(payprotocol::yuanText(s.waitingFen));
+    return s.paidFen > 0 ? QStringLiteral("本单已收款%1元，另有%2").arg(payprotocol::yuanText(s.paidFen), waiting)
+                         : QStringLiteral("本单有") + waiting;
+}
+}  // namespace
+
 bool TF_Spxs::refusedAsPaid()
 {
     if (!paidDraft())
         return false;
     // what is known of the money: taken, or waiting for its query
-    const qint64 waiting = payrecords::standing(m_paidNumber, curAdminName).waitingFen;
-    showMessage(waiting > 0 ? QStringLiteral("本单有一笔%1元的收款尚未确认，不能再改动商品！\r\n\r\n"
-                                             "请按“微信收款(F6)”查询该笔收款。")
-                                  .arg(payprotocol::yuanText(waiting))
+    const payrecords::Standing s = payrecords::standing(m_paidNumber, curAdminName);
+    showMessage(s.waitingFen > 0 ? waitingText(s) + QStringLiteral("，不能再改动商品！\r\n\r\n"
+                                                                   "请按“微信收款(F6)”查询该笔收款。")
                             : QStringLiteral("本单已经按单号%1收款，不能再改动商品！\r\n\r\n请保存单据。").arg(m_paidNumber));
     return true;
 }
@@ -235,10 +245,9 @@ void TF_Spxs::dropEntryLines()
     if (paidDraft()) {
         // the payment names this number: its goods wait here for the save,
         // or for the query of a payment whose outcome is not known
-        const qint64 waiting = payrecords::standing(m_paidNumber, curAdminName).waitingFen;
-        showMessage(waiting > 0 ? QStringLiteral("本单有一笔%1元的收款尚未确认，顾客可能已经付款，商品已保留。\r\n\r\n"
-                                                 "下次打开销售窗口时请按“微信收款(F6)”查询该笔收款，再保存该单！")
-                                      .arg(payprotocol::yuanText(waiting))
+        const payrecords::Standing s = payrecords::standing(m_paidNumber, curAdminName);
+        showMessage(s.waitingFen > 0 ? waitingText(s) + QStringLiteral("，顾客可能已经付款，商品已保留。\r\n\r\n"
+                                                                       "下次打开销售窗口时请按“微信收款(F6)”查询该笔收款，再保存该单！")
                                 : QStringLiteral("本单已经按单号%1收款，商品已保留，下次打开销售窗口时请保存该单！")
                                       .arg(m_paidNumber));
         return;

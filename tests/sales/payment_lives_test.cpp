@@ -222,6 +222,24 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
          },
          1500},
+        {"paid in part, the rest stalled and the window closed without saving",
+         [&](TF_Spxs*& w, const QString& n) {
+             w->entry->tsfje->setValue(10);
+             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+             TF_Wxfk::transport.readTimeoutMs = 300;
+             f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });
+             ui->answers.enqueue(Ui::No);
+             static_cast<QDialog*>(w)->reject();
+             // both what was taken and what is not known yet
+             EXPECT_TRUE(ui->lastText().startsWith("本单已收款10.00元，另有一笔5.00元的收款尚未确认"))
+                 << ui->lastText().toStdString();
+             w = openSalesWindow();
+             ASSERT_EQ(w->entry->jsn->text(), n);
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
+             f6(w, [&](TF_Wxfk* p) { key(p, Qt::Key_F6); });
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+         },
+         1500},
         {"a second workstation meanwhile",
          [&](TF_Spxs*& w, const QString& n) {
              TF_Wxfk::transport.readTimeoutMs = 300;
@@ -255,8 +273,9 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              ASSERT_TRUE(list.locate("out_trade_no", n + "-2"));
              const QString before = dump();
              ui->clear();
-             ui->answers.enqueue(Ui::Yes);
              q->btn_DeleClick();
+             // told why at once, not asked to confirm a deletion that cannot be
+             EXPECT_FALSE(ui->saw("您确定要删除该信息吗！"));
              EXPECT_TRUE(ui->lastText().startsWith("该笔收款已付款，而单据" + n + "尚未保存，不能删除！"));
              EXPECT_EQ(dump(), before);
              // the refused request took nothing: its record may go
