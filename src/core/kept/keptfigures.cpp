@@ -518,7 +518,6 @@ QList<bool> foldCaseOf(db::Connection& c, const QString& table, const QStringLis
 // down the source's index and the table's key.
 struct Refill {
     QByteArray fill, write, kept, remove;
-    QString source;   // the keys' source rows, a condition on alias a
     QList<bool> foldCase;   // per key column: compared without case
 };
 
@@ -559,7 +558,6 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
     r.foldCase = foldCaseOf(c, t.name, t.columns.mid(0, t.keyColumns));
-    r.source = source;
     return *made.insert(&t, r);
 }
 
@@ -577,10 +575,9 @@ public:
     Taken& operator=(const Taken&) = delete;
     sqlite3_stmt* operator*() const { return m_st; }
     // :keys pointing to the keys, which outlive the statement's run
-    void bind(const Keys& keys) { bindKeys(m_st, keys); }
-    static void bindKeys(sqlite3_stmt* st, const Keys& keys)
+    void bind(const Keys& keys)
     {
-        sqlite3_bind_pointer(st, sqlite3_bind_parameter_index(st, ":keys"), const_cast<Keys*>(&keys),
+        sqlite3_bind_pointer(m_st, sqlite3_bind_parameter_index(m_st, ":keys"), const_cast<Keys*>(&keys),
                              Keys::kPointerType, nullptr);
     }
     // steps it: true for a row, false when done
@@ -672,9 +669,7 @@ void refill(db::Connection& c, const KeptTable& t, const Keys& keys, std::vector
     const Refill& r = refillOf(c, t);
     const int width = int(t.columns.size());
     Rows filled, before;
-    if (!t.addUpKeys ||
-        !t.addUpKeys(c, r.source, [&keys](sqlite3_stmt* st) { Taken::bindKeys(st, keys); }, filled.values)) {
-        filled.clear();
+    {
         Taken fill(c, r.fill);
         fill.bind(keys);
         filled.read(fill, width);
@@ -1546,17 +1541,6 @@ void HeldValue::resultTo(sqlite3_context* ctx) const
 }
 
 RowWriter::RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row)
-    : RowWriter(c, QStringLiteral("insert into %1 (%2) ").arg(table, columns.join(QLatin1Char(','))), row, nullptr)
-{
-}
-
-RowWriter::RowWriter(db::Connection& c, const QString& row, std::vector<sqlite3_value*>* into)
-    : RowWriter(c, QString(), row, into)
-{
-}
-
-RowWriter::RowWriter(db::Connection& c, const QString& insert, const QString& row, std::vector<sqlite3_value*>* into)
-    : m_into(into)
 {
     for (auto it = parameter().globalMatch(row); it.hasNext();)
         m_width = std::max(m_width, it.next().captured(1).toInt());
@@ -1564,8 +1548,9 @@ RowWriter::RowWriter(db::Connection& c, const QString& insert, const QString& ro
         throw db::DbError(QStringLiteral("a kept table's row of more than %1 values").arg(HeldRows::kMostValues));
     m_values.resize(size_t(m_width * kRowsAStep));
     m_write = std::make_unique<PreparedStmt>(
-        (insert + QStringLiteral("select %1 from keep_rows(?1)")
-                      .arg(renumbered(row, parameter(), [](int n) { return QStringLiteral("v%1").arg(n); })))
+        QStringLiteral("insert into %1 (%2) select %3 from keep_rows(?1)")
+            .arg(table, columns.join(QLatin1Char(',')),
+                 renumbered(row, parameter(), [](int n) { return QStringLiteral("v%1").arg(n); }))
             .toUtf8(),
         c);
 }
@@ -1611,10 +1596,7 @@ void RowWriter::write()
 {
     const HeldRows rows{.values = m_values.data(), .width = m_width, .rows = size_t(m_held)};
     sqlite3_bind_pointer(m_write->handle(), 1, const_cast<HeldRows*>(&rows), HeldRows::kPointerType, nullptr);
-    const int columns = sqlite3_column_count(m_write->handle());
-    while (m_write->step())
-        for (int i = 0; i < columns; ++i)
-            m_into->push_back(sqlite3_value_dup(m_write->value(i)));
+    m_write->step();
     m_write->reset();
     m_held = 0;
 }

@@ -86,14 +86,6 @@ struct KeptTable {
     // Or the fill of the noted keys written whole over keep_keys(:keys),
     // k the key, instead of select(sourceOfKeys).
     QString fillOfKeys;
-    // Or the noted keys' rows added up by the program from their source
-    // rows (the condition `source` on alias a, whose :keys bindKeys binds),
-    // as `select` gives them, appended to rows (width values a row, in
-    // `columns` order); false for rows it does not add up (a value of a
-    // type the program never writes), which `select` then gives.
-    std::function<bool(db::Connection&, const QString& source, const std::function<void(sqlite3_stmt*)>& bindKeys,
-                       std::vector<sqlite3_value*>& rows)>
-        addUpKeys;
     // Keys alike but for their last value, a month, stand for one key from
     // the earliest of them (so that shares count no row twice).
     bool keysFromMonth = false;
@@ -307,8 +299,6 @@ private:
 class RowWriter {
 public:
     RowWriter(db::Connection& c, const QString& table, const QStringList& columns, const QString& row);
-    // the rows read back instead, appended to into (copies a caller frees)
-    RowWriter(db::Connection& c, const QString& row, std::vector<sqlite3_value*>* into);
     ~RowWriter();
     RowWriter(const RowWriter&) = delete;
     RowWriter& operator=(const RowWriter&) = delete;
@@ -324,13 +314,11 @@ public:
     void finish();
 
 private:
-    RowWriter(db::Connection& c, const QString& insert, const QString& row, std::vector<sqlite3_value*>* into);
     HeldValue& at(int i) { return m_values[size_t(m_held * m_width + i - 1)]; }
     void write();
     int m_width = 0, m_held = 0;
     std::vector<HeldValue> m_values;   // the rows held, m_width values each
     std::unique_ptr<PreparedStmt> m_write;
-    std::vector<sqlite3_value*>* m_into = nullptr;
 };
 
 // The declarations, each after those it is made from.
