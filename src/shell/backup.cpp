@@ -13,7 +13,9 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QThread>
+#include <QPointer>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <atomic>
 #include <memory>
 #include <QFile>
@@ -124,6 +126,14 @@ void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& targe
     if (!worker->isFinished()) {
         std::unique_ptr<QProgressDialog> dialog;
         QTimer poll;
+        const QPointer<QWidget> covered = QApplication::activeWindow();
+        // once the dialog is gone the window it covered takes the keys
+        // again: not every platform hands them back
+        const auto giveBack = qScopeGuard([&] {
+            dialog.reset();
+            if (covered && covered->isVisible())
+                covered->activateWindow();
+        });
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             // over the window the backup was started from
             dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"),

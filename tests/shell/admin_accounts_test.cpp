@@ -8,6 +8,8 @@
 #include "shell/ztgl.h"
 #include "shell/ztgl_add.h"
 #include "shell/ztgl_backup.h"
+#include "support/clerkkeys.h"
+#include "support/heldcopy.h"
 #include "support/workstation.h"
 
 #include <QCheckBox>
@@ -21,6 +23,9 @@
 #include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <atomic>
+#include <optional>
 
 namespace {
 
@@ -358,25 +363,46 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
     w.show();
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    // a copy that takes a moment shows its progress dialog over the window
+    std::atomic<bool> dialogUp{false};
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "BackupProgress")
+            dialogUp = true;
+    });
+    watch.start(10);
     struct Case {
         QString path;
+        bool slow;   // held until its progress dialog is up
         const char* said;
         int bar;
     } cases[] = {
-        {dir.path(), "备份完成！", 100},
-        {dir.path() + "/missing", "备份失败，文件夹不存在！", 0},   // a full bar from before is emptied
-        {dir.path(), "备份完成！", 100},
+        {dir.path(), false, "备份完成！", 100},
+        {dir.path() + "/missing", false, "备份失败，文件夹不存在！", 0},   // a full bar from before is emptied
+        {dir.path(), true, "备份完成！", 100},
+        {dir.path() + "/missing", false, "备份失败，文件夹不存在！", 0},   // F5 still reaches the window
+        {dir.path(), false, "备份完成！", 100},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString());
+        SCOPED_TRACE(c.path.toStdString() + (c.slow ? " slow" : ""));
+        std::optional<HeldCopy> held;
+        if (c.slow)
+            held.emplace([&] { return dialogUp.load(); });
+        dialogUp = false;
         w.tpath->clear();
         w.tpath->setFocus();
         QTest::keyClicks(w.tpath, c.path);
         ui->clear();
         QTest::keyClick(&w, Qt::Key_F5);
         EXPECT_EQ(ui->lastText(), c.said);
-        QTest::qWait(700);   // the bar moves a fifth every 100 ms
+        if (held) {
+            EXPECT_TRUE(held->wentOnReady()) << "no progress dialog";
+        }
+        // the bar moves a fifth on each tick of its timer, which stops at a
+        // full bar: waited for until it stops, however slowly it ticks
+        EXPECT_TRUE(clerk::waitUntil([&] { return !w.Timer1.isActive(); }, 60000));
         EXPECT_EQ(w.ProgressBar1->value(), c.bar);
+        EXPECT_TRUE(clerk::waitUntil([&] { return QApplication::activeWindow() == &w; })) << "the window lost the keys";
     }
 }
 
