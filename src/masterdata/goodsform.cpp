@@ -539,6 +539,7 @@ bool GoodsFormBase::prepareNewGoods()
     passFlag = kitKey();
     tspbh->clear();
     classPanel->hide();
+    pickerPanel->hide();
     openFrom = openFromKey();
     chkZp->setChecked(false);
     openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");
@@ -622,8 +623,10 @@ void GoodsFormBase::btnInOutClick()
 
 void GoodsFormBase::tspbhKeyUp()
 {
-    pickerPanel->show();
-    pickerPanel->raise();
+    // typed before 添加: the picker opens on what 添加 lists (its list was
+    // not loaded yet, or holds another window's or an earlier kit's goods)
+    if (!pickerPanel->isVisible() || !F_DataModule->Q_Goods1.active())
+        btnAddOldClick();
     const QString p = "%" + tspbh->text().trimmed() + "%";
     cxGridGoods->clearFilter();
     cxGridGoods->setFilter({{"g_name", p}, {"g_jm", p}, {"g_sn", p}});

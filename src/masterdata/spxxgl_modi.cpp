@@ -47,6 +47,7 @@ void TF_Spxxgl_Modi::FormActivate()
     openFrom = "spxxgl_modi";
     passFlag.clear();
     classPanel->hide();
+    pickerPanel->hide();
     chkTssp->setChecked(false);
     fillLists(false);
     openQuery(F_DataModule->Q_GoodsClass, "select * from jxc_goodsclass order by id");

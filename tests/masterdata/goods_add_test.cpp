@@ -192,6 +192,56 @@ TEST_F(GoodsAdd, ThePickersKeysActOnThePicker)
     w->FormClose();
 }
 
+// A code typed into the kit's 商品编号 box before 添加 was ever pressed
+// opens the picker on the goods it matches, the first key already: not on
+// an empty list, nor on the list another window left in the picker's query,
+// nor offering a component the kit holds.
+TEST_F(GoodsAdd, TypingTheKitsCodeFirstOpensThePickerOnTheMatches)
+{
+    addGoods("C1", QStringLiteral("配料一"));
+    addGoods("C2", QStringLiteral("配料二"));
+    addGoods("D1", QStringLiteral("包装盒"));
+    struct Case {
+        const char* what;
+        const char* before;   // the picker's query as another window left it
+        bool c1InKit;
+        const char* typed;
+        QStringList offered;
+    } cases[] = {
+        {"nothing loaded", nullptr, false, "C", {"C1", "C2"}},
+        {"a code in full", nullptr, false, "C2", {"C2"}},
+        {"another window's list", "select * from jxc_goods where g_sn='D1'", false, "C", {"C1", "C2"}},
+        {"a component the kit holds", nullptr, true, "C", {"C2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        F_DataModule->Q_Goods1.close();
+        auto* w = openGoodsAdd();
+        if (c.before)
+            openQuery(F_DataModule->Q_Goods1, QString::fromUtf8(c.before));
+        if (c.c1InKit) {
+            accountDb().exec("insert into jxc_plxx (g_sn,pl_gsn,pl_sl,a_name) values (:k,'C1',1,'admin')",
+                             db::Params{{{"k", w->kitKey()}}, {}});
+            w->reopenKit();
+        }
+        clerk::showActive(w);
+        w->chkTssp->click();
+        ASSERT_TRUE(w->tspbh->isVisible());
+        w->tspbh->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w->tspbh, c.typed[0]);
+        ASSERT_TRUE(w->pickerPanel->isVisible());
+        clerk::type(QString::fromLatin1(c.typed + 1));
+        QStringList offered;
+        const QAbstractItemModel* m = w->cxGridGoods->view()->model();
+        for (int row = 0; row < m->rowCount(); ++row)
+            offered << m->index(row, 0).data().toString();
+        EXPECT_EQ(offered, c.offered);
+        EXPECT_EQ(QApplication::focusWidget(), w->tspbh) << "the typing goes on in the box";
+        accountDb().exec("delete from jxc_plxx");
+        w->FormClose();
+    }
+}
+
 TEST_F(GoodsAdd, PurchaseWindowGetsTheNewCodeBackAndNoOpeningQuantity)
 {
     sysParams.cs_pyjm = "0";
