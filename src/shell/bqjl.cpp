@@ -13,9 +13,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+namespace {
+constexpr int kNoteSize = 12;
+}
 
 QString TF_Bqjl::noteFile() { return ProgramFolder::file(QStringLiteral("note.rtf")); }
 
@@ -30,6 +35,11 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
     setWindowTitle(QStringLiteral("便签记录"));
     resize(640, 460);
     sSize->setRange(6, 72);
+    // text without a size of its own (an empty note, one saved empty)
+    // reads at the note's size, not the window's small one
+    QFont base = bqNote->document()->defaultFont();
+    base.setPointSize(kNoteSize);
+    bqNote->document()->setDefaultFont(base);
     auto* bar = new QHBoxLayout;
     auto add = [&](const QString& t, void (TF_Bqjl::*slot)()) {
         auto* b = new QPushButton(t, this);
@@ -62,6 +72,7 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
         bqNote->setFontFamily(f.family());
     });
     connect(sSize, &QSpinBox::valueChanged, this, [this](int s) { bqNote->setFontPointSize(s); });
+    connect(bqNote, &QTextEdit::currentCharFormatChanged, this, &TF_Bqjl::showCaretFont);
     windowkeys::onKey(this, QKeySequence(Qt::Key_F5), [this] { btnFindClick(); });
     windowkeys::onKey(this, QKeySequence(Qt::Key_Escape), [this] { FormClose(); });
 }
@@ -69,13 +80,25 @@ TF_Bqjl::TF_Bqjl(QWidget* parent)
 void TF_Bqjl::FormActivate()
 {
     bqNote->clear();
-    bqNote->setFontPointSize(12);
+    bqNote->setFontPointSize(kNoteSize);
     bqNote->setFontFamily(QStringLiteral("宋体"));
     bqNote->setTextColor(Qt::black);
     QFile f(noteFile());
     if (f.open(QIODevice::ReadOnly))
         bqNote->setHtml(QString::fromUtf8(f.readAll()));
     tword->clear();
+    showCaretFont();
+}
+
+void TF_Bqjl::showCaretFont()
+{
+    // the pickers show the text at the caret as the note keeps it (the size
+    // the clerk chose for it), not their own first values; shown, not set
+    const QFont f = bqNote->currentCharFormat().font().resolve(bqNote->document()->defaultFont());
+    const QSignalBlocker sizeQuiet(sSize);
+    const QSignalBlocker fontQuiet(comFont);
+    sSize->setValue(qRound(f.pointSizeF()));
+    comFont->setCurrentFont(f);
 }
 
 void TF_Bqjl::FormClose() { reject(); }

@@ -32,4 +32,7 @@ public slots:
 
 protected:
     void done(int r) override;
+
+private:
+    void showCaretFont();
 };

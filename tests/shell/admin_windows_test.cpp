@@ -31,6 +31,7 @@
 #include <QPushButton>
 #include <QTextEdit>
 #include <QRadioButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTextBrowser>
 #include <QTreeWidget>
@@ -198,6 +199,63 @@ TEST_F(AdminWindows, NoteColourMenuNamesItsColoursInChinese)
     clerk::shot(menu, "bqjl_colours");
     QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().value(1)).center());
     EXPECT_EQ(w.bqNote->textColor(), QColor(Qt::red));
+}
+
+// The 便签 opens at a readable size with its size picker showing it, and a
+// size the clerk chose stays with the text it was chosen for: the picker
+// shows it again wherever the caret is in that text.
+TEST_F(AdminWindows, NotePadOpensReadableAndKeepsTheSizeChosen)
+{
+    TF_Bqjl w;
+    const auto open = [&] {
+        w.FormActivate();
+        clerk::showActive(&w);
+        w.bqNote->setFocus(Qt::OtherFocusReason);
+    };
+    const auto closeByEsc = [&] {
+        clerk::press(Qt::Key_Escape);
+        EXPECT_FALSE(w.isVisible());
+    };
+    const auto sizeAtCaret = [&] { return w.bqNote->textCursor().charFormat().font().pointSize(); };
+    QFile::remove(TF_Bqjl::noteFile());
+    struct Case {
+        const char* what;
+        bool emptySaved;   // else none yet
+    } cases[] = {{"no note yet", false}, {"a note saved empty", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.emptySaved) {
+            open();
+            closeByEsc();
+            ASSERT_TRUE(QFile::exists(TF_Bqjl::noteFile()));
+        }
+        open();
+        EXPECT_EQ(w.sSize->value(), 12);
+        clerk::type("plain");
+        clerk::press(Qt::Key_Left);
+        EXPECT_EQ(sizeAtCaret(), 12);
+        w.bqNote->clear();
+        closeByEsc();
+    }
+
+    // a size chosen in the picker, then typed in, is kept with the note
+    open();
+    clerk::type("small ");
+    w.sSize->setFocus(Qt::TabFocusReason);
+    clerk::press(Qt::Key_A, Qt::ControlModifier);
+    clerk::type("20");
+    w.bqNote->setFocus(Qt::TabFocusReason);
+    clerk::type("LARGE");
+    closeByEsc();
+    open();
+    EXPECT_EQ(w.bqNote->toPlainText(), "small LARGE");
+    EXPECT_EQ(w.sSize->value(), 12);   // the caret at the start
+    clerk::press(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(w.sSize->value(), 20);
+    EXPECT_EQ(sizeAtCaret(), 20);
+    clerk::shot(&w, "bqjl_sizes");
+    closeByEsc();
+    QFile::remove(TF_Bqjl::noteFile());
 }
 
 TEST_F(AdminWindows, EveryWindowIsRegisteredAndRendered)
