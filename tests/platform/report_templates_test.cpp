@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QSet>
+#include <functional>
 #include <map>
 
 using namespace report;
@@ -106,6 +108,49 @@ TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
     }
 }
 
+const QString kLongName = QStringLiteral("上海浦东新区张江高科技园区不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）店");
+
+// A field or variable that holds a name or a remark (else a figure).
+bool wordy(const QString& name)
+{
+    const QString n = name.toLower();
+    return n.endsWith(QStringLiteral("name")) || n.contains(QStringLiteral("note")) ||
+           n.contains(QStringLiteral("address")) || n == u"t_ph" || n == u"title" || n == u"btitle";
+}
+
+// The fields a template reads, by dataset.
+QMap<QString, QStringList> fieldsOf(const Report& r)
+{
+    static const QRegularExpression fieldRef(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]+)\""));
+    QMap<QString, QStringList> fields;
+    for (const Band& b : r.tmpl().bands)
+        for (const ReportObject& o : b.objects)
+            for (auto m = fieldRef.globalMatch(o.text); m.hasNext();) {
+                const auto hit = m.next();
+                if (!fields[hit.captured(1)].contains(hit.captured(2)))
+                    fields[hit.captured(1)] << hit.captured(2);
+            }
+    return fields;
+}
+
+// One row in each dataset the template reads (a footer's total is the
+// figure again), each field's value as value(field), kept in data; the
+// variables no dataset gives get a long name or figureText.
+void offerOneRow(Report& r, std::map<QString, db::Dataset>& data, const std::function<QVariant(const QString&)>& value,
+                 const QString& figureText)
+{
+    const QMap<QString, QStringList> fields = fieldsOf(r);
+    for (auto it = fields.begin(); it != fields.end(); ++it) {
+        QVector<QVariant> row;
+        for (const QString& f : it.value())
+            row << value(f);
+        fill(data[it.key()], it.value(), {row});
+        r.setDataset(it.key(), &data[it.key()]);
+    }
+    for (const QString& v : r.prepare().unknownFields)
+        r.setVariable(v, QStringLiteral("'") + (wordy(v) ? kLongName : figureText) + u'\'');
+}
+
 // Every shipped template filled with the largest figures the book keeps and
 // long names: no text is cut at its cell's edge or drawn in part. A name
 // or remark wraps onto more lines (its row grows) and prints at three
@@ -113,40 +158,17 @@ TEST_F(ShippedTemplatesTest, EveryTemplateNameIsShippedLoadsAndPrintsToPdf)
 // further than it still reads.
 TEST_F(ShippedTemplatesTest, LargestFiguresAndLongNamesShowWhole)
 {
-    const QString longName = QStringLiteral("上海浦东新区张江高科技园区不锈钢内六角圆柱头螺钉加长型带弹垫平垫组合套装（镀锌）店");
     const double largest = -999999999999.99;   // the book's largest, its sign too
     const QString largestText = QStringLiteral("-999,999,999,999.99");
-    static const QRegularExpression fieldRef(QStringLiteral("([A-Za-z_][A-Za-z0-9_]*)\\s*\\.\\s*\"([^\"]+)\""));
-    const auto wordy = [](const QString& name) {
-        const QString n = name.toLower();
-        return n.endsWith(QStringLiteral("name")) || n.contains(QStringLiteral("note")) ||
-               n.contains(QStringLiteral("address")) || n == u"t_ph" || n == u"title" || n == u"btitle";
-    };
     const QDir dir(reporttest::shippedReportDir());
     for (const QString& name : dir.entryList({QStringLiteral("*.fr3")})) {
         SCOPED_TRACE(name.toStdString());
         Report r;
         ASSERT_TRUE(r.loadFromFile(dir.filePath(name)));
-        // one row in each dataset (a footer's total is the figure again):
         // names and remarks long, every other field the largest figure
-        QMap<QString, QStringList> fields;
-        for (const Band& b : r.tmpl().bands)
-            for (const ReportObject& o : b.objects)
-                for (auto m = fieldRef.globalMatch(o.text); m.hasNext();) {
-                    const auto hit = m.next();
-                    if (!fields[hit.captured(1)].contains(hit.captured(2)))
-                        fields[hit.captured(1)] << hit.captured(2);
-                }
         std::map<QString, db::Dataset> data;
-        for (auto it = fields.begin(); it != fields.end(); ++it) {
-            QVector<QVariant> row;
-            for (const QString& f : it.value())
-                row << (wordy(f) ? QVariant(longName) : QVariant(largest));
-            fill(data[it.key()], it.value(), {row});
-            r.setDataset(it.key(), &data[it.key()]);
-        }
-        for (const QString& v : r.prepare().unknownFields)
-            r.setVariable(v, QStringLiteral("'") + (wordy(v) ? longName : largestText) + u'\'');
+        offerOneRow(r, data, [&](const QString& f) { return wordy(f) ? QVariant(kLongName) : QVariant(largest); },
+                    largestText);
         // labels side by side keep the size of the sticker: their names shrink
         const bool labels = std::any_of(r.tmpl().bands.begin(), r.tmpl().bands.end(),
                                         [](const Band& b) { return b.columns > 1; });
@@ -158,12 +180,64 @@ TEST_F(ShippedTemplatesTest, LargestFiguresAndLongNamesShowWhole)
                     continue;
                 const double scale = shownScale(o);
                 EXPECT_GT(scale, 0) << o.text.toStdString() << " cut in a cell of " << o.width << " mm";
-                if (o.text.contains(longName) && !labels) {
+                if (o.text.contains(kLongName) && !labels) {
                     EXPECT_GE(scale, 0.74) << o.text.toStdString() << " shrunk in a cell of " << o.width << " mm";
                 } else if (o.text.contains(largestText)) {
                     EXPECT_GE(scale, 0.5) << o.text.toStdString() << " shrunk in a cell of " << o.width << " mm";
                 }
             }
+    }
+}
+
+// A total of quantities prints as the lists' footers show it, with
+// thousands separators, and a large one (eight digits before the point)
+// at its full size beside long names, which wrap instead.
+TEST_F(ShippedTemplatesTest, QuantityTotalsPrintWithThousandsSeparatorsAtFullSize)
+{
+    const double large = 12345678.9;
+    const QString largeTotal = QStringLiteral("12,345,678.90");
+    const QString look = qEnvironmentVariable("JXC_REPORT_LOOK_DIR");
+    const QDir dir(reporttest::shippedReportDir());
+    for (const QString& name : dir.entryList({QStringLiteral("*.fr3")})) {
+        SCOPED_TRACE(name.toStdString());
+        Report r;
+        ASSERT_TRUE(r.loadFromFile(dir.filePath(name)));
+        // the quantities are what cells in the quantity formats print
+        static const QRegularExpression field(QStringLiteral("\"([^\"]+)\""));
+        QSet<QString> quantities;
+        int totals = 0;
+        for (const Band& b : r.tmpl().bands)
+            for (const ReportObject& o : b.objects) {
+                if (o.format != u"qty" && o.format != u"qtytotal")
+                    continue;
+                const bool summed = o.text.contains(QStringLiteral("SUM("), Qt::CaseInsensitive);
+                EXPECT_EQ(o.format, summed ? u"qtytotal" : u"qty") << o.text.toStdString();
+                totals += summed;
+                for (auto m = field.globalMatch(o.text); m.hasNext();)
+                    quantities.insert(m.next().captured(1));
+            }
+        if (totals == 0)
+            continue;
+        std::map<QString, db::Dataset> data;
+        offerOneRow(r, data,
+                    [&](const QString& f) {
+                        return wordy(f) ? QVariant(kLongName) : QVariant(quantities.contains(f) ? large : 1.0);
+                    },
+                    QStringLiteral("1"));
+        const PreparedReport p = r.prepare();
+        int printed = 0;
+        for (const PreparedPage& page : p.pages)
+            for (const ReportObject& o : page.items)
+                if (o.kind == ObjectKind::Text && o.text == largeTotal) {
+                    ++printed;
+                    EXPECT_EQ(shownScale(o), 1) << "a total shrunk in a cell of " << o.width << " mm";
+                }
+        EXPECT_GE(printed, totals) << "quantity totals printed with thousands separators";
+        if (!look.isEmpty()) {
+            QString error;
+            EXPECT_TRUE(r.exportPdf(look + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral("_totals.pdf"), &error))
+                << error.toStdString();
+        }
     }
 }
 
@@ -184,7 +258,10 @@ TEST_F(ShippedTemplatesTest, PurchaseReceiptRepeatsItsHeadAndTotalsTheLines)
     double qty = 0;
     for (int row = 0; row < lines.rawRowCount(); ++row)
         qty += lines.value(row, lines.fieldIndex(QStringLiteral("jh_sl"))).toDouble();
-    EXPECT_TRUE(last.contains(QString::number(qty, 'f', 2)));   // as the grids show a quantity
+    // as the lists' footers show a total of quantities (every field of the
+    // lines holds the same figures: the amounts' total is the same text)
+    EXPECT_EQ(qty, 2480);
+    EXPECT_EQ(last.count(QStringLiteral("2,480.00")), 2) << last.join('|').toStdString();
     EXPECT_TRUE(last.contains(QStringLiteral("合计金额（大写）：壹仟贰佰叁拾肆元伍角")));
 }
 
