@@ -150,6 +150,7 @@ TF_Kcbj::TF_Kcbj(QWidget* parent)
             btnQueryKcClick();
     });
     connect(cxPage, &QTabWidget::currentChanged, this, &TF_Kcbj::cxPageChange);
+    connect(&F_DataModule->Q_Kcbj, &db::Dataset::totalsReady, this, &TF_Kcbj::showStockCount);
     connect(tKhName, &QLineEdit::textEdited, this, &TF_Kcbj::tKhNameKeyUp);
     connect(tKhName, &QLineEdit::returnPressed, this, &TF_Kcbj::btnQueryKhClick);
     connect(chkAll, &QCheckBox::clicked, this, &TF_Kcbj::chkAllClick);
@@ -192,11 +193,28 @@ void TF_Kcbj::FormActivate()
     tKhName->clear();
     RzPanel_Kh->hide();
     btnQueryKcClick();
-    kctx->setText(QStringLiteral("0 条"));
     qktx->clear();
-    if (F_DataModule->Q_Kcbj.active() && !F_DataModule->Q_Kcbj.isEmpty())
-        kctx->setText(QString::number(F_DataModule->Q_Kcbj.recordCount()) + QStringLiteral(" 条"));
+    // the count of the goods short is worked out off the window's thread
+    // (at login, over every goods of a large book): the label follows when
+    // it is in, the window opens meanwhile
+    kctx->clear();
+    m_countPending = true;
+    if (F_DataModule->Q_Kcbj.active())
+        F_DataModule->Q_Kcbj.requestTotals();
+    else
+        showStockCount();
     cxPage->setTabVisible(1, hasRight(QStringLiteral("wlzk"), 3));
+}
+
+void TF_Kcbj::showStockCount()
+{
+    if (!m_countPending)
+        return;
+    const db::Dataset& q = F_DataModule->Q_Kcbj;
+    if (q.active() && !q.totalsKnown())
+        return;
+    m_countPending = false;
+    kctx->setText(QString::number(q.active() ? q.recordCount() : 0) + QStringLiteral(" 条"));
 }
 
 void TF_Kcbj::FormClose()

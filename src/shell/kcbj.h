@@ -43,4 +43,9 @@ public slots:
     void cxPageChange();
     void btnPrintClick();
     void btnExportClick();
+
+private:
+    // kctx once the count of the activation's search is in
+    void showStockCount();
+    bool m_countPending = false;
 };

@@ -116,6 +116,41 @@ TEST_F(AdminWindows, StockAlarmPrintsTheStockOfTheGoodsShort)
     EXPECT_TRUE(ui->lastText().contains(QStringLiteral("sjtxkc.fr3")));
 }
 
+// The stock alarm opens without counting its goods on the window's thread:
+// the count of the goods short is worked out on a reader of its own and
+// 库存提醒 tells it when it is in, as the list's footer does.
+TEST_F(AdminWindows, StockAlarmTellsItsCountWhenCountedElsewhere)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(2);
+    TF_Kcbj w;
+    struct Case {
+        int shortGoods;
+        int stocked;   // goods above their least stock
+    } cases[] = {{0, 2}, {1, 2}, {5, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shortGoods);
+        execSql("delete from jxc_goods where g_sn<>'00000000'");
+        for (int i = 0; i < c.shortGoods + c.stocked; ++i)
+            execSql(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_zdkc,g_kc,g_jy,gc_sn) values "
+                                   "('A%1','扳手%1',10,%2,0,'1000')")
+                        .arg(i)
+                        .arg(i < c.shortGoods ? 3 : 30));
+        w.FormActivate();
+        // more goods short than a page holds are not counted here
+        if (c.shortGoods > 2) {
+            EXPECT_FALSE(F_DataModule->Q_Kcbj.totalsKnown());
+            EXPECT_EQ(w.kctx->text(), "");
+        }
+        clerk::showActive(&w);
+        const QString told = QString::number(c.shortGoods) + " 条";
+        EXPECT_TRUE(clerk::waitUntil([&] { return w.kctx->text() == told; })) << w.kctx->text().toStdString();
+        EXPECT_EQ(w.cxGrid3->footerText("g_name"), QString::number(c.shortGoods));
+        w.FormClose();
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
 TEST_F(AdminWindows, CleanUpF6ClearsFromEitherPageKeepingBasicData)
 {
     execSql("insert into jxc_dw (dw_sn,dw_name) values ('999','箱')");
