@@ -20,6 +20,7 @@
 #include <QTemporaryDir>
 #include <functional>
 #include <random>
+#include <span>
 #include <sqlite3.h>
 
 namespace {
@@ -34,7 +35,24 @@ protected:
         exec("update jxc_goods set gc_sn='01',g_tclb=2,g_tc=5");
     }
 
-    // Each kept table's rows, in key order, numbers on the six-decimal grid.
+    // A table's rows, sorted, numbers on the six-decimal grid.
+    static QStringList tableRows(db::Connection& c, const QString& table)
+    {
+        QStringList rows;
+        for (const auto& r : c.queryNative(QStringLiteral("select * from %1").arg(table)).rows) {
+            QStringList cells;
+            for (const QVariant& v : r) {
+                const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
+                const QString n = QString::number(v.toDouble(), 'f', 6);
+                cells << (!number ? db::valueText(v) : n == QLatin1String("-0.000000") ? n.mid(1) : n);
+            }
+            rows << cells.join(QLatin1Char('|'));
+        }
+        rows.sort();
+        return rows;
+    }
+
+    // Each kept table's rows.
     static QMap<QString, QStringList> keptRows(db::Connection& c)
     {
         static const QRegularExpression tableName(QStringLiteral("^create table (\\w+)"),
@@ -43,24 +61,38 @@ protected:
         for (const keptfigures::KeptTable* t : keptfigures::all())
             for (const QString& create : t->create) {
                 const QString table = tableName.match(create).captured(1);
-                QStringList& rows = out[table];
-                for (const auto& r : c.queryNative(QStringLiteral("select * from %1").arg(table)).rows) {
-                    QStringList cells;
-                    for (const QVariant& v : r) {
-                        const bool number = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::LongLong;
-                        const QString n = QString::number(v.toDouble(), 'f', 6);
-                        cells << (!number ? db::valueText(v) : n == QLatin1String("-0.000000") ? n.mid(1) : n);
-                    }
-                    rows << cells.join(QLatin1Char('|'));
-                }
-                rows.sort();
+                out[table] = tableRows(c, table);
             }
+        return out;
+    }
+
+    // What a table's fill of its own gives that its statement does not
+    // ("> table: row") and the reverse ("< table: row"): the statement is
+    // the table's definition, the fill only a faster way to it.
+    static QStringList ownFillsAgainstTheirStatements(db::Connection& c)
+    {
+        QStringList out;
+        for (const keptfigures::KeptTable* t : keptfigures::all()) {
+            if (!t->select || !t->fill)
+                continue;
+            const QStringList own = tableRows(c, t->name);
+            c.execNative(QStringLiteral("delete from %1").arg(t->name));
+            keptfigures::fillBySelect(c, *t, {});
+            const QStringList byStatement = tableRows(c, t->name);
+            for (const QString& row : own)
+                if (!byStatement.contains(row))
+                    out << QStringLiteral("> %1: %2").arg(t->name, row);
+            for (const QString& row : byStatement)
+                if (!own.contains(row))
+                    out << QStringLiteral("< %1: %2").arg(t->name, row);
+        }
         return out;
     }
 
     // What the writers left that a fresh fill of a copy of the book, its
     // kept tables and triggers stripped, does not make ("+ table: row") and
-    // what it makes that they did not ("- table: row").
+    // what it makes that they did not ("- table: row"), and where a fill of
+    // its own differs from the table's statement.
     static QStringList differencesFromAFreshFill()
     {
         QTemporaryDir dir;
@@ -75,6 +107,10 @@ protected:
         }
         const QMap<QString, QStringList> live = keptRows(accountDb()), fresh = keptRows(c);
         QStringList out;
+        {
+            AccountDbScope scope(c);
+            out << ownFillsAgainstTheirStatements(c);
+        }
         for (auto it = live.cbegin(); it != live.cend(); ++it) {
             for (const QString& row : it.value())
                 if (!fresh.value(it.key()).contains(row))
@@ -84,6 +120,20 @@ protected:
                     out << QStringLiteral("- %1: %2").arg(it.key(), row);
         }
         return out;
+    }
+
+    struct LedgerRow {
+        const char* what;   // traced when its write fails
+        const char* values;
+    };
+    // Ledger rows written one by one, as a hand or an older program may.
+    static void writeRows(const char* columns, std::span<const LedgerRow> rows)
+    {
+        for (const LedgerRow& r : rows) {
+            SCOPED_TRACE(r.what);
+            accountDb().execNative(
+                QStringLiteral("insert into jxc_goodslist (%1) values (%2)").arg(QLatin1String(columns), r.values));
+        }
     }
 
     static void expectAFreshFill(const QString& step)
@@ -315,10 +365,7 @@ TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
 {
     ASSERT_NO_FATAL_FAILURE(trade());
     const char* const columns = "id,gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,gl_kc,gl_kczje";
-    const struct {
-        const char* what;
-        const char* values;
-    } rows[] = {
+    const LedgerRow rows[] = {
         {"kinds in capitals", "null,'XS','H1','2026-01-06','G001','100001',2,30.5,20.25,8,80"},
         {"a kind in mixed case", "null,'Cj','H2','2026-01-07','G001','100001',1.5,12.75,null,9.5,92.75"},
         {"a goods code in small letters beside its capitals",
@@ -339,11 +386,7 @@ TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
         {"a date of another form", "null,'cj','H12','2026年1月17日','G001','100002',1,10,null,1,10"},
         {"", "null,'ly','H12','2026/01/18','G001','100002',1,10,null,0,0"},
     };
-    for (const auto& r : rows) {
-        SCOPED_TRACE(r.what);
-        accountDb().execNative(
-            QStringLiteral("insert into jxc_goodslist (%1) values (%2)").arg(QLatin1String(columns), r.values));
-    }
+    writeRows(columns, rows);
     expectAFreshFill(QStringLiteral("rows of every shape"));
     // a figure of a type the program never writes: its shares are SQL's
     accountDb().execNative(QStringLiteral("insert into jxc_goodslist (%1) values "
@@ -361,6 +404,33 @@ TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
         tx.commit();
     }
     expectAFreshFill(QStringLiteral("no warehouse and the warehouse '' together"));
+}
+
+// The goods' parties of rows a hand or an older program may leave, written
+// one by one in date order: a fresh fill counts and names the pairs and
+// their months as their upkeep did, a group named by its first row.
+TEST_F(KeptFigures, PartiesOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const char* const columns = "gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,ghs_sn,ghs_name";
+    const LedgerRow rows[] = {
+        {"a party's code and name in capitals, then in small letters",
+         "'xs','P1','2026-04-02','G001','100001',1,15,'C01','Shop A'"},
+        {"", "'xs','P2','2026-04-03','G001','100001',1,15,'c01','shop a'"},
+        {"the same in a later month", "'XT','P3','2026-05-01','g001','100001',-1,-15,'c01','SHOP A'"},
+        {"no party, and the party ''", "'xs','P4','2026-05-02','G002','100001',1,15,null,null"},
+        {"", "'xs','P5','2026-05-03','G002','100001',1,15,'',''"},
+        {"a requisition and its return, counted by name alone", "'ly','P6','2026-05-04','G003','100001',1,10,'D1','车间'"},
+        {"", "'LT','P7','2026-06-01','G003','100001',-1,-10,'d1','车间'"},
+        {"a kind counting in neither set", "'cj','P8','2026-06-02','G003','100001',1,10,'S1','供方'"},
+        {"no goods code and no date", "'xs','P9','2026-06-03',null,'100001',1,15,'C01','Shop A'"},
+        {"", "'xs','P9',null,'G001','100001',1,15,'C01','Shop A'"},
+    };
+    writeRows(columns, rows);
+    expectAFreshFill(QStringLiteral("parties of every shape"));
+    // a month's only row deleted: the pair's next month takes its month before
+    accountDb().execNative(QStringLiteral("delete from jxc_goodslist where gl_djh='P6'"));
+    expectAFreshFill(QStringLiteral("a pair's first month gone"));
 }
 
 // A statement that fails after its first rows' triggers handed their

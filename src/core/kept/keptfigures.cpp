@@ -451,27 +451,10 @@ struct PointedTable {
     }
 };
 
-// What keep_take(?1, values...) hands each row's values to (takeRows).
-struct Taker {
-    static constexpr const char* kPointerType = "keep_take";
-    const std::function<bool(sqlite3_value**)>* take = nullptr;
-    bool stopped = false;
-};
-
-void takeRow(sqlite3_context* ctx, int argc, sqlite3_value** argv)
-{
-    auto* t = argc > 0 ? static_cast<Taker*>(sqlite3_value_pointer(argv[0], Taker::kPointerType)) : nullptr;
-    if (t && !t->stopped)
-        t->stopped = !(*t->take)(argv + 1);
-    sqlite3_result_null(ctx);
-}
-
 void addPointedTables(sqlite3* db)
 {
     PointedTable<Keys>::add(db);
     PointedTable<HeldRows>::add(db);
-    sqlite3_create_function_v2(db, Taker::kPointerType, -1, SQLITE_UTF8 | SQLITE_DIRECTONLY, nullptr, takeRow,
-                               nullptr, nullptr, nullptr);
 }
 
 void none(sqlite3*) {}
@@ -1318,17 +1301,6 @@ void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progr
         runEnds();
     if (progress)
         progress(1000, 1000);
-}
-
-bool takeRows(PreparedStmt& rows, const std::function<bool(sqlite3_value**)>& take, const std::function<void()>& tick)
-{
-    Taker taker{&take};
-    sqlite3_bind_pointer(rows.handle(), 1, &taker, Taker::kPointerType, nullptr);
-    while (!taker.stopped && rows.step())
-        if (tick)
-            tick();
-    rows.reset();
-    return !taker.stopped;
 }
 
 void drop(db::Connection& c)

@@ -37,7 +37,8 @@ struct Params;
 // a row no ledger row supports goes. Sums of many rows are kept by their
 // rows' shares: read by the program before and after the refills, or
 // handed over by triggers of their own (keep_add()) and written before
-// the commit.
+// the commit. A table is filled by its `select` too, unless a fill of its
+// own is far cheaper.
 namespace keptfigures {
 
 using Progress = std::function<void(int done, int total)>;
@@ -126,8 +127,12 @@ struct KeptTable {
     QString sliceWhere;
 
     // Or kept by triggers of its own (create statements, each trigger's
-    // name starting with name + "_"). Filled by fill() when set.
+    // name starting with name + "_").
     QStringList triggers;
+    // A fill of its own instead of `select`'s: only where no statement
+    // fills it as cheaply, at least twice as fast on a large book, as it
+    // is a second definition of the table; with `select` set too, the
+    // tests hold it to the statement.
     std::function<void(db::Connection&, const Progress&)> fill;
 
     // Or kept by the program from the kept tables it is made from: given
@@ -254,16 +259,6 @@ struct MonthPass {
     QString byMonth;
 };
 void fillByMonth(db::Connection& c, const MonthPass& pass, const Progress& progress);
-
-// A fill's pass over rows that hands each row's values to `take` where
-// they lie: `rows` selects keep_take(?1, values...) for each row (e.g.
-// "select keep_take(?1,a.g_sn,a.ck_sn) from jxc_goodslist a"), its other
-// parameters bound by the caller; each row's values are handed over
-// inside the statement's step, as read column by column each value took
-// the connection's lock. `take` returning false ends the pass; `tick`
-// after each row. Whether every row was taken.
-bool takeRows(PreparedStmt& rows, const std::function<bool(sqlite3_value** values)>& take,
-              const std::function<void()>& tick = {});
 
 // A value read from a statement, kept past its next step: copied as its
 // type is (a blob kept whole).
