@@ -12,6 +12,7 @@
 #include "report_support.h"
 #include "support/printedpages.h"
 #include "support/clerkkeys.h"
+#include "support/progressbox.h"
 
 #include <QDir>
 #include <algorithm>
@@ -393,11 +394,18 @@ TEST_F(ReportEngineTest, LongTextsAndFiguresShowWholeInTheirCells)
         const int pages = pageCount(t, ds, {});
         EXPECT_EQ(pages, r.pages.size());
         EXPECT_EQ(pages > 1, c.grows || c.rows > 12);
+        PageMemo memo;
+        EXPECT_EQ(pageCount(t, ds, {}, nullptr, &memo), pages);
         for (int i = 0; i < pages; ++i) {
             const PreparedPage one = layOutPage(t, ds, {}, pages, i);
+            const std::optional<PreparedPage> resumed = layOutPage(t, ds, {}, pages, i, memo);
+            ASSERT_TRUE(resumed);
             ASSERT_EQ(one.items.size(), r.pages[i].items.size());
-            for (int k = 0; k < one.items.size(); ++k)
+            ASSERT_EQ(resumed->items.size(), r.pages[i].items.size());
+            for (int k = 0; k < one.items.size(); ++k) {
                 EXPECT_NEAR(one.items[k].top, r.pages[i].items[k].top, 1e-6);
+                EXPECT_NEAR(resumed->items[k].top, r.pages[i].items[k].top, 1e-6);
+            }
         }
     }
 }
@@ -943,6 +951,117 @@ TEST_F(ReportEngineTest, PreviewPagesWithItsButtonsAndKeys)
         QDir().mkpath(shots);
         w.grab().save(shots + QStringLiteral("/preview_last_page.png"));
     }
+}
+
+// A page is laid out from where the page before it begins, as the count of
+// the pages found it: the rows before are not read again, and the page is
+// the one the whole report prints, also where the totals take the last row
+// onto a page of their own; an aggregate is worked out once.
+TEST_F(ReportEngineTest, APageIsLaidOutFromWhereThePageBeforeItBegins)
+{
+    const Template t = gridTemplate();
+    // 8 rows on the first page, 10 on each after: 1008 fill their pages and
+    // the totals carry the last row onto one more
+    for (const int rows : {1005, 1008, 1010}) {
+        SCOPED_TRACE(rows);
+        QVector<QVector<QVariant>> data;
+        double sum = 0;
+        for (int i = 1; i <= rows; ++i) {
+            data.append({QStringLiteral("商品%1").arg(i), double(i)});
+            sum += i;
+        }
+        fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, data);
+        const Datasets ds{{QStringLiteral("lines"), &lines}};
+        PageMemo memo;
+        const int pages = pageCount(t, ds, rpt.variables(), nullptr, &memo);
+        // the totals carried onto a page of their own begin on the page before
+        ASSERT_GE(memo.starts.size(), pages - 1);
+        QVector<QStringList> printed;
+        layOutPages(t, ds, rpt.variables(), pages, [&](int, PreparedPage& p) {
+            printed << textsOf(p);
+            return true;
+        });
+        ASSERT_EQ(printed.size(), pages);
+        for (const int page : {pages - 1, 0, 1, pages / 2, pages - 2, pages - 1}) {
+            SCOPED_TRACE(page);
+            const qint64 before = memo.rowsTaken;
+            const std::optional<PreparedPage> laid = layOutPage(t, ds, rpt.variables(), pages, page, memo);
+            ASSERT_TRUE(laid);
+            EXPECT_EQ(textsOf(*laid), printed[page]);
+            // the page and the one before it, and the row that ends it
+            EXPECT_LE(memo.rowsTaken - before, 21);
+        }
+        EXPECT_TRUE(printed.last().contains(QString::number(sum, 'f', 2)));
+        EXPECT_EQ(printed.last().contains(QStringLiteral("%1 商品%1").arg(rows)), true);
+        EXPECT_EQ(memo.aggregates.size(), 1) << "the total worked out once";
+
+        // stopped while the rows are read: nothing is answered, and the
+        // next look lays the page out whole
+        int ticks = 0;
+        PageMemo fresh;
+        pageCount(t, ds, rpt.variables(), nullptr, &fresh);
+        EXPECT_FALSE(layOutPage(t, ds, rpt.variables(), pages, pages - 1, fresh, [&] { return ++ticks < 5; }));
+        EXPECT_TRUE(fresh.aggregates.isEmpty()) << "a total from some of the rows is not kept";
+        const std::optional<PreparedPage> again = layOutPage(t, ds, rpt.variables(), pages, pages - 1, fresh);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(textsOf(*again), printed.last());
+    }
+}
+
+// The last page of a long preview: End lays out only the pages it shows,
+// from where they begin; where that takes a moment a box with 取消 shows,
+// and 取消 leaves the view where it was. Every page shows the one moment
+// the preview opened at, as its print does.
+TEST_F(ReportEngineTest, TheLastPageOfALongPreviewOffersToStopAndShowsOneMoment)
+{
+    Template t = gridTemplate();
+    t.bands[1].objects[0].text = QStringLiteral("打印时间：[Date] [Time]");
+    rpt.setTemplate(t);
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    const QDateTime opened(QDate(2026, 3, 15), QTime(9, 53, 9));
+    Clock::setFixed(opened);
+    auto w = std::make_unique<PreviewWindow>(&rpt);
+    w->resize(900, 600);
+    clerk::showActive(w.get());
+    const int last = w->pageCount() - 1;
+    ASSERT_GT(last, 100);
+    Clock::setFixed(opened.addSecs(21));   // the clerk reads for a while
+    w->scrollArea()->setFocus();
+    {
+        clerk::ProgressBox box(true);
+        clerk::press(Qt::Key_End);
+        EXPECT_TRUE(box.shown());
+        EXPECT_EQ(box.button(), QStringLiteral("取消"));
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->currentPage(), 0) << "取消 leaves the view where it was";
+    EXPECT_EQ(w->lPages->text(), QStringLiteral("第 1/%1 页").arg(last + 1));
+    EXPECT_FALSE(qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) << "the box is gone";
+    {
+        clerk::ProgressBox box(false);
+        clerk::press(Qt::Key_End);
+    }
+    QCoreApplication::processEvents();
+    EXPECT_EQ(w->currentPage(), last);
+    EXPECT_LT(w->memo().rowsTaken, 100) << "the pages before were laid out again";
+    // the page shown is the page the whole report prints
+    const PreparedReport whole = rpt.prepare();
+    ASSERT_EQ(whole.pages.size(), last + 1);
+    QImage printed(w->pageSize(), QImage::Format_RGB32);
+    printed.fill(Qt::white);
+    QPainter p(&printed);
+    renderPage(p, whole.pages.last(), 96 * w->zoom(), 96 * w->zoom());
+    p.end();
+    EXPECT_EQ(w->pageImage(last), printed);
+    const QString moment = QStringLiteral("打印时间：2026-03-15 09:53:09");
+    EXPECT_TRUE(textsOf(whole.pages.first()).contains(moment));
+    EXPECT_TRUE(textsOf(whole.pages.last()).contains(moment));
+    w.reset();
+    EXPECT_TRUE(textsOf(rpt.prepare().pages.first()).contains(QStringLiteral("打印时间：2026-03-15 09:53:30")))
+        << "closed, the preview leaves the clock to the next print";
 }
 
 // The preview opens at page width, also for a landscape page wider than

@@ -5,6 +5,7 @@
 #include "platform/ui/gridexport.h"
 #include "report_support.h"
 #include "support/programfixture.h"
+#include "support/progressbox.h"
 
 #include <QDir>
 #include <QFile>
@@ -93,6 +94,48 @@ TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
         QFile::remove(shots + QStringLiteral("/export.xlsx"));
         QFile::copy(path, shots + QStringLiteral("/export.xlsx"));
     }
+}
+
+// A long export shows its progress with 取消, and 取消 writes nothing: the
+// file that was there stays as it was, no half file is left, and nothing
+// is told.
+TEST_F(GridExportTest, ALongExportShowsItsProgressAndCancelWritesNothing)
+{
+    const QString path = file("合计.xlsx");
+    {
+        clerk::ProgressBox box(false);
+        ui->fileNames.enqueue(path);
+        ASSERT_EQ(gridexport::exportGrid(*grid), path);
+        EXPECT_TRUE(box.shown());
+        EXPECT_EQ(box.button(), QStringLiteral("取消"));
+    }
+    office::Sheet s;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &s, &error)) << error.toStdString();
+    EXPECT_EQ(s.dataRowCount(), 2);
+
+    // 取消 through the box's own button
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    ui->clear();
+    {
+        clerk::ProgressBox box(true);
+        ui->fileNames.enqueue(path);
+        EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+        EXPECT_TRUE(box.shown());
+    }
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
+    old.close();
+    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
+    // written by code, 取消 is the reason given
+    clerk::ProgressBox box(true);
+    EXPECT_FALSE(gridexport::writeRows(*grid, file("另存.xlsx"), QStringLiteral("Sheet1"), &error));
+    EXPECT_EQ(error, QStringLiteral("导出已取消"));
+    EXPECT_FALSE(QFile::exists(file("另存.xlsx")));
 }
 
 // A figure is written as its column shows it: rounded to the column's

@@ -137,6 +137,10 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
                             const std::function<bool(const FormattedRowSink&)>& rows, QString* error,
                             const QVector<ColumnFormat>& columns = {});
 
+// The number a figure shown in a display format stands for ("￥1,234.50",
+// "-12", "15%" is 0.15); invalid for a text that is not a figure.
+QVariant shownNumber(const QString& shown);
+
 // The number format Excel needs to show a number as the program's display
 // format does ("￥,0.00;-￥,0.00" -> "￥#,##0.00;-￥#,##0.00").
 QString excelNumberFormat(const QString& displayFormat);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QRegularExpression>
 #include <cmath>
 #include <xlsxwriter.h>
 
@@ -277,6 +278,23 @@ QString xlsxPathFor(const QString& path)
     if (path.isEmpty() || suffix.compare(QLatin1String("xlsx"), Qt::CaseInsensitive) == 0)
         return path;
     return (suffix.isEmpty() ? path : path.left(path.size() - suffix.size() - 1)) + QStringLiteral(".xlsx");
+}
+
+QVariant shownNumber(const QString& shown)
+{
+    static const QRegularExpression plain(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
+    QString t = shown.trimmed();
+    t.remove(u',');
+    for (const QString& sign : {QStringLiteral("￥"), QStringLiteral("¥")})
+        if (t.startsWith(sign) || t.startsWith(u'-' + sign))
+            t.remove(t.indexOf(sign), sign.size());
+    const bool percent = t.endsWith(u'%');
+    if (percent)
+        t.chop(1);
+    if (!plain.match(t).hasMatch())
+        return {};
+    const double d = t.toDouble();
+    return percent ? d / 100 : d;
 }
 
 QString excelNumberFormat(const QString& displayFormat)

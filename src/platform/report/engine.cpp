@@ -50,6 +50,18 @@ public:
     QString defaultDs;
     int page = 1, totalPages = 1, line = 0;
     QSet<QString> unknown;
+    // aggregates kept from one layout to the next (null: none kept)
+    QHash<QString, QVariant>* aggregates = nullptr;
+    Tick ticker;
+
+    // Called as rows are read: false once the work was stopped.
+    bool tick()
+    {
+        if (!m_stopped && ticker && !ticker())
+            m_stopped = true;
+        return !m_stopped;
+    }
+    bool stopped() const { return m_stopped; }
 
     QVariant field(const QString& dataset, const QString& name) override
     {
@@ -72,8 +84,8 @@ public:
         if (id == u"Page#" || id == u"Page") return page;
         if (id == u"TotalPages#" || id == u"TotalPages") return totalPages;
         if (id == u"Line#" || id == u"Line") return line;
-        if (id.compare(u"Date", Qt::CaseInsensitive) == 0) return Clock::today().toString(QStringLiteral("yyyy-MM-dd"));
-        if (id.compare(u"Time", Qt::CaseInsensitive) == 0) return Clock::now().time().toString(QStringLiteral("HH:mm:ss"));
+        if (id.compare(u"Date", Qt::CaseInsensitive) == 0) return moment().date().toString(QStringLiteral("yyyy-MM-dd"));
+        if (id.compare(u"Time", Qt::CaseInsensitive) == 0) return moment().time().toString(QStringLiteral("HH:mm:ss"));
         if (m_vars.contains(id))
             return variable(id);
         if (!defaultDs.isEmpty()) {
@@ -124,7 +136,7 @@ public:
         d->forEachRow([&](const QVector<QVariant>& row) {
             m_streamed[name] = &row;
             f();
-            return true;
+            return tick();
         });
         if (saved)
             m_streamed[name] = saved;
@@ -133,6 +145,19 @@ public:
     }
 
     QString defaultDataset() const override { return defaultDs; }
+
+    QVariant aggregate(const QString& key, const QString& dataset, const std::function<QVariant()>& work) override
+    {
+        if (!aggregates)
+            return work();
+        const QString k = dataset + u'\n' + key;
+        if (const auto it = aggregates->constFind(k); it != aggregates->constEnd())
+            return *it;
+        const QVariant v = work();
+        if (!m_stopped)   // a stopped pass read only some of the rows
+            aggregates->insert(k, v);
+        return v;
+    }
 
     // The data row in progress, as the dataset streams it.
     void setRow(const QString& dataset, const QVector<QVariant>* row) { m_streamed[dataset] = row; }
@@ -148,11 +173,19 @@ private:
     {
         return d->currentRawRow();
     }
+    QDateTime moment()
+    {
+        if (!m_moment.isValid())
+            m_moment = m_vars.moment().isValid() ? m_vars.moment() : Clock::now();
+        return m_moment;
+    }
 
     const Datasets& m_ds;
     const Variables& m_vars;
     Rows m_streamed;
     int m_depth = 0;
+    bool m_stopped = false;
+    QDateTime m_moment;   // what Date and Time show on every page of the layout
 };
 
 class Layout {
@@ -175,23 +208,37 @@ public:
         m_bottom = t.page.height - t.page.marginBottom - (m_pageFooter ? m_pageFooter->height : 0);
     }
 
-    PreparedReport run()
+    // from: the start of the page fromPage gathered by an earlier pass, the
+    // pages before it left empty; else from the first page.
+    PreparedReport run(const PageStart* from = nullptr, int fromPage = 0)
     {
         m_out.page = m_t.page;
-        startPage();
+        int first = 0, firstRow = -1;
+        if (from) {
+            resume(*from, fromPage);
+            first = from->band;
+            firstRow = from->row;
+        } else {
+            startPage();
+        }
         const QVector<Band>& bands = m_t.bands;
-        for (int i = 0; i < bands.size() && !m_stop; ++i) {
+        for (int i = first; i < bands.size() && going(); ++i) {
             const Band& b = bands[i];
+            const int row = i == first ? firstRow : -1;
+            if (row < 0)
+                begins(i, -1);
             if (b.type == band::Header) {
                 m_ctx.defaultDs = datasetAfter(i);
                 emitBand(b);
                 m_header = b.reprintOnNewPage ? &b : nullptr;
             } else if (b.type == band::MasterData) {
-                // a data band without a header of its own repeats none
-                if (i == 0 || bands[i - 1].type != band::Header)
-                    m_header = nullptr;
-                m_rowHeader = m_header;
-                runData(b);
+                if (row < 0) {
+                    // a data band without a header of its own repeats none
+                    if (i == 0 || bands[i - 1].type != band::Header)
+                        m_header = nullptr;
+                    m_rowHeader = m_header;
+                }
+                runData(b, i, row);
             } else if (b.type == band::Footer) {
                 // totals pushed onto a new page keep the column titles above them
                 m_ctx.defaultDs = datasetBefore(i);
@@ -199,20 +246,71 @@ public:
                 m_header = nullptr;
             }
         }
-        if (m_summary && !m_stop) {
+        if (m_summary && going()) {
+            begins(int(bands.size()), -1);
             m_ctx.defaultDs = firstDataset();
             emitBand(*m_summary, true);
         }
-        if (!m_stop)
+        if (going())
             finishPage(true);
+        if (m_ctx.stopped())
+            m_stop = true;
         return m_out;
     }
 
     bool stopped() const { return m_stop; }
+    bool going() const { return !m_stop && !m_ctx.stopped(); }
+    // The pass from the first page notes where each page begins.
+    void gatherStarts(QVector<PageStart>* starts) { m_starts = starts; }
+    qint64 rowsTaken() const { return m_rowsTaken; }
     // Gathers the left edges of the texts placed, also where no text is filled in.
     void gatherTextLefts(std::set<int>* lefts) { m_lefts = lefts; }
 
 private:
+    int bandIndex(const Band* b) const { return b ? int(b - m_t.bands.constData()) : -1; }
+    const Band* bandAt(int i) const { return i >= 0 && i < m_t.bands.size() ? &m_t.bands[i] : nullptr; }
+
+    // The band (row) next is the first thing to begin on its page: there
+    // the page's layout may start again.
+    void begins(int band, int row)
+    {
+        if (!m_starts)
+            return;
+        const int page = int(m_out.pages.size()) - 1;
+        if (m_starts->size() > page)
+            return;
+        PageStart s;
+        s.band = band;
+        s.row = row;
+        s.header = bandIndex(m_header);
+        s.rowHeader = bandIndex(m_rowHeader);
+        s.keepPage = m_keepPage;
+        s.keepY = m_keepY;
+        s.y = m_y;
+        s.rowTop = m_rowTop;
+        s.contentTop = m_contentTop;
+        s.used = m_used;
+        // every page has something begin on it; were one passed over, no
+        // start stands for it and its pages are laid out from the first
+        while (m_starts->size() < page)
+            m_starts->append(PageStart{-1});
+        m_starts->append(s);
+    }
+    void resume(const PageStart& s, int page)
+    {
+        // the pages before are there, empty: the layout numbers its pages by them
+        m_out.pages.resize(page + 1);
+        m_ctx.page = page + 1;
+        m_header = bandAt(s.header);
+        m_rowHeader = bandAt(s.rowHeader);
+        m_keepPage = s.keepPage;
+        m_keepItem = 0;
+        m_keepY = s.keepY;
+        m_y = s.y;
+        m_rowTop = s.rowTop;
+        m_contentTop = s.contentTop;
+        m_used = s.used;
+    }
     QString datasetAfter(int i) const
     {
         for (int j = i + 1; j < m_t.bands.size(); ++j)
@@ -240,18 +338,22 @@ private:
         return names.isEmpty() ? QString() : names.first();
     }
 
-    void runData(const Band& b)
+    // fromRow: the row the layout starts again at (-1: the band's start)
+    void runData(const Band& b, int index, int fromRow)
     {
         db::Dataset* d = m_ds.value(b.dataset);
         m_ctx.defaultDs = b.dataset;
         if (!d || !d->active())
             return;
-        if (b.startNewPage && m_used)
+        if (fromRow < 0 && b.startNewPage && m_used)
             newPage();
         const int cols = qMax(1, b.columns);
         const double colWidth = m_t.page.printableWidth() / cols;
-        int line = 0;
+        int line = std::max(fromRow, 0);
         const auto takeRow = [&](const QVector<QVariant>* row) {
+            if (line > fromRow)
+                begins(index, line);
+            ++m_rowsTaken;
             m_ctx.setRow(b.dataset, row);
             m_ctx.line = ++line;
             const int col = (line - 1) % cols;
@@ -267,13 +369,23 @@ private:
                 m_used = true;
             }
             place(b, m_t.page.marginLeft + col * colWidth, m_rowTop, m);
-            return !m_stop;
+            return !m_stop && m_ctx.tick();
         };
         if (m_expandPage == kNone && !mayGrow(b)) {
             // nothing is filled in, so only how many rows there are counts:
             // a long list is counted, not read through on the window's thread
             const QVector<QVariant> none;
-            for (int i = 0, n = d->recordCount(); i < n && takeRow(&none); ++i) {
+            for (int i = line, n = d->recordCount(); i < n && takeRow(&none); ++i) {
+            }
+        } else if (fromRow > 0) {
+            // from a row far into the list: read where it is, as a grid reads it
+            QVector<QVariant> row(d->fieldCount());
+            for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
+                const int raw = d->rawRow(p);
+                for (int c = 0; c < row.size(); ++c)
+                    row[c] = d->value(raw, c);
+                if (!takeRow(&row))
+                    break;
             }
         } else {
             d->forEachRow([&](const QVector<QVariant>& row) { return takeRow(&row); });
@@ -476,6 +588,8 @@ private:
     const int m_expandPage;
     const PageSink* m_sink;
     std::set<int>* m_lefts = nullptr;
+    QVector<PageStart>* m_starts = nullptr;
+    qint64 m_rowsTaken = 0;
     bool m_stop = false;
     PreparedReport m_out;
     const Band* m_title = nullptr;
@@ -531,7 +645,8 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
     return r;
 }
 
-int pageCount(const Template& t, const Datasets& datasets, const Variables& variables, QList<int>* textColumns)
+int pageCount(const Template& t, const Datasets& datasets, const Variables& variables, QList<int>* textColumns,
+              PageMemo* memo)
 {
     if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
         throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
@@ -543,6 +658,10 @@ int pageCount(const Template& t, const Datasets& datasets, const Variables& vari
     std::set<int> lefts;
     if (textColumns)
         l.gatherTextLefts(&lefts);
+    if (memo) {
+        *memo = PageMemo();
+        l.gatherStarts(&memo->starts);
+    }
     const int pages = l.run().pages.size();
     if (textColumns)
         *textColumns = QList<int>(lefts.begin(), lefts.end());
@@ -569,6 +688,31 @@ PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Varia
         return index < page;
     };
     Layout(t, datasets, ctx, totalPages, page, &keep).run();
+    return out;
+}
+
+std::optional<PreparedPage> layOutPage(const Template& t, const Datasets& datasets, const Variables& variables,
+                                       int totalPages, int page, PageMemo& memo, const Tick& tick)
+{
+    Context ctx(datasets, variables);
+    ctx.aggregates = &memo.aggregates;
+    ctx.ticker = tick;
+    PreparedPage out;
+    const PageSink keep = [&](int index, PreparedPage& p) {
+        if (index == page)
+            out = std::move(p);
+        return index < page;
+    };
+    Layout l(t, datasets, ctx, totalPages, page, &keep);
+    // from the page before: its last row may move onto this one
+    const int from = page - 1;
+    if (from >= 1 && from < memo.starts.size() && memo.starts[from].band >= 0)
+        l.run(&memo.starts[from], from);
+    else
+        l.run();
+    memo.rowsTaken += l.rowsTaken();
+    if (ctx.stopped())
+        return std::nullopt;
     return out;
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 #include "platform/report/template.h"
 
+#include <QDateTime>
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class QPainter;
 namespace db { class Dataset; }
@@ -35,10 +37,15 @@ public:
     QString expression(const QString& name) const;
     QStringList names() const { return m_order; }
     void clear();
+    // The moment Date and Time show: one for every page of a preview and of
+    // what is printed from it. Unset, each layout takes the clock once.
+    void setMoment(const QDateTime& at) { m_moment = at; }
+    QDateTime moment() const { return m_moment; }
 
 private:
     QHash<QString, QString> m_values;   // lower-cased name -> expression
     QStringList m_order;
+    QDateTime m_moment;
 };
 
 using Datasets = QHash<QString, QPointer<db::Dataset>>;
@@ -59,14 +66,42 @@ QString variableText(const Variables& variables, const Datasets& datasets, const
 // textColumns, when given, receives the columns of the exports' table (see
 // tableOf) from the same pass.
 using PageSink = std::function<bool(int page, PreparedPage& laidOut)>;
+
+// Where a page's layout begins: the band that comes next (the data band's
+// row), and where the layout stands on the page then.
+struct PageStart {
+    int band = 0;
+    int row = -1;                     // of a data band; -1: the band from its start
+    int header = -1, rowHeader = -1;  // the column titles repeated (bands), -1 none
+    int keepPage = -1;                // where the last data row began
+    double keepY = 0, y = 0, rowTop = 0, contentTop = 0;
+    bool used = false;
+};
+
+// What laying a report out leaves for laying its pages out again: where
+// each page begins (the pass that counts the pages gathers them), and the
+// aggregates over whole datasets, the same on every page, once worked out.
+struct PageMemo {
+    QVector<PageStart> starts;   // by page
+    QHash<QString, QVariant> aggregates;
+    qint64 rowsTaken = 0;        // data rows laid out since the count, all passes
+};
+
 int pageCount(const Template& t, const Datasets& datasets, const Variables& variables,
-              QList<int>* textColumns = nullptr);
+              QList<int>* textColumns = nullptr, PageMemo* memo = nullptr);
 // Answers the pages laid out, -1 when the sink stopped.
 int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                 const PageSink& sink);
 // One page alone (the pages before it are passed over without their texts).
 PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                         int page);
+// The same from the start the memo holds for the page before it (its last
+// row may move onto the page): the rows before that are not read. tick is
+// called as rows are read (the page's own, and those of an aggregate worked
+// out); false stops the layout, and nothing is answered.
+using Tick = std::function<bool()>;
+std::optional<PreparedPage> layOutPage(const Template& t, const Datasets& datasets, const Variables& variables,
+                                       int totalPages, int page, PageMemo& memo, const Tick& tick = {});
 
 // Whether a laid-out text shows whole in its cell: false where the paper
 // would cut it at the cell's edge. A text too long for its cell prints

@@ -246,6 +246,16 @@ bool isNumeric(const QVariant& v)
     }
 }
 
+// The same text for the same expression, another for any other.
+QString keyOf(const Node& n)
+{
+    QString k = QString::number(int(n.kind)) + u'(' + n.text + u'|' + n.field + u'|' + n.op + u'|' +
+                QString::number(n.number, 'g', 17);
+    for (const NodePtr& a : n.args)
+        k += u',' + (a ? keyOf(*a) : QString());
+    return k + u')';
+}
+
 QVariant callFunction(const NodePtr& n, EvalContext& ctx)
 {
     const QString& f = n->text;
@@ -255,26 +265,28 @@ QVariant callFunction(const NodePtr& n, EvalContext& ctx)
         QString ds = n->args.isEmpty() ? QString() : firstDatasetOf(n->args[0]);
         if (f == u"COUNT" && !n->args.isEmpty() && n->args[0]->kind == Node::Name)
             ds = n->args[0]->text;
-        double total = 0, best = 0;
-        int count = 0;
-        ctx.forEachRow(ds, [&] {
-            if (f == u"COUNT") {
+        return ctx.aggregate(keyOf(*n), ds.isEmpty() ? ctx.defaultDataset() : ds, [&]() -> QVariant {
+            double total = 0, best = 0;
+            int count = 0;
+            ctx.forEachRow(ds, [&] {
+                if (f == u"COUNT") {
+                    ++count;
+                    return;
+                }
+                const QVariant v = eval(n->args.value(0), ctx);
+                if (v.isNull())
+                    return;
+                const double d = numberOf(v);
+                if (count == 0 || (f == u"MAX" && d > best) || (f == u"MIN" && d < best))
+                    best = d;
+                total += d;
                 ++count;
-                return;
-            }
-            const QVariant v = eval(n->args.value(0), ctx);
-            if (v.isNull())
-                return;
-            const double d = numberOf(v);
-            if (count == 0 || (f == u"MAX" && d > best) || (f == u"MIN" && d < best))
-                best = d;
-            total += d;
-            ++count;
+            });
+            if (f == u"COUNT") return count;
+            if (f == u"SUM") return total;
+            if (f == u"AVG") return count ? total / count : 0.0;
+            return best;
         });
-        if (f == u"COUNT") return count;
-        if (f == u"SUM") return total;
-        if (f == u"AVG") return count ? total / count : 0.0;
-        return best;
     }
     if (f == u"FORMATFLOAT" && n->args.size() == 2)
         return formatValue(numberOf(eval(n->args[1], ctx)), eval(n->args[0], ctx).toString());

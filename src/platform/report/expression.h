@@ -26,6 +26,15 @@ public:
     // Runs f once per row of the dataset (the band's dataset when empty).
     virtual void forEachRow(const QString& dataset, const std::function<void()>& f) = 0;
     virtual QString defaultDataset() const = 0;
+    // An aggregate (SUM, COUNT...) over every row of a dataset: the same
+    // wherever it shows, so a context may keep it (key: the same for the
+    // same call) instead of reading the rows again.
+    virtual QVariant aggregate(const QString& key, const QString& dataset, const std::function<QVariant()>& work)
+    {
+        Q_UNUSED(key);
+        Q_UNUSED(dataset);
+        return work();
+    }
 };
 
 class Expression {

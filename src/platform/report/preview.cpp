@@ -1,7 +1,9 @@
 #include "platform/report/preview.h"
 
+#include "platform/os/clock.h"
 #include "platform/report/report.h"
 #include "platform/ui/gridexport.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -47,15 +49,17 @@ public:
         return std::clamp(int((qint64(bar->value()) + stride() / 2) / stride()), 0, std::max(m_w->pageCount() - 1, 0));
     }
     // the page's top just below the view's, the page before out of view
-    void scrollToPage(int page)
+    void scrollToPage(int page) { verticalScrollBar()->setValue(valueFor(page)); }
+    // where the view stands with the page at its top
+    int valueFor(int page) const
     {
         const qint64 top = kMargin - kGap / 2 + qint64(page) * stride();
-        verticalScrollBar()->setValue(int(std::min<qint64>(page == 0 ? 0 : top, INT_MAX)));
+        return int(std::min<qint64>(page == 0 ? 0 : std::min<qint64>(top, verticalScrollBar()->maximum()), INT_MAX));
     }
-    QList<int> pagesInView() const
+    QList<int> pagesInView() const { return pagesInView(verticalScrollBar()->value()); }
+    QList<int> pagesInView(qint64 top) const
     {
         QList<int> out;
-        const qint64 top = verticalScrollBar()->value();
         for (int page = int(std::max<qint64>(0, (top - kMargin) / stride())); page < m_w->pageCount(); ++page) {
             const qint64 y = kMargin + qint64(page) * stride() - top;
             if (y >= viewport()->height())
@@ -173,10 +177,15 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     }
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::pageMoved);
 
-    m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables());
+    // every page of the preview, and what is printed from it, shows the
+    // moment it opened
+    m_report->setMoment(Clock::now());
+    m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables(), nullptr, &m_memo);
     lPages->setMinimumWidth(lPages->fontMetrics().horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(m_pageCount)));
     rebuild();
 }
+
+PreviewWindow::~PreviewWindow() { m_report->setMoment({}); }
 
 const PreparedReport& PreviewWindow::prepared() const
 {
@@ -201,21 +210,41 @@ QImage PreviewWindow::pageImage(int page) const
     QImage img(pageSize(), QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter p(&img);
-    renderPage(p, layOutPage(m_report->tmpl(), m_report->datasets(), m_report->variables(), m_pageCount, page), dpi,
-               dpi);
+    if (const PreparedPage* laid = laidOut(page))
+        renderPage(p, *laid, dpi, dpi);
     p.end();
     m_images.insert(page, new QImage(img));
     return img;
+}
+
+const PreparedPage* PreviewWindow::laidOut(int page, const Tick& tick) const
+{
+    if (const PreparedPage* kept = m_pages.object(page))
+        return kept;
+    std::optional<PreparedPage> laid =
+        layOutPage(m_report->tmpl(), m_report->datasets(), m_report->variables(), m_pageCount, page, m_memo, tick);
+    if (!laid)
+        return nullptr;
+    auto* kept = new PreparedPage(std::move(*laid));
+    m_pages.insert(page, kept);
+    return kept;
 }
 
 QAbstractScrollArea* PreviewWindow::scrollArea() const { return m_scroll; }
 
 int PreviewWindow::currentPage() const { return m_scroll->pageAtTop(); }
 
-void PreviewWindow::showPage(int page)
+bool PreviewWindow::showPage(int page)
 {
-    m_scroll->scrollToPage(std::clamp(page, 0, std::max(m_pageCount - 1, 0)));
+    page = std::clamp(page, 0, std::max(m_pageCount - 1, 0));
+    // the pages that will show laid out first, where the clerk may stop it
+    WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
+    for (const int shown : m_scroll->pagesInView(m_scroll->valueFor(page)))
+        if (!laidOut(shown, [&progress] { return progress.step(); }))
+            return false;
+    m_scroll->scrollToPage(page);
     pageMoved();
+    return true;
 }
 
 QList<int> PreviewWindow::shownPages() const { return m_scroll->pagesInView(); }
@@ -279,7 +308,7 @@ void PreviewWindow::showEvent(QShowEvent* e)
 
 void PreviewWindow::rebuild()
 {
-    m_images.clear();
+    m_images.clear();   // the pages laid out stay: only their size changed
     // the page in view stays in view at another zoom
     const int page = m_page;
     m_scroll->relayout();

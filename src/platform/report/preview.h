@@ -21,6 +21,7 @@ class PreviewWindow : public QDialog {
     Q_OBJECT
 public:
     explicit PreviewWindow(Report* report, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
     const Report* report() const { return m_report; }
 
     int pageCount() const { return m_pageCount; }
@@ -39,9 +40,14 @@ public:
     QImage pageImage(int page) const;
     // The page at the top of the view, and a page brought there (首页,
     // 上页, 下页, 末页; Home, PgUp, PgDn, End): the pages between are
-    // neither laid out nor drawn.
+    // neither laid out nor drawn. Each page is laid out from where the page
+    // before it begins, as the count of the pages found it; where that
+    // takes a moment (an aggregate over a long list), a box offers 取消,
+    // which leaves the view where it was (false).
     int currentPage() const;
-    void showPage(int page);
+    bool showPage(int page);
+    // Where the pages begin and what they had worked out.
+    const PageMemo& memo() const { return m_memo; }
     // The pages the view shows now.
     QList<int> shownPages() const;
 
@@ -73,6 +79,8 @@ protected:
 private:
     void rebuild();
     void pageMoved();
+    // The page laid out (kept for the next look), null when tick stopped it.
+    const PreparedPage* laidOut(int page, const Tick& tick = {}) const;
     // The zoom the fit gives in the scroll area's present size.
     double fittedZoom(Fit how) const;
 
@@ -80,7 +88,9 @@ private:
     int m_pageCount = 0;
     int m_page = 0;   // at the top of the view, as last seen
     mutable std::unique_ptr<PreparedReport> m_whole;
-    mutable QCache<int, QImage> m_images{8};   // the pages last shown
+    mutable PageMemo m_memo;
+    mutable QCache<int, PreparedPage> m_pages{16};   // the pages last laid out
+    mutable QCache<int, QImage> m_images{8};          // the pages last shown
     double m_zoom = 1.0;
     Fit m_fit = Fit::PageWidth;
     class PagesArea* m_scroll;

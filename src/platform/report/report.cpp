@@ -6,11 +6,11 @@
 #include "platform/report/designer.h"
 #include "platform/report/pdftext.h"
 #include "platform/report/preview.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QFont>
@@ -20,7 +20,6 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
@@ -142,32 +141,9 @@ QPageLayout layoutOf(const PageSetup& page)
 // Shown once a print takes a moment: how many pages are out, and a way to
 // stop. Pages are laid out and painted one at a time, so the window keeps
 // painting between them.
-class PrintProgress {
+class PrintProgress : public WorkProgress {
 public:
-    explicit PrintProgress(int total) : m_total(total) { m_clock.start(); }
-    // false once the operator stopped the print
-    bool step(int done)
-    {
-        if (!m_dialog && m_clock.elapsed() > 300 && qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            m_dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在输出报表，请稍候……"),
-                                                         QStringLiteral("取消"), 0, m_total);
-            m_dialog->setWindowTitle(QStringLiteral("系统提示"));
-            m_dialog->setWindowModality(Qt::ApplicationModal);
-            m_dialog->setMinimumDuration(0);
-            m_dialog->setAutoClose(false);
-            m_dialog->setAutoReset(false);
-        }
-        if (!m_dialog)
-            return true;
-        m_dialog->setValue(done);
-        QCoreApplication::processEvents();
-        return !m_dialog->wasCanceled();
-    }
-
-private:
-    int m_total;
-    QElapsedTimer m_clock;
-    std::unique_ptr<QProgressDialog> m_dialog;
+    explicit PrintProgress(int total) : WorkProgress(QStringLiteral("正在输出报表，请稍候……"), total) {}
 };
 
 // Lays the report out and paints it page by page onto dev: one page is
@@ -205,21 +181,9 @@ bool paintAll(QPagedPaintDevice& dev, const Template& t, const Datasets& ds, con
 QVariant printedNumber(const QString& printed, const QString& format)
 {
     static const QRegularExpression dateParts(QStringLiteral("[yMdHhms]"));
-    static const QRegularExpression plain(QStringLiteral("^[-+]?(\\d+(\\.\\d*)?|\\.\\d+)$"));
     if (format.isEmpty() || !(format.contains(u'0') || format.contains(u'#')) || format.contains(dateParts))
         return {};
-    QString t = printed.trimmed();
-    t.remove(u',');
-    for (const QString& sign : {QStringLiteral("￥"), QStringLiteral("¥")})
-        if (t.startsWith(sign) || t.startsWith(u'-' + sign))
-            t.remove(t.indexOf(sign), sign.size());
-    const bool percent = t.endsWith(u'%');
-    if (percent)
-        t.chop(1);
-    if (!plain.match(t).hasMatch())
-        return {};
-    const double d = t.toDouble();
-    return percent ? d / 100 : d;
+    return office::shownNumber(printed);
 }
 
 QString htmlEscape(const QString& s) { return s.toHtmlEscaped().replace(u'\n', QStringLiteral("<br>")); }

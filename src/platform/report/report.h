@@ -48,6 +48,8 @@ public:
     QString variable(const QString& name) const { return m_variables.expression(name); }
     QString variableText(const QString& name) const;   // what the report shows
     void clearVariables() { m_variables.clear(); }
+    // What Date and Time show (see Variables::setMoment); unset, the clock.
+    void setMoment(const QDateTime& at) { m_variables.setMoment(at); }
     const Variables& variables() const { return m_variables; }
 
     PreparedReport prepare() const;

@@ -1284,7 +1284,10 @@ GridTable DataGrid::exportTable() const
 {
     GridTable t;
     t.headers = exportHeaders();
-    forEachExportRow([&t](const QVector<QVariant>& row) { t.rows << row; });
+    forEachExportRow([&t](const QVector<QVariant>& row) {
+        t.rows << row;
+        return true;
+    });
     return t;
 }
 
@@ -1303,7 +1306,7 @@ QStringList DataGrid::exportHeaders(QVector<int>* logicalColumns) const
     return headers;
 }
 
-void DataGrid::forEachExportRow(const std::function<void(const QVector<QVariant>&)>& f) const
+void DataGrid::forEachExportRow(const std::function<bool(const QVector<QVariant>&)>& f) const
 {
     if (!m_ds || !m_ds->active())
         return;
@@ -1329,8 +1332,7 @@ void DataGrid::forEachExportRow(const std::function<void(const QVector<QVariant>
                 v = QVariant();
             row << v;
         }
-        f(row);
-        return true;
+        return f(row);
     });
 }
 

@@ -128,9 +128,10 @@ public:
     void saveLayout(const QString& name) const;
 
     GridTable exportTable() const;
-    // The export's rows one at a time, read straight from the dataset.
+    // The export's rows one at a time, read straight from the dataset; f
+    // answers false to stop.
     QStringList exportHeaders(QVector<int>* logicalColumns = nullptr) const;
-    void forEachExportRow(const std::function<void(const QVector<QVariant>&)>& f) const;
+    void forEachExportRow(const std::function<bool(const QVector<QVariant>&)>& f) const;
     // Writes exportTable() as an .xlsx workbook; false with the reason in
     // error when it cannot.
     bool exportToExcel(const QString& path, QString* error = nullptr,

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QDate>
@@ -14,6 +15,9 @@ namespace gridexport {
 namespace {
 
 constexpr int kSampleRows = 500;
+
+const QString kCancelled = QStringLiteral("导出已取消");
+bool cancelled(const QString& error) { return error == kCancelled; }
 
 bool isDateType(const QString& declType)
 {
@@ -118,12 +122,26 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
     GridTable sample;
     sample.headers = grid.exportHeaders();
     grid.forEachExportRow([&sample](const QVector<QVariant>& row) {
-        if (sample.rows.size() < kSampleRows)
-            sample.rows << row;
+        sample.rows << row;
+        return sample.rows.size() < kSampleRows;
     });
-    return office::writeXlsxRows(path, sheetName, sample.headers,
-                                 [&grid](const office::RowSink& put) { grid.forEachExportRow(put); }, error,
-                                 columnFormats(grid, sample));
+    const db::Dataset* ds = grid.dataset();
+    const int total = ds && ds->active() ? ds->recordCount() : 0;
+    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), total);
+    const bool whole = office::writeXlsxFormattedRows(
+        path, sheetName, sample.headers,
+        [&](const office::FormattedRowSink& put) {
+            int done = 0;
+            grid.forEachExportRow([&](const QVector<QVariant>& row) {
+                put(row, {});
+                return progress.step(++done);
+            });
+            return !progress.cancelled();
+        },
+        error, columnFormats(grid, sample));
+    if (!whole && error && error->isEmpty())
+        *error = kCancelled;
+    return whole;
 }
 
 QString exportGrid(const DataGrid& grid, const QString& sheetName)
@@ -133,7 +151,9 @@ QString exportGrid(const DataGrid& grid, const QString& sheetName)
         return {};
     QString error;
     if (!writeRows(grid, path, sheetName, &error)) {
-        showMessage(QStringLiteral("导出失败！\r\n") + error);
+        // stopped by the clerk: nothing was written, nothing to tell
+        if (!cancelled(error))
+            showMessage(QStringLiteral("导出失败！\r\n") + error);
         return {};
     }
     showMessage(QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));

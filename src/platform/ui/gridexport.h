@@ -13,7 +13,8 @@ namespace gridexport {
 QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
 
 // Writes the grid's rows to the path as the grid shows them, streamed from
-// its dataset; false with the reason in error.
+// its dataset; false with the reason in error. A long list shows its progress with 取消: stopped, it leaves no
+// file (an existing one as it was) and the reason is "导出已取消".
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
 
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
