@@ -8,6 +8,7 @@
 #include "coreui/gridtools.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
@@ -113,6 +114,9 @@ bool readWorkbook(const QString& path, const QVector<QStringList>& fields, offic
         expected << f;
     office::Sheet s;
     if (office::readSheet(path, expected, &s) && s.columnCount() > 0) {
+        // a list's export carries its totals under the rows: they are no row
+        if (gridexport::endsWithTotals(s))
+            s.dropLastRow();
         const QVector<CoveredColumn> left =
             coverMergedTitles(&s, fields, placed < 0 ? int(fields.size()) : std::min(placed, int(fields.size())));
         if (covered)

@@ -26,6 +26,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include "platform/office/excel.h"
+#include "support/listexport.h"
 
 #include <QPushButton>
 #include <QRadioButton>
@@ -646,7 +647,7 @@ TEST_F(FinanceRoad, RegisterExportOfAnEmptyListSaysThereIsNothing)
     office::Sheet sheet;
     QString error;
     ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
-    EXPECT_EQ(sheet.dataRowCount(), 1);
+    EXPECT_EQ(listexport::rowsOf(sheet).dataRowCount(), 1);
 }
 
 // A long party name taken from the finder shows from its start in the

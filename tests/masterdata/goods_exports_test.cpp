@@ -91,8 +91,12 @@ TEST_F(GoodsExports, GoodsListExportsTheVisibleColumnsOfTheShownRows)
     EXPECT_EQ(t.value(1), QStringLiteral("商品名称"));
     EXPECT_FALSE(t.contains(QStringLiteral("名称简码")));   // hidden columns stay out
     EXPECT_EQ(t.size(), w->cxGrid->visibleFields().size());
-    EXPECT_EQ(column(s, 0), (QStringList{"A1", "C1"}));
-    EXPECT_EQ(column(s, t.indexOf(QStringLiteral("商品条码"))), (QStringList{"690001", ""}));
+    // the rows, then the footer's totals as the list shows them
+    EXPECT_EQ(column(s, 0), (QStringList{"A1", "C1", "商品合计:"}));
+    EXPECT_EQ(column(s, t.indexOf(QStringLiteral("商品条码"))), (QStringList{"690001", "", ""}));
+    EXPECT_EQ(s.text(3, 1), w->cxGrid->footerText("g_name"));
+    EXPECT_EQ(s.cell(3, 1).toDouble(), 2);
+    EXPECT_EQ(s.cell(3, t.indexOf(QStringLiteral("当前库存"))).toDouble(), 5);
 
     // Cancelled dialog: nothing written; an unwritable place is reported.
     w->btnExport2Click();
@@ -263,8 +267,9 @@ TEST_F(GoodsKitArea, ExportWritesTheComponentGrid)
     const office::Sheet s = read(dir.filePath("kit.xlsx"));
     EXPECT_EQ(titles(s), (QStringList{QStringLiteral("配料编号"), QStringLiteral("配料名称"), QStringLiteral("单位"),
                                       QStringLiteral("规格型号"), QStringLiteral("数量")}));
-    EXPECT_EQ(column(s, 0), (QStringList{"C1", "C3"}));
-    EXPECT_EQ(column(s, 4), (QStringList{"1.5", "2"}));
+    // the rows, then the footer's count and total
+    EXPECT_EQ(column(s, 0), (QStringList{"C1", "C3", "记录数："}));
+    EXPECT_EQ(column(s, 4), (QStringList{"1.5", "2", "3.5"}));
     w->FormClose();
 
     // A kit without rows asks for no file.

@@ -8,6 +8,7 @@
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/spxxgl_plimport.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -85,6 +86,9 @@ TEST_F(GoodsWorkbooks, GoodsListExportImportsBack)
     goodsList()->btnExport2Click();
     const QString written = dir.filePath("goods.xlsx");
     ASSERT_TRUE(QFile::exists(written)) << ui->lastText().toStdString();
+    office::Sheet exported;
+    ASSERT_TRUE(office::readFirstSheet(written, &exported));
+    EXPECT_TRUE(gridexport::endsWithTotals(exported));   // the list's footer, which is no goods
     accountDb().exec("delete from jxc_goods");
     accountDb().exec("delete from jxc_kcsp");
 
@@ -94,7 +98,8 @@ TEST_F(GoodsWorkbooks, GoodsListExportImportsBack)
                           "('产品规格','当前库存','产品产地')");
     EXPECT_TRUE(unmapped.rows.isEmpty());
     w->btnImportClick();
-    EXPECT_TRUE(ui->lastText().contains(QStringLiteral("成功导入1条"))) << ui->lastText().toStdString();
+    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条"))) << ui->lastText().toStdString();
+    EXPECT_EQ(count("select count(*) from jxc_goods"), 1);
     EXPECT_EQ(text("select g_name from jxc_goods where g_sn='A1'"), QStringLiteral("苹果"));
     EXPECT_EQ(text("select gg_name from jxc_goods where g_sn='A1'"), QStringLiteral("大号"));
     EXPECT_EQ(text("select g_sccs from jxc_goods where g_sn='A1'"), QStringLiteral("某厂"));

@@ -1,13 +1,16 @@
 #include "core/textutil.h"
 #include "masterdata/ghsgl_import.h"
+#include "masterdata/khgl.h"
 #include "masterdata/khgl_import.h"
 #include "party_support.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "support/clerkkeys.h"
 
 #include <QFile>
 #include <QHeaderView>
+#include <QPushButton>
 #include <QScreen>
 #include <QTableView>
 
@@ -109,6 +112,36 @@ TEST_F(PartyImportTest, CustomerSheetKeepsKnownTypesAndWritesReceivables)
               1);
     EXPECT_EQ(getScalar("select k_yfje from jxc_ysyfk where k_type='kh' and k_ghskh='" + east + "'").toDouble(), 50);
     EXPECT_EQ(count("select count(*) from jxc_ysyfk"), 1);
+}
+
+// The customer list's 导出 carries its footer (记录数 and the count under
+// the names) under the rows; the import takes the rows back, not the
+// totals as a customer named by the count.
+TEST_F(PartyImportTest, TheListsExportImportsBackWithoutItsTotals)
+{
+    execSql("insert into jxc_khxx (kh_sn,kh_name,kt_sn,kt_name) values ('100002','东方商行','1001','一级')");
+    auto* list = Forms::get<TF_Khgl>();
+    list->FormActivate();
+    const int customers = count("select count(*) from jxc_khxx");
+    const QString path = file("客户.xlsx");
+    ui->fileNames.enqueue(path);
+    list->btnExport->click();
+    ASSERT_TRUE(QFile::exists(path)) << ui->lastText().toStdString();
+    office::Sheet s;
+    ASSERT_TRUE(office::readFirstSheet(path, &s));
+    ASSERT_EQ(s.dataRowCount(), customers + 1);
+    EXPECT_TRUE(gridexport::endsWithTotals(s)) << s.text(s.rowCount() - 1, 0).toStdString();
+    Forms::clear();
+
+    execSql("delete from jxc_khxx where kh_sn='100002'");
+    auto* w = Forms::get<TF_Khgl_Import>();
+    w->FormActivate();
+    ASSERT_TRUE(w->readFile(path));
+    w->btnNextClick();
+    EXPECT_EQ(count("select count(*) from jxc_importdata"), customers);
+    w->btnImportClick();
+    EXPECT_EQ(count("select count(*) from jxc_khxx where kh_name='东方商行'"), 1);
+    EXPECT_EQ(count("select count(*) from jxc_khxx"), customers);
 }
 
 TEST_F(PartyImportTest, UntickedRowsAreCountedAsCancelled)

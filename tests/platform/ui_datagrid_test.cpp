@@ -4,6 +4,7 @@
 #include "platform/ui/datagrid.h"
 #include "support/clerkkeys.h"
 #include "support/programfixture.h"
+#include "support/listexport.h"
 
 #include <QApplication>
 #include <QFile>
@@ -414,6 +415,7 @@ TEST_F(DataGridTest, ExportTakesVisibleColumnsAndFilteredRows)
     office::Sheet sheet;
     ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
     EXPECT_EQ(sheet.titles(), t.headers);
+    sheet = listexport::rowsOf(sheet);
     ASSERT_EQ(sheet.dataRowCount(), 2);
     EXPECT_EQ(sheet.cell(1, 2).toString(), QStringLiteral("苹果"));
     EXPECT_EQ(sheet.cell(2, 0).toDouble(), 2.5);

@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <memory>
 
 // "导出" writes what the grid shows: its number formats, dates as dates,
@@ -94,6 +95,108 @@ TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
         QFile::remove(shots + QStringLiteral("/export.xlsx"));
         QFile::copy(path, shots + QStringLiteral("/export.xlsx"));
     }
+}
+
+// The totals go under the rows as the footer shows them: sums and counts
+// as figures in the footer's format, its texts as they are, 合计 in the
+// first column where its footer has nothing; a grid without a footer
+// writes its rows alone. An import knows that last row for the totals.
+TEST_F(GridExportTest, TheFootersTotalsGoUnderTheRows)
+{
+    const struct {
+        const char* name;
+        std::function<void()> footer;
+        QStringList last;   // the sheet's last row as it shows; empty: no totals row
+    } cases[] = {
+        {"named, counted and summed",
+         [this] {
+             grid->setFooterText("gl_djh", QStringLiteral("合计"));
+             grid->setSummary("g_sn", Summary::Count);
+             grid->setSummary("gl_dj", Summary::Sum);
+             grid->setSummary("gl_sl", Summary::Sum, QStringLiteral("0.000"));
+         },
+         {"合计", "2", "", "￥1,234,568.39", "25.250", ""}},
+        {"a count under its label", [this] { grid->setSummary("gl_djh", Summary::Count, QStringLiteral("记录数：0")); },
+         {"记录数：2", "", "", "", "", ""}},
+        {"sums alone", [this] { grid->setSummary("gl_zje", Summary::Sum); }, {"合计", "", "", "", "", "￥-5.50"}},
+        {"no footer", [] {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        grid->clearSummaries();
+        c.footer();
+        const QString path = file(QStringLiteral("%1.xlsx").arg(QString::fromUtf8(c.name)));
+        ui->fileNames.enqueue(path);
+        ASSERT_EQ(gridexport::exportGrid(*grid), path);
+        office::Sheet s;
+        QString error;
+        ASSERT_TRUE(office::readFirstSheet(path, &s, &error)) << error.toStdString();
+        EXPECT_EQ(s.dataRowCount(), c.last.isEmpty() ? 2 : 3);
+        EXPECT_EQ(gridexport::endsWithTotals(s), !c.last.isEmpty());
+        if (c.last.isEmpty())
+            continue;
+        QStringList shown;
+        const QStringList fields = grid->visibleFields();
+        for (int col = 0; col < fields.size(); ++col) {
+            shown << s.text(3, col);
+            // what the grid's footer shows, but where it shows nothing
+            if (col > 0 || !grid->footerText(fields[col]).isEmpty())
+                EXPECT_EQ(s.text(3, col), grid->footerText(fields[col])) << fields[col].toStdString();
+        }
+        EXPECT_EQ(shown, c.last);
+        // figures stay figures (a count under a text column shows as text)
+        for (int col = 3; col < fields.size(); ++col)
+            if (!c.last[col].isEmpty())
+                EXPECT_EQ(s.cell(3, col).typeId(), QMetaType::Double) << fields[col].toStdString();
+    }
+}
+
+// Which last row an import leaves out as a list's totals: one whose first
+// cell names them, not a row of data nor a figure.
+TEST(ListTotals, TheLastRowNamedAsTotalsIsNoRow)
+{
+    const struct {
+        QVariant first, second;
+        bool totals;
+    } cases[] = {
+        {QStringLiteral("合计"), 3.0, true},
+        {QStringLiteral("商品合计:"), QStringLiteral("2"), true},
+        {QStringLiteral("记录数：12"), 3.0, true},
+        {QStringLiteral("记录数"), 3.0, true},
+        {QStringLiteral("合计人数：3"), 3.0, true},
+        {QStringLiteral("商品数：4"), 3.0, true},
+        {QStringLiteral(" 合计 "), 3.0, true},
+        {QStringLiteral("品种合计："), 3.0, true},
+        {QStringLiteral("业务员数量:2"), 3.0, true},
+        {QStringLiteral("颜色：红"), 3.0, false},
+        // columns moved: a figure before the label
+        {12.0, QStringLiteral("合计"), true},
+        {QStringLiteral("12"), QStringLiteral("记录数"), true},
+        {QStringLiteral("A1"), 3.0, false},
+        {QStringLiteral("苹果合计"), 3.0, false},
+        {QStringLiteral("G2"), QStringLiteral("合计"), false},
+        {12.0, 3.0, false},
+        {QVariant(), 3.0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE((c.first.toString() + u'|' + c.second.toString()).toStdString());
+        office::Sheet s;
+        s.rows = {{QStringLiteral("商品编号"), QStringLiteral("商品名称")},
+                  {QStringLiteral("G1"), QStringLiteral("甲")},
+                  {c.first, c.second}};
+        s.sourceRows = {1, 2, 3};
+        EXPECT_EQ(gridexport::endsWithTotals(s), c.totals);
+        if (c.totals) {
+            s.dropLastRow();
+            EXPECT_EQ(s.dataRowCount(), 1);
+            EXPECT_EQ(s.sourceRows.size(), 2);
+            EXPECT_FALSE(gridexport::endsWithTotals(s));
+        }
+    }
+    // the titles alone are never totals
+    office::Sheet titles;
+    titles.rows = {{QStringLiteral("合计")}};
+    EXPECT_FALSE(gridexport::endsWithTotals(titles));
 }
 
 // A long export shows its progress with 取消, and 取消 writes nothing: the

@@ -4,6 +4,7 @@
 #include "coreui/querypage.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/gridexport.h"
 #include "purchasefixture.h"
 #include "purchasing/cgjh_import.h"
 
@@ -108,6 +109,9 @@ TEST_F(PurchaseWorkbooks, TheDetailListExportImportsBack)
     w->query->btn_Export3->click();
     const QString written = QDir(folder()).filePath("明细.xlsx");
     EXPECT_TRUE(ui->saw("导出成功！\r\n文件已保存到：" + QDir::toNativeSeparators(written))) << ui->lastText().toStdString();
+    office::Sheet exported;
+    ASSERT_TRUE(office::readFirstSheet(written, &exported));
+    EXPECT_TRUE(gridexport::endsWithTotals(exported));   // the list's footer under its rows
 
     ui->clear();
     TF_Cgjh_Import* d = importDialog();

@@ -14,6 +14,7 @@
 #include "shell/params.h"
 #include "support/accountfixture.h"
 #include "support/printedpages.h"
+#include "support/listexport.h"
 
 #include <QDir>
 #include <QAbstractItemModel>
@@ -124,7 +125,8 @@ protected:
             out << g->cellText(r, field);
         return out;
     }
-    // Exports the grid to an .xlsx file and reads it back.
+    // Exports the grid to an .xlsx file and reads its rows back (the
+    // footer's totals under them left out).
     office::Sheet exported(StatPanel* p, const QString& name)
     {
         const QString path = QDir(folder()).filePath(name + QStringLiteral(".xlsx"));
@@ -137,6 +139,6 @@ protected:
             QFile::remove(shots + "/" + name + ".xlsx");
             QFile::copy(path, shots + "/" + name + ".xlsx");
         }
-        return s;
+        return listexport::rowsOf(s);
     }
 };

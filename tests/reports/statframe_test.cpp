@@ -5,6 +5,7 @@
 #include "reports/ledgerlists.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
+#include "platform/ui/gridexport.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -165,6 +166,16 @@ TEST_F(ReceiptStats, MoneyFollowsTheRightsOnScreenInExportAndPrint)
     EXPECT_GE(all.column("总金额"), 0);
     EXPECT_EQ(all.dataRowCount(), 4);
     EXPECT_EQ(all.text(1, all.column("单据号")), "CJ260320-0001");
+    {
+        // the footer's totals under the rows, as the grid shows them
+        office::Sheet whole;
+        ASSERT_TRUE(office::readFirstSheet(QDir(folder()).filePath("rktj.xlsx"), &whole));
+        ASSERT_EQ(whole.dataRowCount(), 5);
+        EXPECT_TRUE(gridexport::endsWithTotals(whole));
+        const QStringList fields = p->grid()->visibleFields();
+        for (const char* f : {"gl_djh", "gl_zje"})
+            EXPECT_EQ(whole.text(5, int(fields.indexOf(f))), p->grid()->footerText(f)) << f;
+    }
     p->printList();
     ASSERT_EQ(previews.size(), 1);
     EXPECT_TRUE(previews[0].text.contains("入库统计表"));

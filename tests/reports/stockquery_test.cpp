@@ -10,6 +10,7 @@
 #include "shell/sendmail.h"
 #include "support/clerkkeys.h"
 #include "support/workstation.h"
+#include "support/listexport.h"
 
 #include <QCheckBox>
 #include <QMenu>
@@ -165,6 +166,7 @@ TEST_F(StockQuery, ListMenuCopiesExportsAndFollowsTheButtons)
     QTest::keyClick(clerk::rightClick(list, 0), Qt::Key_E);
     office::Sheet book;
     ASSERT_TRUE(office::readFirstSheet(path, &book));
+    book = listexport::rowsOf(book);
     EXPECT_EQ(book.dataRowCount(), 2);
 
     // the items a button stands for are offered with it, refused with it
@@ -276,6 +278,7 @@ TEST_F(StockQuery, MailedStockWorkbookCarriesTheListsColumns)
             << error.toStdString();
         office::Sheet book;
         ASSERT_TRUE(office::readFirstSheet(path, &book, &error)) << error.toStdString();
+        book = listexport::rowsOf(book);
 
         EXPECT_EQ(book.titles(), window->current->grid()->exportHeaders());
         EXPECT_EQ(book.column("所在货架") >= 0, *on.shelf == '1');

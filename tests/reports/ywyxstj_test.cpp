@@ -7,6 +7,7 @@
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
 #include "support/pagereads.h"
+#include "support/listexport.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -441,6 +442,7 @@ TEST_F(SalesmanWindow, RightClickExportsTheLedgerRowsAndTheSalesmen)
         QTest::keyClick(menu, Qt::Key_E);
         office::Sheet book;
         ASSERT_TRUE(office::readFirstSheet(path, &book));
+        book = listexport::rowsOf(book);
         EXPECT_EQ(book.dataRowCount(), c.rows);
         EXPECT_EQ(book.titles(), c.grid->exportHeaders());
     }

@@ -9,6 +9,7 @@
 #include "platform/os/clock.h"
 #include "shell/sendmail.h"
 #include "shell/xtcs.h"
+#include "support/listexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -81,7 +82,7 @@ protected:
     }
     int failuresLogged() { return scalar("select count(*) from jxc_log where log_note like '每日数据报表邮件发送失败%'").toInt(); }
     static int attachmentCount(const QByteArray& eml) { return eml.count("Content-Disposition: attachment"); }
-    // The list of the day as the mail writes it, read back.
+    // The list of the day as the mail writes it, its rows read back.
     static office::Sheet exported(const ListStatement& st)
     {
         QTemporaryDir dir;
@@ -90,7 +91,7 @@ protected:
         EXPECT_TRUE(dailymail::exportList(st, QDate(2026, 3, 14), path, &error)) << error.toStdString();
         office::Sheet sheet;
         EXPECT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
-        return sheet;
+        return listexport::rowsOf(sheet);
     }
 };
 

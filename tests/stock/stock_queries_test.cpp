@@ -9,6 +9,7 @@
 #include "stock/bsby.h"
 #include "stock/kcdb.h"
 #include "support/storeddoc.h"
+#include "support/listexport.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -167,6 +168,7 @@ TEST_F(StockQueries, TransferLinesExportAsTheEntryGridShowsThem)
     EXPECT_TRUE(ui->saw("导出成功！\r\n文件已保存到：" + QDir::toNativeSeparators(written))) << ui->lastText().toStdString();
     office::Sheet sheet;
     ASSERT_TRUE(office::readFirstSheet(written, &sheet));
+    sheet = listexport::rowsOf(sheet);
     ASSERT_EQ(sheet.dataRowCount(), 1);
     EXPECT_EQ(sheet.text(1, sheet.column("商品编号")), "G001");
     EXPECT_EQ(sheet.numberText(1, sheet.column("数量")), "3");

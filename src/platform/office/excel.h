@@ -71,6 +71,8 @@ struct Sheet {
     // overwritten); the title row's too, so a title kept in a covered cell
     // becomes the area's when the first has none.
     void foldColumns(const Area& area);
+    // Leaves the last row out (with what is kept of it beside its values).
+    void dropLastRow();
     // Number of data rows (the rows after the titles).
     int dataRowCount() const { return rows.isEmpty() ? 0 : int(rows.size()) - 1; }
 };

@@ -99,6 +99,19 @@ QVector<Sheet::Area> Sheet::mergedTitles() const
     return out;
 }
 
+void Sheet::dropLastRow()
+{
+    if (rows.isEmpty())
+        return;
+    rows.removeLast();
+    if (shown.size() > rows.size())
+        shown.resize(rows.size());
+    if (uncomputed.size() > rows.size())
+        uncomputed.resize(rows.size());
+    if (sourceRows.size() > rows.size())
+        sourceRows.resize(rows.size());
+}
+
 void Sheet::foldColumns(const Area& a)
 {
     for (int r = 0; r < rowCount(); ++r) {

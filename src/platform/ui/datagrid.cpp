@@ -1076,6 +1076,23 @@ QString DataGrid::footerText(const QString& field) const
     return m_footerTexts.value(i);
 }
 
+QVariant DataGrid::footerValue(const QString& field, QString* displayFormat) const
+{
+    const QString text = footerText(field);
+    const int i = columnIndex(field);
+    if (i < 0 || text.isEmpty())
+        return {};
+    // a figure goes as the number it shows, also a total a window put
+    // there itself; a label as its text
+    const QVariant number = office::shownNumber(text);
+    if (!number.isValid())
+        return text;
+    if (displayFormat)
+        *displayFormat = m_footer[i].kind == Summary::Count || !m_footer[i].format.isEmpty() ? m_footer[i].format
+                                                                                            : m_columns[i].displayFormat;
+    return number;
+}
+
 // ---- filter
 
 void DataGrid::applyPendingFilter()

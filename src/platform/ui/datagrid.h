@@ -89,6 +89,10 @@ public:
     void clearSummaries();
     QString footerText(const QString& field) const;
     bool footerVisible() const;
+    // The footer under a column as an export writes it: a figure as the
+    // number it shows, with the display format it is shown in; a label as
+    // its text; null where the footer shows nothing.
+    QVariant footerValue(const QString& field, QString* displayFormat = nullptr) const;
 
     // The text and check state a cell shows (row: 0-based among the rows
     // the filter lets through).

@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
 
 namespace gridexport {
 
@@ -115,6 +117,49 @@ bool writeAndTell(const QString& path, const QString& sheetName, const QStringLi
     return true;
 }
 
+namespace {
+
+const QString kTotals = QStringLiteral("合计");
+
+// The footer under the rows: sums and counts as figures in the footer's
+// format, its texts as they are, and the row named (in its first empty
+// cell) where no label of the footer names it.
+void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
+{
+    QVector<QVariant> totals;
+    QStringList formats;
+    for (const QString& field : grid.visibleFields()) {
+        QString format;
+        totals << grid.footerValue(field, &format);
+        formats << office::excelNumberFormat(format);
+    }
+    const auto label = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
+    if (std::none_of(totals.cbegin(), totals.cend(), label))
+        if (const auto empty = std::find_if(totals.begin(), totals.end(), [](const QVariant& v) { return v.isNull(); });
+            empty != totals.end())
+            *empty = kTotals;
+    put(totals, formats);
+}
+
+}  // namespace
+
+bool endsWithTotals(const office::Sheet& sheet)
+{
+    // how the lists' footers name their totals: 合计..., or a caption and a
+    // colon with the count after it or none ("记录数：12", "品种合计：")
+    static const QRegularExpression named(QStringLiteral("^(合计|总计|记录数)|^\\p{Han}+\\s*[:：]\\s*[-+\\d,.]*$"));
+    if (sheet.dataRowCount() < 1)
+        return false;
+    // its first text that is no figure (a count in a text column reads as one)
+    const int last = sheet.rowCount() - 1;
+    for (int c = 0; c < sheet.columnCount(); ++c) {
+        const QVariant v = sheet.cell(last, c);
+        if (v.typeId() == QMetaType::QString && !office::shownNumber(v.toString()).isValid())
+            return named.match(v.toString().trimmed()).hasMatch();
+    }
+    return false;
+}
+
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error)
 {
     // The formats are judged on the first rows; the rows then stream from
@@ -136,7 +181,11 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
                 put(row, {});
                 return progress.step(++done);
             });
-            return !progress.cancelled();
+            if (progress.cancelled())
+                return false;
+            if (grid.footerVisible())
+                putTotals(grid, put);
+            return true;
         },
         error, columnFormats(grid, sample));
     if (!whole && error && error->isEmpty())

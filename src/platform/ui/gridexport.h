@@ -13,9 +13,16 @@ namespace gridexport {
 QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
 
 // Writes the grid's rows to the path as the grid shows them, streamed from
-// its dataset; false with the reason in error. A long list shows its progress with 取消: stopped, it leaves no
-// file (an existing one as it was) and the reason is "导出已取消".
+// its dataset, and under them the footer's totals as the grid shows them,
+// "合计" in the first empty cell where no label names them; false with the
+// reason in error. A long list shows its progress with 取消: stopped, it
+// leaves no file (an existing one as it was) and the reason is "导出已取消".
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
+
+// Whether the sheet's last row is a list's totals, as writeRows writes them
+// (its first text that is no figure names them: 合计, 记录数...); an import
+// takes it for no row of data.
+bool endsWithTotals(const office::Sheet& sheet);
 
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was
