@@ -883,6 +883,79 @@ TEST_F(WindowTest, TheGridGoesToEitherEndOfALongResultHoldingAWindowOfRows)
     }
 }
 
+// Another workstation commits rows that sort inside a list open on a
+// grid: before its next page, or before its footer is first asked for.
+// The grid never shows two books at once: the list is read and counted
+// again from the book as it is now, the current row kept, so every row
+// shows once and the footer adds up the rows shown.
+TEST_F(WindowTest, AListCommittedIntoBetweenItsPagesShowsOneBook)
+{
+    const char* statements[] = {"select * from jxc_goods order by g_sn",        // rows read by their place
+                                "select * from jxc_goods order by g_sn,id"};    // and after a key
+    struct Case {
+        const char* when;
+        bool footerFirst;   // the footer summed before the commit
+    } cases[] = {{"between the pages", true}, {"before the footer is first asked for", false}};
+    db::Connection other;
+    other.open(conn.path(), false);
+    for (const char* sql : statements)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(sql) + ", " + c.when);
+            ds->setSql(QString::fromLatin1(sql));
+            ds->open();
+            DataGrid& g = makeGrid();
+            clerk::showActive(&g);
+            QAbstractItemModel* m = g.model();
+            if (c.footerFirst) {
+                g.setSummary("g_kc", Summary::Sum);
+                g.setSummary("g_sn", Summary::Count);
+                EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows));
+                QCoreApplication::processEvents();
+            }
+            // the clerk on row 10, its page and the ones before it read
+            ds->setRecNo(10);
+            QCoreApplication::processEvents();
+            ASSERT_EQ(ds->fieldByName("g_sn").asString(), "G010");
+            // one row before the current one, one after it, one gone
+            other.begin();
+            other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values "
+                                            "('G0035','新',100,0),('G0205','新',200,0)"));
+            other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G015'"));
+            other.commit();
+            if (c.footerFirst) {
+                // the next page: the rows there are the book's as it is now
+                const QString at = g.cellText(kRows - 2, "g_sn");
+                EXPECT_TRUE(at.isEmpty() || at == "G022") << at.toStdString();
+            } else {
+                g.setSummary("g_kc", Summary::Sum);
+                g.setSummary("g_sn", Summary::Count);
+                g.footerText("g_sn");
+            }
+            for (int i = 0; i < 50 && (!ds->totalsKnown() || m->rowCount() != ds->knownRows()); ++i)
+                QTest::qWait(20);
+            QCoreApplication::processEvents();
+            QStringList shown;
+            double kc = 0;
+            for (int r = 0; r < m->rowCount(); ++r) {
+                shown << g.cellText(r, "g_sn");
+                kc += g.cellText(r, "g_kc").toDouble();
+            }
+            QStringList book;
+            for (const auto& row : conn.queryNative(QString::fromLatin1(sql)).rows)
+                book << row[ds->fieldIndex("g_sn")].toString();
+            EXPECT_EQ(shown, book);
+            EXPECT_EQ(g.footerText("g_sn"), QString::number(shown.size()));
+            EXPECT_DOUBLE_EQ(g.footerText("g_kc").toDouble(), kc);
+            EXPECT_DOUBLE_EQ(kc, total(kRows) - 22.5 + 300);
+            EXPECT_EQ(g.cellText(g.view()->currentIndex().row(), "g_sn"), "G010") << "the current row kept";
+            ds->open();
+            other.begin();
+            other.execNative(QStringLiteral("delete from jxc_goods where g_sn in ('G0035','G0205')"));
+            other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('G015','商品15',22.5,0)"));
+            other.commit();
+        }
+}
+
 // Ctrl+End, Ctrl+A and the scroll bar dragged down on a list whose count
 // is slow: the window answers at once. Ctrl+End on a list whose order turns
 // round exactly (down to its id, or given its rows turned round) shows its

@@ -256,6 +256,8 @@ void Dataset::reset()
     m_tail = {};
     m_tailFrom = 0;
     m_tailRetaken = false;
+    m_keptPos = -1;
+    m_keptId = {};
     ++m_generation;
 }
 
@@ -608,6 +610,11 @@ bool Dataset::ready(int raw)
         m_awaited = start;
         return false;
     }
+    // marks of a book the list is no longer of would only be dropped
+    if (bookChanged()) {
+        renew(true);
+        return isHeld(raw);
+    }
     const bool taking = m_marksJob != nullptr;
     forgetStaleMarks();
     if (taking && !m_marksJob)
@@ -647,8 +654,15 @@ int Dataset::readBefore(int rows)
 
 bool Dataset::bringIn(int raw)
 {
+    if (bookChanged()) {
+        renew(true);
+        if (!isHeld(raw) && raw >= knownRows())
+            return false;   // not there yet in the list as it is now
+    }
     if (raw < 0 || m_pageSql.isEmpty() || !m_conn || m_state == State::Inactive || (m_count >= 0 && raw >= m_count))
         return false;
+    if (isHeld(raw))
+        return raw >= m_base && raw < m_base + m_rows.size();
     const qint64 end = m_base + m_rows.size();
     const int step = readStep();
     if (!m_rows.isEmpty() && raw >= end && raw < end + step)
@@ -706,6 +720,8 @@ int Dataset::knownRows() const
 
 bool Dataset::readLastRows()
 {
+    if (bookChanged())
+        renew(false);
     if (!m_tail.isEmpty())
         return true;
     // only an order that turns round exactly gives the list's last rows
@@ -838,7 +854,19 @@ void Dataset::open()
 {
     if (!m_conn)
         throw DbError(QStringLiteral("数据集未连接数据库：") + m_name);
+    openRows();
+    m_countsRetaken = 0;
+    m_pos = 0;
+    m_bof = true;
+    notify();
+}
+
+void Dataset::openRows()
+{
     reset();
+    // taken before the first page: a commit between the two has the list
+    // read again at its next page, never mixed
+    m_book = bookVersion();
     const QStringList parts = m_conn->translate(m_sql);
     m_pageSql = parts.size() == 1 && pageable(parts[0]) ? withoutSemicolon(parts[0]) : QString();
     m_totalsPageSql.clear();
@@ -873,13 +901,98 @@ void Dataset::open()
         fetchAll();
         rebuildVisible();
     }
-    m_pos = 0;
-    m_bof = true;
-    notify();
+}
+
+bool Dataset::bookChanged() const
+{
+    if (m_renewing || m_state != State::Browse || m_filter || m_pageSql.isEmpty() || !m_conn || held())
+        return false;
+    return bookVersion() != m_book;
+}
+
+void Dataset::renew(bool count) const
+{
+    auto* self = const_cast<Dataset*>(this);
+    m_renewing = true;
+    // the current row as it is held: nothing is read from the old book now
+    const int idCol = fieldIndex(QStringLiteral("id"));
+    const qint64 known = knownRows();
+    const qint64 pos = std::min<qint64>(m_pos, std::max<qint64>(known - 1, 0));
+    const bool inTail = !m_tail.isEmpty() && pos >= m_tailFrom;
+    const bool counted = m_count >= 0 || !m_tail.isEmpty();
+    QVariant id;
+    if (idCol >= 0 && known > 0 && isHeld(int(pos)))
+        id = (pos >= m_base && pos < m_base + m_rows.size() ? m_rows[pos - m_base] : m_tail[pos - m_tailFrom])
+                 .value(idCol);
+    // a field summed by code only is summed again
+    const QStringList asked = m_askedFields;
+    try {
+        self->openRows();
+    } catch (const DbError&) {
+        m_renewing = false;
+        throw;
+    }
+    m_askedFields = asked;
+    if (inTail && self->readLastRows() && !m_tail.isEmpty()) {
+        // Ctrl+End'd: the same place from the end among the new last rows
+        self->m_pos = int(std::max<qint64>(knownRows() - (known - pos), m_tailFrom));
+        if (count)
+            self->requestTotals();
+    } else {
+        placeKept(pos, id);
+        // a list the grid spanned whole spans it again once counted
+        if (count && (counted || m_keptPos >= 0))
+            self->requestTotals();
+    }
+    m_renewing = false;
+    // the grids hear of it after the paint or read that noticed it
+    QMetaObject::invokeMethod(self, &Dataset::changed, Qt::QueuedConnection);
+}
+
+void Dataset::keepOwnWrite(const std::array<qint64, 2>& before)
+{
+    // the dataset's own write, made in its rows too: they are still of one
+    // book, unless another commit came meanwhile
+    const std::array<qint64, 2> after = bookVersion();
+    if (before == m_book && after[0] == before[0])
+        m_book = after;
+}
+
+void Dataset::placeKept(qint64 pos, const QVariant& id) const
+{
+    auto* self = const_cast<Dataset*>(this);
+    m_keptPos = -1;
+    m_keptId = {};
+    if (pos >= knownRows() && m_count < 0) {
+        // past the rows read: placed when the count comes
+        self->m_pos = std::max(0, knownRows() - 1);
+        m_keptPos = pos;
+        m_keptId = id;
+        return;
+    }
+    if (knownRows() == 0) {
+        self->m_pos = 0;
+        return;
+    }
+    pos = std::min<qint64>(pos, knownRows() - 1);
+    self->m_pos = int(pos);
+    const int idCol = fieldIndex(QStringLiteral("id"));
+    if (!id.isValid() || idCol < 0 || !self->bringIn(int(pos)))
+        return;
+    // a row committed or deleted before it moved it a few places: the
+    // nearest held row of the same id
+    qint64 best = -1;
+    for (qint64 r = m_base; r < m_base + m_rows.size(); ++r)
+        if (m_rows[r - m_base].value(idCol) == id && (best < 0 || std::abs(r - pos) < std::abs(best - pos)))
+            best = r;
+    if (best >= 0)
+        self->m_pos = int(best);
 }
 
 void Dataset::fetchMore()
 {
+    if (bookChanged())
+        renew(true);
     if (!canFetchMore() || !m_conn || m_pageSql.isEmpty())
         return;
     if (!m_tail.isEmpty()) {
@@ -1028,6 +1141,9 @@ void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) 
         placeLastRows(row.value(0).toLongLong());
         m_count = row.value(0).toLongLong();
         m_known = m_count;
+        // a list read again: its current row where it was
+        if (m_keptPos >= 0)
+            placeKept(m_keptPos, m_keptId);
         // the rows not read yet are there to scroll to
         if (knownRows() != before)
             QMetaObject::invokeMethod(const_cast<Dataset*>(this), &Dataset::rowsFetched, Qt::QueuedConnection);
@@ -1038,11 +1154,21 @@ void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) 
 
 void Dataset::computeTotals() const
 {
-    if (!m_tail.isEmpty())
-        m_countSeen = bookVersion();
-    QStringList keys;
-    const Result r = m_conn->queryNative(totalsSql(&keys), pageParams(-1, 0));
-    takeTotals(r.rows.value(0), keys);
+    // the totals of the book the rows are read from: a commit before or
+    // during the count has the list read again and counted once more (a
+    // book written to faster than that is counted as it is then)
+    for (int tries = 0;; ++tries) {
+        if (bookChanged())
+            renew(false);
+        if (!m_tail.isEmpty())
+            m_countSeen = bookVersion();
+        QStringList keys;
+        const Result r = m_conn->queryNative(totalsSql(&keys), pageParams(-1, 0));
+        if (tries < 2 && bookChanged())
+            continue;
+        takeTotals(r.rows.value(0), keys);
+        return;
+    }
 }
 
 bool Dataset::totalsKnown() const
@@ -1267,6 +1393,13 @@ void Dataset::requestTotals()
     }
     if (m_totalsJob)
         return;   // on its way
+    if (bookChanged()) {
+        renew(false);
+        if (totalsKnown()) {
+            QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+            return;
+        }
+    }
     const quint64 generation = m_generation;
     const QString path = m_conn->path();
     if (!readsElsewhere()) {
@@ -1298,6 +1431,14 @@ void Dataset::requestTotals()
             if (generation != owner->m_generation) {
                 // the rows changed under it (counted here meanwhile, a filter
                 // in code): asked again, or answered at once when known
+                owner->requestTotals();
+                return;
+            }
+            // counted while another commit changed the book: of which book,
+            // nobody knows, so the list is read and counted again
+            if (ok && owner->bookChanged() && owner->m_countsRetaken < 2) {
+                ++owner->m_countsRetaken;
+                owner->renew(false);
                 owner->requestTotals();
                 return;
             }
@@ -1684,6 +1825,7 @@ void Dataset::post()
     if (table.isEmpty() || !m_conn)
         throw DbError(m_name + QStringLiteral(": 无法确定要写入的表"));
     const int idCol = fieldIndex(QStringLiteral("id"));
+    const std::array<qint64, 2> before = bookVersion();
     QStringList names;
     QVariantList values;
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -1725,6 +1867,7 @@ void Dataset::post()
         if (QVector<QVariant>* row = rowAt(currentRawRow()))
             *row = m_editRow;
     }
+    keepOwnWrite(before);
     m_sums.clear();
     dropTotalsJob();
     m_state = State::Browse;
@@ -1751,7 +1894,9 @@ void Dataset::deleteRecord()
     const QString table = baseTable();
     if (idCol < 0 || table.isEmpty())
         throw DbError(m_name + QStringLiteral(": 无法删除：没有 id 字段"));
+    const std::array<qint64, 2> before = bookVersion();
     m_conn->execNative(QStringLiteral("delete from \"%1\" where id=?").arg(table), Params{{}, {row->value(idCol)}});
+    keepOwnWrite(before);
     m_rows.remove(r - m_base);
     dropMarks();
     // the statement's later rows moved up by one

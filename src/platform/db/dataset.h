@@ -394,6 +394,25 @@ private:
     bool retakeLastRows();
     bool m_tailRetaken = false;
     void placeLastRows(qint64 count) const;
+    // The book the list's rows, count and totals are read from (its
+    // bookVersion() when it was opened): a page or a total asked for once
+    // another commit has changed it would mix two books, so the list is
+    // read again as a whole from the book as it is now (renew()), keeping
+    // the current row, and counted again.
+    mutable std::array<qint64, 2> m_book{-1, -1};
+    mutable bool m_renewing = false;
+    int m_countsRetaken = 0;    // reader's counts dropped for a commit meanwhile
+    // the current row's place and id before a renew, placed once the
+    // renewed list's count reaches it (-1: none waits)
+    mutable qint64 m_keptPos = -1;
+    mutable QVariant m_keptId;
+    bool bookChanged() const;
+    // count: the count asked for at once (on a kept reader) where the list
+    // was counted or the current row lies past the first page
+    void renew(bool count) const;
+    void placeKept(qint64 pos, const QVariant& id) const;
+    void keepOwnWrite(const std::array<qint64, 2>& before);
+    void openRows();    // open() but for the current row and the word to the grids
 };
 
 }  // namespace db
