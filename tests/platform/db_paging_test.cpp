@@ -740,7 +740,8 @@ TEST_F(WindowTest, AListWalkingItsOwnIdsStartsEachPageAtThePage)
 // takes the marks itself, nor are they taken before a drag asks for them,
 // and then only as far as it needs. Before they are in the rows there paint blank and
 // come once a reader's marks reach them; after, they come at once; after
-// another workstation wrote, the marks of the book as it was are not used.
+// another workstation wrote, the list is read and counted again and the
+// marks of the book as it was are not used.
 // Whatever the moment, the rows painted are the statement's rows there.
 TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread)
 {
@@ -767,6 +768,15 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
         for (int r = to; r < to + 5; ++r)
             codes << m->data(m->index(r, 0)).toString();
         return codes.join(',').toStdString();
+    };
+    // painted again as rows come in, until they are there
+    const auto settled = [&](int to) {
+        std::string now = painted(to);
+        for (int i = 0; i < 250 && now.find_first_not_of(',') == std::string::npos; ++i) {
+            QTest::qWait(20);
+            now = painted(to);
+        }
+        return now;
     };
     const auto statementRows = [&](int from) {
         const db::Result rows = conn.query(sql);
@@ -810,9 +820,8 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
         const std::string first = painted(c.to);
         if (c.waits) {
             EXPECT_EQ(first, ",,,,") << "the window did not read the place itself";
-            ASSERT_TRUE(fetched.wait(5000));
         }
-        EXPECT_EQ(painted(c.to), statementRows(c.to));
+        EXPECT_EQ(settled(c.to), statementRows(c.to));
         EXPECT_LE(ds->heldRows(), kWindow);
     }
     EXPECT_EQ(whole, 0) << "no pass over the whole list on the window's connection";
@@ -825,8 +834,7 @@ TEST_F(WindowTest, RowsDraggedToInALongListComeFromMarksTakenOffTheWindowsThread
     clerk::showActive(&g);
     fetched.clear();
     EXPECT_EQ(painted(kLong / 2 + 300), ",,,,");
-    ASSERT_TRUE(fetched.wait(5000));
-    EXPECT_EQ(painted(kLong / 2 + 300), statementRows(kLong / 2 + 300));
+    EXPECT_EQ(settled(kLong / 2 + 300), statementRows(kLong / 2 + 300));
 
     // code that reads a row there after a write reads it as the book is now
     other.execNative(QStringLiteral("delete from jxc_goods where g_sn in ('X1','X2')"));
@@ -915,6 +923,8 @@ TEST_F(WindowTest, AListCommittedIntoBetweenItsPagesShowsOneBook)
             // the clerk on row 10, its page and the ones before it read
             ds->setRecNo(10);
             QCoreApplication::processEvents();
+            g.view()->scrollTo(m->index(9, 0));
+            g.grab();
             ASSERT_EQ(ds->fieldByName("g_sn").asString(), "G010");
             // one row before the current one, one after it, one gone
             other.begin();
@@ -925,7 +935,7 @@ TEST_F(WindowTest, AListCommittedIntoBetweenItsPagesShowsOneBook)
             if (c.footerFirst) {
                 // the next page: the rows there are the book's as it is now
                 const QString at = g.cellText(kRows - 2, "g_sn");
-                EXPECT_TRUE(at.isEmpty() || at == "G022") << at.toStdString();
+                EXPECT_TRUE(at.isEmpty() || at == "G021") << at.toStdString();
             } else {
                 g.setSummary("g_kc", Summary::Sum);
                 g.setSummary("g_sn", Summary::Count);

@@ -656,8 +656,18 @@ bool Dataset::bringIn(int raw)
 {
     if (bookChanged()) {
         renew(true);
+        if (raw >= knownRows() && m_count < 0) {
+            // read past the rows read again (a grid painting a far row
+            // asks ready() first): counted here, the count on its way had
+            const bool awaited = m_totalsJob != nullptr;
+            computeTotals();
+            if (awaited) {
+                dropTotalsJob();
+                QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+            }
+        }
         if (!isHeld(raw) && raw >= knownRows())
-            return false;   // not there yet in the list as it is now
+            return false;   // not there in the list as it is now
     }
     if (raw < 0 || m_pageSql.isEmpty() || !m_conn || m_state == State::Inactive || (m_count >= 0 && raw >= m_count))
         return false;
@@ -924,6 +934,8 @@ void Dataset::renew(bool count) const
     if (idCol >= 0 && known > 0 && isHeld(int(pos)))
         id = (pos >= m_base && pos < m_base + m_rows.size() ? m_rows[pos - m_base] : m_tail[pos - m_tailFrom])
                  .value(idCol);
+    const quint64 generation = m_generation;
+    const qint64 tailFrom = m_tailFrom;
     // a field summed by code only is summed again
     const QStringList asked = m_askedFields;
     try {
@@ -936,6 +948,9 @@ void Dataset::renew(bool count) const
     if (inTail && self->readLastRows() && !m_tail.isEmpty()) {
         // Ctrl+End'd: the same place from the end among the new last rows
         self->m_pos = int(std::max<qint64>(knownRows() - (known - pos), m_tailFrom));
+        // to the grid, the last rows moved as a count moves them: the rows
+        // on screen and the selection go with them
+        m_moved = {generation, m_generation, {tailFrom, tailFrom, m_tailFrom - tailFrom}};
         if (count)
             self->requestTotals();
     } else {
