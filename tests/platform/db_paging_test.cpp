@@ -957,6 +957,7 @@ TEST_F(WindowTest, AListCommittedIntoBetweenItsPagesShowsOneBook)
             EXPECT_EQ(g.footerText("g_sn"), QString::number(shown.size()));
             EXPECT_DOUBLE_EQ(g.footerText("g_kc").toDouble(), kc);
             EXPECT_DOUBLE_EQ(kc, total(kRows) - 22.5 + 300);
+            EXPECT_EQ(ds->fieldByName("g_sn").asString(), "G010") << "the dataset's row";
             EXPECT_EQ(g.cellText(g.view()->currentIndex().row(), "g_sn"), "G010") << "the current row kept";
             ds->open();
             other.begin();

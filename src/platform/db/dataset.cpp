@@ -973,7 +973,8 @@ void Dataset::keepOwnWrite(const std::array<qint64, 2>& before)
         m_book = after;
 }
 
-void Dataset::placeKept(qint64 pos, const QVariant& id) const
+// id by value: the kept id it is often called with is cleared here
+void Dataset::placeKept(qint64 pos, QVariant id) const
 {
     auto* self = const_cast<Dataset*>(this);
     m_keptPos = -1;

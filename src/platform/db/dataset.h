@@ -410,7 +410,7 @@ private:
     // count: the count asked for at once (on a kept reader) where the list
     // was counted or the current row lies past the first page
     void renew(bool count) const;
-    void placeKept(qint64 pos, const QVariant& id) const;
+    void placeKept(qint64 pos, QVariant id) const;
     void keepOwnWrite(const std::array<qint64, 2>& before);
     void openRows();    // open() but for the current row and the word to the grids
 };
