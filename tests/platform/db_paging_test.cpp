@@ -974,8 +974,9 @@ TEST_F(WindowTest, AListCommittedIntoBetweenItsPagesShowsOneBook)
 // count, when it comes from the reader, puts them in their places, and the
 // current row, the selection and the rows on screen go with them, or has
 // them read again when another workstation wrote meanwhile. Elsewhere the
-// jump is made when the count comes, once, unless the clerk did something
-// else meanwhile, the grid hid or the list was closed. Whatever happened,
+// jump is made when the count comes, once (a list read again meanwhile for
+// another workstation's commit still takes it), unless the clerk did
+// something else meanwhile, the grid hid or the list was closed. Whatever happened,
 // once counted the grid shows every row of the list once, in its order.
 TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlacesWhenCounted)
 {
@@ -1083,6 +1084,11 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
              other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('G024','新',1,0)"));
          },
          code(kRows + 1), kRows + 1, {kRows + 1}},
+        {"a row added at its end by another workstation before the count", Tied, Qt::Key_End, Qt::ControlModifier,
+         [&](DataGrid&) {
+             other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('G024','新',1,0)"));
+         },
+         code(kRows + 1), kRows + 1},
         {"a row removed at its start by another workstation", TurnedRound, Qt::Key_End, Qt::ControlModifier,
          [&](DataGrid&) { other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G001'")); }, code(kRows),
          kRows - 1, {kRows - 1}},
@@ -1132,7 +1138,9 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
         if (!c.selected.isEmpty()) {
             EXPECT_EQ(g.selectedRecNos(), c.selected);
         }
-        if (c.key == Qt::Key_unknown || c.current == code(kRows) || c.current == code(kRows + 1)) {
+        // the current row among the last ones: the view at its end, the
+        // last row shown whole
+        if (c.key == Qt::Key_unknown || c.current >= code(kRows - 2)) {
             g.grab();
             EXPECT_EQ(bar->value(), bar->maximum());
             EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), c.rows - 1) << "the last row shown";

@@ -259,6 +259,8 @@ void Dataset::reset()
     m_keptPos = -1;
     m_keptId = {};
     ++m_generation;
+    if (!m_renewing)
+        ++m_listGeneration;
 }
 
 QString Dataset::wrappedSql(bool ordered) const
@@ -1932,6 +1934,7 @@ void Dataset::setFilter(std::function<bool(const Dataset&, int)> f)
 {
     fetchAll();   // a filter in code sees every row
     ++m_generation;
+    ++m_listGeneration;
     m_filter = std::move(f);
     rebuildVisible();
     m_pos = 0;
@@ -1941,6 +1944,7 @@ void Dataset::setFilter(std::function<bool(const Dataset&, int)> f)
 void Dataset::clearFilter()
 {
     ++m_generation;
+    ++m_listGeneration;
     m_filter = nullptr;
     rebuildVisible();
     m_pos = 0;

@@ -259,6 +259,10 @@ public:
     // Bumped whenever the rows are replaced (open, close, filter, sort):
     // a grid that saw the same generation only gets rows appended.
     quint64 generation() const { return m_generation; }
+    // The list as asked for: another once opened, closed or filtered anew;
+    // the same while it is only read again from a book changed meanwhile or
+    // its last rows are put in their places (a jump asked of it holds).
+    quint64 listGeneration() const { return m_listGeneration; }
 
 signals:
     void changed();         // rows, filter or current row changed
@@ -375,6 +379,7 @@ private:
     mutable QHash<QString, double> m_sums;
     std::shared_ptr<ReaderJob> m_totalsJob;
     quint64 m_generation = 0;
+    quint64 m_listGeneration = 0;
     // readLastRows(): the list's last rows, in order, standing at m_tailFrom
     // until the count places them; the book as it was when they were read
     // and when the count was asked for, which must be the same for the count

@@ -499,6 +499,10 @@ void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
     for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
         if (i.row() < moved.unread || i.row() >= moved.from)
             selected << place(i.row());
+    // at its end the view shows its last row whole and its top one perhaps
+    // in part: it stays at its end, where the last rows still stand
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     const int top = m_view->rowAt(0) >= 0 ? place(m_view->rowAt(0)) : -1;
     m_model->generation = m_ds->generation();
     m_model->reset();
@@ -511,7 +515,9 @@ void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
             selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
     m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     // the same rows where they were on screen
-    if (top >= 0 && top < m_model->rowCount())
+    if (atEnd)
+        m_view->scrollToBottom();
+    else if (top >= 0 && top < m_model->rowCount())
         m_view->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
 }
 
@@ -548,7 +554,7 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
         m_jump = jump;
         m_jumpKey = key ? key->key() : 0;
         m_jumpModifiers = key ? key->modifiers() : Qt::NoModifier;
-        m_jumpGeneration = m_ds->generation();
+        m_jumpList = m_ds->listGeneration();
         setCursor(Qt::BusyCursor);
         // whatever the clerk does meanwhile, anywhere, wins over the jump
         qApp->installEventFilter(this);
@@ -577,8 +583,9 @@ void DataGrid::makeJump()
 
 bool DataGrid::jumpList() const
 {
-    // the same list, its last rows read ahead perhaps put in their places since
-    return m_ds && (m_ds->generation() == m_jumpGeneration || m_ds->rowsMoved(m_jumpGeneration));
+    // the same list, read again from a changed book or its last rows read
+    // ahead put in their places perhaps, more than once
+    return m_ds && m_ds->listGeneration() == m_jumpList;
 }
 
 void DataGrid::dropJump()

@@ -241,7 +241,7 @@ private:
     Jump m_jump = Jump::None;       // waiting for the count
     int m_jumpKey = 0;
     Qt::KeyboardModifiers m_jumpModifiers;
-    quint64 m_jumpGeneration = 0;
+    quint64 m_jumpList = 0;         // Dataset::listGeneration() it was asked of
     class QTimer* m_filterTimer = nullptr;
     std::function<void()> m_pendingFilter;
     std::function<QColor(const db::Dataset&, int)> m_rowColour;
