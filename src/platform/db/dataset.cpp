@@ -932,6 +932,9 @@ void Dataset::renew(bool count) const
     const qint64 pos = std::min<qint64>(m_pos, std::max<qint64>(known - 1, 0));
     const bool inTail = !m_tail.isEmpty() && pos >= m_tailFrom;
     const bool counted = m_count >= 0 || !m_tail.isEmpty();
+    // a count on its way is dropped with the old book's rows: whoever waits
+    // for it (a footer, a jump, a label) has the new book's
+    const bool awaited = m_totalsJob != nullptr;
     QVariant id;
     if (idCol >= 0 && known > 0 && isHeld(int(pos)))
         id = (pos >= m_base && pos < m_base + m_rows.size() ? m_rows[pos - m_base] : m_tail[pos - m_tailFrom])
@@ -953,12 +956,12 @@ void Dataset::renew(bool count) const
         // to the grid, the last rows moved as a count moves them: the rows
         // on screen and the selection go with them
         m_moved = {generation, m_generation, {tailFrom, tailFrom, m_tailFrom - tailFrom}};
-        if (count)
+        if (count || awaited)
             self->requestTotals();
     } else {
         placeKept(pos, id);
         // a list the grid spanned whole spans it again once counted
-        if (count && (counted || m_keptPos >= 0))
+        if (awaited || (count && (counted || m_keptPos >= 0)))
             self->requestTotals();
     }
     m_renewing = false;

@@ -413,7 +413,8 @@ private:
     mutable QVariant m_keptId;
     bool bookChanged() const;
     // count: the count asked for at once (on a kept reader) where the list
-    // was counted or the current row lies past the first page
+    // was counted or the current row lies past the first page; one on its
+    // way is asked again whatever
     void renew(bool count) const;
     void placeKept(qint64 pos, QVariant id) const;
     void keepOwnWrite(const std::array<qint64, 2>& before);
