@@ -1144,6 +1144,7 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
             g.grab();
             EXPECT_EQ(bar->value(), bar->maximum());
             EXPECT_EQ(g.view()->rowAt(g.view()->viewport()->height() - 1), c.rows - 1) << "the last row shown";
+            EXPECT_EQ(g.view()->currentIndex().column(), 0) << "the clerk's column kept";
         }
         // every row once, in the list's order
         const db::Result whole = conn.query(ds->sortField().isEmpty() && !ds->sqlFiltered() ? statement(c.list)

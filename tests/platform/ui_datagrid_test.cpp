@@ -246,6 +246,45 @@ TEST_F(DataGridTest, WalkingTheDatasetDoesNotRebuildTheGrid)
     EXPECT_EQ(grid->view()->currentIndex().row(), 3);
 }
 
+// Ctrl+End (with Shift too) goes to the last row in the column the clerk
+// is in, the view scrolled sideways as it was: the first columns stay in
+// sight where they were.
+TEST_F(DataGridTest, CtrlEndGoesToTheLastRowInTheSameColumn)
+{
+    QTableView* v = grid->view();
+    grid->resize(320, 200);   // narrower than its columns
+    clerk::showActive(grid.get());
+    v->setFocus();
+    QScrollBar* side = v->horizontalScrollBar();
+    ASSERT_GT(side->maximum(), 0);
+    struct Case {
+        const char* what;
+        int column;                     // the clerk's column
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"from the first column", 0, Qt::ControlModifier},
+        {"from a column scrolled to", 3, Qt::ControlModifier},
+        {"with Shift", 1, Qt::ControlModifier | Qt::ShiftModifier},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTest::keyClick(v, Qt::Key_Home, Qt::ControlModifier);
+        v->setCurrentIndex(grid->model()->index(0, c.column));
+        v->scrollTo(v->currentIndex());
+        const int before = side->value();
+        const int x = v->columnViewportPosition(c.column);
+        QTest::keyClick(v, Qt::Key_End, c.modifiers);
+        EXPECT_EQ(v->currentIndex().row(), 3);
+        EXPECT_EQ(v->currentIndex().column(), c.column);
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), "20000002");
+        EXPECT_EQ(side->value(), before) << "scrolled sideways";
+        EXPECT_EQ(v->columnViewportPosition(c.column), x);
+        if (c.column == 0) {
+            EXPECT_EQ(v->columnViewportPosition(0), 0) << "the first column in sight";
+        }
+    }
+}
+
 // A grid that went to the end of a very long list and then shows a short
 // one (the list requeried, or closed with its window) shows it as before:
 // the row header hidden, rows of the same height, the current row

@@ -812,6 +812,27 @@ void DataGrid::applyAutoWidth()
         h->resizeSection(lastVisual, h->sectionSize(lastVisual) + avail - used);
 }
 
+namespace {
+bool g_passingKey = false;   // toLastRow() hands the key to the view
+void toLastRow(QTableView* view, QKeyEvent* key)
+{
+    // the view takes Ctrl+End to the last column as well: the clerk stays
+    // in the column he was in, the view scrolled sideways as it was, so the
+    // first columns (document number, goods code) stay in sight
+    const int column = view->currentIndex().column();
+    const int side = view->horizontalScrollBar()->value();
+    g_passingKey = true;
+    QCoreApplication::sendEvent(view, key);
+    g_passingKey = false;
+    const QModelIndex at = view->currentIndex();
+    if (column < 0 || !at.isValid() || at.column() == column)
+        return;
+    view->selectionModel()->setCurrentIndex(at.siblingAtColumn(column), QItemSelectionModel::NoUpdate);
+    view->horizontalScrollBar()->setValue(side);
+    view->scrollTo(view->currentIndex());
+}
+}  // namespace
+
 bool DataGrid::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view->viewport() && event->type() == QEvent::Resize)
@@ -838,11 +859,16 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    if (watched == m_view && event->type() == QEvent::KeyPress) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if ((key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier)) || key->matches(QKeySequence::SelectAll))
+    if (watched == m_view && event->type() == QEvent::KeyPress && !g_passingKey) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        const bool lastRow = key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier);
+        if (lastRow || key->matches(QKeySequence::SelectAll))
             if (!countRows(Jump::Key, key))
                 return true;   // made when the count comes
+        if (lastRow) {
+            toLastRow(m_view, key);
+            return true;
+        }
     }
     return QFrame::eventFilter(watched, event);
 }
