@@ -10,7 +10,9 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -250,7 +252,9 @@ void openImportTemplate(const QString& file)
 }
 
 ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
-    : m_dialog(new QProgressDialog(label, QString(), 0, std::max(total, 1), parent)), m_total(std::max(total, 1))
+    : m_dialog(new QProgressDialog(label, QString(), 0, std::max(total, 1), parent)),
+      m_covered(QApplication::activeWindow() ? QApplication::activeWindow() : parent ? parent->window() : nullptr),
+      m_total(std::max(total, 1))
 {
     m_dialog->setWindowTitle(QStringLiteral("系统提示"));
     m_dialog->setWindowModality(Qt::WindowModal);
@@ -261,7 +265,7 @@ ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
     m_clock.start();
 }
 
-ImportProgress::~ImportProgress() { delete m_dialog; }
+ImportProgress::~ImportProgress() { finish(); }
 
 void ImportProgress::step(int done)
 {
@@ -291,8 +295,11 @@ void ImportProgress::finish()
 {
     // gone, not hidden: its show timer would bring a hidden box back over
     // the run's notice, taking its keys
+    if (!m_dialog)
+        return;
     delete m_dialog;
     m_dialog = nullptr;
+    windowkeys::giveKeysBack(m_covered);
 }
 
 void LazyProgress::step(int done, int total)

@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <functional>
@@ -121,6 +122,7 @@ public:
 
 private:
     QProgressDialog* m_dialog;
+    QPointer<QWidget> m_covered;   // takes the keys back when the box goes
     int m_total;
     int m_shown = -1;
     QElapsedTimer m_clock;

@@ -7,6 +7,7 @@
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/ui.h"
+#include "platform/ui/windowkeys.h"
 #include "shell/adminutil.h"
 
 #include <QApplication>
@@ -131,8 +132,7 @@ void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& targe
         // again: not every platform hands them back
         const auto giveBack = qScopeGuard([&] {
             dialog.reset();
-            if (covered && covered->isVisible())
-                covered->activateWindow();
+            windowkeys::giveKeysBack(covered);
         });
         if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
             // over the window the backup was started from

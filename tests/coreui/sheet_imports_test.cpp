@@ -12,6 +12,11 @@
 #include "masterdata/register_masterdata_parties.h"
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/spxxgl_plimport.h"
+#include "masterdata/spxxgl.h"
+#include "masterdata/ghsgl.h"
+#include "masterdata/khgl.h"
+#include "masterdata/partyimport.h"
+#include "masterdata/partylist.h"
 #include "platform/office/excel.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/forms.h"
@@ -34,6 +39,7 @@
 #include "platform/ui/datagrid.h"
 #include "support/accountfixture.h"
 #include "support/clerkkeys.h"
+#include "support/workstation.h"
 #include "support/xlsxpackage.h"
 #include "support/xlswriter.h"
 
@@ -88,7 +94,8 @@ template <class W> void openFrame()
     Forms::get<W>()->FormActivate();
 }
 
-void goodsImport(const QString& path)
+// The goods import read and set up up to its import button.
+TF_Spxxgl_Import* goodsImportReady(const QString& path)
 {
     auto* w = wizard<TF_Spxxgl_Import>();
     w->btnStartClick();
@@ -96,20 +103,32 @@ void goodsImport(const QString& path)
     w->selectNode();
     w->btnNext2Click();
     if (!w->readTitles(path))
-        return;
+        return nullptr;
     w->chkAuto->setChecked(false);
     w->btnNext3Click();
     w->comCk->setCurrentIndex(0);
-    w->btnImportClick();
+    return w;
+}
+
+void goodsImport(const QString& path)
+{
+    if (auto* w = goodsImportReady(path))
+        w->btnImportClick();
+}
+
+template <class D> D* partyImportReady(const QString& path)
+{
+    auto* w = wizard<D>();
+    if (!w->readFile(path))
+        return nullptr;
+    w->btnNextClick();
+    return w;
 }
 
 template <class D> void partyImport(const QString& path)
 {
-    auto* w = wizard<D>();
-    if (!w->readFile(path))
-        return;
-    w->btnNextClick();
-    w->btnImportClick();
+    if (auto* w = partyImportReady<D>(path))
+        w->btnImportClick();
 }
 
 const QString kStaged = QStringLiteral("select count(*) from jxc_tempspxf where a_name='admin'");
@@ -569,6 +588,12 @@ public:
         });
         m_qt.notice(text, title, plain);
     }
+    // the windows it opens run as the program runs them
+    bool realModals = false;
+    int showModal(QWidget* window) override
+    {
+        return realModals ? m_qt.showModal(window) : ScriptedUi::showModal(window);
+    }
 
 private:
     QtUi m_qt;
@@ -600,6 +625,90 @@ TEST_F(SheetImports, TheResultTakesEnterWithNoProgressBoxOverIt)
         EXPECT_TRUE(looked);
         EXPECT_TRUE(notices->lastText().startsWith(QStringLiteral("导入完毕"))) << notices->lastText().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    }
+}
+
+// An import long enough for its progress box (another workstation holds
+// the book for a moment as it starts) hands the keys back when the box
+// goes: Enter closes its result, Esc the import window opened from a list
+// window, and the list takes keys again.
+TEST_F(SheetImports, AfterAProgressBoxTheImportAndTheWindowBehindTakeKeys)
+{
+    auto* notices = new RealNotices;
+    notices->realModals = true;
+    ui = notices;
+    Ui::install(notices);
+    Workstation other;
+    struct Case {
+        const char* name;
+        std::function<QDialog*()> list;
+        std::function<QPushButton*(QDialog*)> importButton;
+        std::function<QDialog*(const QString& path)> ready;   // the import window, set up up to its import
+        std::function<void(QDialog*)> import;
+    };
+    const Case cases[] = {
+        {"商品", [] { return Forms::get<TF_Spxxgl>(); },
+         [](QDialog* l) { return static_cast<TF_Spxxgl*>(l)->btnImport2; }, goodsImportReady,
+         [](QDialog* w) { static_cast<TF_Spxxgl_Import*>(w)->btnImportClick(); }},
+        {"供货商", [] { return Forms::get<TF_Ghsgl>(); },
+         [](QDialog* l) { return static_cast<PartyList*>(l)->btnImport; }, partyImportReady<TF_Ghsgl_Import>,
+         [](QDialog* w) { static_cast<PartyImport*>(w)->btnImportClick(); }},
+        {"客户", [] { return Forms::get<TF_Khgl>(); },
+         [](QDialog* l) { return static_cast<PartyList*>(l)->btnImport; }, partyImportReady<TF_Khgl_Import>,
+         [](QDialog* w) { static_cast<PartyImport*>(w)->btnImportClick(); }},
+    };
+    const QVector<Import> all = imports();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto im = std::find_if(all.cbegin(), all.cend(), [&](const Import& i) { return QString(i.name) == c.name; });
+        ASSERT_NE(im, all.cend());
+        const QString path = xlsx("按键.xlsx", {{"Sheet1", testxlsx::rows({im->titles, im->row}), {}}});
+        QDialog* list = c.list();
+        clerk::showActive(list);
+        notices->clear();
+        bool boxShown = false, looked = false, ran = false;
+        notices->look = [&](QWidget* box) {
+            looked = true;
+            EXPECT_TRUE(clerk::waitUntil([&] { return box->isActiveWindow(); })) << "the result took no keys";
+            QTest::keyClick(box, Qt::Key_Return);
+        };
+        // in the import window, run from the list's button
+        QTimer::singleShot(0, [&] {
+            ran = true;
+            QDialog* wizard = c.ready(path);
+            ASSERT_NE(wizard, nullptr);
+            ASSERT_TRUE(clerk::waitUntil([&] { return wizard->isActiveWindow(); }));
+            other.conn.begin();
+            const auto previous = db::setBusyWaitHook([&](bool waiting) {
+                if (!waiting || other.conn.transactionDepth() == 0)
+                    return;
+                // held longer than the progress box waits before it shows
+                boxShown = clerk::waitUntil([] {
+                    auto* m = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+                    return m && m->isVisible();
+                }, 5000);
+                other.conn.commit();
+            });
+            c.import(wizard);
+            db::setBusyWaitHook(previous);
+            if (other.conn.transactionDepth() > 0)
+                other.conn.rollback();
+            EXPECT_TRUE(clerk::waitUntil([&] { return QApplication::activeWindow() == wizard; }))
+                << "the import window lost the keys";
+            clerk::press(Qt::Key_Escape);
+            if (wizard->isVisible())
+                wizard->reject();   // the list's loop goes on all the same
+        });
+        clerk::click(c.importButton(list));
+        EXPECT_TRUE(ran);
+        EXPECT_TRUE(boxShown) << "no progress box";
+        EXPECT_TRUE(looked);
+        EXPECT_TRUE(notices->lastText().startsWith(QStringLiteral("导入完毕"))) << notices->lastText().toStdString();
+        EXPECT_TRUE(clerk::waitUntil([&] { return QApplication::activeWindow() == list; }))
+            << "the window behind lost the keys";
+        clerk::press(Qt::Key_Escape);
+        EXPECT_TRUE(clerk::waitUntil([&] { return !list->isVisible(); })) << "Esc went nowhere";
+        list->close();
     }
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/qtui.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -55,7 +56,10 @@ int runBox(QMessageBox& box)
     if (QAbstractButton* b = box.button(QMessageBox::No))
         b->setShortcut(QKeySequence(Qt::Key_N));
     fitTitle(box);
-    return box.exec();
+    const QPointer<QWidget> over = box.parentWidget();
+    const int answer = box.exec();
+    windowkeys::giveKeysBack(over);
+    return answer;
 }
 }
 
@@ -111,8 +115,12 @@ void placeAsDialog(QWidget* w)
 
 int QtUi::showModal(QWidget* window)
 {
-    if (auto* dlg = qobject_cast<QDialog*>(window))
-        return dlg->exec();
+    const QPointer<QWidget> from = QApplication::activeWindow();
+    if (auto* dlg = qobject_cast<QDialog*>(window)) {
+        const int result = dlg->exec();
+        windowkeys::giveKeysBack(from);
+        return result;
+    }
     // A plain widget: run it as an application-modal window until it closes.
     QPointer<QWidget> w(window);
     w->setWindowModality(Qt::ApplicationModal);
@@ -122,6 +130,7 @@ int QtUi::showModal(QWidget* window)
     QEventLoop loop;
     while (w && w->isVisible())
         loop.processEvents(QEventLoop::WaitForMoreEvents);
+    windowkeys::giveKeysBack(from);
     return 0;
 }
 

@@ -162,4 +162,15 @@ void onKey(QWidget* window, const QKeySequence& key, std::function<void()> actio
     QObject::connect(s, &QShortcut::activated, window, std::move(action));
 }
 
+void giveKeysBack(const QPointer<QWidget>& covered)
+{
+    if (!covered || !covered->isVisible())
+        return;
+    covered->activateWindow();
+    // at once, not when the platform answers: a notice raised straight
+    // after is parented to the active window, and one without a parent
+    // gives the keys to no window when it closes
+    QApplication::setActiveWindow(covered);
+}
+
 }  // namespace windowkeys

@@ -1,5 +1,6 @@
 #pragma once
 #include <QKeySequence>
+#include <QPointer>
 #include <QString>
 #include <functional>
 
@@ -34,4 +35,8 @@ bool isField(const QWidget* w);
 
 // Runs the action when the key is pressed anywhere in the window.
 void onKey(QWidget* window, const QKeySequence& key, std::function<void()> action);
+
+// Makes the window a box covered (a progress box, now gone) the active one
+// again, if it is still shown: not every platform hands the keys back.
+void giveKeysBack(const QPointer<QWidget>& covered);
 }  // namespace windowkeys
