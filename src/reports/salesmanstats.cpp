@@ -2,9 +2,11 @@
 
 #include "core/datamodule.h"
 #include "core/kept/docfigures.h"
+#include "core/kept/goodsparties.h"
 #include "core/loginstate.h"
 #include "core/kept/salesmonths.h"
 #include "core/textutil.h"
+#include "coreui/liststatements.h"
 #include "coreui/statframe.h"
 
 #include <QStringList>
@@ -338,9 +340,25 @@ QString goodsTotalsSql(const DetailFilter& f)
                                   "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and x.ck_sn in (select y.ck_sn from jxc_ckxx y)%2)")
                 .arg(QLatin1String(kind), salesman);
         };
+        // Everyone's over all time with every row in a warehouse listed:
+        // the goods the kept sales groups name, one small table instead of
+        // the ledger's goods index, which a book opened afresh reads from
+        // the disk goods by goods. Both are constant tests, made once.
+        QString listed = QStringLiteral("(%1 or %2)").arg(sold("xs"), sold("xt"));
+        if (!f.salesman && goodsparties::kept()) {
+            const QString held = liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"));
+            if (held != QLatin1String("0")) {
+                const QString all = goodsparties::periodHoldsAll() + QStringLiteral(" and ") + held;
+                listed = QStringLiteral("case when %1 then exists (select 1 from jxc_goodsgroups gp where "
+                                        "gp.gp_set=%2 and gp.g_sn=a.g_sn and gp.gp_groups>0) else %3 end")
+                             .arg(all)
+                             .arg(int(goodsparties::Set::SalesByCode))
+                             .arg(listed);
+            }
+        }
         return QStringLiteral("select count(*) as df_rows,total(a.g_kc) as g_kc,0 as sl,0 as zje,0 as lr from "
-                              "jxc_goods a where %1 or %2 union all select 0,0,sl,zje,lr from (%3)")
-            .arg(sold("xs"), sold("xt"),
+                              "jxc_goods a where %1 union all select 0,0,sl,zje,lr from (%2)")
+            .arg(listed,
                  docfigures::totalsSql(periodRows(QStringLiteral("a")) +
                                            (f.salesman ? ofSalesmanName(QStringLiteral("a")) : QString()),
                                        {QStringLiteral("gl_sl as sl"), QStringLiteral("gl_zje as zje"),

@@ -306,30 +306,49 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
         int view;
         const char* who;
         QStringList fields;
-    } cases[] = {{0, "所有员工", {"yfje", "sfje", "lr"}},
-                 {0, "周明", {"yfje", "sfje", "lr"}},
-                 {1, "所有员工", {"sl", "zje", "lr", "g_kc"}},
-                 {1, "周明", {"sl", "zje", "lr", "g_kc"}},
-                 {2, "所有员工", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}},
-                 {2, "周明", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.view) + " " + c.who);
-        p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
-        p->selectView(c.view);
-        p->search();
-        db::Dataset* q = p->result();
-        ASSERT_TRUE(q->canFetchMore());
-        int rows = 0;
-        QMap<QString, double> listed;
-        q->forEachRow([&](const QVector<QVariant>& row) {
-            ++rows;
+        bool allTime;
+    } cases[] = {{0, "所有员工", {"yfje", "sfje", "lr"}, false},
+                 {0, "周明", {"yfje", "sfje", "lr"}, false},
+                 {1, "所有员工", {"sl", "zje", "lr", "g_kc"}, false},
+                 {1, "周明", {"sl", "zje", "lr", "g_kc"}, false},
+                 {2, "所有员工", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}, false},
+                 {2, "周明", {"gl_sl", "gl_zcb", "gl_zje", "gl_lr"}, false},
+                 {0, "所有员工", {"yfje", "sfje", "lr"}, true},
+                 {1, "所有员工", {"sl", "zje", "lr", "g_kc"}, true},
+                 {1, "周明", {"sl", "zje", "lr", "g_kc"}, true}};
+    // over all time again once every row is in a warehouse listed, which
+    // the goods' footer then counts from the kept sales groups
+    for (const bool everyWarehouseListed : {false, true}) {
+        if (everyWarehouseListed)
+            exec("delete from jxc_goodslist where ck_sn='999999'");
+        for (const auto& c : cases) {
+            if (everyWarehouseListed && !c.allTime)
+                continue;
+            SCOPED_TRACE(std::to_string(c.view) + " " + c.who + (c.allTime ? " all time" : "") +
+                         (everyWarehouseListed ? " every warehouse listed" : ""));
+            p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
+            p->selectView(c.view);
+            if (c.allTime) {
+                p->showPeriod(QStringLiteral("所有时间(&A)"));
+            } else {
+                p->tdate1->setDate(QDate(2026, 3, 1));
+                p->tdate2->setDate(QDate(2026, 3, 31));
+            }
+            p->search();
+            db::Dataset* q = p->result();
+            ASSERT_TRUE(q->canFetchMore());
+            int rows = 0;
+            QMap<QString, double> listed;
+            q->forEachRow([&](const QVector<QVariant>& row) {
+                ++rows;
+                for (const QString& f : c.fields)
+                    listed[f] += row.value(q->fieldIndex(f)).toDouble();
+                return true;
+            });
+            EXPECT_EQ(q->recordCount(), rows);
             for (const QString& f : c.fields)
-                listed[f] += row.value(q->fieldIndex(f)).toDouble();
-            return true;
-        });
-        EXPECT_EQ(q->recordCount(), rows);
-        for (const QString& f : c.fields)
-            EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+                EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+        }
     }
     db::Dataset::setDefaultPageSize(savedPage);
 }
