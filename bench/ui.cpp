@@ -84,6 +84,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <cstdio>
@@ -1397,27 +1398,33 @@ void documentWindowSteps()
     step("sales_window_close", [&] { s->close(); }, nullptr);
 }
 
-// JXC_TRACE set: each statement of the windows' connection that takes over
-// 5 ms is printed, to find what a slow step waits for.
-void traceSlowStatements()
+// JXC_TRACE set: each statement that takes over 5 ms is printed, to find
+// what a slow step waits for: on every connection the program opens, the
+// windows' own after a book opened afresh and the readers of lists and
+// footers too ("TRACE reader" off the window's thread).
+void traceSlowStatements(sqlite3* db)
 {
     sqlite3_trace_v2(
-        accountDb().handle(), SQLITE_TRACE_PROFILE,
+        db, SQLITE_TRACE_PROFILE,
         [](unsigned, void*, void* statement, void* elapsed) {
             const double ms = double(*static_cast<sqlite3_int64*>(elapsed)) / 1e6;
             if (ms > 5) {
                 char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
                 const size_t n = sql ? std::strlen(sql) : 0;   // its start and its end
+                const char* where = QThread::currentThread() == qApp->thread() ? "" : "reader ";
                 if (qgetenv("JXC_TRACE") == "full")
-                    std::printf("TRACE %.1f ms %s\n", ms, sql ? sql : "");
+                    std::printf("TRACE %s%.1f ms %s\n", where, ms, sql ? sql : "");
                 else
-                    std::printf("TRACE %.1f ms %.200s ... %s\n", ms, sql ? sql : "", n > 260 ? sql + n - 60 : "");
+                    std::printf("TRACE %s%.1f ms %.200s ... %s\n", where, ms, sql ? sql : "",
+                                n > 260 ? sql + n - 60 : "");
+                std::fflush(stdout);
                 sqlite3_free(sql);
             }
             return 0;
         },
         nullptr);
 }
+void noSetup(sqlite3*) {}
 
 // --only <group>: one group of steps (the names in main), for working on
 // one of them.
@@ -1432,6 +1439,8 @@ QString onlyGroup(const QStringList& args)
 int main(int argc, char** argv)
 {
     heap::tune();   // as the program's start does
+    if (qEnvironmentVariableIsSet("JXC_TRACE"))
+        db::addConnectionSetup(traceSlowStatements, noSetup);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -1504,8 +1513,6 @@ int main(int argc, char** argv)
     }
     amountDecimals = 2;
     showCostRight = true;
-    if (qEnvironmentVariableIsSet("JXC_TRACE"))
-        traceSlowStatements();
     std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
 
     const QString only = onlyGroup(args);
