@@ -1,3 +1,4 @@
+#include "platform/db/connection.h"
 #include "platform/office/excel.h"
 #include "platform/os/clock.h"
 #include "platform/os/programfolder.h"
@@ -1005,6 +1006,47 @@ TEST_F(ReportEngineTest, APageIsLaidOutFromWhereThePageBeforeItBegins)
         const std::optional<PreparedPage> again = layOutPage(t, ds, rpt.variables(), pages, pages - 1, fresh);
         ASSERT_TRUE(again);
         EXPECT_EQ(textsOf(*again), printed.last());
+    }
+}
+
+// A total over a long list that the list's footer had worked out already
+// is taken as it is: the last page reads its own rows alone.
+TEST_F(ReportEngineTest, TheLastPageTakesATotalTheListHasWithoutReadingItsRows)
+{
+    db::Connection conn;
+    conn.open(file("lines.db"));
+    conn.exec("create table lines (id integer primary key, g_name text, sl real)");
+    conn.exec("with recursive n(i) as (select 1 union all select i + 1 from n where i < 500) "
+              "insert into lines (g_name, sl) select '商品' || i, i / 2.0 from n");
+    // a list longer than the rows it reads at once
+    struct PageSize {
+        int was = db::Dataset::defaultPageSize();
+        PageSize() { db::Dataset::setDefaultPageSize(50); }
+        ~PageSize() { db::Dataset::setDefaultPageSize(was); }
+    } pageSize;
+    db::Dataset paged(&conn, QStringLiteral("lines"));
+    paged.setSql("select g_name, sl from lines order by id");
+    const Template t = gridTemplate();
+    const Datasets ds{{QStringLiteral("lines"), &paged}};
+    const struct {
+        const char* name;
+        bool footerAsked;   // the grid's footer asked for the total first
+        bool rowsRead;      // the last page reads the whole list for it
+    } cases[] = {{"total known", true, false}, {"total not known", false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        paged.open();
+        if (c.footerAsked)
+            EXPECT_DOUBLE_EQ(paged.sum(QStringLiteral("sl")), 62625);
+        EXPECT_EQ(paged.sumKnown(QStringLiteral("sl")), c.footerAsked);
+        PageMemo memo;
+        const int pages = pageCount(t, ds, rpt.variables(), nullptr, &memo);
+        int ticks = 0;
+        const std::optional<PreparedPage> last =
+            layOutPage(t, ds, rpt.variables(), pages, pages - 1, memo, [&] { return ++ticks > 0; });
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(textsOf(*last).contains(QStringLiteral("62625.00")));
+        EXPECT_EQ(ticks >= 500, c.rowsRead) << ticks;
     }
 }
 

@@ -1954,6 +1954,12 @@ void Dataset::clearFilter()
     notify();
 }
 
+bool Dataset::sumKnown(const QString& field) const
+{
+    const int c = fieldIndex(field);
+    return c >= 0 && m_state != State::Inactive && !held() && !m_filter && m_sums.contains(m_columns[c].name);
+}
+
 double Dataset::sum(const QString& field) const
 {
     const int c = fieldIndex(field);

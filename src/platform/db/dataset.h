@@ -256,6 +256,10 @@ public:
     bool filtered() const { return bool(m_filter); }
 
     double sum(const QString& field) const;
+    // Whether sum() answers without reading the rows: the totals of a
+    // result not read whole that SQLite already worked out (a grid's
+    // footer asked for them).
+    bool sumKnown(const QString& field) const;
     // Bumped whenever the rows are replaced (open, close, filter, sort):
     // a grid that saw the same generation only gets rows appended.
     quint64 generation() const { return m_generation; }

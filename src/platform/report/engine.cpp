@@ -146,6 +146,14 @@ public:
 
     QString defaultDataset() const override { return defaultDs; }
 
+    std::optional<double> knownSum(const QString& dataset, const QString& name) override
+    {
+        const db::Dataset* d = m_ds.value(dataset);
+        if (!d || !d->sumKnown(name))
+            return std::nullopt;
+        return d->sum(name);
+    }
+
     QVariant aggregate(const QString& key, const QString& dataset, const std::function<QVariant()>& work) override
     {
         if (!aggregates)

@@ -266,6 +266,10 @@ QVariant callFunction(const NodePtr& n, EvalContext& ctx)
         if (f == u"COUNT" && !n->args.isEmpty() && n->args[0]->kind == Node::Name)
             ds = n->args[0]->text;
         return ctx.aggregate(keyOf(*n), ds.isEmpty() ? ctx.defaultDataset() : ds, [&]() -> QVariant {
+            // a field's total the list worked out already: its rows are not read again
+            if (f == u"SUM" && n->args.value(0) && n->args[0]->kind == Node::Field)
+                if (const std::optional<double> known = ctx.knownSum(ds, n->args[0]->field))
+                    return *known;
             double total = 0, best = 0;
             int count = 0;
             ctx.forEachRow(ds, [&] {

@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -34,6 +35,14 @@ public:
         Q_UNUSED(key);
         Q_UNUSED(dataset);
         return work();
+    }
+    // The sum of a field over every row of a dataset where it is known
+    // without reading the rows again; else none.
+    virtual std::optional<double> knownSum(const QString& dataset, const QString& field)
+    {
+        Q_UNUSED(dataset);
+        Q_UNUSED(field);
+        return std::nullopt;
     }
 };
 
