@@ -1442,10 +1442,11 @@ void Dataset::requestTotals()
     QStringList keys;
     const QString sql = totalsSql(&keys);
     const Params params = pageParams(-1, 0);
-    QThreadPool::globalInstance()->start([job, path, sql, params, keys, generation] {
+    const QStringList asked = totalFields();
+    QThreadPool::globalInstance()->start([job, path, sql, params, keys, generation, asked] {
         QVector<QVariant> row;
         const bool ok = onReader(job, path, [&](Connection& c) { row = c.queryNative(sql, params).rows.value(0); });
-        toOwner(job, [job, row, keys, ok, generation](Dataset* owner) {
+        toOwner(job, [job, row, keys, ok, generation, asked](Dataset* owner) {
             if (owner->m_totalsJob != job)
                 return;
             owner->m_totalsJob.reset();
@@ -1466,12 +1467,19 @@ void Dataset::requestTotals()
             // the last rows read ahead of it from another book than it counted
             if (ok && owner->retakeLastRows())
                 return;
-            if (ok)
+            if (ok) {
                 owner->takeTotals(row, keys);
-            else if (owner->m_conn->isOpen())
+                // a footer shown meanwhile wants totals that were not asked
+                // for: asked now, and whoever waits hears once all are in
+                if (owner->totalFields() != asked) {
+                    owner->requestTotals();
+                    return;
+                }
+            } else if (owner->m_conn->isOpen()) {
                 owner->computeTotals();   // the book could not be read there: here, then
-            else
+            } else {
                 return;   // the book was closed (a restore): nothing to total
+            }
             emit owner->totalsReady();
         });
         QMutexLocker l(&job->lock);
