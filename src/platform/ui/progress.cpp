@@ -1,4 +1,5 @@
 #include "platform/ui/progress.h"
+#include "platform/ui/windowkeys.h"
 
 #include <QApplication>
 #include <QProgressDialog>
@@ -22,7 +23,7 @@ WorkProgress::~WorkProgress()
     delete m_dialog.data();
     // the keys go on where they went before the box
     if (m_focus) {
-        m_focus->activateWindow();
+        windowkeys::giveKeysBack(m_focus->window());
         m_focus->setFocus();
     }
 }
