@@ -133,12 +133,12 @@ TEST_F(GoodsParties, PartiesEqualTheLedgerThroughEveryKindOfWrite)
     expectPartiesMatchTheLedger("made on opening");
 }
 
-// A fill names each pair, and each of its months, as the group's first row
-// down the pairs index writes them (goods, kind, date, ... without case),
-// whatever the case of the others: a pair by its first row of all, not of
-// its first month; a NULL party and an empty one are two groups. Against
-// the ledger's rows numbered by windows.
-TEST_F(GoodsParties, AFillNamesEachGroupAsItsFirstRow)
+// A fill names each pair, and each of its months, by its goods and party
+// with their ASCII letters in capitals, whatever the case its rows write
+// them in (other letters kept as they are, as the key compares them); a
+// pair is its months added up; a NULL party and an empty one are two
+// groups. Against the ledger's rows grouped by those names.
+TEST_F(GoodsParties, AFillNamesEachGroupInCapitals)
 {
     handRow("'xs','A1','2026-01-05','g001','100001','p1','Shop',1,1");
     handRow("'Xs','A2','2026-01-03','G001','100001','P1','shop',1,1");
@@ -148,6 +148,8 @@ TEST_F(GoodsParties, AFillNamesEachGroupAsItsFirstRow)
     handRow("'xs','A6','2026-01-07','G001','100001',null,null,1,1");
     handRow("'xs','A7','2026-01-08','g001','100001','','',1,1");
     handRow("'lt','A8','2026-01-09','G002','100001','X','shop',-1,-1");
+    handRow("'xs','A9','2026-01-10','g002','100001','c1','café',1,1");
+    handRow("'xs','A10','2026-01-11','G002','100001','C1','CAFÉ',1,1");
     keptfigures::pause({QStringLiteral("jxc_goodsparties"), QStringLiteral("jxc_goodspartymonth")});
     keptfigures::ensure();
     const auto exactRows = [](const QString& sql) {
@@ -161,31 +163,27 @@ TEST_F(GoodsParties, AFillNamesEachGroupAsItsFirstRow)
         out.sort();
         return out.join('\n').toStdString();
     };
-    // each row of a set, numbered in its pair's month (k) and its pair (f)
-    const QString pair = QStringLiteral("s,g_sn collate nocase,p collate nocase,n");
-    const QString read = QStringLiteral("gl_flag collate nocase,gl_kdrq collate nocase,ck_sn collate nocase,ghs_sn "
-                                        "collate nocase,ghs_name collate nocase,id");
     const auto ofSet = [](int set, const char* kinds, const char* party) {
-        return QStringLiteral("select %1 as s,g_sn,coalesce(%3,'') as p,%3 is null as n,substr(gl_kdrq,1,7) as m,gl_flag,"
-                              "gl_kdrq,ck_sn,ghs_sn,ghs_name,id from jxc_goodslist where g_sn is not null and gl_kdrq is "
-                              "not null and gl_flag in (%2)")
+        return QStringLiteral("select %1 as s,upper(g_sn) as g,upper(coalesce(%3,'')) as p,%3 is null as n,"
+                              "substr(gl_kdrq,1,7) as m from jxc_goodslist where g_sn is not null and gl_kdrq is not "
+                              "null and gl_flag in (%2)")
             .arg(set)
             .arg(QLatin1String(kinds), QLatin1String(party));
     };
-    const QString numbered =
-        QStringLiteral("select r.*,row_number() over (partition by %1 order by %2) as f,row_number() over (partition "
-                       "by %1,m order by %2) as k,count(*) over (partition by %1) as pr,count(*) over (partition by "
-                       "%1,m) as mr from (%3 union all %4) r")
-            .arg(pair, read, ofSet(1, "'xs','xt'", "ghs_sn"), ofSet(2, "'xs','xt','ly','lt'", "ghs_name"));
+    const QString named = ofSet(1, "'xs','xt'", "ghs_sn") + " union all " + ofSet(2, "'xs','xt','ly','lt'", "ghs_name");
     EXPECT_EQ(exactRows("select gp_set,typeof(gp_set),g_sn,gp_party,gp_null,typeof(gp_null),gp_rows,typeof(gp_rows) "
                         "from jxc_goodsparties"),
-              exactRows(QStringLiteral("select s,'integer',g_sn,p,n,'integer',pr,'integer' from (%1) where f=1")
-                            .arg(numbered)));
+              exactRows(QStringLiteral("select s,'integer',g,p,n,'integer',count(*),'integer' from (%1) group by "
+                                       "s,g,p,n")
+                            .arg(named)));
     EXPECT_EQ(exactRows("select gp_set,gp_month,g_sn,gp_party,gp_null,gp_rows,gp_prev,typeof(gp_prev) from "
                         "jxc_goodspartymonth"),
-              exactRows(QStringLiteral("select s,m,g_sn,p,n,mr,coalesce(lag(m) over (partition by %2 order by m),''),"
-                                       "'text' from (%1) where k=1")
-                            .arg(numbered, pair)));
+              exactRows(QStringLiteral("select s,m,g,p,n,count(*),lag(m,1,'') over (partition by s,g,p,n order by m),"
+                                       "'text' from (%1) group by s,g,p,n,m")
+                            .arg(named)));
+    // what the summaries read of them: a goods' groups
+    EXPECT_EQ(exactRows("select gp_set,g_sn,gp_groups from jxc_goodsgroups"),
+              exactRows(QStringLiteral("select s,g,count(distinct p||'|'||n) from (%1) group by s,g").arg(named)));
 }
 
 // The period closing folds the closed months into opening rows, which are

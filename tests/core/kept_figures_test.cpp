@@ -18,10 +18,12 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <functional>
 #include <random>
 #include <span>
 #include <sqlite3.h>
+#include <vector>
 
 namespace {
 
@@ -92,8 +94,9 @@ protected:
     // What the writers left that a fresh fill of a copy of the book, its
     // kept tables and triggers stripped, does not make ("+ table: row") and
     // what it makes that they did not ("- table: row"), and where a fill of
-    // its own differs from the table's statement.
-    static QStringList differencesFromAFreshFill()
+    // its own differs from the table's statement: of the tables named, or
+    // of all.
+    static QStringList differencesFromAFreshFill(const QStringList& tables = {})
     {
         QTemporaryDir dir;
         const QString copy = dir.filePath(QStringLiteral("copy.mdb"));
@@ -109,9 +112,13 @@ protected:
         QStringList out;
         {
             AccountDbScope scope(c);
-            out << ownFillsAgainstTheirStatements(c);
+            for (const QString& d : ownFillsAgainstTheirStatements(c))
+                if (tables.isEmpty() || tables.contains(d.section(QLatin1Char(' '), 1, 1).chopped(1)))
+                    out << d;
         }
         for (auto it = live.cbegin(); it != live.cend(); ++it) {
+            if (!tables.isEmpty() && !tables.contains(it.key()))
+                continue;
             for (const QString& row : it.value())
                 if (!fresh.value(it.key()).contains(row))
                     out << QStringLiteral("+ %1: %2").arg(it.key(), row);
@@ -136,11 +143,11 @@ protected:
         }
     }
 
-    static void expectAFreshFill(const QString& step)
+    static void expectAFreshFill(const QString& step, const QStringList& tables = {})
     {
         SCOPED_TRACE(step.toStdString());
         EXPECT_TRUE(keptfigures::isKept(QStringLiteral("jxc_stockmonth")));
-        EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+        EXPECT_EQ(differencesFromAFreshFill(tables).join(QLatin1Char('\n')).toStdString(), "");
     }
 
     static void approve(const char* kind, const QString& number)
@@ -408,7 +415,7 @@ TEST_F(KeptFigures, LedgerRowsOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
 
 // The goods' parties of rows a hand or an older program may leave, written
 // one by one in date order: a fresh fill counts and names the pairs and
-// their months as their upkeep did, a group named by its first row.
+// their months as their upkeep did.
 TEST_F(KeptFigures, PartiesOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
 {
     ASSERT_NO_FATAL_FAILURE(trade());
@@ -425,12 +432,64 @@ TEST_F(KeptFigures, PartiesOfEveryShapeAreFilledAsTheirUpkeepKeepsThem)
         {"a kind counting in neither set", "'cj','P8','2026-06-02','G003','100001',1,10,'S1','供方'"},
         {"no goods code and no date", "'xs','P9','2026-06-03',null,'100001',1,15,'C01','Shop A'"},
         {"", "'xs','P9',null,'G001','100001',1,15,'C01','Shop A'"},
+        // one group, as the key compares up to a NUL: the months' pass
+        // leaves them to the statement
+        {"parties alike up to a NUL", "'xs','P10','2026-06-04','G002','100001',1,15,'n'||char(0)||'x','N'||char(0)||'1'"},
+        {"", "'xs','P11','2026-06-05','G002','100001',1,15,'N'||char(0)||'y','n'||char(0)||'2'"},
     };
     writeRows(columns, rows);
     expectAFreshFill(QStringLiteral("parties of every shape"));
     // a month's only row deleted: the pair's next month takes its month before
     accountDb().execNative(QStringLiteral("delete from jxc_goodslist where gl_djh='P6'"));
     expectAFreshFill(QStringLiteral("a pair's first month gone"));
+}
+
+// Pairs whose goods and party codes and names differ only in case, their
+// rows written one by one in one order and then in the other: the pairs,
+// their months and the goods' groups come out the same either way and as
+// a fresh fill makes them, and so they do after one row goes (the first
+// written, or the last) and others are spelt anew.
+TEST_F(KeptFigures, PartiesAreNamedAlikeWhateverOrderTheirRowsCameIn)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const char* const columns = "gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,ghs_sn,ghs_name";
+    const std::vector<LedgerRow> rows = {
+        {"a sale in small letters", "'xs','V1','2026-04-02','g001','100001',1,15,'c01','Shop A'"},
+        {"the same pair's sale in capitals", "'XS','V2','2026-04-03','G001','100001',1,15,'C01','SHOP A'"},
+        {"its return in a later month", "'xt','V3','2026-05-01','G001','100001',-1,-15,'c01','shop a'"},
+        {"a requisition, then its return in capitals", "'ly','V4','2026-04-04','g002','100001',1,10,'d1','车间a'"},
+        {"", "'lt','V5','2026-05-02','G002','100001',-1,-10,'D1','车间A'"},
+        {"other letters kept as they are", "'xs','V6','2026-05-03','G003','100001',1,15,'café','Café'"},
+        {"", "'xs','V7','2026-05-03','g003','100001',1,15,'CAFÉ','CAFÉ'"},
+    };
+    const QStringList parties{QStringLiteral("jxc_goodsparties"), QStringLiteral("jxc_goodspartymonth"),
+                              QStringLiteral("jxc_goodsgroups")};
+    const auto partiesRows = [&] {
+        QStringList out;
+        for (const QString& t : parties)
+            out << t << tableRows(accountDb(), t);
+        return out;
+    };
+    QStringList written[2], changed[2];
+    for (const bool reversed : {false, true}) {
+        SCOPED_TRACE(reversed ? "last row first" : "first row first");
+        std::vector<LedgerRow> order = rows;
+        if (reversed)
+            std::reverse(order.begin(), order.end());
+        writeRows(columns, order);
+        expectAFreshFill(QStringLiteral("written"), parties);
+        written[reversed] = partiesRows();
+        exec("delete from jxc_goodslist where gl_djh='V1'");
+        exec("update jxc_goodslist set g_sn='g001',ghs_sn='C01',ghs_name='Shop a' where gl_djh='V3'");
+        exec("update jxc_goodslist set g_sn='g003' where gl_djh in ('V6','V7')");
+        expectAFreshFill(QStringLiteral("changed"), parties);
+        changed[reversed] = partiesRows();
+        exec("delete from jxc_goodslist where gl_djh like 'V_'");
+        if (HasFailure())
+            return;
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(changed[0], changed[1]);
 }
 
 // A statement that fails after its first rows' triggers handed their

@@ -56,14 +56,63 @@ QStringList pairColumns()
             QStringLiteral("gp_rows")};
 }
 
+QStringList monthColumns()
+{
+    return {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"), QStringLiteral("gp_party"),
+            QStringLiteral("gp_null"), QStringLiteral("gp_rows")};
+}
+
+// The pair's month a counted ledger row (alias row) falls in, in the
+// months' key order: the set, the month, the goods, the party ('' for
+// none) and whether it has none. A group whose texts differ only in case
+// is named by them in capitals (upper() folds ASCII letters alone, as the
+// key compares them): the same name whichever of its rows came first or
+// went, so that a write keeps what a fill makes without reading the
+// group's other rows.
+QStringList monthKey(const SetDef& s, const QString& row)
+{
+    return {QString::number(int(s.set)), QStringLiteral("substr(%1.gl_kdrq,1,7)").arg(row),
+            QStringLiteral("upper(%1.g_sn)").arg(row), QStringLiteral("upper(coalesce(%1.%2,''))").arg(row, s.party),
+            QStringLiteral("%1.%2 is null").arg(row, s.party)};
+}
+
+// The pairs' months of the ledger's rows (alias a) meeting a condition,
+// each with the pair's month before ('' for its first). Grouped as the key
+// compares; min() names a group whose texts are alike in capitals only by
+// holding a NUL, up to which the key compares them.
+QString monthRows(const QString& where)
+{
+    const QStringList names = monthColumns();
+    QStringList bySet;
+    for (const SetDef& s : sets()) {
+        const QStringList k = monthKey(s, QStringLiteral("a"));
+        bySet << QStringLiteral("select %1 as gp_set,%2 as gp_month,min(%3) as g_sn,min(%4) as gp_party,%5 as gp_null,"
+                                "count(*) as gp_rows from jxc_goodslist a where %6 and %7 group by %3 collate nocase,"
+                                "%4 collate nocase,5,2")
+                     .arg(k[0], k[1], k[2], k[3], k[4], counted(s, QStringLiteral("a")), where);
+    }
+    return QStringLiteral("select %1,lag(gp_month,1,'') over (partition by gp_set,g_sn collate nocase,gp_party collate "
+                          "nocase,gp_null order by gp_month) as gp_prev from (%2)")
+        .arg(names.join(QLatin1Char(',')), bySet.join(QStringLiteral(" union all ")));
+}
+
+// The pairs as their months (alias a) add up, named as their months are,
+// down the months' goods index.
+QString pairRows(const QString& where)
+{
+    return QStringLiteral("select a.gp_set as gp_set,a.g_sn as g_sn,a.gp_party as gp_party,a.gp_null as gp_null,"
+                          "sum(a.gp_rows) as gp_rows from jxc_goodspartymonth a where %1 group by a.g_sn,a.gp_set,"
+                          "a.gp_party,a.gp_null")
+        .arg(where);
+}
+
 // A stretch of a buffer's bytes.
 struct Span {
     quint32 at = 0, size = 0;
 };
 
 // A text kept in a buffer, shared with the last one kept alike (most rows
-// of a goods name it and its party as the last did); an empty one takes
-// no place.
+// of a goods name its party as the last did); an empty one takes no place.
 Span keep(QByteArray& buffer, QByteArrayView t, Span& last)
 {
     if (t.isEmpty())
@@ -75,28 +124,19 @@ Span keep(QByteArray& buffer, QByteArrayView t, Span& last)
     return last;
 }
 
-// A group (a pair or one of its months) as its first row names it: its
-// goods and party as that row writes them ('' for no party).
-struct Group {
-    Span goods, party;
+// A pair's month: its party as named ('' for none), its count of rows.
+struct Month {
+    int set = 0;   // in sets()
+    bool none = false;   // no party
+    Span party, month;
     qint64 rows = 0;
 };
 
-struct Month : Group {
-    Span month;
-};
-
-struct Pair : Group {
-    int set = 0;   // in sets()
-    bool none = false;   // no party
-    size_t firstMonth = 0, endMonth = 0;   // its months in Goods::months, in order
-};
-
-// One goods' pairs in key order (by set, then party as compared) and, by
-// month, their months; their texts in the goods' buffer.
+// One goods, as named, and its pairs' months: by set, party, whether it
+// has none, month; their texts in the goods' buffer.
 struct Goods {
     QByteArray text;
-    std::vector<Pair> pairs;
+    Span code;
     std::vector<Month> months;
     QByteArrayView view(Span s) const { return {text.constData() + s.at, qsizetype(s.size)}; }
 };
@@ -107,13 +147,13 @@ int compared(QByteArrayView a, QByteArrayView b)
 }
 
 // The ledger's rows of either set goods by goods down the pairs index,
-// which holds every column read: each goods' pairs of each set (and, by
-// month, their months) handed over whole. A goods' rows are counted
-// sorted, its texts in one buffer: a map of pairs and of their months
-// cost an allocation for each, and the kinds tested in the statement cost
-// more than the reading.
-void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool byMonth,
-                  const std::function<void(const Goods&)>& take)
+// which holds every column read: each goods' pairs' months handed over
+// whole. A goods' rows are counted sorted, its texts in one buffer: a map
+// of months cost an allocation for each, and the kinds tested in the
+// statement cost more than the reading. Goods and parties are held as
+// monthKey names them. False, handing no more, at a code or month holding
+// a NUL or of no text, which monthRows groups otherwise.
+bool forEachGoods(db::Connection& c, const keptfigures::Progress& progress, const std::function<void(const Goods&)>& take)
 {
     const qint64 goodsCount = c.queryNative(QStringLiteral("select count(*) from jxc_goods")).rows.value(0).value(0)
                                   .toLongLong();
@@ -123,19 +163,17 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
         either << kindOf(s, QStringLiteral("a"));
     }
     const int monthColumn = int(columns.size());
-    if (byMonth)
-        columns << QStringLiteral("substr(a.gl_kdrq,1,7)");
+    columns << QStringLiteral("substr(a.gl_kdrq,1,7)");
     PreparedStmt rows(QStringLiteral("select %1 from jxc_goodslist a where a.g_sn is not null and a.gl_kdrq is not "
                                      "null and (%2) order by a.g_sn")
                           .arg(columns.join(QLatin1Char(',')), either.join(QStringLiteral(" or ")))
                           .toUtf8(),
                       c);
-    // A ledger row's count in one pair: the party as the key compares it.
+    // A ledger row's count in one pair's month.
     struct Share {
         int set;
         bool none;
-        int order;   // the row's place among the goods' rows: the first names a group
-        Span key, party, goods, month;
+        Span key, month;
     };
     std::vector<Share> shares;
     Goods goods;
@@ -146,12 +184,12 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
     const auto text = [&](int column, Span& last) {
         return keep(goods.text, QByteArrayView(rows.rawText(column), rows.bytes(column)), last);
     };
-    // a text as the key compares it
-    const auto folded = [&](int column) {
-        const Span key{quint32(goods.text.size()), quint32(rows.bytes(column))};
-        goods.text.append(reinterpret_cast<const char*>(rows.rawText(column)), qsizetype(key.size));
+    // a text as its group is named, its ASCII letters in capitals
+    const auto named = [&](QByteArrayView t) {
+        const Span key{quint32(goods.text.size()), quint32(t.size())};
+        goods.text.append(t);
         for (char* q = goods.text.data() + key.at; q != goods.text.data() + goods.text.size(); ++q)
-            *q = *q >= 'A' && *q <= 'Z' ? char(*q + ('a' - 'A')) : *q;
+            *q = *q >= 'a' && *q <= 'z' ? char(*q - ('a' - 'A')) : *q;
         return key;
     };
     // each set's kinds as compared
@@ -161,9 +199,6 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
         for (const QString& k : s.kinds)
             kinds.back().push_back(k.toLatin1().toLower());
     }
-    const auto samePair = [&](const Share& a, const Share& b) {
-        return a.set == b.set && a.none == b.none && compared(goods.view(a.key), goods.view(b.key)) == 0;
-    };
     const auto hand = [&] {
         if (started) {
             std::sort(shares.begin(), shares.end(), [&](const Share& a, const Share& b) {
@@ -173,43 +208,18 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
                     return k < 0;
                 if (a.none != b.none)
                     return b.none;
-                if (const int m = compared(goods.view(a.month), goods.view(b.month)); m != 0)
-                    return m < 0;
-                return a.order < b.order;
+                return compared(goods.view(a.month), goods.view(b.month)) < 0;
             });
-            goods.pairs.clear();
             goods.months.clear();
             for (size_t i = 0; i < shares.size();) {
-                size_t end = i + 1;
-                while (end < shares.size() && samePair(shares[i], shares[end]))
-                    ++end;
-                const Share* first = &shares[i];
-                for (size_t k = i + 1; k < end; ++k)
-                    if (shares[k].order < first->order)
-                        first = &shares[k];
-                Pair pair;
-                pair.goods = first->goods;
-                pair.party = first->party;
-                pair.rows = qint64(end - i);
-                pair.set = first->set;
-                pair.none = first->none;
-                pair.firstMonth = goods.months.size();
-                // sorted by month, then as read: a month's first share names it
-                for (size_t k = i; byMonth && k < end;) {
-                    size_t next = k + 1;
-                    while (next < end && compared(goods.view(shares[k].month), goods.view(shares[next].month)) == 0)
-                        ++next;
-                    Month month;
-                    month.goods = shares[k].goods;
-                    month.party = shares[k].party;
-                    month.rows = qint64(next - k);
-                    month.month = shares[k].month;
-                    goods.months.push_back(month);
-                    k = next;
-                }
-                pair.endMonth = goods.months.size();
-                goods.pairs.push_back(pair);
-                i = end;
+                const Share& first = shares[i];
+                size_t next = i + 1;
+                while (next < shares.size() && shares[next].set == first.set && shares[next].none == first.none &&
+                       compared(goods.view(shares[next].key), goods.view(first.key)) == 0 &&
+                       compared(goods.view(shares[next].month), goods.view(first.month)) == 0)
+                    ++next;
+                goods.months.push_back(Month{first.set, first.none, first.key, first.month, qint64(next - i)});
+                i = next;
             }
             take(goods);
         }
@@ -218,65 +228,55 @@ void forEachGoods(db::Connection& c, const keptfigures::Progress& progress, bool
         if (progress && ++done % 2048 == 0)
             progress(int(std::min(done, goodsCount)), int(std::max<qint64>(goodsCount, 1)));
     };
-    Span lastGoods, lastMonth;
+    Span lastMonth;
     std::vector<Span> lastParty(size_t(sets().size())), lastKey(size_t(sets().size()));
     while (rows.step()) {
+        if (!keptfigures::plainText(rows.value(0)) || !keptfigures::plainText(rows.value(monthColumn)))
+            return false;
         const unsigned char* code = rows.rawText(0);
         if (!started || !sameFolded(code, rows.bytes(0), goodsKey)) {
             hand();
             started = true;
             foldInto(goodsKey, code, rows.bytes(0));
-            lastGoods = lastMonth = Span{};
+            goods.code = named(goodsKey);
+            lastMonth = Span{};
             std::fill(lastParty.begin(), lastParty.end(), Span{});
             std::fill(lastKey.begin(), lastKey.end(), Span{});
         }
         const unsigned char* kind = rows.rawText(1);
         const int kindBytes = rows.bytes(1);
-        const Span goodsText = text(0, lastGoods);
-        const Span month = byMonth ? text(monthColumn, lastMonth) : Span{};
+        const Span month = text(monthColumn, lastMonth);
         for (size_t s = 0; s < kinds.size(); ++s) {
             if (std::none_of(kinds[s].begin(), kinds[s].end(),
                              [&](const QByteArray& k) { return sameFolded(kind, kindBytes, k); }))
                 continue;
             const int column = 2 + int(s);
-            // the party's key folded again only where its text is not the last one's
+            const bool none = rows.isNull(column);
+            if (!none && !keptfigures::plainText(rows.value(column)))
+                return false;
+            // the party named again only where its text is not the last one's
             const quint32 lastAt = lastParty[s].at;
             const Span party = text(column, lastParty[s]);
             if (party.size == 0)
                 lastKey[s] = Span{};
             else if (party.at != lastAt || lastKey[s].size == 0)
-                lastKey[s] = folded(column);
-            shares.push_back(Share{int(s), rows.isNull(column), int(shares.size()), lastKey[s], party, goodsText, month});
+                lastKey[s] = named(QByteArrayView(rows.rawText(column), rows.bytes(column)));
+            shares.push_back(Share{int(s), none, lastKey[s], month});
         }
     }
     hand();
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
+    return true;
 }
 
-// The pairs' counts: each goods' pairs of a set in key order.
-void fillPairs(db::Connection& c, const keptfigures::Progress& progress)
-{
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodsparties"), pairColumns(),
-                                 QStringLiteral("?1,?2,?3,?4,?5"));
-    forEachGoods(c, progress, false, [&](const Goods& g) {
-        for (const Pair& pair : g.pairs) {
-            write.bind(1, qint64(sets()[pair.set].set));
-            write.bind(2, g.view(pair.goods));
-            write.bind(3, g.view(pair.party));
-            write.bind(4, qint64(pair.none ? 1 : 0));
-            write.bind(5, pair.rows);
-            write.next();
-        }
-    });
-    write.finish();
-}
-
-// The pairs' months, each with the pair's month before ('' for its
-// first). Written many goods at a time in key order: the months lead the
+// The pairs' months as monthRows gives them, about three times as fast at
+// a million ledger rows: the statement sorts the rows by SQL expressions
+// twice. Written many goods at a time in key order: the months lead the
 // key, and rows written goods by goods went all over the table. The goods
-// come in key order, so a stable sort by set and month alone puts them in
-// key order.
+// come in key order, so a stable sort by set and month alone puts them
+// near enough in key order. A text the pass cannot group as the key does
+// leaves the table to the statement.
 void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
 {
     // a set's month, and its rows' place in the key
@@ -298,10 +298,7 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
     std::vector<Row> rows;
     QByteArray text;
     Span lastGoods, lastParty;
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"),
-                                 {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
-                                  QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows"),
-                                  QStringLiteral("gp_prev")},
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_goodspartymonth"), monthColumns() << QStringLiteral("gp_prev"),
                                  QStringLiteral("?1,?2,?3,?4,?5,?6,?7"));
     const auto view = [&text](Span s) { return QByteArrayView(text.constData() + s.at, qsizetype(s.size)); };
     const auto flush = [&] {
@@ -335,27 +332,33 @@ void fillMonths(db::Connection& c, const keptfigures::Progress& progress)
         text.clear();
         lastGoods = lastParty = Span{};
     };
-    forEachGoods(c, progress, true, [&](const Goods& g) {
-        for (const Pair& pair : g.pairs) {
-            const auto set = qint64(sets()[pair.set].set);
-            quint32 before = 0;
-            for (size_t m = pair.firstMonth; m < pair.endMonth; ++m) {
-                const Month& month = g.months[m];
-                bucketKey.assign(1, char(pair.set));
-                bucketKey.append(g.view(month.month).data(), size_t(month.month.size));
-                const auto [at, added] = bucketOf.try_emplace(bucketKey, quint32(buckets.size()));
-                if (added)
-                    buckets.push_back({set, g.view(month.month).toByteArray()});
-                rows.push_back(Row{at->second, before, keep(text, g.view(month.goods), lastGoods),
-                                   keep(text, g.view(month.party), lastParty), pair.none, month.rows});
-                before = at->second + 1;
-            }
+    const bool whole = forEachGoods(c, progress, [&](const Goods& g) {
+        quint32 before = 0;
+        for (size_t m = 0; m < g.months.size(); ++m) {
+            const Month& month = g.months[m];
+            // a pair's first month has none before it
+            if (m > 0 && (month.set != g.months[m - 1].set || month.none != g.months[m - 1].none ||
+                          compared(g.view(month.party), g.view(g.months[m - 1].party)) != 0))
+                before = 0;
+            bucketKey.assign(1, char(month.set));
+            bucketKey.append(g.view(month.month).data(), size_t(month.month.size));
+            const auto [at, added] = bucketOf.try_emplace(bucketKey, quint32(buckets.size()));
+            if (added)
+                buckets.push_back({qint64(sets()[month.set].set), g.view(month.month).toByteArray()});
+            rows.push_back(Row{at->second, before, keep(text, g.view(g.code), lastGoods),
+                               keep(text, g.view(month.party), lastParty), month.none, month.rows});
+            before = at->second + 1;
         }
         if (rows.size() >= kRowsAtOnce)
             flush();
     });
-    flush();
-    write.finish();
+    if (whole) {
+        flush();
+        write.finish();
+        return;
+    }
+    c.execNative(QStringLiteral("delete from jxc_goodspartymonth"));
+    keptfigures::fillBySelect(c, monthsDeclaration(), progress);
 }
 
 QString groupRows(const QString& where)
@@ -377,10 +380,8 @@ QString monthShares(const QString& row, int sign)
 {
     QString sql;
     for (const SetDef& s : sets())
-        sql += QStringLiteral("select keep_add('jxc_goodspartymonth',5,%1,substr(%2.gl_kdrq,1,7),%2.g_sn,"
-                              "coalesce(%2.%3,''),%2.%3 is null,%4) where %5;")
-                   .arg(int(s.set))
-                   .arg(row, s.party)
+        sql += QStringLiteral("select keep_add('jxc_goodspartymonth',5,%1,%2) where %3;")
+                   .arg(monthKey(s, row).join(QLatin1Char(',')))
                    .arg(sign)
                    .arg(counted(s, row));
     return sql;
@@ -437,7 +438,7 @@ QStringList monthTriggers()
 
 // Kept by the counts the ledger's triggers hand to its months, the month
 // left out: a pair's count is its months' counts added up, and triggers
-// of its own cost a posting as much again.
+// of its own cost a posting as much again. Filled by adding its months up.
 const keptfigures::KeptTable& declaration()
 {
     static const keptfigures::KeptTable t{
@@ -448,11 +449,13 @@ const keptfigures::KeptTable& declaration()
             "gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
         .from = {QStringLiteral("jxc_goodspartymonth")},
+        .select = pairRows,
+        .columns = pairColumns(),
+        .keyColumns = 4,
         .sums = {{.table = QStringLiteral("jxc_goodsparties"),
                   .columns = pairColumns(),
                   .keyColumns = 4,
                   .sharesOf = QStringLiteral("jxc_goodspartymonth")}},
-        .fill = fillPairs,
     };
     return t;
 }
@@ -473,9 +476,11 @@ const keptfigures::KeptTable& monthsDeclaration()
             "null,gp_party text collate nocase not null,gp_null int not null,gp_rows int not null,gp_prev text not "
             "null,primary key (gp_set,gp_month,g_sn,gp_party,gp_null)) without rowid")},
         .reads = {QStringLiteral("jxc_goodslist")},
+        .select = monthRows,
+        .columns = monthColumns() << QStringLiteral("gp_prev"),
+        .keyColumns = 5,
         .sums = {{.table = QStringLiteral("jxc_goodspartymonth"),
-                  .columns = {QStringLiteral("gp_set"), QStringLiteral("gp_month"), QStringLiteral("g_sn"),
-                              QStringLiteral("gp_party"), QStringLiteral("gp_null"), QStringLiteral("gp_rows")},
+                  .columns = monthColumns(),
                   .keyColumns = 5,
                   .firstWritten = {QStringLiteral("gp_prev=coalesce((select max(y.gp_month) from jxc_goodspartymonth "
                                                   "y where y.gp_set=?1 and y.g_sn=?3 and y.gp_party=?4 and "
