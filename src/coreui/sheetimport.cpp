@@ -10,16 +10,13 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
-#include "platform/ui/windowkeys.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QProgressDialog>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTableView>
@@ -249,64 +246,6 @@ void openImportTemplate(const QString& file)
         return;
     showMessage(QStringLiteral("无法打开Excel模板：%1\r\n\r\n模板应在程序文件夹的“模板文件”文件夹中，可以找到该文件后自己打开。")
                     .arg(QDir::toNativeSeparators(path)));
-}
-
-ImportProgress::ImportProgress(QWidget* parent, const QString& label, int total)
-    : m_dialog(new QProgressDialog(label, QString(), 0, std::max(total, 1), parent)),
-      m_covered(QApplication::activeWindow() ? QApplication::activeWindow() : parent ? parent->window() : nullptr),
-      m_total(std::max(total, 1))
-{
-    m_dialog->setWindowTitle(QStringLiteral("系统提示"));
-    m_dialog->setWindowModality(Qt::WindowModal);
-    m_dialog->setMinimumDuration(500);
-    m_dialog->setAutoClose(false);
-    m_dialog->setAutoReset(false);
-    m_dialog->setValue(0);
-    m_clock.start();
-}
-
-ImportProgress::~ImportProgress() { finish(); }
-
-void ImportProgress::step(int done)
-{
-    if (!m_dialog)
-        return;
-    // about a hundred repaints, however many rows
-    const int percent = int(qint64(done) * 100 / m_total);
-    if (percent == m_shown && m_clock.elapsed() < 100)
-        return;
-    m_shown = percent;
-    m_clock.start();
-    m_dialog->setValue(done);   // modal: turns the event loop
-}
-
-void ImportProgress::step(int done, int total)
-{
-    if (!m_dialog)
-        return;
-    if (std::max(total, 0) != m_dialog->maximum()) {
-        m_dialog->setMaximum(std::max(total, 0));
-        m_total = std::max(total, 1);
-    }
-    step(done);
-}
-
-void ImportProgress::finish()
-{
-    // gone, not hidden: its show timer would bring a hidden box back over
-    // the run's notice, taking its keys
-    if (!m_dialog)
-        return;
-    delete m_dialog;
-    m_dialog = nullptr;
-    windowkeys::giveKeysBack(m_covered);
-}
-
-void LazyProgress::step(int done, int total)
-{
-    if (!m_bar)
-        m_bar = std::make_unique<ImportProgress>(m_parent, m_label, total);
-    m_bar->step(done, total);
 }
 
 SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* parent)

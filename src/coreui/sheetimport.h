@@ -3,17 +3,13 @@
 #include "platform/office/excel.h"
 
 #include <QDialog>
-#include <QElapsedTimer>
-#include <QPointer>
 #include <QString>
 #include <algorithm>
 #include <functional>
-#include <memory>
 
 class DataGrid;
 class QKeyEvent;
 class QLabel;
-class QProgressDialog;
 class QPushButton;
 class QStackedWidget;
 
@@ -104,44 +100,6 @@ void addStagedLineColumns(DataGrid* grid, int noteWidth = 160);
 // Opens Q_JhImport on the operator's staged goods lines, the verdict in
 // that work-row column (ts_dzl, or ghs_sn) shown as a mark.
 void openStagedLines(const QString& verdictColumn = QStringLiteral("ts_dzl"));
-
-// The progress of a long import: a bar in a window over the importing one,
-// shown once the work takes a moment, without a cancel button (the rows go
-// in as one transaction).
-class ImportProgress {
-public:
-    ImportProgress(QWidget* parent, const QString& label, int total);
-    ~ImportProgress();
-    // Rows done so far; repaints at each whole percent and at least every
-    // tenth of a second, so long last steps do not leave it frozen.
-    void step(int done);
-    // A run that learns its size on the way: a total of 0 shows a busy bar.
-    void step(int done, int total);
-    // Takes the box away; later steps show nothing.
-    void finish();
-
-private:
-    QProgressDialog* m_dialog;
-    QPointer<QWidget> m_covered;   // takes the keys back when the box goes
-    int m_total;
-    int m_shown = -1;
-    QElapsedTimer m_clock;
-};
-
-// An ImportProgress made at the first step, so a run that ends at once
-// makes no window; close() takes it away before the run's notice.
-class LazyProgress {
-public:
-    LazyProgress(QWidget* parent, const QString& label) : m_parent(parent), m_label(label) {}
-    // done of total (0: a busy bar)
-    void step(int done, int total);
-    void close() { m_bar.reset(); }
-
-private:
-    QWidget* m_parent;
-    QString m_label;
-    std::unique_ptr<ImportProgress> m_bar;
-};
 
 // The verdict of one staged goods row (0 imported, 1 imported with a
 // warning, 2 refused) and the note that tells why.

@@ -12,6 +12,7 @@
 #include "masterdata/partyrules.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
@@ -292,7 +293,8 @@ void PartyImport::btnImportClick()
     staged.first();
     // One transaction for the whole sheet: thousands of parties go in at
     // once, and a failure half-way leaves none of them.
-    ImportProgress progress(this, QStringLiteral("正在导入%1，请稍候...").arg(m_kind.noun), sheet.dataRowCount());
+    WorkProgress progress(QStringLiteral("正在导入%1，请稍候...").arg(m_kind.noun), sheet.dataRowCount(),
+                          WorkProgress::Cancel::None);
     QString failure;
     try {
         db::Transaction all(accountDb());
@@ -330,7 +332,7 @@ void PartyImport::btnImportClick()
     } catch (const db::DbError& e) {
         failure = e.message();
     }
-    progress.finish();
+    progress.close();
     staged.requery();
     showRowsSoon();
     if (!failure.isEmpty()) {

@@ -20,6 +20,7 @@
 #include "masterdata/spxxgl.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QCheckBox>
@@ -493,7 +494,7 @@ void TF_Spxxgl_Import::btnImportClick()
     }
     // One transaction for the whole sheet: thousands of goods go in at
     // once, and a failure half-way leaves none of them.
-    ImportProgress progress(this, QStringLiteral("正在导入商品，请稍候..."), int(ids.size()));
+    WorkProgress progress(QStringLiteral("正在导入商品，请稍候..."), int(ids.size()), WorkProgress::Cancel::None);
     QString failure;
     try {
         db::Transaction all(accountDb());
@@ -622,7 +623,7 @@ void TF_Spxxgl_Import::btnImportClick()
     } catch (const db::DbError& e) {
         failure = e.message();
     }
-    progress.finish();
+    progress.close();
     if (!failure.isEmpty()) {
         showMessage(QStringLiteral("导入失败，没有导入任何商品：\r\n") + failure);
         openQuery(staged, "select * from jxc_importdata order by id");

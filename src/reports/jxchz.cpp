@@ -2,10 +2,9 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
-#include "coreui/sheetimport.h"
+#include "platform/ui/progress.h"
 #include "reports/movementsummary.h"
 
-#include <QApplication>
 #include <QCheckBox>
 
 namespace {
@@ -55,8 +54,8 @@ StatDesc TF_Jxchz::desc()
             return movementsummary::lazySql(m);
         }
         // a large book takes a while: a bar shows once it takes a moment
-        LazyProgress bar(QApplication::activeWindow(), QStringLiteral("正在统计，请稍候..."));
-        movementsummary::fill(m, [&bar](int percent) { bar.step(percent, 100); });
+        WorkProgress bar(QStringLiteral("正在统计，请稍候..."), 100, WorkProgress::Cancel::None);
+        movementsummary::fill(m, [&bar](int percent) { bar.step(percent); });
         return movementsummary::listSql(m);
     };
     // the footer's totals worked out at once, in one row

@@ -8,11 +8,11 @@
 #include "coreui/gridlayout.h"
 #include "coreui/inputrules.h"
 #include "coreui/liststatements.h"
-#include "coreui/sheetimport.h"
 #include "reports/ledgermaint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -331,8 +331,8 @@ StatDesc TF_kccx_Hd::desc()
     v.sql = [](const StatFilter& f) {
         QList<qint64> found;
         if (!f.noWarehouse) {
-            LazyProgress bar(QApplication::activeWindow(), QStringLiteral("正在核对库存，请稍候..."));
-            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) { bar.step(steps, 0); });
+            WorkProgress bar(QStringLiteral("正在核对库存，请稍候..."), 0, WorkProgress::Cancel::None);
+            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) { bar.step(steps); });
         }
         QStringList ids;
         for (const qint64 id : std::as_const(found))

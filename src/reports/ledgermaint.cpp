@@ -7,11 +7,11 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
-#include "coreui/sheetimport.h"
 #include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -91,7 +91,7 @@ void LedgerRunDialog::btnSaveClick()
     }
     // the question is answered before the run's transaction opens, the
     // notice shown after it committed
-    LazyProgress bar(this, m_texts.working);
+    WorkProgress bar(m_texts.working, 0, WorkProgress::Cancel::None);
     run(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), keyedcombo::currentKey(comCk),
         [&](int done, int total) {
             bar.step(done, total);

@@ -6,17 +6,12 @@
 #include "platform/os/clock.h"
 #include "platform/os/files.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
-#include "platform/ui/windowkeys.h"
 #include "shell/adminutil.h"
 
-#include <QApplication>
 #include <QDir>
-#include <QEventLoop>
 #include <QThread>
-#include <QPointer>
-#include <QProgressDialog>
-#include <QScopeGuard>
 #include <atomic>
 #include <memory>
 #include <QFile>
@@ -60,9 +55,6 @@ bool isBackupFileName(const QString& name)
 }
 
 namespace {
-// A copy that is over this quickly shows no dialog.
-constexpr int kDialogDelayMs = 300;
-
 // A backup killed half way leaves its copy (and, from older versions, the
 // copy's journal) beside the backups; the next backup into the folder
 // clears them away, but not the copy another workstation is making there.
@@ -83,9 +75,9 @@ std::function<void(int, int)> g_sliceHook;
 
 // The copy is made on a worker with a read connection of its own, while
 // this thread's event loop goes on: the windows paint and the timers fire.
-// Until the copy has taken a moment, input waits; then a modal progress
-// dialog shows how far it is and offers to cancel. Returns once the copy is
-// done, so the caller goes on as after a plain call.
+// Until the copy has taken a moment, input waits; then the progress box
+// shows how far it is and offers to cancel. Returns once the copy is done,
+// so the caller goes on as after a plain call.
 void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& target)
 {
     if (g_running)
@@ -118,52 +110,17 @@ void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& targe
             error = QString::fromLocal8Bit(e.what());
         }
     }));
-    QEventLoop loop;
-    QObject::connect(worker.get(), &QThread::finished, &loop, &QEventLoop::quit);
     worker->start();
-
-    QTimer::singleShot(kDialogDelayMs, &loop, &QEventLoop::quit);
-    loop.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!worker->isFinished()) {
-        std::unique_ptr<QProgressDialog> dialog;
-        QTimer poll;
-        const QPointer<QWidget> covered = QApplication::activeWindow();
-        // once the dialog is gone the window it covered takes the keys
-        // again: not every platform hands them back
-        const auto giveBack = qScopeGuard([&] {
-            dialog.reset();
-            windowkeys::giveKeysBack(covered);
-        });
-        if (qobject_cast<QApplication*>(QCoreApplication::instance())) {
-            // over the window the backup was started from
-            dialog = std::make_unique<QProgressDialog>(QStringLiteral("正在备份数据，请稍候……"),
-                                                       QStringLiteral("取消"), 0, 100, QApplication::activeWindow());
-            dialog->setObjectName(QStringLiteral("BackupProgress"));
-            dialog->setWindowTitle(QStringLiteral("系统提示"));
-            dialog->setWindowModality(Qt::ApplicationModal);
-            dialog->setAutoClose(false);
-            dialog->setAutoReset(false);
-            dialog->setMinimumDuration(0);
-            // the dialog stays up, and keeps the windows behind it shut,
-            // until the worker has stopped
-            QObject::disconnect(dialog.get(), &QProgressDialog::canceled, dialog.get(), &QProgressDialog::cancel);
-            const auto cancel = [&] {
-                copy.cancel();
-                dialog->setLabelText(QStringLiteral("正在取消备份……"));
-            };
-            QObject::connect(dialog.get(), &QProgressDialog::canceled, dialog.get(), cancel);
-            QObject::connect(dialog.get(), &QDialog::rejected, dialog.get(), cancel);
-            QObject::connect(&poll, &QTimer::timeout, dialog.get(), [&] {
-                const int total = pagesTotal;
-                dialog->setValue(total > 0 ? int(qint64(pagesDone) * 100 / total) : 0);
-            });
-            dialog->setValue(0);
-            dialog->show();
-            poll.start(50);
-        }
-        if (!worker->isFinished())
-            loop.exec();
-    }
+    // over the window the backup was started from; 取消 asks the copy to
+    // stop at its next slice
+    WorkProgress progress(QStringLiteral("正在备份数据，请稍候……"), 100);
+    progress.waitFor(
+        *worker,
+        [&] {
+            const int total = pagesTotal;
+            return total > 0 ? int(qint64(pagesDone) * 100 / total) : 0;
+        },
+        [&] { copy.cancel(); }, QStringLiteral("正在取消备份……"));
     worker->wait();
     if (failed)
         throw db::DbError(error);

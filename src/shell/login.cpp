@@ -6,8 +6,8 @@
 #include "core/schema.h"
 #include "core/textutil.h"
 #include "coreui/combos.h"
-#include "coreui/sheetimport.h"
 #include "platform/ui/errorhandler.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "shell/loading.h"
 #include "shell/params.h"
@@ -332,7 +332,7 @@ void TF_Login::btnOKClick()
     try {
         db::Transaction t(accountDb());
         // an older large book gets its ledger's month figures once
-        LazyProgress bar(this, QStringLiteral("正在整理帐套数据，请稍候..."));
+        WorkProgress bar(QStringLiteral("正在整理帐套数据，请稍候..."), 0, WorkProgress::Cancel::None);
         upgradeDatabase([&bar](int done, int total) { bar.step(done, total); });
         bar.close();
         writeLog(QStringLiteral("登录系统"));

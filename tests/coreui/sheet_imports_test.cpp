@@ -687,6 +687,15 @@ TEST_F(SheetImports, AfterAProgressBoxTheImportAndTheWindowBehindTakeKeys)
                     auto* m = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
                     return m && m->isVisible();
                 }, 5000);
+                // the rows go in whole: the box offers no 取消, and Esc
+                // leaves it up over the windows
+                if (auto* m = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget())) {
+                    EXPECT_EQ(m->findChild<QPushButton*>(), nullptr);
+                    QTest::keyClick(m, Qt::Key_Escape);
+                    QCoreApplication::processEvents();
+                    EXPECT_TRUE(m->isVisible()) << "Esc took the box away mid-import";
+                    EXPECT_EQ(QApplication::activeModalWidget(), m);
+                }
                 other.conn.commit();
             });
             c.import(wizard);

@@ -367,7 +367,7 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
     std::atomic<bool> dialogUp{false};
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "BackupProgress")
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "WorkProgress")
             dialogUp = true;
     });
     watch.start(10);

@@ -149,37 +149,55 @@ TEST_F(BackupWhileWorking, TheEventLoopTurnsWhileTheCopyIsMade)
               accountDb().query("select count(*) from jxc_log").rows.at(0).at(0).toInt());
 }
 
+// 取消 (or Esc) only asks the copy to stop: the box stays up, saying so,
+// and keeps the windows behind it shut until the worker has stopped.
 TEST_F(BackupWhileWorking, CancelInTheProgressDialogKeepsTheOldBackupAndLeavesNoCopy)
 {
-    {
+    const std::function<void(QProgressDialog*)> asks[] = {
+        [](QProgressDialog* dialog) {
+            for (QPushButton* b : dialog->findChildren<QPushButton*>())
+                if (b->text() == "取消")
+                    QTest::mouseClick(b, Qt::LeftButton);
+        },
+        [](QProgressDialog* dialog) { QTest::keyClick(dialog, Qt::Key_Escape); },
+    };
+    for (const auto& ask : asks) {
+        SCOPED_TRACE(&ask == &asks[0] ? "取消" : "Esc");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("an older backup");
+        }
+        // the operator asks to stop once the progress dialog is up; the
+        // copy goes on only once the dialog was seen still up after that
+        std::atomic<bool> pressed{false}, stayed{false};
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!dialog || stayed)
+                return;
+            if (pressed) {
+                stayed = dialog->isVisible() && dialog->labelText() == "正在取消备份……";
+                return;
+            }
+            EXPECT_EQ(dialog->objectName(), "WorkProgress");
+            EXPECT_EQ(dialog->labelText(), "正在备份数据，请稍候……");
+            ask(dialog);
+            EXPECT_TRUE(dialog->isVisible()) << "the dialog went at once";
+            pressed = true;
+        });
+        watch.start(20);
+        HeldCopy held([&] { return stayed.load(); });
+        QString error;
+        EXPECT_FALSE(backup::backupOpenBook(target, &error));
+        EXPECT_EQ(error, db::BookCopy::cancelledText());
+        EXPECT_TRUE(held.wentOnReady()) << "the dialog went before the copy stopped";
         QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("an older backup");
+        ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+        EXPECT_EQ(old.readAll(), "an older backup");
+        EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files | QDir::Dirs), QStringList());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
-    // the operator presses "取消" once the progress dialog is up
-    std::atomic<bool> pressed{false};
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (!dialog || pressed)
-            return;
-        EXPECT_EQ(dialog->objectName(), "BackupProgress");
-        for (QPushButton* b : dialog->findChildren<QPushButton*>())
-            if (b->text() == "取消")
-                QTest::mouseClick(b, Qt::LeftButton);
-        pressed = true;
-    });
-    watch.start(20);
-    HeldCopy held([&] { return pressed.load(); });
-    QString error;
-    EXPECT_FALSE(backup::backupOpenBook(target, &error));
-    EXPECT_EQ(error, db::BookCopy::cancelledText());
-    EXPECT_TRUE(held.wentOnReady());
-    QFile old(target);
-    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
-    EXPECT_EQ(old.readAll(), "an older backup");
-    EXPECT_EQ(QDir(folder()).entryList({"*.part*"}, QDir::Files | QDir::Dirs), QStringList());
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST_F(BackupWhileWorking, ACopyOfAnotherProgramIsLeftAloneAndOneKilledHalfWayIsClearedNextTime)

@@ -2,59 +2,192 @@
 #include "platform/ui/windowkeys.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QProgressDialog>
+#include <QThread>
+#include <QTimer>
+#include <algorithm>
 
 namespace {
 int g_delayMs = 300;
 // how often the windows' events are seen to while the box shows
 constexpr int kEventsEveryMs = 40;
+// how often a worker's progress is read
+constexpr int kPollMs = 50;
+
+bool onWindowThread()
+{
+    return qobject_cast<QApplication*>(QCoreApplication::instance()) && QThread::currentThread() == qApp->thread();
+}
+
+// 取消 only asks: the box stays, the windows behind it shut, until the
+// work has stopped. Esc and closing the box are 取消 where it is offered
+// and do nothing where it is not.
+class Box : public QProgressDialog {
+public:
+    Box(const QString& label, bool cancellable, int total, QWidget* parent)
+        : QProgressDialog(label, cancellable ? QStringLiteral("取消") : QString(), 0, total, parent),
+          m_cancellable(cancellable)
+    {
+        setObjectName(QStringLiteral("WorkProgress"));
+        setWindowTitle(QStringLiteral("系统提示"));
+        setWindowModality(Qt::ApplicationModal);
+        setMinimumDuration(0);
+        setAutoClose(false);
+        setAutoReset(false);
+        // made by name, so only taken away by name
+        disconnect(this, SIGNAL(canceled()), this, SLOT(cancel()));
+    }
+
+protected:
+    void reject() override
+    {
+        if (m_cancellable)
+            emit canceled();
+    }
+    void closeEvent(QCloseEvent* e) override
+    {
+        e->ignore();
+        reject();
+    }
+
+private:
+    bool m_cancellable;
+};
 }  // namespace
 
 int WorkProgress::delayMs() { return g_delayMs; }
 
 void WorkProgress::setDelayMs(int ms) { g_delayMs = ms; }
 
-WorkProgress::WorkProgress(const QString& label, int total) : m_label(label), m_total(total) { m_clock.start(); }
-
-WorkProgress::~WorkProgress()
+WorkProgress::WorkProgress(const QString& label, int total, Cancel cancel)
+    : m_label(label), m_total(std::max(total, 0)), m_cancellable(cancel == Cancel::Offered)
 {
-    if (!m_dialog)
+    m_clock.start();
+    if (!onWindowThread())
         return;
-    delete m_dialog.data();
+    // The work may wait with the events turning (for a book another
+    // workstation holds): the box shows all the same, unless a box asking
+    // the clerk something came up meanwhile.
+    m_modalBefore = QApplication::activeModalWidget();
+    m_showTimer = std::make_unique<QTimer>();
+    m_showTimer->setSingleShot(true);
+    QObject::connect(m_showTimer.get(), &QTimer::timeout, [this] {
+        if (QApplication::activeModalWidget() == m_modalBefore)
+            show();
+    });
+    m_showTimer->start(g_delayMs);
+}
+
+WorkProgress::~WorkProgress() { close(); }
+
+void WorkProgress::close()
+{
+    m_shown = true;
+    if (m_showTimer)
+        m_showTimer->stop();
+    if (!m_box)
+        return;
+    // gone, not hidden: a hidden box's own timer would bring it back over
+    // the work's notice, taking its keys
+    delete m_box.data();
     // the keys go on where they went before the box
-    if (m_focus) {
-        windowkeys::giveKeysBack(m_focus->window());
+    windowkeys::giveKeysBack(m_covered ? m_covered.data() : m_focus ? m_focus->window() : nullptr);
+    if (m_focus)
         m_focus->setFocus();
+}
+
+void WorkProgress::show()
+{
+    if (m_shown || !onWindowThread())
+        return;
+    m_shown = true;
+    if (m_showTimer)
+        m_showTimer->stop();
+    m_covered = QApplication::activeWindow();
+    m_focus = QApplication::focusWidget();
+    auto* box = new Box(m_label, m_cancellable, m_total, m_covered);
+    QObject::connect(box, &QProgressDialog::canceled, box, [this] { cancelAsked(); });
+    m_box = box;
+    box->setValue(0);
+    if (m_total > 0)
+        box->setValue(std::clamp(m_done, 0, m_total));
+    box->show();
+}
+
+void WorkProgress::cancelAsked()
+{
+    if (m_cancelled)
+        return;
+    m_cancelled = true;
+    if (!m_onCancel)
+        return;
+    m_onCancel();
+    if (m_box)
+        m_box->setLabelText(m_cancelling);
+}
+
+bool WorkProgress::step(int done, int total)
+{
+    total = std::max(total, 0);
+    if (total != m_total) {
+        m_total = total;
+        if (m_box)
+            m_box->setMaximum(total);
     }
+    return step(done);
 }
 
 bool WorkProgress::step(int done)
 {
+    m_done = done;
     if (m_cancelled)
         return false;
     const qint64 now = m_clock.elapsed();
-    if (!m_dialog) {
-        if (now < g_delayMs || !qobject_cast<QApplication*>(QCoreApplication::instance()))
+    if (!m_shown) {
+        if (now < g_delayMs)
             return true;
-        m_focus = QApplication::focusWidget();
-        m_dialog = new QProgressDialog(m_label, QStringLiteral("取消"), 0, m_total,
-                                                     QApplication::activeWindow());
-        m_dialog->setObjectName(QStringLiteral("WorkProgress"));
-        m_dialog->setWindowTitle(QStringLiteral("系统提示"));
-        m_dialog->setWindowModality(Qt::ApplicationModal);
-        m_dialog->setMinimumDuration(0);
-        m_dialog->setAutoClose(false);
-        m_dialog->setAutoReset(false);
-        m_dialog->setValue(0);
-        m_dialog->show();
-    } else if (now - m_lastEvents < kEventsEveryMs) {
-        return true;
+        show();
+        m_lastEvents = now - kEventsEveryMs;   // seen to at once
     }
+    if (!m_box || now - m_lastEvents < kEventsEveryMs)
+        return true;
     m_lastEvents = now;
     if (m_total > 0)
-        m_dialog->setValue(std::min(done, m_total));
+        m_box->setValue(std::clamp(done, 0, m_total));
     QCoreApplication::processEvents();
-    // the window under it closed meanwhile: so did the work's
-    m_cancelled = !m_dialog || m_dialog->wasCanceled();
+    // the window under it closed meanwhile: so did the work's, where it may stop
+    if (!m_box && m_cancellable)
+        m_cancelled = true;
     return !m_cancelled;
+}
+
+void WorkProgress::waitFor(QThread& worker, const std::function<int()>& done, const std::function<void()>& cancel,
+                           const QString& cancelling)
+{
+    m_onCancel = cancel;
+    m_cancelling = cancelling;
+    if (m_showTimer)
+        m_showTimer->stop();
+    QEventLoop loop;
+    QObject::connect(&worker, &QThread::finished, &loop, &QEventLoop::quit);
+    if (!m_shown) {
+        // a moment with the clerk's input held back: a quick copy shows nothing
+        QTimer::singleShot(std::max<qint64>(0, g_delayMs - m_clock.elapsed()), &loop, &QEventLoop::quit);
+        if (!worker.isFinished())
+            loop.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    if (worker.isFinished())
+        return;
+    m_done = done();
+    show();
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (m_box && m_total > 0)
+            m_box->setValue(std::clamp(done(), 0, m_total));
+    });
+    poll.start(kPollMs);
+    if (!worker.isFinished())
+        loop.exec();
 }
