@@ -173,6 +173,38 @@ QString movementSql(const StatFilter& f, Reading reading)
            QStringLiteral(" order by +c.ck_name,c.g_sn,c.gl_kdrq,c.id");
 }
 
+// The kept figures meeting where (a condition on the figures a and their
+// warehouse b) summed per kind and sign in one pass down the figures' key,
+// which leads with the kind, and only then put in their bands: a band's
+// factor worked out for each document's figures took most of the footer
+// of a long period. sums as keptTotalsSql() gives them, over a.gl_flag and
+// a.df_sign.
+QString byKindAndSign(const QString& where, const QStringList& sums)
+{
+    const QList<std::pair<int, QString>> signs{{1, QStringLiteral("p")}, {-1, QStringLiteral("n")}, {0, QStringLiteral("z")}};
+    QStringList grouped, unpivoted{QStringLiteral("k.gl_flag"), QStringLiteral("s.df_sign")};
+    const QStringList columns{QStringLiteral("df_rows"), QStringLiteral("gl_sl"), QStringLiteral("gl_zje")};
+    for (const QString& c : columns) {
+        QStringList pick;
+        for (const auto& [sign, suffix] : signs) {
+            grouped << QStringLiteral("%1(case when a.df_sign=%2 then a.%3 end) as %3_%4")
+                           .arg(c == columns[0] ? QStringLiteral("sum") : QStringLiteral("total"),
+                                QString::number(sign), c, suffix);
+            pick << QStringLiteral("when %1 then k.%2_%3").arg(QString::number(sign), c, suffix);
+        }
+        unpivoted << QStringLiteral("case s.df_sign %1 end as %2").arg(pick.join(QLatin1Char(' ')), c);
+    }
+    QStringList banded{QStringLiteral("sum(a.df_rows) as df_rows")};
+    for (const QString& s : sums) {
+        const auto [column, name] = docfigures::sumNamed(s);
+        banded << QStringLiteral("total(a.%1) as %2").arg(column, name);
+    }
+    return QStringLiteral("select %1 from (select %2 from (select a.gl_flag collate nocase as gl_flag,%3 from "
+                          "jxc_docfigures a cross join jxc_ckxx b where a.ck_sn=b.ck_sn and a.df_null<8%4 group by "
+                          "a.gl_flag) k cross join (select 1 as df_sign union all select -1 union all select 0) s) a")
+        .arg(banded.join(QLatin1Char(',')), unpivoted.join(QLatin1Char(',')), grouped.join(QLatin1Char(',')), where);
+}
+
 // The footer from the ledger's kept document figures: the period's rows
 // of the listed kinds summed per document, less what the figures hold of
 // the rows the list leaves out or bands otherwise (a row without a goods
@@ -187,12 +219,18 @@ QString keptTotalsSql(const StatFilter& f)
         " and ((a.gl_flag='qc' and a.df_sign<>0) or a.gl_flag in ('cj','ct','xs','xt','pd','db','bs','by','sc','st',"
         "'ly','lt','jg','bf','pl'))");
     const QString period = QStringLiteral(" and a.gl_kdrq>=:d1 and a.gl_kdrq<=:d2");
+    // the kinds as one list: as an OR, SQLite would gather the keys of
+    // each arm's figures to drop doubles before reading any
+    const QString keptKinds = QStringLiteral(
+        " and a.gl_flag in ('qc','cj','ct','xs','xt','pd','db','bs','by','sc','st','ly','lt','jg','bf','pl') and "
+        "(a.gl_flag<>'qc' or a.df_sign<>0)");
+    const QString where = period + keptKinds + warehouseCondition(f);
     // the kept figures' sums are columns of theirs: a factor over the
     // row's kind and sign multiplies each, as a.<column>*<factor>
-    const QString figures = docfigures::totalsSql(
-        period + kinds + warehouseCondition(f),
-        {QStringLiteral("gl_sl*%1 as rksl").arg(kept.in), QStringLiteral("gl_zje*%1 as rkje").arg(kept.in),
-         QStringLiteral("gl_sl*%1 as cksl").arg(kept.out), QStringLiteral("gl_zje*%1 as ckje").arg(kept.out)});
+    const QStringList sums{QStringLiteral("gl_sl*%1 as rksl").arg(kept.in), QStringLiteral("gl_zje*%1 as rkje").arg(kept.in),
+                           QStringLiteral("gl_sl*%1 as cksl").arg(kept.out),
+                           QStringLiteral("gl_zje*%1 as ckje").arg(kept.out)};
+    const QString figures = docfigures::totalsSql(where, sums, docfigures::Goods::Listed, byKindAndSign(where, sums));
     // the odd rows of listed goods, their kept share taken back and their
     // own put in (none for a row without a name); named, the index of such
     // rows is taken, not the goods index for every listed goods

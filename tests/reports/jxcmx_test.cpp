@@ -235,6 +235,37 @@ TEST_F(MovementDetail, FooterCountsOddRowsAsTheListDoes)
     db::Dataset::setDefaultPageSize(savedPage);
 }
 
+// Every kind the ledger holds, each with a quantity in, out and none, is
+// counted and banded in the footer as the list shows it, whether the
+// footer reads it from the kept figures or from the rows themselves.
+TEST_F(MovementDetail, FooterBandsEveryKindAndSignAsTheListDoes)
+{
+    const char* const kinds[] = {"qc", "cj", "ct", "xs", "xt", "pd", "db", "bs", "by", "sc",
+                                 "st", "ly", "lt", "jg", "bf", "pl", "ws", "dh"};
+    const double quantities[] = {2, -1, 0};
+    int n = 0;
+    for (const char* kind : kinds)
+        for (const double qty : quantities) {
+            const QByteArray number = QByteArray(kind).toUpper() + "2604" + QByteArray::number(++n);
+            ledger(kind, number.constData(), "2026-04-02", n % 2 ? "G001" : "G002", n % 3 ? "100001" : "100002",
+                   "100002", 3 + n, qty);
+        }
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(2);
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    StatPanel* p = w->panel;
+    p->tdate1->setDate(QDate(2026, 4, 1));
+    p->tdate2->setDate(QDate(2026, 4, 30));
+    for (const char* warehouse : {"所有仓库", "分仓库"}) {
+        SCOPED_TRACE(warehouse);
+        p->comCk->setCurrentIndex(p->comCk->findText(QString::fromUtf8(warehouse)));
+        p->search();
+        ASSERT_TRUE(p->result()->canFetchMore());
+        expectFooterAddsUpTheList(p);
+    }
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
 }  // namespace
 
 namespace {
