@@ -108,8 +108,11 @@ QString getNewGoodsCode(const QString& classKey)
     const QString first = firstGoodsCode(k);
     const QString like = sqlText(k + '%');
     const QString eightMax = "select max(g_sn) from jxc_goods where len(g_sn)=8 and isnumeric(g_sn) and g_sn like " + like;
+    // The newest goods walking back from the last one (+g_sn: not through
+    // the code index, which reads and sorts the class's every goods each
+    // time; an import numbering ten thousand goods drew codes for a minute).
     const QString last =
-        getScalar("select top 1 g_sn from jxc_goods where isnumeric(g_sn) and g_sn like " + like + " order by id desc");
+        getScalar("select top 1 g_sn from jxc_goods where isnumeric(g_sn) and +g_sn like " + like + " order by id desc");
     qint64 m = 0;
     if (last.isEmpty()) {
         const QString mx = getScalar(eightMax);

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <algorithm>
 #include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSet>
 #include <QStackedWidget>
@@ -494,7 +495,8 @@ void TF_Spxxgl_Import::btnImportClick()
     }
     // One transaction for the whole sheet: thousands of goods go in at
     // once, and a failure half-way leaves none of them.
-    WorkProgress progress(QStringLiteral("正在导入商品，请稍候..."), int(ids.size()), WorkProgress::Cancel::None);
+    // two steps after the rows: their verdicts, and the commit
+    WorkProgress progress(QStringLiteral("正在导入商品，请稍候..."), int(ids.size()) + 2, WorkProgress::Cancel::None);
     QString failure;
     try {
         db::Transaction all(accountDb());
@@ -616,9 +618,15 @@ void TF_Spxxgl_Import::btnImportClick()
             outcomes.append({ids[i], 2, QStringLiteral("导入成功")});
             ++imported;
         }
+        // the verdicts: one statement for the rows of each
+        progress.step(int(ids.size()));
+        QMap<std::pair<int, QString>, QStringList> byVerdict;
         for (const Outcome& o : outcomes)
-            accountDb().exec("update jxc_importdata set id_image=:s,id_status=:t where id=:i",
-                             db::Params{{{"s", o.status}, {"t", o.text}, {"i", o.id}}, {}});
+            byVerdict[{o.status, o.text}] << QString::number(o.id);
+        for (auto it = byVerdict.cbegin(); it != byVerdict.cend(); ++it)
+            accountDb().exec("update jxc_importdata set id_image=:s,id_status=:t where id in (" + it.value().join(',') + ")",
+                             db::Params{{{"s", it.key().first}, {"t", it.key().second}}, {}});
+        progress.step(int(ids.size()) + 1);
         all.commit();
     } catch (const db::DbError& e) {
         failure = e.message();

@@ -2,6 +2,7 @@
 #include "core/oplog.h"
 #include "engine_support.h"
 #include "platform/os/clock.h"
+#include "support/statementwork.h"
 
 namespace {
 
@@ -51,6 +52,34 @@ TEST_F(Codes, MasterGoodsAndClassCodes)
     EXPECT_EQ(getNewClassCode("2"), "1001");   // next to the built-in 默认类别 "1000"
     exec("insert into jxc_goodsclass (gc_key,gc_pid,gc_sn,gc_name) values (3,2,'',  'x')");
     EXPECT_EQ(getNewClassCode("3"), "1000100");
+}
+
+// The work of drawing a goods code.
+int codeDrawSteps(const QString& classKey, QString* code)
+{
+    return vmSteps(accountDb(), [&] { *code = getNewGoodsCode(classKey); });
+}
+
+// An import numbers thousands of goods in one class, a code each: drawing
+// the next one must not read the class's every goods, or the import slows
+// with each goods it adds.
+TEST_F(Codes, NextGoodsCodeDoesNotReadTheWholeClass)
+{
+    auto goods = [](int from, int count) {
+        insertNumbered(accountDb(), "insert into jxc_goods (g_sn)", "cast(i as text)", from, count);
+    };
+    goods(20000001, 2);
+    QString code;
+    const int few = codeDrawSteps("2", &code);
+    EXPECT_EQ(code, "20000003");
+    goods(20000003, 3000);
+    const int many = codeDrawSteps("2", &code);
+    EXPECT_EQ(code, "20003003");
+    EXPECT_LT(many, few * 4) << few << " steps with 2 goods, " << many << " with 3002";
+    // the newest goods of another class does not hide this class's last
+    goods(15000001, 1);
+    codeDrawSteps("2", &code);
+    EXPECT_EQ(code, "20003003");
 }
 
 TEST_F(Codes, InUseByOthersAndLog)

@@ -1,5 +1,6 @@
 #include "goods_support.h"
 #include "support/clerkkeys.h"
+#include "support/statementwork.h"
 #include "support/xlswriter.h"
 #include "masterdata/goodsclasstree.h"
 #include "masterdata/spxxgl_import.h"
@@ -14,6 +15,7 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QFile>
+#include <QPushButton>
 #include <QTableWidget>
 
 namespace {
@@ -177,6 +179,27 @@ TEST_F(GoodsImportRun, AutoNumbersAreConsecutiveAndNameDuplicatesCanBeRefused)
     EXPECT_EQ(text("select g_sn from jxc_goods where g_name='三'"), "20000002");
     EXPECT_DOUBLE_EQ(num("select g_pjjj from jxc_goods where g_name='一'"), 4);
     EXPECT_DOUBLE_EQ(num("select g_jj from jxc_goods where g_name='一'"), 4);
+}
+
+// After the last row the verdicts go in by one statement for the rows of
+// each, not one a row, and each stays its own row's.
+TEST_F(GoodsImportRun, VerdictsAreWrittenByOneStatementForTheRowsOfEach)
+{
+    addGoods("E1", QStringLiteral("已有"));
+    addGoods("E2", QStringLiteral("也有"));
+    const QString f = xlsx("goods.xlsx", {QStringLiteral("商品编号"), QStringLiteral("商品名称")},
+                           {{"N1", QStringLiteral("一")}, {"E1", QStringLiteral("重一")}, {"N2", QStringLiteral("二")},
+                            {"E2", QStringLiteral("重二")}, {"N3", QStringLiteral("三")}, {"N4", QStringLiteral("四")}});
+    auto* w = wizard(f, false);
+    w->setStagedSelected(5, false);   // "四": not imported, no verdict
+    clerk::showActive(w);
+    const int updates = statementsRun(accountDb(), "update jxc_importdata",
+                                      [&] { QTest::mouseClick(w->btnImport, Qt::LeftButton); });
+    EXPECT_EQ(updates, 2);
+    const QString ok = QStringLiteral("导入成功"), taken = QStringLiteral("导入失败,商品编号已经存在!");
+    EXPECT_EQ(statuses(), (QStringList{ok, taken, ok, taken, ok, QString()}));
+    EXPECT_EQ(count("select count(*) from jxc_importdata where id_image=2"), 3);
+    EXPECT_EQ(count("select count(*) from jxc_importdata where id_image=3"), 2);
 }
 
 }  // namespace
