@@ -104,6 +104,9 @@ const IndexDef kIndexes[] = {
     // performance), not every party's whole ledger
     {"jxc_ysyfk", "ix_ysyfk_kind", "k_djlx,k_rq"},
     {"jxc_ysyfk_dj", "ix_ysyfk_dj_djh", "gl_djh"},
+    // a party's opening balance clears its slips first: a look-up, not a
+    // pass over every party's slips for each party a sheet imports
+    {"jxc_ysyfk_dj", "ix_ysyfk_dj_party", "k_type,k_ghskh"},
     {"jxc_jhd", "ix_jhd_djh", "gl_djh"},
     // the receipts' and purchase returns' query pages, a period's newest
     // first, and the ends of a goods summary's period

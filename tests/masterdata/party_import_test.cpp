@@ -7,6 +7,8 @@
 #include "platform/ui/datagrid.h"
 #include "platform/ui/gridexport.h"
 #include "support/clerkkeys.h"
+#include "support/statementwork.h"
+#include "core/masterledger.h"
 
 #include <QFile>
 #include <QHeaderView>
@@ -229,6 +231,27 @@ TEST_F(PartyImportTest, UnreadableFileChangesNothing)
     EXPECT_FALSE(w->readFile(path));
     EXPECT_EQ(ui->lastText(), QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"));
     EXPECT_EQ(count("select count(*) from jxc_importchk"), 0);
+}
+
+// An imported party's opening balance clears the party's slips first: it
+// must find them without reading every other party's, or an import slows
+// with each party it adds.
+TEST_F(PartyImportTest, AnOpeningBalanceDoesNotReadOtherPartiesSlips)
+{
+    auto slips = [](int from, int count) {
+        insertNumbered(accountDb(), "insert into jxc_ysyfk_dj (k_type,k_ghskh,k_yfje)", "'ghs',cast(i as text),1", from, count);
+    };
+    auto opening = [](const QString& code) {
+        return vmSteps(accountDb(), [&] {
+            writeOpeningBalance(supplierKind(), code, 10, QStringLiteral("100001"), QStringLiteral("导入时应付款"));
+        });
+    };
+    slips(800001, 2);
+    const int few = opening(QStringLiteral("900001"));
+    slips(800003, 3000);
+    const int many = opening(QStringLiteral("900002"));
+    EXPECT_LT(many, few * 2) << few << " steps beside 2 slips, " << many << " beside 3002";
+    EXPECT_EQ(count("select count(*) from jxc_ysyfk_dj where k_ghskh='900002' and k_ljje=10"), 1);
 }
 
 }  // namespace
