@@ -10,7 +10,11 @@
 #include "support/programfixture.h"
 
 #include <QHeaderView>
+#include <QMutex>
 #include <QScrollBar>
+#include <QThread>
+#include <QThreadPool>
+#include <QWaitCondition>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTableView>
@@ -18,6 +22,7 @@
 #include <functional>
 #include <memory>
 #include <sqlite3.h>
+#include <thread>
 
 // A result longer than a page: what the windows see must be the whole
 // result, read a page at a time.
@@ -25,6 +30,65 @@ namespace {
 
 constexpr int kRows = 23;
 constexpr int kPage = 4;
+
+// A gate the book's kept readers wait at: page_gate(x) is x, but off the
+// window's thread it waits while the gate is shut. A list whose statement
+// names it is seen before its rows come from a reader, whatever the
+// machine's speed; the window's own reads pass at once.
+struct ReaderGate {
+    QMutex lock;
+    QWaitCondition opened;
+    bool shut = false;
+};
+ReaderGate& readerGate()
+{
+    static ReaderGate gate;
+    return gate;
+}
+void pageGate(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    if (QThread::currentThread() != QCoreApplication::instance()->thread()) {
+        ReaderGate& g = readerGate();
+        QMutexLocker l(&g.lock);
+        while (g.shut)
+            g.opened.wait(&g.lock);
+    }
+    sqlite3_result_value(ctx, argv[0]);
+}
+void addPageGate(sqlite3* db)
+{
+    sqlite3_create_function(db, "page_gate", 1, SQLITE_UTF8, nullptr, &pageGate, nullptr, nullptr);
+}
+void noGate(sqlite3*) {}
+const bool g_pageGate = (db::addConnectionSetup(&addPageGate, &noGate), true);
+
+// The gate shut while it lives.
+class ShutGate {
+public:
+    ShutGate() { set(true); }
+    ~ShutGate() { open(); }
+    void open() { set(false); }
+
+private:
+    static void set(bool shut)
+    {
+        QMutexLocker l(&readerGate().lock);
+        readerGate().shut = shut;
+        readerGate().opened.wakeAll();
+    }
+};
+
+// The goods list read through the gate.
+const char* const kGatedGoods = "select * from jxc_goods where page_gate(id) order by g_sn";
+
+// Page reads of a connection (statements limited to a page). seen: an int.
+int pageStatements(unsigned, void* seen, void* stmt, void*)
+{
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql && QByteArray(sql).contains("jxc_page_limit"))
+        ++*static_cast<int*>(seen);
+    return 0;
+}
 
 class PagingTest : public ProgramFixture {
 protected:
@@ -579,6 +643,225 @@ TEST_F(PagingTest, AListWithoutAnOrderOfItsOwnReadsItsEndFromTheStatementTurnedR
     EXPECT_EQ(ds->fieldByName("g_sn").asString(), QStringLiteral("G%1").arg(kRows, 3, 10, QLatin1Char('0')));
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
     EXPECT_GE(largest, kRows - kPage) << "without it, counted off from the start";
+}
+
+// A list opened elsewhere answers before any of its rows is read: its
+// columns known, painted empty. Its first page comes from a kept reader,
+// not the window's connection, and fills the grid as open() would have,
+// the current row on the first; the work waiting for it runs then, once.
+TEST_F(PagingTest, AListOpenedElsewhereAnswersAtOnceAndItsRowsFillInFromAReader)
+{
+    ShutGate gate;
+    DataGrid& g = makeGrid();
+    g.show();
+    int pages = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pages);
+    ds->setSql(kGatedGoods);
+    ds->openElsewhere();
+    QStringList waited;
+    int pagesHere = -1;   // read on the window's connection when the page came
+    ds->whenFirstPageIn(&g, [&] {
+        pagesHere = pages;
+        waited << ds->fieldByName("g_sn").asString();
+    });
+    EXPECT_TRUE(ds->active());
+    EXPECT_TRUE(ds->firstPageAhead());
+    EXPECT_GE(ds->fieldIndex("g_name"), 0) << "the columns are known at once";
+    EXPECT_EQ(ds->knownRows(), 0);
+    EXPECT_FALSE(ds->ready(0));
+    EXPECT_FALSE(g.model()->canFetchMore({})) << "the grid asks for no page";
+    g.grab();
+    EXPECT_EQ(g.model()->rowCount(), 0) << "painted empty";
+    EXPECT_EQ(g.model()->columnCount(), 3);
+    EXPECT_TRUE(ds->firstPageAhead()) << "the paint read nothing";
+    EXPECT_TRUE(waited.isEmpty());
+
+    gate.open();
+    ASSERT_TRUE(clerk::waitUntil([&] { return !waited.isEmpty(); }));
+    EXPECT_EQ(waited, QStringList{"G001"});
+    EXPECT_EQ(pagesHere, 0) << "the first page was not read on the window's connection";
+    // the grid reads on from it here as after open()
+    EXPECT_GE(g.model()->rowCount(), kPage);
+    EXPECT_EQ(g.cellText(0, "g_sn"), "G001");
+    EXPECT_EQ(g.view()->currentIndex().row(), 0);
+    EXPECT_TRUE(ds->canFetchMore());
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    // and on as after open()
+    EXPECT_EQ(walk().size(), kRows);
+    EXPECT_EQ(waited.size(), 1);
+
+    // where the book cannot be read elsewhere it is open(): rows at once
+    conn.begin();
+    ds->openElsewhere();
+    EXPECT_FALSE(ds->firstPageAhead());
+    EXPECT_EQ(ds->heldRows(), kPage);
+    conn.rollback();
+}
+
+// Code that asks for rows before the first page came gets them at once, as
+// after open(), read here, with the waiting work run first, once; the
+// reader's page, dropped, never comes after them.
+TEST_F(PagingTest, CodeAskingForRowsBeforeTheFirstPageCameGetsThemAtOnce)
+{
+    QStringList all;
+    for (int i = 1; i <= kRows; ++i)
+        all << QStringLiteral("G%1").arg(i, 3, 10, QLatin1Char('0'));
+    struct Case {
+        const char* what;
+        std::function<QString()> read;
+        QString expected;
+    } cases[] = {
+        {"walked", [&] { return walk().join(','); }, all.join(',')},
+        {"a field", [&] { return ds->fieldByName("g_sn").asString(); }, "G001"},
+        {"eof", [&] { return QString::fromLatin1(ds->eof() ? "eof" : "rows"); }, "rows"},
+        {"empty", [&] { return QString::fromLatin1(ds->isEmpty() ? "empty" : "rows"); }, "rows"},
+        {"the record number", [&] { return QString::number(ds->recNo()); }, "1"},
+        {"located", [&] { return ds->locate("g_sn", "G019") ? ds->fieldByName("g_sn").asString() : QString(); }, "G019"},
+        {"a row by its place", [&] { return ds->value(2, ds->fieldIndex("g_sn")).toString(); }, "G003"},
+        {"the last", [&] {
+             ds->last();
+             return ds->fieldByName("g_sn").asString();
+         }, "G023"},
+        {"counted", [&] { return QString::number(ds->recordCount()); }, QString::number(kRows)},
+        {"summed", [&] { return QString::number(ds->sum("g_kc")); }, QString::number(total(kRows))},
+        {"edited", [&] {
+             ds->edit();
+             ds->fieldByName("g_name").setAsString(QStringLiteral("改"));
+             ds->post();
+             return conn.queryNative("select g_name from jxc_goods where g_sn='G001'").rows.value(0).value(0).toString();
+         }, QStringLiteral("改")},
+        {"sorted", [&] {
+             ds->setSort("g_sn", true);
+             return ds->fieldByName("g_sn").asString();
+         }, "G023"},
+        {"queried again", [&] {
+             ds->requery();
+             return ds->fieldByName("g_sn").asString();
+         }, "G001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShutGate gate;
+        ds->setSql(kGatedGoods);
+        ds->openElsewhere();
+        int waited = 0;
+        ds->whenFirstPageIn(ds.get(), [&] { ++waited; });
+        ASSERT_TRUE(ds->firstPageAhead());
+        EXPECT_EQ(c.read(), c.expected);
+        const quint64 generation = ds->generation();
+        const QString current = ds->fieldByName("g_sn").asString();
+        EXPECT_EQ(waited, 1);
+        gate.open();
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(clerk::waitUntil([&] { return !ds->firstPageAhead(); }));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(waited, 1);
+        EXPECT_EQ(ds->generation(), generation) << "no other page put in";
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), current);
+        conn.execNative(QStringLiteral("update jxc_goods set g_name='商品1' where g_sn='G001'"));
+    }
+}
+
+// Another workstation commits between the list's opening and its first
+// page: the rows and the footer are both of the book as it is then, never
+// the page of one book and the count of another, whether the count was on
+// its way or already in.
+TEST_F(PagingTest, AListCommittedIntoBeforeItsFirstPageCameShowsOneBook)
+{
+    db::Connection other;
+    other.open(conn.path(), false);
+    for (const bool countedFirst : {false, true}) {
+        SCOPED_TRACE(countedFirst ? "counted before the commit" : "the count on its way");
+        ShutGate gate;
+        ds->setSql(kGatedGoods);
+        // a count that does not wait at the gate comes before the page
+        if (countedFirst)
+            ds->setTotalsSql(QStringLiteral("select g_kc from jxc_goods"), {QStringLiteral("g_kc")});
+        ds->openElsewhere();
+        DataGrid& g = makeGrid();
+        g.setSummary("g_kc", Summary::Sum);
+        g.setSummary("g_sn", Summary::Count);
+        g.show();
+        g.grab();   // the footer sends for the totals
+        if (countedFirst) {
+            ASSERT_TRUE(clerk::waitUntil([&] { return ds->totalsKnown(); }));
+            EXPECT_EQ(ds->recordCount(), kRows);
+        }
+        // the commit waits for the readers held at the gate to end their
+        // read: the page they read is of the book before it, and comes after
+        other.begin();
+        other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values "
+                                        "('G0005','新',100,0),('G0006','新',200,0)"));
+        other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G002'"));
+        std::thread opener([&gate] {
+            QThread::msleep(100);
+            gate.open();
+        });
+        other.commit();
+        opener.join();
+        ASSERT_TRUE(clerk::waitUntil([&] {
+            g.footerText("g_sn");
+            return !ds->firstPageAhead() && ds->totalsKnown() && g.model()->rowCount() == ds->knownRows();
+        }));
+        QCoreApplication::processEvents();
+        QStringList first;
+        for (int r = 0; r < kPage; ++r)
+            first << g.cellText(r, "g_sn");
+        EXPECT_EQ(first, QStringList({"G0005", "G0006", "G001", "G003"}));
+        EXPECT_EQ(g.footerText("g_sn"), QString::number(kRows + 1));
+        EXPECT_DOUBLE_EQ(g.footerText("g_kc").toDouble(), total(kRows) - 3 + 300);
+        EXPECT_EQ(ds->recordCount(), kRows + 1);
+        grid.reset();
+        other.begin();
+        other.execNative(QStringLiteral("delete from jxc_goods where g_sn in ('G0005','G0006')"));
+        other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values ('G002','商品2',3,0)"));
+        other.commit();
+    }
+}
+
+// A list closed, opened again or sorted before its first page came never
+// shows that page; the work that waited for it runs only for the same list
+// (sorted: its rows read anew).
+TEST_F(PagingTest, AListClosedOrOpenedAgainBeforeItsFirstPageCameNeverShowsIt)
+{
+    const char* later = "select * from jxc_goods where page_gate(id) and g_sn>='G010' order by g_sn";
+    struct Case {
+        const char* what;
+        std::function<void()> then;
+        QStringList shown;
+        int waited = 0;
+    } cases[] = {
+        {"closed", [&] { ds->close(); }, {}},
+        {"opened again elsewhere", [&] {
+             ds->setSql(later);
+             ds->openElsewhere();
+         }, {"G010", "G011", "G012", "G013"}},
+        {"opened again", [&] {
+             ds->setSql(later);
+             ds->open();
+         }, {"G010", "G011", "G012", "G013"}},
+        {"sorted", [&] { ds->setSort("g_sn", true); }, {"G023", "G022", "G021", "G020"}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShutGate gate;
+        ds->setSql(kGatedGoods);
+        ds->openElsewhere();
+        DataGrid& g = makeGrid();
+        g.show();
+        int waited = 0;
+        ds->whenFirstPageIn(&g, [&] { ++waited; });
+        c.then();
+        gate.open();
+        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(clerk::waitUntil([&] { return !ds->firstPageAhead(); }));
+        QCoreApplication::processEvents();
+        QStringList shown;
+        for (int r = 0; r < std::min(kPage, g.model()->rowCount()); ++r)
+            shown << g.cellText(r, "g_sn");
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(waited, c.waited);
+    }
 }
 
 TEST_F(PagingTest, ClosingFreesTheRows)

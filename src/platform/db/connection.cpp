@@ -792,6 +792,35 @@ static void bindAll(sqlite3_stmt* st, const Params& p)
     }
 }
 
+namespace {
+void readColumns(sqlite3_stmt* st, QVector<Column>* columns)
+{
+    const int n = sqlite3_column_count(st);
+    columns->resize(n);
+    for (int i = 0; i < n; ++i) {
+        Column& c = (*columns)[i];
+        c.name = QString::fromUtf8(sqlite3_column_name(st, i));
+        const char* t = sqlite3_column_table_name(st, i);
+        const char* o = sqlite3_column_origin_name(st, i);
+        const char* d = sqlite3_column_decltype(st, i);
+        c.table = t ? QString::fromUtf8(t) : QString();
+        c.origin = o ? QString::fromUtf8(o) : QString();
+        c.declType = d ? QString::fromUtf8(d).toUpper() : QString();
+    }
+}
+}  // namespace
+
+QVector<Column> Connection::columnsOf(const QString& sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    QVector<Column> columns;
+    if (sqlite3_stmt* st = takeStatement(utf8)) {
+        readColumns(st, &columns);
+        giveBackStatement(utf8, st);
+    }
+    return columns;
+}
+
 void Connection::prepareAndRun(const QString& sql, const Params& params, Result* out, int* changes,
                                QVector<Column>* columns, const RowSink* sink)
 {
@@ -825,20 +854,8 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
     int rc = sqlite3_step(st);
     if (out)
         columns = &out->columns;
-    if (columns) {
-        const int n = sqlite3_column_count(st);
-        columns->resize(n);
-        for (int i = 0; i < n; ++i) {
-            Column& c = (*columns)[i];
-            c.name = QString::fromUtf8(sqlite3_column_name(st, i));
-            const char* t = sqlite3_column_table_name(st, i);
-            const char* o = sqlite3_column_origin_name(st, i);
-            const char* d = sqlite3_column_decltype(st, i);
-            c.table = t ? QString::fromUtf8(t) : QString();
-            c.origin = o ? QString::fromUtf8(o) : QString();
-            c.declType = d ? QString::fromUtf8(d).toUpper() : QString();
-        }
-    }
+    if (columns)
+        readColumns(st, columns);
     for (; rc == SQLITE_ROW; rc = sqlite3_step(st)) {
         if (!out && !sink)
             continue;

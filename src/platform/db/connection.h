@@ -147,6 +147,10 @@ public:
     // false to stop.
     using RowSink = std::function<bool(const QVector<QVariant>& row)>;
     void eachRowNative(const QString& sql, const Params& params, QVector<Column>* columns, const RowSink& f);
+    // The columns SQLite's own select gives, as eachRowNative() fills them,
+    // from the statement prepared and not run: nothing of the book is read
+    // but its schema. Throws DbError when it does not prepare.
+    QVector<Column> columnsOf(const QString& sql);
 
     qint64 lastInsertId() const;
     QString lastError() const { return m_lastError; }

@@ -81,6 +81,7 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 }
 
 namespace {
+void dropJob(std::shared_ptr<ReaderJob>& job);
 int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
@@ -258,9 +259,12 @@ void Dataset::reset()
     m_tailRetaken = false;
     m_keptPos = -1;
     m_keptId = {};
+    dropJob(m_pageJob);
     ++m_generation;
-    if (!m_renewing)
+    if (!m_renewing) {
         ++m_listGeneration;
+        m_pageWaiters.clear();
+    }
 }
 
 QString Dataset::wrappedSql(bool ordered) const
@@ -488,6 +492,11 @@ int Dataset::readAt(qint64 start, int rows)
     } else {
         got = readRows(selectSql(false), pageParams(rows, start), false);
     }
+    return putRows(start, rows, std::move(got), next, forward);
+}
+
+int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward)
+{
     const int n = got.size();
     if (next) {
         m_rows += got;
@@ -594,6 +603,8 @@ int Dataset::readStep() const
 
 bool Dataset::ready(int raw)
 {
+    if (m_pageJob)
+        return false;   // painted once the first page is in
     if (isHeld(raw))
         return true;
     if (!m_tail.isEmpty() && raw >= m_known)
@@ -704,6 +715,7 @@ void Dataset::trimAround(int raw)
 
 const QVector<QVariant>* Dataset::rowAt(int raw) const
 {
+    takeFirstPage();
     if (raw >= m_base && raw < m_base + m_rows.size())
         return &m_rows[raw - m_base];
     if (!m_tail.isEmpty() && raw >= m_tailFrom && raw < m_tailFrom + m_tail.size())
@@ -721,7 +733,7 @@ QVector<QVariant>* Dataset::rowAt(int raw)
 
 int Dataset::knownRows() const
 {
-    if (m_state == State::Inactive)
+    if (m_state == State::Inactive || m_pageJob)
         return 0;
     if (m_filter)
         return int(m_visible.size());
@@ -732,6 +744,7 @@ int Dataset::knownRows() const
 
 bool Dataset::readLastRows()
 {
+    takeFirstPage();
     if (bookChanged())
         renew(false);
     if (!m_tail.isEmpty())
@@ -879,20 +892,7 @@ void Dataset::openRows()
     // taken before the first page: a commit between the two has the list
     // read again at its next page, never mixed
     m_book = bookVersion();
-    const QStringList parts = m_conn->translate(m_sql);
-    m_pageSql = parts.size() == 1 && pageable(parts[0]) ? withoutSemicolon(parts[0]) : QString();
-    m_totalsPageSql.clear();
-    if (!m_totalsSource.isEmpty() && !m_pageSql.isEmpty()) {
-        const QStringList own = m_conn->translate(m_totalsSource);
-        if (own.size() == 1 && pageable(own[0]))
-            m_totalsPageSql = withoutFinalOrder(withoutSemicolon(own[0]));
-    }
-    m_marksCountPageSql.clear();
-    if (!m_marksCountSource.isEmpty() && !m_pageSql.isEmpty()) {
-        const QStringList own = m_conn->translate(m_marksCountSource);
-        if (own.size() == 1 && pageable(own[0]))
-            m_marksCountPageSql = withoutSemicolon(own[0]);
-    }
+    translateSql();
     if (m_pageSql.isEmpty()) {
         readWhole();
     } else {
@@ -912,6 +912,28 @@ void Dataset::openRows()
     if (m_filter) {
         fetchAll();
         rebuildVisible();
+    }
+    // read again while the first page was on its way: whoever waits for it
+    // has it
+    if (!m_pageWaiters.empty())
+        runPageWaiters(false);
+}
+
+void Dataset::translateSql()
+{
+    const QStringList parts = m_conn->translate(m_sql);
+    m_pageSql = parts.size() == 1 && pageable(parts[0]) ? withoutSemicolon(parts[0]) : QString();
+    m_totalsPageSql.clear();
+    if (!m_totalsSource.isEmpty() && !m_pageSql.isEmpty()) {
+        const QStringList own = m_conn->translate(m_totalsSource);
+        if (own.size() == 1 && pageable(own[0]))
+            m_totalsPageSql = withoutFinalOrder(withoutSemicolon(own[0]));
+    }
+    m_marksCountPageSql.clear();
+    if (!m_marksCountSource.isEmpty() && !m_pageSql.isEmpty()) {
+        const QStringList own = m_conn->translate(m_marksCountSource);
+        if (own.size() == 1 && pageable(own[0]))
+            m_marksCountPageSql = withoutSemicolon(own[0]);
     }
 }
 
@@ -1010,8 +1032,15 @@ void Dataset::placeKept(qint64 pos, QVariant id) const
         self->m_pos = int(best);
 }
 
+bool Dataset::canFetchMore() const
+{
+    takeFirstPage();
+    return m_count < 0 && m_state != State::Inactive;
+}
+
 void Dataset::fetchMore()
 {
+    takeFirstPage();
     if (bookChanged())
         renew(true);
     if (!canFetchMore() || !m_conn || m_pageSql.isEmpty())
@@ -1033,6 +1062,7 @@ void Dataset::fetchMore()
 
 void Dataset::fetchAll()
 {
+    takeFirstPage();
     if (m_state == State::Inactive || held() || m_pageSql.isEmpty() || !m_conn)
         return;
     settleLastRows();
@@ -1047,6 +1077,7 @@ void Dataset::fetchAll()
 
 void Dataset::fetchUntil(int position)
 {
+    takeFirstPage();
     // a walk on from the rows read from the start goes into the rows not
     // read: counted first, it goes on among the list's own places
     if (!m_tail.isEmpty() && position >= m_known && position < m_tailFrom)
@@ -1081,7 +1112,7 @@ void Dataset::setSort(const QString& field, bool descending)
     m_sortField = field;
     m_sortDesc = descending;
     if (m_state != State::Inactive)
-        open();
+        reopen();
 }
 
 void Dataset::setSqlFilter(const QString& condition, const QVariantList& values)
@@ -1089,7 +1120,7 @@ void Dataset::setSqlFilter(const QString& condition, const QVariantList& values)
     m_sqlFilter = condition;
     m_sqlFilterValues = condition.isEmpty() ? QVariantList() : values;
     if (m_state != State::Inactive)
-        open();
+        reopen();
 }
 
 void Dataset::clearSqlFilter()
@@ -1219,6 +1250,9 @@ struct ReaderJob {
     // the marks of a list: how many are wanted (-1 every one); the pass
     // stops once it has them
     std::atomic<qint64> wanted{-1};
+    // a first page: its rows once posted, and whether they were read
+    QVector<QVector<QVariant>> rows;
+    bool ok = false;
 };
 
 namespace {
@@ -1297,6 +1331,7 @@ Dataset::~Dataset()
 {
     dropTotalsJob();
     dropJob(m_marksJob);
+    dropJob(m_pageJob);
 }
 
 void Dataset::cancelMarks()
@@ -1511,6 +1546,138 @@ bool Dataset::awaitCount(int ms)
     return m_count >= 0;
 }
 
+void Dataset::openElsewhere()
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("数据集未连接数据库：") + m_name);
+    if (!readsElsewhere()) {
+        open();
+        return;
+    }
+    reset();
+    // the book the page is to be of, as open() takes it
+    m_book = bookVersion();
+    translateSql();
+    const QString sql = m_pageSql.isEmpty() ? QString() : selectSql(false);
+    try {
+        if (!sql.isEmpty())
+            m_columns = m_conn->columnsOf(sql);
+    } catch (const DbError&) {
+        m_columns.clear();
+    }
+    // not paged, or not taken as a sub-query: open() reads it whole here
+    if (m_columns.isEmpty()) {
+        open();
+        return;
+    }
+    takeOrder();
+    m_state = State::Browse;
+    m_countsRetaken = 0;
+    m_pos = 0;
+    m_bof = true;
+    auto job = std::make_shared<ReaderJob>();
+    job->owner = this;
+    m_pageJob = job;
+    const Params params = pageParams(g_pageSize, 0);
+    QThreadPool::globalInstance()->start([job, path = m_conn->path(), sql, params] {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = onReader(job, path, [&](Connection& c) {
+            c.eachRowNative(sql, params, nullptr, [&rows](const QVector<QVariant>& row) {
+                rows.push_back(row);
+                return true;
+            });
+        });
+        {
+            QMutexLocker l(&job->lock);
+            job->rows = std::move(rows);
+            job->ok = ok;
+            job->posted = true;
+        }
+        toOwner(job, [job](Dataset* d) {
+            if (d->m_pageJob == job)
+                d->putFirstPage();
+        });
+    });
+    notify();
+}
+
+void Dataset::takeFirstPage() const
+{
+    if (m_pageJob)
+        const_cast<Dataset*>(this)->putFirstPage();
+}
+
+void Dataset::putFirstPage()
+{
+    const std::shared_ptr<ReaderJob> job = m_pageJob;
+    QVector<QVector<QVariant>> rows;
+    bool read = false;
+    {
+        QMutexLocker l(&job->lock);
+        read = job->posted && job->ok;
+        rows = std::move(job->rows);
+    }
+    dropJob(m_pageJob);
+    // run here once the rows are in, not queued by a read again
+    auto waiters = std::exchange(m_pageWaiters, {});
+    // The reader's page is of the book the list is of only while no commit
+    // came since that was taken (the reader began after it): else the list
+    // is read again here, as a page of a changed book always is, and a
+    // count on its way is asked again with it.
+    if (bookVersion() != m_book) {
+        renew(false);
+    } else if (read) {
+        putRows(0, g_pageSize, std::move(rows), false, true);
+    } else {
+        readAt(0, g_pageSize);
+    }
+    // asked for by code, the rows are in before it goes on, and whatever
+    // follows the opening has run, as after open()
+    notify();
+    m_pageWaiters = std::move(waiters);
+    runPageWaiters(true);
+}
+
+void Dataset::reopen()
+{
+    // the same list in another order or narrowed: the work waiting for its
+    // first page runs with the page read now
+    auto waiters = std::exchange(m_pageWaiters, {});
+    open();
+    if (!waiters.empty()) {
+        m_pageWaiters = std::move(waiters);
+        runPageWaiters(true);
+    }
+}
+
+void Dataset::whenFirstPageIn(QObject* context, std::function<void()> f)
+{
+    if (!m_pageJob) {
+        f();
+        return;
+    }
+    m_pageWaiters.emplace_back(context, std::move(f));
+}
+
+void Dataset::runPageWaiters(bool now)
+{
+    auto waiters = std::exchange(m_pageWaiters, {});
+    const quint64 list = m_listGeneration;
+    for (auto& [context, f] : waiters) {
+        // one of them opened the list again: the others were for the old one
+        if (!context || list != m_listGeneration)
+            continue;
+        if (now) {
+            f();
+            continue;
+        }
+        QMetaObject::invokeMethod(context.data(), [self = QPointer<Dataset>(this), list, f] {
+            if (self && self->m_listGeneration == list && self->active() && !self->m_pageJob)
+                f();
+        }, Qt::QueuedConnection);
+    }
+}
+
 QString Dataset::quotedColumn(const QString& field) const
 {
     const int c = fieldIndex(field);
@@ -1557,6 +1724,10 @@ void Dataset::close()
 
 void Dataset::requery()
 {
+    if (m_pageJob) {
+        reopen();   // nothing read yet to keep a place in
+        return;
+    }
     settleLastRows();   // the current row's place counted from the start
     const int idCol = fieldIndex(QStringLiteral("id"));
     const int cur = currentRawRow();
@@ -1600,6 +1771,7 @@ void Dataset::rebuildVisible()
 
 void Dataset::first()
 {
+    takeFirstPage();
     m_pos = 0;
     m_bof = true;
     notify();
@@ -1607,6 +1779,7 @@ void Dataset::first()
 
 void Dataset::last()
 {
+    takeFirstPage();
     // the last rows are read from the end, not walked to
     if (!m_filter && m_count < 0 && m_state != State::Inactive)
         recordCount();
@@ -1617,6 +1790,7 @@ void Dataset::last()
 
 void Dataset::next()
 {
+    takeFirstPage();
     if (m_pos < knownRows())
         ++m_pos;
     fetchUntil(m_pos);
@@ -1626,6 +1800,7 @@ void Dataset::next()
 
 void Dataset::prior()
 {
+    takeFirstPage();
     // up from the first of the last rows read ahead: their places first
     if (!m_tail.isEmpty() && m_pos == m_tailFrom)
         settleLastRows();
@@ -1638,8 +1813,23 @@ void Dataset::prior()
     notify();
 }
 
-bool Dataset::eof() const { return knownRows() == 0 || m_pos >= knownRows(); }
-bool Dataset::bof() const { return knownRows() == 0 || (m_pos == 0 && m_bof); }
+bool Dataset::eof() const
+{
+    takeFirstPage();
+    return knownRows() == 0 || m_pos >= knownRows();
+}
+
+bool Dataset::bof() const
+{
+    takeFirstPage();
+    return knownRows() == 0 || (m_pos == 0 && m_bof);
+}
+
+bool Dataset::isEmpty() const
+{
+    takeFirstPage();
+    return knownRows() == 0 && recordCount() == 0;
+}
 
 int Dataset::recordCount() const
 {
@@ -1660,6 +1850,7 @@ int Dataset::rawRowCount() const
 
 int Dataset::recNo() const
 {
+    takeFirstPage();
     if (knownRows() == 0)
         return 0;
     return std::min(m_pos, knownRows() - 1) + 1;
@@ -1667,6 +1858,7 @@ int Dataset::recNo() const
 
 void Dataset::setRecNo(int n)
 {
+    takeFirstPage();
     // a place between the rows read from either end, reached from the last
     // ones (the grid's current row moved up from them), stays as far from them
     if (!m_tail.isEmpty() && n - 1 >= m_known && n - 1 < m_tailFrom) {
@@ -1685,6 +1877,7 @@ void Dataset::setRecNo(int n)
 
 int Dataset::currentRawRow() const
 {
+    takeFirstPage();
     if (knownRows() == 0)
         return -1;
     // at eof the fields read the last row, as a cursor past the end does
@@ -1719,6 +1912,7 @@ bool Dataset::locate(const QString& field, const QVariant& value, bool caseInsen
     const int c = fieldIndex(field);
     if (c < 0)
         return false;
+    takeFirstPage();
     for (int i = 0;; ++i) {
         fetchUntil(i);
         if (i >= knownRows())
@@ -1741,6 +1935,7 @@ bool Dataset::locate(const QStringList& fieldsList, const QVariantList& values)
             return false;
         cols << c;
     }
+    takeFirstPage();
     for (int i = 0;; ++i) {
         fetchUntil(i);
         if (i >= knownRows())

@@ -71,6 +71,28 @@ public:
     Params& params() { return m_params; }
 
     void open();                                // throws DbError
+    // open() with the first page read off the window's thread, on one of
+    // the book's kept readers: the statement is prepared here for its
+    // columns (a grid lays itself out by them) and the book the list is of
+    // taken, and the list is open with no rows (knownRows() 0, nothing to
+    // fetch, ready() false) until the page comes. Then it is put in as
+    // open() puts it (read again here when a commit changed the book
+    // meanwhile), changed() follows and whenFirstPageIn()'s work runs.
+    // Code that asks for rows before (first, eof, recNo, value, locate,
+    // edit...) has the page taken at once, the one read elsewhere if it
+    // came, else read here, and the waiting work run before it goes on. A
+    // count and totals asked meanwhile are worked out alongside. Where the book cannot be read elsewhere
+    // (readsElsewhere()) or the statement is not paged, it is open().
+    void openElsewhere();                       // throws DbError
+    // The first page of openElsewhere() still on its way.
+    bool firstPageAhead() const { return m_pageJob != nullptr; }
+    // The first page on its way taken now, read here unless it came.
+    void takeFirstPage() const;
+    // Runs f once the first page of the list as opened now is in: at
+    // once when it is, else when it comes or is taken; not for a list
+    // closed or opened again before (sorted or filtered it still runs),
+    // nor once context is gone.
+    void whenFirstPageIn(QObject* context, std::function<void()> f);
     void close();
     bool active() const { return m_state != State::Inactive; }
     void requery();                             // reopen, keeping the current row by id or position
@@ -86,8 +108,9 @@ public:
     // after the key of a neighbouring row held).
     static void setWindowRows(int rows);
     static int windowRows();
-    // More rows may follow those known (the count is not known yet).
-    bool canFetchMore() const { return m_count < 0 && m_state != State::Inactive; }
+    // More rows may follow those known (the count is not known yet); asked
+    // before the first page is in, it is taken first.
+    bool canFetchMore() const;
     void fetchMore();                           // the next page; emits rowsFetched
     // Every row read in and held: only for a result known to be short.
     void fetchAll();
@@ -96,7 +119,7 @@ public:
     int knownRows() const;
     // Rows held now, and whether they are the whole result.
     int heldRows() const { return int(m_rows.size()); }
-    bool held() const { return m_base == 0 && m_count >= 0 && m_rows.size() == m_count; }
+    bool held() const { return !m_pageJob && m_base == 0 && m_count >= 0 && m_rows.size() == m_count; }
     bool isHeld(int raw) const;
     // For a grid painting: whether the row at raw is held, reading it when
     // that is cheap (next to the rows held, near an end, after a mark). A
@@ -221,7 +244,7 @@ public:
     bool eof() const;
     bool bof() const;
     // a row already read answers without counting the result
-    bool isEmpty() const { return knownRows() == 0 && recordCount() == 0; }
+    bool isEmpty() const;
     int recordCount() const;
     int recNo() const;                          // 1-based, 0 when empty
     void setRecNo(int n);
@@ -282,6 +305,8 @@ private:
     // Rows of the statement from an absolute row on, read in after those
     // held (or in their place when not next to them); the count of rows read.
     int readAt(qint64 start, int rows);
+    // the rows got of a read from start on of at most rows, put in
+    int putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward);
     int readBefore(int rows);                   // the rows just before those held
     bool bringIn(int raw);                      // reads the page holding that row
     void trimAround(int raw);                   // drops rows beyond the window, far from raw
@@ -423,6 +448,13 @@ private:
     void placeKept(qint64 pos, QVariant id) const;
     void keepOwnWrite(const std::array<qint64, 2>& before);
     void openRows();    // open() but for the current row and the word to the grids
+    void translateSql();    // the statements of the list as SQLite reads them
+    // openElsewhere(): the first page on its way, and the work waiting for it
+    std::shared_ptr<ReaderJob> m_pageJob;
+    std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
+    void putFirstPage();
+    void runPageWaiters(bool now);
+    void reopen();      // open() again for a sort or a filter, the waiting work kept
 };
 
 }  // namespace db

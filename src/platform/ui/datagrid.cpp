@@ -85,8 +85,9 @@ public:
     bool canFetchMore(const QModelIndex& parent) const override
     {
         // the list's last rows read ahead of its count are its end
-        return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && m_g->m_ds->canFetchMore() &&
-               !m_g->m_ds->lastRowsAhead();
+        // nor before the first page is in: it comes by itself
+        return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && !m_g->m_ds->firstPageAhead() &&
+               m_g->m_ds->canFetchMore() && !m_g->m_ds->lastRowsAhead();
     }
     void fetchMore(const QModelIndex& parent) override
     {
@@ -523,7 +524,7 @@ void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
 
 bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 {
-    if (!m_ds || !m_ds->active())
+    if (!m_ds || !m_ds->active() || m_ds->firstPageAhead())
         return true;
     if (!m_ds->canFetchMore()) {
         // counted by code without a word to the grid (a print counts its
@@ -567,7 +568,7 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 void DataGrid::makeJump()
 {
     const Jump jump = m_jump;
-    if (jump == Jump::None || !jumpList() || m_ds->canFetchMore())
+    if (jump == Jump::None || !jumpList() || m_ds->firstPageAhead() || m_ds->canFetchMore())
         return;
     dropJump();
     datasetChanged();
@@ -599,7 +600,8 @@ void DataGrid::dropJump()
 
 void DataGrid::syncCurrentFromDataset()
 {
-    if (m_syncing || !m_ds)
+    // no current row before the first page is in: asked, it would be read here
+    if (m_syncing || !m_ds || m_ds->firstPageAhead())
         return;
     const int row = m_ds->recNo() - 1;
     if (row < 0 || m_view->currentIndex().row() == row)
@@ -861,6 +863,10 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_view && event->type() == QEvent::KeyPress && !g_passingKey) {
         auto* key = static_cast<QKeyEvent*>(event);
+        // a key among rows still on their way: the first page is read here
+        // and the key goes among them
+        if (m_ds && m_ds->firstPageAhead())
+            m_ds->takeFirstPage();
         const bool lastRow = key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier);
         if (lastRow || key->matches(QKeySequence::SelectAll))
             if (!countRows(Jump::Key, key))
@@ -1142,6 +1148,9 @@ void DataGrid::applyPendingFilter()
 void DataGrid::setFilterSoon(const QList<FilterItem>& items, bool joinWithOr)
 {
     // a result held whole filters at once; SQLite's is asked after a pause
+    // (whether it is held whole, its first page tells)
+    if (m_ds && m_ds->firstPageAhead())
+        m_ds->takeFirstPage();
     if (!m_ds || !m_ds->sqlSide() || !(!m_ds->held() || m_ds->sqlFiltered())) {
         setFilter(items, joinWithOr);
         return;
@@ -1160,6 +1169,8 @@ void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
         clearFilter();
         return;
     }
+    if (m_ds->firstPageAhead())
+        m_ds->takeFirstPage();
     // A result not read whole is filtered by SQLite, which reads only the
     // page shown; a result held whole is filtered where it is.
     if (m_ds->sqlSide() && (!m_ds->held() || m_ds->sqlFiltered())) {
