@@ -242,7 +242,8 @@ void TF_Kcbj::btnQueryKcClick()
                                       "a.g_sn<>'00000000' and b.ck_sn=:ck and (a.g_sn like :k or a.g_name like :k or "
                                       "a.g_jm like :k) order by b.kc_sl"));
     q.params() = db::Params::of({{"k", k}, {"ck", w}});
-    q.open();
+    // at login over every goods of the book: the window opens at once
+    q.openElsewhere();
 }
 
 void TF_Kcbj::btnQueryKhClick()

@@ -60,6 +60,25 @@ TEST_F(AdminWindows, EmptyTipTableShowsNoTip)
     EXPECT_EQ(scalar("select mr_rq from jxc_mryt where mr_state='1'"), "2026-03-15");
 }
 
+// The stock alarm at login opens at once: the goods short come from one of
+// the book's readers into the shown window, their count after them.
+TEST_F(AdminWindows, StockAlarmOpensAtOnceAndItsGoodsFillIn)
+{
+    execSql("insert into jxc_goods (g_sn,g_name,dw_name,gg_name,g_zdkc,g_kc,g_jy,gc_sn) values "
+            "('A1','六角扳手','把','8寸',10,3,0,'1000'),('A2','钳子','把','',5,9,0,'1000')");
+    TF_Kcbj w;
+    w.show();
+    w.FormActivate();
+    const db::Dataset& q = F_DataModule->Q_Kcbj;
+    EXPECT_TRUE(q.firstPageAhead());
+    EXPECT_EQ(w.cxGrid3->model()->rowCount(), 0);
+    ASSERT_TRUE(clerk::waitUntil([&] { return w.cxGrid3->model()->rowCount() > 0 && !w.kctx->text().isEmpty(); }));
+    EXPECT_EQ(w.cxGrid3->model()->rowCount(), 1);
+    EXPECT_EQ(w.cxGrid3->cellText(0, "g_sn"), "A1");
+    EXPECT_EQ(w.kctx->text(), QStringLiteral("1 条"));
+    w.FormClose();
+}
+
 TEST_F(AdminWindows, ReminderCustomerFilterUsesThePickedCustomerOnly)
 {
     execSql("insert into jxc_khxx (kh_sn,kh_name,kh_jm,kt_sn,kh_forbid) values ('200001','张记','ZJ','1000',0)");
