@@ -290,7 +290,10 @@ void PartyImport::btnImportClick()
         return;
     }
     int rows = 0, cancelled = 0, imported = 0;
-    staged.first();
+    // the staged rows read once: walking the list's own rows made the list
+    // follow each row, a quarter of the time of ten thousand rows
+    const db::Result stagedRows = accountDb().query(QStringLiteral("select id,id_sele from jxc_importdata order by id"));
+    int next = 0;
     // One transaction for the whole sheet: thousands of parties go in at
     // once, and a failure half-way leaves none of them.
     WorkProgress progress(QStringLiteral("正在导入%1，请稍候...").arg(m_kind.noun), sheet.dataRowCount(),
@@ -304,14 +307,14 @@ void PartyImport::btnImportClick()
             const QString name = nameCol < 0 ? QString() : sheet.text(r, nameCol).trimmed();
             // Only named rows were staged: a row without a name fails without
             // taking the staged row of the next named one.
-            if (name.isEmpty() || staged.eof())
+            if (name.isEmpty() || next >= stagedRows.rows.size())
                 continue;
-            const qint64 id = staged.fieldByName(QStringLiteral("id")).asInteger();
+            const QVector<QVariant>& row = stagedRows.rows[next++];
+            const qint64 id = row[0].toLongLong();
             QString status;
             int icon = 3;
-            if (!staged.fieldByName(QStringLiteral("id_sele")).asBoolean()) {
+            if (row[1].toDouble() == 0) {
                 ++cancelled;
-                staged.next();
                 continue;
             }
             QHash<QString, QString> values;
@@ -326,7 +329,6 @@ void PartyImport::btnImportClick()
             }
             accountDb().exec(QStringLiteral("update jxc_importdata set id_status=:s,id_image=:i where id=:id"),
                              db::Params::of({{"s", status}, {"i", icon}, {"id", id}}));
-            staged.next();
         }
         all.commit();
     } catch (const db::DbError& e) {
