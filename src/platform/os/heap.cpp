@@ -19,6 +19,11 @@ void tune()
     // process held 20 MB more after the per-salesman goods, and a list of
     // all time's issues took 80 MB more late in the day than alone.
     mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    // Fixing that bound fixes the top's too: the heap then gave back any
+    // free 128 KB at its top at once and took it again for the next
+    // statement, and asking the system each time cost half of a party
+    // import's ten thousand rows. A few megabytes at the top are kept.
+    mallopt(M_TRIM_THRESHOLD, 4 << 20);
 #endif
 }
 
