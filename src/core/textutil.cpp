@@ -193,6 +193,15 @@ void foldInto(QByteArray& out, const unsigned char* p, qsizetype n)
         out[i] = p[i] >= 'A' && p[i] <= 'Z' ? char(p[i] + ('a' - 'A')) : char(p[i]);
 }
 
+QByteArray inCapitals(QByteArrayView code)
+{
+    QByteArray out(code.data(), code.size());
+    for (char& ch : out)
+        if (ch >= 'a' && ch <= 'z')
+            ch = char(ch - ('a' - 'A'));
+    return out;
+}
+
 bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)
 {
     if (n != keyLength)

@@ -492,6 +492,67 @@ TEST_F(KeptFigures, PartiesAreNamedAlikeWhateverOrderTheirRowsCameIn)
     EXPECT_EQ(changed[0], changed[1]);
 }
 
+// Rows of one stock month and one document whose codes (kind, number,
+// goods, warehouse, party, handler) differ only in case, written in every
+// order: every kept table holds what a fresh fill makes, spelt as it
+// spells them, and so it does after the row that gave the spelling goes
+// (the stock month's latest, then the document's), and through an
+// un-approval that takes a month's latest row away.
+TEST_F(KeptFigures, CodesAlikeButForCaseAreSpeltAsAFreshFillSpellsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    exec("insert into jxc_goods (g_sn,g_name,gc_sn,g_tclb,g_tc) values ('AB1','扳手','01',2,5)");
+    const char* const columns = "gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,ghs_sn,ghs_name,u_name";
+    const std::vector<LedgerRow> rows = {
+        {"in small letters", "'xs','v1','2026-04-02','ab1','w1',1,15,10,'c01','shop a','ann'"},
+        {"in capitals", "'XS','V1','2026-04-02','AB1','W1',1,15,10,'C01','SHOP A','ANN'"},
+        {"mixed", "'Xs','v1','2026-04-02','Ab1','w1',1,15,10,'C01','Shop a','Ann'"},
+        {"the month's latest", "'xs','V2','2026-04-05','aB1','W1',1,15,10,'c01','shop A','aNN'"},
+    };
+    // each of the rows of one date written first once, and last once
+    for (size_t first = 0; first < 3; ++first) {
+        SCOPED_TRACE("written from row " + std::to_string(first));
+        std::vector<LedgerRow> written = rows;
+        std::rotate(written.begin(), written.begin() + qsizetype(first), written.end());
+        writeRows(columns, written);
+        expectAFreshFill(QStringLiteral("written"));
+        exec("delete from jxc_goodslist where gl_djh='V2'");
+        expectAFreshFill(QStringLiteral("the month's latest row gone"));
+        exec("delete from jxc_goodslist where id=(select max(id) from jxc_goodslist where gl_djh like 'v1')");
+        expectAFreshFill(QStringLiteral("the document's latest row gone"));
+        exec("update jxc_goodslist set g_sn=upper(g_sn),ck_sn=lower(ck_sn) where gl_djh like 'v1'");
+        expectAFreshFill(QStringLiteral("spelt anew"));
+        exec("delete from jxc_goodslist where gl_djh like 'v_'");
+        if (HasFailure())
+            return;
+    }
+
+    // a sale approved after a row spelt otherwise on its date, then un-approved
+    exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb) values "
+         "('xs','H9','2026-04-08','g001','100001',1,15,10)");
+    saleDoc("XS", "XS9", "2026-04-08", {{"G001", 1, 15}}, 15, 0, 10);
+    ASSERT_NO_FATAL_FAILURE(approve("XS", "XS9"));
+    expectAFreshFill(QStringLiteral("approved"));
+    ASSERT_NO_FATAL_FAILURE(unapprove("XS", "XS9"));
+    expectAFreshFill(QStringLiteral("un-approved"));
+}
+
+// Goods codes alike up to a NUL, which the key compares only up to it, in
+// one warehouse and month: the write is kept, and as a fresh fill keeps it.
+TEST_F(KeptFigures, GoodsCodesAlikeUpToANulAreKept)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const char* const columns = "gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb";
+    const LedgerRow rows[] = {
+        {"one", "'cj','N1','2026-04-02','N'||char(0)||'1','100001',1,10,null"},
+        {"another", "'cj','N2','2026-04-03','n'||char(0)||'2','100001',2,20,null"},
+    };
+    writeRows(columns, rows);
+    expectAFreshFill(QStringLiteral("written"));
+    exec("delete from jxc_goodslist where gl_djh='N2'");
+    expectAFreshFill(QStringLiteral("one gone"));
+}
+
 // A statement that fails after its first rows' triggers handed their
 // shares over is undone, and the writer goes on and commits: the sums may
 // not keep those shares.

@@ -414,7 +414,7 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         keptfigures::RowWriter write(c, table.table, table.columns, values);
         for (const auto& [key, t] : rows) {
             if (ofWarehouse)
-                write.bind(1, texts.warehouses.text(t->warehouse));
+                write.bind(1, inCapitals(texts.warehouses.text(t->warehouse)));
             write.bind(k - 1, texts.monthText(Totals::monthOf(key)));
             write.bind(k, texts.monthText(Totals::nextOf(key)));
             write.bind(k + 1, t->count);
@@ -433,6 +433,19 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     writeSums(warehouseSums(), ofWarehouse, true);
     if (progress)
         progress(int(goodsCount), int(std::max<qint64>(goodsCount, 1)));
+}
+
+// A goods code as the month figures' key compares it: its ASCII letters
+// folded, and compared only up to a NUL (NOCASE stops there, then tells
+// the texts apart by their length), so that codes alike up to one are one
+// goods here as they are one there.
+void goodsKeyInto(QByteArray& out, const unsigned char* p, qsizetype n)
+{
+    foldInto(out, p, n);
+    if (const qsizetype nul = out.indexOf('\0'); nul >= 0) {
+        out.truncate(nul + 1);
+        out += QByteArray::number(n);
+    }
 }
 
 // A noted goods: its code as noted and folded, the earliest month noted
@@ -540,7 +553,7 @@ struct Upkeep {
         QByteArray key;
         // a goods' place, or -1 for one not noted
         const auto placeOf = [&](const unsigned char* p, int n) {
-            foldInto(key, p, n);
+            goodsKeyInto(key, p, n);
             return byKey.value(key, -1);
         };
         // a row's key among the goods' rows
@@ -606,7 +619,8 @@ struct Upkeep {
     void write()
     {
         PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
-                          "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
+                          "conflict (g_sn,gs_month) do update set g_sn=excluded.g_sn,gs_next=excluded.gs_next,"
+                          "gs_stock=excluded.gs_stock",
                           c);
         PreparedStmt gone("delete from jxc_goodsspan where g_sn=?1 and gs_month=?2", c);
         Totals ofMonth, ofWarehouse;
@@ -634,7 +648,9 @@ struct Upkeep {
                 }
             };
             against(a.months, b.months, byMonth, [&](const GoodsMonths::Month& m, const GoodsMonths::Month* w) {
-                if (w && w->next == m.next && w->stock == m.stock)
+                // a goods named anew (its first row went, or is spelt
+                // otherwise) is written anew in every month
+                if (w && w->next == m.next && w->stock == m.stock && a.code == b.code)
                     return;
                 bindText(span, 1, a.code);
                 bindText(span, 2, texts.monthText(m.month));
@@ -670,7 +686,7 @@ struct Upkeep {
             totals.forEach([&](quint64 key, const Total& t) {
                 QVariantList values;
                 if (ofWarehouse)
-                    values << QString::fromUtf8(texts.warehouses.text(t.warehouse));
+                    values << QString::fromUtf8(inCapitals(texts.warehouses.text(t.warehouse)));
                 values << QString::fromUtf8(texts.monthText(Totals::monthOf(key)))
                        << QString::fromUtf8(texts.monthText(Totals::nextOf(key)));
                 out.add(values, t.count, {double(t.stock), t.figures[0], t.figures[1]});
@@ -694,7 +710,7 @@ std::function<void(const keptfigures::Refilled*)> keepNoted(db::Connection& c, c
     for (const QVariantList& k : keys) {
         const QByteArray code = k.value(0).toString().toUtf8();
         QByteArray key;
-        foldInto(key, reinterpret_cast<const unsigned char*>(code.constData()), code.size());
+        goodsKeyInto(key, reinterpret_cast<const unsigned char*>(code.constData()), code.size());
         if (upkeep->byKey.contains(key))
             continue;
         upkeep->byKey.insert(key, int(upkeep->goods.size()));

@@ -52,7 +52,7 @@ const QStringList& notingTriggers()
     static const QStringList t = [] {
         QStringList changed;
         for (const char* c : kLedgerRead)
-            changed << QStringLiteral("old.%1 is not new.%1").arg(QLatin1String(c));
+            changed << QStringLiteral("old.%1 is not new.%1 collate binary").arg(QLatin1String(c));
         const QString goods = QStringLiteral("select keep_note('g',%1.g_sn);");
         // the goods of a class's code: those of a code that goes leave the
         // lists' joins, those of one that comes (a class inserted, or one
@@ -515,10 +515,14 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
             ? t.sourceOfKeys
             : QStringLiteral("a.rowid in (select a.rowid from keep_keys(:keys) k cross join %1 a where %2)")
                   .arg(t.reads.value(0), forEachKey(t.sourceOfKey));
+    // A kept row is written where any of its values differs by its bytes,
+    // its key's too: a key compared without case keeps the spelling the
+    // fill gives it now (the row that named it may have gone), and sets it
+    // without a conflict, the two being equal as the key compares.
     QStringList sets, differs, values, byKey;
-    for (const QString& c : t.columns.mid(t.keyColumns)) {
+    for (const QString& c : t.columns) {
         sets << QStringLiteral("%1=excluded.%1").arg(c);
-        differs << QStringLiteral("%1 is not excluded.%1").arg(c);
+        differs << QStringLiteral("%1 is not excluded.%1 collate binary").arg(c);
     }
     for (qsizetype i = 0; i < t.columns.size(); ++i)
         values << QStringLiteral("?%1").arg(i + 1);
@@ -532,9 +536,7 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                  .toUtf8();
     r.write = (QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
                    .arg(t.name, columns, values.join(QLatin1Char(',')), keyList(t)) +
-               (sets.isEmpty() ? QStringLiteral("nothing")
-                               : QStringLiteral("update set %1 where %2")
-                                     .arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or ")))))
+               QStringLiteral("update set %1 where %2").arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or "))))
                   .toUtf8();
     r.kept = QStringLiteral("select %2 from keep_keys(:keys) k cross join %1 where %3")
                  .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))

@@ -33,8 +33,9 @@ struct Params;
 // notes the row's keys (triggers jxc_kept_* call keep_note()), and before
 // the writer's transaction commits, whichever connection it is, each
 // touched key's rows are made again by the statement that fills the table
-// from scratch, restricted to that key. Kept rows then equal a fresh fill:
-// a row no ledger row supports goes. Sums of many rows are kept by their
+// from scratch, restricted to that key. Kept rows then equal a fresh fill,
+// byte for byte: a row no ledger row supports goes, and a key the fill
+// spells otherwise now (codes alike but for case) is written as it does. Sums of many rows are kept by their
 // rows' shares: read by the program before and after the refills, or
 // handed over by triggers of their own (keep_add()) and written before
 // the commit. A table is filled by its `select` too, unless a fill of its

@@ -228,6 +228,9 @@ void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfig
         "select gl_kdrq,id,gl_kc from jxc_goodslist " + ofCodes + " and gl_kdrq is null order by id desc limit 1", c);
     PreparedStmt firstUndated(
         "select g_sn,ck_sn from jxc_goodslist " + ofCodes + " and gl_kdrq is null order by id limit 1", c);
+    PreparedStmt rename("update jxc_stockbalance set g_sn=?3,ck_sn=?4 " + ofPair +
+                            " and (g_sn is not ?3 collate binary or ck_sn is not ?4 collate binary)",
+                        c);
     // a statement run over the pair's codes and values: true with a row
     const auto run = [](PreparedStmt& st, const Noted& p, std::initializer_list<sqlite3_value*> values = {}) {
         st.reset();
@@ -264,7 +267,15 @@ void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfig
         if (first)
             insertPair(first->value(0), first->value(1), values);
     };
+    // a kept pair named as the fill names it: the row that named it may
+    // have gone, or a month's name changed with its last row
+    const auto name = [&](const Noted& p) {
+        PreparedStmt* first = run(firstUndated, p) ? &firstUndated : run(firstMonth, p) ? &firstMonth : nullptr;
+        if (first)
+            run(rename, p, {first->value(0), first->value(1)});
+    };
     for (const Noted& p : pairs) {
+        name(p);
         if (p.latest >= 0) {
             sqlite3_value* const values[] = {value(p.latest, lastAt[0]), value(p.latest, lastAt[1]),
                                              value(p.latest, lastAt[2])};
@@ -277,10 +288,12 @@ void keepNoted(db::Connection& c, const QList<QVariantList>& keys, const keptfig
         }
         fillPair(p);
     }
-    for (const Noted& p : odd)
+    for (const Noted& p : odd) {
         fillPair(p);
+        name(p);
+    }
     for (PreparedStmt* st : {&update, &updateUpTo, &insert, &remove, &has, &latestMonth, &firstMonth, &lastUndated,
-                             &firstUndated})
+                             &firstUndated, &rename})
         st->reset();
 }
 

@@ -94,8 +94,9 @@ QStringList shares(const QString& row)
 
 // The month figures of the ledger rows meeting a condition on alias a,
 // one row per goods, warehouse ('' and sm_nowh=1 for rows without one) and
-// month. The last row of a group is the one of the latest date, then the
-// highest id (a shorter date sorts first).
+// month. The last row of a group, the one of the latest date, then the
+// highest id (a shorter date sorts first), gives its stock figures and
+// names it: its goods and warehouse as that row writes them.
 QString monthRows(const QString& where)
 {
     QStringList sums;
@@ -283,7 +284,7 @@ public:
     // A row read (goods, warehouse, date, id, kind, quantity, amount, cost,
     // stock, stock value) in the ledger's order; false for a value of a
     // type the program never writes there (a text quantity, a date as a
-    // blob).
+    // blob) or a code holding a NUL.
     bool hold(sqlite3_value** v)
     {
         const auto text = [&v](int i) { return static_cast<const unsigned char*>(sqlite3_value_text(v[i])); };
@@ -291,6 +292,10 @@ public:
         const int warehouse = sqlite3_value_type(v[1]);
         if (sqlite3_value_type(v[0]) != SQLITE_TEXT || sqlite3_value_type(v[2]) != SQLITE_TEXT ||
             (warehouse != SQLITE_TEXT && warehouse != SQLITE_NULL))
+            return false;
+        // a code holding a NUL, which the key compares only up to it (two
+        // such codes would be two groups here and one key there)
+        if (std::memchr(text(0), 0, size_t(bytes(0))) || (warehouse == SQLITE_TEXT && std::memchr(text(1), 0, size_t(bytes(1)))))
             return false;
         HeldRow row;
         row.goods = m_goods.id(text(0), bytes(0));
@@ -345,8 +350,7 @@ private:
     // One month of a pair, added up as its rows come.
     struct MonthSums {
         int month = 0;
-        const HeldRow* first = nullptr;   // its goods and warehouse as written, as a group's are
-        const HeldRow* last = nullptr;    // its stock figures
+        const HeldRow* last = nullptr;   // its stock figures, its goods and warehouse as written
         qint64 rows = 0;
         double sums[6] = {};
     };
@@ -392,7 +396,7 @@ private:
             if (m_used == m_pair.size())
                 m_pair.emplace_back();
             at = ++m_used;
-            m_pair[at - 1] = MonthSums{month, &row, &row, 0, {}};
+            m_pair[at - 1] = MonthSums{month, &row, 0, {}};
         }
         MonthSums& sums = m_pair[at - 1];
         double shares[6];
@@ -411,10 +415,10 @@ private:
     {
         for (size_t i = 0; i < m_used; ++i) {
             const MonthSums& m = m_pair[i];
-            const bool noWarehouse = m.first->warehouse == kNoWarehouse;
+            const bool noWarehouse = m.last->warehouse == kNoWarehouse;
             // texts copied into the writer's own memory, no array's count kept
-            m_write->bind(1, QByteArrayView(m_goods.text(m.first->goods)));
-            m_write->bind(2, noWarehouse ? QByteArrayView() : QByteArrayView(m_warehouses.text(m.first->warehouse)));
+            m_write->bind(1, QByteArrayView(m_goods.text(m.last->goods)));
+            m_write->bind(2, noWarehouse ? QByteArrayView() : QByteArrayView(m_warehouses.text(m.last->warehouse)));
             m_write->bind(3, qint64(noWarehouse));
             m_write->bind(4, QByteArrayView(m_months.text(m.month)));
             m_write->bind(5, m.rows);

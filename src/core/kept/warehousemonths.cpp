@@ -39,7 +39,7 @@ QStringList columns()
 
 // A warehouse's month as the month rows add up into it.
 struct WarehouseMonth {
-    keptfigures::HeldValue warehouse;   // as its first row writes it
+    keptfigures::HeldValue warehouse;   // in capitals (inCapitals), a code of no text as it is
     qint64 nowh = 0;
     QByteArray month;
     qint64 rows = 0;
@@ -111,7 +111,10 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         if (byMonth[size_t(month)] < 0) {
             byMonth[size_t(month)] = int(out.size());
             WarehouseMonth& m = out.emplace_back();
-            m.warehouse.take(rows.value(1));
+            if (sqlite3_value_type(rows.value(1)) == SQLITE_TEXT)
+                m.warehouse.set(inCapitals(QByteArrayView(wh, whBytes)));
+            else
+                m.warehouse.take(rows.value(1));
             m.nowh = rowNowh;
             m.month = months.text(month);
             m.key = pair;
@@ -241,7 +244,7 @@ void Changes::add(bool money, int from, const goodsspans::MonthTexts& texts,
 void Changes::write()
 {
     for (const Net& n : m_nets)
-        m_changes.add({QString::fromUtf8(n.texts->warehouses.text(n.warehouse)), qint64(n.nowh ? 1 : 0),
+        m_changes.add({QString::fromUtf8(inCapitals(n.texts->warehouses.text(n.warehouse))), qint64(n.nowh ? 1 : 0),
                        QString::fromUtf8(n.texts->monthText(n.month))},
                       n.count, n.values);
     m_changes.write();
