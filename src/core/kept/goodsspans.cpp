@@ -619,8 +619,7 @@ struct Upkeep {
     void write()
     {
         PreparedStmt span("insert into jxc_goodsspan (g_sn,gs_month,gs_next,gs_stock) values (?1,?2,?3,?4) on "
-                          "conflict (g_sn,gs_month) do update set g_sn=excluded.g_sn,gs_next=excluded.gs_next,"
-                          "gs_stock=excluded.gs_stock",
+                          "conflict (g_sn,gs_month) do update set gs_next=excluded.gs_next,gs_stock=excluded.gs_stock",
                           c);
         PreparedStmt gone("delete from jxc_goodsspan where g_sn=?1 and gs_month=?2", c);
         Totals ofMonth, ofWarehouse;
@@ -647,10 +646,17 @@ struct Upkeep {
                     each(x, o != other.cend() && !before(x, *o) ? &*o : nullptr);
                 }
             };
+            // a goods named anew (its first row went, or is spelt
+            // otherwise): its months go and are written afresh
+            const bool renamed = a.code != b.code;
+            for (const GoodsMonths::Month& m : renamed ? b.months : std::vector<GoodsMonths::Month>{}) {
+                bindText(gone, 1, b.code);
+                bindText(gone, 2, texts.monthText(m.month));
+                gone.step();
+                gone.reset();
+            }
             against(a.months, b.months, byMonth, [&](const GoodsMonths::Month& m, const GoodsMonths::Month* w) {
-                // a goods named anew (its first row went, or is spelt
-                // otherwise) is written anew in every month
-                if (w && w->next == m.next && w->stock == m.stock && a.code == b.code)
+                if (w && w->next == m.next && w->stock == m.stock && !renamed)
                     return;
                 bindText(span, 1, a.code);
                 bindText(span, 2, texts.monthText(m.month));

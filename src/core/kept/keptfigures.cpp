@@ -501,7 +501,6 @@ QList<bool> foldCaseOf(db::Connection& c, const QString& table, const QStringLis
 // down the source's index and the table's key.
 struct Refill {
     QByteArray fill, write, kept, remove;
-    QList<bool> foldCase;   // per key column: compared without case
 };
 
 const Refill& refillOf(db::Connection& c, const KeptTable& t)
@@ -515,12 +514,9 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
             ? t.sourceOfKeys
             : QStringLiteral("a.rowid in (select a.rowid from keep_keys(:keys) k cross join %1 a where %2)")
                   .arg(t.reads.value(0), forEachKey(t.sourceOfKey));
-    // A kept row is written where any of its values differs by its bytes,
-    // its key's too: a key compared without case keeps the spelling the
-    // fill gives it now (the row that named it may have gone), and sets it
-    // without a conflict, the two being equal as the key compares.
+    // a value changed in case alone is written too
     QStringList sets, differs, values, byKey;
-    for (const QString& c : t.columns) {
+    for (const QString& c : t.columns.mid(t.keyColumns)) {
         sets << QStringLiteral("%1=excluded.%1").arg(c);
         differs << QStringLiteral("%1 is not excluded.%1 collate binary").arg(c);
     }
@@ -536,13 +532,14 @@ const Refill& refillOf(db::Connection& c, const KeptTable& t)
                  .toUtf8();
     r.write = (QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
                    .arg(t.name, columns, values.join(QLatin1Char(',')), keyList(t)) +
-               QStringLiteral("update set %1 where %2").arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or "))))
+               (sets.isEmpty() ? QStringLiteral("nothing")
+                               : QStringLiteral("update set %1 where %2")
+                                     .arg(sets.join(QLatin1Char(',')), differs.join(QStringLiteral(" or ")))))
                   .toUtf8();
     r.kept = QStringLiteral("select %2 from keep_keys(:keys) k cross join %1 where %3")
                  .arg(t.name, keyList(t), forEachKey(t.rowsOfKey))
                  .toUtf8();
     r.remove = QStringLiteral("delete from %1 where %2").arg(t.name, byKey.join(QStringLiteral(" and "))).toUtf8();
-    r.foldCase = foldCaseOf(c, t.name, t.columns.mid(0, t.keyColumns));
     return *made.insert(&t, r);
 }
 
@@ -614,15 +611,14 @@ struct Rows {
     }
 };
 
-// A row's key as the table compares it: numbers by value, texts as they
-// are or, in a column compared without case, with ASCII letters folded
-// as SQLite's NOCASE does. Two keys the table tells apart never come out
-// equal (a row the fill gives that the table would take for a kept one
-// is at worst deleted and written again).
-QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QList<bool>& foldCase)
+// A row's key as written: numbers by value, texts by their bytes. Two
+// keys the table tells apart never come out equal (a row the fill gives
+// that the table would take for a kept one, or spelt otherwise, is at
+// worst deleted and written again).
+QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, int keyColumns)
 {
     QByteArray key;
-    for (qsizetype i = 0; i < foldCase.size(); ++i) {
+    for (int i = 0; i < keyColumns; ++i) {
         sqlite3_value* v = values[at + size_t(i)];
         switch (sqlite3_value_type(v)) {
         case SQLITE_NULL: key += 'n'; break;
@@ -634,11 +630,7 @@ QByteArray keyOf(const std::vector<sqlite3_value*>& values, size_t at, const QLi
             break;
         }
         default: {
-            QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
-            if (foldCase[i])
-                for (char& ch : text)
-                    if (ch >= 'A' && ch <= 'Z')
-                        ch = char(ch - 'A' + 'a');
+            const QByteArray text(reinterpret_cast<const char*>(sqlite3_value_text(v)), sqlite3_value_bytes(v));
             key += 't' + QByteArray::number(text.size()) + ':' + text;
         }
         }
@@ -666,12 +658,16 @@ void refill(db::Connection& c, const KeptTable& t, const Keys& keys, std::vector
         select.bind(keys);
         before.read(select, t.keyColumns);
     }
+    // A kept row whose key the fill spells otherwise now (the row that
+    // named it went, or is spelt anew) goes too, and is written afresh:
+    // the upsert would keep the key as it was, and setting the key there
+    // moves the row even where it is unchanged.
     QSet<QByteArray> given;
     for (size_t at = 0; at < filled.values.size(); at += size_t(width))
-        given.insert(keyOf(filled.values, at, r.foldCase));
+        given.insert(keyOf(filled.values, at, t.keyColumns));
     Taken remove(c, r.remove);
     for (size_t at = 0; at < before.values.size(); at += size_t(t.keyColumns)) {
-        if (given.contains(keyOf(before.values, at, r.foldCase)))
+        if (given.contains(keyOf(before.values, at, t.keyColumns)))
             continue;
         for (int i = 0; i < t.keyColumns; ++i)
             sqlite3_bind_value(*remove, i + 1, before.values[at + size_t(i)]);
