@@ -547,17 +547,25 @@ void openBookAfresh()
     }
 }
 
-// The first search of a freshly opened book ("<name>_first_search"): its
-// first screenful, next to plain SQLite's first page of the same statement
-// on the book opened afresh again.
+// The first search of a freshly opened book ("<name>_first_search"): what
+// it holds the window's thread, its first page read elsewhere, and then
+// its first rows on screen from the search on ("<name>_first_search_rows"),
+// each next to plain SQLite's first page of the same statement on the book
+// opened afresh again.
 void firstSearchStep(const QByteArray& name, const std::function<void()>& search,
                      const std::function<db::Dataset*()>& dataset)
 {
     openBookAfresh();
-    step((name + "_first_search").constData(), search, [&] {
-        openBookAfresh();
-        return sqliteMs(dataset(), false);
+    const Timed shown = timedWork(search);
+    const Timed rows = timedWork([&] {
+        db::Dataset* ds = dataset();
+        while (ds && ds->firstPageAhead())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     });
+    openBookAfresh();
+    const double sqlite = sqliteMs(dataset(), false);
+    printStep((name + "_first_search").constData(), shown.ms, sqlite, shown.rss, shown.peak);
+    printStep((name + "_first_search_rows").constData(), shown.ms + rows.ms, sqlite, rows.rss, rows.peak);
 }
 
 // A statistics window on the list frame ("<class without TF_>_..."):

@@ -614,10 +614,14 @@ void StatPanel::search()
     q->close();
     if (statement(q).isEmpty())
         return;
-    q->open();
-    if (m_desc.afterQuery)
-        m_desc.afterQuery(*this);
-    emit queried();
+    // the window answers at once: the first screenful is read elsewhere,
+    // and whatever follows the search runs when it is in
+    q->openElsewhere();
+    q->whenFirstPageIn(this, [this] {
+        if (m_desc.afterQuery)
+            m_desc.afterQuery(*this);
+        emit queried();
+    });
 }
 
 void StatPanel::setPeriod(const QString& item)

@@ -191,7 +191,7 @@ struct StatDesc {
     // Hooks, each optional.
     std::function<void(StatPanel&)> extend;        // once, after the panel is built
     std::function<void(StatPanel&)> activated;     // after the frame's activation
-    std::function<void(StatPanel&)> afterQuery;
+    std::function<void(StatPanel&)> afterQuery;   // once the first rows are in
     std::function<void(StatPanel&, report::Report&)> printVariables;   // besides date1, date2
     std::function<QVariantMap()> values;           // more named values the statements bind
 };
@@ -261,7 +261,9 @@ public:
     // unless the window keeps it) cleared, lists
     // loaded, combos filled, formats and rights applied, query run.
     void activate();
-    void search();                       // 查询(F2)
+    // 查询(F2): the list opened with its first page read off the window's
+    // thread; afterQuery and queried() follow when it is in.
+    void search();
     void setPeriod(const QString& item);
     // The period menu's item in the dates, nothing searched.
     void showPeriod(const QString& item);
@@ -283,7 +285,7 @@ public:
     QString statement(db::Dataset* into = nullptr) const;
 
 signals:
-    void queried();
+    void queried();     // a search's first rows are in
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

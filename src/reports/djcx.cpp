@@ -285,7 +285,8 @@ void TF_Djcx::setDjDetail()
 {
     db::Dataset& h = F_DataModule->Q_Djcx1;
     db::Dataset& l = F_DataModule->Q_Djcx2;
-    if (!h.active() || h.isEmpty()) {
+    // no document yet while the list's first page is on its way
+    if (!h.active() || h.firstPageAhead() || h.isEmpty()) {
         l.close();
         xxnr->clear();
         return;

@@ -393,7 +393,9 @@ void TF_Ywyxstj::showDocumentLines()
     Label4->clear();
     db::Dataset& lines = F_DataModule->Q_Xstj1;
     DataGrid* g = detail->grids.value(0);
-    if (!F_DataModule->Q_Xstj.active() || F_DataModule->Q_Xstj.isEmpty() || !g) {
+    // no document yet while the page's first rows are on their way
+    if (!F_DataModule->Q_Xstj.active() || F_DataModule->Q_Xstj.firstPageAhead() || F_DataModule->Q_Xstj.isEmpty() ||
+        !g) {
         lines.close();
         return;
     }
@@ -412,7 +414,8 @@ void TF_Ywyxstj::showGoodsLines()
     spxsmx->clear();
     db::Dataset& lines = F_DataModule->Q_Xstj3;
     DataGrid* g = detail->grids.value(1);
-    if (!F_DataModule->Q_Xstj2.active() || F_DataModule->Q_Xstj2.isEmpty() || !g) {
+    if (!F_DataModule->Q_Xstj2.active() || F_DataModule->Q_Xstj2.firstPageAhead() || F_DataModule->Q_Xstj2.isEmpty() ||
+        !g) {
         lines.close();
         return;
     }
@@ -426,7 +429,8 @@ void TF_Ywyxstj::showGoodsLines()
     QVariantMap v = salesmanstats::values(f.date1, f.date2, d.salesman ? f.handlerCode : QStringLiteral("-1"));
     v.insert(QStringLiteral("g"), g->cellText(row, QStringLiteral("g_sn")));
     lines.params().named = v;
-    lines.open();
+    // the goods' ledger lines of the period, read as the list's are
+    lines.openElsewhere();
 }
 
 void TF_Ywyxstj::openQueryDialog()

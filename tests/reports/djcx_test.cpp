@@ -71,6 +71,46 @@ TEST_F(DocumentQuery, ListsApprovedDocumentsWithTheirLines)
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"CJ260302-0001", "LY260304-0001"}));
 }
 
+// Page reads of one list on a connection: statements limited to a page
+// that hold the list's text.
+struct ListPages {
+    QByteArray list;
+    int pages = 0;
+};
+int listPages(unsigned, void* seen, void* stmt, void*)
+{
+    auto* s = static_cast<ListPages*>(seen);
+    const QByteArray sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    if (sql.contains("jxc_page_limit") && sql.contains(s->list))
+        ++s->pages;
+    return 0;
+}
+
+// F2 answers at once: the list's first page is read off the window's thread
+// and the documents, then the first one's lines, fill in when it is in.
+TEST_F(DocumentQuery, ASearchAnswersAtOnceAndTheRowsAndLinesFillInAfter)
+{
+    auto* w = open<TF_Djcx>("TF_Djcx");
+    StatPanel* p = w->panel;
+    db::Dataset* list = p->result();
+    clerk::showActive(w);
+    ASSERT_TRUE(clerk::waitUntil([&] { return !list->firstPageAhead(); }));
+    ListPages reads{accountDb().translate(list->sql()).value(0).toUtf8()};
+    sqlite3_trace_v2(accountDb().handle(), SQLITE_TRACE_STMT, listPages, &reads);
+    p->tKey->setFocus();
+    clerk::press(Qt::Key_F2);
+    EXPECT_TRUE(list->firstPageAhead());
+    EXPECT_EQ(p->grid()->model()->rowCount(), 0);
+    EXPECT_EQ(w->xxnr->text(), QString());
+    EXPECT_EQ(w->cxGrid2->model()->rowCount(), 0);
+    ASSERT_TRUE(clerk::waitUntil([&] { return !w->xxnr->text().isEmpty(); }));
+    sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(shown(p->grid(), "djh"), QStringList({"CJ260302-0001", "LY260304-0001"}));
+    EXPECT_EQ(w->xxnr->text(), "单据CJ260302-0001的详细内容：");
+    EXPECT_EQ(shown(w->cxGrid2, "g_name"), QStringList({"扳手", "螺丝刀"}));
+    EXPECT_EQ(reads.pages, 0) << "the list's first page was not read on the window's thread";
+}
+
 TEST_F(DocumentQuery, ViewsTheDocumentWithTheTemplateTheRightsAllow)
 {
     QList<printed::Preview> previews;

@@ -13,6 +13,9 @@
 #include "sales/register_sales.h"
 #include "shell/params.h"
 #include "support/accountfixture.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include "support/printedpages.h"
 #include "support/listexport.h"
 
@@ -107,7 +110,26 @@ protected:
     {
         auto* w = static_cast<W*>(Forms::byClassName(QString::fromLatin1(cls)));
         Forms::activate(w);
+        rowsIn(w);
         return w;
+    }
+    // Waits, as the clerk does, for the first rows of every list of the
+    // window that a search is still reading elsewhere.
+    static void rowsIn(QWidget* w)
+    {
+        QDeadlineTimer deadline(30000);
+        QList<DataGrid*> grids = w->findChildren<DataGrid*>();
+        if (auto* self = qobject_cast<DataGrid*>(w))
+            grids << self;
+        const auto ahead = [&grids] {
+            for (DataGrid* g : grids)
+                if (g->dataset() && g->dataset()->firstPageAhead())
+                    return true;
+            return false;
+        };
+        while (ahead() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_FALSE(ahead()) << "a list's first rows never came";
     }
     // The values a column of the window's list shows, row by row.
     static QStringList column(DataGrid* g, const QString& field)
@@ -120,6 +142,7 @@ protected:
     }
     static QStringList shown(DataGrid* g, const QString& field)
     {
+        rowsIn(g);
         QStringList out;
         for (int r = 0; r < g->model()->rowCount(); ++r)
             out << g->cellText(r, field);
