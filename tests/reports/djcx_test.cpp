@@ -158,7 +158,7 @@ TEST_F(DocumentQuery, KindsFollowEachOtherInTheirOrderAcrossPages)
     auto* w = open<TF_Djcx>("TF_Djcx");
     StatPanel* p = w->panel;
     db::Dataset* q = p->result();
-    ASSERT_TRUE(q->canFetchMore());
+    ASSERT_TRUE(q->sqlSide());   // a statement read a page at a time
     QStringList numbers, kinds;
     q->forEachRow([&](const QVector<QVariant>& row) {
         const QString number = row.value(q->fieldIndex("djh")).toString();

@@ -206,6 +206,7 @@ TEST_F(StockQuery, GoodsMovementListsTheGoodsRowsOfEveryMonth)
         auto* d = qobject_cast<TF_Jxcmx*>(m);
         if (!d)
             return 0;
+        rowsIn(d);
         DataGrid* g = d->panel->grid();
         for (int r = 0; r < g->model()->rowCount(); ++r)
             listed << g->cellText(r, "g_sn") + " " + g->cellText(r, "gl_kdrq").left(10);
@@ -248,6 +249,7 @@ TEST_F(StockQuery, MovementDetailOpenedAgainForgetsTheGoodsOfTheStockQuery)
     for (QAction* a : d->panel->PopupMenu_Date->actions())
         if (a->text().startsWith("所有时间"))
             a->trigger();
+    rowsIn(d);
     EXPECT_EQ(d->panel->tdate1->date().toString("yyyy-MM-dd"), "2000-01-01");
     EXPECT_EQ(d->panel->grid()->model()->rowCount(), getScalar("select count(*) from jxc_goodslist").toInt());
     QStringList goods;

@@ -488,6 +488,7 @@ TEST_F(GrossMargin, ADragIntoASummaryFindsItsRowsFromEachGoodsCount)
         StatPanel* p = w->panel;
         p->selectView(1);
         p->setPeriod(QStringLiteral("所有时间(&A)"));
+        rowsIn(w);
         db::Dataset* q = p->result();
         const int party = q->fieldIndex(QString::fromLatin1(qstrcmp(cls, "TF_Fhcb") == 0 ? "ghs_name" : "ghs_sn"));
         const auto rowText = [&](const QVector<QVariant>& row) {

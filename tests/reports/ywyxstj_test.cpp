@@ -257,6 +257,7 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
     p->comUser->setCurrentIndex(p->comUser->findText("周明"));
     p->selectView(1);
     p->search();
+    rowsIn(w);
     EXPECT_EQ(column(w->cxGrid21, "gl_djh"), QStringList({"SK260305-0001", "XS1"}));
     // the documents stay those whose head names him
     p->selectView(0);
@@ -453,6 +454,7 @@ TEST_F(SalesmanWindow, RightClickExportsTheLedgerRowsAndTheSalesmen)
         SCOPED_TRACE(c.what);
         w->cxPage->setCurrentIndex(c.page);
         QCoreApplication::processEvents();
+        rowsIn(w);
         QMenu* menu = clerk::rightClick(c.grid->view(), 0);
         ASSERT_NE(menu, nullptr);
         EXPECT_EQ(clerk::menuItems(menu), QStringList{"导出为Excel(&E)"});
