@@ -537,6 +537,63 @@ TEST_F(KeptFigures, CodesAlikeButForCaseAreSpeltAsAFreshFillSpellsThem)
     expectAFreshFill(QStringLiteral("un-approved"));
 }
 
+// Sales and a return whose numbers, salesmen, warehouses and goods differ
+// only in case, each document's head, line and ledger row written by hand,
+// the documents in every order: the salesmen's months, the documents'
+// lines per goods and month and the documents' figures hold what a fresh
+// fill makes, and so they do after the document written first goes and
+// the others are spelt anew.
+TEST_F(KeptFigures, SalesOfCodesAlikeButForCaseAreKeptAsAFreshFillKeepsThem)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    exec("insert into jxc_goods (g_sn,g_name,gc_sn,g_tclb,g_tc) values ('AB1','扳手','01',2,5)");
+    struct Document {
+        const char *number, *head, *line, *ledger;
+    };
+    const std::vector<Document> documents = {
+        {"s1", "insert into jxc_lsxsd (gl_djh,u_sn,ck_sn,ls_status,ls_xsrq) values ('s1','ann','w1',1,'2026-04-02')",
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('s1','ab1',1,15)",
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,gl_lr,u_name) values "
+         "('xs','s1','2026-04-02','ab1','w1',1,15,10,5,'ann')"},
+        {"S2", "insert into jxc_lsxsd (gl_djh,u_sn,ck_sn,ls_status,ls_xsrq) values ('S2','ANN','W1',1,'2026-04-02')",
+         "insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_zje) values ('S2','AB1',2,30)",
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,gl_lr,u_name) values "
+         "('XS','S2','2026-04-02','AB1','W1',2,30,20,10,'ANN')"},
+        {"s3", "insert into jxc_xsthd (gl_djh,u_sn,ck_sn,th_status,th_xsrq) values ('s3','Ann','w1',1,'2026-04-09')",
+         "insert into jxc_xsthsp (gl_djh,g_sn,th_sl,th_zje) values ('s3','Ab1',1,15)",
+         "insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_zcb,gl_lr,u_name) values "
+         "('Xt','s3','2026-04-09','aB1','w1',-1,-15,-10,-5,'Ann')"},
+    };
+    const auto remove = [this](const char* number) {
+        for (const char* table : {"jxc_lsxsd", "jxc_lsxssp", "jxc_xsthd", "jxc_xsthsp", "jxc_goodslist"})
+            exec(QStringLiteral("delete from %1 where gl_djh='%2'").arg(QLatin1String(table), QLatin1String(number)));
+    };
+    for (size_t first = 0; first < documents.size(); ++first) {
+        SCOPED_TRACE("written from document " + std::to_string(first));
+        std::vector<Document> written = documents;
+        std::rotate(written.begin(), written.begin() + qsizetype(first), written.end());
+        for (const Document& d : written)
+            for (const char* sql : {d.head, d.line, d.ledger})
+                exec(sql);
+        expectAFreshFill(QStringLiteral("written"));
+        remove(written.front().number);
+        expectAFreshFill(QStringLiteral("the document written first gone"));
+        for (const char* respell :
+             {"update jxc_lsxsd set u_sn=lower(u_sn),ck_sn=upper(ck_sn)", "update jxc_xsthd set u_sn=upper(u_sn)",
+              "update jxc_lsxssp set g_sn=lower(g_sn)", "update jxc_xsthsp set g_sn=upper(g_sn)",
+              "update jxc_goodslist set g_sn=lower(g_sn),ck_sn=upper(ck_sn),u_name=lower(u_name),"
+              "gl_flag=upper(gl_flag),gl_djh=lower(gl_djh) where gl_djh like 's_'",
+              "update jxc_goods set g_sn='ab1' where g_sn='AB1'"})
+            exec(respell);
+        expectAFreshFill(QStringLiteral("spelt anew"));
+        exec("update jxc_goods set g_sn='AB1' where g_sn='ab1'");
+        for (const Document& d : documents)
+            remove(d.number);
+        if (HasFailure())
+            return;
+    }
+}
+
 // Goods codes alike up to a NUL, which the key compares only up to it, in
 // one warehouse and month: the write is kept, and as a fresh fill keeps it.
 TEST_F(KeptFigures, GoodsCodesAlikeUpToANulAreKept)

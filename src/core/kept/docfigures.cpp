@@ -37,6 +37,8 @@ QStringList keyOf(const QString& row)
 
 const char* const kKeyColumns[] = {"gl_flag", "gl_kdrq", "gl_djh", "ck_sn", "ghs_sn",
                                    "u_name",  "df_money", "df_sign", "df_null"};
+// the key's texts, the first of its columns
+constexpr qsizetype kTextKeyColumns = 6;
 
 QStringList columns()
 {
@@ -49,26 +51,36 @@ QStringList columns()
     return c;
 }
 
-// The figures of the ledger rows meeting a condition (alias a); the groups
-// compare codes without case, as the key does.
+// The figures of the ledger rows meeting a condition (alias a), grouped
+// as the key compares. Each text of the key is named in capitals (upper()
+// folds ASCII letters alone, as the key compares them), so that a group
+// whose rows spell a code several ways is named alike whichever of them a
+// fill or a refill reads first; min() names a group whose texts are alike
+// in capitals only by holding a NUL, up to which the key compares them.
 QString figureRows(const QString& where)
 {
-    QStringList key = keyOf(QStringLiteral("a")), sums, groups;
+    const QStringList key = keyOf(QStringLiteral("a"));
+    QStringList named, sums, groups;
     for (qsizetype i = 0; i < key.size(); ++i) {
-        key[i] = QStringLiteral("%1 collate nocase as %2").arg(key[i], QLatin1String(kKeyColumns[i]));
-        groups << QString::number(i + 1);
+        const bool text = i < kTextKeyColumns;
+        named << QString::fromLatin1(text ? "min(upper(%1)) as %2" : "%1 as %2").arg(key[i], QLatin1String(kKeyColumns[i]));
+        groups << QStringLiteral("%1 collate nocase").arg(key[i]);
     }
     for (const char* s : kSums)
         sums << QStringLiteral("round(total(a.%1),6) as %1").arg(QLatin1String(s));
     return QStringLiteral("select %1,count(*) as df_rows,%2 from jxc_goodslist a where %3 and a.gl_flag is not null "
                           "and a.gl_kdrq is not null group by %4")
-        .arg(key.join(QLatin1Char(',')), sums.join(QLatin1Char(',')), where, groups.join(QLatin1Char(',')));
+        .arg(named.join(QLatin1Char(',')), sums.join(QLatin1Char(',')), where, groups.join(QLatin1Char(',')));
 }
 
-// The ledger's goods, one step each down its goods index.
+// The ledger's goods, one step each down its goods index, each in
+// capitals as a group of the key is named (a code alike in capitals only
+// up to a NUL as the first row down the index spells it, as a refill
+// takes it).
 QString ledgerGoods(const QString& where)
 {
-    return QStringLiteral("select distinct a.g_sn as g_sn from jxc_goodslist a where %1 and a.g_sn is not null")
+    return QStringLiteral("select upper(g_sn) as g_sn from (select distinct a.g_sn as g_sn from jxc_goodslist a where "
+                          "%1 and a.g_sn is not null)")
         .arg(where);
 }
 
@@ -190,7 +202,7 @@ const keptfigures::KeptTable& goodsDeclaration()
         // a goods listed (codes compare without case) is passed over
         // before the ledger is looked at; one step down the goods index
         // for each of the others
-        .fillOfKeys = QStringLiteral("select g_sn from (select (select a.g_sn from jxc_goodslist a where "
+        .fillOfKeys = QStringLiteral("select g_sn from (select (select upper(a.g_sn) from jxc_goodslist a where "
                                      "a.g_sn=k.k1 limit 1) as g_sn from keep_keys(:keys) k where not exists "
                                      "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=k.k1 and "
                                      "c.gc_sn=d.gc_sn)) x where g_sn is not null"),

@@ -34,11 +34,14 @@ QString approvedMonth(const QString& row)
 }
 
 // A line's share of its goods' month (sign 1 in, -1 out) while its
-// document is approved, handed to the program.
+// document is approved, handed to the program. The goods go in capitals
+// (upper() folds ASCII letters alone, as the key compares them): a group
+// is named alike whichever of its lines came first or went, as a fill
+// names it.
 QString lineShare(const QString& row, int sign)
 {
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',%1.g_sn,m,%3,%4coalesce(%1.%Q,0),"
+    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',upper(%1.g_sn),m,%3,%4coalesce(%1.%Q,0),"
                           "%4coalesce(%1.%A,0)) from (select %2 as m) where m is not null and %1.g_sn is not null;")
         .arg(row, approvedMonth(row))
         .arg(sign)
@@ -50,7 +53,7 @@ QString lineShare(const QString& row, int sign)
 QString documentShare(const QString& row, int sign)
 {
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',l.g_sn,substr(%1.%D,1,7),%2count(*),"
+    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',upper(l.g_sn),substr(%1.%D,1,7),%2count(*),"
                           "%2total(l.%Q),%2total(l.%A)) from %L l where l.gl_djh=%1.gl_djh and l.g_sn is not null and "
                           "%1.%S=1 and %1.%D is not null group by l.g_sn;")
         .arg(row, s);
@@ -89,14 +92,16 @@ QList<std::pair<QString, QString>> triggers()
 // index, which SQLite took for the goods' test and which read each line
 // from elsewhere in the table), each meeting its head through the heads'
 // number index: a large book's lines read one by one down their number
-// index took ten times as long.
+// index took ten times as long. Grouped as the key compares the goods and
+// named by them in capitals; min() names a group whose codes are alike in
+// capitals only by holding a NUL, up to which the key compares them.
 void fill(db::Connection& c, const keptfigures::Progress& progress)
 {
     for (qsizetype i = 0; i < qsizetype(std::size(kKinds)); ++i) {
         if (progress)
             progress(int(i), int(std::size(kKinds)));
         c.execNative(ofKind(QString::fromLatin1(kKinds[i]),
-                            QStringLiteral("insert into jxc_goodsmonth select '%K',l.g_sn,substr(h.%D,1,7),count(*),"
+                            QStringLiteral("insert into jxc_goodsmonth select '%K',min(upper(l.g_sn)),substr(h.%D,1,7),count(*),"
                                            "round(total(l.%Q),6),round(total(l.%A),6) from %L l not indexed cross join %H h on "
                                            "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
                                            "group by l.g_sn,substr(h.%D,1,7)")));

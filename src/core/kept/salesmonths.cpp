@@ -4,6 +4,7 @@
 #include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
 #include "core/preparedstmt.h"
+#include "core/textutil.h"
 #include "platform/db/connection.h"
 
 #include <QDate>
@@ -26,7 +27,10 @@ const char* const kHeads[] = {"jxc_lsxsd", "jxc_xsthd"};
 const QString kColumns = QStringLiteral("sm_month,ck_sn,u_sn,sm_tclb,sm_tc,sm_rows,sm_sl,sm_zje,sm_lr");
 
 // Hands the shares a select's rows give (values in kColumns' order, then
-// the rest of the select: from, where, group by) to the program.
+// the rest of the select: from, where, group by) to the program. The
+// warehouse and salesman go in capitals (upper() folds ASCII letters
+// alone, as the key compares them): a group is named alike whichever of
+// its rows came first or went, as a fill names it.
 QString share(const QString& values, const QString& rest)
 {
     return QStringLiteral("select keep_add('jxc_salesmonth',5,%1) %2;").arg(values, rest);
@@ -53,7 +57,7 @@ QString rowShare(const QString& row, int sign)
     const QString s = QString::number(sign);
     QString sql;
     for (const char* head : kHeads)
-        sql += share(QStringLiteral("substr(%1.gl_kdrq,1,7),%1.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2,"
+        sql += share(QStringLiteral("substr(%1.gl_kdrq,1,7),upper(%1.ck_sn),upper(h.u_sn),z.g_tclb,coalesce(z.g_tc,0),%2,"
                                     "%2*coalesce(%1.gl_sl,0),%2*coalesce(%1.gl_zje,0),%2*coalesce(%1.gl_lr,0)")
                          .arg(row, s),
                      QStringLiteral("from %2 h,jxc_goods z where h.gl_djh=%1.gl_djh and h.u_sn is not null and "
@@ -68,7 +72,7 @@ QString rowChange()
 {
     QString sql;
     for (const char* head : kHeads)
-        sql += share(QStringLiteral("substr(new.gl_kdrq,1,7),new.ck_sn,h.u_sn,z.g_tclb,coalesce(z.g_tc,0),0,"
+        sql += share(QStringLiteral("substr(new.gl_kdrq,1,7),upper(new.ck_sn),upper(h.u_sn),z.g_tclb,coalesce(z.g_tc,0),0,"
                                     "coalesce(new.gl_sl,0)-coalesce(old.gl_sl,0),coalesce(new.gl_zje,0)-"
                                     "coalesce(old.gl_zje,0),coalesce(new.gl_lr,0)-coalesce(old.gl_lr,0)"),
                      QStringLiteral("from %1 h,jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
@@ -83,7 +87,7 @@ QString goodsShare(const QString& goods, int sign)
     const QString s = QString::number(sign);
     QString sql;
     for (const char* head : kHeads)
-        sql += share(QStringLiteral("substr(x.gl_kdrq,1,7),x.ck_sn,h.u_sn,%1.g_tclb,coalesce(%1.g_tc,0),%2*count(*),"
+        sql += share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(h.u_sn),%1.g_tclb,coalesce(%1.g_tc,0),%2*count(*),"
                                     "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
                          .arg(goods, s),
                      QStringLiteral("from jxc_goodslist x,%1 h where %2 and x.g_sn=%3.g_sn and %4 and "
@@ -97,7 +101,7 @@ QString goodsShare(const QString& goods, int sign)
 QString headShare(const QString& head, int sign)
 {
     const QString s = QString::number(sign);
-    return share(QStringLiteral("substr(x.gl_kdrq,1,7),x.ck_sn,%1.u_sn,z.g_tclb,coalesce(z.g_tc,0),%2*count(*),"
+    return share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(%1.u_sn),z.g_tclb,coalesce(z.g_tc,0),%2*count(*),"
                                 "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
                      .arg(head, s),
                  QStringLiteral("from jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh "
@@ -180,8 +184,8 @@ struct Rule {
 // alone read the whole ledger). As fill's statement gives them: a row's
 // share counts once for every head of its number and goods of its code
 // whose rule pays, a month's sales' heads' shares before its returns'
-// heads' (their union's order), each group taking its codes from its first
-// share and adding up its sums in the order total() does. A month with a
+// heads' (their union's order), each group named by its codes in
+// capitals and adding up its sums in the order total() does. A month with a
 // code holding a NUL (compared only up to it) or no text, or goods of
 // such codes, gives up: fill's statement fills it.
 class MonthShares {
@@ -275,8 +279,8 @@ public:
             addShare(s);
         for (const Group* g : keptfigures::inKeyOrder(m_groups)) {
             w.bind(1, QByteArrayView(g->first.month));
-            w.bind(2, QByteArrayView(g->first.warehouse));
-            w.bind(3, QByteArrayView(g->first.salesman));
+            w.bind(2, inCapitals(QByteArrayView(g->first.warehouse)));
+            w.bind(3, inCapitals(QByteArrayView(g->first.salesman)));
             w.bind(4, g->first.rule.kind);
             w.bind(5, g->first.rule.rate);
             w.bind(6, g->rows);
@@ -410,10 +414,13 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                                 "not null and z.g_sn=x.g_sn and %4")
                      .arg(QLatin1String(head), stockmonths::monthSlice(QStringLiteral("x.gl_kdrq")),
                           saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z")));
-    // groups the table takes for one (codes alike but for case) add up
-    const QString byMonth = QStringLiteral("insert into jxc_salesmonth (%1) select m,ck,u,tclb,tc,count(*),"
-                                         "round(total(sl),6),round(total(zje),6),round(total(lr),6) from (%2) where 1 "
-                                         "group by 1,2,3,4,5 on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update "
+    // grouped as the key compares the codes and named by them in capitals;
+    // min() names a group whose codes are alike in capitals only by
+    // holding a NUL, up to which the key compares them, and groups the
+    // table takes for one anyway add up
+    const QString byMonth = QStringLiteral("insert into jxc_salesmonth (%1) select m,min(upper(ck)),min(upper(u)),tclb,"
+                                         "tc,count(*),round(total(sl),6),round(total(zje),6),round(total(lr),6) from "
+                                         "(%2) where 1 group by m,ck,u,tclb,tc on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update "
                                          "set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
                                          "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6)")
                               .arg(kColumns, joins.join(QStringLiteral(" union all ")));
