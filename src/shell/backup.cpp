@@ -234,6 +234,15 @@ bool storablePath(const QString& path)
     return true;
 }
 
+namespace {
+// A copy the clerk stopped is no failure: say it stopped.
+void tellUnmade(const QString& error)
+{
+    showMessage(error == db::BookCopy::cancelledText() ? QStringLiteral("备份已取消！")
+                                                       : QStringLiteral("备份失败！\r\n") + error);
+}
+}  // namespace
+
 bool backupInto(const QString& folder, const QString& setName,
                 const std::function<bool(const QString& target, QString* error)>& copy,
                 const std::function<void()>& copied)
@@ -245,7 +254,7 @@ bool backupInto(const QString& folder, const QString& setName,
     }
     QString error;
     if (!copy(dir + fileName(setName, Clock::now()), &error)) {
-        showMessage(QStringLiteral("备份失败！\r\n") + error);
+        tellUnmade(error);
         return false;
     }
     if (copied)
@@ -259,7 +268,7 @@ bool backupOpenBookToProgramFolder(const QString& name, const QString& doneText)
     const QString target = ProgramFolder::path() + QLatin1Char('/') + fileName(name, Clock::now());
     QString error;
     if (!backupOpenBook(target, &error)) {
-        showMessage(QStringLiteral("备份失败！\r\n") + error);
+        tellUnmade(error);
         return false;
     }
     showMessage(doneText + target);

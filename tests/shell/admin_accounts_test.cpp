@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -364,11 +365,21 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
     w.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
     // a copy that takes a moment shows its progress dialog over the window
-    std::atomic<bool> dialogUp{false};
+    // (取消 pressed on it where the case says so)
+    std::atomic<bool> dialogUp{false}, cancelling{false};
+    bool cancel = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        if (QWidget* m = QApplication::activeModalWidget(); m && m->objectName() == "WorkProgress")
-            dialogUp = true;
+        QWidget* m = QApplication::activeModalWidget();
+        if (!m || m->objectName() != "WorkProgress")
+            return;
+        dialogUp = true;
+        if (cancel && !cancelling)
+            for (QPushButton* b : m->findChildren<QPushButton*>())
+                if (b->text() == "取消") {
+                    QTest::mouseClick(b, Qt::LeftButton);
+                    cancelling = true;
+                }
     });
     watch.start(10);
     struct Case {
@@ -376,19 +387,24 @@ TEST_F(AdminAccounts, ProgressFillsOnlyForABackupMade)
         bool slow;   // held until its progress dialog is up
         const char* said;
         int bar;
+        bool cancel = false;   // 取消 pressed while it copies
     } cases[] = {
         {dir.path(), false, "备份完成！", 100},
         {dir.path() + "/missing", false, "备份失败，文件夹不存在！", 0},   // a full bar from before is emptied
         {dir.path(), true, "备份完成！", 100},
         {dir.path() + "/missing", false, "备份失败，文件夹不存在！", 0},   // F5 still reaches the window
         {dir.path(), false, "备份完成！", 100},
+        // stopped by the clerk: no failure, and no bar filling
+        {dir.path(), true, "备份已取消！", 0, true},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.path.toStdString() + (c.slow ? " slow" : ""));
+        SCOPED_TRACE(c.path.toStdString() + (c.slow ? " slow" : "") + (c.cancel ? " cancelled" : ""));
         std::optional<HeldCopy> held;
         if (c.slow)
-            held.emplace([&] { return dialogUp.load(); });
+            held.emplace([&] { return c.cancel ? cancelling.load() : dialogUp.load(); });
         dialogUp = false;
+        cancelling = false;
+        cancel = c.cancel;
         w.tpath->clear();
         w.tpath->setFocus();
         QTest::keyClicks(w.tpath, c.path);
