@@ -4,11 +4,8 @@
 #include "core/kept/declarations.h"
 #include "core/kept/keptfigures.h"
 #include "core/kept/stockmonths.h"
-#include "core/preparedstmt.h"
 #include "platform/db/connection.h"
 
-#include <string>
-#include <unordered_set>
 
 namespace docfigures {
 
@@ -92,63 +89,6 @@ QString unlistedGoods(const QString& where)
         .arg(ledgerGoods(where));
 }
 
-// The ledger's goods the lists' joins leave out, its goods looked up among
-// the listed goods held in memory (codes folded) instead of in the goods
-// and classes one by one, which took most of the fill. Codes holding a
-// NUL or no text leave it to unlistedGoods.
-void fillGoods(db::Connection& c, const keptfigures::Progress& progress)
-{
-    std::string code;   // a code read, folded
-    const auto fold = [&code](sqlite3_value* v) -> const std::string& {
-        code.assign(reinterpret_cast<const char*>(sqlite3_value_text(v)), size_t(sqlite3_value_bytes(v)));
-        for (char& ch : code)
-            if (ch >= 'A' && ch <= 'Z')
-                ch = char(ch + ('a' - 'A'));
-        return code;
-    };
-    std::unordered_set<std::string> classes, listed;
-    QList<QByteArray> out;
-    const auto read = [&] {
-        PreparedStmt classRows("select gc_sn from jxc_goodsclass where gc_sn is not null", c);
-        while (classRows.step()) {
-            if (!keptfigures::plainText(classRows.value(0)))
-                return false;
-            classes.insert(fold(classRows.value(0)));
-        }
-        PreparedStmt goodsRows("select g_sn,gc_sn from jxc_goods where g_sn is not null and gc_sn is not null", c);
-        while (goodsRows.step()) {
-            if (!keptfigures::plainText(goodsRows.value(0)) || !keptfigures::plainText(goodsRows.value(1)))
-                return false;
-            if (classes.count(fold(goodsRows.value(1))))
-                listed.insert(fold(goodsRows.value(0)));
-        }
-        PreparedStmt goods(ledgerGoods(QStringLiteral("1")).toUtf8(), c);
-        while (goods.step()) {
-            sqlite3_value* g = goods.value(0);
-            if (!keptfigures::plainText(g))
-                return false;
-            if (!listed.count(fold(g)))
-                out << QByteArray(reinterpret_cast<const char*>(sqlite3_value_text(g)), sqlite3_value_bytes(g));
-        }
-        return true;
-    };
-    if (progress)
-        progress(0, 1);
-    if (read()) {
-        keptfigures::RowWriter write(c, QStringLiteral("jxc_docfigures_goods"), {QStringLiteral("g_sn")},
-                                     QStringLiteral("?1"));
-        for (const QByteArray& g : std::as_const(out)) {
-            write.bind(1, g);
-            write.next();
-        }
-        write.finish();
-    } else {
-        keptfigures::fillBySelect(c, goodsDeclaration(), {});
-    }
-    if (progress)
-        progress(1, 1);
-}
-
 }  // namespace
 
 const keptfigures::KeptTable& declaration()
@@ -206,7 +146,6 @@ const keptfigures::KeptTable& goodsDeclaration()
                                      "a.g_sn=k.k1 limit 1) as g_sn from keep_keys(:keys) k where not exists "
                                      "(select 1 from jxc_goods d,jxc_goodsclass c where d.g_sn=k.k1 and "
                                      "c.gc_sn=d.gc_sn)) x where g_sn is not null"),
-        .fill = fillGoods,
     };
     return t;
 }
