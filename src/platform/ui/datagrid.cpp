@@ -865,7 +865,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
         auto* key = static_cast<QKeyEvent*>(event);
         // a key among rows still on their way: the first page is read here
         // and the key goes among them
-        if (m_ds && m_ds->firstPageAhead())
+        if (m_ds)
             m_ds->takeFirstPage();
         const bool lastRow = key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier);
         if (lastRow || key->matches(QKeySequence::SelectAll))
@@ -1149,7 +1149,7 @@ void DataGrid::setFilterSoon(const QList<FilterItem>& items, bool joinWithOr)
 {
     // a result held whole filters at once; SQLite's is asked after a pause
     // (whether it is held whole, its first page tells)
-    if (m_ds && m_ds->firstPageAhead())
+    if (m_ds)
         m_ds->takeFirstPage();
     if (!m_ds || !m_ds->sqlSide() || !(!m_ds->held() || m_ds->sqlFiltered())) {
         setFilter(items, joinWithOr);
@@ -1169,8 +1169,7 @@ void DataGrid::setFilter(const QList<FilterItem>& items, bool joinWithOr)
         clearFilter();
         return;
     }
-    if (m_ds->firstPageAhead())
-        m_ds->takeFirstPage();
+    m_ds->takeFirstPage();
     // A result not read whole is filtered by SQLite, which reads only the
     // page shown; a result held whole is filtered where it is.
     if (m_ds->sqlSide() && (!m_ds->held() || m_ds->sqlFiltered())) {
