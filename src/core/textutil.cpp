@@ -195,11 +195,18 @@ void foldInto(QByteArray& out, const unsigned char* p, qsizetype n)
 
 QByteArray inCapitals(QByteArrayView code)
 {
-    QByteArray out(code.data(), code.size());
-    for (char& ch : out)
-        if (ch >= 'a' && ch <= 'z')
-            ch = char(ch - ('a' - 'A'));
+    QByteArray out;
+    appendInCapitals(out, code);
     return out;
+}
+
+void appendInCapitals(QByteArray& out, QByteArrayView code)
+{
+    const qsizetype at = out.size();
+    out.append(code);
+    for (char* ch = out.data() + at; ch != out.data() + out.size(); ++ch)
+        if (*ch >= 'a' && *ch <= 'z')
+            *ch = char(*ch - ('a' - 'A'));
 }
 
 bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength)

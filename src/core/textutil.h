@@ -47,9 +47,11 @@ QByteArray folded(const char* p, qsizetype n);
 // the same into out, reusing its storage (for codes folded by the million)
 void foldInto(QByteArray& out, const unsigned char* p, qsizetype n);
 inline QByteArray folded(const unsigned char* p, qsizetype n) { return folded(reinterpret_cast<const char*>(p), n); }
-// A code summed over many goods (a warehouse's figures) as its group is
-// named, whichever goods' rows came or went: its ASCII letters in capitals.
+// A code as a kept figure's group is named, whichever of its rows came or
+// went: its ASCII letters in capitals (as SQL's upper() gives it).
 QByteArray inCapitals(QByteArrayView code);
+// the same appended to out (for codes named by the million)
+void appendInCapitals(QByteArray& out, QByteArrayView code);
 // whether a code read in place equals a folded one
 bool sameFolded(const unsigned char* p, int n, const char* key, qsizetype keyLength);
 inline bool sameFolded(const unsigned char* p, int n, const QByteArray& key)

@@ -187,9 +187,7 @@ bool forEachGoods(db::Connection& c, const keptfigures::Progress& progress, cons
     // a text as its group is named, its ASCII letters in capitals
     const auto named = [&](QByteArrayView t) {
         const Span key{quint32(goods.text.size()), quint32(t.size())};
-        goods.text.append(t);
-        for (char* q = goods.text.data() + key.at; q != goods.text.data() + goods.text.size(); ++q)
-            *q = *q >= 'a' && *q <= 'z' ? char(*q - ('a' - 'A')) : *q;
+        appendInCapitals(goods.text, t);
         return key;
     };
     // each set's kinds as compared
