@@ -13,9 +13,7 @@
 #include "sales/register_sales.h"
 #include "shell/params.h"
 #include "support/accountfixture.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "support/clerkkeys.h"
 #include "support/printedpages.h"
 #include "support/listexport.h"
 
@@ -117,7 +115,6 @@ protected:
     // window that a search is still reading elsewhere.
     static void rowsIn(QWidget* w)
     {
-        QDeadlineTimer deadline(30000);
         QList<DataGrid*> grids = w->findChildren<DataGrid*>();
         if (auto* self = qobject_cast<DataGrid*>(w))
             grids << self;
@@ -127,9 +124,7 @@ protected:
                     return true;
             return false;
         };
-        while (ahead() && !deadline.hasExpired())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        EXPECT_FALSE(ahead()) << "a list's first rows never came";
+        EXPECT_TRUE(clerk::waitUntil([&] { return !ahead(); }, 30000)) << "a list's first rows never came";
     }
     // The values a column of the window's list shows, row by row.
     static QStringList column(DataGrid* g, const QString& field)
