@@ -346,6 +346,19 @@ bool restoreInto(const QString& file, const QString& target, const QString& open
     return true;
 }
 
+void removeUnfinishedRestores(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList({QStringLiteral("*.part")}, QDir::Files)) {
+        const QString book = n.chopped(int(qstrlen(".part")));
+        // a backup's own copy is the next backup's to clear
+        if (isBackupFileName(book))
+            continue;
+        if (const auto alone = db::Connection::takeExclusiveUse(dir.filePath(book)))
+            QFile::remove(dir.filePath(n));
+    }
+}
+
 QPushButton* addPathRows(QGridLayout* g, QWidget* parent, int row, const QString& pathLabel, QLineEdit* path,
                          const QString& progressLabel, QProgressBar* bar)
 {

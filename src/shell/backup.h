@@ -104,6 +104,9 @@ bool restorableFile(const QString& file);
 // the copy is made, before that is said.
 bool restoreInto(const QString& file, const QString& target, const QString& openBook = QString(),
                  const std::function<void()>& copied = {});
+// The copies restores killed half way left in the folder ("<book>.part"),
+// removed; not the one a restore is making now (it holds its book alone).
+void removeUnfinishedRestores(const QString& folder);
 
 // The rows "<pathLabel> [path][...]" and "<progressLabel> [bar]" of a
 // backup window, from row on, with labels made in parent; returns the

@@ -7,6 +7,7 @@
 #include "platform/os/programfolder.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/ui.h"
+#include "shell/backup.h"
 #include "shell/loading.h"
 #include "shell/login.h"
 
@@ -17,6 +18,7 @@
 void createMissingDataFiles()
 {
     files::ensureFolder(ProgramFolder::file(QStringLiteral("data")));
+    backup::removeUnfinishedRestores(ProgramFolder::file(QStringLiteral("data")));
     const QString accountDb = ProgramFolder::file(QStringLiteral("data/jxc.mdb"));
     const QString catalogue = ProgramFolder::file(QStringLiteral("data/codeinfo.dll"));
     // A file left half-made by a failed creation would pass for a database

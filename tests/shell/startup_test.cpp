@@ -1,4 +1,5 @@
 #include "core/datamodule.h"
+#include "platform/db/connection.h"
 #include "core/loginstate.h"
 #include "platform/os/singleinstance.h"
 #include "platform/ui/errorhandler.h"
@@ -158,6 +159,28 @@ TEST_F(StartupTest, ABookWithoutTheTablesEndsTheProgramWithItsMessage)
         delete F_DataModule;
         F_DataModule = nullptr;
     }
+}
+
+// A restore killed half way leaves its copy beside the book: the next
+// start removes it, but not the copy a restore on another workstation is
+// making now (it holds its book alone), nor a backup's.
+TEST_F(StartupTest, ACopyARestoreLeftIsRemovedAtTheNextStart)
+{
+    QDir().mkpath(file("data"));
+    const QStringList parts = {"data/jxc.mdb.part", "data/other.mdb.part", "data/账套26_03_15_09_53_09.DAT.part"};
+    for (const QString& name : parts) {
+        QFile f(file(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half a book");
+    }
+    const auto restoring = db::Connection::takeExclusiveUse(file("data/other.mdb"));
+    ASSERT_TRUE(restoring);
+    F_DataModule = new TF_DataModule;
+    createMissingDataFiles();
+    EXPECT_EQ(QDir(file("data")).entryList({"*.part"}, QDir::Files, QDir::Name),
+              QStringList({"other.mdb.part", "账套26_03_15_09_53_09.DAT.part"}));
+    F_DataModule->DataModuleCreate();
+    EXPECT_TRUE(accountDb().tableExists("jxc_skin")) << "the book itself is untouched";
 }
 
 TEST_F(StartupTest, ExistingDataFilesAreKept)

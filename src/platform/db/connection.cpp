@@ -3,6 +3,7 @@
 #include "platform/db/jetdialect.h"
 #include "platform/db/jetfunctions.h"
 #include "platform/db/sqlnumber.h"
+#include "platform/os/files.h"
 
 #include <QDir>
 #include <QFile>
@@ -984,16 +985,6 @@ void removeCopyFiles(const QString& part)
     QFile::remove(part);
     QFile::remove(part + QStringLiteral("-journal"));
 }
-
-bool syncPath(const QString& path, int flags)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::fsync(fd) == 0;
-    ::close(fd);
-    return ok;
-}
 }  // namespace
 
 // Starts of the copy over (another workstation committed meanwhile) before
@@ -1082,13 +1073,13 @@ void BookCopy::run(const Progress& progress)
         removeCopyFiles(part);
         throw DbError(QStringLiteral("备份失败：") + msg);
     }
-    if (!syncPath(part, O_RDWR)
+    if (!files::syncToDisk(part)
         || std::rename(QFile::encodeName(part).constData(), QFile::encodeName(m_target).constData()) != 0) {
         removeCopyFiles(part);
         throw DbError(cannotWrite);
     }
     // the new name is on the disk too
-    syncPath(QFileInfo(m_target).absolutePath(), O_RDONLY);
+    files::syncToDisk(QFileInfo(m_target).absolutePath());
 }
 
 void Connection::begin()

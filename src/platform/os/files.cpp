@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace files {
 
@@ -28,13 +30,29 @@ bool copyFile(const QString& source, const QString& target, QString* error)
         const QByteArray chunk = in.read(1 << 20);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
     }
-    ok = ok && out.flush();
+    // on the disk before it takes the target's place, or a power cut after
+    // the rename could leave the book an empty file
+    ok = ok && out.flush() && ::fsync(out.handle()) == 0;
     const QString why = !ok ? (in.error() != QFile::NoError ? in.errorString() : out.errorString()) : QString();
     out.close();
-    if (ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0)
+    if (ok && std::rename(QFile::encodeName(tmp).constData(), QFile::encodeName(target).constData()) == 0) {
+        // the rename itself lasts once the folder is synced
+        syncToDisk(QFileInfo(target).absolutePath());
         return true;
+    }
     QFile::remove(tmp);
     return fail(ok ? QStringLiteral("无法写入文件：") + target : why);
+}
+
+bool syncToDisk(const QString& path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(),
+                          (QFileInfo(path).isDir() ? O_RDONLY : O_RDWR) | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::fsync(fd) == 0;
+    ::close(fd);
+    return ok;
 }
 
 bool ensureFolder(const QString& folder)
