@@ -7,8 +7,16 @@
 #include "support/programfixture.h"
 #include "support/progressbox.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QSemaphore>
+#include <QTest>
+#include <QTimer>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -97,10 +105,13 @@ TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
     }
 }
 
-// The totals go under the rows as the footer shows them: sums and counts
-// as figures in the footer's format, its texts as they are, 合计 in the
-// first column where its footer has nothing; a grid without a footer
-// writes its rows alone. An import knows that last row for the totals.
+// The totals go under the rows in one shape: a label as one text cell
+// where the footer shows it (合计 in the first column where its footer has
+// nothing), every figure a number cell in the format the footer shows it
+// in, whatever its column holds (a code, a date), a count shown after its
+// caption ("记录数：2") as the caption and the count in the next cell; a
+// grid without a footer writes its rows alone. An import knows that last
+// row for the totals.
 TEST_F(GridExportTest, TheFootersTotalsGoUnderTheRows)
 {
     const struct {
@@ -116,8 +127,21 @@ TEST_F(GridExportTest, TheFootersTotalsGoUnderTheRows)
              grid->setSummary("gl_sl", Summary::Sum, QStringLiteral("0.000"));
          },
          {"合计", "2", "", "￥1,234,568.39", "25.250", ""}},
-        {"a count under its label", [this] { grid->setSummary("gl_djh", Summary::Count, QStringLiteral("记录数：0")); },
-         {"记录数：2", "", "", "", "", ""}},
+        {"a count after its caption",
+         [this] { grid->setSummary("gl_djh", Summary::Count, QStringLiteral("记录数：0")); },
+         {"记录数：", "2", "", "", "", ""}},
+        {"a caption, and the count under a date",
+         [this] {
+             grid->setFooterText("gl_djh", QStringLiteral("记录数："));
+             grid->setSummary("gl_kdrq", Summary::Count);
+         },
+         {"记录数：", "", "2", "", "", ""}},
+        {"a total the window put there, with its separators",
+         [this] {
+             grid->setFooterText("g_sn", QStringLiteral("商品合计:"));
+             grid->setFooterText("gl_sl", QStringLiteral("1,000,122.50"));
+         },
+         {"", "商品合计:", "", "", "1,000,122.50", ""}},
         {"sums alone", [this] { grid->setSummary("gl_zje", Summary::Sum); }, {"合计", "", "", "", "", "￥-5.50"}},
         {"no footer", [] {}, {}},
     };
@@ -136,19 +160,31 @@ TEST_F(GridExportTest, TheFootersTotalsGoUnderTheRows)
         if (c.last.isEmpty())
             continue;
         QStringList shown;
-        const QStringList fields = grid->visibleFields();
-        for (int col = 0; col < fields.size(); ++col) {
+        for (int col = 0; col < s.columnCount(); ++col) {
             shown << s.text(3, col);
-            // what the grid's footer shows, but where it shows nothing
-            if (col > 0 || !grid->footerText(fields[col]).isEmpty())
-                EXPECT_EQ(s.text(3, col), grid->footerText(fields[col])) << fields[col].toStdString();
+            // figures are numbers, labels texts, nothing else is written
+            const QMetaType::Type type = c.last[col].isEmpty()                         ? QMetaType::UnknownType
+                                         : office::shownNumber(c.last[col]).isValid() ? QMetaType::Double
+                                                                                      : QMetaType::QString;
+            EXPECT_EQ(s.cell(3, col).typeId(), type) << col;
         }
         EXPECT_EQ(shown, c.last);
-        // figures stay figures (a count under a text column shows as text)
-        for (int col = 3; col < fields.size(); ++col)
-            if (!c.last[col].isEmpty())
-                EXPECT_EQ(s.cell(3, col).typeId(), QMetaType::Double) << fields[col].toStdString();
     }
+}
+
+// A caption and its count with no empty cell beside them stay one cell: the
+// count, its format carrying the caption.
+TEST_F(GridExportTest, ACountWithoutRoomBesideItCarriesItsCaptionInItsFormat)
+{
+    grid->setSummary("gl_djh", Summary::Count, QStringLiteral("记录数：0"));
+    grid->setSummary("g_sn", Summary::Count);
+    const QString path = file("记录数.xlsx");
+    ASSERT_TRUE(gridexport::writeRows(*grid, path, QStringLiteral("Sheet1"), nullptr));
+    office::Sheet s;
+    ASSERT_TRUE(office::readFirstSheet(path, &s));
+    EXPECT_EQ(s.cell(3, 0), QVariant(2.0));
+    EXPECT_EQ(s.text(3, 0), QStringLiteral("记录数：2"));
+    EXPECT_EQ(s.cell(3, 1), QVariant(2.0));
 }
 
 // Which last row an import leaves out as a list's totals: one whose first
@@ -232,13 +268,54 @@ TEST_F(GridExportTest, ALongExportShowsItsProgressAndCancelWritesNothing)
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
     old.close();
-    EXPECT_FALSE(QFile::exists(path + QStringLiteral(".part")));
+    EXPECT_EQ(QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
     // written by code, 取消 is the reason given
     clerk::ProgressBox box(true);
     EXPECT_FALSE(gridexport::writeRows(*grid, file("另存.xlsx"), QStringLiteral("Sheet1"), &error));
     EXPECT_EQ(error, QStringLiteral("导出已取消"));
     EXPECT_FALSE(QFile::exists(file("另存.xlsx")));
+}
+
+// 取消 while the file is put together from the rows (the last part of a
+// long export, off the window's thread) gives it up at once: the box goes,
+// nothing is said, and once that close has ended on its own neither the
+// file nor a half file is left; the window went on meanwhile.
+TEST_F(GridExportTest, CancelWhileTheFileIsPutTogetherLeavesNoFile)
+{
+    const QString path = file("末段.xlsx");
+    std::atomic<bool> closing{false};
+    QSemaphore held;
+    const auto hook = gridexport::setClosingHook([&] {
+        closing = true;
+        held.acquire();
+    });
+    bool clicked = false;
+    QTimer clerk;
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (clicked || !closing || !box || !box->isVisible())
+            return;
+        EXPECT_EQ(box->labelText(), QStringLiteral("正在保存文件，请稍候……"));
+        QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+        clicked = true;
+        held.release();
+    });
+    clerk.start(0);
+    {
+        clerk::ProgressBox box(false);
+        ui->fileNames.enqueue(path);
+        EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+        EXPECT_TRUE(box.shown());
+    }
+    gridexport::setClosingHook(hook);
+    held.release();   // were it never clicked
+    EXPECT_TRUE(clicked);
+    EXPECT_FALSE(QApplication::activeModalWidget()) << "the box is gone";
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
+    const QDir folder = QFileInfo(path).absoluteDir();
+    QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 20000);
+    EXPECT_FALSE(QFile::exists(path));
 }
 
 // A figure is written as its column shows it: rounded to the column's

@@ -131,17 +131,30 @@ bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringL
                    const QVector<ColumnFormat>& columns = {});
 
 // The same, each row handed over with the number format of each of its
-// cells (empty: the column's), and the source answering false to give the
-// export up: then nothing is written (an existing file stays as it was)
-// and false is returned with *error empty.
+// cells (empty: the column's; given, the cell is a figure in that format
+// or a plain text, whatever its column holds), and the source answering
+// false to give the export up: then nothing is written (an existing file
+// stays as it was) and false is returned with *error empty.
+//
+// The workbook is put together from its rows at the end, the long part of
+// a long export. finish, when given, runs that part: it calls close on a
+// thread of its own, reading how far it is from done() (0 to 1) meanwhile,
+// and answers false to give the file up, at once: the close then ends on
+// its own, its half file removed. Without it the close runs here.
 using FormattedRowSink = std::function<void(const QVector<QVariant>& row, const QStringList& numberFormats)>;
+using CloseRunner =
+    std::function<bool(const std::function<void()>& close, const std::function<double()>& done)>;
 bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const QStringList& headers,
                             const std::function<bool(const FormattedRowSink&)>& rows, QString* error,
-                            const QVector<ColumnFormat>& columns = {});
+                            const QVector<ColumnFormat>& columns = {}, const CloseRunner& finish = {});
 
 // The number a figure shown in a display format stands for ("￥1,234.50",
 // "-12", "15%" is 0.15); invalid for a text that is not a figure.
 QVariant shownNumber(const QString& shown);
+// The display format a figure is shown in, read off its text: its
+// currency sign, thousands separators and decimals ("￥1,234.50" ->
+// "￥,0.00"); empty for a percentage or a text that is no figure.
+QString shownFormat(const QString& shown);
 
 // The number format Excel needs to show a number as the program's display
 // format does ("￥,0.00;-￥,0.00" -> "￥#,##0.00;-￥#,##0.00").

@@ -8,7 +8,12 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <QTemporaryFile>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <memory>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace office {
@@ -270,6 +275,47 @@ QString quoted(const QString& literal)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// Written beside the target first, so a failed export never leaves half a
+// file in place of a good one; under a name of its own, as a close given up
+// goes on writing for a while beside the next export of the same name.
+QString partialBeside(const QString& target)
+{
+    // the name alone: the library makes the file, with the folder's usual rights
+    QTemporaryFile f(target + QStringLiteral(".XXXXXX.part"));
+    return f.open() ? f.fileName() : target + QStringLiteral(".part");
+}
+
+// The workbook given up before its close: its rows' temporary file with it.
+void discard(lxw_workbook* wb, lxw_worksheet* ws)
+{
+    if (ws && ws->optimize_tmpfile) {
+        std::fclose(ws->optimize_tmpfile);
+        ws->optimize_tmpfile = nullptr;
+    }
+    lxw_workbook_free(wb);
+}
+
+// What a thread has read so far (its own reads, the page cache's too); -1
+// where the system does not tell.
+qint64 bytesRead(pid_t thread)
+{
+    QFile io(QStringLiteral("/proc/self/task/%1/io").arg(thread));
+    if (thread <= 0 || !io.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return -1;
+}
+
+// A close run elsewhere: how far it is, and whether it was given up.
+struct Closing {
+    std::atomic<pid_t> thread{0};
+    std::atomic<qint64> readBefore{0};
+    std::atomic<bool> givenUp{false};
+    lxw_error result = LXW_NO_ERROR;
+};
+
 }
 
 QString xlsxPathFor(const QString& path)
@@ -295,6 +341,23 @@ QVariant shownNumber(const QString& shown)
         return {};
     const double d = t.toDouble();
     return percent ? d / 100 : d;
+}
+
+QString shownFormat(const QString& shown)
+{
+    if (!shownNumber(shown).isValid())
+        return {};
+    QString t = shown.trimmed();
+    if (t.endsWith(u'%'))
+        return {};
+    QString sign;
+    for (const QString& s : {QStringLiteral("￥"), QStringLiteral("¥")})
+        if (t.contains(s))
+            sign = s;
+    const qsizetype point = t.indexOf(u'.');
+    const int decimals = point < 0 ? 0 : int(t.size() - point - 1);
+    return sign + (t.contains(u',') ? QStringLiteral(",0") : QStringLiteral("0"))
+           + (decimals > 0 ? u'.' + QString(decimals, u'0') : QString());
 }
 
 QString excelNumberFormat(const QString& displayFormat)
@@ -380,7 +443,7 @@ bool writeXlsxRows(const QString& path, const QString& sheetName, const QStringL
 
 bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const QStringList& headers,
                             const std::function<bool(const FormattedRowSink&)>& rows, QString* error,
-                            const QVector<ColumnFormat>& columns)
+                            const QVector<ColumnFormat>& columns, const CloseRunner& finish)
 {
     const QString target = path;
     const qint64 first = headers.isEmpty() ? 0 : 1;
@@ -392,10 +455,7 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
     if (QFileInfo(target).isDir())
         return fail(error, QStringLiteral("已有同名的文件夹（%1）").arg(QDir::toNativeSeparators(target)));
 
-    // Written beside the target first: a failed export must not leave a
-    // half-written file in place of a good one.
-    const QString partial = target + QStringLiteral(".part");
-    QFile::remove(partial);
+    const QString partial = partialBeside(target);
     // Rows go to a temporary file as they come, so a long export does not
     // hold its cells in memory.
     lxw_workbook_options options = {};
@@ -403,8 +463,10 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
     const QByteArray tmpdir = QFile::encodeName(QFileInfo(target).absolutePath());
     options.tmpdir = const_cast<char*>(tmpdir.constData());
     lxw_workbook* wb = workbook_new_opt(QFile::encodeName(partial).constData(), &options);
-    if (!wb)
+    if (!wb) {
+        QFile::remove(partial);
         return fail(error, QStringLiteral("无法创建文件（%1）").arg(QDir::toNativeSeparators(target)));
+    }
     lxw_worksheet* ws = workbook_add_worksheet(wb, validSheetName(sheetName).toUtf8().constData());
     lxw_format* bold = workbook_add_format(wb);
     format_set_bold(bold);
@@ -435,25 +497,53 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
             if (numberFormats.value(c).isEmpty()) {
                 err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), f);
             } else {
+                // a figure or a label of its own, not a code nor a date of its column
                 ColumnFormat own = f;
+                own.kind = ColumnFormat::Kind::Auto;
                 own.numberFormat = numberFormats.at(c);
                 err = w.cell(lxw_row_t(r), lxw_col_t(c), row.at(c), own);
             }
         }
         ++r;
     });
-    const lxw_error closed = workbook_close(wb);
-    if (!whole) {
+    if (!whole || !limit.isEmpty() || err != LXW_NO_ERROR) {
+        discard(wb, ws);
         QFile::remove(partial);
-        if (error)
-            error->clear();
-        return false;
-    }
-    if (err == LXW_NO_ERROR)
-        err = closed;
-    if (!limit.isEmpty()) {
-        QFile::remove(partial);
-        return fail(error, limit);
+        if (!whole) {
+            if (error)
+                error->clear();
+            return false;
+        }
+        if (!limit.isEmpty())
+            return fail(error, limit);
+    } else if (finish) {
+        // The close reads the rows' file twice (into the sheet, then into
+        // the zip): how far it is, by what it has read.
+        const qint64 rowBytes = ws->optimize_tmpfile ? qint64(std::ftell(ws->optimize_tmpfile)) : 0;
+        auto closing = std::make_shared<Closing>();
+        const auto close = [wb, partial, closing] {
+            closing->readBefore = bytesRead(pid_t(::gettid()));
+            closing->thread = pid_t(::gettid());
+            closing->result = workbook_close(wb);
+            if (closing->givenUp)
+                QFile::remove(partial);
+        };
+        const auto done = [closing, rowBytes]() -> double {
+            const qint64 read = bytesRead(closing->thread);
+            if (read < 0 || rowBytes <= 0)
+                return closing->thread ? -1 : 0;
+            return std::clamp(double(read - closing->readBefore) / (2.0 * double(rowBytes)), 0.0, 1.0);
+        };
+        if (!finish(close, done)) {
+            closing->givenUp = true;
+            QFile::remove(partial);
+            if (error)
+                error->clear();
+            return false;
+        }
+        err = closing->result;
+    } else {
+        err = workbook_close(wb);
     }
     if (err != LXW_NO_ERROR) {
         QFile::remove(partial);

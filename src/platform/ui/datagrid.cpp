@@ -1115,20 +1115,34 @@ QString DataGrid::footerText(const QString& field) const
     return m_footerTexts.value(i);
 }
 
-QVariant DataGrid::footerValue(const QString& field, QString* displayFormat) const
+QVariant DataGrid::footerValue(const QString& field, QString* displayFormat, QString* caption) const
 {
     const QString text = footerText(field);
     const int i = columnIndex(field);
     if (i < 0 || text.isEmpty())
         return {};
-    // a figure goes as the number it shows, also a total a window put
-    // there itself; a label as its text
-    const QVariant number = office::shownNumber(text);
+    const Summary kind = m_footer[i].kind;
+    QString format;
+    QVariant number = office::shownNumber(text);
+    if (number.isValid()) {
+        // a total a window put there itself is in the format its text shows
+        format = kind == Summary::Text ? office::shownFormat(text)
+                 : kind == Summary::Count || !m_footer[i].format.isEmpty() ? m_footer[i].format
+                                                                          : m_columns[i].displayFormat;
+    } else if (kind == Summary::Count || kind == Summary::Sum) {
+        // its caption, then the figure
+        for (qsizetype at = 1; at < text.size() && !number.isValid(); ++at)
+            if (const QVariant n = office::shownNumber(text.mid(at)); n.isValid()) {
+                number = n;
+                format = office::shownFormat(text.mid(at));
+                if (caption)
+                    *caption = text.left(at).trimmed();
+            }
+    }
     if (!number.isValid())
-        return text;
+        return text;   // a label
     if (displayFormat)
-        *displayFormat = m_footer[i].kind == Summary::Count || !m_footer[i].format.isEmpty() ? m_footer[i].format
-                                                                                            : m_columns[i].displayFormat;
+        *displayFormat = format;
     return number;
 }
 

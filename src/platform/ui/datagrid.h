@@ -90,9 +90,11 @@ public:
     QString footerText(const QString& field) const;
     bool footerVisible() const;
     // The footer under a column as an export writes it: a figure as the
-    // number it shows, with the display format it is shown in; a label as
-    // its text; null where the footer shows nothing.
-    QVariant footerValue(const QString& field, QString* displayFormat = nullptr) const;
+    // number it shows, with the display format it is shown in (a total a
+    // window put there itself, as its text shows it); a label as its text;
+    // null where the footer shows nothing. A count or sum shown after a
+    // caption of its own ("记录数：8") is the figure, its caption apart.
+    QVariant footerValue(const QString& field, QString* displayFormat = nullptr, QString* caption = nullptr) const;
 
     // The text and check state a cell shows (row: 0-based among the rows
     // the filter lets through).

@@ -10,7 +10,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 #include <algorithm>
+#include <memory>
+#include <utility>
 
 namespace gridexport {
 
@@ -120,28 +123,96 @@ bool writeAndTell(const QString& path, const QString& sheetName, const QStringLi
 namespace {
 
 const QString kTotals = QStringLiteral("合计");
+const QString kGeneral = QStringLiteral("General");
 
-// The footer under the rows: sums and counts as figures in the footer's
-// format, its texts as they are, and the row named (in its first empty
-// cell) where no label of the footer names it.
+// The footer's row under the rows, one shape for every list:
+// - a label is one text cell, where the grid shows it ("合计", "记录数：",
+//   "商品合计:"); where the footer has none, "合计" in its first empty cell;
+// - a figure (a sum, a count, a total the window put there) is a number
+//   cell under its column, in the format the footer shows it in;
+// - a count shown after its own caption in one cell ("记录数：8") is that
+//   caption as the label and the count in the next cell (empty in the
+//   footer), as the statistics lists show them; with no room there, one
+//   number cell whose format carries the caption;
+// - nothing else: no code, no name, no date.
 void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
 {
     QVector<QVariant> totals;
-    QStringList formats;
+    QStringList formats, captions;
+    const auto excel = [](const QString& display) {
+        return display.isEmpty() ? kGeneral : office::excelNumberFormat(display);
+    };
     for (const QString& field : grid.visibleFields()) {
-        QString format;
-        totals << grid.footerValue(field, &format);
-        formats << office::excelNumberFormat(format);
+        QString format, caption;
+        const QVariant v = grid.footerValue(field, &format, &caption);
+        totals << v;
+        captions << caption;
+        formats << (v.isNull() ? QString() : excel(format));
+    }
+    for (qsizetype c = 0; c < totals.size(); ++c) {
+        if (captions[c].isEmpty())
+            continue;
+        if (c + 1 < totals.size() && totals[c + 1].isNull()) {
+            totals[c + 1] = totals[c];
+            formats[c + 1] = formats[c];
+            totals[c] = captions[c];
+            formats[c] = kGeneral;
+        } else {
+            // the caption quoted before the figure's own format
+            formats[c] = office::excelNumberFormat(captions[c])
+                         + (formats[c] == kGeneral ? QStringLiteral("0") : formats[c]);
+        }
     }
     const auto label = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
     if (std::none_of(totals.cbegin(), totals.cend(), label))
         if (const auto empty = std::find_if(totals.begin(), totals.end(), [](const QVariant& v) { return v.isNull(); });
-            empty != totals.end())
+            empty != totals.end()) {
+            formats[empty - totals.begin()] = kGeneral;
             *empty = kTotals;
+        }
     put(totals, formats);
 }
 
+std::function<void()> g_closingHook;
+
+// The workbook put together on a worker while the box goes on: 取消 gives
+// the file up at once, the worker left to end on its own.
+office::CloseRunner closeOnWorker(WorkProgress& progress, int rows)
+{
+    return [&progress, rows](const std::function<void()>& close, const std::function<double()>& done) {
+        progress.setLabel(QStringLiteral("正在保存文件，请稍候……"));
+        const auto hook = g_closingHook;
+        std::unique_ptr<QThread> worker(QThread::create([close, hook] {
+            if (hook)
+                hook();
+            close();
+        }));
+        worker->start();
+        progress.waitFor(
+            *worker,
+            [&done, rows] {
+                const double d = done();
+                return d < 0 ? -1 : rows + int(d * rows);
+            },
+            [] {}, QString());
+        if (!progress.cancelled()) {
+            worker->wait();
+            return true;
+        }
+        QThread* left = worker.release();
+        QObject::connect(left, &QThread::finished, left, &QObject::deleteLater);
+        if (left->isFinished())
+            left->deleteLater();
+        return false;
+    };
+}
+
 }  // namespace
+
+std::function<void()> setClosingHook(std::function<void()> hook)
+{
+    return std::exchange(g_closingHook, std::move(hook));
+}
 
 bool endsWithTotals(const office::Sheet& sheet)
 {
@@ -172,7 +243,8 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
     });
     const db::Dataset* ds = grid.dataset();
     const int total = ds && ds->active() ? ds->recordCount() : 0;
-    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), total);
+    // the rows, then the file put together from them: half the bar each
+    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), 2 * total);
     const bool whole = office::writeXlsxFormattedRows(
         path, sheetName, sample.headers,
         [&](const office::FormattedRowSink& put) {
@@ -187,7 +259,7 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
                 putTotals(grid, put);
             return true;
         },
-        error, columnFormats(grid, sample));
+        error, columnFormats(grid, sample), closeOnWorker(progress, total));
     if (!whole && error && error->isEmpty())
         *error = kCancelled;
     return whole;

@@ -1,6 +1,8 @@
 #pragma once
 #include "platform/office/excel.h"
 
+#include <functional>
+
 class DataGrid;
 struct GridTable;
 
@@ -13,11 +15,16 @@ namespace gridexport {
 QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTable& table);
 
 // Writes the grid's rows to the path as the grid shows them, streamed from
-// its dataset, and under them the footer's totals as the grid shows them,
+// its dataset, and under them the footer's totals as the grid shows them
+// (labels as texts, figures as numbers in their formats: putTotals),
 // "合计" in the first empty cell where no label names them; false with the
-// reason in error. A long list shows its progress with 取消: stopped, it
-// leaves no file (an existing one as it was) and the reason is "导出已取消".
+// reason in error. A long list shows its progress with 取消 to the end,
+// the file put together off the window's thread: stopped, it leaves no
+// file (an existing one as it was) and the reason is "导出已取消".
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
+
+// Tests hold the workbook's close with it (run on the close's thread).
+std::function<void()> setClosingHook(std::function<void()> hook);
 
 // Whether the sheet's last row is a list's totals, as writeRows writes them
 // (its first text that is no figure names them: 合计, 记录数...); an import

@@ -124,8 +124,17 @@ void WorkProgress::cancelAsked()
     if (!m_onCancel)
         return;
     m_onCancel();
-    if (m_box)
+    if (m_cancelling.isEmpty() && m_waiting)
+        m_waiting->quit();
+    else if (m_box)
         m_box->setLabelText(m_cancelling);
+}
+
+void WorkProgress::setLabel(const QString& label)
+{
+    m_label = label;
+    if (m_box)
+        m_box->setLabelText(label);
 }
 
 bool WorkProgress::step(int done, int total)
@@ -184,10 +193,16 @@ void WorkProgress::waitFor(QThread& worker, const std::function<int()>& done, co
     show();
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (m_box && m_total > 0)
-            m_box->setValue(std::clamp(done(), 0, m_total));
+        if (!m_box || m_total <= 0)
+            return;
+        const int d = done();
+        m_box->setMaximum(d < 0 ? 0 : m_total);
+        if (d >= 0)
+            m_box->setValue(std::clamp(d, 0, m_total));
     });
     poll.start(kPollMs);
-    if (!worker.isFinished())
+    m_waiting = &loop;
+    if (!worker.isFinished() && !m_cancelled)
         loop.exec();
+    m_waiting = nullptr;
 }

@@ -35,6 +35,8 @@ public:
     // A total learned on the way (0: a busy bar).
     bool step(int done, int total);
     bool cancelled() const { return m_cancelled; }
+    // The work's next part named in the box.
+    void setLabel(const QString& label);
     // Takes the box away before the work's notice; later steps show nothing.
     void close();
 
@@ -43,6 +45,9 @@ public:
     // input waits until the box shows. The box shows done() of the total;
     // 取消 calls cancel() and the caption turns to `cancelling`, the box
     // staying, and the windows behind it shut, until the worker stopped.
+    // Without a `cancelling` caption the work is given up at 取消: the wait
+    // ends at once, the worker left to end on its own. done() below 0: how
+    // far it is is not known (a busy bar).
     void waitFor(QThread& worker, const std::function<int()>& done, const std::function<void()>& cancel,
                  const QString& cancelling);
 
@@ -69,4 +74,5 @@ private:
     QPointer<QWidget> m_focus;             // where the keys went before it showed
     std::function<void()> m_onCancel;
     QString m_cancelling;
+    class QEventLoop* m_waiting = nullptr;   // the wait 取消 ends where the work is given up
 };
