@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
+#include <QTest>
 #include <QTemporaryDir>
 
 using namespace report;
@@ -1104,6 +1106,54 @@ TEST_F(ReportEngineTest, TheLastPageOfALongPreviewOffersToStopAndShowsOneMoment)
     w.reset();
     EXPECT_TRUE(textsOf(rpt.prepare().pages.first()).contains(QStringLiteral("打印时间：2026-03-15 09:53:30")))
         << "closed, the preview leaves the clock to the next print";
+}
+
+// The scroll bar dragged far into a long preview: the pages it brings into
+// view are laid out after the paint, not in it, with the box and 取消; 取消
+// takes the view back where it was.
+TEST_F(ReportEngineTest, ADragIntoALongPreviewLaysItsPagesOutWithTheBox)
+{
+    rpt.setTemplate(gridTemplate());
+    QVector<QVector<QVariant>> rows;
+    for (int i = 1; i <= 3000; ++i)
+        rows.append({QStringLiteral("商品%1").arg(i), double(i) / 2});
+    fill(lines, {QStringLiteral("g_name"), QStringLiteral("sl")}, rows);
+    for (const bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "取消" : "laid out");
+        auto w = std::make_unique<PreviewWindow>(&rpt);
+        w->resize(900, 600);
+        clerk::showActive(w.get());
+        ASSERT_GT(w->pageCount(), 100);
+        QScrollBar* bar = w->scrollArea()->verticalScrollBar();
+        QStyleOptionSlider opt;
+        opt.initFrom(bar);
+        opt.orientation = Qt::Vertical;
+        opt.minimum = bar->minimum();
+        opt.maximum = bar->maximum();
+        opt.sliderPosition = opt.sliderValue = bar->value();
+        opt.pageStep = bar->pageStep();
+        opt.singleStep = bar->singleStep();
+        opt.subControls = QStyle::SC_All;
+        const QPoint handle =
+            bar->style()->subControlRect(QStyle::CC_ScrollBar, &opt, QStyle::SC_ScrollBarSlider, bar).center();
+        const QPoint middle(handle.x(), bar->height() / 2);
+        clerk::ProgressBox box(cancel);
+        QTest::mousePress(bar, Qt::LeftButton, {}, handle);
+        QTest::mouseMove(bar, (handle + middle) / 2);
+        QTest::mouseMove(bar, middle);
+        QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
+        QTRY_VERIFY(box.shown());
+        EXPECT_EQ(box.button(), QStringLiteral("取消"));
+        QTRY_VERIFY(!QApplication::activeModalWidget() || QApplication::activeModalWidget() == w.get());
+        QCoreApplication::processEvents();
+        if (cancel) {
+            EXPECT_EQ(w->currentPage(), 0) << "取消 leaves the view where it was";
+            continue;
+        }
+        EXPECT_GT(w->currentPage(), w->pageCount() / 4);
+        for (const int page : w->shownPages())
+            EXPECT_TRUE(w->drawn(page)) << page;
+    }
 }
 
 // The preview opens at page width, also for a landscape page wider than

@@ -654,13 +654,14 @@ PreparedReport prepare(const Template& t, const Datasets& datasets, const Variab
 }
 
 int pageCount(const Template& t, const Datasets& datasets, const Variables& variables, QList<int>* textColumns,
-              PageMemo* memo)
+              PageMemo* memo, const Tick& tick)
 {
     if (t.page.height - t.page.marginTop - t.page.marginBottom <= 1)
         throw ReportError(QStringLiteral("报表页面设置无效：页面高度不足"));
     // The page count is known after one pass that fills in nothing; fixed
     // band heights make the next pass lay out the same pages.
     Context ctx(datasets, variables);
+    ctx.ticker = tick;
     const PageSink drop = [](int, PreparedPage&) { return true; };
     Layout l(t, datasets, ctx, 0, Layout::kNone, &drop);
     std::set<int> lefts;
@@ -671,6 +672,8 @@ int pageCount(const Template& t, const Datasets& datasets, const Variables& vari
         l.gatherStarts(&memo->starts);
     }
     const int pages = l.run().pages.size();
+    if (ctx.stopped())
+        return -1;
     if (textColumns)
         *textColumns = QList<int>(lefts.begin(), lefts.end());
     return pages;

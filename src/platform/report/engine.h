@@ -87,8 +87,10 @@ struct PageMemo {
     qint64 rowsTaken = 0;        // data rows laid out since the count, all passes
 };
 
+using Tick = std::function<bool()>;
+// tick is called as rows are counted; false stops the count, answering -1.
 int pageCount(const Template& t, const Datasets& datasets, const Variables& variables,
-              QList<int>* textColumns = nullptr, PageMemo* memo = nullptr);
+              QList<int>* textColumns = nullptr, PageMemo* memo = nullptr, const Tick& tick = {});
 // Answers the pages laid out, -1 when the sink stopped.
 int layOutPages(const Template& t, const Datasets& datasets, const Variables& variables, int totalPages,
                 const PageSink& sink);
@@ -99,7 +101,6 @@ PreparedPage layOutPage(const Template& t, const Datasets& datasets, const Varia
 // row may move onto the page): the rows before that are not read. tick is
 // called as rows are read (the page's own, and those of an aggregate worked
 // out); false stops the layout, and nothing is answered.
-using Tick = std::function<bool()>;
 std::optional<PreparedPage> layOutPage(const Template& t, const Datasets& datasets, const Variables& variables,
                                        int totalPages, int page, PageMemo& memo, const Tick& tick = {});
 

@@ -17,7 +17,9 @@
 #include <QAbstractScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace report {
 
@@ -101,7 +103,14 @@ protected:
         const qint64 top = verticalScrollBar()->value();
         for (const int page : pagesInView()) {
             const qint64 y = kMargin + qint64(page) * stride() - top;
-            p.drawImage(x + 1, int(y) + 1, m_w->pageImage(page));
+            // a page not laid out yet is blank for a moment: laid out here,
+            // it could hold the window for seconds
+            if (m_w->drawn(page)) {
+                p.drawImage(x + 1, int(y) + 1, m_w->pageImage(page));
+            } else {
+                p.fillRect(QRect(QPoint(x + 1, int(y) + 1), frame - QSize(2, 2)), Qt::white);
+                m_w->layOutSoon();
+            }
             p.setPen(Qt::black);
             p.drawRect(QRect(QPoint(x, int(y)), frame).adjusted(0, 0, -1, -1));
         }
@@ -180,7 +189,15 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     // every page of the preview, and what is printed from it, shows the
     // moment it opened
     m_report->setMoment(Clock::now());
-    m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables(), nullptr, &m_memo);
+    {
+        // a long list is counted a while: the box offers to stop, and the
+        // preview then does not open
+        WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
+        m_pageCount = report::pageCount(m_report->tmpl(), m_report->datasets(), m_report->variables(), nullptr,
+                                        &m_memo, [&progress] { return progress.step(); });
+    }
+    if (!counted())
+        return;
     lPages->setMinimumWidth(lPages->fontMetrics().horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(m_pageCount)));
     rebuild();
 }
@@ -244,10 +261,36 @@ bool PreviewWindow::showPage(int page)
             return false;
     m_scroll->scrollToPage(page);
     pageMoved();
+    m_drawnPage = currentPage();
     return true;
 }
 
 QList<int> PreviewWindow::shownPages() const { return m_scroll->pagesInView(); }
+
+bool PreviewWindow::drawn(int page) const { return m_images.contains(page) || m_pages.contains(page); }
+
+void PreviewWindow::layOutSoon() const
+{
+    if (std::exchange(m_layoutAsked, true))
+        return;
+    QTimer::singleShot(0, const_cast<PreviewWindow*>(this), &PreviewWindow::layOutInView);
+}
+
+void PreviewWindow::layOutInView()
+{
+    WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
+    for (const int shown : m_scroll->pagesInView())
+        if (!laidOut(shown, [&progress] { return progress.step(); })) {
+            progress.close();
+            m_layoutAsked = false;
+            m_scroll->scrollToPage(m_drawnPage);
+            pageMoved();
+            return;
+        }
+    m_layoutAsked = false;
+    m_drawnPage = currentPage();
+    m_scroll->viewport()->update();
+}
 
 void PreviewWindow::pageMoved()
 {

@@ -25,6 +25,8 @@ public:
     const Report* report() const { return m_report; }
 
     int pageCount() const { return m_pageCount; }
+    // false when the clerk stopped the count of the pages (取消): nothing to show.
+    bool counted() const { return m_pageCount >= 0; }
     // Every page laid out at once (worked out when first asked for; the
     // preview itself lays out only the pages it shows).
     const PreparedReport& prepared() const;
@@ -50,6 +52,10 @@ public:
     const PageMemo& memo() const { return m_memo; }
     // The pages the view shows now.
     QList<int> shownPages() const;
+    // Whether the page is drawn in the view: a page brought into view by
+    // the scroll bar is laid out right after, a box with 取消 showing where
+    // that takes a moment (取消 takes the view back where it was).
+    bool drawn(int page) const;
 
     void printClick();
     void exportClick(const QString& kind);   // "pdf", "xlsx", "html", "rtf", "jpg"
@@ -77,8 +83,12 @@ protected:
     void showEvent(QShowEvent* e) override;
 
 private:
+    friend class PagesArea;
     void rebuild();
     void pageMoved();
+    // The pages in view not laid out yet, laid out once the paint is done.
+    void layOutSoon() const;
+    void layOutInView();
     // The page laid out (kept for the next look), null when tick stopped it.
     const PreparedPage* laidOut(int page, const Tick& tick = {}) const;
     // The zoom the fit gives in the scroll area's present size.
@@ -87,6 +97,8 @@ private:
     Report* m_report;
     int m_pageCount = 0;
     int m_page = 0;   // at the top of the view, as last seen
+    int m_drawnPage = 0;   // at the top of the view when its pages were last all drawn
+    mutable bool m_layoutAsked = false;
     mutable std::unique_ptr<PreparedReport> m_whole;
     mutable PageMemo m_memo;
     mutable QCache<int, PreparedPage> m_pages{16};   // the pages last laid out

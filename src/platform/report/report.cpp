@@ -114,6 +114,10 @@ int Report::showPreview()
         return 0;
     }
     auto* w = new PreviewWindow(this);
+    if (!w->counted()) {   // stopped by the clerk
+        delete w;
+        return 0;
+    }
     const int rc = Ui::get().showModal(w);
     delete w;
     return rc;
