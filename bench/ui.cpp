@@ -76,6 +76,7 @@
 #include <QFile>
 #include <QHash>
 #include <QLineEdit>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -223,7 +224,8 @@ double median(std::vector<double> v)
 // and rows filling in off the window's thread have no goal.
 double goalMs(const QByteArray& name)
 {
-    if (name.endsWith("_export") || name == "online_backup" || name.endsWith("_rows"))
+    if (name.endsWith("_export") || name.endsWith("_export_cancel_last") || name == "online_backup"
+        || name.endsWith("_rows"))
         return -1;
     if (name.endsWith("_totals") || name.endsWith("_end_counted"))
         return 1000;
@@ -460,9 +462,9 @@ void previewStep(const QByteArray& name, StatPanel* p)
     showPriceRight = price;
 }
 
-// The preview of a long list ("<name>_preview_last"): from End pressed
-// on its first page to its last page on screen; closed then.
-void previewLastStep(const QByteArray& name, StatPanel* p)
+// The list printed, and its preview on its first page, the window taking
+// keys as the clerk's does, given to the steps; closed then.
+void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& steps)
 {
     ensureListTemplates();
     const bool price = std::exchange(showPriceRight, true);
@@ -470,10 +472,21 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
         auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
         if (!d)
             return;
-        // on its first page, the window taking keys as the clerk's does
         d->activateWindow();
         QTest::qWaitForWindowActive(d, 1000);
         d->repaint();
+        steps(d);
+        d->close();
+    });
+    p->printList();
+    showPriceRight = price;
+}
+
+// The preview of a long list ("<name>_preview_last"): from End pressed
+// on its first page to its last page on screen.
+void previewLastStep(const QByteArray& name, StatPanel* p)
+{
+    onPreview(p, [&](report::PreviewWindow* d) {
         step((name + "_preview_last").constData(), [&] {
             const int last = d->pageCount() - 1;
             QTest::keyClick(d, Qt::Key_End);
@@ -487,10 +500,43 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             d->scrollArea()->viewport()->repaint();
         }, nullptr);
-        d->close();
     });
-    p->printList();
-    showPriceRight = price;
+}
+
+// The first drag of a long preview's scroll bar to its middle
+// ("<name>_preview_drag"): the longest the window's thread was held, from
+// the drag until the pages there are drawn (the box turns the events once
+// it shows).
+void previewDragStep(const QByteArray& name, StatPanel* p)
+{
+    onPreview(p, [&](report::PreviewWindow* d) {
+        QElapsedTimer held;
+        double longest = 0;
+        QTimer beat;
+        QObject::connect(&beat, &QTimer::timeout, [&] {
+            longest = std::max(longest, held.nsecsElapsed() / 1e6);
+            held.restart();
+        });
+        const Timed drag = timedWork([&] {
+            QScrollBar* bar = d->scrollArea()->verticalScrollBar();
+            beat.start(5);
+            held.start();
+            bar->setSliderDown(true);
+            bar->setSliderPosition(bar->maximum() / 2);
+            bar->setSliderDown(false);
+            d->scrollArea()->viewport()->repaint();
+            const auto drawn = [d] {
+                const QList<int> pages = d->shownPages();
+                return std::all_of(pages.begin(), pages.end(), [d](int page) { return d->drawn(page); });
+            };
+            QElapsedTimer waited;
+            waited.start();
+            while (!drawn() && waited.elapsed() < 600000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            longest = std::max(longest, held.nsecsElapsed() / 1e6);
+        });
+        printStep((name + "_preview_drag").constData(), longest, 0, drag.rss, drag.peak);
+    });
 }
 
 // The dialogs a step would wait on answered at once: an export's file is
@@ -528,6 +574,21 @@ void exportStep(const QByteArray& name, StatPanel* p)
     }, nullptr);
     if (!QFile::exists(g_exportTo))
         std::printf("%s_export: no file written\n", name.constData());
+    QFile::remove(g_exportTo);
+    // again, 取消 once the file is put together ("<name>_export_cancel_last"):
+    // to the box gone, where no file may be left
+    QTimer clerk;
+    QObject::connect(&clerk, &QTimer::timeout, [] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (box && box->labelText().startsWith(QStringLiteral("正在保存文件")))
+            box->findChild<QPushButton*>()->click();
+    });
+    clerk.start(20);
+    g_notices.clear();
+    step((name + "_export_cancel_last").constData(), [&] { p->exportList(); }, nullptr);
+    clerk.stop();
+    if (QFile::exists(g_exportTo) || !g_notices.isEmpty())
+        std::printf("%s_export_cancel_last: a file or a notice is left\n", name.constData());
     QFile::remove(g_exportTo);
 }
 
@@ -717,6 +778,7 @@ void ledgerWindowSteps()
         statWindowSteps(cls);
     // the movement detail over all time, printed, and its last page
     TF_StatWindow* detail = allTimeStep("TF_Jxcmx");
+    previewDragStep("jxcmx_all_time", detail->panel);
     previewLastStep("jxcmx_all_time", detail->panel);
     detail->close();
     // the summaries per goods and customer of the margins and the shipped
