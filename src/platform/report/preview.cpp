@@ -255,10 +255,8 @@ bool PreviewWindow::showPage(int page)
 {
     page = std::clamp(page, 0, std::max(m_pageCount - 1, 0));
     // the pages that will show laid out first, where the clerk may stop it
-    WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
-    for (const int shown : m_scroll->pagesInView(m_scroll->valueFor(page)))
-        if (!laidOut(shown, [&progress] { return progress.step(); }))
-            return false;
+    if (m_layingOut || !layOutPages(m_scroll->pagesInView(m_scroll->valueFor(page))))
+        return false;
     m_scroll->scrollToPage(page);
     pageMoved();
     m_drawnPage = currentPage();
@@ -278,18 +276,27 @@ void PreviewWindow::layOutSoon() const
 
 void PreviewWindow::layOutInView()
 {
-    WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
-    for (const int shown : m_scroll->pagesInView())
-        if (!laidOut(shown, [&progress] { return progress.step(); })) {
-            progress.close();
-            m_layoutAsked = false;
-            m_scroll->scrollToPage(m_drawnPage);
-            pageMoved();
-            return;
-        }
     m_layoutAsked = false;
+    // the layout under way paints the view again when it ends
+    if (m_layingOut)
+        return;
+    const bool whole = layOutPages(m_scroll->pagesInView());
+    if (!whole)
+        m_scroll->scrollToPage(m_drawnPage);
     m_drawnPage = currentPage();
+    pageMoved();
     m_scroll->viewport()->update();
+}
+
+bool PreviewWindow::layOutPages(const QList<int>& pages)
+{
+    WorkProgress progress(QStringLiteral("正在准备报表页面，请稍候……"));
+    m_layingOut = true;
+    const bool whole = std::all_of(pages.begin(), pages.end(), [&](int page) {
+        return laidOut(page, [&progress] { return progress.step(); }) != nullptr;
+    });
+    m_layingOut = false;
+    return whole;
 }
 
 void PreviewWindow::pageMoved()

@@ -89,6 +89,8 @@ private:
     // The pages in view not laid out yet, laid out once the paint is done.
     void layOutSoon() const;
     void layOutInView();
+    // The pages laid out under the box; false when the clerk stopped it.
+    bool layOutPages(const QList<int>& pages);
     // The page laid out (kept for the next look), null when tick stopped it.
     const PreparedPage* laidOut(int page, const Tick& tick = {}) const;
     // The zoom the fit gives in the scroll area's present size.
@@ -99,6 +101,7 @@ private:
     int m_page = 0;   // at the top of the view, as last seen
     int m_drawnPage = 0;   // at the top of the view when its pages were last all drawn
     mutable bool m_layoutAsked = false;
+    bool m_layingOut = false;   // a layout under the box turns the events: no second one meanwhile
     mutable std::unique_ptr<PreparedReport> m_whole;
     mutable PageMemo m_memo;
     mutable QCache<int, PreparedPage> m_pages{16};   // the pages last laid out
