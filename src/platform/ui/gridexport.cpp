@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
@@ -175,6 +176,23 @@ void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
 
 std::function<void()> g_closingHook;
 
+// Closes given up and still running when the program ends are waited for:
+// each removes its half file as it ends.
+struct LeftCloses {
+    QList<QPointer<QThread>> threads;
+    ~LeftCloses()
+    {
+        for (const QPointer<QThread>& t : threads)
+            if (t)
+                t->wait();
+    }
+};
+LeftCloses& leftCloses()
+{
+    static LeftCloses left;
+    return left;
+}
+
 // The workbook put together on a worker while the box goes on: 取消 gives
 // the file up at once, the worker left to end on its own.
 office::CloseRunner closeOnWorker(WorkProgress& progress, int rows)
@@ -200,6 +218,7 @@ office::CloseRunner closeOnWorker(WorkProgress& progress, int rows)
             return true;
         }
         QThread* left = worker.release();
+        leftCloses().threads << left;
         QObject::connect(left, &QThread::finished, left, &QObject::deleteLater);
         if (left->isFinished())
             left->deleteLater();
