@@ -190,12 +190,19 @@ TEST_F(ShippedTemplatesTest, LargestFiguresAndLongNamesShowWhole)
 }
 
 // A total of quantities prints as the lists' footers show it, with
-// thousands separators, and a large one (eight digits before the point)
-// at its full size beside long names, which wrap instead.
-TEST_F(ShippedTemplatesTest, QuantityTotalsPrintWithThousandsSeparatorsAtFullSize)
+// thousands separators, beside a goods name that keeps its room: a name of
+// thirteen characters prints at full size, and so does a total whose figure
+// fits; a large one (eight digits before the point) prints smaller only
+// where its column has not the room, and still reads.
+TEST_F(ShippedTemplatesTest, QuantityTotalsPrintWithThousandsSeparatorsBesideWholeGoodsNames)
 {
-    const double large = 12345678.9;
-    const QString largeTotal = QStringLiteral("12,345,678.90");
+    const QString goodsName = QStringLiteral("不锈钢内六角圆柱头螺钉套装");
+    ASSERT_EQ(goodsName.size(), 13);
+    const struct {
+        double quantity;
+        const char* total;
+        double least;   // the smallest scale it may print at
+    } figures[] = {{1234, "1,234.00", 1}, {12345678.9, "12,345,678.90", 0.75}};
     const QString look = qEnvironmentVariable("JXC_REPORT_LOOK_DIR");
     const QDir dir(reporttest::shippedReportDir());
     for (const QString& name : dir.entryList({QStringLiteral("*.fr3")})) {
@@ -218,25 +225,50 @@ TEST_F(ShippedTemplatesTest, QuantityTotalsPrintWithThousandsSeparatorsAtFullSiz
             }
         if (totals == 0)
             continue;
-        std::map<QString, db::Dataset> data;
-        offerOneRow(r, data,
-                    [&](const QString& f) {
-                        return wordy(f) ? QVariant(kLongName) : QVariant(quantities.contains(f) ? large : 1.0);
-                    },
-                    QStringLiteral("1"));
-        const PreparedReport p = r.prepare();
-        int printed = 0;
-        for (const PreparedPage& page : p.pages)
-            for (const ReportObject& o : page.items)
-                if (o.kind == ObjectKind::Text && o.text == largeTotal) {
-                    ++printed;
-                    EXPECT_EQ(shownScale(o), 1) << "a total shrunk in a cell of " << o.width << " mm";
+        // the goods name's cell as the template draws it: the name is to
+        // print on its one line, the row not grown for it
+        double nameHeight = 0;
+        for (const Band& b : r.tmpl().bands)
+            for (const ReportObject& o : b.objects)
+                if (o.text.contains(QStringLiteral("\"g_name\"")))
+                    nameHeight = o.height;
+        for (const auto& figure : figures) {
+            const QString total = QString::fromUtf8(figure.total);
+            SCOPED_TRACE(figure.total);
+            std::map<QString, db::Dataset> data;
+            offerOneRow(r, data,
+                        [&](const QString& f) {
+                            if (f == u"g_name")
+                                return QVariant(goodsName);
+                            if (wordy(f))
+                                return QVariant(QStringLiteral("华东五金"));
+                            return QVariant(quantities.contains(f) ? figure.quantity : 1.0);
+                        },
+                        QStringLiteral("1"));
+            const PreparedReport p = r.prepare();
+            int printed = 0;
+            int names = 0;
+            for (const PreparedPage& page : p.pages)
+                for (const ReportObject& o : page.items) {
+                    if (o.kind != ObjectKind::Text)
+                        continue;
+                    if (o.text == total) {
+                        ++printed;
+                        EXPECT_GE(shownScale(o), figure.least) << "a total shrunk in a cell of " << o.width << " mm";
+                    } else if (o.text == goodsName) {
+                        ++names;
+                        EXPECT_EQ(shownScale(o), 1) << "a name shrunk in a cell of " << o.width << " mm";
+                        EXPECT_EQ(o.height, nameHeight) << "a name wrapped in a cell of " << o.width << " mm";
+                    }
                 }
-        EXPECT_GE(printed, totals) << "quantity totals printed with thousands separators";
-        if (!look.isEmpty()) {
-            QString error;
-            EXPECT_TRUE(r.exportPdf(look + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral("_totals.pdf"), &error))
-                << error.toStdString();
+            EXPECT_GE(printed, totals) << "quantity totals printed with thousands separators";
+            EXPECT_EQ(names > 0, nameHeight > 0);
+            if (!look.isEmpty() && figure.least < 1) {
+                QString error;
+                EXPECT_TRUE(r.exportPdf(look + u'/' + QFileInfo(name).completeBaseName() + QStringLiteral("_totals.pdf"),
+                                        &error))
+                    << error.toStdString();
+            }
         }
     }
 }
