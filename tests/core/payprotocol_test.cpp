@@ -243,7 +243,7 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
         EXPECT_EQ(v.outcome, c.outcome);
         EXPECT_EQ(v.message, QString::fromUtf8(c.message));
         EXPECT_EQ(v.settled, c.outcome == Outcome::Paid || (c.outcome == Outcome::QueryState && c.kind == Kind::Query &&
-                                                                QByteArray(c.message).startsWith("SUCCESS")));
+                                                                QString::fromUtf8(c.message).startsWith(QStringLiteral("支付成功"))));
     }
 }
 

@@ -93,7 +93,7 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         const char* column;
         const char* value;
     } cases[] = {
-        {0, "gl_djh", "XS2026121200001"}, {0, "out_trade_no", "XS2026121200001-3"}, {0, "auth_code", "134567"},
+        {0, "gl_djh", "XS2026121200001"}, {0, "out_trade_no", "XS2026121200001-1"}, {0, "auth_code", "134567"},
         {0, "total_fee", "31"},           {0, "mch_create_ip", "192.168.1.5"},    {0, "service", "unified.trade.micropay"},
         {0, "err_code", "E1"},            {0, "err_msg", "成功"},                 {0, "trade_type", "pay.weixin.micropay"},
         {0, "transaction_id", "T1"},      {0, "out_transaction_id", "W1"},        {0, "mch_id", "7551000001"},
