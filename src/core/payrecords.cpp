@@ -318,7 +318,7 @@ QString belowTaken(const QString& number, double yuan, const QString& text)
 {
     const qint64 fen = takenFen(number);
     const qint64 stated = payprotocol::toFen(yuan).value_or(0);
-    return stated < fen ? text.arg(payprotocol::yuanText(fen), payprotocol::yuanText(stated)) : QString();
+    return fen > 0 && stated < fen ? text.arg(payprotocol::yuanText(fen), payprotocol::yuanText(stated)) : QString();
 }
 }  // namespace
 
