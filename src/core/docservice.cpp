@@ -16,6 +16,7 @@
 #include "platform/db/sqlnumber.h"
 
 #include <QDate>
+#include <algorithm>
 
 namespace docs {
 namespace {
@@ -507,12 +508,26 @@ QString targetNumber(const DocKindDef& k, const Doc& d, const QString& date)
     return d.isDraft() ? ensureOwnNumber(k, d.number, date) : d.number;
 }
 
+// Why the lines of the number, as they stand inside the transaction, cannot
+// stay: a sale whose customer paid by scan owes no less than the gateway
+// took (its lines with the discount line: what its paid amount follows; a
+// saved document's all, a draft's the operator's). Empty when they can.
+QString takenMoneyRefusal(const DocKindDef& k, const QString& number)
+{
+    if (!k.paymentsHoldNumbers)
+        return {};
+    return payrecords::dueRefusal(number, headHolds(k, number) ? linesTotal(k, number, false)
+                                                               : draftTotal(k, number, false));
+}
+
 // What a routine that wrote lines of o.number ends with: the document's lines
 // checked again as stored, then the transaction committed; a refusal leaves
 // it to roll back as it ends, so nothing is written.
 Outcome commitLines(db::Transaction& t, const DocKindDef& k, const Outcome& o)
 {
     if (const QString why = storedLinesRefusal(k, o.number); !why.isEmpty())
+        return refused(why);
+    if (const QString why = takenMoneyRefusal(k, o.number); !why.isEmpty())
         return refused(why);
     t.commit();
     return o;
@@ -907,9 +922,18 @@ Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
         return o;
     o.number = d.number;
     c.execNative(QStringLiteral("delete from %1 where id=:id").arg(k.lineTable), db::Params::of({{"id", lineId}}));
-    if (!d.isDraft() &&
-        !any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
-             db::Params::of({{"n", d.number}}))) {
+    const bool emptied = !any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
+                              db::Params::of({{"n", d.number}}));
+    // money taken by scan stays with its goods (the last line would take the head along)
+    if (k.paymentsHoldNumbers) {
+        if (emptied)
+            if (const QString why = payrecords::heldRefusal(d.number, QStringLiteral("删除该单的最后一个商品"));
+                !why.isEmpty())
+                return refused(why);
+        if (const QString why = takenMoneyRefusal(k, d.number); !why.isEmpty())
+            return refused(why);
+    }
+    if (!d.isDraft() && emptied) {
         c.execNative(QStringLiteral("delete from %1 where id=:id and %2=0").arg(k.headTable, k.headStatus),
                      db::Params::of({{"id", d.headId}}));
         if (!k.emptiedLog.isEmpty())
@@ -951,6 +975,11 @@ Outcome savePending(const DocKindDef& k, const QString& draftNumber, const Head&
         return refused(QStringLiteral("单据中没有业务发生，不能保存！"), true);
     if (const QString why = storedLinesRefusal(k, number); !why.isEmpty())
         return refused(why);
+    // what the gateway took, as it stands now (another workstation may have
+    // settled a payment since the window read it), is received with the sale
+    if (k.paymentsHoldNumbers)
+        if (const QString why = payrecords::paidRefusal(number, h.paid); !why.isEmpty())
+            return refused(why);
 
     const bool settledAsPaid = h.settlement == 0 && !k.headSettlement.isEmpty() && k.discountLine;
     const double due = h.due ? *h.due : draftTotal(k, number, k.dueSkipsDiscountLine);
@@ -1029,7 +1058,14 @@ Outcome refreshPendingTotals(const DocKindDef& k, const Doc& d, bool keepPaidOnA
         return v * k.ledgerSign;
     };
     const double due = sum(k.dueSkipsDiscountLine);
-    const double paid = k.dueSkipsDiscountLine ? sum(false) : due;
+    double paid = k.dueSkipsDiscountLine ? sum(false) : due;
+    if (k.paymentsHoldNumbers) {
+        // what the customer paid by scan: the paid amount neither falls below
+        // it nor rises past what was stated with the new lines
+        const double taken = payrecords::paidAmount(d.number);
+        if (taken > 0)
+            paid = std::max(taken, std::min(paid, h.paid));
+    }
     if ((h.settlement == 1 && keepPaidOnAccount) || k.headPaid.isEmpty())
         c.execNative(QStringLiteral("update %1 set %2=:yf where id=:id").arg(k.headTable, k.headDue),
                      db::Params::of({{"yf", due}, {"id", d.headId}}));
@@ -1048,6 +1084,10 @@ Outcome deletePending(const DocKindDef& k, const Doc& d)
     Outcome o = checkPending(k, d, h);
     if (!o.ok())
         return o;
+    // money the gateway took (or may have taken) is booked on this document
+    if (k.paymentsHoldNumbers)
+        if (const QString why = payrecords::heldRefusal(d.number, QStringLiteral("删除")); !why.isEmpty())
+            return refused(why);
     o.number = d.number;
     c.execNative(QStringLiteral("delete from %1 where id=:id and %2=0").arg(k.headTable, k.headStatus),
                  db::Params::of({{"id", d.headId}}));
@@ -1324,9 +1364,14 @@ Outcome approve(const DocKindDef& k, const Doc& d, const Approval& a, const Ask&
     }
     if (const QString closed = closedPeriodRefusal(h.date, QStringLiteral("审核")); !closed.isEmpty())
         return refused(closed);
-    if (k.paymentsHoldNumbers)
+    if (k.paymentsHoldNumbers) {
         if (const QString why = payrecords::waitingRefusal(number, QStringLiteral("审核")); !why.isEmpty())
             return refused(why);
+        // the paid amount posted holds at least what the gateway took
+        if (const QString why = payrecords::paidRefusal(number, a.withAmounts ? paid : h.paid * k.ledgerSign);
+            !why.isEmpty())
+            return refused(why);
+    }
     if (!any(QStringLiteral("select id from %1 where gl_djh=:n limit 1").arg(k.lineTable),
              db::Params::of({{"n", number}})))
         return refused(QStringLiteral("单据%1中没有商品，不能审核！").arg(number), true);

@@ -178,6 +178,32 @@ QString mismatch(const Reply& reply, const QString& sentNo, std::optional<qint64
     return {};
 }
 
+// The amount a success took, in yuan ("4.00"): the reply's, which a
+// believed success holds equal to the amount asked.
+QString takenYuan(const Reply& reply, std::optional<qint64> sentFee)
+{
+    bool ok = false;
+    const qint64 fen = reply.value("total_fee").trimmed().toLongLong(&ok);
+    return ok ? yuanText(fen) : sentFee ? yuanText(*sentFee) : QString();
+}
+
+// A query's trade state as the clerk reads it: what became of the money.
+// The gateway's code stays in the record (tradeStateText).
+QString stateWords(const QString& state, const QString& yuan)
+{
+    if (state == QLatin1String("SUCCESS"))
+        return yuan.isEmpty() ? QStringLiteral("支付成功") : QStringLiteral("支付成功，收款%1元").arg(yuan);
+    static const QMap<QString, QString> words = {
+        {"REFUND", QStringLiteral("该笔收款已转入退款，款项退回顾客")},
+        {"NOTPAY", QStringLiteral("顾客未付款，本笔没有收到款项")},
+        {"CLOSED", QStringLiteral("该笔收款已关闭，没有收到款项")},
+        {"REVOKED", QStringLiteral("该笔收款已撤销，没有收到款项")},
+        {"USERPAYING", QStringLiteral("顾客正在付款（例如正在输入支付密码），请稍后再按“付款查询(F6)”查询")},
+        {"PAYERROR", QStringLiteral("支付失败（例如银行返回失败），没有收到款项")},
+    };
+    return words.value(state, QStringLiteral("支付网关没有说明该笔收款的结果，付款未确认，请稍后再查询"));
+}
+
 }  // namespace
 
 Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QString& sentNo,
@@ -220,7 +246,7 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QStri
     if (reply.has("trade_state")) {
         const QString state = reply.value("trade_state");
         v.outcome = Outcome::QueryState;
-        v.message = tradeStateText(state) + QStringLiteral(" 付款金额：") + reply.value("total_fee") + QStringLiteral(" 分");
+        v.message = stateWords(state, takenYuan(reply, sentFee));
         v.settled = state == QLatin1String("SUCCESS");
         v.unpaid = QStringList{QStringLiteral("NOTPAY"), QStringLiteral("CLOSED"), QStringLiteral("REVOKED"),
                                QStringLiteral("PAYERROR")}
@@ -230,11 +256,11 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QStri
     if (kind == Kind::Query) {
         // A query reply without a trade state says nothing about the money.
         v.outcome = Outcome::QueryState;
-        v.message = QStringLiteral(" 付款金额：") + reply.value("total_fee") + QStringLiteral(" 分");
+        v.message = stateWords(QString(), QString());
         return v;
     }
     v.outcome = Outcome::Paid;
-    v.message = QStringLiteral("支付成功");
+    v.message = stateWords(QStringLiteral("SUCCESS"), takenYuan(reply, sentFee));
     v.settled = true;
     return v;
 }

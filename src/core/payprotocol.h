@@ -66,12 +66,13 @@ enum class Outcome {
 
 struct Verdict {
     Outcome outcome = Outcome::Unreadable;
-    QString message;      // shown under "系统提示"
+    QString message;      // shown under "系统提示", in the clerk's words and yuan
     bool settled = false; // the money was taken: Paid, or a query saying SUCCESS
     bool unpaid = false;  // a query's state says nothing was taken (NOTPAY, CLOSED, REVOKED, PAYERROR)
 };
 
-// The trade state's text for a query reply ("" for an unknown state).
+// The trade state's text for a query reply as the record keeps it, the
+// gateway's code first ("NOTPAY—未支付"; "" for an unknown state).
 QString tradeStateText(const QString& state);
 
 // sentNo and sentFee: the order number and the amount in fen the request

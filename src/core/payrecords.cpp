@@ -104,6 +104,33 @@ bool close(qint64 id, const QString& why)
                                              {"w", QString::fromUtf8(kWaiting)}})) > 0;
 }
 
+// The sale's orders sent so far are remembered apart from the records: a
+// record deleted in the record query takes its order number with it, and a
+// gateway refuses a number it has seen ("订单号重复").
+const char kSent[] = "jxc_wxfk_sent";
+
+// The sequence of the sale's next order, past every one recorded for it and
+// every one ever sent for it; taken as sent. Inside the caller's transaction.
+qint64 nextOrder(const QString& number)
+{
+    conn().execNative(QStringLiteral("create table if not exists %1 (gl_djh text collate nocase not null primary key,"
+                                     "last_no integer not null)")
+                          .arg(QLatin1String(kSent)));
+    const db::Result last = conn().queryNative(
+        QStringLiteral("select max(coalesce((select max(cast(substr(out_trade_no,:from) as integer)) from jxc_wxfk "
+                       "where gl_djh=:n and substr(out_trade_no,1,:len)=:prefix),0),"
+                       "coalesce((select last_no from %1 where gl_djh=:n),0))")
+            .arg(QLatin1String(kSent)),
+        db::Params::of({{"from", number.size() + 2},
+                        {"n", number},
+                        {"len", number.size() + 1},
+                        {"prefix", number + QLatin1Char('-')}}));
+    const qint64 next = last.rows[0][0].toLongLong() + 1;
+    conn().execNative(QStringLiteral("insert or replace into %1 (gl_djh,last_no) values (:n,:no)").arg(QLatin1String(kSent)),
+                      db::Params::of({{"n", number}, {"no", next}}));
+    return next;
+}
+
 }  // namespace
 
 Claim claim(const Payment& payment)
@@ -113,15 +140,7 @@ Claim claim(const Payment& payment)
     c.refusal = payRefusal(payment.docNo, standing(payment.docNo, payment.operatorName), payment.totalFee);
     if (!c.refusal.isEmpty())
         return c;
-    // the next of the sale's orders, past every one recorded for it
-    const db::Result last = conn().queryNative(
-        QStringLiteral("select max(cast(substr(out_trade_no,:from) as integer)) from jxc_wxfk where gl_djh=:n and "
-                       "substr(out_trade_no,1,:len)=:prefix"),
-        db::Params::of({{"from", payment.docNo.size() + 2},
-                        {"n", payment.docNo},
-                        {"len", payment.docNo.size() + 1},
-                        {"prefix", payment.docNo + QLatin1Char('-')}}));
-    c.orderNo = payment.docNo + QLatin1Char('-') + QString::number(last.rows[0][0].toLongLong() + 1);
+    c.orderNo = payment.docNo + QLatin1Char('-') + QString::number(nextOrder(payment.docNo));
     conn().execNative(
         QStringLiteral("insert into jxc_wxfk (gl_djh,auth_code,out_trade_no,total_fee,mch_create_ip,err_msg,mch_id,"
                        "wx_flag,wx_time,a_name) values (:n,:code,:order,:fee,:ip,:w,:mch,:flag,:time,:op)"),
@@ -270,7 +289,48 @@ QString highestNumber(const QString& dayPrefix)
 
 double paidAmount(const QString& number)
 {
-    return double(standing(number, QString()).paidFen) / 100.0;
+    return double(takenFen(number)) / 100.0;
+}
+
+qint64 takenFen(const QString& number)
+{
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select total(total_fee) from jxc_wxfk where gl_djh=:n and coalesce(err_msg,'')<>:w"),
+        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
+    return fenOf(r.rows[0][0]);
+}
+
+QString heldRefusal(const QString& number, const QString& verb)
+{
+    if (const QString why = waitingRefusal(number, verb); !why.isEmpty())
+        return why;
+    const qint64 fen = takenFen(number);
+    if (fen == 0)
+        return {};
+    return QStringLiteral("单据%1已通过微信支付宝收款%2元，不能%3！\r\n\r\n顾客付的款项记在该单上，单据须保留。")
+        .arg(number, payprotocol::yuanText(fen), verb);
+}
+
+namespace {
+// The text (%1 what the gateway took, %2 the amount) when the amount in
+// yuan is below what the gateway took under the number; empty when it is not.
+QString belowTaken(const QString& number, double yuan, const QString& text)
+{
+    const qint64 fen = takenFen(number);
+    const qint64 stated = payprotocol::toFen(yuan).value_or(0);
+    return fen > 0 && stated < fen ? text.arg(payprotocol::yuanText(fen), payprotocol::yuanText(stated)) : QString();
+}
+}  // namespace
+
+QString paidRefusal(const QString& number, double paid)
+{
+    return belowTaken(number, paid,
+                      QStringLiteral("单据") + number + QStringLiteral("已通过微信支付宝收款%1元，实收金额%2元不能少于已收款金额！"));
+}
+
+QString dueRefusal(const QString& number, double due)
+{
+    return belowTaken(number, due, QStringLiteral("本单已收款%1元，改动后应收金额为%2元，少于已收金额，不能再改动商品！"));
 }
 
 namespace {
@@ -278,11 +338,8 @@ namespace {
 // it can or is gone.
 QString removalRefusalIn(qint64 id)
 {
-    const DocKindDef& k = collectedKind();
     const db::Result r = conn().queryNative(
-        QStringLiteral("select gl_djh,coalesce(err_msg,''),total_fee,exists(select 1 from %1 where gl_djh=w.gl_djh) or "
-                       "not exists(select 1 from %2 where gl_djh=w.gl_djh) from jxc_wxfk w where id=:id")
-            .arg(k.headTable, k.lineTable),
+        QStringLiteral("select gl_djh,coalesce(err_msg,''),total_fee from jxc_wxfk where id=:id"),
         db::Params::of({{"id", id}}));
     if (r.rows.isEmpty())
         return {};
@@ -291,11 +348,10 @@ QString removalRefusalIn(qint64 id)
     if (v[1].toString() == QString::fromUtf8(kWaiting))
         return QStringLiteral("该笔收款（单据%1）尚未确认，顾客可能已经付款，不能删除！\r\n\r\n请先按“付款查询”查明该笔收款。")
             .arg(number);
-    // paid for goods kept under the number, with no head yet
-    if (fenOf(v[2]) > 0 && !v[3].toBool())
-        return QStringLiteral("该笔收款已付款，而单据%1尚未保存，不能删除！\r\n\r\n"
-                              "该单的商品按此收款保留，请打开“商品销售”保存该单。")
-            .arg(number);
+    // the gateway holds the money: the book keeps its record for good
+    if (const qint64 fen = fenOf(v[2]); fen > 0)
+        return QStringLiteral("该笔收款（单据%1）已收款%2元，顾客的付款记录不能删除！")
+            .arg(number, payprotocol::yuanText(fen));
     return {};
 }
 }  // namespace

@@ -53,7 +53,8 @@ QString payRefusal(const QString& number, const Standing& s, qint64 fen);
 // have paid or claimed it meanwhile). Each request has an order number of
 // its own, the sale's number and its sequence ("XS26031500001-2"): a
 // gateway answers a query for an order with that order alone, and refuses
-// a number it has seen. Answers the row's id and that order number, or the
+// a number it has seen, so none is claimed twice, whatever records were
+// deleted since. Answers the row's id and that order number, or the
 // refusal with nothing written.
 struct Claim {
     qint64 id = 0;
@@ -103,10 +104,21 @@ QString holder(const QString& number);
 QString highestNumber(const QString& dayPrefix);
 // The amount in yuan the confirmed payments under the number took; 0 when none.
 double paidAmount(const QString& number);
+// The same in fen.
+qint64 takenFen(const QString& number);
+// What the book says of a sale that holds money taken by scan, read by the
+// document service inside its transaction; each empty when nothing is
+// against it. heldRefusal: the sale cannot be dropped (verb: "删除"), as
+// its paid or waiting payments stand. paidRefusal: its paid amount (实收,
+// yuan) is below what the gateway took. dueRefusal: what it would owe
+// after a change of its lines (yuan) is below what the gateway took; the
+// text names both amounts.
+QString heldRefusal(const QString& number, const QString& verb);
+QString paidRefusal(const QString& number, double paid);
+QString dueRefusal(const QString& number, double due);
 // Deletes one record by its id, unless it keeps track of money: a payment
-// waiting for its query, or one paid for a sale not saved yet (its goods
-// wait under the number for the save). Answers why not; empty when deleted
-// or gone already.
+// waiting for its query, or a paid one (the gateway holds that money for
+// good). Answers why not; empty when deleted or gone already.
 QString remove(qint64 id);
 // Why remove would refuse the record as the book stands now; empty when it
 // would delete it. Lets a window say no before asking to confirm.

@@ -201,6 +201,13 @@ void TF_DocFrame::approveSelected()
         return;
     if (!pendingPeriodOpen())
         return;
+    // refused before the dialog, as a settled period is
+    const QString refused =
+        approvalRefusal(selectedPendingNumber(), F_DataModule->Q_Shdj.fieldByName(def().headDate).asString());
+    if (!refused.isEmpty()) {
+        showMessage(refused);
+        return;
+    }
     Forms::showByClassName(m_kind.approveWindow);
     searchPending();
 }

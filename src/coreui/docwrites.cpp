@@ -5,6 +5,7 @@
 #include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/payrecords.h"
 
 #include "platform/ui/ui.h"
 
@@ -168,6 +169,14 @@ void TF_DocFrame::btn_DeleClick()
     db::Dataset& h = F_DataModule->Q_Shdj;
     if (!h.active() || h.isEmpty())
         return;
+    // told why at once, not asked to confirm a deletion that cannot be (core asks again)
+    if (def().paymentsHoldNumbers)
+        if (const QString why = payrecords::heldRefusal(h.fieldByName(QStringLiteral("gl_djh")).asString(),
+                                                        QStringLiteral("删除"));
+            !why.isEmpty()) {
+            showMessage(why);
+            return;
+        }
     if (Ui::get().ask(QStringLiteral("您确定要删除“待审核”单据吗！"))) {
         const QString number = h.fieldByName(QStringLiteral("gl_djh")).asString();
         const qint64 id = h.fieldByName(QStringLiteral("id")).asInteger();

@@ -26,9 +26,12 @@ StatDesc TF_Wxcx::describe(const std::shared_ptr<Parts>& parts)
     StatView v;
     v.list = &records();
     v.sql = [parts](const StatFilter& f) {
+        // 交易额 is money taken: a payment waiting for its query has taken
+        // none that is known (its amount is told at its query)
         QString sql = QStringLiteral(
-            "select *,total_fee/100 as xsje,refund_fee/100 as thje from jxc_wxfk where wx_time>=:d1 and "
-            "wx_time<=:d2 ");
+            "select *,(case when err_msg='%1' then 0 else total_fee/100 end) as xsje,refund_fee/100 as thje "
+            "from jxc_wxfk where wx_time>=:d1 and wx_time<=:d2 ")
+                          .arg(QString::fromUtf8(payrecords::kWaiting));
         if (!f.key.isEmpty())
             sql += QStringLiteral(" and (gl_djh like :key or a_name like :key) ");
         const int t = parts->type ? parts->type->currentIndex() : 0;

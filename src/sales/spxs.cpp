@@ -385,6 +385,11 @@ void TF_Spxs::btnOKClick()
         showMessage(why);
         return;
     }
+    // what the gateway took is read afresh: a payment settled meanwhile (on
+    // another workstation's query) is received with the sale
+    takePaidState();
+    if (paidDraft() && payprotocol::toFen(entry->tsfje->value()) < payprotocol::toFen(m_paidAmount))
+        entry->tsfje->setValue(m_paidAmount);
     const QString party = customerForSave();
     if (party.isEmpty())
         return;
@@ -421,6 +426,9 @@ bool TF_Spxs::checkDj(const QString& number)
 
 QString TF_Spxs::approvalRefusal(const QString& number, const QString& date)
 {
+    // the money of a payment in doubt is settled by its query before the sale is approved
+    if (const QString why = payrecords::waitingRefusal(number, QStringLiteral("审核")); !why.isEmpty())
+        return why;
     const QString r = checkDocAllowed(number, date);
     return r == QLatin1String("ok") ? QString() : r;
 }

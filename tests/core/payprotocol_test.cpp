@@ -136,13 +136,13 @@ TEST(PayProtocol, RepliesInterpreted)
          reply(F{{"status", "0"}, {"result_code", "1"}, {"need_query", "Y"}, {"err_msg", "需要用户输入支付密码"}}),
          Kind::Pay, Outcome::NeedQuery, "需要用户输入支付密码", false},
         {"still paying", reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "USERPAYING"}, {"total_fee", "1234"}}),
-         Kind::Query, Outcome::QueryState, "USERPAYING—用户支付中 付款金额：1234 分", false},
+         Kind::Query, Outcome::QueryState, "顾客正在付款（例如正在输入支付密码），请稍后再按“付款查询(F6)”查询", false},
         {"query success", reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "SUCCESS"}, {"total_fee", "29"}}),
-         Kind::Query, Outcome::QueryState, "SUCCESS—支付成功 付款金额：29 分", true},
+         Kind::Query, Outcome::QueryState, "支付成功，收款0.29元", true},
         {"unknown state", reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "ODD"}, {"total_fee", "5"}}),
-         Kind::Query, Outcome::QueryState, " 付款金额：5 分", false},
+         Kind::Query, Outcome::QueryState, "支付网关没有说明该笔收款的结果，付款未确认，请稍后再查询", false},
         {"query without state is not a payment", reply(F{{"status", "0"}, {"result_code", "0"}}), Kind::Query,
-         Outcome::QueryState, " 付款金额： 分", false},
+         Outcome::QueryState, "支付网关没有说明该笔收款的结果，付款未确认，请稍后再查询", false},
         {"forged success", reply(F{{"status", "0"}, {"result_code", "0"}}, "not the key"), Kind::Pay,
          Outcome::Forged, "支付网关返回信息的签名不符，付款未确认！", false},
         {"unsigned success", reply(F{{"status", "0"}, {"result_code", "0"}}, "k9Secret", false), Kind::Pay,
@@ -208,9 +208,9 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
         Outcome outcome;
         const char* message;
     } cases[] = {
-        {"paid, amount asked", reply(paid + F{{"total_fee", "10000"}}), Kind::Pay, Outcome::Paid, "支付成功"},
+        {"paid, amount asked", reply(paid + F{{"total_fee", "10000"}}), Kind::Pay, Outcome::Paid, "支付成功，收款100.00元"},
         {"paid in yuan named", reply(paid + F{{"total_fee", "10000"}, {"fee_type", "CNY"}}), Kind::Pay, Outcome::Paid,
-         "支付成功"},
+         "支付成功，收款100.00元"},
         {"paid 1 fen of 10000", reply(paid + F{{"total_fee", "1"}}), Kind::Pay, Outcome::Mismatch,
          "支付网关回复的付款金额为 0.01 元，本单应收 100.00 元，金额不符，付款未确认！"},
         {"paid more than asked", reply(paid + F{{"total_fee", "100000"}}), Kind::Pay, Outcome::Mismatch,
@@ -224,10 +224,10 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
         {"query success for 1 fen", reply(querySuccess + F{{"total_fee", "1"}}), Kind::Query, Outcome::Mismatch,
          "支付网关回复的付款金额为 0.01 元，本单应收 100.00 元，金额不符，付款未确认！"},
         {"query success, amount asked", reply(querySuccess + F{{"total_fee", "10000"}}), Kind::Query,
-         Outcome::QueryState, "SUCCESS—支付成功 付款金额：10000 分"},
+         Outcome::QueryState, "支付成功，收款100.00元"},
         {"query not paid names no amount",
          reply(F{{"status", "0"}, {"result_code", "0"}, {"trade_state", "NOTPAY"}, {"total_fee", "0"}}), Kind::Query,
-         Outcome::QueryState, "NOTPAY—未支付 付款金额：0 分"},
+         Outcome::QueryState, "顾客未付款，本笔没有收到款项"},
         {"refused for another amount", reply(F{{"status", "0"}, {"result_code", "1"}, {"total_fee", "1"}, {"err_msg", "余额不足"}}),
          Kind::Pay, Outcome::Refused, "余额不足"},
         // the amount is part of what the gateway signed: changed on the way,
@@ -243,7 +243,7 @@ TEST(PayProtocol, SuccessForAnotherAmountOrCurrencyIsNotBelieved)
         EXPECT_EQ(v.outcome, c.outcome);
         EXPECT_EQ(v.message, QString::fromUtf8(c.message));
         EXPECT_EQ(v.settled, c.outcome == Outcome::Paid || (c.outcome == Outcome::QueryState && c.kind == Kind::Query &&
-                                                                QByteArray(c.message).startsWith("SUCCESS")));
+                                                                QString::fromUtf8(c.message).startsWith(QStringLiteral("支付成功"))));
     }
 }
 

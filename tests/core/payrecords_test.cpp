@@ -77,6 +77,7 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         EXPECT_EQ(payrecords::holder("XS2026121200001"), "");
         EXPECT_EQ(payrecords::standing("XS2026121200001", "张三").paidFen, 0);
     }
+    // the records gone, their order numbers are not sent again
     accountDb().exec("delete from jxc_wxfk");
 
     payrecords::settle(claimed(pay), Outcome::Paid, paid);
@@ -99,7 +100,7 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         {0, "time_end", "20261212140500"}, {0, "wx_flag", "spxs"},                {0, "wx_time", "2026-12-12 14:05:09"},
         {0, "a_name", "张三"},            {0, "refund_fee", ""},
         // pending: the order sent, not the reply's; no service nor error code
-        {1, "gl_djh", "XS2026121200001"}, {1, "out_trade_no", "XS2026121200001-2"}, {1, "service", ""},
+        {1, "gl_djh", "XS2026121200001"}, {1, "out_trade_no", "XS2026121200001-4"}, {1, "service", ""},
         {1, "total_fee", "29"},
         {1, "err_code", ""},              {1, "err_msg", "需要查询"},             {1, "trade_type", "pay.alipay.micropay"},
         {1, "transaction_id", "T2"},      {1, "time_end", "x"},

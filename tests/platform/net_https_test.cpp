@@ -84,7 +84,7 @@ TEST_F(HttpsPayTest, NeedQueryIsSettledByTheQuery)
     const Verdict v = interpret(parse(second.body), Kind::Query, kKey);
     EXPECT_EQ(v.outcome, Outcome::QueryState);
     EXPECT_TRUE(v.settled);
-    EXPECT_EQ(v.message, QStringLiteral("SUCCESS—支付成功 付款金额：1234 分"));
+    EXPECT_EQ(v.message, QStringLiteral("支付成功，收款12.34元"));
 
     // A query for a sale never paid says so and settles nothing.
     const https::Result other = send(query(m, "XSQ2", makeNonceLike()), options());

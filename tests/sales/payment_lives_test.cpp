@@ -3,12 +3,16 @@
 // stalled past the time-out, a wait given up, refused, paid in parts, paid
 // for the wrong amount, seen from a second workstation, its record deleted,
 // the sale saved and approved meanwhile, the window closed and opened
-// again. Each is driven by the clerk's keys; after each, every waiting
+// again, the paid sale deleted, its lines changed, un-approved, saved
+// after another workstation's query, approved while a payment waits.
+// Each is driven by the clerk's keys; after each, every waiting
 // payment can still be queried from 微信支付宝查询, and once it is, what
 // the gateway holds for the sale is what the book's paid records hold and
 // what the saved sale received.
 #include "core/payrecords.h"
 #include "coreui/formats.h"
+#include "coreui/unapprove.h"
+#include "platform/ui/datagrid.h"
 #include "reports/register_reports.h"
 #include "reports/wxcx.h"
 #include "sales/wxfk.h"
@@ -18,7 +22,9 @@
 #include "support/clerkkeys.h"
 #include "support/workstation.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QTableView>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -34,6 +40,7 @@ protected:
         PayFixture::SetUp();
         registerReportsForms();
         sysParams.cs_wxzf = "1";
+        stockUp({{"G001", 100, 10}, {"G002", 10, 20}});   // enough for every life
     }
     void TearDown() override
     {
@@ -147,6 +154,37 @@ protected:
         ui->answers.clear();
     }
     static QString dump() { return bookdump::tables({"jxc_wxfk", "jxc_lsxssp", "jxc_lsxsd"}); }
+    static bool saved(const QString& number)
+    {
+        return num("select count(*) from jxc_lsxsd where gl_djh='" + number + "'") > 0;
+    }
+    static qint64 headId(const QString& number)
+    {
+        return getScalar("select id from jxc_lsxsd where gl_djh='" + number + "'").toLongLong();
+    }
+    // The sales window on screen at its pending page, the sale's head chosen
+    // (and its line of the goods, when named).
+    static void pendingAt(TF_Spxs* w, const QString& number, const QString& goods = {})
+    {
+        clerk::showDocWindow(w);
+        w->cxPage->setCurrentIndex(1);
+        ASSERT_TRUE(F_DataModule->Q_Shdj.locate("id", headId(number)));
+        w->setShspList();
+        if (!goods.isEmpty()) {
+            ASSERT_TRUE(F_DataModule->Q_Shsp.locate("g_sn", goods));
+        }
+    }
+    // A key on the sales window at its barcode box: one more of the goods.
+    static void scan(TF_Spxs* w, const QString& barcode)
+    {
+        w->entry->tSptm->setText(barcode);
+        w->tSptmKeyDown();
+    }
+    static docs::Outcome approveCore(const QString& number)
+    {
+        return docs::approve(dockinds::byKey("XS"), docs::Doc::pending(headId(number), number), {},
+                             [](const QString&) { return true; });
+    }
 };
 
 TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
@@ -201,7 +239,7 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              f6(w, [&](TF_Wxfk* p) {
                  EXPECT_FALSE(p->btnFk->isEnabled());
                  key(p, Qt::Key_F6);
-                 EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：1500 分");
+                 EXPECT_EQ(ui->lastText(), "支付成功，收款15.00元");
              });
              EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
          },
@@ -214,7 +252,7 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
                  EXPECT_EQ(p->tzje->text(), "5.00");
                  pay(p, "query");
                  key(p, Qt::Key_F6);
-                 EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：500 分");
+                 EXPECT_EQ(ui->lastText(), "支付成功，收款5.00元");
              });
              // each request under an order number of its own
              EXPECT_EQ(gateway->ledger().value(n + "-1"), 1000);
@@ -276,7 +314,7 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              q->btn_DeleClick();
              // told why at once, not asked to confirm a deletion that cannot be
              EXPECT_FALSE(ui->saw("您确定要删除该信息吗！"));
-             EXPECT_TRUE(ui->lastText().startsWith("该笔收款已付款，而单据" + n + "尚未保存，不能删除！"));
+             EXPECT_EQ(ui->lastText(), "该笔收款（单据" + n + "）已收款5.00元，顾客的付款记录不能删除！");
              EXPECT_EQ(dump(), before);
              // the refused request took nothing: its record may go
              ASSERT_TRUE(list.locate("err_msg", "余额不足"));
@@ -290,6 +328,159 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 5);
          },
          500},
+        {"saved paid: neither the sale, nor its last line, nor its paid record can be deleted",
+         [&](TF_Spxs*& w, const QString& n) {
+             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+             save(w);
+             ASSERT_TRUE(saved(n));
+             const QString before = dump();
+             const QString held = "单据" + n + "已通过微信支付宝收款15.00元，不能删除！";
+             pendingAt(w, n, "G001");
+             ui->clear();
+             clerk::click(w->pending->btn_Dele);   // 删除单据
+             // told why at once, not asked to confirm a deletion that cannot be
+             EXPECT_FALSE(ui->saw("您确定要删除“待审核”单据吗！"));
+             EXPECT_TRUE(ui->lastText().startsWith(held)) << ui->lastText().toStdString();
+             // nor on a workstation whose page was read before the payment
+             Workstation b;
+             EXPECT_TRUE(b.run([&] {
+                              return docs::deletePending(dockinds::byKey("XS"), docs::Doc::pending(headId(n), n));
+                          }).refusal.startsWith(held));
+             ui->answers.enqueue(Ui::Yes);
+             clerk::click(w->pending->btnDele);   // 删除商品, the last one
+             EXPECT_TRUE(ui->lastText().startsWith("单据" + n + "已通过微信支付宝收款15.00元，不能删除该单的最后一个商品！"))
+                 << ui->lastText().toStdString();
+             EXPECT_EQ(dump(), before);
+             TF_Wxcx* q = records(n);
+             ASSERT_TRUE(q->panel->result()->locate("out_trade_no", n + "-1"));
+             ui->clear();
+             q->btn_DeleClick();
+             EXPECT_FALSE(ui->saw("您确定要删除该信息吗！"));
+             EXPECT_EQ(ui->lastText(), "该笔收款（单据" + n + "）已收款15.00元，顾客的付款记录不能删除！");
+             EXPECT_EQ(dump(), before);
+             w->hide();
+         },
+         1500},
+        {"approved paid, then un-approved: it is held as before",
+         [&](TF_Spxs*& w, const QString& n) {
+             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+             save(w);
+             ASSERT_TRUE(approveCore(n).ok());
+             ui->answers.enqueue(Ui::Yes);
+             ASSERT_TRUE(unapproveSale(n)) << ui->texts().join("|").toStdString();
+             EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + n + "'"), 15);
+             const QString before = dump();
+             pendingAt(w, n);
+             ui->clear();
+             clerk::click(w->pending->btn_Dele);
+             EXPECT_TRUE(ui->lastText().startsWith("单据" + n + "已通过微信支付宝收款15.00元，不能删除！"));
+             EXPECT_EQ(dump(), before);
+             w->hide();
+         },
+         1500},
+        {"two goods paid, saved: a change of the lines below what was taken is refused, 实收 stays what was taken",
+         [&](TF_Spxs*& w, const QString& n) {
+             scan(w, "6902");   // 15.00 + 30.00
+             w->entry->tsfje->setValue(45);
+             f6(w, [&](TF_Wxfk* p) {
+                 EXPECT_EQ(p->tzje->text(), "45.00");
+                 pay(p, "ok");
+             });
+             save(w);
+             ASSERT_TRUE(saved(n));
+             const QString before = dump();
+             pendingAt(w, n, "G002");
+             ui->clear();
+             ui->answers.enqueue(Ui::Yes);
+             clerk::click(w->pending->btnDele);   // 删除商品 of the 30.00 line
+             EXPECT_EQ(ui->lastText(), "本单已收款45.00元，改动后应收金额为15.00元，少于已收金额，不能再改动商品！");
+             EXPECT_EQ(dump(), before);
+             // more of it: 应收 rises, 实收 stays what was taken
+             pendingAt(w, n, "G002");
+             DataGrid* lines = w->pending->cxGrid3View;
+             ui->clear();
+             clerk::typeInCell(lines->view(), F_DataModule->Q_Shsp.recNo() - 1, lines->columnIndex("ls_sl"), "2");
+             QApplication::processEvents();
+             EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join("|").toStdString();
+             EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd where gl_djh='" + n + "'"), 75);
+             EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + n + "'"), 45);
+             // half of it: below what was taken
+             pendingAt(w, n, "G002");
+             clerk::typeInCell(lines->view(), F_DataModule->Q_Shsp.recNo() - 1, lines->columnIndex("ls_sl"), "0.5");
+             QApplication::processEvents();
+             EXPECT_EQ(ui->lastText(), "本单已收款45.00元，改动后应收金额为30.00元，少于已收金额，不能再改动商品！");
+             EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + n + "'"), 45);
+             w->hide();
+         },
+         4500},
+        {"settled by another workstation's query while this one waits: saved with all that was taken",
+         [&](TF_Spxs*& w, const QString& n) {
+             w->entry->tsfje->setValue(10);
+             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+             TF_Wxfk::transport.readTimeoutMs = 300;
+             f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });   // the rest taken, the reply lost
+             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
+             TF_Wxfk::transport.readTimeoutMs = 5000;
+             Workstation b;
+             // the other workstation's query from the records: SUCCESS
+             b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });
+             EXPECT_EQ(ui->lastText(), "支付成功，收款5.00元");
+             // the document service holds the paid amount to what was taken
+             docs::Head h;
+             h.party = h.handler = h.warehouse = "100001";
+             h.date = "2026-03-15";
+             h.settlement = 1;
+             h.paid = 10;
+             h.extra = {{"ls_th", 0}};
+             const QString before = dump();
+             EXPECT_EQ(b.run([&] { return docs::savePending(dockinds::byKey("XS"), n, h); }).refusal,
+                       "单据" + n + "已通过微信支付宝收款15.00元，实收金额10.00元不能少于已收款金额！");
+             EXPECT_EQ(dump(), before);
+             // F5 here reads it afresh
+             ui->clear();
+             save(w);
+             EXPECT_TRUE(saved(n)) << ui->texts().join("|").toStdString();
+         },
+         1500},
+        {"a refused request's record deleted: the next goes out under a number of its own",
+         [&](TF_Spxs*& w, const QString& n) {
+             f6(w, [&](TF_Wxfk* p) { pay(p, "refuse"); });
+             TF_Wxcx* q = records(n);
+             ASSERT_TRUE(q->panel->result()->locate("out_trade_no", n + "-1"));
+             ui->answers.enqueue(Ui::Yes);
+             q->btn_DeleClick();
+             ASSERT_EQ(num("select count(*) from jxc_wxfk where gl_djh='" + n + "'"), 0);
+             f6(w, [&](TF_Wxfk* p) {
+                 pay(p, "ok");
+                 EXPECT_EQ(ui->lastText(), "支付成功，收款15.00元");
+             });
+             EXPECT_EQ(gateway->ledger().value(n + "-2"), 1500);
+         },
+         1500},
+        {"saved while an older program's payment waits: approval is refused before its dialog",
+         [&](TF_Spxs*& w, const QString& n) {
+             w->entry->tsfje->setValue(0);
+             save(w);
+             ASSERT_TRUE(saved(n));
+             exec("insert into jxc_wxfk (gl_djh,auth_code,out_trade_no,total_fee,err_msg,wx_flag,wx_time,a_name) "
+                  "values ('" + n + "','x','" + n + "',1500,'需要查询','spxs','2026-03-15 10:00:00','" + curAdminName +
+                  "')");
+             const QString before = dump();
+             pendingAt(w, n);
+             ui->clear();
+             ui->modalShown.clear();
+             w->btnRChkClick();   // 审核 of the chosen document
+             EXPECT_FALSE(ui->modalShown.contains("TF_Spxs_Check"));
+             EXPECT_TRUE(ui->lastText().startsWith("单据" + n + "有一笔15.00元的微信支付宝收款尚未确认，不能审核！"))
+                 << ui->lastText().toStdString();
+             EXPECT_EQ(dump(), before);
+             w->hide();
+             // the query tells the clerk in words: nothing was taken; the record keeps the gateway's code
+             EXPECT_EQ(queryFromTheRecords(n), 1);
+             EXPECT_EQ(ui->lastText(), "顾客未付款，本笔没有收到款项");
+             EXPECT_EQ(getScalar("select err_msg from jxc_wxfk where gl_djh='" + n + "'"), "NOTPAY—未支付");
+         },
+         0},
         // last: its record stays waiting
         {"paid for another amount than asked: the payment stays in doubt",
          [&](TF_Spxs*& w, const QString&) {
@@ -324,27 +515,32 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
         EXPECT_EQ(waiting(number), 0);
         EXPECT_EQ(bookPaidFen(number), c.paid);
         EXPECT_EQ(gatewayFen(number), c.paid);
-        // the sale is saved with what was taken for it, then approved
+        // the sale is saved with what was taken for it (here, unless the
+        // life saved it), then approved
         w = openSalesWindow();
-        if (w->entry->jsn->text() != number) {
-            // nothing kept it: the sale is the clerk's to enter again
-            EXPECT_EQ(c.paid, 0);
-            exec("delete from jxc_lsxssp where gl_djh='" + number + "'");
-            continue;
+        if (!saved(number)) {
+            if (w->entry->jsn->text() != number) {
+                // nothing kept it: the sale is the clerk's to enter again
+                EXPECT_EQ(c.paid, 0);
+                exec("delete from jxc_lsxssp where gl_djh='" + number + "'");
+                continue;
+            }
+            if (c.paid == 0)
+                w->entry->tsfje->setValue(0);
+            else
+                EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), double(c.paid) / 100);   // what was taken comes back
+            ui->clear();
+            save(w);
         }
-        if (c.paid == 0)
-            w->entry->tsfje->setValue(0);
-        else
-            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), double(c.paid) / 100);   // what was taken comes back
-        ui->clear();
-        save(w);
         EXPECT_EQ(getScalar("select count(*) from jxc_lsxsd where gl_djh='" + number + "'"), "1")
             << ui->texts().join("|").toStdString();
         EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + number + "'"), double(c.paid) / 100);
-        const qint64 id = getScalar("select id from jxc_lsxsd where gl_djh='" + number + "'").toLongLong();
-        const docs::Outcome a = docs::approve(dockinds::byKey("XS"), docs::Doc::pending(id, number), {},
-                                              [](const QString&) { return true; });
-        EXPECT_TRUE(a.ok()) << a.refusal.toStdString();
+        if (num("select ls_status from jxc_lsxsd where gl_djh='" + number + "'") == 0) {
+            const docs::Outcome a = approveCore(number);
+            EXPECT_TRUE(a.ok()) << a.refusal.toStdString();
+        }
+        EXPECT_EQ(bookPaidFen(number), c.paid);
+        EXPECT_EQ(gatewayFen(number), c.paid);
     }
 }
 

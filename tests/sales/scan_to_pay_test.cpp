@@ -126,7 +126,7 @@ TEST_F(ScanToPay, PaidSaleIsSavedUnderThePaymentsNumber)
     w->entry->tsfje->setValue(14.29);
     payThroughWindow("ok");
     pressF6(w);
-    EXPECT_TRUE(ui->saw("支付成功"));
+    EXPECT_TRUE(ui->saw("支付成功，收款14.29元"));
     EXPECT_EQ(paidNumber(), number);
     EXPECT_EQ(num("select total_fee from jxc_wxfk"), 1429);
     EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 14.29);
@@ -178,7 +178,7 @@ TEST_F(ScanToPay, OnlyARefusalLeavesTheSaleFree)
         TF_Spxs* w = saleOfOne();
         payThroughWindow(c.code);
         pressF6(w);
-        EXPECT_FALSE(ui->saw("支付成功"));
+        EXPECT_FALSE(ui->texts().join('|').contains("支付成功"));
         EXPECT_EQ(num("select count(*) from jxc_wxfk where err_msg='需要查询'"), c.held ? 1 : 0);
         // a refusal is kept as a closed record: nothing taken
         EXPECT_EQ(num("select count(*) from jxc_wxfk"), 1);
@@ -411,7 +411,7 @@ TEST_F(ScanToPay, PaymentLeftForAQueryHoldsTheNumberAndIsSettledByIt)
     payThroughWindow("query", true);
     pressF6(w);
     EXPECT_TRUE(ui->saw("需要用户输入支付密码"));
-    EXPECT_EQ(ui->lastText(), "SUCCESS—支付成功 付款金额：1500 分");
+    EXPECT_EQ(ui->lastText(), "支付成功，收款15.00元");
     EXPECT_EQ(paidNumber(), number);
     EXPECT_TRUE(w->paidDraft());
     EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
@@ -602,7 +602,16 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     q->btn_Export0Click();
     EXPECT_TRUE(QFile::exists(file("records.xlsx")));
 
-    // deleted after the question, through core; No keeps it
+    // a paid record stays for good: refused at once, without the question
+    list.locate("gl_djh", "XS260315Z");
+    ui->clear();
+    q->btn_DeleClick();
+    EXPECT_EQ(ui->texts(), QStringList{"该笔收款（单据XS260315Z）已收款1.00元，顾客的付款记录不能删除！"});
+    EXPECT_EQ(num("select count(*) from jxc_wxfk"), 4);
+    // a request the gateway closed took nothing: deleted after the
+    // question, through core; No keeps it
+    exec("update jxc_wxfk set total_fee=0,err_msg='余额不足' where gl_djh='XS260315Z'");
+    q->btnSearch1Click();
     list.locate("gl_djh", "XS260315Z");
     ui->answers.enqueue(Ui::No);
     q->btn_DeleClick();
@@ -625,6 +634,34 @@ TEST_F(ScanToPay, PaidSaleListsInTheRecordWindow)
     q->btn_Export0Click();
     EXPECT_EQ(ui->texts(), QStringList{"没有可导出的数据！"});
     EXPECT_EQ(num("select count(*) from jxc_wxfk"), 3);
+}
+
+// 交易额 is money taken: a payment waiting for its query counts in neither
+// the list, the footer nor the printed total.
+TEST_F(ScanToPay, TheRecordsAddUpOnlyMoneyTaken)
+{
+    for (const char* row : {"('XS260315A','2026-03-15 08:00:00',1429,'')", "('XS260315B','2026-03-15 09:00:00',500,'需要查询')",
+                            "('XS260315C','2026-03-15 10:00:00',0,'余额不足')"})
+        exec(QStringLiteral("insert into jxc_wxfk (gl_djh,wx_time,total_fee,err_msg) values ") + QString::fromUtf8(row));
+    auto* q = Forms::get<TF_Wxcx>();
+    q->panel->tKey->clear();
+    Forms::showModal(q);
+    db::Dataset& list = *q->panel->result();
+    ASSERT_TRUE(list.locate("gl_djh", "XS260315B"));
+    EXPECT_DOUBLE_EQ(list.fieldByName("xsje").asFloat(), 0);
+    DataGrid* g = q->panel->grid();
+    EXPECT_TRUE(clerk::waitUntil([&] { return g->footerText("xsje").contains("14.29"); }))
+        << g->footerText("xsje").toStdString();
+    QList<printed::Preview> previews;
+    printed::capture(ui, folder(), &previews);
+    q->btn_PrinClick();
+    ui->onModal = nullptr;
+    ASSERT_EQ(previews.size(), 1);
+    const QStringList page = previews[0].page(0);
+    const qsizetype total = page.indexOf(QStringLiteral("金额合计："));
+    ASSERT_GE(total, 0) << page.join('|').toStdString();
+    EXPECT_TRUE(page.mid(total).contains(QStringLiteral("14.29"))) << page.join('|').toStdString();
+    EXPECT_FALSE(page.contains(QStringLiteral("19.29"))) << page.join('|').toStdString();
 }
 
 }  // namespace

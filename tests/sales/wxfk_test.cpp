@@ -77,7 +77,7 @@ TEST_F(WxfkTest, OnlyAConfirmedPaymentIsRecordedAndGoesBackToTheSale)
         const char* handedBack;
         bool queryShown;
     } cases[] = {
-        {"ok", "支付成功", {"XS1|29|"}, "0.29", false},
+        {"ok", "支付成功，收款0.29元", {"XS1|29|"}, "0.29", false},
         // a refusal is kept closed: nothing taken
         {"refuse", "余额不足", {"XS1|0|余额不足"}, "5", false},
         // a reply not believed says nothing of the money: the query tells
@@ -110,7 +110,7 @@ TEST_F(WxfkTest, NeedQueryIsSettledByTheQuery)
     ASSERT_FALSE(window->btnFkcx->isHidden());
     clerk::shot(window.get(), "wxfk_need_query");
     click([this] { window->btnFkcxClick(); });
-    EXPECT_EQ(ui->lastText(), QStringLiteral("SUCCESS—支付成功 付款金额：1234 分"));
+    EXPECT_EQ(ui->lastText(), QStringLiteral("支付成功，收款12.34元"));
     EXPECT_TRUE(window->payPending.isEmpty());
     EXPECT_EQ(rows(), QStringList{"XSQ9|1234|"});   // the waiting payment is the paid one now
     window->btnCancelClick();
@@ -225,12 +225,12 @@ TEST_F(WxfkTest, AnUnansweredPaymentIsQueriedNeverSentAgain)
 
         // the query: the gateway took nothing for it, so the sale may pay
         click([this] { window->btnFkcxClick(); });
-        EXPECT_EQ(ui->lastText(), "NOTPAY—未支付 付款金额：0 分");
+        EXPECT_EQ(ui->lastText(), "顾客未付款，本笔没有收到款项");
         EXPECT_EQ(rows(), QStringList{no + "|0|NOTPAY—未支付"});
         EXPECT_TRUE(window->payPending.isEmpty());
         EXPECT_TRUE(window->btnFk->isEnabled());
         click([this] { window->btnFkClick(); });
-        EXPECT_EQ(ui->lastText(), "支付成功");
+        EXPECT_EQ(ui->lastText(), "支付成功，收款1.00元");
         EXPECT_EQ(rows(), (QStringList{no + "|0|NOTPAY—未支付", no + "|100|"}));
         // each request under an order number of its own
         EXPECT_EQ(accountDb().query("select out_trade_no from jxc_wxfk order by id desc").rows[0][0].toString(), no + "-2");
