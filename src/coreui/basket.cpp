@@ -471,8 +471,10 @@ void TF_BasketPicker::openBasket()
 
 QString TF_BasketPicker::basketSql()
 {
-    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from jxc_tempspxf "
-                          "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc");
+    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,%1 as g_sj from jxc_tempspxf "
+                          "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc")
+        .arg(discountedPriceSql(QStringLiteral("a.ts_dj"), QStringLiteral("a.ts_sl"), QStringLiteral("a.ts_dzl"),
+                                QStringLiteral("a.ts_zje")));
 }
 
 bool TF_BasketPicker::basketEmpty() const
