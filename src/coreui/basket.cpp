@@ -528,10 +528,11 @@ double TF_BasketPicker::proposedPurchasePrice(const QString& goods, bool rounded
     return rounded ? roundTo(p, amountDecimals) : p;
 }
 
-void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double qty, const QString& remark)
+void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double qty, const QString& remark,
+                                      std::optional<double> typed)
 {
-    double amount = price * qty;
-    if (isTrue(sysParams.cs_zjews))
+    double amount = typed ? *typed : price * qty;
+    if (!typed && isTrue(sysParams.cs_zjews))
         amount = roundTo(amount, totalDecimals());
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) "
                                     "values (:g,:dj,:sl,:zje,1,:op,:ph)"),
