@@ -4,6 +4,7 @@
 #include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
+#include "core/rounding.h"
 #include "core/schema.h"
 #include "platform/db/sqlnumber.h"
 
@@ -31,10 +32,13 @@ QString lineOrder(bool padded)
 QString salesLines(const DocKindDef& k, const QString& docNo)
 {
     return QStringLiteral("select a.*,(b.g_name+a.%1) as g_name,b.dw_name,b.gg_name,b.color_name,"
-                          "a.%2*%3 as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,b.g_sj5,c.gc_name,b.g_sj "
-                          "from %4 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
+                          "%2 as sj,b.g_sptm,b.g_sccs,b.hj_name,b.g_bz,b.g_sj5,c.gc_name,b.g_sj "
+                          "from %3 a,jxc_goods b,jxc_goodsclass c where a.g_sn=b.g_sn and "
                           "b.gc_sn=c.gc_sn and a.gl_djh=")
-               .arg(k.lineGift, k.linePrice, k.lineRate, k.lineTable) +
+               .arg(k.lineGift,
+                    discountedPriceSql(QStringLiteral("a.") + k.linePrice, QStringLiteral("a.") + k.lineQty,
+                                       QStringLiteral("a.") + k.lineRate, QStringLiteral("a.") + k.lineAmount),
+                    k.lineTable) +
            quoted(docNo);
 }
 

@@ -39,3 +39,8 @@ QString sqlRound(const QString& expr, int decimals)
 {
     return QStringLiteral("round(%1+0.000000001,%2)").arg(expr).arg(qBound(0, decimals, 15));
 }
+
+QString discountedPriceSql(const QString& price, const QString& qty, const QString& rate, const QString& amount)
+{
+    return QStringLiteral("iif(nz(%2,0)<>0,nz(%4,0)/%2,%1*nz(%3,1))").arg(price, qty, rate, amount);
+}

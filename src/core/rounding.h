@@ -16,3 +16,10 @@ double lineAmount(double price, double qty);
 
 // The same rounding spelled for a statement ("round(<expr>+0.000000001,N)").
 QString sqlRound(const QString& expr, int decimals);
+
+// A line's price after its discount as the lists and prints show it, in
+// the Jet dialect over the line's columns: its amount over its quantity,
+// price × rate where it has no quantity. The amount is the total agreed
+// with the customer; the rate kept beside it is only the nearest of its
+// four digits.
+QString discountedPriceSql(const QString& price, const QString& qty, const QString& rate, const QString& amount);

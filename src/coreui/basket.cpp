@@ -471,8 +471,10 @@ void TF_BasketPicker::openBasket()
 
 QString TF_BasketPicker::basketSql()
 {
-    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,a.ts_dj*a.ts_dzl as g_sj from jxc_tempspxf "
-                          "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc");
+    return QStringLiteral("select b.g_name,b.dw_name,b.gg_name,b.color_name,a.*,%1 as g_sj from jxc_tempspxf "
+                          "a,jxc_goods b where a.a_name=:op and a.ts_dzl>0 and a.g_sn=b.g_sn order by a.id desc")
+        .arg(discountedPriceSql(QStringLiteral("a.ts_dj"), QStringLiteral("a.ts_sl"), QStringLiteral("a.ts_dzl"),
+                                QStringLiteral("a.ts_zje")));
 }
 
 bool TF_BasketPicker::basketEmpty() const
@@ -526,10 +528,11 @@ double TF_BasketPicker::proposedPurchasePrice(const QString& goods, bool rounded
     return rounded ? roundTo(p, amountDecimals) : p;
 }
 
-void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double qty, const QString& remark)
+void TF_BasketPicker::appendBasketRow(const QString& goods, double price, double qty, const QString& remark,
+                                      std::optional<double> typed)
 {
-    double amount = price * qty;
-    if (isTrue(sysParams.cs_zjews))
+    double amount = typed ? *typed : price * qty;
+    if (!typed && isTrue(sysParams.cs_zjews))
         amount = roundTo(amount, totalDecimals());
     accountDb().exec(QStringLiteral("insert into jxc_tempspxf (g_sn,ts_dj,ts_sl,ts_zje,ts_dzl,a_name,t_ph) "
                                     "values (:g,:dj,:sl,:zje,1,:op,:ph)"),

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QString>
 #include <functional>
+#include <optional>
 
 class QAction;
 class QCheckBox;
@@ -150,8 +151,10 @@ public:
     QList<int> selectedGoodsRows() const;
     // Price proposal of purchases (cs_cgdj), rounded to the money decimals.
     static double proposedPurchasePrice(const QString& goods, bool rounded = true);
-    // Appends one staging row of the operator.
-    void appendBasketRow(const QString& goods, double price, double qty, const QString& remark = {});
+    // Appends one staging row of the operator, its amount price × quantity
+    // unless given (a total typed).
+    void appendBasketRow(const QString& goods, double price, double qty, const QString& remark = {},
+                         std::optional<double> amount = {});
 
     // The add button of the pickers that add many goods at once: with two
     // or more goods rows selected each is added with the default quantity

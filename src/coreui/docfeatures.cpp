@@ -47,7 +47,10 @@ QString TF_DocFrame::lineGoodsColumns(const QString& goods, const QString& line)
                        ? goods + QStringLiteral(".g_name")
                        : QStringLiteral("(%1.g_name+nz(%2.%3,'')) as g_name").arg(goods, line, def().lineGift);
     if (!def().lineRate.isEmpty())
-        cols += QStringLiteral(",%1.%2*nz(%1.%3,1) as zhdj").arg(line, def().linePrice, def().lineRate);
+        cols += QStringLiteral(",%1 as zhdj")
+                    .arg(discountedPriceSql(line + QLatin1Char('.') + def().linePrice, line + QLatin1Char('.') + def().lineQty,
+                                            line + QLatin1Char('.') + def().lineRate,
+                                            line + QLatin1Char('.') + def().lineAmount));
     return cols;
 }
 

@@ -202,7 +202,13 @@ double TF_LineDialog::amount() const
 
 void TF_LineDialog::workBackFrom(double total)
 {
-    if (tsl->value() != 0)
+    if (tsl->value() == 0)
+        return;
+    // the price rounded to its box makes another total: where the total is
+    // what the line is written with, the one typed stays
+    if (m_writesTypedTotal)
+        setKeepingTotal(tgpjjj, total / tsl->value());
+    else
         tgpjjj->setValue(total / tsl->value());
 }
 

@@ -87,6 +87,10 @@ protected:
     // writes the total as its amount (a price or rate rounded to its box
     // would otherwise make another total).
     void setKeepingTotal(CurrencyEdit* box, double value);
+    // The dialog writes the total box as the line's amount: a total typed
+    // moves the price and stays as typed. Otherwise (receipts) the price
+    // moved makes the total.
+    bool m_writesTypedTotal = false;
     // Once an earlier line's price is taken, a typed total no longer moves
     // it, until the dialog opens again.
     bool historyTaken() const { return m_historyTaken; }

@@ -15,6 +15,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <algorithm>
 
 TF_Scrk* servedProductionWindow()
 {
@@ -82,6 +83,7 @@ TF_Scrk_Sele::TF_Scrk_Sele(QWidget* parent)
     tgpjjj->setMaxLength(9);
     tnote->setMaxLength(60);
     lprice->setText(QStringLiteral("成本价："));
+    m_writesTypedTotal = true;
 }
 
 void TF_Scrk_Sele::FormActivate()
@@ -90,6 +92,9 @@ void TF_Scrk_Sele::FormActivate()
     TF_Scrk* w = servedProductionWindow();
     setWindowTitle(w->isRework() ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置"));
     showServedGoods(w);
+    // a total typed reads to the digits amounts are kept with
+    if (isTrue(sysParams.cs_zjews))
+        tzje->setDecimalPlaces(std::min(totalDecimals(), amountDecimals));
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);
@@ -97,13 +102,19 @@ void TF_Scrk_Sele::FormActivate()
     tgpjjj->setValue(averageCost(curGoodsSn));
     tnote->clear();
     const QString& entry = w->kind().entryKey;
+    // a line kept shows its own amount, which a total typed may have made
+    const auto fill = [&](db::Dataset& q, const QString& price, const QString& qty, const QString& amount) {
+        fillFrom(q, price, qty);
+        tzje->setValue(q.fieldByName(amount).asFloat());
+    };
     if (editMode == entry)
-        fillFrom(F_DataModule->Q_Scrksp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"));
+        fill(F_DataModule->Q_Scrksp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"), QStringLiteral("sc_zje"));
     else if (editMode == entry + QStringLiteral("_modi"))
-        fillFrom(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"));
+        fill(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_zje"));
     else if (editMode == entry + QStringLiteral("_modish"))
-        fillFrom(F_DataModule->Q_Shsp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"));
-    recomputeAmount();
+        fill(F_DataModule->Q_Shsp, QStringLiteral("sc_dj"), QStringLiteral("sc_sl"), QStringLiteral("sc_zje"));
+    else
+        recomputeAmount();
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
 }
@@ -116,7 +127,8 @@ void TF_Scrk_Sele::btnOKClick()
         return;
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
-    // a typed amount stays as typed; the cost follows it unrounded until here
+    // the total box is the amount, a total typed as typed; the cost is what
+    // its box made of it
     double zje = tzje ? tzje->value() : deptLineAmount(p, qty);
     if (isTrue(sysParams.cs_zjews))
         zje = roundTo(zje, totalDecimals());
@@ -129,7 +141,7 @@ void TF_Scrk_Sele::btnOKClick()
     if (editMode == entry)
         w->writeLine(false, line);
     else if (editMode == QLatin1String("scrk_add"))
-        Forms::get<TF_Scrk_Add>()->appendBasketRow(gsn->text(), p, qty, remark);
+        Forms::get<TF_Scrk_Add>()->appendBasketRow(gsn->text(), p, qty, remark, zje);
     else if (editMode == entry + QStringLiteral("_modi"))
         writeStagedRow(p, qty, zje, remark);
     else if (editMode == entry + QStringLiteral("_modish"))

@@ -93,9 +93,15 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
 
 void TF_Spxs_Sele::setLabelCaption()
 {
-    lzhj->setText(amountText(tgpjjj->value() * tdzl->value()));
     if (seleLoading != QLatin1String("1"))
         recomputeAmount();
+    showDiscountedPrice();
+}
+
+void TF_Spxs_Sele::showDiscountedPrice()
+{
+    const double qty = tsl->value();
+    lzhj->setText(amountText(qty != 0 ? writtenAmount() / qty : tgpjjj->value() * tdzl->value()));
 }
 
 double TF_Spxs_Sele::amount() const
@@ -116,10 +122,9 @@ void TF_Spxs_Sele::workBackFrom(double total)
         setKeepingTotal(tgpjjj, total / (qty * rate));
     else
         return;
-    // the rate or price keeps its box's digits: the total shows what they
-    // make, which is what the line is written with
-    if (std::abs(amount() - total) > 1e-9)
-        tzje->setValue(amount());
+    // the total typed stays the amount: the rate (or price) is only the
+    // nearest its box's digits make of it
+    showDiscountedPrice();
 }
 
 void TF_Spxs_Sele::FormActivate()
@@ -133,6 +138,8 @@ void TF_Spxs_Sele::FormActivate()
     warehouse = pending ? h.fieldByName(k.headWarehouse).asString() : w->warehouseKey();
     date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
     showGoods(curGoodsSn, warehouse, customer);
+    // the total box reads a typed total to the digits it is written with
+    tzje->setDecimalPlaces(lineAmountDigits());
     // typed figures of the wrong sign are refused as a line's cells refuse them
     setQuantitySign(docs::lineFieldSign(k, docs::LineField::Qty));
     tdzl->setSign(docs::lineFieldSign(k, docs::LineField::Rate));
@@ -144,7 +151,12 @@ void TF_Spxs_Sele::FormActivate()
     tcbj->setValue(getCostPrice(curGoodsSn, warehouse, date));
     const QString entry = w->kind().entryKey;
     const bool costEditable = isTrue(sysParams.cs_cs002) && editSaleCostRight && !m_gift;
-    auto fill = [&](db::Dataset& q, const QString& price, const QString& qty, const QString& rate, const QString& cost) {
+    // a line kept shows its own amount, which a total typed made: worked
+    // again from the figures beside it, it would be another
+    bool kept = false;
+    auto fill = [&](db::Dataset& q, const QString& price, const QString& qty, const QString& rate, const QString& cost,
+                    const QString& amount) {
+        kept = true;
         tgpjjj->setValue(q.fieldByName(price).asFloat());
         tsl->setValue(q.fieldByName(qty).asFloat());
         const double r = q.fieldByName(rate).asFloat();
@@ -152,16 +164,18 @@ void TF_Spxs_Sele::FormActivate()
         tnote->setText(q.fieldByName(QStringLiteral("t_ph")).asString());
         if (costEditable && !cost.isEmpty())
             tcbj->setValue(q.fieldByName(cost).asFloat());
+        // last: the price and quantity set make their total on the way
+        tzje->setValue(q.fieldByName(amount).asFloat());
     };
     if (editMode == entry + QStringLiteral("_add"))
         tgpjjj->setValue(m_gift ? 0 : getSalePrice(customer, curGoodsSn).toDouble());
     else if (editMode == entry + QStringLiteral("_modi"))
         fill(F_DataModule->Q_Tempspxf, QStringLiteral("ts_dj"), QStringLiteral("ts_sl"), QStringLiteral("ts_dzl"),
-             QStringLiteral("ts_cbj"));
+             QStringLiteral("ts_cbj"), QStringLiteral("ts_zje"));
     else if (editMode == entry)
-        fill(*w->kind().entryLines, k.linePrice, k.lineQty, k.lineRate, k.lineCost);
+        fill(*w->kind().entryLines, k.linePrice, k.lineQty, k.lineRate, k.lineCost, k.lineAmount);
     else if (editMode == entry + QStringLiteral("_modish"))
-        fill(F_DataModule->Q_Shsp, k.linePrice, k.lineQty, k.lineRate, k.lineCost);
+        fill(F_DataModule->Q_Shsp, k.linePrice, k.lineQty, k.lineRate, k.lineCost, k.lineAmount);
     // what the operator may see and change
     const bool rates = isTrue(sysParams.cs_jhzk) && showPriceRight && !m_gift;
     for (QWidget* x : std::initializer_list<QWidget*>{ldzl, tdzl, lzhj})
@@ -173,7 +187,10 @@ void TF_Spxs_Sele::FormActivate()
     btnSpsj->setEnabled(isTrue(sysParams.cs_xgdj));
     tzje->setVisible(showPriceRight && isTrue(sysParams.cs_xgdj) && !m_gift);
     seleLoading = QStringLiteral("0");
-    setLabelCaption();
+    if (kept)
+        showDiscountedPrice();
+    else
+        setLabelCaption();
     tsl->setFocus();
 }
 
@@ -198,8 +215,7 @@ void TF_Spxs_Sele::btnOKClick()
     // amount) is told before any question about it
     const double price = m_gift ? 0 : roundTo(tgpjjj->value(), amountDecimals);
     const double cost = m_gift ? getCostPrice(curGoodsSn, warehouse, date) : tcbj->value();
-    if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, lineAmountOf(price, qty, rate), {},
-                                     {{m_frame()->def().lineCost, cost}}}))
+    if (!lineFits(m_frame()->def(), {curGoodsSn, price, qty, writtenAmount(), {}, {{m_frame()->def().lineCost, cost}}}))
         return;
     if (m_checksStock && qty > stockQty()) {
         if (m_gift) {
@@ -209,7 +225,7 @@ void TF_Spxs_Sele::btnOKClick()
             return;
         }
     }
-    if (!m_gift && m_checksStock && roundTo(price * rate, amountDecimals) < roundTo(cost, amountDecimals) &&
+    if (!m_gift && m_checksStock && roundTo(writtenAmount() / qty, amountDecimals) < roundTo(cost, amountDecimals) &&
         !Ui::get().ask(QStringLiteral("打折后售价小于进价，继续销售吗?")))
         return;
     writeLine(price, qty, rate, cost);
@@ -217,11 +233,11 @@ void TF_Spxs_Sele::btnOKClick()
     accept();
 }
 
-double TF_Spxs_Sele::lineAmountOf(double price, double qty, double rate) const
+double TF_Spxs_Sele::writtenAmount() const
 {
-    // made by the figures written beside it, whether the total was typed
-    // (it worked them back) or not
-    return roundTo(m_gift ? 0 : price * qty * rate, lineAmountDigits());
+    // the total box follows every figure the clerk changes and keeps a total
+    // typed: what it holds is the amount, whichever made it
+    return m_gift ? 0 : roundTo(tzje->value(), lineAmountDigits());
 }
 
 void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
@@ -229,7 +245,7 @@ void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)
     TF_DocFrame* w = m_frame();
     const DocKindDef& k = w->def();
     const QString entry = w->kind().entryKey;
-    const double amount = lineAmountOf(price, qty, rate);
+    const double amount = writtenAmount();
     const int n = amountDigits();
     const double totalCost = roundTo(cost * qty, n);
     const QString remark = sanitizeSql(tnote->text().trimmed());

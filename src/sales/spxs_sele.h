@@ -27,8 +27,10 @@ public:
 
     Q_INVOKABLE void FormActivate() override;
     void btnOKClick() override;
-    // price × rate and the amount
+    // the amount from price × rate × quantity, and the discounted price
     void setLabelCaption();
+    // the discounted price: the amount over the quantity, in money
+    void showDiscountedPrice();
     double amount() const override;
 
 protected:
@@ -38,10 +40,11 @@ protected:
     // why a quantity of none is refused, in the dialog's own words
     QString m_noQuantity = QStringLiteral("数量不能为0，重新输入！");
     void writeLine(double price, double qty, double rate, double cost);
-    // The amount the line is written with: the amount field as typed where
-    // it shows, else price × quantity × rate, to the amount decimals.
-    double lineAmountOf(double price, double qty, double rate) const;
+    // The amount the line is written with: the total box's, a total typed
+    // as typed (price × quantity × rate then agrees with it within the
+    // rounding of the rate, or of the price, worked back from it).
+    double writtenAmount() const;
     // A typed total moves the rate where line discounts are on, else the
-    // price.
+    // price; the total stays the amount.
     void workBackFrom(double total) override;
 };

@@ -727,6 +727,69 @@ TEST_F(RequisitionRoad, SeveralPickedRowsSkipTheLineDialog)
               0);
 }
 
+// A total typed into the production receipt's line dialog is the line's
+// amount, picked or changed, where no cost of the money's digits makes it:
+// the cost is the nearest, the line opened again shows the total, and the
+// approved receipt's head and ledger row take it.
+TEST_F(RequisitionRoad, TypedTotalIsTheReceiptLinesAmount)
+{
+    opening("G001", "100001", 10, 5);
+    const struct {
+        double qty;
+        const char* total;
+        bool picked;   // through the picker, else the entry line changed
+    } cases[] = {{3, "100", true}, {7, "80", false}, {6, "100.01", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.total);
+        const double typed = QString::fromUtf8(c.total).toDouble();
+        auto* sc = openDeptWindow<TF_Scrk>("TF_Scrk");
+        const auto typeTotal = [&](TF_Scrk_Sele* d) {
+            clerk::showActive(d);
+            d->tsl->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::number(c.qty));
+            d->tzje->setFocus(Qt::TabFocusReason);
+            clerk::type(QString::fromUtf8(c.total));
+            clerk::press(Qt::Key_Tab);
+            EXPECT_DOUBLE_EQ(d->tzje->value(), typed);
+            EXPECT_DOUBLE_EQ(d->tgpjjj->value(), std::round(typed / c.qty * 100) / 100);
+            clerk::press(Qt::Key_F5);
+        };
+        ui->onModal = [&](QWidget* m) -> int {
+            if (auto* add = qobject_cast<TF_Scrk_Add*>(m)) {
+                EXPECT_TRUE(F_DataModule->Q_GoodsJh.locate("g_sn", "G001"));
+                add->btnSeleClick();
+                if (c.picked) {
+                    EXPECT_DOUBLE_EQ(num("select ts_zje from jxc_tempspxf"), typed);
+                }
+                add->btnOKClick();
+            } else if (auto* d = qobject_cast<TF_Scrk_Sele*>(m)) {
+                if (c.picked)
+                    typeTotal(d);
+                else
+                    d->btnOKClick();
+            }
+            return 1;
+        };
+        sc->btnAddOldClick();
+        ui->onModal = nullptr;
+        if (!c.picked) {
+            EXPECT_EQ(clerk::inDialog<TF_Scrk_Sele>(*ui, [&] { sc->btnModiClick(); }, typeTotal), 1);
+        }
+        const QString line = " from jxc_scrksp where gl_djh='" + sc->entry->jsn->text() + "'";
+        EXPECT_DOUBLE_EQ(num("select sc_zje" + line), typed);
+        EXPECT_DOUBLE_EQ(num("select sc_dj" + line), std::round(typed / c.qty * 100) / 100);
+        EXPECT_EQ(clerk::inDialog<TF_Scrk_Sele>(*ui, [&] { sc->btnModiClick(); }, [&](TF_Scrk_Sele* d) {
+            EXPECT_DOUBLE_EQ(d->tzje->value(), typed);
+            clerk::press(Qt::Key_F5);
+        }), 1);
+        EXPECT_DOUBLE_EQ(num("select sc_zje" + line), typed);
+        save(sc, true);
+        const QString n = getScalar("select gl_djh from jxc_scrkd order by id desc limit 1");
+        EXPECT_DOUBLE_EQ(num("select sc_yfje from jxc_scrkd where gl_djh='" + n + "'"), typed);
+        EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist where gl_djh='" + n + "'"), typed);
+    }
+}
+
 TEST_F(RequisitionRoad, HeadChangeRenumbersAndPendingOnlyActionsSaySo)
 {
     opening("G001", "100001", 10, 5);

@@ -119,70 +119,96 @@ TEST_F(SalesFaults, TotalTypedIntoTheLineDialogWorksBackTheRateOrThePrice)
     }), 1);
 }
 
-// A total typed into the sale line dialog works back a rate of the rate
-// box's four digits (or a price of the money's), and the line is written
-// with the amount those make: price × quantity × rate is the amount stored,
-// the box shows it, and where the digits can make the total typed it is
-// that total.
-TEST_F(SalesFaults, TypedTotalsAreWrittenWithTheFiguresThatMakeThem)
+// A total typed into the sale line dialog is the line's amount, also where
+// no rate of the rate box's four digits (nor, without line discounts, a
+// price of the money's) makes it: the rate kept is the nearest, the
+// discounted price shown the amount over the quantity, and the line opened
+// again shows the total typed. Saved and approved, the head's amount due,
+// the ledger row with its profit and the customer's receivable are the
+// total typed.
+TEST_F(SalesFaults, TypedTotalIsTheAmountWrittenAndTheBooksFollowIt)
 {
     sysParams.cs_xgdj = "1";
-    TF_Spxs* w = openSalesWindow();
-    clerk::showDocWindow(w);
-    w->entry->tSptm->setText("6901");
-    w->tSptmKeyDown();
+    sysParams.cs_zdzk = "0.5";
+    stockUp({{"G001", 1000, 0.5}});   // a cost below every discounted price
     struct Case {
         const char* discounts;
         double price, qty;
         std::string total;
     };
-    std::vector<Case> cases{{"1", 15, 2, "25"}, {"1", 15, 2, "26"}, {"0", 15, 3, "44"}};
-    // a soak of typed totals, above the lowest rate, over the discounts and quantities
+    std::vector<Case> cases{{"1", 500, 2, "999.97"}, {"1", 333.33, 3, "777.77"}, {"0", 15, 3, "25"},
+                            {"1", 15, 2, "25"},      {"0", 12.5, 7, "80"},       {"1", 1234.56, 4, "4000.01"}};
+    // a soak of totals above the lowest rate, over the discounts and quantities
     for (int i = 0; i < 23; ++i) {
-        const double price = 13.5 + i, qty = 1 + i % 4;
+        const double price = 13.5 + 41 * i, qty = 1 + i % 4;
         const double total = std::round(price * qty * (0.8 + 0.0087 * i) * 100) / 100 + 0.01 * (i % 3);
         cases.push_back({i % 2 ? "1" : "0", price, qty, QString::number(total, 'f', 2).toStdString()});
     }
+    int unmade = 0;   // totals that no figure of its digits makes
     for (const Case& c : cases) {
+        const double typed = QString::fromStdString(c.total).toDouble();
         SCOPED_TRACE(std::string(c.discounts) + " " + std::to_string(c.price) + " × " + std::to_string(c.qty) + " → " +
                      c.total);
+        const bool discounts = QLatin1String(c.discounts) == QLatin1String("1");
         sysParams.cs_jhzk = c.discounts;
-        ui->answers.clear();
-        exec(QStringLiteral("update jxc_lsxssp set ls_dj=%1,ls_dzl=1,ls_sl=%2,ls_zje=%3")
+        TF_Spxs* w = openSalesWindow();
+        clerk::showDocWindow(w);
+        w->entry->tSptm->setText("6901");
+        w->tSptmKeyDown();
+        const QString line = QStringLiteral(" from jxc_lsxssp where gl_djh='%1'").arg(w->entry->jsn->text());
+        exec(QStringLiteral("update jxc_lsxssp set ls_dj=%1,ls_dzl=1,ls_sl=%2,ls_zje=%3 where gl_djh='%4'")
                  .arg(c.price)
                  .arg(c.qty)
-                 .arg(c.price * c.qty));
+                 .arg(c.price * c.qty)
+                 .arg(w->entry->jsn->text()));
         w->openGridViewData(w->entry->jsn->text());
         ui->clear();
-        double shown = 0, rate = 0;
         EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
             d->tzje->setFocus(Qt::TabFocusReason);
             clerk::type(QString::fromStdString(c.total));
             clerk::press(Qt::Key_Tab);
-            shown = d->tzje->value();
-            rate = d->tdzl->value();
-            if (QLatin1String(c.discounts) == QLatin1String("1")) {
-                EXPECT_EQ(d->tdzl->text(), QString::number(rate, 'f', 4));
-            }
+            EXPECT_DOUBLE_EQ(d->tzje->value(), typed);
+            EXPECT_EQ(d->lzhj->text(), amountText(typed / c.qty));
             clerk::press(Qt::Key_F5);
         }), 1);
         EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(",").toStdString();
-        const double dj = num("select ls_dj from jxc_lsxssp"), sl = num("select ls_sl from jxc_lsxssp"),
-                     dzl = num("select ls_dzl from jxc_lsxssp"), zje = num("select ls_zje from jxc_lsxssp");
-        EXPECT_DOUBLE_EQ(zje, std::round(dj * sl * dzl * 100) / 100);
-        EXPECT_DOUBLE_EQ(zje, shown);
-        EXPECT_DOUBLE_EQ(dzl, rate);
-        EXPECT_DOUBLE_EQ(dzl, std::round(dzl * 10000) / 10000);
-        EXPECT_DOUBLE_EQ(dj, std::round(dj * 100) / 100);
+        const double dj = num("select ls_dj" + line), sl = num("select ls_sl" + line), dzl = num("select ls_dzl" + line);
+        EXPECT_DOUBLE_EQ(num("select ls_zje" + line), typed);
         EXPECT_DOUBLE_EQ(sl, c.qty);
-        const double typed = QString::fromStdString(c.total).toDouble();
-        // a step of the rate's last digit moves the amount by less than half a cent
-        if (QLatin1String(c.discounts) == QLatin1String("1") && c.price * c.qty < 100) {
-            EXPECT_DOUBLE_EQ(zje, typed);
+        if (discounts) {
+            // the price asked stays; the rate is the nearest of four digits
+            EXPECT_DOUBLE_EQ(dj, c.price);
+            EXPECT_DOUBLE_EQ(dzl, std::round(typed / (c.price * c.qty) * 10000) / 10000);
+            EXPECT_LE(std::abs(dj * sl * dzl - typed), 0.00005 * dj * sl + 1e-9);
         } else {
-            EXPECT_LE(std::abs(zje - typed), 0.005 * c.qty + 1e-9);
+            EXPECT_DOUBLE_EQ(dzl, 1);
+            EXPECT_DOUBLE_EQ(dj, std::round(typed / c.qty * 100) / 100);
+            EXPECT_LE(std::abs(dj * sl - typed), 0.005 * sl + 1e-9);
         }
+        unmade += std::abs(std::round(dj * sl * dzl * 100) / 100 - typed) > 1e-9;
+        EXPECT_EQ(w->entry->tyfje->value(), typed);
+        // opened again and confirmed as it is, the line keeps the total typed
+        EXPECT_EQ(clerk::inDialog<TF_Spxs_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Spxs_Sele* d) {
+            EXPECT_DOUBLE_EQ(d->tzje->value(), typed);
+            EXPECT_EQ(d->lzhj->text(), amountText(typed / c.qty));
+            clerk::press(Qt::Key_F5);
+        }), 1);
+        EXPECT_DOUBLE_EQ(num("select ls_zje" + line), typed);
+        EXPECT_EQ(w->entry->cxGridView->cellText(0, "zhdj"), amountText(typed / c.qty));
+
+        // saved with nothing received and approved: the books take the total typed
+        const double owed = customerBalance();
+        w->entry->tsfje->setValue(0);
+        w->entry->comJsfs->setCurrentIndex(1);
+        const QString number = entrysave::saveEntry(w, ui, true);
+        const QString doc = QStringLiteral(" where gl_djh='%1'").arg(number);
+        EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd" + doc), typed);
+        EXPECT_DOUBLE_EQ(num("select gl_zje from jxc_goodslist" + doc), typed);
+        EXPECT_NEAR(num("select gl_lr from jxc_goodslist" + doc), typed - num("select ls_zcb from jxc_lsxssp" + doc), 1e-6);
+        EXPECT_NEAR(customerBalance() - owed, typed, 1e-6);
     }
+    // the table holds totals the stored figures cannot make
+    EXPECT_GE(unmade, 4);
 }
 
 // A price typed into the sale line dialog that is no number the book keeps
