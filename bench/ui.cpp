@@ -403,7 +403,8 @@ double panelLedgerMs(StatPanel* p)
 // rows read from the list's other end where its order turns round), then
 // the wait for its last rows on screen ("<name>_end_rows": read ahead of
 // the count, or once it came), and for the count that puts them in their
-// places ("<name>_end_counted").
+// places ("<name>_end_counted"); then Ctrl+End from the middle after another
+// workstation's commit ("<name>_end_after_commit").
 void endSteps(const QByteArray& name, const std::function<void()>& search, DataGrid* grid)
 {
     QTableView* view = grid->view();
@@ -423,6 +424,26 @@ void endSteps(const QByteArray& name, const std::function<void()>& search, DataG
     };
     step((name + "_end_rows").constData(), [&] { until(true); }, nullptr);
     step((name + "_end_counted").constData(), [&] { until(false); }, nullptr);
+    // the clerk in the middle of the list, another workstation commits,
+    // and Ctrl+End: to the end of the book as it is now
+    // (its rows there in first: a pass over the list on a reader would
+    // hold the commit back)
+    db::Dataset* ds = grid->dataset();
+    view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
+    for (QSignalSpy fetched(ds, &db::Dataset::rowsFetched);; fetched.clear()) {
+        view->viewport()->repaint();
+        if (ds->isHeld(ds->rawRow(view->rowAt(0))) || (fetched.isEmpty() && !fetched.wait(30000)))
+            break;
+    }
+    view->setCurrentIndex(view->indexAt(QPoint(1, 1)));
+    db::Connection other;
+    other.open(accountDb().path(), false);
+    other.execNative(QStringLiteral("update jxc_ckxx set ck_note=ck_note where rowid=(select min(rowid) from jxc_ckxx)"));
+    step((name + "_end_after_commit").constData(), [&] {
+        QTest::keyClick(view, Qt::Key_End, Qt::ControlModifier);
+        view->viewport()->repaint();
+    }, nullptr);
+    until(false);
 }
 
 void endSteps(const QByteArray& name, StatPanel* p)

@@ -1447,6 +1447,125 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
     }
 }
 
+// Another workstation commits while the clerk is in the middle of a long
+// counted list, in its second column: his row stays the row he chose,
+// found by its id wherever the commit moved it (over a page's edge either
+// way, or further); Ctrl+End goes at once to the true last row in his
+// column; a drag of the scroll bar goes where he dragged it.
+TEST_F(WindowTest, AnotherWorkstationsCommitLeavesTheClerkOnHisRowInHisColumn)
+{
+    lengthen();
+    const QString keyed = QStringLiteral("select * from jxc_goods order by g_sn,id");
+    const QString tied = QStringLiteral("select * from jxc_goods order by g_sn");
+    db::Connection other;
+    other.open(conn.path(), false);
+    const auto add = [&](const QStringList& codes) {
+        other.begin();
+        for (const QString& c : codes)
+            other.execNative(QStringLiteral("insert into jxc_goods (g_sn,g_name,g_kc,g_jy) values (?,'新',1,0)"),
+                             db::Params{{}, {c}});
+        other.commit();
+    };
+    const auto codes = [&](const QString& sql) {
+        QStringList all;
+        for (const auto& row : conn.queryNative(sql).rows)
+            all << row[1].toString();
+        return all;
+    };
+    enum Then { Stay, CtrlEnd, Drag };
+    struct Case {
+        const char* what;
+        const QString& sql;
+        int at;   // the clerk's row
+        std::function<void()> commit;
+        Then then = Stay;
+    } cases[] = {
+        {"a row added before it, over a page's edge", keyed, 4 * kPage * 100 - 1, [&] { add({"A1"}); }},
+        {"a row added before it where rows tie", tied, 4 * kPage * 100 - 1, [&] { add({"A1"}); }},
+        {"a row before it gone, over a page's edge", keyed, 4 * kPage * 100,
+         [&] { other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G001'")); }},
+        {"rows added before it, more than a page", keyed, 1500,
+         [&] { add({"A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9"}); }},
+        {"a row added at the end, then Ctrl+End", keyed, 1500, [&] { add({"Z1"}); }, CtrlEnd},
+        {"a row added at the end where rows tie, then Ctrl+End", tied, 1500, [&] { add({"Z1"}); }, CtrlEnd},
+        {"a row added before it, then a drag", keyed, 1500, [&] { add({"A1"}); }, Drag},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds->setSql(c.sql);
+        ds->open();
+        DataGrid& g = makeGrid();
+        g.resize(400, 300);
+        clerk::showActive(&g);
+        QAbstractItemModel* m = g.model();
+        ASSERT_EQ(ds->recordCount(), kLong);   // counted, as its footer counts it
+        QCoreApplication::processEvents();
+        ASSERT_EQ(m->rowCount(), kLong);
+        g.view()->setFocus();
+        g.view()->setCurrentIndex(m->index(c.at, 1));
+        g.view()->scrollTo(m->index(c.at, 1), QAbstractItemView::PositionAtCenter);
+        g.grab();
+        const QString mine = ds->fieldByName("g_sn").asString();
+        QScrollBar* bar = g.view()->verticalScrollBar();
+        const int top = g.view()->rowAt(0);
+        c.commit();
+        const QStringList book = codes(c.sql);
+        int to = -1;
+        if (c.then == CtrlEnd) {
+            // the count slow, as a large book's: the key is answered before it
+            ds->setTotalsSql(QStringLiteral(
+                "select count(*) as n from jxc_goods where (select max(i) from (with recursive c(i) as "
+                "(select 1 union all select i+1 from c where i<1000000) select i from c))>0"), {}, QStringLiteral("n"));
+            clerk::press(Qt::Key_End, Qt::ControlModifier);
+            if (c.sql == keyed) {
+                EXPECT_EQ(g.view()->currentIndex().row(), m->rowCount() - 1);
+                EXPECT_EQ(g.cellText(g.view()->currentIndex().row(), "g_sn"), book.last()) << "at once";
+                EXPECT_EQ(g.view()->currentIndex().column(), 1);
+            }
+        } else if (c.then == Drag) {
+            to = top / 2;
+            bar->setSliderDown(true);
+            bar->setValue(to);
+            g.grab();
+            bar->setSliderDown(false);
+        } else {
+            g.grab();   // the rows painted are read from the book as it is now
+        }
+        for (int i = 0; i < 250 && (!ds->totalsKnown() || ds->canFetchMore() || m->rowCount() != book.size()); ++i)
+            QTest::qWait(20);
+        QTest::qWait(20);
+        ASSERT_EQ(m->rowCount(), book.size());
+        const QString last = book.last();
+        const QString current = c.then == CtrlEnd ? last : mine;
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), current) << "the clerk's row, not the one at its old place";
+        EXPECT_EQ(g.view()->currentIndex().row(), ds->recNo() - 1);
+        EXPECT_EQ(book.value(ds->recNo() - 1), current);
+        EXPECT_EQ(g.view()->currentIndex().column(), 1) << "the clerk's column";
+        if (c.then == CtrlEnd) {
+            EXPECT_EQ(ds->recNo(), book.size()) << "the last row";
+            EXPECT_EQ(bar->value(), bar->maximum());
+        } else if (c.then == Drag) {
+            EXPECT_EQ(bar->value(), to) << "the view where it was dragged";
+            // painted as their rows come
+            QString shown;
+            for (int i = 0; i < 250 && (shown = m->data(m->index(to, 0)).toString()).isEmpty(); ++i) {
+                QTest::qWait(20);
+                g.grab();
+            }
+            EXPECT_EQ(shown, book.value(to));
+        } else {
+            g.grab();
+            EXPECT_TRUE(g.view()->viewport()->rect().contains(g.view()->visualRect(g.view()->currentIndex())))
+                << "his row in sight";
+            EXPECT_LE(std::abs(g.view()->rowAt(0) - top), 10) << "the view where it was";
+        }
+        grid.reset();
+        other.execNative(QStringLiteral("delete from jxc_goods where g_sn like 'A%' or g_sn like 'Z%'"));
+        if (other.queryNative(QStringLiteral("select count(*) from jxc_goods where g_sn='G001'")).rows[0][0].toInt() == 0)
+            other.execNative(QStringLiteral("insert into jxc_goods (id,g_sn,g_name,g_kc,g_jy) values (1,'G001','商品1',1.5,0)"));
+    }
+}
+
 // Whoever walks every row of a list longer than the window sees each row
 // once, in order, and the dataset still holds a window only.
 TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)

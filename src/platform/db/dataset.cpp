@@ -258,7 +258,8 @@ void Dataset::reset()
     m_tailFrom = 0;
     m_tailRetaken = false;
     m_keptPos = -1;
-    m_keptId = {};
+    m_keptRow = {};
+    m_span = -1;
     dropJob(m_pageJob);
     ++m_generation;
     if (!m_renewing) {
@@ -514,11 +515,13 @@ int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, boo
         const bool fewer = m_count > start + n || !m_tail.isEmpty();
         m_tail = {};
         m_count = m_known = start + n;
-        if (fewer) {
+        if (fewer || m_span > m_count) {
             m_pos = int(std::min<qint64>(m_pos, m_count));
             ++m_generation;
             QMetaObject::invokeMethod(this, &Dataset::changed, Qt::QueuedConnection);
         }
+        // a list read again that ends before the count came: its current row by its id now
+        placeKeptOnce();
     }
     return n;
 }
@@ -609,6 +612,11 @@ bool Dataset::ready(int raw)
         return true;
     if (!m_tail.isEmpty() && raw >= m_known)
         return false;   // between the rows read from either end: painted when counted
+    // far into the rows a list read again spans: painted once its count is
+    // in and they are read after a mark or from the nearer end, not
+    // counted off from the start here
+    if (spanAhead() && raw >= m_known && farFromEnds(raw - raw % g_pageSize) && readsElsewhere())
+        return false;
     if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_marksFailed || !readsElsewhere())
         return rowAt(raw) != nullptr;
     const qint64 start = raw - raw % g_pageSize;
@@ -739,7 +747,7 @@ int Dataset::knownRows() const
         return int(m_visible.size());
     if (!m_tail.isEmpty())
         return int(m_tailFrom + m_tail.size());
-    return int(m_count >= 0 ? m_count : m_known);
+    return int(m_count >= 0 ? m_count : std::max(m_known, m_span));
 }
 
 bool Dataset::readLastRows()
@@ -781,6 +789,9 @@ bool Dataset::readLastRows()
     // a gap of at least a window of rows: a list read ahead at its end is a
     // long one, and no row read from the start looks next to the last rows
     m_tailFrom = m_known + std::max<qint64>(g_windowRows, m_known);
+    // a list read again after a commit elsewhere: where its old count put
+    // its end, so that the count moves them by the rows committed only
+    m_tailFrom = std::max<qint64>(m_tailFrom, m_span - m_tail.size());
     m_tailSeen = seen;
     return true;
 }
@@ -844,7 +855,7 @@ bool Dataset::retakeLastRows()
 
 void Dataset::settleLastRows() const
 {
-    if (m_tail.isEmpty())
+    if (m_tail.isEmpty() && !spanAhead())
         return;
     auto* self = const_cast<Dataset*>(this);
     const bool awaited = m_totalsJob != nullptr;
@@ -937,6 +948,13 @@ void Dataset::translateSql()
     }
 }
 
+void Dataset::followBook()
+{
+    takeFirstPage();
+    if (bookChanged())
+        renew(true);
+}
+
 bool Dataset::bookChanged() const
 {
     if (m_renewing || m_state != State::Browse || m_filter || m_pageSql.isEmpty() || !m_conn || held())
@@ -957,10 +975,9 @@ void Dataset::renew(bool count) const
     // a count on its way is dropped with the old book's rows: whoever waits
     // for it (a footer, a jump, a label) has the new book's
     const bool awaited = m_totalsJob != nullptr;
-    QVariant id;
+    QVector<QVariant> row;
     if (idCol >= 0 && known > 0 && isHeld(int(pos)))
-        id = (pos >= m_base && pos < m_base + m_rows.size() ? m_rows[pos - m_base] : m_tail[pos - m_tailFrom])
-                 .value(idCol);
+        row = pos >= m_base && pos < m_base + m_rows.size() ? m_rows[pos - m_base] : m_tail[pos - m_tailFrom];
     const quint64 generation = m_generation;
     const qint64 tailFrom = m_tailFrom;
     // a field summed by code only is summed again
@@ -972,6 +989,11 @@ void Dataset::renew(bool count) const
         throw;
     }
     m_askedFields = asked;
+    // the rows it spanned are spanned until the count comes: the grid
+    // stays where it was, a drag goes where it went, the rows painted are
+    // read from the book as it is now
+    if (m_count < 0 && known > m_known)
+        m_span = known;
     if (inTail && self->readLastRows() && !m_tail.isEmpty()) {
         // Ctrl+End'd: the same place from the end among the new last rows
         self->m_pos = int(std::max<qint64>(knownRows() - (known - pos), m_tailFrom));
@@ -981,9 +1003,9 @@ void Dataset::renew(bool count) const
         if (count || awaited)
             self->requestTotals();
     } else {
-        placeKept(pos, id);
+        placeKept(pos, std::move(row));
         // a list the grid spanned whole spans it again once counted
-        if (awaited || (count && (counted || m_keptPos >= 0)))
+        if (awaited || (count && (counted || m_span > m_known)))
             self->requestTotals();
     }
     m_renewing = false;
@@ -1000,36 +1022,82 @@ void Dataset::keepOwnWrite(const std::array<qint64, 2>& before)
         m_book = after;
 }
 
-// id by value: the kept id it is often called with is cleared here
-void Dataset::placeKept(qint64 pos, QVariant id) const
+// row by value: the kept row it is often called with is cleared here
+void Dataset::placeKept(qint64 pos, QVector<QVariant> row) const
 {
     auto* self = const_cast<Dataset*>(this);
     m_keptPos = -1;
-    m_keptId = {};
-    if (pos >= knownRows() && m_count < 0) {
-        // past the rows read: placed when the count comes
-        self->m_pos = std::max(0, knownRows() - 1);
-        m_keptPos = pos;
-        m_keptId = id;
-        return;
-    }
+    m_keptRow = {};
     if (knownRows() == 0) {
         self->m_pos = 0;
         return;
     }
-    pos = std::min<qint64>(pos, knownRows() - 1);
-    self->m_pos = int(pos);
+    self->m_pos = int(std::min<qint64>(pos, knownRows() - 1));
     const int idCol = fieldIndex(QStringLiteral("id"));
-    if (!id.isValid() || idCol < 0 || !self->bringIn(int(pos)))
+    if (idCol < 0 || !row.value(idCol).isValid())
         return;
-    // a row committed or deleted before it moved it a few places: the
-    // nearest held row of the same id
-    qint64 best = -1;
-    for (qint64 r = m_base; r < m_base + m_rows.size(); ++r)
-        if (m_rows[r - m_base].value(idCol) == id && (best < 0 || std::abs(r - pos) < std::abs(best - pos)))
-            best = r;
-    if (best >= 0)
-        self->m_pos = int(best);
+    if (m_count < 0 && pos >= m_known) {
+        // past the rows read again: at its place meanwhile, and found by
+        // its id once the count (or the list's end) says where rows are
+        m_keptPos = pos;
+        m_keptRow = std::move(row);
+        m_keptAt = m_pos;
+        return;
+    }
+    if (const qint64 at = placeOf(m_pos, row, idCol); at >= 0)
+        self->m_pos = int(at);
+}
+
+void Dataset::placeKeptOnce() const
+{
+    if (m_keptPos < 0)
+        return;
+    // the clerk went elsewhere meanwhile: he stays there
+    if (m_pos != m_keptAt) {
+        m_keptPos = -1;
+        m_keptRow = {};
+        return;
+    }
+    placeKept(m_keptPos, m_keptRow);
+}
+
+qint64 Dataset::placeOf(qint64 pos, const QVector<QVariant>& row, int idCol) const
+{
+    auto* self = const_cast<Dataset*>(this);
+    const QVariant id = row.value(idCol);
+    const auto nearest = [&] {
+        qint64 best = -1;
+        for (qint64 r = m_base; r < m_base + m_rows.size(); ++r)
+            if (m_rows[r - m_base].value(idCol) == id && (best < 0 || std::abs(r - pos) < std::abs(best - pos)))
+                best = r;
+        return best;
+    };
+    if (!self->bringIn(int(pos)))
+        return -1;
+    if (const qint64 at = nearest(); at >= 0)
+        return at;
+    // a row committed or deleted before it moved it over a page's edge:
+    // the pages either side, read on from the rows held
+    const qint64 above = m_base - 1;
+    if (self->bringIn(int(m_base + m_rows.size())))
+        if (const qint64 at = nearest(); at >= 0)
+            return at;
+    if (above >= 0 && self->bringIn(int(above)))
+        if (const qint64 at = nearest(); at >= 0)
+            return at;
+    // further: an order down to the id counts the rows before its key
+    if (!m_keyed || row.size() != m_columns.size())
+        return -1;
+    const PageKey before = pageKey(row, false);
+    if (before.condition.isEmpty())
+        return -1;
+    const qint64 at = m_conn->queryNative(QStringLiteral("select count(*) from (") +
+                                              selectSql(false, before.condition) + ')',
+                                          pageParams(-1, 0, before))
+                          .rows.value(0)
+                          .value(0)
+                          .toLongLong();
+    return self->bringIn(int(at)) && m_rows[at - m_base].value(idCol) == id ? at : -1;
 }
 
 bool Dataset::canFetchMore() const
@@ -1045,9 +1113,10 @@ void Dataset::fetchMore()
         renew(true);
     if (!canFetchMore() || !m_conn || m_pageSql.isEmpty())
         return;
-    if (!m_tail.isEmpty()) {
+    if (rowsAhead()) {
         // the rows after those read from the start stand before the last
-        // rows read ahead: counted, every row has its place
+        // rows read ahead, or within those a list read again spans:
+        // counted, every row has its place
         settleLastRows();
         emit rowsFetched();
         return;
@@ -1190,14 +1259,15 @@ void Dataset::takeTotals(const QVector<QVariant>& row, const QStringList& keys) 
 {
     if (!m_filter) {
         const int before = knownRows();
+        const int was = m_pos;
+        const bool spanned = spanAhead();
         placeLastRows(row.value(0).toLongLong());
         m_count = row.value(0).toLongLong();
         m_known = m_count;
-        // a list read again: its current row where it was
-        if (m_keptPos >= 0)
-            placeKept(m_keptPos, m_keptId);
+        // a list read again: its current row where it is now
+        placeKeptOnce();
         // the rows not read yet are there to scroll to
-        if (knownRows() != before)
+        if (knownRows() != before || m_pos != was || spanned)
             QMetaObject::invokeMethod(const_cast<Dataset*>(this), &Dataset::rowsFetched, Qt::QueuedConnection);
     }
     for (int i = 0; i < keys.size(); ++i)

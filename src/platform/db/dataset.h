@@ -164,6 +164,15 @@ public:
     // so; a list shorter than the rows read is counted by them at once.
     bool readLastRows();
     bool lastRowsAhead() const { return !m_tail.isEmpty(); }
+    // Rows known to be there past those read from the start that reading
+    // on would not reach: the last rows read ahead, or a list read again
+    // after another workstation's commit, which spans the rows it spanned
+    // (rows read where they are painted) until its count comes.
+    bool rowsAhead() const { return lastRowsAhead() || spanAhead(); }
+    // Read again from the book as it is now when another workstation
+    // committed since the list was read (the current row kept by its id,
+    // its count asked again): what follows goes by the new book.
+    void followBook();
     // Where the last rows read ahead of the count stood in the generation
     // given (from on; the rows not read from unread on) and how far the
     // count moved them (the rows read from the start stay): false unless
@@ -436,16 +445,24 @@ private:
     mutable std::array<qint64, 2> m_book{-1, -1};
     mutable bool m_renewing = false;
     int m_countsRetaken = 0;    // reader's counts dropped for a commit meanwhile
-    // the current row's place and id before a renew, placed once the
-    // renewed list's count reaches it (-1: none waits)
+    // the current row's place and values before a renew, found by its id
+    // once the renewed list's count (or end) comes, unless the current row
+    // moved from m_keptAt meanwhile (-1: none waits)
     mutable qint64 m_keptPos = -1;
-    mutable QVariant m_keptId;
+    mutable QVector<QVariant> m_keptRow;
+    mutable qint64 m_keptAt = -1;
+    // the rows a list read again spanned, spanned until its count comes
+    mutable qint64 m_span = -1;
+    bool spanAhead() const { return m_count < 0 && m_span > m_known; }
     bool bookChanged() const;
     // count: the count asked for at once (on a kept reader) where the list
     // was counted or the current row lies past the first page; one on its
     // way is asked again whatever
     void renew(bool count) const;
-    void placeKept(qint64 pos, QVariant id) const;
+    void placeKept(qint64 pos, QVector<QVariant> row) const;
+    void placeKeptOnce() const;
+    // where the row of row's id stands now, looked for from pos: -1 gone
+    qint64 placeOf(qint64 pos, const QVector<QVariant>& row, int idCol) const;
     void keepOwnWrite(const std::array<qint64, 2>& before);
     void openRows();    // open() but for the current row and the word to the grids
     void translateSql();    // the statements of the list as SQLite reads them

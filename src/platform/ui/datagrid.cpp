@@ -87,7 +87,7 @@ public:
         // the list's last rows read ahead of its count are its end
         // nor before the first page is in: it comes by itself
         return !parent.isValid() && m_g->m_ds && m_g->m_ds->active() && !m_g->m_ds->firstPageAhead() &&
-               m_g->m_ds->canFetchMore() && !m_g->m_ds->lastRowsAhead();
+               m_g->m_ds->canFetchMore() && !m_g->m_ds->rowsAhead();
     }
     void fetchMore(const QModelIndex& parent) override
     {
@@ -316,6 +316,10 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
     connect(h, &QHeaderView::sectionClicked, this, &DataGrid::sortByColumn);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& cur) { viewCurrentChanged(cur.row()); });
+    connect(m_view->selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur) {
+        if (cur.isValid())
+            m_currentColumn = cur.column();
+    });
     m_view->viewport()->installEventFilter(this);
     m_view->installEventFilter(this);
     // the scroll bar dragged to its end goes to the result's end
@@ -440,6 +444,7 @@ void DataGrid::setDataset(db::Dataset* ds)
 void DataGrid::resetRows()
 {
     m_model->generation = m_ds ? m_ds->generation() : 0;
+    m_shownList = m_ds ? m_ds->listGeneration() : 0;
     m_model->reset();
     fitColumns(this, 0);
     showSortIndicator();
@@ -480,8 +485,16 @@ void DataGrid::datasetChanged()
     } else if (db::Dataset::MovedRows moved; gen != m_model->generation && m_ds && m_ds->rowsMoved(m_model->generation, &moved)) {
         placeRows(moved);
         return;
+    } else if (m_ds && m_ds->listGeneration() == m_shownList && m_model->liveRowCount() > 0) {
+        // the same list read again (another workstation committed): the
+        // clerk's place and column stay
+        if (gen != m_model->generation || m_model->liveRowCount() != m_model->rowCount())
+            resetKeepingPlace([](int row) { return row; });
+        else
+            m_model->refreshAll();
     } else if (gen != m_model->generation || m_model->liveRowCount() != m_model->rowCount()) {
         m_model->generation = gen;
+        m_shownList = m_ds ? m_ds->listGeneration() : 0;
         m_model->reset();
         fitColumns(this, 0);
         showSortIndicator();
@@ -500,6 +513,16 @@ void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
     for (const QModelIndex& i : m_view->selectionModel()->selectedRows())
         if (i.row() < moved.unread || i.row() >= moved.from)
             selected << place(i.row());
+    resetKeepingPlace(place);
+    QItemSelection selection;
+    for (int row : std::as_const(selected))
+        if (row >= 0 && row < m_model->rowCount())
+            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
+    m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+void DataGrid::resetKeepingPlace(const std::function<int(int)>& place)
+{
     // at its end the view shows its last row whole and its top one perhaps
     // in part: it stays at its end, where the last rows still stand
     const QScrollBar* bar = m_view->verticalScrollBar();
@@ -510,11 +533,6 @@ void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
     fitColumns(this, 0);
     showSortIndicator();
     syncCurrentFromDataset();
-    QItemSelection selection;
-    for (int row : std::as_const(selected))
-        if (row >= 0 && row < m_model->rowCount())
-            selection.select(m_model->index(row, 0), m_model->index(row, m_model->columnCount() - 1));
-    m_view->selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
     // the same rows where they were on screen
     if (atEnd)
         m_view->scrollToBottom();
@@ -526,6 +544,9 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
 {
     if (!m_ds || !m_ds->active() || m_ds->firstPageAhead())
         return true;
+    // another workstation's commit since the rows were read: the jump goes
+    // to the end of the book as it is now, not to a count of the old one
+    m_ds->followBook();
     if (!m_ds->canFetchMore()) {
         // counted by code without a word to the grid (a print counts its
         // pages so): the view learns of the rows before it goes to the end
@@ -546,7 +567,7 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
                 return true;   // counted by them: the view goes to its end
             // the last row current and the one selected, as the count will
             // leave them, at the bottom of the view
-            const int col = std::max(0, m_view->currentIndex().column());
+            const int col = std::max(0, m_currentColumn);
             m_view->selectionModel()->setCurrentIndex(m_model->index(m_model->rowCount() - 1, col),
                                                       QItemSelectionModel::ClearAndSelect |
                                                           QItemSelectionModel::Rows);
@@ -607,8 +628,14 @@ void DataGrid::syncCurrentFromDataset()
     if (row < 0 || m_view->currentIndex().row() == row)
         return;
     m_syncing = true;
-    int col = m_view->currentIndex().column();
-    if (col < 0 || m_view->isColumnHidden(col)) {
+    // a row the clerk scrolled away from, moved a few places by another
+    // workstation's commit: the view stays where he has it
+    const QModelIndex was = m_view->currentIndex();
+    const bool aside = was.isValid() && std::abs(was.row() - row) < db::Dataset::defaultPageSize() &&
+                       !m_view->viewport()->rect().intersects(m_view->visualRect(was));
+    const int value = m_view->verticalScrollBar()->value();
+    int col = was.isValid() ? was.column() : m_currentColumn;
+    if (col < 0 || col >= m_columns.size() || m_view->isColumnHidden(col)) {
         col = 0;
         for (int i = 0; i < m_columns.size(); ++i)
             if (!m_view->isColumnHidden(i)) {
@@ -618,6 +645,8 @@ void DataGrid::syncCurrentFromDataset()
     }
     m_view->selectionModel()->setCurrentIndex(m_model->index(row, col),
                                               QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    if (aside)
+        m_view->verticalScrollBar()->setValue(value);
     m_syncing = false;
 }
 
@@ -816,12 +845,11 @@ void DataGrid::applyAutoWidth()
 
 namespace {
 bool g_passingKey = false;   // toLastRow() hands the key to the view
-void toLastRow(QTableView* view, QKeyEvent* key)
+void toLastRow(QTableView* view, QKeyEvent* key, int column)
 {
     // the view takes Ctrl+End to the last column as well: the clerk stays
     // in the column he was in, the view scrolled sideways as it was, so the
     // first columns (document number, goods code) stay in sight
-    const int column = view->currentIndex().column();
     const int side = view->horizontalScrollBar()->value();
     g_passingKey = true;
     QCoreApplication::sendEvent(view, key);
@@ -872,7 +900,7 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             if (!countRows(Jump::Key, key))
                 return true;   // made when the count comes
         if (lastRow) {
-            toLastRow(m_view, key);
+            toLastRow(m_view, key, m_currentColumn);
             return true;
         }
     }

@@ -199,6 +199,9 @@ private:
     // the list's last rows read ahead of its count put in their places:
     // the selection and the rows on screen go with them
     void placeRows(const db::Dataset::MovedRows& moved);
+    // The rows told anew with the view where it was: its top row (moved
+    // by place) at the top, or at its end when it was there.
+    void resetKeepingPlace(const std::function<int(int)>& place);
     bool jumpList() const;    // the list the waiting jump was asked of
     // a moment the window may wait for a count: a quick one jumps at once
     static constexpr int kQuickCountMs = 100;
@@ -231,6 +234,8 @@ private:
     Footer* m_footerBar = nullptr;
     bool m_autoWidth = false;
     bool m_syncing = false;
+    int m_currentColumn = -1;          // the clerk's column, kept while the rows are told anew
+    quint64 m_shownList = 0;    // Dataset::listGeneration() of the rows told
     bool m_filterActive = false;
     bool m_gridSorts = false;   // the sort indicator is the grid's own
     // Its window closed: the grid shows no rows and follows its dataset no
