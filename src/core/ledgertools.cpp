@@ -2,7 +2,9 @@
 
 #include "core/datamodule.h"
 #include "core/dockinds.h"
+#include "core/kept/keptfigures.h"
 #include "core/loginstate.h"
+#include "core/oplog.h"
 #include "core/preparedstmt.h"
 #include "core/proposals.h"
 #include "core/rounding.h"
@@ -143,7 +145,6 @@ struct StockRow {
     bool keepsSold = false;  // kc_xssl is kept (not empty) and can take the sales' total
     bool hasSoldFigure = false;   // kc_xssl holds a number, storedSold
     double storedSold = 0;
-    double goodsCost = 0;   // the goods' g_pjjj, read when every pair starts empty
     int sameKey = -1;       // the next stock row of the same goods and warehouse
     bool walked = false;
     bool sold = false;      // the walk met sales rows, their quantities added in soldQty
@@ -151,10 +152,23 @@ struct StockRow {
 };
 using Key = QPair<QByteArray, QByteArray>;
 
+// Where a goods and warehouse start: the balance of its last row before the
+// date, or, without one, nothing in stock at a price its own rows give.
+struct Start {
+    ledger::Balance balance;
+    bool priced = true;
+};
+
 // The running figures of one goods in one warehouse from the date on.
 class PairWalk {
 public:
-    explicit PairWalk(const ledger::Balance& base) : Q(base.qty), V(base.value), P(base.cost) {}
+    // firstPrice: the pair's start price, asked only when a pair without a
+    // balance before the date goes out before anything comes in
+    PairWalk(const Start& start, std::function<double()> firstPrice)
+        : Q(start.balance.qty), V(start.balance.value), P(start.balance.cost), m_priced(start.priced),
+          m_firstPrice(std::move(firstPrice))
+    {
+    }
     // One ledger row in order, its code read by the caller; answers whether
     // its stored figures differ from the walked ones (then they are in P,
     // Q0, V0, Q, V).
@@ -162,6 +176,10 @@ public:
     {
         const double s = row.num(4), price = row.num(5);
         const KindRule rule = ruleOfStored(flag, flagLength, s);
+        if (!m_priced) {
+            P = rule.average && s > 0 ? price : m_firstPrice();
+            m_priced = true;
+        }
         Q0 = Q;
         V0 = V;
         double B = 0;
@@ -201,12 +219,35 @@ public:
 
 private:
     const int totals = totalDecimals();
+    bool m_priced;
+    std::function<double()> m_firstPrice;
 };
+
+// The kinds whose incoming rows set the average, as SQL lists them.
+constexpr const char* kAveragedKinds = "'cj','ct','sc','st','pd','jg','kb','ws','qc','db','bh','cf'";
+
+// The price a goods and warehouse without a balance before the date start
+// at: its first row from the date that brings stock in at a price entering
+// the average (the carry-over rows aside, which a run removes), else the
+// goods' cost price. Never a figure the tools write, so a run over an
+// unchanged ledger starts where the last one started.
+double startPrice(const QString& goods, const QString& warehouse, const QString& from)
+{
+    static const QByteArray sql = QByteArray(
+        "select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and "
+        "gl_sl>0 and lower(gl_flag) in (") + kAveragedKinds + ") and not (lower(gl_flag)='qc' and ghs_name in "
+        "('期初结转','库存同步')) order by gl_kdrq,id limit 1) union all select g_cbj from (select g_cbj from "
+        "jxc_goods where g_sn=?1 limit 1) limit 1";
+    Stmt s(sql.constData());
+    s.bind(1, goods);
+    s.bind(2, warehouse);
+    s.bind(3, from);
+    return s.step() ? roundTo(s.num(0), amountDecimals) : 0;
+}
 
 // The balance a goods and warehouse start from. When the book has no row
 // before the date at all (a run over the whole ledger) every pair starts
-// empty at its goods' own average, and the pairs of a goods follow each
-// other: no look-up per pair.
+// empty: no look-up per pair.
 class Bases {
 public:
     explicit Bases(const QString& from) : m_from(from)
@@ -215,8 +256,7 @@ public:
         s.bind(1, from);
         m_noneBefore = !s.step();
     }
-    // Every pair starts empty at its goods' average, read with the stock
-    // rows.
+    // Every pair starts empty.
     bool noneBefore() const { return m_noneBefore; }
     // The walk meets every row of each goods and warehouse.
     bool wholeLedger() const
@@ -226,17 +266,33 @@ public:
         Stmt s("select 1 from jxc_goodslist where gl_kdrq is null limit 1");
         return !s.step();
     }
-    ledger::Balance of(const StockRow& s)
+    Start of(const StockRow& s)
     {
-        if (!m_noneBefore)
-            return ledger::balanceBefore(QString::fromUtf8(s.goods),
-                                         s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse), m_from);
-        return {0, s.goodsCost, 0};
+        if (!m_noneBefore) {
+            m_before.bind(1, QString::fromUtf8(s.goods));
+            m_before.bind(2, s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse));
+            m_before.bind(3, m_from);
+            const bool found = m_before.step();
+            const Start start{{found ? m_before.num(0) : 0, found ? m_before.num(1) : 0, found ? m_before.num(2) : 0},
+                              found};
+            m_before.reset();
+            if (found)
+                return start;
+        }
+        return {{0, 0, 0}, false};
+    }
+    // The price of a pair that starts without a balance.
+    double priceOf(const StockRow& s) const
+    {
+        return startPrice(QString::fromUtf8(s.goods), s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse),
+                          m_from);
     }
 
 private:
     QString m_from;
     bool m_noneBefore = false;
+    Stmt m_before{"select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
+                  "order by gl_kdrq desc,id desc limit 1"};
 };
 
 // The pass over the ledger in the order of the walk. The start date and the
@@ -336,8 +392,8 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
         foldDuplicateStockRows(warehouse);
 
         Bases bases(fromDate);
-        // the pass reads the goods' averages (where every pair starts at
-        // one) and leaves them to the phase after it
+        // the goods' averages as the run found them, for the phase after
+        // the pass to leave those that stand
         const QHash<QByteArray, GoodsAverage> storedAverages = storedGoodsAverages();
         // in the order of the pass: the stock rows of a goods follow each
         // other
@@ -367,11 +423,9 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 const auto* w = s.rawText(2);
                 const int wn = s.bytes(2);
                 row.noWarehouse = !w;
-                if (!bases.noneBefore()) {
-                    row.goods = QByteArray(reinterpret_cast<const char*>(g), gn);
-                    if (w)
-                        row.warehouse = QByteArray(reinterpret_cast<const char*>(w), wn);
-                }
+                row.goods = QByteArray(reinterpret_cast<const char*>(g), gn);
+                if (w)
+                    row.warehouse = QByteArray(reinterpret_cast<const char*>(w), wn);
                 row.hasCost = s.int64(4) != 0;
                 row.cost = s.num(3);
                 row.keepsSold = s.int64(5) != 0;
@@ -379,11 +433,8 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                 row.storedSold = s.num(7);
                 if (!stock.empty() && sameFolded(g, gn, stock.back().goodsKey)) {
                     row.goodsKey = stock.back().goodsKey;
-                    row.goodsCost = stock.back().goodsCost;
                 } else {
                     row.goodsKey = folded(g, gn);
-                    const auto cost = storedAverages.constFind(row.goodsKey);
-                    row.goodsCost = cost == storedAverages.cend() ? 0 : cost->first;
                 }
                 const auto known = std::find_if(warehouseKeys.cbegin(), warehouseKeys.cend(),
                                                 [&](const QByteArray& k) { return sameFolded(w, wn, k); });
@@ -410,11 +461,12 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             }
         }
         // the phases after the pass (carry-over rows, averages, goods
-        // totals, sold quantities) move the bar too: it is full when only
-        // the commit is left
-        constexpr int finishingPhases = 4;
+        // totals, sold quantities) move the bar too, and so does the
+        // commit, which brings the kept figures up to date: a million rows
+        // rewritten fill them whole, for seconds
+        constexpr int finishingPhases = 4, commitPhases = 10;
         const int phase = std::max(1, int(stock.size()) / 50);
-        const int total = int(stock.size()) + finishingPhases * phase;
+        const int total = int(stock.size()) + (finishingPhases + commitPhases) * phase;
         int finished = int(stock.size());
         auto phaseDone = [&] {
             finished += phase;
@@ -457,7 +509,12 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             }
         };
         // stock rows of the goods without rows from the date keep the
-        // balance before it; then the goods' average
+        // balance before it (or the price one without a balance starts at);
+        // then the goods' average
+        auto startCost = [&](const StockRow& s) {
+            const Start start = bases.of(s);
+            return start.priced ? start.balance.cost : bases.priceOf(s);
+        };
         QSet<int> goodsDone;
         auto finishGoods = [&](const QByteArray& key) {
             const int first = goodsFirst.value(key, -1);
@@ -467,7 +524,7 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             int i = first;
             for (; i < int(stock.size()) && stock[i].goodsKey == key; ++i)
                 if (!stock[i].walked)
-                    finishPair(i, bases.of(stock[i]).cost, 0, false, 0);
+                    finishPair(i, startCost(stock[i]), 0, false, 0);
         };
 
         QVector<qint64> carryOver;
@@ -540,7 +597,9 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
                     soldQty = 0;
                     walk.reset();
                     if (current >= 0)
-                        walk.emplace(bases.of(stock[current]));
+                        walk.emplace(bases.of(stock[current]), [&bases, &stock, current] {
+                            return bases.priceOf(stock[size_t(current)]);
+                        });
                 }
                 if (current < 0)
                     continue;
@@ -598,7 +657,20 @@ RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const 
             sold.step();
         }
         phaseDone();
-        t.commit();
+        bool full = false;
+        {
+            int told = finished;
+            const keptfigures::CommitProgress committing([&](int done, int of) {
+                const int now = finished + int(qint64(commitPhases) * phase * done / std::max(1, of));
+                full = done >= of;
+                if (now != told)
+                    tell(progress, told = now, total);
+            });
+            t.commit();
+        }
+        // a book without kept figures commits without a word
+        if (progress && !full)
+            progress(total, total);
     } catch (const Cancelled&) {
         r.cancelled = true;
     }
@@ -706,7 +778,29 @@ RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, boo
                                  sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) + QStringLiteral(" where id=:id");
         const QString setAverage = QStringLiteral("update jxc_goodslist set gl_pjjj=:c,gl_kczje=") +
                                    sqlRound(QStringLiteral("coalesce(gl_kc,0)*:c"), nd) + QStringLiteral(" where id=:id");
+        // a row with no row of its goods and warehouse before it is costed
+        // at the price the recalculation starts such a pair at: the cost
+        // look-up would fall back on the averages the tools wrote
+        Stmt earlier("select 1 from jxc_goodslist where g_sn=?1 and ck_sn=?2 and (gl_kdrq<?3 or (gl_kdrq=?3 and "
+                     "id<?4)) limit 1");
+        Stmt fixedCost("select g_gdcbj from jxc_goods where g_sn=?1 limit 1");
+        auto costAt = [&](const Pair& p, const PriceRow& row, bool fixed) {
+            if (!fixed) {
+                earlier.bind(1, p.goods);
+                earlier.bind(2, p.warehouse);
+                earlier.bind(3, row.date);
+                earlier.bind(4, row.id);
+                const bool first = !earlier.step();
+                earlier.reset();
+                if (first)
+                    return roundTo(startPrice(p.goods, p.warehouse, QString()), ad);
+            }
+            return roundTo(getCostPriceAtLine(p.goods, p.warehouse, row.date, QString::number(row.id)), ad);
+        };
         for (const Pair& p : pairs) {
+            fixedCost.bind(1, p.goods);
+            const bool fixed = fixedCost.step() && isTrue(fixedCost.text(0));
+            fixedCost.reset();
             QVector<PriceRow> rows;
             {
                 Stmt s("select id,lower(gl_flag),gl_djh,gl_kdrq,gl_dj,gl_cbj,gl_pjjj from jxc_goodslist where g_sn=?1 "
@@ -722,7 +816,7 @@ RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, boo
                 ++r.rows;
                 // the cost reads the averages of earlier rows, which this
                 // walk may just have filled
-                const double c = roundTo(getCostPriceAtLine(p.goods, p.warehouse, row.date, QString::number(row.id)), ad);
+                const double c = costAt(p, row, fixed);
                 const bool sale = row.flag == QLatin1String("xs") || row.flag == QLatin1String("xt");
                 const double stored = roundTo(sale ? row.cost : row.price, ad);
                 const db::Params cp = db::Params::of({{QStringLiteral("c"), c}, {QStringLiteral("id"), row.id}});

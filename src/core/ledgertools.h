@@ -39,6 +39,11 @@ KindRule recalcRule(const QString& flag, double qty);
 // the goods totals g_kc and the stock rows' sold quantities kc_xssl are
 // brought in line in every warehouse, whichever was chosen. Duplicate
 // stock rows of a goods in a warehouse become one, their quantities added.
+// A goods and warehouse without a row before the date starts from nothing
+// in stock at the price of its first row from the date that brings stock in
+// at an averaged price (else the goods' cost price g_cbj), never at a
+// figure a run writes: a run over an unchanged ledger gives the same
+// figures every time.
 RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress = {});
 
 // Sets the average cost of a goods in one warehouse or in all ("-1"): the

@@ -275,6 +275,24 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
              exec("insert into jxc_goodsclass (gc_name) values ('新类别')");
              exec("update jxc_goodsclass set gc_sn='01' where gc_sn is null");
          }},
+        {"a ledger row rewritten by insert or replace, as it was and with other figures",
+         [&] {
+             exec("insert or replace into jxc_goodslist select * from jxc_goodslist where gl_djh='XS2'");
+             exec("create temp table was as select * from jxc_goodslist where gl_djh='XT1'");
+             exec("update temp.was set gl_sl=gl_sl*2,gl_zje=gl_zje*2,gl_lr=gl_lr*2,gl_kdrq='2026-02-27'");
+             exec("insert or replace into jxc_goodslist select * from temp.was");
+             exec("drop table temp.was");
+         }},
+        {"a running value far beyond the others that came and went",
+         [&] {
+             const QString row = QStringLiteral("(select max(id) from jxc_goodslist where g_sn='G001' and "
+                                                "ck_sn='100001')");
+             const auto was = accountDb().queryNative(QStringLiteral("select gl_kc,gl_kczje from jxc_goodslist where "
+                                                                     "id=%1").arg(row)).rows.value(0);
+             exec(QStringLiteral("update jxc_goodslist set gl_kczje=5.9e27,gl_kc=1e20 where id=%1").arg(row));
+             accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_kc=:q,gl_kczje=:v where id=%1").arg(row),
+                                    db::Params::of({{"q", was.value(0)}, {"v", was.value(1)}}));
+         }},
         {"the period closing and a posting after it",
          [&] {
              settlePeriod("2025-12-31");
@@ -695,29 +713,47 @@ TEST_F(KeptFigures, ALoneWriteCommitsWithItsKeptRows)
 }
 
 // Another program's connection (no keep_note, no keep_add) cannot write
-// what a kept figure is made from: it would leave the figures behind.
+// what a kept figure is made from: it would leave the figures behind. What
+// no figure is made from it can write, and the figures stay right.
 TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSources)
 {
     ASSERT_NO_FATAL_FAILURE(trade());
     const QString book = accountDb().path();
-    const char* const writes[] = {
-        "delete from jxc_goodslist where gl_djh='XS1'",
-        "update jxc_lsxssp set ls_sl=ls_sl+1 where gl_djh='XS2'",
-        "update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'",
-        "update jxc_goods set g_tclb=1 where g_sn='G001'",
+    const struct {
+        const char* sql;
+        bool refused;
+    } writes[] = {
+        {"delete from jxc_goodslist where gl_djh='XS1'", true},
+        {"update jxc_goodslist set gl_note='手改' where gl_djh='XS1'", true},
+        {"insert or replace into jxc_goodslist select * from jxc_goodslist where gl_djh='XS2'", true},
+        {"update jxc_lsxssp set ls_sl=ls_sl+1 where gl_djh='XS2'", true},
+        {"update jxc_lsxsd set u_sn='100002' where gl_djh='XS2'", true},
+        {"update jxc_jhd set j_jhrq='2026-01-02' where gl_djh='CJ1'", true},
+        {"insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zje) values ('CJ1','G003',1,10)", true},
+        {"update jxc_goods set g_tclb=1 where g_sn='G001'", true},
+        {"insert into jxc_goodsclass (gc_sn,gc_name) values ('09','外来')", true},
+        {"update jxc_goods set g_name='外来的名字' where g_sn='G001'", false},
+        {"update jxc_kcsp set kc_sl=kc_sl+1 where g_sn='G001'", false},
+        {"update jxc_kcdbd set db_note='外来' where gl_djh='DB1'", false},
+        {"update jxc_bmlyd set ly_note='外来' where gl_djh='LY1'", false},
     };
-    for (const char* sql : writes) {
-        SCOPED_TRACE(sql);
+    for (const auto& w : writes) {
+        SCOPED_TRACE(w.sql);
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(book.toUtf8().constData(), &other), SQLITE_OK);
         sqlite3_busy_timeout(other, 5000);
         char* error = nullptr;
-        EXPECT_NE(sqlite3_exec(other, sql, nullptr, nullptr, &error), SQLITE_OK);
-        EXPECT_TRUE(error && QByteArray(error).contains("no such function")) << (error ? error : "");
+        const int rc = sqlite3_exec(other, w.sql, nullptr, nullptr, &error);
+        if (w.refused) {
+            EXPECT_NE(rc, SQLITE_OK);
+            EXPECT_TRUE(error && QByteArray(error).contains("no such function")) << (error ? error : "");
+        } else {
+            EXPECT_EQ(rc, SQLITE_OK) << (error ? error : "");
+        }
         sqlite3_free(error);
         sqlite3_close(other);
     }
-    expectAFreshFill(QStringLiteral("after the refused writes"));
+    expectAFreshFill(QStringLiteral("after the writes from elsewhere"));
 }
 
 // A book backed up while it is written, and the backup restored as a book
@@ -847,6 +883,72 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
                       .toStdString(),
                   "ix_goodspartymonth_goods");
         EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
+    }
+}
+
+// The ledger tools raced by a second workstation's postings (receipts and
+// sales of a few goods in two warehouses, many back-dated, sales from no
+// stock): every run and every posting is whole, so any race is some order
+// of them, taken here at random, seeded. Every cost stays of the order of
+// the prices paid, and the kept figures stay what a fresh fill makes.
+TEST_F(KeptFigures, ToolsRacedByPostingsKeepCostsAndFigures)
+{
+    std::mt19937 rng(11);
+    const auto pick = [&](int n) { return int(rng() % unsigned(n)); };
+    const char* const goods[] = {"G001", "G002", "G003"};
+    const char* const warehouses[] = {"100001", "100002"};
+    const auto date = [&] { return QStringLiteral("2026-0%1-%2").arg(1 + pick(3)).arg(1 + pick(28), 2, 10, QLatin1Char('0')); };
+    constexpr double kLowest = 10, kHighest = 20;   // the purchase prices
+    Workstation other(QStringLiteral("李四"));
+    for (int step = 1, made = 0; step <= 90; ++step) {
+        const int op = pick(8);
+        SCOPED_TRACE(step);
+        if (op < 4) {
+            const bool sale = op >= 2;
+            const QString number = QStringLiteral("%1R%2").arg(sale ? "XS" : "CJ").arg(++made);
+            QList<Line> lines;
+            double total = 0;
+            for (int i = 1 + pick(2); i > 0; --i) {
+                const double qty = 1 + pick(6), price = sale ? 30 + pick(10) : kLowest + pick(11);
+                lines << Line{goods[pick(3)], qty, qty * price};
+                total += qty * price;
+            }
+            const QString wh = warehouses[pick(2)], day = date();
+            other.run([&] {
+                if (sale)
+                    saleDoc("XS", number, day, lines, total, 0, 0, 1, wh);
+                else
+                    purchaseDoc("CJ", number, day, lines, total, 0, 1, wh);
+                EXPECT_EQ(postApproval(dockinds::byKey(sale ? "XS" : "CJ"), number), "");
+            });
+        } else if (op < 6) {
+            ledgertools::recalcLedger(date(), pick(3) ? QStringLiteral("-1") : QString::fromLatin1(warehouses[pick(2)]));
+        } else if (op == 6) {
+            ledgertools::repriceOutbound(date(), QStringLiteral("-1"), pick(2) == 0);
+        } else {
+            EXPECT_EQ(ledgertools::setAverageCost(goods[pick(3)], pick(2) ? QStringLiteral("-1") : warehouses[pick(2)],
+                                                  kLowest + pick(11)),
+                      "");
+        }
+        // every cost: the rows' averages, the sales' costs, the stock rows'
+        // and the goods' averages, of the order of the prices (the goods'
+        // average over its warehouses weighs each by its signed stock, so
+        // it passes the prices while one warehouse is short, and a posting
+        // starting a warehouse from it follows)
+        for (const char* cost : {"gl_pjjj from jxc_goodslist", "gl_cbj from jxc_goodslist where gl_flag in ('xs','xt')",
+                                 "kc_cbj from jxc_kcsp", "g_pjjj from jxc_goods where g_sn like 'G00_'"}) {
+            SCOPED_TRACE(cost);
+            const auto range = accountDb()
+                                   .queryNative(QStringLiteral("select min(c),max(c) from (select %1) as c")
+                                                    .arg(QString::fromUtf8(cost).replace(QLatin1String(" from"), QLatin1String(" as c from"))))
+                                   .rows.value(0);
+            EXPECT_GE(range.value(0).toDouble(), 0);
+            EXPECT_LE(range.value(1).toDouble(), 10 * kHighest);
+        }
+        if (step % 15 == 0)
+            expectAFreshFill(QStringLiteral("step %1").arg(step));
+        if (HasFailure())
+            return;
     }
 }
 

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cmath>
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
@@ -127,11 +128,90 @@ TEST_F(LedgerTools, RecalculationKindRules)
         ledgertools::recalcLedger("2026-02-01", "-1");
         EXPECT_EQ(running(id), c.expected);
     }
-    // no row before the date: nothing in stock at the goods' own average
+    // no row before the date and none bringing stock in: nothing in stock
+    // at the goods' cost price, not at its average (a run rewrites that)
     exec("delete from jxc_goodslist");
+    exec("update jxc_goods set g_pjjj=77 where g_sn='A1'");
     const qint64 id = row("xs", "2026-02-01", "A1", "100001", 2, 30);
     ledgertools::recalcLedger("2026-02-01", "-1");
     EXPECT_EQ(running(id), "-2/5/-10");
+}
+
+// A goods and warehouse without a row before the date start from their own
+// rows, never from what a run wrote: a second run over the unchanged
+// ledger, from the whole ledger or from a date, gives the same rows, and
+// every average stays between the prices paid.
+TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
+{
+    struct Row {
+        const char* flag;
+        const char* date;
+        const char* goods;
+        const char* warehouse;
+        double qty, price;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Row> rows;
+        double lowest, highest;   // the prices paid
+    } cases[] = {
+        {"a first row going out from no stock, receipts, a stocktake and a sale",
+         {{"xs", "2026-02-01", "A1", "100001", 4, 30},
+          {"cj", "2026-02-02", "A1", "100001", 5, 10},
+          {"cj", "2026-02-03", "A1", "100001", 3, 11},
+          {"pd", "2026-02-20", "A1", "100001", 2, 10.5},
+          {"xs", "2026-02-21", "A1", "100001", 1, 30}},
+         10, 11},
+        {"stock crossing zero both ways",
+         {{"cj", "2026-02-01", "A1", "100001", 5, 10},
+          {"xs", "2026-02-02", "A1", "100001", 8, 30},
+          {"cj", "2026-02-10", "A1", "100001", 6, 12},
+          {"xs", "2026-02-11", "A1", "100001", 7, 30},
+          {"ct", "2026-02-18", "A1", "100001", -1, 12},
+          {"cj", "2026-02-19", "A1", "100001", 9, 11}},
+         10, 12},
+        {"a stocktake after a loss and a transfer out",
+         {{"cj", "2026-02-01", "A1", "100001", 4, 9},
+          {"bs", "2026-02-02", "A1", "100001", -1, 9},
+          {"db", "2026-02-03", "A1", "100001", -5, 9},
+          {"pd", "2026-02-16", "A1", "100001", 3, 9.5}},
+         9, 9.5},
+        {"several warehouses, each starting with a sale",
+         {{"xs", "2026-02-01", "A1", "100001", 2, 30},
+          {"xs", "2026-02-01", "A1", "100002", 3, 30},
+          {"db", "2026-02-05", "A1", "100002", 6, 14},
+          {"cj", "2026-02-06", "A1", "100001", 7, 12},
+          {"xs", "2026-02-17", "B1", "100002", 1, 30},
+          {"cj", "2026-02-18", "B1", "100002", 4, 13},
+          {"lt", "2026-02-19", "A1", "100001", -1, 12}},
+         12, 14},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        exec("delete from jxc_kcsp");
+        exec("update jxc_goods set g_pjjj=5,g_cbj=5,g_kc=0");
+        for (const Row& r : c.rows) {
+            row(r.flag, r.date, r.goods, r.warehouse, r.qty, r.price);
+            if (num(QStringLiteral("select count(*) from jxc_kcsp where g_sn='%1' and ck_sn='%2'")
+                        .arg(QLatin1String(r.goods), QLatin1String(r.warehouse))) == 0)
+                stock(r.goods, r.warehouse, 1);
+        }
+        for (const char* from : {"2026-02-01", "2026-02-15"}) {
+            SCOPED_TRACE(from);
+            ledgertools::recalcLedger(from, "-1");
+            const QString first = snapshot();
+            for (int run = 0; run < 2; ++run) {
+                ledgertools::recalcLedger(from, "-1");
+                EXPECT_EQ(snapshot().toStdString(), first.toStdString());
+            }
+            for (const auto& r : accountDb().query("select gl_pjjj from jxc_goodslist union all select kc_cbj "
+                                                   "from jxc_kcsp").rows) {
+                EXPECT_GE(r[0].toDouble(), c.lowest);
+                EXPECT_LE(r[0].toDouble(), c.highest);
+            }
+        }
+    }
 }
 
 // After a run the ledger agrees with an independent walk of each goods and
@@ -394,8 +474,9 @@ TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
 
 // The progress begins before the run folds and loads the stock rows (its
 // extent not known: total 0), then keeps one total, only moves on, and is
-// full when only the commit is left: the goods totals are written by then.
-TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyBeforeTheCommit)
+// full only at the end, the commit's kept figures included: the goods
+// totals are written by then.
+TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyAtTheEnd)
 {
     row("cj", "2026-02-10", "A1", "100001", 5, 12);
     row("xs", "2026-02-11", "A1", "100001", 2, 30);

@@ -7,6 +7,7 @@
 #include "platform/db/connection.h"
 
 #include <QHash>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include <memory>
 #include <numeric>
 #include <sqlite3.h>
+#include <utility>
 #include <vector>
 
 namespace keptfigures {
@@ -796,6 +798,37 @@ QVariant valueOf(sqlite3_value* v)
 
 }  // namespace
 
+// A sum kept by adding changes equals a fresh fill only while its figures
+// stay where a double holds six decimals exactly: past that, a change added
+// and taken out again (a cost of 1e27 on one goods) swallows what was small
+// beside it, and a fill adding the rows in another order rounds otherwise.
+// A table of sums one of whose rows or changes reaches this is filled again
+// whole before the commit.
+namespace {
+
+constexpr double kExactBelow = 1e9;
+
+// The tables of sums whose changes left them where adding is not exact, by
+// connection, taken before its commit (writers on other threads alike).
+QHash<const db::Connection*, QStringList> g_inexact;
+QMutex g_inexactLock;
+
+void noteInexact(const db::Connection& c, const QString& table)
+{
+    const QMutexLocker lock(&g_inexactLock);
+    QStringList& tables = g_inexact[&c];
+    if (!tables.contains(table))
+        tables << table;
+}
+
+QStringList takeInexact(const db::Connection& c)
+{
+    const QMutexLocker lock(&g_inexactLock);
+    return g_inexact.take(&c);
+}
+
+}  // namespace
+
 // The shares of a table of sums, taken out and put in again or handed
 // over by its triggers: the net change of each of its rows.
 class SumChanges::Net {
@@ -866,36 +899,66 @@ public:
         const QString insert = QStringLiteral("insert into %1 (%2) values (%3) on conflict (%4) do ")
                                    .arg(m_s.table, written.join(QLatin1Char(',')), values.join(QLatin1Char(',')),
                                         m_s.columns.mid(0, k).join(QLatin1Char(',')));
+        // a row is changed only where adding stays exact (a row not
+        // changed so is then looked at: its table goes whole)
+        QStringList exactAdd, exactUpdate, beyond;
+        for (qsizetype i = k + 1; i < m_s.columns.size(); ++i) {
+            const QString limit = QString::number(kExactBelow, 'g', 17);
+            exactAdd << QStringLiteral("abs(%1)<%2 and abs(%1+excluded.%1)<%2").arg(m_s.columns[i], limit);
+            exactUpdate << QStringLiteral("abs(%1)<%3 and abs(%1+?%2)<%3").arg(m_s.columns[i]).arg(i + 1).arg(limit);
+            beyond << QStringLiteral("abs(%1)>=%3 or abs(%1+?%2)>=%3").arg(m_s.columns[i]).arg(i + 1).arg(limit);
+        }
+        const QString exactWhere = exactAdd.isEmpty() ? QString() : QStringLiteral(" where ") + exactAdd.join(QStringLiteral(" and "));
         const QByteArray upsert =
-            (insert + (m_counter ? QStringLiteral("nothing") : QStringLiteral("update set ") + adds.join(QLatin1Char(','))))
+            (insert + (m_counter ? QStringLiteral("nothing")
+                                 : QStringLiteral("update set ") + adds.join(QLatin1Char(',')) + exactWhere))
                 .toUtf8();
         // the upsert's sums as it adds them
         QStringList sets{QStringLiteral("%1=%1+?%2").arg(count).arg(k + 1)};
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i)
             sets << QStringLiteral("%1=round(%1+round(?%2,6),6)").arg(m_s.columns[i]).arg(i + 1);
         const QByteArray update = QStringLiteral("update %1 set %2 where %3")
-                                      .arg(m_s.table, sets.join(QLatin1Char(',')), byKey.join(QStringLiteral(" and ")))
+                                      .arg(m_s.table, sets.join(QLatin1Char(',')),
+                                           (byKey + exactUpdate).join(QStringLiteral(" and ")))
                                       .toUtf8();
+        // a table of counts alone is exact
+        const QByteArray large = QStringLiteral("select 1 from %1 where %2 and (%3)")
+                                     .arg(m_s.table, byKey.join(QStringLiteral(" and ")),
+                                          beyond.isEmpty() ? QStringLiteral("false") : beyond.join(QStringLiteral(" or ")))
+                                     .toUtf8();
         const QByteArray remove = QStringLiteral("delete from %1 where %2 and %3+?%4<=0")
                                       .arg(m_s.table, byKey.join(QStringLiteral(" and ")), count)
                                       .arg(k + 1)
                                       .toUtf8();
-        Taken add(m_c, upsert), gone(m_c, remove), change(m_c, update);
+        Taken add(m_c, upsert), gone(m_c, remove), change(m_c, update), exact(m_c, large);
+        bool inexact = false;
         // a row's key, and its count and sums where the statement takes them
+        // (whether it gave a row)
         const auto run = [k](Taken& st, const Row& row, bool sums) {
             for (int i = 0; i < k; ++i)
                 db::bindValue(*st, i + 1, row.key[i]);
             sqlite3_bind_int64(*st, k + 1, row.count);
             for (size_t i = 0; sums && i < row.sums.size(); ++i)
                 sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i]);
-            st.step();
+            const bool gave = st.step();
             sqlite3_reset(*st);
+            return gave;
         };
         for (const Row& row : m_rows) {
             const bool changed =
                 row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
             if (!changed)
                 continue;
+            if (!beyond.isEmpty() && std::any_of(row.sums.cbegin(), row.sums.cend(),
+                                                 [](double d) { return !(std::fabs(d) < kExactBelow); }))
+                inexact = true;
+            // an update that changed nothing: the row is not there, or
+            // stands beyond exact adding
+            const auto changeExactly = [&] {
+                run(change, row, true);
+                if (sqlite3_changes(m_c.handle()) == 0 && !beyond.isEmpty())
+                    inexact = inexact || run(exact, row, true);
+            };
             // a row whose count comes to 0 is deleted at once (an
             // un-approval's rows: written first, each took two or three
             // seeks), else changed; one not there is left so, as written
@@ -903,7 +966,7 @@ public:
             if (row.count < 0) {
                 run(gone, row, false);
                 if (sqlite3_changes(m_c.handle()) == 0)
-                    run(change, row, true);
+                    changeExactly();
                 else if (m_counter)
                     m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
                 continue;
@@ -912,10 +975,14 @@ public:
             // a row counts while it is there
             const bool appeared = m_counter && sqlite3_changes(m_c.handle()) > 0;
             if (m_counter && !appeared)
-                run(change, row, true);
+                changeExactly();
+            else if (!m_counter && sqlite3_changes(m_c.handle()) == 0)
+                inexact = true;   // there, and beyond exact adding
             if (appeared)
                 m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
         }
+        if (inexact)
+            noteInexact(m_c, m_s.table);
     }
 
     // the table of sums that counts this one's rows, written after it
@@ -1012,6 +1079,9 @@ void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
     }
 }
 
+// What the refill of a commit on this thread tells (CommitProgress).
+thread_local Progress t_commitProgress;
+
 // A write that touched more keys of a table than this (a whole ledger
 // walked again, an import) fills it again whole, cheaper than key by key.
 constexpr qsizetype kWholeTable = 50000;
@@ -1022,11 +1092,33 @@ constexpr qsizetype kWholeTable = 50000;
 // writer's transaction on its own connection.
 void refillNoted(db::Connection& c)
 {
+    takeInexact(c);   // of a write that failed before its commit
+    // the commit's progress in thousandths: reading the notes (a million
+    // rows walked again note 300,000 keys, seconds), finding the keys of
+    // each table, the refills and writes each a tick, and a fill of whole
+    // tables most of it
+    const Progress& progress = t_commitProgress;
+    constexpr int kScale = 1000, kNotesShare = 150, kKeysShare = 100;
+    int at = 0;
+    const auto tell = [&](int now) {
+        at = now;
+        if (progress)
+            progress(at, kScale);
+    };
+    tell(0);
     bool overflowed = false;
     QList<Touched> touched;
-    for (const QVariantList& note : c.takeNotes(&overflowed))
-        touched << touchedOf(note);
+    {
+        const QList<QVariantList> notes = c.takeNotes(&overflowed);
+        touched.reserve(notes.size());
+        for (qsizetype i = 0; i < notes.size(); ++i) {
+            touched << touchedOf(notes[i]);
+            if (i % 8192 == 8191)
+                tell(int(qint64(i) * kNotesShare / notes.size()));
+        }
+    }
     dropRunningOfNotedRows(touched);
+    tell(kNotesShare);
     bool doubtful = false;
     const QList<db::Connection::Share> shares = c.takeShares(&doubtful);
     HandedShares sharesOf;
@@ -1053,6 +1145,7 @@ void refillNoted(db::Connection& c)
     };
     QList<Deriving> derived;
     QStringList whole;
+    int table = 0;
     for (const KeptTable* t : all()) {
         if (!inBook(c, tablesOf(*t)))
             continue;
@@ -1069,16 +1162,19 @@ void refillNoted(db::Connection& c)
                 if (counted->sums().table.compare(s.countsRowsOf, Qt::CaseInsensitive) == 0)
                     counted->countInto(handed.back().get());
         }
+        tell(kNotesShare + int(qint64(++table) * kKeysShare / int(all().size())));
         if (!noted(*t))
             continue;
         bool goes = overflowed;
         for (const QString& f : t->from)
             goes = goes || whole.contains(f);
+        // a table filled whole needs no keys
         QList<std::pair<const KeptTable::Sums*, QList<QVariantList>>> keys;
-        if (t->touched)
+        if (t->touched && !goes)
             keys.append({nullptr, keysOf(t->touched, touched, t->keysFromMonth)});
         for (const KeptTable::Sums& s : t->sums)
-            keys.append({&s, keysOf(s.touched, touched, t->keysFromMonth)});
+            if (!goes)
+                keys.append({&s, keysOf(s.touched, touched, t->keysFromMonth)});
         for (const auto& one : std::as_const(keys))
             goes = goes || one.second.size() > kWholeTable;
         if (goes) {
@@ -1096,6 +1192,10 @@ void refillNoted(db::Connection& c)
                 sums.push_back({t, s, std::make_unique<Keys>(k), std::make_unique<Net>(c, *s)});
         }
     }
+    const int steps = std::max(1, int(refills.size() + sums.size() + derived.size()));
+    const int stepsFrom = at, stepsShare = whole.isEmpty() ? kScale - at : 100;
+    int step = 0;
+    const auto tick = [&] { tell(stepsFrom + ++step * stepsShare / steps); };
     for (const auto& net : handed)
         net->write();
     for (Summing& s : sums)
@@ -1107,11 +1207,14 @@ void refillNoted(db::Connection& c)
         return std::any_of(derived.cbegin(), derived.cend(),
                            [&](const Deriving& d) { return d.t->from.value(0) == t.name; });
     };
-    for (Refilling& r : refills)
+    for (Refilling& r : refills) {
         refill(c, *r.t, *r.keys, madeFrom(*r.t) ? &r.written.values : nullptr);
+        tick();
+    }
     for (Summing& s : sums) {
         s.net->add(s.s->shares.toUtf8(), *s.keys, 1);
         s.net->write();
+        tick();
     }
     for (const auto& [d, write] : afterRefills) {
         const auto source = std::find_if(refills.cbegin(), refills.cend(),
@@ -1120,11 +1223,25 @@ void refillNoted(db::Connection& c)
         if (source != refills.cend())
             given = {&source->noted, int(source->t->columns.size()), &source->written.values};
         write(source != refills.cend() ? &given : nullptr);
+        tick();
     }
+    // a table of sums its changes left beyond exact adding: its table
+    // filled again whole, as a fresh fill makes it
+    for (const QString& table : takeInexact(c))
+        for (const KeptTable* t : all())
+            for (const QString& create : t->create)
+                if (nameOf(create) == table.toLower() && !whole.contains(t->name))
+                    whole << t->name;
     if (!whole.isEmpty()) {
         pauseOn(c, whole);
-        ensureOn(c, {});
+        ensureOn(c, progress ? Progress([&](int done, int total) {
+            if (total > 0)
+                progress(at + int(qint64(kScale - at) * std::clamp(done, 0, total) / total), kScale);
+        })
+                             : Progress());
     }
+    if (progress)
+        progress(kScale, kScale);
 }
 
 }  // namespace
@@ -1243,6 +1360,13 @@ void ensure(const Progress& progress)
 void pause(const QStringList& names)
 {
     pauseOn(accountDb(), names);
+}
+
+CommitProgress::CommitProgress(Progress progress) : m_was(std::exchange(t_commitProgress, std::move(progress))) {}
+
+CommitProgress::~CommitProgress()
+{
+    t_commitProgress = std::move(m_was);
 }
 
 

@@ -166,6 +166,21 @@ bool isKept(const QString& name);
 // runs in one of its own.
 void pause(const QStringList& names = {});
 
+// While one lives, the kept figures a commit on this thread brings up to
+// date tell how far they are (a long tool's box moves to the end instead of
+// standing still at the commit). The progress may throw to stop: the
+// commit is then rolled back.
+class CommitProgress {
+public:
+    explicit CommitProgress(Progress progress);
+    ~CommitProgress();
+    CommitProgress(const CommitProgress&) = delete;
+    CommitProgress& operator=(const CommitProgress&) = delete;
+
+private:
+    Progress m_was;
+};
+
 // Every kept table and trigger gone (the copy of a book without them).
 void drop(db::Connection& c);
 

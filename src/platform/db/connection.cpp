@@ -539,6 +539,11 @@ static void tune(sqlite3* db)
     // files 41 MB. The windows' steps took no longer.
     sqlite3_exec(db, "pragma temp_store=file", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "pragma mmap_size=0", nullptr, nullptr, nullptr);
+    // An "insert or replace" deletes the row it replaces: only so do the
+    // book's delete triggers see it go, and the figures kept by them take it
+    // out before the new row comes in. No trigger of the book writes a table
+    // whose triggers lead back to itself, so none recurses.
+    sqlite3_exec(db, "pragma recursive_triggers=on", nullptr, nullptr, nullptr);
 }
 
 Connection::Connection() = default;
