@@ -9,7 +9,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 
 namespace gridexport {
@@ -142,23 +141,6 @@ void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
 }
 
 }  // namespace
-
-bool endsWithTotals(const office::Sheet& sheet)
-{
-    // how the lists' footers name their totals: 合计..., or a caption and a
-    // colon with the count after it or none ("记录数：12", "品种合计：")
-    static const QRegularExpression named(QStringLiteral("^(合计|总计|记录数)|^\\p{Han}+\\s*[:：]\\s*[-+\\d,.]*$"));
-    if (sheet.dataRowCount() < 1)
-        return false;
-    // its first text that is no figure (a count in a text column reads as one)
-    const int last = sheet.rowCount() - 1;
-    for (int c = 0; c < sheet.columnCount(); ++c) {
-        const QVariant v = sheet.cell(last, c);
-        if (v.typeId() == QMetaType::QString && !office::shownNumber(v.toString()).isValid())
-            return named.match(v.toString().trimmed()).hasMatch();
-    }
-    return false;
-}
 
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error)
 {

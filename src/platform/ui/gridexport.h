@@ -19,11 +19,6 @@ QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTabl
 // leaves no file (an existing one as it was) and the reason is "导出已取消".
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
 
-// Whether the sheet's last row is a list's totals, as writeRows writes them
-// (its first text that is no figure names them: 合计, 记录数...); an import
-// takes it for no row of data.
-bool endsWithTotals(const office::Sheet& sheet);
-
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was
 // written or why it was not. Answers the file written, empty when none.
