@@ -56,7 +56,7 @@ void TF_LineImport::stage(const StagedLine& l)
 
 bool TF_LineImport::readFile(const QString& path)
 {
-    ImportSheet sheet(m_kind.columns);
+    ImportSheet sheet(m_kind.columns, m_kind.keys);
     if (!sheet.read(path))
         return false;
     TF_DocFrame* w = m_kind.frame();
@@ -83,6 +83,7 @@ bool TF_LineImport::readFile(const QString& path)
     rowsRead = read;
     rowsRefused = refused;
     rowsSkipped = skipped;
+    totalsLeftOut = sheet.totalsLeftOut();
     btnNext3->setEnabled(true);
     return true;
 }
@@ -108,7 +109,7 @@ void TF_LineImport::btnImportClick()
     w->entry->jsn->setText(o.number);
     // repeated goods are imported as further lines, so the closing message
     // reports the counts only and does not claim they were left out
-    showMessage(summary(rowsRead, rowsRefused, rowsSkipped));
+    showMessage(summary(rowsRead, rowsRefused, rowsSkipped, totalsLeftOut));
     w->openGridViewData(o.number);
     w->setButtons();
     F_DataModule->Q_JhImport.close();

@@ -31,6 +31,7 @@ struct StagedLine {
 struct LineImportKind {
     SheetImportText text;
     QVector<ImportColumn> columns;
+    gridexport::RowKeys keys;             // the columns of the goods' code and name ({.code = 0, .name = 1})
     int noteWidth = 160;                  // the preview's 提示信息 column
     std::function<TF_DocFrame*()> frame;  // the window served
     // Checks row r of the sheet into the line it stages; none skips the

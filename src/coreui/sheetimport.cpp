@@ -8,7 +8,6 @@
 #include "coreui/gridtools.h"
 #include "platform/os/programfolder.h"
 #include "platform/ui/datagrid.h"
-#include "platform/ui/gridexport.h"
 #include "platform/ui/ui.h"
 
 #include <QDir>
@@ -105,17 +104,37 @@ QVector<CoveredColumn> coverMergedTitles(office::Sheet* s, const QVector<QString
 
 }  // namespace
 
-bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
-                  QVector<CoveredColumn>* covered, int placed)
+namespace {
+
+// The sheet columns of the keys' fields: where their titles are, or by the
+// template's places in a sheet without titles.
+gridexport::RowKeys keyColumns(const office::Sheet& s, const QVector<QStringList>& fields, gridexport::RowKeys keys)
+{
+    const int titled = int(std::count_if(fields.cbegin(), fields.cend(), [&](const QStringList& f) { return s.column(f) >= 0; }));
+    const auto at = [&](int field) {
+        if (field < 0 || field >= fields.size())
+            return -1;
+        return titled >= std::min<int>(2, int(fields.size())) ? s.column(fields[field]) : field;
+    };
+    return {at(keys.code), at(keys.name)};
+}
+
+}  // namespace
+
+bool readWorkbook(const QString& path, const QVector<QStringList>& fields, gridexport::RowKeys keys,
+                  office::Sheet* sheet, bool* totalsLeftOut, QVector<CoveredColumn>* covered, int placed)
 {
     QStringList expected;
     for (const QStringList& f : fields)
         expected << f;
     office::Sheet s;
     if (office::readSheet(path, expected, &s) && s.columnCount() > 0) {
-        // a list's export carries its totals under the rows: they are no row
-        if (gridexport::endsWithTotals(s))
+        // a list's export carries its footer under the rows: it is no row
+        const bool footer = gridexport::endsWithTotals(s, keyColumns(s, fields, keys));
+        if (footer)
             s.dropLastRow();
+        if (totalsLeftOut)
+            *totalsLeftOut = footer;
         const QVector<CoveredColumn> left =
             coverMergedTitles(&s, fields, placed < 0 ? int(fields.size()) : std::min(placed, int(fields.size())));
         if (covered)
@@ -168,7 +187,8 @@ bool ImportSheet::read(const QString& path)
     }
     office::Sheet s;
     QVector<CoveredColumn> covered;
-    if (!readWorkbook(path, fields, &s, &covered, placed))
+    bool footer = false;
+    if (!readWorkbook(path, fields, m_keys, &s, &footer, &covered, placed))
         return false;
     QVector<int> at;
     int found = 0;
@@ -211,6 +231,7 @@ bool ImportSheet::read(const QString& path)
     m_at = std::move(at);
     m_untitled = std::move(untitled);
     m_sheet = std::move(s);
+    m_totalsLeftOut = footer;
     return true;
 }
 
@@ -284,6 +305,8 @@ SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* paren
     btnImport = new QPushButton(QStringLiteral("导入(F5)"));
     btnExit4 = new QPushButton(QStringLiteral("取消(Esc)"));
     auto [v2, b2] = page(QStringLiteral("选择要导入的 商品"), text.legend, btnPrev4, btnImport, btnExit4);
+    m_leftOut = totalsLeftOutLabel();
+    v2->addWidget(m_leftOut);
     m_grid = new DataGrid;
     v2->addWidget(m_grid, 1);
     v2->addLayout(b2);
@@ -300,6 +323,7 @@ SheetImportWizard::SheetImportWizard(const SheetImportText& text, QWidget* paren
 void SheetImportWizard::FormActivate()
 {
     rowsRead = rowsRefused = 0;
+    totalsLeftOut = false;
     m_pages->setCurrentIndex(0);
     btnNext3->setEnabled(false);
 }
@@ -316,6 +340,7 @@ void SheetImportWizard::btnOpenClick()
 void SheetImportWizard::btnNext3Click()
 {
     m_pages->setCurrentIndex(1);
+    m_leftOut->setVisible(totalsLeftOut);
     openStaged();
     // the verdicts are read whole: the window widens to its columns once
     // the page is laid out; past the screen the list scrolls
@@ -324,15 +349,24 @@ void SheetImportWizard::btnNext3Click()
     });
 }
 
-QString SheetImportWizard::summary(int read, int refused, int skipped)
+QString importSummary(const ImportCounts& c)
 {
     QString s = QStringLiteral("导入完毕\r\n\r\n共%1条记录\r\n\r\n成功导入%2条\r\n\r\n失败%3条")
-                    .arg(read)
-                    .arg(read - refused - skipped)
-                    .arg(refused);
-    if (skipped > 0)
-        s += QStringLiteral("\r\n\r\n跳过%1条").arg(skipped);
+                    .arg(c.read)
+                    .arg(c.read - c.refused - c.skipped - std::max(c.cancelled, 0))
+                    .arg(c.refused);
+    if (c.skipped > 0)
+        s += QStringLiteral("\r\n\r\n跳过%1条").arg(c.skipped);
+    if (c.cancelled >= 0)
+        s += QStringLiteral("\r\n\r\n取消导入%1条").arg(c.cancelled);
+    if (c.totalsLeftOut)
+        s += QStringLiteral("\r\n\r\n") + gridexport::totalsLeftOutNote();
     return s;
+}
+
+QString SheetImportWizard::summary(int read, int refused, int skipped, bool totalsLeftOut)
+{
+    return importSummary({.read = read, .refused = refused, .skipped = skipped, .totalsLeftOut = totalsLeftOut});
 }
 
 void SheetImportWizard::keyPressEvent(QKeyEvent* e)
@@ -348,6 +382,29 @@ void SheetImportWizard::keyPressEvent(QKeyEvent* e)
         QDialog::keyPressEvent(e);   // Esc rejects
     }
 }
+
+QLabel* totalsLeftOutLabel(QWidget* parent)
+{
+    auto* l = new QLabel(gridexport::totalsLeftOutNote(), parent);
+    l->setObjectName(QStringLiteral("totalsLeftOut"));
+    l->setStyleSheet(QStringLiteral("color: #b00000;"));
+    l->hide();
+    return l;
+}
+
+void stageColumnMapping(const QStringList& titles, const std::function<QString(const QString& title)>& fieldOf)
+{
+    db::Transaction t(accountDb());
+    accountDb().exec(QStringLiteral("delete from jxc_importchk"));
+    for (const QString& title : titles) {
+        const QString field = fieldOf(title);
+        accountDb().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values (:f,:t,:s,0)"),
+                         db::Params::of({{"f", field}, {"t", title}, {"s", field.isEmpty() ? 0 : 1}}));
+    }
+    t.commit();
+}
+
+QString importStateMark() { return QStringLiteral("case id_image when 2 then '✔' when 3 then '✘' else '' end"); }
 
 QString stagedLegend()
 {

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/numberinput.h"
 #include "platform/office/excel.h"
+#include "platform/ui/exportfooter.h"
 
 #include <QDialog>
 #include <QString>
@@ -33,8 +34,12 @@ struct CoveredColumn {
 // columns stay as they are, and those holding data without a title of
 // their own go to *covered. Fields from `placed` on are read only by their
 // titles, not by their place in the template: no merge hides them.
-bool readWorkbook(const QString& path, const QVector<QStringList>& fields, office::Sheet* sheet,
-                  QVector<CoveredColumn>* covered = nullptr, int placed = -1);
+// A list's footer its export wrote under the rows is left out, and only
+// that row (gridexport::endsWithTotals, keys: the fields of the rows'
+// code and name, -1 for none); *totalsLeftOut says whether it was.
+bool readWorkbook(const QString& path, const QVector<QStringList>& fields, gridexport::RowKeys keys,
+                  office::Sheet* sheet, bool* totalsLeftOut, QVector<CoveredColumn>* covered = nullptr,
+                  int placed = -1);
 // The refusal of the whole file when a cell of these sheet columns, below
 // the titles, holds a formula whose result the file does not carry: its
 // value is unknown, so none of the file is read. Empty when there is none.
@@ -57,7 +62,11 @@ struct ImportColumn {
 // template when it has none (its first row is still the title row).
 class ImportSheet {
 public:
-    explicit ImportSheet(QVector<ImportColumn> columns) : m_columns(std::move(columns)) {}
+    // keys: the template's columns of the rows' goods code and name (-1: none)
+    ImportSheet(QVector<ImportColumn> columns, gridexport::RowKeys keys)
+        : m_columns(std::move(columns)), m_keys(keys)
+    {
+    }
     // Reads the workbook's sheet with these titles; false after the
     // refusal shown: an unreadable file, a sheet with titles that lacks a
     // required column, one without titles that is too narrow, or a formula
@@ -67,6 +76,8 @@ public:
     // The warning of a row holding something in a column left out as
     // untitled; empty when it holds nothing there.
     QString untitledNote(int row) const;
+    // Whether the read left out a list's footer under the rows (readWorkbook).
+    bool totalsLeftOut() const { return m_totalsLeftOut; }
 
     const office::Sheet& sheet() const { return m_sheet; }
     // Rows as the sheet counts them: row 0 holds the titles.
@@ -87,10 +98,37 @@ public:
 
 private:
     QVector<ImportColumn> m_columns;
+    gridexport::RowKeys m_keys;
+    bool m_totalsLeftOut = false;
     QVector<int> m_at;
     QVector<CoveredColumn> m_untitled;
     office::Sheet m_sheet;
 };
+
+// The counts an import ends with.
+struct ImportCounts {
+    int read = 0;            // rows read, a list's footer left out not among them
+    int refused = 0;
+    int skipped = 0;         // named when there are any
+    int cancelled = -1;      // rows the clerk unticked; -1 where the import has no ticks
+    bool totalsLeftOut = false;
+};
+// The message that tells them: read, imported, refused, then skipped,
+// unticked and the footer left out.
+QString importSummary(const ImportCounts& counts);
+
+// The preview's note that the list's footer under the rows was left out
+// (gridexport::totalsLeftOutNote), hidden until there is one.
+QLabel* totalsLeftOutLabel(QWidget* parent = nullptr);
+
+// The column mapping of a goods or party import (the operator's
+// jxc_importchk) afresh: each title of the sheet, ticked with the field
+// fieldOf gives it, unticked where it gives none.
+void stageColumnMapping(const QStringList& titles, const std::function<QString(const QString& title)>& fieldOf);
+
+// The SQL of the mark of a staged goods' or party's state
+// (jxc_importdata.id_image): ✔ imported, ✘ refused, nothing before.
+QString importStateMark();
 
 // The second page's legend of the verdict marks of staged goods lines.
 QString stagedLegend();
@@ -181,11 +219,13 @@ public:
     virtual void btnImportClick() = 0;
 
     // The message after an import: rows read, imported, refused and, when
-    // there are any, skipped.
-    static QString summary(int read, int refused, int skipped = 0);
+    // there are any, skipped; and the list's footer left out, when it was.
+    static QString summary(int read, int refused, int skipped = 0, bool totalsLeftOut = false);
 
     // Rows read from the last workbook and those refused.
     int rowsRead = 0, rowsRefused = 0;
+    // Whether the last workbook's footer of a list's export was left out.
+    bool totalsLeftOut = false;
 
 protected:
     // Reads the workbook into the staging rows; false after a message when
@@ -203,4 +243,5 @@ private:
     QString m_openTitle;
     QStackedWidget* m_pages;
     DataGrid* m_grid;
+    QLabel* m_leftOut;
 };

@@ -53,7 +53,7 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     tick.display = GridColumn::Display::Check;
     cxGrid3->addColumn(tick);
     cxGrid3->addColumn(QStringLiteral("Excel文件的字段"), QStringLiteral("i_excelfield"), 160);
-    cxGrid3->addColumn(QStringLiteral("数据库的字段"), QStringLiteral("i_fieldid"), 160);
+    cxGrid3->addColumn(QStringLiteral("数据库的字段"), QStringLiteral("i_fieldname"), 160);
     cxGrid3->setAutoWidth(true);
     cxGrid3->setDataset(&F_DataModule->Q_Importchk);
     g1->addWidget(cxGrid3, 1);
@@ -78,13 +78,15 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     GridColumn tick4{QStringLiteral("选择"), QStringLiteral("id_sele"), 40};
     tick4.display = GridColumn::Display::Check;
     cxGrid4->addColumn(tick4);
-    cxGrid4->addColumn(QStringLiteral("图标"), QStringLiteral("id_image"), 40);
+    cxGrid4->addColumn(QStringLiteral("状态"), QStringLiteral("mark"), 40);
     cxGrid4->addColumn(kind.noun + QStringLiteral("名称"), QStringLiteral("id_exceldata"), 200);
     cxGrid4->addColumn(QStringLiteral("导入状态"), QStringLiteral("id_status"), 200);
     cxGrid4->setColumnFitsText(QStringLiteral("id_status"));
     cxGrid4->setAutoWidth(true);
     cxGrid4->setDataset(&F_DataModule->Q_ImportData);
     g2->addWidget(cxGrid4, 1);
+    lTotalsLeftOut = totalsLeftOutLabel(gbRows);
+    g2->addWidget(lTotalsLeftOut);
     cbAll = new QCheckBox(QStringLiteral("全选"), gbRows);
     cbAll->setChecked(true);
     g2->addWidget(cbAll);
@@ -110,6 +112,8 @@ void PartyImport::FormActivate()
 {
     pages->setCurrentIndex(0);
     btnNext->setEnabled(false);
+    totalsLeftOut = false;
+    lTotalsLeftOut->hide();
     execSql(QStringLiteral("delete from jxc_importchk"));
     F_DataModule->Q_Importchk.close();
     F_DataModule->Q_ImportData.close();
@@ -140,29 +144,26 @@ void PartyImport::btnOpenClick()
 bool PartyImport::readFile(const QString& path)
 {
     QVector<QStringList> expected;
+    gridexport::RowKeys keys;   // a party's code is the book's own: the name alone names a row
     for (const auto& r : accountDb()
-                             .query(QStringLiteral("select i_fieldname from jxc_import where i_tablename=:t order by id"),
+                             .query(QStringLiteral("select i_fieldname,i_fieldid from jxc_import where i_tablename=:t order by id"),
                                     db::Params::of({{"t", m_kind.table}}))
-                             .rows)
+                             .rows) {
+        if (r[1].toString() == m_kind.col("name"))
+            keys.name = int(expected.size());
         expected << QStringList{r[0].toString()};
+    }
     office::Sheet s;
-    if (!readWorkbook(path, expected, &s))
+    bool footer = false;
+    if (!readWorkbook(path, expected, keys, &s, &footer))
         return false;
     fileName = path;
     sheet = std::move(s);
+    totalsLeftOut = footer;
+    lTotalsLeftOut->setVisible(footer);
     const QStringList titles = sheet.titles();
     gbFields->setTitle(QStringLiteral("请选择要导入的字段（共%1个字段）").arg(titles.size()));
-    {
-        db::Transaction t(accountDb());
-        execSql(QStringLiteral("delete from jxc_importchk"));
-        for (const QString& title : titles) {
-            const QString field = getImportFieldId(title, m_kind.table);
-            accountDb().exec(QStringLiteral("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) "
-                                            "values (:f,:t,:s,0)"),
-                             db::Params::of({{"f", field}, {"t", title}, {"s", field.isEmpty() ? 0 : 1}}));
-        }
-        t.commit();
-    }
+    stageColumnMapping(titles, [this](const QString& title) { return getImportFieldId(title, m_kind.table); });
     db::Dataset& cat = F_DataModule->Q_Import;
     setQuerySql(cat, QStringLiteral("select * from jxc_import where i_tablename=:t order by id"));
     cat.params().named = {{QStringLiteral("t"), m_kind.table}};
@@ -172,9 +173,25 @@ bool PartyImport::readFile(const QString& path)
     for (cat.first(); !cat.eof(); cat.next())
         comField->addItem(cat.fieldByName(QStringLiteral("i_fieldname")).asString(),
                           cat.fieldByName(QStringLiteral("i_fieldid")).asString());
-    openQuery(F_DataModule->Q_Importchk, QStringLiteral("select * from jxc_importchk order by id"));
+    openMapping();
     btnNext->setEnabled(true);
     return true;
+}
+
+void PartyImport::openMapping()
+{
+    // each column's field by its caption, as the goods import names them
+    db::Dataset& m = F_DataModule->Q_Importchk;
+    setQuerySql(m, QStringLiteral("select a.*,b.i_fieldname from jxc_importchk a left outer join jxc_import b on "
+                                  "b.i_fieldid=a.i_fieldid and b.i_tablename=:t order by a.id"));
+    m.params().named = {{QStringLiteral("t"), m_kind.table}};
+    m.open();
+}
+
+void PartyImport::openStaged()
+{
+    openQuery(F_DataModule->Q_ImportData,
+              QStringLiteral("select a.*,%1 as mark from jxc_importdata a order by a.id").arg(importStateMark()));
 }
 
 void PartyImport::showCurrentMapping()
@@ -236,7 +253,7 @@ void PartyImport::btnNextClick()
         t.commit();
     }
     gbRows->setTitle(QStringLiteral("选择要导入的 %1资料（共%2条记录）").arg(m_kind.noun).arg(count));
-    openQuery(F_DataModule->Q_ImportData, QStringLiteral("select * from jxc_importdata order by id"));
+    openStaged();
     btnImport->setEnabled(cbAll->isChecked());
     pages->setCurrentIndex(1);
     showRowsSoon();
@@ -244,16 +261,20 @@ void PartyImport::btnNextClick()
 
 void PartyImport::showRowsSoon()
 {
-    QTimer::singleShot(0, this, [this] {
-        QTableView* list = cxGrid4->view();
-        const int name = cxGrid4->columnIndex(QStringLiteral("id_exceldata"));
-        cxGrid4->setColumnWidth(QStringLiteral("id_exceldata"), std::clamp(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(name), 200, 320));
-        int columns = 0;
-        for (int i = 0; i < cxGrid4->columnCount(); ++i)
-            if (!list->isColumnHidden(i))
-                columns += cxGrid4->column(i).width;
-        widenToColumns(list, columns);
-    });
+    QTimer::singleShot(0, this, [this] { showRows(); });
+}
+
+void PartyImport::showRows()
+{
+    QTableView* list = cxGrid4->view();
+    const int name = cxGrid4->columnIndex(QStringLiteral("id_exceldata"));
+    cxGrid4->setColumnWidth(QStringLiteral("id_exceldata"),
+                            std::clamp(static_cast<QAbstractItemView*>(list)->sizeHintForColumn(name), 200, 320));
+    int columns = 0;
+    for (int i = 0; i < cxGrid4->columnCount(); ++i)
+        if (!list->isColumnHidden(i))
+            columns += cxGrid4->column(i).width;
+    widenToColumns(list, columns);
 }
 
 void PartyImport::cbAllClick()
@@ -274,7 +295,7 @@ void PartyImport::btnImportClick()
             titles.insert(r[0].toString(), r[1].toString());
     db::Dataset& staged = F_DataModule->Q_ImportData;
     if (!staged.active())
-        openQuery(staged, QStringLiteral("select * from jxc_importdata order by id"));
+        openStaged();
     if (staged.isEmpty()) {
         showMessage(QStringLiteral("模板中没有数据，不能进行导入操作！"));
         return;
@@ -321,7 +342,7 @@ void PartyImport::btnImportClick()
             for (auto it = columns.cbegin(); it != columns.cend(); ++it)
                 values.insert(it.key(), it.key() == amountField ? sheet.numberText(r, *it) : sheet.text(r, *it).trimmed());
             values.insert(m_kind.col("name"), name);
-            status = importRow(values);
+            status = importRow(values, sheet.sourceRows.value(r, r + 1), titles.value(amountField));
             if (status.isEmpty()) {
                 status = QStringLiteral("导入成功");
                 icon = 2;
@@ -336,22 +357,22 @@ void PartyImport::btnImportClick()
     }
     progress.close();
     staged.requery();
-    showRowsSoon();
+    // widened before the result, which is placed over the middle of the window
+    showRows();
     if (!failure.isEmpty()) {
         showMessage(QStringLiteral("导入失败，没有导入任何%1：\r\n").arg(m_kind.noun) + failure);
         return;
     }
-    showMessage(QStringLiteral("导入完毕\r\n\r\n共") + QString::number(rows) + QStringLiteral("条记录")
-                + QStringLiteral("\r\n\r\n") + QStringLiteral("成功导入") + QString::number(imported) + QStringLiteral("条")
-                + QStringLiteral("\r\n\r\n") + QStringLiteral("失败") + QString::number(rows - cancelled - imported)
-                + QStringLiteral("条") + QStringLiteral("\r\n\r\n") + QStringLiteral("取消导入")
-                + QString::number(cancelled) + QStringLiteral("条"));
+    showMessage(importSummary({.read = rows,
+                               .refused = rows - cancelled - imported,
+                               .cancelled = cancelled,
+                               .totalsLeftOut = totalsLeftOut}));
     db::Dataset& list = m_kind.customer() ? F_DataModule->Q_Khxx : F_DataModule->Q_Ghsxx;
     if (list.active())
         list.requery();
 }
 
-QString PartyImport::importRow(const QHash<QString, QString>& v)
+QString PartyImport::importRow(const QHash<QString, QString>& v, int sheetRow, const QString& amountTitle)
 {
     const bool kh = m_kind.customer();
     // cleaned as the add window cleans what is typed
@@ -377,9 +398,10 @@ QString PartyImport::importRow(const QHash<QString, QString>& v)
     QString amountText = v.value(m_kind.col("lwje"));
     if (amountText.isEmpty())
         amountText = QStringLiteral("0");
-    const std::optional<double> read = numberinput::read(amountText);
+    QString why;
+    const std::optional<double> read = numberinput::read(amountText, numberinput::Sign::Any, &why);
     if (!read)
-        return kh ? QStringLiteral("导入失败,期初应收不是数字!") : QStringLiteral("导入失败,期初应付不是数字!");
+        return QStringLiteral("导入失败,") + numberinput::cellRefusal(sheetRow, amountTitle, why);
     const double amount = *read;
 
     db::Transaction t(c);

@@ -31,6 +31,7 @@ public:
     QPushButton* btnCancel1;
     QGroupBox* gbRows;
     DataGrid* cxGrid4;          // staged rows
+    QLabel* lTotalsLeftOut;     // the list's footer left out of the sheet
     QCheckBox* cbAll;           // 全选
     QPushButton* btnPrior;
     QPushButton* btnImport;
@@ -39,6 +40,7 @@ public:
     QString fileName;
     office::Sheet sheet;   // the sheet read by readFile
     QString sheetName;
+    bool totalsLeftOut = false;   // its last row was a list's footer, left out
 
     void FormActivate();
     void FormClose();
@@ -58,12 +60,18 @@ public:
     const PartyKind& kind() const { return m_kind; }
 
 private:
-    // Stores one party; answers the failure text, empty on success.
-    QString importRow(const QHash<QString, QString>& values);
+    // Stores one party, read from the workbook's row sheetRow; answers the
+    // failure text, empty on success.
+    QString importRow(const QHash<QString, QString>& values, int sheetRow, const QString& amountTitle);
+    // The column mapping with each field's caption, and the staged rows
+    // with their state's mark.
+    void openMapping();
+    void openStaged();
     void showCurrentMapping();
     // The staged list's names and verdicts on screen, once laid out: a long
     // name shows its start (whole on hover), and the window widens within
     // its screen to the list's columns.
     void showRowsSoon();
+    void showRows();
     const PartyKind& m_kind;
 };

@@ -67,12 +67,16 @@ QString goodsFieldOf(const QString& title)
 }
 
 // The catalogue's titles in the template's order, each with the list's
-// caption of the same field.
-QVector<QStringList> goodsTitles()
+// caption of the same field; *keys: those of the code and the name.
+QVector<QStringList> goodsTitles(gridexport::RowKeys* keys)
 {
     QVector<QStringList> out;
     for (const auto& r :
          accountDb().query("select i_fieldname,i_fieldid from jxc_import where i_tablename='jxc_goods' order by id").rows) {
+        if (r[1].toString() == QLatin1String("g_sn"))
+            keys->code = int(out.size());
+        if (r[1].toString() == QLatin1String("g_name"))
+            keys->name = int(out.size());
         out << QStringList{r[0].toString()};
         for (auto it = kListCaptions.cbegin(); it != kListCaptions.cend(); ++it)
             if (it.value() == r[1].toString())
@@ -161,6 +165,8 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : QDialog(parent)
     cxGrid4->setColumnWidth(0, 30);
     cxGrid4->setColumnWidth(1, 320);
     dv->addWidget(cxGrid4);
+    lTotalsLeftOut = totalsLeftOutLabel();
+    dv->addWidget(lTotalsLeftOut);
     v3->addWidget(gbData, 1);
     auto* o3 = new QHBoxLayout;
     chkAll = new QCheckBox(QStringLiteral("全选"));
@@ -207,6 +213,8 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : QDialog(parent)
 void TF_Spxxgl_Import::FormActivate()
 {
     pages->setCurrentIndex(0);
+    totalsLeftOut = false;
+    lTotalsLeftOut->hide();
     F_DataModule->Q_Importchk.close();
     F_DataModule->Q_ImportData.close();
     fillOperatorWarehouses(comCk, false);
@@ -271,21 +279,19 @@ void TF_Spxxgl_Import::btnOpenClick()
 bool TF_Spxxgl_Import::readTitles(const QString& path)
 {
     office::Sheet s;
-    if (!readWorkbook(path, goodsTitles(), &s))
+    gridexport::RowKeys keys;
+    const QVector<QStringList> fields = goodsTitles(&keys);
+    bool footer = false;
+    if (!readWorkbook(path, fields, keys, &s, &footer))
         return false;
     sheet = std::move(s);
+    totalsLeftOut = footer;
+    lTotalsLeftOut->setVisible(footer);
     workbook = path;
     staged = false;
     const QStringList titles = sheet.titles();
     gbFields->setTitle(QStringLiteral("请选择要导入的字段（共") + QString::number(titles.size()) + QStringLiteral("个字段）"));
-    db::Transaction t(accountDb());
-    accountDb().exec("delete from jxc_importchk");
-    for (const QString& title : titles) {
-        const QString f = goodsFieldOf(title);
-        accountDb().exec("insert into jxc_importchk (i_fieldid,i_excelfield,i_sele,i_image) values (:f,:t,:s,0)",
-                         db::Params{{{"f", f}, {"t", title}, {"s", f.isEmpty() ? 0 : -1}}, {}});
-    }
-    t.commit();
+    stageColumnMapping(titles, goodsFieldOf);
     if (!F_DataModule->Q_Import.active())
         openQuery(F_DataModule->Q_Import, "select * from jxc_import where i_tablename='jxc_goods' order by id");
     openQuery(F_DataModule->Q_Importchk, "select * from jxc_importchk order by id");
@@ -640,10 +646,12 @@ void TF_Spxxgl_Import::btnImportClick()
     }
     openQuery(staged, "select * from jxc_importdata order by id");
     fillStagingGrid();
-    showMessage(QStringLiteral("导入完毕\r\n\r\n共") + QString::number(rows) + QStringLiteral("条记录\r\n\r\n成功导入") +
-                QString::number(imported) + QStringLiteral("条\r\n\r\n失败") +
-                QString::number(rows - cancelled - imported) + QStringLiteral("条\r\n\r\n取消导入") +
-                QString::number(cancelled) + QStringLiteral("条"));
+    // widened before the result, which is placed over the middle of the window
+    showVerdictsWhole();
+    showMessage(importSummary({.read = rows,
+                               .refused = rows - cancelled - imported,
+                               .cancelled = cancelled,
+                               .totalsLeftOut = totalsLeftOut}));
     if (Forms::exists<TF_Spxxgl>())
         Forms::get<TF_Spxxgl>()->reopenGoods();
 }

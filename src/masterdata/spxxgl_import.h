@@ -29,6 +29,7 @@ public:
     QGroupBox *gbFields, *gbData;
     QTableWidget* cxGrid;    // mapping
     QTableWidget* cxGrid4;   // staging list
+    QLabel* lTotalsLeftOut;  // the list's footer left out of the sheet
     QCheckBox *chkAuto, *chkAll, *chkName;
     QComboBox* comCk;
     QPushButton *btnStart, *btnExit, *btnPriv2, *btnNext2, *btnExit2, *btnOpen, *btnPrev3, *btnNext3, *btnExit3,
@@ -39,6 +40,7 @@ public:
     QString gcSn, gcCid;
     QVector<int> stagedSheetRow;   // staging row (in id order) -> sheet row
     bool staged = false;           // the staging list is of the sheet read
+    bool totalsLeftOut = false;    // the sheet's last row was a list's footer, left out
 
     void FormActivate();
     void urlExcelClick();

@@ -49,9 +49,11 @@ bool TF_Spxxgl_PlImport::readSheet(const QString& path)
     // names the kit in a column of its own).
     ImportSheet sheet({{{QStringLiteral("配料编号"), QStringLiteral("商品编号")}, true},
                        {{QStringLiteral("配料数量"), QStringLiteral("数量")}, true, true},
-                       {{QStringLiteral("产品编号")}, false, false, 0, true}});
+                       {{QStringLiteral("产品编号")}, false, false, 0, true}},
+                      {.code = 0});
     if (!sheet.read(path))
         return false;
+    totalsLeftOut = sheet.totalsLeftOut();
     // An export of several kits: the rows of this kit when it is among
     // them, else every row.
     bool kitListed = false;
@@ -144,7 +146,7 @@ void TF_Spxxgl_PlImport::btnImportClick()
         clearMyTempLines();
         t.commit();
     }
-    showMessage(summary(rowCount, problemCount));
+    showMessage(summary(rowCount, problemCount, 0, totalsLeftOut));
     if (F_DataModule->Q_Plxx.active())
         F_DataModule->Q_Plxx.requery();
     F_DataModule->Q_JhImport.close();

@@ -55,6 +55,7 @@ LineImportKind requisitionImport()
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false,
               textColumnLength(QStringLiteral("jxc_bmlysp"), QStringLiteral("t_ph"))}},
+            .keys = {.code = 0, .name = 1},
             .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Bmly>()); },
             .check = checkRow};
 }

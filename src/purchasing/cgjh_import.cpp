@@ -45,6 +45,7 @@ LineImportKind receiptImport()
              {{QStringLiteral("单价")}, true, true},
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false, textColumnLength(QStringLiteral("jxc_jhsp"), QStringLiteral("t_ph"))}},
+            .keys = {.code = 0, .name = 1},
             .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Cgjh>()); },
             .check = checkRow};
 }

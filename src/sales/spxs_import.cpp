@@ -69,6 +69,7 @@ LineImportKind saleImport()
              {{QStringLiteral("数量")}, true, true},
              {{QStringLiteral("备注")}, false, false,
               textColumnLength(QStringLiteral("jxc_lsxssp"), QStringLiteral("t_ph"))}},
+            .keys = {.code = 0, .name = 1},
             .noteWidth = 200,
             .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Spxs>()); },
             .check = checkRow};

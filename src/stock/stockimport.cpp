@@ -125,6 +125,7 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
                       QStringLiteral("请按模板的格式准备要导入的盘点数据：第一列盘点数量，第二列商品编号；第一行为标题行。"),
                       stagedLegend(), QStringLiteral("模板文件/库存盘点模板.xlsx"), QStringLiteral("打开")},
                      .columns = {{{QStringLiteral("盘点数量"), QStringLiteral("数量")}, true, true}, {{QStringLiteral("商品编号")}, true}},
+                     .keys = {.code = 1},
                      .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcpd>()); },
                      .check = checkCount},
                     parent)
@@ -142,6 +143,7 @@ TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
                       {{QStringLiteral("规格型号")}},
                       {{QStringLiteral("颜色")}},
                       {{QStringLiteral("数量")}, true, true}},
+                     .keys = {.code = 0, .name = 1},
                      .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcdb>()); },
                      .check = checkTransfer},
                     parent)

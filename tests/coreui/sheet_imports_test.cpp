@@ -56,6 +56,7 @@
 #include <QTableView>
 #include <QApplication>
 #include <QProgressDialog>
+#include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
 #include <algorithm>
@@ -575,6 +576,97 @@ TEST_F(SheetImports, AMergedTitleOverItsOwnFieldIsRead)
     }
 }
 
+// A workbook's last real row worded like a list's footer (a goods, a
+// party, a line's goods or remark), its code a figure as codes often are,
+// every other text of it left empty: it is read and imported as the row
+// before it, and counted. Under a footer as a list's export writes it,
+// that footer alone is left out.
+TEST_F(SheetImports, ALastRowWordedLikeAFooterIsRead)
+{
+    const QStringList words = {"合计",     "合计本",   "总计数器",       "螺母：30",           "垫片：8",
+                               "总计贸易公司", "华东：2",  "合计大药房",     "记录数码城",         "批号：20260312",
+                               "合计两箱，随货发票", "记录数显仪", "规格：25"};
+    const QStringList names = {"商品名称", "供货商名称", "客户名称"};
+    for (const Import& im : imports()) {
+        const bool lines = !im.quantity.isEmpty();
+        int code = -1, name = -1;
+        for (int c = 0; c < im.titles.size(); ++c) {
+            if (im.titles[c].toString() == "商品编号" || im.titles[c].toString() == "配料编号")
+                code = c;
+            if (names.contains(im.titles[c].toString()))
+                name = c;
+        }
+        QVector<int> placed;   // where the words go: the name, and a line's remark
+        if (name >= 0)
+            placed << name;
+        if (lines && im.noteColumn >= 0)
+            placed << im.noteColumn;
+        for (const int at : placed)
+            for (const QString& w : words) {
+                SCOPED_TRACE(std::string(im.name) + " " + im.titles[at].toString().toStdString() + " " + w.toStdString());
+                const double newCode = 9001 + words.indexOf(w);
+                exec("delete from jxc_goods where g_sn='2001'");
+                exec("delete from jxc_kcsp where g_sn='2001'");
+                exec("delete from jxc_importdata");
+                exec("delete from jxc_tempspxf");
+                // a line's goods is in the book and its warehouse under the
+                // name, without a unit as the row has none
+                if (lines) {
+                    exec(QStringLiteral("insert into jxc_goods (g_sn,g_name,dw_name,g_jj,g_sj,g_kc,g_pjjj,g_cgpl,g_xspl,g_jy,"
+                                        "gc_sn) values ('2001','%1','',10,15,50,10,0,0,0,'1000')")
+                             .arg(at == name ? w : QStringLiteral("量具")));
+                    exec("insert into jxc_kcsp (g_sn,ck_sn,kc_sl,kc_cbj) values ('2001','100001',50,10)");
+                }
+                QVector<QVariant> last = im.row;
+                for (int c = 0; c < last.size(); ++c) {
+                    if (c == code)
+                        last[c] = lines ? 2001.0 : newCode;
+                    else if (c == at)
+                        last[c] = w;
+                    else if (c == name && lines)
+                        last[c] = QVariant();
+                    else if (last[c].typeId() == QMetaType::QString)
+                        last[c] = QVariant();
+                }
+                ui->clear();
+                im.run(xlsx("合计样.xlsx", {{"Sheet1", testxlsx::rows({im.titles, im.row, last}), {}}}));
+                const QStringList verdicts = column(im.verdict);
+                ASSERT_EQ(verdicts.size(), 2) << ui->texts().join('\n').toStdString();
+                if (lines) {
+                    // without its name beside it the goods is named otherwise, a warning
+                    EXPECT_TRUE(verdicts[1] == im.ok || (at != name && verdicts[1] == "商品名称和编号不一致"))
+                        << verdicts[1].toStdString();
+                    EXPECT_EQ(column("select g_sn from jxc_tempspxf order by id").value(1), "2001");
+                    if (at == im.noteColumn) {
+                        EXPECT_EQ(column(im.note + " order by id").value(1), w);
+                    }
+                } else {
+                    EXPECT_EQ(verdicts[1], im.ok);
+                    EXPECT_TRUE(ui->lastText().contains("共2条记录")) << ui->lastText().toStdString();
+                    EXPECT_FALSE(ui->lastText().contains("合计行")) << ui->lastText().toStdString();
+                }
+            }
+        // the footer of an export under them, in its new shape: its label
+        // one cell beside the code's, every figure a number
+        if (code < 0)
+            continue;
+        SCOPED_TRACE(std::string(im.name) + " under a footer");
+        exec("delete from jxc_goods where g_sn='N001'");
+        exec("delete from jxc_kcsp where g_sn='N001'");
+        exec("delete from jxc_importdata");
+        QVector<QVariant> footer(im.titles.size());
+        footer[code] = "记录数：1";
+        footer[im.numberColumn] = im.row[im.numberColumn];
+        ui->clear();
+        im.run(xlsx("合计行.xlsx", {{"Sheet1", testxlsx::rows({im.titles, im.row, footer}), {}}}));
+        EXPECT_EQ(column(im.verdict), QStringList{im.ok}) << ui->texts().join('\n').toStdString();
+        if (!lines) {
+            EXPECT_TRUE(ui->lastText().contains("共1条记录")) << ui->lastText().toStdString();
+            EXPECT_TRUE(ui->lastText().endsWith("最后一行为导出的合计行，未导入")) << ui->lastText().toStdString();
+        }
+    }
+}
+
 // The scripted Ui with Qt's own notices, read as they stand on screen.
 class RealNotices : public ScriptedUi {
 public:
@@ -626,6 +718,53 @@ TEST_F(SheetImports, TheResultTakesEnterWithNoProgressBoxOverIt)
         EXPECT_TRUE(notices->lastText().startsWith(QStringLiteral("导入完毕"))) << notices->lastText().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     }
+}
+
+// The customer import as a clerk works it: the mapping names the book's
+// fields by their captions, the list marks each row's state, a refusal
+// quotes its cell, and the result stands over the middle of the window as
+// the window is once widened to its verdicts.
+TEST_F(SheetImports, ThePartyImportSpeaksInTheClerksWordsAndCentresItsResult)
+{
+    auto* notices = new RealNotices;
+    ui = notices;
+    Ui::install(notices);
+    const QString path = xlsx("客户.xlsx", {{"Sheet1", testxlsx::rows({{"客户名称", "联系人", "期初应收", "所属地区"},
+                                                                       {"东方商行", "张", 50, "华东"},
+                                                                       {"合计大药房", QVariant(), "abc", QVariant()},
+                                                                       {"记录数码城", QVariant(), 20, QVariant()}}),
+                                           {}}});
+    auto* w = wizard<TF_Khgl_Import>();
+    clerk::showActive(w);
+    ASSERT_TRUE(w->readFile(path));
+    QStringList fields;
+    for (int r = 0; r < 4; ++r)
+        fields << w->cxGrid3->cellText(r, "i_fieldname");
+    EXPECT_EQ(fields, QStringList({"客户名称", "联系人", "期初应收", "所属地区"}));
+    clerk::click(w->btnNext);
+    ASSERT_EQ(w->pages->currentIndex(), 1);
+    QRect window, box;
+    notices->look = [&](QWidget* b) {
+        window = w->frameGeometry();
+        box = b->frameGeometry();
+        clerk::shot(w, QStringLiteral("party_import_result"));
+        QTest::keyClick(b, Qt::Key_Return);
+    };
+    clerk::click(w->btnImport);
+    ASSERT_TRUE(box.isValid()) << notices->lastText().toStdString();
+    EXPECT_LE((box.center() - window.center()).manhattanLength(), 4)
+        << "box at " << box.center().x() << "," << box.center().y() << ", window at " << window.center().x() << ","
+        << window.center().y();
+    EXPECT_TRUE(notices->lastText().startsWith("导入完毕\r\n\r\n共3条记录\r\n\r\n成功导入2条\r\n\r\n失败1条"))
+        << notices->lastText().toStdString();
+    QStringList marks, verdicts;
+    for (int r = 0; r < 3; ++r) {
+        marks << w->cxGrid4->cellText(r, "mark");
+        verdicts << w->cxGrid4->cellText(r, "id_status");
+    }
+    EXPECT_EQ(marks, QStringList({"✔", "✘", "✔"}));
+    EXPECT_EQ(verdicts, QStringList({"导入成功", "导入失败,第3行“期初应收”列：“abc”不是有效的数字", "导入成功"}));
+    w->reject();
 }
 
 // An import long enough for its progress box (another workstation holds

@@ -8,10 +8,12 @@
 #include "masterdata/spxxgl_import.h"
 #include "masterdata/spxxgl_plimport.h"
 #include "platform/ui/forms.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
@@ -97,8 +99,10 @@ TEST_F(GoodsWorkbooks, GoodsListExportImportsBack)
         accountDb().query("select i_excelfield from jxc_importchk where i_sele=0 and i_excelfield in "
                           "('产品规格','当前库存','产品产地')");
     EXPECT_TRUE(unmapped.rows.isEmpty());
+    EXPECT_TRUE(w->lTotalsLeftOut->isVisibleTo(w));   // said in the preview, and in the result
     w->btnImportClick();
     EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("导入完毕\r\n\r\n共1条记录\r\n\r\n成功导入1条"))) << ui->lastText().toStdString();
+    EXPECT_TRUE(ui->lastText().endsWith(gridexport::totalsLeftOutNote())) << ui->lastText().toStdString();
     EXPECT_EQ(count("select count(*) from jxc_goods"), 1);
     EXPECT_EQ(text("select g_name from jxc_goods where g_sn='A1'"), QStringLiteral("苹果"));
     EXPECT_EQ(text("select gg_name from jxc_goods where g_sn='A1'"), QStringLiteral("大号"));

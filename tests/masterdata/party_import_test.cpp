@@ -5,6 +5,7 @@
 #include "party_support.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 #include "support/clerkkeys.h"
 #include "support/statementwork.h"
@@ -12,6 +13,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 #include <QTableView>
@@ -48,7 +50,7 @@ TEST_F(PartyImportTest, SheetRowsImportWithVerdictsPairedWithTheirRows)
             s << r[0].toString();
         return s;
     }();
-    EXPECT_EQ(status, QStringList({"导入成功", "导入失败,期初应付不是数字!", "导入失败,供货商已经存在!", "导入成功"}));
+    EXPECT_EQ(status, QStringList({"导入成功", "导入失败,第4行“期初应付”列：“abc”不是有效的数字", "导入失败,供货商已经存在!", "导入成功"}));
     EXPECT_EQ(ui->lastText(), QStringLiteral("导入完毕\r\n\r\n共5条记录\r\n\r\n成功导入2条\r\n\r\n失败3条\r\n\r\n取消导入0条"));
     const QString sn = scalar("select ghs_sn from jxc_ghsxx where ghs_name='甲公司'");
     EXPECT_EQ(scalar("select ghs_lwje from jxc_ghsxx where ghs_sn='" + sn + "'").toDouble(), 100);
@@ -141,7 +143,13 @@ TEST_F(PartyImportTest, TheListsExportImportsBackWithoutItsTotals)
     ASSERT_TRUE(w->readFile(path));
     w->btnNextClick();
     EXPECT_EQ(count("select count(*) from jxc_importdata"), customers);
+    // the preview and the result name the footer left out
+    EXPECT_TRUE(w->lTotalsLeftOut->isVisibleTo(w));
+    EXPECT_EQ(w->lTotalsLeftOut->text(), gridexport::totalsLeftOutNote());
     w->btnImportClick();
+    EXPECT_TRUE(ui->lastText().startsWith(QStringLiteral("导入完毕\r\n\r\n共%1条记录").arg(customers)))
+        << ui->lastText().toStdString();
+    EXPECT_TRUE(ui->lastText().endsWith(QStringLiteral("\r\n\r\n最后一行为导出的合计行，未导入"))) << ui->lastText().toStdString();
     EXPECT_EQ(count("select count(*) from jxc_khxx where kh_name='东方商行'"), 1);
     EXPECT_EQ(count("select count(*) from jxc_khxx"), customers);
 }

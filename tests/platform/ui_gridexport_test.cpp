@@ -2,12 +2,14 @@
 #include "platform/db/dataset.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 #include "report_support.h"
 #include "support/programfixture.h"
 #include "support/progressbox.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -187,49 +189,83 @@ TEST_F(GridExportTest, ACountWithoutRoomBesideItCarriesItsCaptionInItsFormat)
     EXPECT_EQ(s.cell(3, 1), QVariant(2.0));
 }
 
-// Which last row an import leaves out as a list's totals: one whose first
-// cell names them, not a row of data nor a figure.
-TEST(ListTotals, TheLastRowNamedAsTotalsIsNoRow)
+// Which last row an import leaves out as a list's footer: the footers the
+// lists' exports write, in the old shape (a count kept as text, the label
+// and the count in two cells) and the new one (the label one cell, every
+// figure a number); never a row of data worded like one, in the code, the
+// name or a remark.
+TEST(ListTotals, OnlyTheExportsFooterIsNoRow)
 {
+    const gridexport::RowKeys goods{.code = 0, .name = 1}, none;
+    const QVariant empty;
     const struct {
-        QVariant first, second;
-        bool totals;
+        const char* name;
+        QVector<QVariant> last;   // 商品编号, 商品名称, 数量, 金额, 备注
+        gridexport::RowKeys keys;
+        bool footer;
+        const char* shownFirst = nullptr;   // what the first cell's number format shows
     } cases[] = {
-        {QStringLiteral("合计"), 3.0, true},
-        {QStringLiteral("商品合计:"), QStringLiteral("2"), true},
-        {QStringLiteral("记录数：12"), 3.0, true},
-        {QStringLiteral("记录数"), 3.0, true},
-        {QStringLiteral("合计人数：3"), 3.0, true},
-        {QStringLiteral("商品数：4"), 3.0, true},
-        {QStringLiteral(" 合计 "), 3.0, true},
-        {QStringLiteral("品种合计："), 3.0, true},
-        {QStringLiteral("业务员数量:2"), 3.0, true},
-        {QStringLiteral("颜色：红"), 3.0, false},
-        // columns moved: a figure before the label
-        {12.0, QStringLiteral("合计"), true},
-        {QStringLiteral("12"), QStringLiteral("记录数"), true},
-        {QStringLiteral("A1"), 3.0, false},
-        {QStringLiteral("苹果合计"), 3.0, false},
-        {QStringLiteral("G2"), QStringLiteral("合计"), false},
-        {12.0, 3.0, false},
-        {QVariant(), 3.0, false},
+        // the footers
+        {"goods list, its count kept as text", {"商品合计:", "2", empty, 5.0, empty}, goods, true},
+        {"party list", {"记录数", "3", empty, empty, empty}, goods, true},
+        {"label and count in two cells", {"记录数：", 2.0, empty, 5.0, 12.5}, goods, true},
+        {"label and count in one cell", {"记录数：2", empty, 5.0, 12.5, empty}, goods, true},
+        {"the export's own 合计", {"合计", empty, 5.0, 12.5, empty}, goods, true},
+        {"the export's own 合计 after a count", {12.0, "合计", empty, 12.5, empty}, none, true},
+        {"blanks around it", {" 合计 ", empty, 5.0, empty, empty}, goods, true},
+        {"a caption of its count", {"合计人数：3", empty, empty, empty, empty}, goods, true},
+        {"a caption of its count with a colon", {"业务员数量:2", empty, empty, empty, empty}, goods, true},
+        {"a caption without the count", {"品种合计：", "4", empty, 9.0, empty}, goods, true},
+        {"a caption of its quantity", {"合计数量", "2", 5.0, empty, empty}, goods, true},
+        {"the count as text first", {"12", "记录数", empty, empty, empty}, none, true},
+        {"the count a number whose format names it", {2.0, empty, 5.0, 12.5, empty}, goods, true, "记录数：2"},
+        // rows of data
+        {"goods 合计 with a code", {1001.0, "合计", 5.0, 12.5, empty}, goods, false},
+        {"goods 合计 without a code", {empty, "合计", 5.0, 12.5, empty}, goods, false},
+        {"goods 合计本", {empty, "合计本", 5.0, empty, empty}, goods, false},
+        {"goods 总计数器", {empty, "总计数器", 5.0, empty, empty}, goods, false},
+        {"goods 螺母：30", {empty, "螺母：30", 5.0, empty, empty}, goods, false},
+        {"goods 垫片：8", {1002.0, "垫片：8", 5.0, empty, empty}, goods, false},
+        {"goods named like a count", {empty, "件数", 5.0, empty, empty}, goods, false},
+        {"goods named like a count, with a code", {"2001", "件数", 5.0, empty, empty}, goods, false},
+        {"supplier 总计贸易公司", {empty, "总计贸易公司", empty, 100.0, empty}, goods, false},
+        {"supplier 华东：2", {empty, "华东：2", empty, 100.0, empty}, goods, false},
+        {"customer 合计大药房", {empty, "合计大药房", empty, 50.0, empty}, goods, false},
+        {"customer 记录数码城", {empty, "记录数码城", empty, 50.0, empty}, goods, false},
+        {"a remark 批号：20260312", {2001.0, empty, 5.0, 12.5, "批号：20260312"}, goods, false},
+        {"a remark 合计两箱，随货发票", {2001.0, empty, 5.0, 12.5, "合计两箱，随货发票"}, goods, false},
+        {"a remark 合计 after a line's figures", {empty, empty, 5.0, 12.5, "合计"}, goods, false},
+        {"a code that is a figure beside a label", {"30", empty, "记录数：2", empty, empty}, goods, false},
+        {"goods 记录数显仪", {2003.0, "记录数显仪", 5.0, empty, empty}, goods, false},
+        {"goods 规格：25", {2004.0, "规格：25", 5.0, empty, empty}, goods, false},
+        {"a caption of something else", {"颜色：红", empty, 3.0, empty, empty}, goods, false},
+        {"a code and a label", {"G2", "合计", empty, empty, empty}, none, false},
+        {"two labels", {"合计", "记录数：2", empty, empty, empty}, goods, false},
+        {"figures alone", {12.0, 3.0, empty, empty, empty}, none, false},
+        {"a date beside the label", {"合计", empty, QDate(2026, 3, 15), empty, empty}, goods, false},
+        {"a date as a number beside the label", {46096.0, empty, "记录数：2", empty, empty}, none, false, "2026-03-15"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE((c.first.toString() + u'|' + c.second.toString()).toStdString());
+        SCOPED_TRACE(c.name);
         office::Sheet s;
-        s.rows = {{QStringLiteral("商品编号"), QStringLiteral("商品名称")},
-                  {QStringLiteral("G1"), QStringLiteral("甲")},
-                  {c.first, c.second}};
+        s.rows = {{QStringLiteral("商品编号"), QStringLiteral("商品名称"), QStringLiteral("数量"), QStringLiteral("金额"),
+                   QStringLiteral("备注")},
+                  {QStringLiteral("G1"), QStringLiteral("甲"), 1.0, 2.0, QVariant()},
+                  c.last};
         s.sourceRows = {1, 2, 3};
-        EXPECT_EQ(gridexport::endsWithTotals(s), c.totals);
-        if (c.totals) {
+        if (c.shownFirst) {
+            s.shown.resize(3);
+            s.shown[2].insert(0, QString::fromUtf8(c.shownFirst));
+        }
+        EXPECT_EQ(gridexport::endsWithTotals(s, c.keys), c.footer);
+        if (c.footer) {
             s.dropLastRow();
             EXPECT_EQ(s.dataRowCount(), 1);
             EXPECT_EQ(s.sourceRows.size(), 2);
-            EXPECT_FALSE(gridexport::endsWithTotals(s));
+            EXPECT_FALSE(gridexport::endsWithTotals(s, c.keys));
         }
     }
-    // the titles alone are never totals
+    // the titles alone are never a footer
     office::Sheet titles;
     titles.rows = {{QStringLiteral("合计")}};
     EXPECT_FALSE(gridexport::endsWithTotals(titles));

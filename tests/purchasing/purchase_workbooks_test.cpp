@@ -4,10 +4,12 @@
 #include "coreui/querypage.h"
 #include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 #include "purchasefixture.h"
 #include "purchasing/cgjh_import.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -121,6 +123,16 @@ TEST_F(PurchaseWorkbooks, TheDetailListExportImportsBack)
     EXPECT_EQ(staged("ts_sl"), QStringList({"2", "0.5"}));
     EXPECT_EQ(staged("t_ph"), QStringList({"急件", ""}));
     EXPECT_EQ(staged("ts_note"), QStringList({"可顺利导入", "可顺利导入"}));
+    // the footer left out is named in the preview and in the result
+    EXPECT_TRUE(d->totalsLeftOut);
+    d->btnNext3Click();
+    auto* note = d->findChild<QLabel*>("totalsLeftOut");
+    ASSERT_NE(note, nullptr);
+    EXPECT_TRUE(note->isVisibleTo(d));
+    EXPECT_EQ(note->text(), "最后一行为导出的合计行，未导入");
+    d->btnImportClick();
+    EXPECT_TRUE(ui->saw("导入完毕\r\n\r\n共2条记录\r\n\r\n成功导入2条\r\n\r\n失败0条\r\n\r\n最后一行为导出的合计行，未导入"))
+        << ui->lastText().toStdString();
 }
 
 }  // namespace

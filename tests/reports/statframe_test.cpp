@@ -5,6 +5,7 @@
 #include "reports/ledgerlists.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 
 #include <QComboBox>

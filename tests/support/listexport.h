@@ -3,6 +3,7 @@
 // export writes under them are left out (the exports' own tests look at
 // them).
 #include "platform/office/excel.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/gridexport.h"
 
 namespace listexport {

@@ -233,23 +233,6 @@ std::function<void()> setClosingHook(std::function<void()> hook)
     return std::exchange(g_closingHook, std::move(hook));
 }
 
-bool endsWithTotals(const office::Sheet& sheet)
-{
-    // how the lists' footers name their totals: 合计..., or a caption and a
-    // colon with the count after it or none ("记录数：12", "品种合计：")
-    static const QRegularExpression named(QStringLiteral("^(合计|总计|记录数)|^\\p{Han}+\\s*[:：]\\s*[-+\\d,.]*$"));
-    if (sheet.dataRowCount() < 1)
-        return false;
-    // its first text that is no figure (a count in a text column reads as one)
-    const int last = sheet.rowCount() - 1;
-    for (int c = 0; c < sheet.columnCount(); ++c) {
-        const QVariant v = sheet.cell(last, c);
-        if (v.typeId() == QMetaType::QString && !office::shownNumber(v.toString()).isValid())
-            return named.match(v.toString().trimmed()).hasMatch();
-    }
-    return false;
-}
-
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error)
 {
     // The formats are judged on the first rows; the rows then stream from

@@ -26,11 +26,6 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
 // Tests hold the workbook's close with it (run on the close's thread).
 std::function<void()> setClosingHook(std::function<void()> hook);
 
-// Whether the sheet's last row is a list's totals, as writeRows writes them
-// (its first text that is no figure names them: 合计, 记录数...); an import
-// takes it for no row of data.
-bool endsWithTotals(const office::Sheet& sheet);
-
 // Asks for the file (an .xlsx name; "x.xls" becomes "x.xlsx"), asks before
 // replacing a file that is there, writes the grid and says where it was
 // written or why it was not. Answers the file written, empty when none.
