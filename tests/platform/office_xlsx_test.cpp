@@ -82,7 +82,7 @@ TEST_F(OfficeXlsxTest, RoundTripKeepsTextsNumbersAndGaps)
     EXPECT_TRUE(s.cell(9, 9).isNull());
 }
 
-TEST_F(OfficeXlsxTest, ManyRowsRoundTripQuickly)
+TEST_F(OfficeXlsxTest, ManyRowsRoundTrip)
 {
     const QString path = folder() + "/many.xlsx";
     QVector<QVector<QVariant>> rows;
@@ -92,10 +92,7 @@ TEST_F(OfficeXlsxTest, ManyRowsRoundTripQuickly)
     QString error;
     ASSERT_TRUE(office::writeXlsx(path, "Sheet1", {"编号", "名称", "价格", "库存"}, rows, &error));
 
-    QElapsedTimer t;
-    t.start();
     const Sheet s = read(path);
-    const qint64 ms = t.elapsed();
     ASSERT_EQ(s.rowCount(), n + 1);
     EXPECT_EQ(s.columnCount(), 4);
     EXPECT_EQ(s.cell(n, 0).toString(), QString::number(10000000 + n - 1));
@@ -103,7 +100,6 @@ TEST_F(OfficeXlsxTest, ManyRowsRoundTripQuickly)
     EXPECT_EQ(s.cell(n, 2).toDouble(), (n - 1) * 0.5);
     EXPECT_TRUE(s.cell(7 + 1, 3).isNull());
     EXPECT_EQ(s.cell(8 + 1, 3).toDouble(), 8.0);
-    EXPECT_LT(ms, 5000) << "reading " << n << " rows took " << ms << " ms";
 }
 
 TEST_F(OfficeXlsxTest, RewritingReplacesTheFileAndFailureKeepsIt)

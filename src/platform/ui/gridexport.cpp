@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
@@ -164,8 +165,10 @@ void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
                          + (formats[c] == kGeneral ? QStringLiteral("0") : formats[c]);
         }
     }
+    // a caption carried in a count's format labels the row as well
     const auto label = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
-    if (std::none_of(totals.cbegin(), totals.cend(), label))
+    const auto named = [](const QString& caption) { return !caption.isEmpty(); };
+    if (std::none_of(totals.cbegin(), totals.cend(), label) && std::none_of(captions.cbegin(), captions.cend(), named))
         if (const auto empty = std::find_if(totals.begin(), totals.end(), [](const QVariant& v) { return v.isNull(); });
             empty != totals.end()) {
             formats[empty - totals.begin()] = kGeneral;
@@ -182,9 +185,10 @@ struct LeftCloses {
     QList<QPointer<QThread>> threads;
     ~LeftCloses()
     {
+        // bounded: a close that never ends must not keep the program from ending
         for (const QPointer<QThread>& t : threads)
             if (t)
-                t->wait();
+                t->wait(QDeadlineTimer(30000));
     }
 };
 LeftCloses& leftCloses()
