@@ -1,7 +1,9 @@
 // The keys every window inherits, sent as a clerk types them: a number
 // edit reads what it shows (F5 right after typing included) and selects
-// its text on entry; Enter moves through the fields in the order of the
-// form and never presses a button; a field keeping its Enter keeps it.
+// its text on entry; Enter moves
+// through the fields in the order of the form and never presses a button;
+// a field keeping its Enter keeps it; a whole date typed into a date box
+// is its date.
 #include "core/loginstate.h"
 #include "coreui/formats.h"
 #include "platform/ui/windowkeys.h"
@@ -11,6 +13,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -329,6 +332,48 @@ TEST_F(WindowKeys, AmountTextsFollowTheMoneyFormat)
     EXPECT_EQ(amountText(6.2), "6.200");
     amountDecimals = 8;
     EXPECT_EQ(amountText(6.123456789), "6.12345679");
+}
+
+// A whole date typed into a date box is its date wherever the cursor
+// stood (the box alone takes digits only into a selected part, and a full
+// part takes none); a date with its time keeps the time.
+TEST_F(WindowKeys, AWholeDateTypedIsTheBoxsDate)
+{
+    const std::pair<const char*, std::function<void(QDateTimeEdit*)>> cursors[] = {
+        {"year selected", [](QDateTimeEdit* d) { d->setSelectedSection(QDateTimeEdit::YearSection); }},
+        {"clicked into the month", [](QDateTimeEdit* d) {
+             auto* e = d->findChild<QLineEdit*>();
+             e->setCursorPosition(6);
+             e->deselect();
+         }},
+        {"at the end", [](QDateTimeEdit* d) {
+             auto* e = d->findChild<QLineEdit*>();
+             e->end(false);
+         }},
+    };
+    const char* typings[] = {"20261214", "2026-12-14", "2026/12/14"};
+    for (const bool withTime : {false, true}) {
+        for (const auto& [where, place] : cursors) {
+            for (const char* typed : typings) {
+                SCOPED_TRACE(std::string(typed) + ", " + where + (withTime ? ", with time" : ""));
+                QDialog dlg;
+                auto* g = new QGridLayout(&dlg);
+                auto* d = withTime ? new QDateTimeEdit : new QDateEdit;
+                d->setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+                d->setCalendarPopup(true);
+                d->setDateTime(QDateTime(QDate(2025, 1, 5), QTime(9, 30)));
+                g->addWidget(d, 0, 0);
+                clerk::showActive(&dlg);
+                d->setFocus(Qt::TabFocusReason);
+                place(d);
+                clerk::type(QString::fromLatin1(typed));
+                QApplication::processEvents();
+                EXPECT_EQ(d->date(), QDate(2026, 12, 14)) << d->text().toStdString();
+                if (withTime)
+                    EXPECT_EQ(d->time(), QTime(9, 30));
+            }
+        }
+    }
 }
 
 }  // namespace
