@@ -1,6 +1,6 @@
 // The keys every window inherits, sent as a clerk types them: a number
 // edit reads what it shows (F5 right after typing included) and selects
-// its text on entry; Enter moves
+// its text on entry, and names itself when it refuses a sign; Enter moves
 // through the fields in the order of the form and never presses a button;
 // a field keeping its Enter keeps it; a whole date typed into a date box
 // is its date.
@@ -17,6 +17,7 @@
 #include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -332,6 +333,42 @@ TEST_F(WindowKeys, AmountTextsFollowTheMoneyFormat)
     EXPECT_EQ(amountText(6.2), "6.200");
     amountDecimals = 8;
     EXPECT_EQ(amountText(6.123456789), "6.12345679");
+}
+
+// A figure of the wrong sign is refused by the name of its box, the
+// caption beside it or the label that names it as its buddy; a box
+// without a caption quotes what was typed.
+TEST_F(WindowKeys, AFigureOfTheWrongSignIsRefusedByTheBoxName)
+{
+    enum Caption { Beside, Buddy, None };
+    const std::pair<Caption, const char*> cases[] = {
+        {Beside, "数量不能为负数！"}, {Buddy, "单价不能为负数！"}, {None, "“-2”不能为负数！"}};
+    for (const auto& [caption, said] : cases) {
+        SCOPED_TRACE(said);
+        ui->clear();
+        QDialog d;
+        auto* g = new QGridLayout(&d);
+        auto* box = new CurrencyEdit;
+        box->setSign(numberinput::Sign::NotNegative);
+        auto* other = new QLineEdit;
+        if (caption == Beside)
+            g->addWidget(new QLabel(QStringLiteral("数量：")), 0, 0);
+        if (caption == Buddy) {
+            auto* l = new QLabel(QStringLiteral("单价："));
+            l->setBuddy(box);
+            g->addWidget(l, 1, 0);
+        }
+        g->addWidget(box, 0, 1);
+        g->addWidget(other, 2, 1);
+        windowkeys::enterMovesFocus(&d);
+        clerk::showActive(&d);
+        box->setFocus(Qt::TabFocusReason);
+        clerk::type(QStringLiteral("-2"));
+        clerk::press(Qt::Key_Return);
+        EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(said)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), QStringLiteral("-2"));
+    }
 }
 
 // A whole date typed into a date box is its date wherever the cursor

@@ -61,9 +61,9 @@ TEST_F(SalesSigns, LineDialogsRefuseAPriceOrCostBelowZeroBeforeAnyQuestion)
         QString refusal;
     };
     const Case cases[] = {
-        {"sale", "tgpjjj", "-3", "“-3”不能为负数！"},
-        {"sale", "tcbj", "-1", "“-1”不能为负数！"},
-        {"return", "tgpjjj", "-3", "“-3”不能为负数！"},
+        {"sale", "tgpjjj", "-3", "参考售价不能为负数！"},
+        {"sale", "tcbj", "-1", "成本价不能为负数！"},
+        {"return", "tgpjjj", "-3", "参考售价不能为负数！"},
     };
     TF_Spxs* sale = openSalesWindow();
     sale->entry->tSptm->setText("6901");
@@ -122,7 +122,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
             clerk::type(QStringLiteral("-3"));
             clerk::press(Qt::Key_F5);
             QApplication::processEvents();
-            EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“-3”不能为负数！")});
+            EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("实收金额不能为负数！")});
             EXPECT_EQ(QApplication::focusWidget(), w->entry->tsfje);
             clerk::shot(w, "sales_sign_entry_paid");
             w->entry->tsfje->setText(QString());
@@ -133,7 +133,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
                 clerk::type(QStringLiteral("-3"));
                 clerk::press(Qt::Key_F5);
                 QApplication::processEvents();
-                EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“-3”不能为负数！")});
+                EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("实收金额不能为负数！")});
                 EXPECT_TRUE(d->isVisible());
                 clerk::shot(d, "sales_sign_approval_paid");
             }), 1);
@@ -158,16 +158,16 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         QString refusal;     // empty: written as typed
     };
     const Case cases[] = {
-        {"entry", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
-        {"entry", "cell", "ls_sl", "-2", "“-2”必须大于零！"},
-        {"entry", "dialog", "ls_sl", "-2", "“-2”必须大于零！"},
-        {"entry", "cell", "ls_dzl", "0", "“0”必须大于零！"},
+        {"entry", "cell", "ls_dj", "-3", "单价不能为负数！"},
+        {"entry", "cell", "ls_sl", "-2", "数量必须大于0！"},
+        {"entry", "dialog", "ls_sl", "-2", "数量必须大于0！"},
+        {"entry", "cell", "ls_dzl", "0", "打折率必须大于0！"},
         {"entry", "dialog", "ls_dzl", "0", "打折率错误，重新输入！"},
-        {"entry", "cell", "ls_dzl", "-0.5", "“-0.5”必须大于零！"},
+        {"entry", "cell", "ls_dzl", "-0.5", "打折率必须大于0！"},
         {"entry", "cell", "ls_dzl", "", "打折率必须大于0！"},
         {"entry", "cell", "ls_sl", "", "数量必须大于0！"},
-        {"pending", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
-        {"pending", "cell", "ls_sl", "0", "“0”必须大于零！"},
+        {"pending", "cell", "ls_dj", "-3", "单价不能为负数！"},
+        {"pending", "cell", "ls_sl", "0", "数量必须大于0！"},
         {"pending", "dialog", "ls_sl", "0", "数量不能为0，重新输入！"},
         {"entry", "cell", "ls_sl", "2", ""},
         {"entry", "cell", "ls_dzl", "0.9", ""},
