@@ -2,6 +2,7 @@
 // is refused where it is typed, before any question (below cost, short
 // stock), with its reason, and the book stays as it was: the sale and
 // return line dialogs, 实收金额 on the entry page and in the approval dialog.
+// A pending return shows its amounts as its lines do.
 #include "coreui/formats.h"
 #include "coreui/kindcheck.h"
 #include "sales/spxs_check.h"
@@ -216,6 +217,44 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
     }
     EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd"), 35);
     clerk::shot(w, "sales_sign_cells");
+}
+
+// A pending customer return's head shows what is owed back as its lines'
+// footer and its approval do, returned and positive, while the book keeps
+// the head's amounts negative.
+TEST_F(SalesSigns, APendingReturnShowsItsAmountsAsItsLinesDo)
+{
+    const DocKindDef& xt = dockinds::byKey("XT");
+    docs::Line l;
+    l.goods = "G001";
+    l.price = 6;
+    l.qty = 2;
+    l.amount = 12;
+    l.extra = {{"th_cbj", 4}, {"th_zcb", 8}, {"th_dzl", 1}};
+    docs::addDraftLine(xt, "XT26031500001", "2026-03-15", l);
+    docs::Head h;
+    h.party = h.handler = h.warehouse = "100001";
+    h.date = "2026-03-15";
+    h.paid = 5;
+    h.settlement = 1;
+    h.extra = {{"th_qk", 0}};
+    ASSERT_TRUE(docs::savePending(xt, "XT26031500001", h).ok());
+    ASSERT_LT(num("select th_yfje from jxc_xsthd"), 0);
+    auto* w = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    w->FormActivate();
+    shown(w);
+    w->cxPage->setCurrentIndex(1);
+    DataGrid* heads = w->pending->cxGrid2View;
+    DataGrid* lines = w->pending->cxGrid3View;
+    ASSERT_EQ(heads->view()->model()->rowCount(), 1);
+    // the head's figure carries the money sign the amounts of heads carry
+    EXPECT_EQ(heads->cellText(0, "yfje").remove(u'￥'), lines->footerText("th_zje"));
+    EXPECT_TRUE(heads->cellText(0, "yfje").contains(QStringLiteral("12.00")));
+    EXPECT_TRUE(heads->cellText(0, "sfje").contains(QStringLiteral("5.00")));
+    for (const QString& shown : {heads->cellText(0, "yfje"), heads->cellText(0, "sfje"), heads->footerText("yfje")})
+        EXPECT_FALSE(shown.contains(u'-') || shown.contains(u'−')) << shown.toStdString();
+    clerk::shot(w, "xsth_pending_amounts");
+    w->hide();
 }
 
 }  // namespace
