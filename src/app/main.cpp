@@ -4,6 +4,7 @@
 #include "platform/os/singleinstance.h"
 #include "platform/ui/errorhandler.h"
 #include "platform/ui/qtui.h"
+#include "platform/ui/windowkeys.h"
 #include "purchasing/register_purchasing.h"
 #include "sales/register_sales.h"
 #include "production/register_production.h"
@@ -35,6 +36,7 @@ int main(int argc, char** argv)
         installQtTranslation();
         // Qt's own dates and texts (file types among them) in Chinese
         QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+        windowkeys::wholeDatesTake();
         programStart();
 
         // Every subsystem makes its windows known by class name; the main

@@ -123,6 +123,9 @@ public:
     // False while saving is off, and (with the message) for a save with no
     // lines, party, handler or warehouse, or dated in a settled period.
     bool entryComplete();
+    // False, once the operator was told and put at the party box, when the
+    // box names no party; a typed name of a party becomes the chosen party.
+    bool entryPartyNamed();
     // False, once the operator was told and put at the date, when the
     // entry's date lies in a settled period: every save refuses it before
     // any question of its own.

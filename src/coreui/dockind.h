@@ -110,8 +110,9 @@ struct DocKind {
 
     // pending list: amount still owed, and the columns the key text matches
     QString owedExpression;       // "a.j_yfje-a.j_sfje-a.j_yhje"
-    // further columns of the pending heads of kinds without a party, over
-    // the head a and its warehouse c (the transfer's two warehouse names)
+    // further columns of the pending heads, over the head a and its
+    // warehouse c (the transfer's two warehouse names, a return's amounts
+    // turned positive)
     QString pendingColumns;
     QStringList pendingKeyColumns;
     bool chooserWords = false;    // the party chooser; its words in a party box mean any party

@@ -103,10 +103,8 @@ QLineEdit* TF_DocFrame::chooserBox() const
 
 void TF_DocFrame::showChooser()
 {
-    if (!partyChooser)
-        return;
-    partyChooser->grid->clearFilter();
-    partyChooser->showUnder(chooserBox());
+    if (partyChooser)
+        partyChooser->openUnder(chooserBox());
 }
 
 void TF_DocFrame::chooserTyped(QLineEdit* box)

@@ -101,7 +101,7 @@ std::optional<double> readLineCell(const DocKindDef& k, docs::LineField field, c
 {
     const numberinput::Sign sign = docs::lineFieldSign(k, field);
     QString why;
-    const std::optional<double> v = readTyped(text, sign, &why);
+    const std::optional<double> v = readTyped(text, sign, &why, docs::lineFieldWord(field));
     if (!v) {
         showMessage(why + QStringLiteral("！"));
         return std::nullopt;

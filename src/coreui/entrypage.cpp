@@ -76,6 +76,9 @@ DocEntryPage::DocEntryPage(const DocKind& kind)
             partyBox = new QLineEdit;
             partyBox->setObjectName(kind.partySource.boxName);
             refuseSearchChars(partyBox);
+            // a department is only chosen on its panel; suppliers and
+            // customers are searched for by typing their names here
+            partyBox->setReadOnly(kind.partySource.type == PartyType::Department);
             head->addWidget(partyBox, 2);
             btnSeleGhs = namedButton(QStringLiteral("btnSeleGhs"), QStringLiteral("…"), this);
             btnSeleGhs->setMaximumWidth(28);
@@ -554,12 +557,33 @@ bool TF_DocFrame::entryComplete()
         return refuseSave(nullptr, QStringLiteral("单据中没有业务发生，不能保存！"));
     if (entry->partyBox && entry->partyBox->text().trimmed().isEmpty())
         return refuseSave(entry->partyBox, m_kind.partySource.missingMessage());
+    if (!entryPartyNamed())
+        return false;
     // refused before anything is asked: a head without them cannot be posted
     if (entry->comUser->currentText().isEmpty())
         return refuseSave(entry->comUser, QStringLiteral("请选择经办人！"));
     if (entry->comCk && entry->comCk->currentText().isEmpty())
         return refuseSave(entry->comCk, QStringLiteral("请选择仓库！"));
     return entryPeriodOpen();
+}
+
+// The box shows the party the document is saved under: a name typed there
+// and not taken from the finder is the party of that name, and a name that
+// names none is refused, never saved under the party chosen before.
+bool TF_DocFrame::entryPartyNamed()
+{
+    const PartySource& p = m_kind.partySource;
+    if (!entry->partyBox || !p.current)
+        return true;
+    const QString shown = entry->partyBox->text().trimmed();
+    if (!p.current->isEmpty() && partyNameOf(p, *p.current).trimmed() == shown)
+        return true;
+    const QString code = partyCodeNamed(p, shown);
+    if (code.isEmpty())
+        return refuseSave(entry->partyBox,
+                          QStringLiteral("“%1”不是可选的%2，请从%2列表中选择！").arg(shown, p.noun));
+    *p.current = code;
+    return true;
 }
 
 bool TF_DocFrame::entryPeriodOpen()

@@ -96,7 +96,8 @@ std::optional<double> CurrencyEdit::typedValue(QString* why) const
         typed.remove(m_unit);
     // a typed none goes to the window that refuses it in its own words
     const bool zeroPasses = m_zeroSaidByWindow && readTyped(typed, numberinput::Sign::Any) == 0.0;
-    const std::optional<double> v = readTyped(typed, zeroPasses ? numberinput::Sign::Any : m_sign, why);
+    const std::optional<double> v =
+        readTyped(typed, zeroPasses ? numberinput::Sign::Any : m_sign, why, why ? fieldCaption(this) : QString());
     if (!v)
         return std::nullopt;
     if (*v > m_largest) {

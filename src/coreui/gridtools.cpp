@@ -10,6 +10,7 @@
 #include "platform/ui/ui.h"
 
 #include <QHeaderView>
+#include <QRect>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -18,6 +19,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTableView>
+#include <algorithm>
 
 void addColumns(DataGrid* grid, const QList<DocColumn>& cols)
 {
@@ -97,6 +99,23 @@ int widenToColumns(QTableView* list, int columns)
     if (!window->isVisible() || columns <= room)
         return room;
     return room + widenWithinScreen(window, window->width() + columns - room);
+}
+
+void placeWithin(QWidget* panel, const QSize& size, const QRect& anchor)
+{
+    const QWidget* window = panel->parentWidget();
+    if (!window)
+        return;
+    const QRect room = window->rect();
+    const QSize wanted = size.boundedTo(room.size());
+    panel->resize(wanted);
+    int y = anchor.bottom() + 2;
+    if (y + wanted.height() > room.bottom() + 1)
+        y = anchor.top() - 2 - wanted.height() >= room.top() ? anchor.top() - 2 - wanted.height()
+                                                             : room.bottom() + 1 - wanted.height();
+    const int x = std::clamp(anchor.left(), room.left(), room.right() + 1 - wanted.width());
+    panel->move(x, std::max(y, room.top()));
+    panel->raise();
 }
 
 void applyColumnFormats(DataGrid* g, const QList<DocColumn>& cols)

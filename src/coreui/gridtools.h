@@ -8,6 +8,8 @@
 class DataGrid;
 class QLineEdit;
 class QMenu;
+class QRect;
+class QSize;
 class QTableView;
 class QWidget;
 
@@ -43,6 +45,11 @@ int widenWithinScreen(QWidget* window, int wanted);
 // (frame, row numbers, scroll bar) are reckoned, as a list on a page just
 // turned to is laid out only later.
 int widenToColumns(QTableView* list, int columns);
+// Places a panel over its window at its size under the anchor (a box's
+// rectangle in the window's coordinates), above it where there is no room
+// below, moved left and made smaller where it would pass the window's
+// edges: the panel's buttons and columns stay within the window.
+void placeWithin(QWidget* panel, const QSize& size, const QRect& anchor);
 // Whether the operator's rights and switches let the column show (always
 // for kinds bound to none).
 bool rightsShow(const DocColumn& c);

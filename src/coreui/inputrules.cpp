@@ -1,5 +1,6 @@
 #include "coreui/inputrules.h"
 
+#include "core/bookvalues.h"
 #include "core/numberinput.h"
 #include "platform/os/clock.h"
 #include "platform/ui/ui.h"
@@ -8,6 +9,7 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -44,11 +46,63 @@ double parseTypedNumber(const QString& text)
     return *v;
 }
 
-std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why)
+std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why, const QString& what)
 {
     if (text.trimmed().isEmpty())
         return 0.0;
-    return numberinput::read(text, sign, why);
+    const std::optional<double> v = numberinput::read(text, sign, why);
+    if (v || what.isEmpty() || !why)
+        return v;
+    if (const std::optional<double> any = numberinput::read(text); any) {
+        *why = bookvalues::signRefusal(what, *any, sign);
+        if (why->endsWith(u'！'))
+            why->chop(1);   // the callers end the sentence
+    }
+    return v;
+}
+
+namespace {
+// The innermost layout under `in` that holds the widget itself.
+QLayout* layoutHolding(QLayout* in, const QWidget* w)
+{
+    if (!in)
+        return nullptr;
+    if (in->indexOf(const_cast<QWidget*>(w)) >= 0)
+        return in;
+    for (int i = 0; i < in->count(); ++i)
+        if (QLayout* found = layoutHolding(in->itemAt(i)->layout(), w))
+            return found;
+    return nullptr;
+}
+}  // namespace
+
+QString fieldCaption(const QWidget* field)
+{
+    const QWidget* parent = field ? field->parentWidget() : nullptr;
+    if (!parent)
+        return {};
+    const QLabel* caption = nullptr;
+    for (const QLabel* l : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        if (l->buddy() == field)
+            caption = l;
+    if (QLayout* lay = caption ? nullptr : layoutHolding(parent->layout(), field)) {
+        const int at = lay->indexOf(const_cast<QWidget*>(field));
+        QLayoutItem* before = nullptr;
+        if (auto* grid = qobject_cast<QGridLayout*>(lay)) {
+            int row = 0, col = 0, rows = 0, cols = 0;
+            grid->getItemPosition(at, &row, &col, &rows, &cols);
+            before = col > 0 ? grid->itemAtPosition(row, col - 1) : nullptr;
+        } else if (at > 0) {
+            before = lay->itemAt(at - 1);
+        }
+        caption = before ? qobject_cast<const QLabel*>(before->widget()) : nullptr;
+    }
+    if (!caption)
+        return {};
+    QString t = caption->text().trimmed();
+    while (t.endsWith(u'：') || t.endsWith(u':'))
+        t.chop(1);
+    return t.trimmed();
 }
 
 bool isTypedNumber(const QString& text)

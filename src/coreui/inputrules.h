@@ -32,7 +32,13 @@ bool isTypedNumber(const QString& text);
 // reads it: an emptied text is 0 (what the window checks next decides on
 // it); else the number with the figure's sign, or nothing with why set
 // ("“-3”不能为负数") when it is no number of that sign the book keeps.
-std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why = nullptr);
+// With what (the box's or column's name) a number of the wrong sign is
+// refused by that name instead ("数量不能为负数").
+std::optional<double> readTyped(const QString& text, numberinput::Sign sign, QString* why = nullptr,
+                                const QString& what = {});
+// The caption a field stands beside (its buddy, or the label before it in
+// its layout) without its colon: "数量" for "数量：". Empty when none.
+QString fieldCaption(const QWidget* field);
 
 // A date picked after today: asks whether it is meant (true when it is).
 // Dates up to today are never asked about.

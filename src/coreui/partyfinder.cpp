@@ -5,6 +5,7 @@
 #include "core/lookups.h"
 #include "core/textutil.h"
 #include "coreui/inputrules.h"
+#include "platform/db/connection.h"
 #include "platform/ui/datagrid.h"
 
 #include <QAbstractItemView>
@@ -17,6 +18,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRect>
+#include <QSize>
 #include <QVBoxLayout>
 
 QString PartySource::finderCaption() const
@@ -115,6 +118,10 @@ PartySource partySourceOf(PartyType type)
 }
 
 namespace {
+// the panels' own sizes, within a window large enough
+constexpr QSize kFinderSize(760, 300);
+constexpr QSize kChooserSize(700, 280);
+
 QFrame* panelFrame(QFrame* f, const QString& name)
 {
     f->setObjectName(name);
@@ -162,7 +169,7 @@ PartyFinder::PartyFinder(const PartySource& source, bool withAdd, QWidget* paren
     addColumns(grid, source.finderColumns);
     grid->setDataset(source.list);
     fv->addWidget(grid);
-    resize(760, 300);
+    resize(kFinderSize);
     hide();
     connect(search, &QLineEdit::textEdited, this, [this] { filter(search->text().trimmed()); });
     search->installEventFilter(this);
@@ -222,41 +229,56 @@ void PartyFinder::searchNow()
     search->setFocus(Qt::ShortcutFocusReason);
 }
 
-// Down leaves the search box for the list and moves on from the row the
-// list stands on, as it would in the list: the row F5 would take is shown
-// already, so a Down that only took the focus would seem lost.
+namespace {
+// Down leaves a search box for its list and moves on from the row the list
+// stands on, as it would in the list: the row F5 would take is shown
+// already, so a Down that only took the focus would seem lost. True when
+// the key was taken.
+bool downIntoList(DataGrid* grid, QEvent* e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    const int key = static_cast<QKeyEvent*>(e)->key();
+    if (key != Qt::Key_Down && key != Qt::Key_PageDown)
+        return false;
+    grid->applyPendingFilter();
+    QTableView* v = grid->view();
+    v->setFocus(Qt::TabFocusReason);
+    if (v->currentIndex().isValid())
+        QCoreApplication::sendEvent(v, e);
+    else if (const QModelIndex first = v->model()->index(0, 0); first.isValid())
+        v->setCurrentIndex(first);
+    return true;
+}
+
+// A panel's whole list shown with the cursor in the box that filters it,
+// so that what the clerk types next filters.
+void openForTyping(DataGrid* grid, QLineEdit* search)
+{
+    grid->clearFilter();
+    search->setFocus(Qt::OtherFocusReason);
+    search->selectAll();
+}
+}  // namespace
+
 bool PartyFinder::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == search && e->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(e)->key();
-        if (key == Qt::Key_Down || key == Qt::Key_PageDown) {
-            grid->applyPendingFilter();
-            QTableView* v = grid->view();
-            v->setFocus(Qt::TabFocusReason);
-            if (v->currentIndex().isValid())
-                QCoreApplication::sendEvent(v, e);
-            else if (const QModelIndex first = v->model()->index(0, 0); first.isValid())
-                v->setCurrentIndex(first);
-            return true;
-        }
-    }
+    if (o == search && downIntoList(grid, e))
+        return true;
     return QFrame::eventFilter(o, e);
 }
 
 void PartyFinder::openUnfiltered()
 {
     search->clear();
-    grid->clearFilter();
     showPanel(true);
-    search->setFocus(Qt::OtherFocusReason);
+    openForTyping(grid, search);
 }
 
 void PartyFinder::showPanel(bool on)
 {
-    if (on) {
-        move(20, 90);
-        raise();
-    }
+    if (on)
+        placeWithin(this, kFinderSize, QRect(20, 0, 1, 89));   // at 20,90
     setVisible(on);
 }
 
@@ -299,19 +321,37 @@ PartyChooser::PartyChooser(const PartySource& source, QWidget* parent) : QFrame(
     addColumns(grid, source.finderColumns);
     grid->setDataset(source.list);
     v->addWidget(grid);
-    resize(700, 280);
+    resize(kChooserSize);
     hide();
     connect(exitButton, &QPushButton::clicked, this, &QWidget::hide);
     connect(grid->view(), &QAbstractItemView::doubleClicked, okButton, &QPushButton::click);
 }
 
-void PartyChooser::showUnder(const QLineEdit* box)
+void PartyChooser::showUnder(QLineEdit* box)
 {
     allBox->setChecked(false);
     currentBox->setChecked(false);
-    move(box->mapTo(parentWidget(), QPoint(0, box->height() + 2)));
-    raise();
+    if (m_box != box) {
+        if (m_box)
+            m_box->removeEventFilter(this);
+        m_box = box;
+        box->installEventFilter(this);
+    }
+    placeWithin(this, kChooserSize, QRect(box->mapTo(parentWidget(), QPoint(0, 0)), box->size()));
     show();
+}
+
+void PartyChooser::openUnder(QLineEdit* box)
+{
+    showUnder(box);
+    openForTyping(grid, box);
+}
+
+bool PartyChooser::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_box && !isHidden() && downIntoList(grid, e))
+        return true;
+    return QFrame::eventFilter(o, e);
 }
 
 void PartyChooser::filter(const QString& key)
@@ -321,10 +361,27 @@ void PartyChooser::filter(const QString& key)
     grid->quickSearch(k, searchedColumns(p));
 }
 
-QString PartyChooser::selectedName() const
+QString PartyChooser::selectedName()
 {
+    grid->applyPendingFilter();
     db::Dataset* q = m_source.list;
     if (!q || !q->active() || q->isEmpty() || q->recNo() == 0)
         return {};
     return q->fieldByName(m_source.name).asString();
+}
+
+QString partyNameOf(const PartySource& p, const QString& code)
+{
+    const db::Result r = accountDb().query(QStringLiteral("select %1 from %2 where %3=:code").arg(p.name, p.table, p.code),
+                                           db::Params::of({{"code", code}}));
+    return r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][0], r.columns[0].declType);
+}
+
+QString partyCodeNamed(const PartySource& p, const QString& name)
+{
+    const QString usable = p.forbid.isEmpty() ? QString() : QStringLiteral(" and %1=0").arg(p.forbid);
+    const db::Result r = accountDb().query(
+        QStringLiteral("select %1 from %2 where trim(%3)=:name%4 limit 2").arg(p.code, p.table, p.name, usable),
+        db::Params::of({{"name", name.trimmed()}}));
+    return r.rows.size() == 1 ? r.rows[0][0].toString() : QString();
 }

@@ -49,6 +49,11 @@ struct PartySource {
 // The party source of a party kind (the kinds master data keeps); an empty
 // source for documents without a party.
 PartySource partySourceOf(PartyType type);
+// The name of the party under the code ("" when there is none).
+QString partyNameOf(const PartySource& p, const QString& code);
+// The code of the one party not forbidden whose name is the text (spaces
+// around either aside); "" when no party, or more than one, has that name.
+QString partyCodeNamed(const PartySource& p, const QString& name);
 
 // The finder panel of the entry page: a search box over the party list,
 // add and change buttons, and the grid the operator picks from.
@@ -100,13 +105,23 @@ public:
     QPushButton *okButton, *exitButton;
     DataGrid* grid;
 
-    // Shows the panel under the box with both words unticked.
-    void showUnder(const QLineEdit* box);
+    // Shows the panel under the box, within its window, with both words
+    // unticked; Down in the box goes to the list.
+    void showUnder(QLineEdit* box);
+    // The "…" button: the whole list shown under the box, and the cursor
+    // in the box with its text selected, so that what the clerk types next
+    // filters the list.
+    void openUnder(QLineEdit* box);
     // Filters on the key; the chooser's words filter nothing.
     void filter(const QString& key);
-    // The selected party's name; empty when none is selected.
-    QString selectedName() const;
+    // The selected party's name, a filter still waiting for a pause in the
+    // typing applied first; empty when none is selected.
+    QString selectedName();
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     PartySource m_source;
+    QLineEdit* m_box = nullptr;   // the box the panel was last shown under
 };

@@ -183,8 +183,8 @@ void TF_DocFrame::searchPending()
     // a head whose handler was deleted stays listed, saying why approval refuses it
     const QString handlerName = QStringLiteral("coalesce(d.u_name,:gone) as u_name");
     const QString gone = QStringLiteral("经办人已删除，不能审核");
+    const QString more = m_kind.pendingColumns.isEmpty() ? QString() : QStringLiteral(",") + m_kind.pendingColumns;
     if (p.none()) {
-        const QString more = m_kind.pendingColumns.isEmpty() ? QString() : QStringLiteral(",") + m_kind.pendingColumns;
         q.setSql((QStringLiteral("select a.*,%1 as wfje,c.ck_name,") + handlerName +
                   QStringLiteral("%6 from %2 a,jxc_ckxx c left join jxc_user d on a.u_sn=d.u_sn "
                                  "where a.%5=c.ck_sn and a.%3=0%4 "))
@@ -201,10 +201,10 @@ void TF_DocFrame::searchPending()
                 terms << QStringLiteral("b.") + c + QStringLiteral(" like :s");
         const QString partyTerms = terms.join(QStringLiteral(" or "));
         q.setSql((QStringLiteral("select a.*,%1 as wfje,b.%4,c.ck_name,") + handlerName +
-                  QStringLiteral(" from %2 a,%5 b,jxc_ckxx c left join jxc_user d on a.u_sn=d.u_sn "
+                  QStringLiteral("%9 from %2 a,%5 b,jxc_ckxx c left join jxc_user d on a.u_sn=d.u_sn "
                                  "where a.%6=b.%6 and a.%8=c.ck_sn and a.%3=0%7 "))
                      .arg(m_kind.owedExpression, k.headTable, k.headStatus, p.name, p.table, p.code, kindOnly,
-                          k.headWarehouse) +
+                          k.headWarehouse, more) +
                  StatFilter::restriction(QStringLiteral("c")) +
                  QStringLiteral(" and (%2) and (%1) order by a.gl_djh").arg(keyed.join(QStringLiteral(" or ")), partyTerms));
         q.params() = db::Params::of({{"s", partyPattern(pending->tGhsName)}, {"k", key}, {"gone", gone},

@@ -78,13 +78,6 @@ void openBound(db::Dataset& list, const QString& sql, const db::Params& values)
     list.open();
 }
 
-QString partyNameOf(const PartySource& p, const QString& code)
-{
-    const db::Result r = accountDb().query(QStringLiteral("select %1 from %2 where %3=:code").arg(p.name, p.table, p.code),
-                                           db::Params::of({{"code", code}}));
-    return r.rows.isEmpty() ? QString() : db::valueText(r.rows[0][0], r.columns[0].declType);
-}
-
 PartyPick::PartyPick(const PartySource& source, QWidget* window, QLineEdit* box, QPushButton* button,
                      std::function<void()> search)
     : QObject(window), finder(new PartyFinder(source, false, window)), m_source(source), m_box(box),

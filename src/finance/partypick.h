@@ -43,9 +43,6 @@ void addButtonRow(QVBoxLayout* layout, QWidget* owner, std::initializer_list<Lis
 // (those of the dataset's earlier statement go), and opens it.
 void openBound(db::Dataset& list, const QString& sql, const db::Params& values);
 
-// The name of the party under the code ("" when there is none).
-QString partyNameOf(const PartySource& p, const QString& code);
-
 // The party box of a list window: typing in it opens the finder filtered
 // on the text, the button opens it unfiltered, confirming puts the name in
 // the box and the code in the login state's chosen party and searches. The

@@ -195,6 +195,7 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
     DBTreeView->setDataset(&F_DataModule->Q_GoodsClass);
     DBTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     cp->addWidget(DBTreeView);
+    DBTreeView->installEventFilter(this);
     auto* cb = new QHBoxLayout;
     btnOperate = new QPushButton(QStringLiteral("操作"));
     btnOK = new QPushButton(QStringLiteral("确认"));
@@ -335,11 +336,26 @@ void GoodsFormBase::btnClassClick()
     if (DBTreeView->nodeCount() > 0) {
         classPanel->show();
         classPanel->raise();
+        // the keys go to the tree: arrows move, Enter chooses, Esc leaves
+        if (!DBTreeView->currentItem())
+            DBTreeView->selectIndex(0);
+        DBTreeView->setFocus(Qt::OtherFocusReason);
     }
 }
 
-void GoodsFormBase::btnOKClick() { setGoodsSN(); }
-void GoodsFormBase::btnQuitClick() { classPanel->hide(); }
+void GoodsFormBase::btnOKClick()
+{
+    setGoodsSN();
+    // chosen: the keys go on to the field after the class
+    if (classPanel->isHidden())
+        if (QWidget* next = windowkeys::nextField(btnClass))
+            next->setFocus(Qt::TabFocusReason);
+}
+void GoodsFormBase::btnQuitClick()
+{
+    classPanel->hide();
+    btnClass->setFocus(Qt::OtherFocusReason);
+}
 
 void GoodsFormBase::setGoodsSN()
 {
@@ -492,6 +508,9 @@ void GoodsFormBase::setVisibleRule()
         w->setVisible(!off(sysParams.cs_huojia));
     lSccs->setVisible(!off(sysParams.cs_chandi));
     g_sccs->setVisible(!off(sysParams.cs_chandi));
+    // the kit's quantities as the kit chooser and the documents show them
+    setQtyColumn(cxGrid1, QStringLiteral("pl_sl"));
+    setQtySummary(cxGrid1, QStringLiteral("pl_sl"));
 }
 
 bool GoodsFormBase::checkCommonInput(bool unitShelfColour)
@@ -837,6 +856,15 @@ bool GoodsFormBase::eventFilter(QObject* o, QEvent* e)
 {
     if (o == gc_name && e->type() == QEvent::MouseButtonPress)
         btnClassClick();
+    // Enter on a class chooses it as 确认 does; the window would only move
+    // the focus on
+    if (o == DBTreeView && e->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(e)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            btnOKClick();
+            return true;
+        }
+    }
     if (o == tewm && e->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(e)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {

@@ -47,26 +47,10 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
 }
 
-QString TF_Spxs::chosenCustomer() const
-{
-    // a name typed but never chosen in the finder would save the sale under
-    // the customer chosen before
-    const QString code = *m_kind.partySource.current;
-    const db::Result r = accountDb().query(QStringLiteral("select kh_name from jxc_khxx where kh_sn=:k"),
-                                           db::Params::of({{"k", code}}));
-    if (code.isEmpty() || r.rows.isEmpty() || r.rows[0][0].toString() != entry->partyBox->text().trimmed())
-        return {};
-    return code;
-}
-
 QString TF_Spxs::customerForSave()
 {
-    if (!entryComplete())
-        return {};
-    const QString party = chosenCustomer();
-    if (party.isEmpty())
-        refuseSave(entry->partyBox, m_kind.partySource.missingMessage());
-    return party;
+    // the entry's checks made the box's name the customer chosen
+    return entryComplete() ? *m_kind.partySource.current : QString();
 }
 
 double TF_Spxs::minimumRate()

@@ -60,12 +60,9 @@ public:
     void btnPrin_WClick() { printEntry(); }
     void btnPrin_XClick() { previewEntry(); }
 
-    // The chosen customer's code when the box still shows its name; empty
-    // for a name typed but not chosen in the finder.
-    QString chosenCustomer() const;
-    // The customer the entry page's document is saved under; empty after
-    // the refusal shown when its lines are not complete or no customer was
-    // chosen.
+    // The customer the entry page's document is saved under (a name typed
+    // into the box is the customer of that name); empty after the refusal
+    // shown when its lines are not complete or the box names no customer.
     QString customerForSave();
     // The discount rate floor (cs_zdzk); 0 when none is set.
     static double minimumRate();

@@ -53,10 +53,13 @@ DocKind TF_Xsth::describe()
     for (QList<Col>* cols : {&k.lineColumns, &k.pendingLineColumns})
         for (Col& c : *cols)
             c.field.replace(QStringLiteral("ls_"), QStringLiteral("th_"));
+    // the amounts as the return's lines, its entry and its approval show
+    // them, returned, positive; the head keeps them negative
+    k.pendingColumns = QStringLiteral("-a.th_yfje as yfje,-a.th_sfje as sfje");
     k.pendingHeadColumns = {{QStringLiteral("单据号"), QStringLiteral("gl_djh"), 120},
                             {QStringLiteral("退货日期"), QStringLiteral("th_xsrq"), 100},
-                            {QStringLiteral("应收金额"), QStringLiteral("th_yfje"), 80, Col::Price},
-                            {QStringLiteral("实收金额"), QStringLiteral("th_sfje"), 80, Col::Price},
+                            {QStringLiteral("应收金额"), QStringLiteral("yfje"), 80, Col::Price},
+                            {QStringLiteral("实收金额"), QStringLiteral("sfje"), 80, Col::Price},
                             {QStringLiteral("客户名称"), QStringLiteral("kh_name"), 140},
                             {QStringLiteral("仓库名称"), QStringLiteral("ck_name"), 80},
                             {QStringLiteral("经办人"), QStringLiteral("u_name"), 60},

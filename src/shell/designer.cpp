@@ -106,5 +106,6 @@ void TF_Bbsj::designClick(const QString& fileName)
     }
     if (F_DataModule)
         frxReport1.setDataset(QStringLiteral("frxDBDataset1"), &F_DataModule->Q_GoodsPrin);
-    frxReport1.design();
+    const QPushButton* b = m_buttons.value(fileName);
+    frxReport1.design(b ? b->text() : QString());
 }

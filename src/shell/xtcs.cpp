@@ -11,6 +11,7 @@
 #include "platform/ui/windowkeys.h"
 #include "shell/params.h"
 
+#include <QAbstractSpinBox>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDoubleSpinBox>
@@ -174,10 +175,21 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     tHbfh = new QLineEdit(params);
     tHbfh->setMaxLength(3);
     tHbfh->setFixedWidth(50);
+    // a caption or check box that starts the next value stands apart from
+    // the box before it; a unit after a box ("行打印") stays near it, clear
+    // of its arrows
     auto line = [&](std::initializer_list<QWidget*> ws) {
         auto* l = new QHBoxLayout;
-        for (QWidget* w : ws)
+        const QWidget* before = nullptr;
+        for (QWidget* w : ws) {
+            const auto* caption = qobject_cast<QLabel*>(w);
+            if (before && (qobject_cast<QCheckBox*>(w) || (caption && caption->text().endsWith(u'：'))))
+                l->addSpacing(18);
+            else if (qobject_cast<const QAbstractSpinBox*>(before) || qobject_cast<const QLineEdit*>(before))
+                l->addSpacing(4);
             l->addWidget(w);
+            before = w;
+        }
         l->addStretch();
         return l;
     };

@@ -1,9 +1,11 @@
 #include "stock/bsby_add.h"
 
 #include "core/datamodule.h"
+#include "core/docservice.h"
 #include "core/loginstate.h"
 #include "core/oplog.h"
 #include "core/rounding.h"
+#include "coreui/formats.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "stock/bsby.h"
@@ -25,6 +27,8 @@ void TF_Bsby_Add::FormActivate()
     setWindowTitle(Forms::get<TF_Bsby>()->def().key == QLatin1String("BY") ? QStringLiteral("增加商品(商品报溢)")
                                                                           : QStringLiteral("增加商品(商品报损)"));
     TF_StockPicker::FormActivate();
+    // the basket says how much goes on the document, not only how many goods
+    setQtySummary(cxGrid1View, docs::stagingColumn(&DocKindDef::lineQty));
 }
 
 double TF_Bsby_Add::cost(const QString& goods) const

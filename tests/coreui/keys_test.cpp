@@ -1,7 +1,9 @@
 // The keys every window inherits, sent as a clerk types them: a number
 // edit reads what it shows (F5 right after typing included) and selects
-// its text on entry; Enter moves through the fields in the order of the
-// form and never presses a button; a field keeping its Enter keeps it.
+// its text on entry, and names itself when it refuses a sign; Enter moves
+// through the fields in the order of the form and never presses a button;
+// a field keeping its Enter keeps it; a whole date typed into a date box
+// is its date.
 #include "core/loginstate.h"
 #include "coreui/formats.h"
 #include "platform/ui/windowkeys.h"
@@ -11,9 +13,11 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDateTimeEdit>
 #include <QDialog>
 #include <QGridLayout>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -329,6 +333,84 @@ TEST_F(WindowKeys, AmountTextsFollowTheMoneyFormat)
     EXPECT_EQ(amountText(6.2), "6.200");
     amountDecimals = 8;
     EXPECT_EQ(amountText(6.123456789), "6.12345679");
+}
+
+// A figure of the wrong sign is refused by the name of its box, the
+// caption beside it or the label that names it as its buddy; a box
+// without a caption quotes what was typed.
+TEST_F(WindowKeys, AFigureOfTheWrongSignIsRefusedByTheBoxName)
+{
+    enum Caption { Beside, Buddy, None };
+    const std::pair<Caption, const char*> cases[] = {
+        {Beside, "数量不能为负数！"}, {Buddy, "单价不能为负数！"}, {None, "“-2”不能为负数！"}};
+    for (const auto& [caption, said] : cases) {
+        SCOPED_TRACE(said);
+        ui->clear();
+        QDialog d;
+        auto* g = new QGridLayout(&d);
+        auto* box = new CurrencyEdit;
+        box->setSign(numberinput::Sign::NotNegative);
+        auto* other = new QLineEdit;
+        if (caption == Beside)
+            g->addWidget(new QLabel(QStringLiteral("数量：")), 0, 0);
+        if (caption == Buddy) {
+            auto* l = new QLabel(QStringLiteral("单价："));
+            l->setBuddy(box);
+            g->addWidget(l, 1, 0);
+        }
+        g->addWidget(box, 0, 1);
+        g->addWidget(other, 2, 1);
+        windowkeys::enterMovesFocus(&d);
+        clerk::showActive(&d);
+        box->setFocus(Qt::TabFocusReason);
+        clerk::type(QStringLiteral("-2"));
+        clerk::press(Qt::Key_Return);
+        EXPECT_EQ(ui->texts(), QStringList{QString::fromUtf8(said)});
+        EXPECT_EQ(QApplication::focusWidget(), box);
+        EXPECT_EQ(box->text(), QStringLiteral("-2"));
+    }
+}
+
+// A whole date typed into a date box is its date wherever the cursor
+// stood (the box alone takes digits only into a selected part, and a full
+// part takes none); a date with its time keeps the time.
+TEST_F(WindowKeys, AWholeDateTypedIsTheBoxsDate)
+{
+    const std::pair<const char*, std::function<void(QDateTimeEdit*)>> cursors[] = {
+        {"year selected", [](QDateTimeEdit* d) { d->setSelectedSection(QDateTimeEdit::YearSection); }},
+        {"clicked into the month", [](QDateTimeEdit* d) {
+             auto* e = d->findChild<QLineEdit*>();
+             e->setCursorPosition(6);
+             e->deselect();
+         }},
+        {"at the end", [](QDateTimeEdit* d) {
+             auto* e = d->findChild<QLineEdit*>();
+             e->end(false);
+         }},
+    };
+    const char* typings[] = {"20261214", "2026-12-14", "2026/12/14"};
+    for (const bool withTime : {false, true}) {
+        for (const auto& [where, place] : cursors) {
+            for (const char* typed : typings) {
+                SCOPED_TRACE(std::string(typed) + ", " + where + (withTime ? ", with time" : ""));
+                QDialog dlg;
+                auto* g = new QGridLayout(&dlg);
+                auto* d = withTime ? new QDateTimeEdit : new QDateEdit;
+                d->setDisplayFormat(withTime ? QStringLiteral("yyyy-MM-dd HH:mm:ss") : QStringLiteral("yyyy-MM-dd"));
+                d->setCalendarPopup(true);
+                d->setDateTime(QDateTime(QDate(2025, 1, 5), QTime(9, 30)));
+                g->addWidget(d, 0, 0);
+                clerk::showActive(&dlg);
+                d->setFocus(Qt::TabFocusReason);
+                place(d);
+                clerk::type(QString::fromLatin1(typed));
+                QApplication::processEvents();
+                EXPECT_EQ(d->date(), QDate(2026, 12, 14)) << d->text().toStdString();
+                if (withTime)
+                    EXPECT_EQ(d->time(), QTime(9, 30));
+            }
+        }
+    }
 }
 
 }  // namespace

@@ -167,8 +167,8 @@ TEST_F(EmployeeWindows, CommissionIsReadAsTypedOrRefusedWithItsReason)
     };
     const Case cases[] = {
         {"add", "12x", "F5", "“12x”不是有效的数字！", nullptr},
-        {"add", "-5", "click", "“-5”不能为负数！", nullptr},
-        {"modify", "-0.5", "F5", "“-0.5”不能为负数！", nullptr},
+        {"add", "-5", "click", "提成比例不能为负数！", nullptr},
+        {"modify", "-0.5", "F5", "提成比例不能为负数！", nullptr},
         {"add", "100000", "F5", "“100000”不能大于99999！", nullptr},
         {"add", "1e20", "F5", "“1e20”超出了帐套能保存的数值范围！", nullptr},
         {"modify", "5%", "F5", QString(), "5"},

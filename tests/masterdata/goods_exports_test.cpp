@@ -217,6 +217,14 @@ TEST_F(GoodsKitArea, CopyAddsOnlyTheMissingComponentsWithTheirQuantityAndNote)
     EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='K2' and pl_gsn='K2'"), 0);
     EXPECT_EQ(F_DataModule->Q_Plxx.recordCount(), 2);   // the grid shows the copy at once
     EXPECT_EQ(count("select count(*) from jxc_plxx where g_sn='K1'"), 3);   // the source is untouched
+    // the quantities read as the kit chooser shows them, not as stored
+    qtyDecimals = 2;
+    w->setVisibleRule();
+    QStringList shown;
+    for (int r = 0; r < 2; ++r)
+        shown << w->cxGrid1->cellText(r, "pl_sl");
+    shown.sort();
+    EXPECT_EQ(shown, (QStringList{"2.50", "7.00"}));
     w->FormClose();
 }
 

@@ -40,12 +40,13 @@ TEST_F(GoodsSigns, TheDialogsRefuseAFigureBelowZeroAndStoreNothing)
         QString refusal;
     };
     const Case cases[] = {
-        {"add", "g_jj", "typed", "“-5”不能为负数！"},
-        {"add", "g_sj", "typed", "“-5”不能为负数！"},
-        {"add", "g_kc", "typed", "“-5”不能为负数！"},
+        // typed or set, the refusal names the box
+        {"add", "g_jj", "typed", "预设进价不能为负数！"},
+        {"add", "g_sj", "typed", "预设售价不能为负数！"},
+        {"add", "g_kc", "typed", "期初库存不能为负数！"},
         {"add", "g_jj", "set", "预设进价不能为负数！"},
         {"add", "g_sj", "set", "预设售价不能为负数！"},
-        {"modify", "g_jj", "typed", "“-5”不能为负数！"},
+        {"modify", "g_jj", "typed", "预设进价不能为负数！"},
         {"modify", "g_sj3", "set", "三级批发价不能为负数！"},
     };
     for (const Case& c : cases) {

@@ -14,6 +14,7 @@
 #include "platform/ui/windowkeys.h"
 #include "support/clerkkeys.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -181,6 +182,37 @@ TEST_F(MasterdataKeys, SupplierAddEnterPassesTheButtonsAndF5SavesTheTypedAmount)
     EXPECT_EQ(ui->modalShown, QStringList{"TF_Ghsgl_Add"});
     EXPECT_EQ(getScalar("select ghs_name from jxc_ghsxx where ghs_sn='100002'"), "HB Electronics");
     EXPECT_DOUBLE_EQ(getScalar("select ghs_lwje from jxc_ghsxx where ghs_sn='100002'").toDouble(), 7);
+}
+
+// The class panel at the keyboard: its "…" gives the tree the keys, the
+// arrows move from class to class, Enter chooses and the keys go on to the
+// next field; Esc leaves the panel, the dialog and what was typed stay.
+TEST_F(MasterdataKeys, ClassPanelTakesArrowsEnterAndEsc)
+{
+    auto* w = openGoodsAdd();
+    clerk::showActive(w);
+    w->g_name->setText(QStringLiteral("Wrench"));
+    clerk::click(w->btnClass);
+    ASSERT_FALSE(w->classPanel->isHidden());
+    ASSERT_EQ(QApplication::focusWidget(), w->DBTreeView);
+    clerk::press(Qt::Key_Home);   // 所有类别
+    clerk::press(Qt::Key_Down);
+    clerk::shot(w, "keys_class_panel");
+    clerk::press(Qt::Key_Return);
+    EXPECT_TRUE(w->classPanel->isHidden());
+    EXPECT_EQ(w->gc_name->text(), QStringLiteral("默认类别"));
+    EXPECT_TRUE(windowkeys::isField(QApplication::focusWidget()));
+
+    clerk::click(w->btnClass);
+    ASSERT_EQ(QApplication::focusWidget(), w->DBTreeView);
+    clerk::press(Qt::Key_Home);
+    clerk::press(Qt::Key_Escape);
+    EXPECT_TRUE(w->classPanel->isHidden());
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->gc_name->text(), QStringLiteral("默认类别"));
+    EXPECT_EQ(w->g_name->text(), QStringLiteral("Wrench"));
+    EXPECT_TRUE(ui->messages.isEmpty()) << ui->lastText().toStdString();
+    w->hide();
 }
 
 }  // namespace

@@ -131,11 +131,12 @@ TEST_F(ReportDesignerTest, EveryButtonOpensItsTemplateInTheDesigner)
     };
     TF_Bbsj bbsj;
     EXPECT_EQ(bbsj.windowTitle(), QStringLiteral("报表设计"));
-    QString shownFile;
+    QString shownFile, shownTitle;
     ui->onModal = [&](QWidget* w) {
         auto* d = qobject_cast<DesignerWindow*>(w);
         EXPECT_NE(d, nullptr);
         shownFile = bbsj.frxReport1.fileName();
+        shownTitle = w->windowTitle();
         return 1;
     };
     int count = 0;
@@ -157,6 +158,7 @@ TEST_F(ReportDesignerTest, EveryButtonOpensItsTemplateInTheDesigner)
             EXPECT_EQ(ui->modalShown, QStringList{QStringLiteral("report::DesignerWindow")});
             EXPECT_EQ(bbsj.bbsjFile, Report::templatePath(file));
             EXPECT_EQ(shownFile, bbsj.bbsjFile);   // where the designer saves
+            EXPECT_EQ(shownTitle, QStringLiteral("报表设计 - ") + caption);   // the name, not the path
             ++count;
         }
     }

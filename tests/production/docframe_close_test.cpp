@@ -28,13 +28,7 @@ protected:
     {
         auto* w = static_cast<TF_DocFrame*>(Forms::byClassName(QString::fromLatin1(cls)));
         w->FormActivate();
-        docs::Line l;
-        l.goods = QStringLiteral("G001");
-        l.price = 10;
-        l.qty = 2;
-        l.amount = 20;
-        w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
-        w->openGridViewData(w->entry->jsn->text());
+        unsavedLine(w);
         clerk::showDocWindow(w);
         return w;
     }

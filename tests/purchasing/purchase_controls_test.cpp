@@ -281,10 +281,10 @@ TEST_F(PurchaseControls, BasketCellsTypedIntoFollowTheSameRules)
         double price, qty, amount;
         QString refusal;   // the row keeping its figures
     } cases[] = {
-        {"ts_dj", "-5", 10, 2, 20, "“-5”不能为负数！"},
+        {"ts_dj", "-5", 10, 2, 20, "单价不能为负数！"},
         {"ts_dj", "7.25", 7.25, 2, 14.5, ""},
-        {"ts_sl", "0", 10, 2, 20, "“0”必须大于零！"},
-        {"ts_sl", "-2", 10, 2, 20, "“-2”必须大于零！"},
+        {"ts_sl", "0", 10, 2, 20, "数量必须大于0！"},
+        {"ts_sl", "-2", 10, 2, 20, "数量必须大于0！"},
         {"ts_sl", "", 10, 2, 20, "数量必须大于0！"},
         {"ts_sl", "5", 10, 5, 50, ""},
     };

@@ -174,7 +174,7 @@ TEST_F(PurchaseKeys, LineDialogRefusesWhatTheBookCannotKeepAndWritesNothing)
         {"2", "1e20", "F5", "“1e20”" + range, "tgpjjj"},
         {"abc", "12", "F5", "“abc”不是有效的数字！", "tsl"},
         {"99999999999999", "12", "F5", "“99999999999999”" + range, "tsl"},
-        {"-3", "8.5", "F5", "“-3”必须大于零！", "tsl"},
+        {"-3", "8.5", "F5", "数量必须大于0！", "tsl"},
         {"99999999999", "99999999", "F5", "商品“G001”的金额“9999999899900000000”" + range, nullptr},
     };
     TF_Cgjh* w = shownReceiptWindow();

@@ -187,7 +187,7 @@ TEST_F(PurchaseRoad, BadInputStoresNothing)
     EXPECT_TRUE(ui->saw("“12a”不是有效的数字！"));
     EXPECT_DOUBLE_EQ(num("select jh_dj from jxc_jhsp"), 10);
     w->setChange(false, docs::LineField::Qty, "-2");
-    EXPECT_TRUE(ui->saw("“-2”必须大于零！"));
+    EXPECT_TRUE(ui->saw("数量必须大于0！"));
     EXPECT_DOUBLE_EQ(num("select jh_sl from jxc_jhsp"), 1);
     // a return without a handler is refused before anything is asked
     auto* r = static_cast<TF_Cgth*>(Forms::byClassName("TF_Cgth"));

@@ -58,12 +58,12 @@ TEST_F(PurchaseSigns, LineDialogRefusesAPriceBelowZeroOnBothPages)
         bool keptInBox;         // the box keeps the text, selected, with the focus
     };
     const Case cases[] = {
-        {"entry", "tgpjjj", "-3", "“-3”不能为负数！", true},
-        {"entry", "tgpjjj", "－3", "“－3”不能为负数！", true},
-        {"pending", "tgpjjj", "-3", "“-3”不能为负数！", true},
+        {"entry", "tgpjjj", "-3", "参考进价不能为负数！", true},
+        {"entry", "tgpjjj", "－3", "参考进价不能为负数！", true},
+        {"pending", "tgpjjj", "-3", "参考进价不能为负数！", true},
         // a total below zero is refused as typed, before the price it would make
-        {"entry", "tzje", "-6", "“-6”不能为负数！", true},
-        {"pending", "tzje", "-6", "“-6”不能为负数！", true},
+        {"entry", "tzje", "-6", "总金额不能为负数！", true},
+        {"pending", "tzje", "-6", "总金额不能为负数！", true},
     };
     TF_Cgjh* w = shownReceiptWindow();
     entryLine(w, "G001", 10, 2);
@@ -112,7 +112,7 @@ TEST_F(PurchaseSigns, PaidBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialog
         ui->clear();
         ui->modalShown.clear();
         const QString before = bookImage();
-        const QString refusal = QStringLiteral("“%1”不能为负数！").arg(QLatin1String(c.typed));
+        const QString refusal = QStringLiteral("实付金额不能为负数！");
         if (QLatin1String(c.where) == QLatin1String("entry")) {
             w->cxPage->setCurrentIndex(0);
             w->entry->tsfje->setFocus(Qt::TabFocusReason);
@@ -159,16 +159,16 @@ TEST_F(PurchaseSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         double price, qty;   // the line after it (the entry line of G001 10 × 2, the pending of G002 8 × 3)
     };
     const Case cases[] = {
-        {"entry", "cell", "jh_dj", "-3", "“-3”不能为负数！", 10, 2},
-        {"entry", "cell", "jh_dj", "-0.01", "“-0.01”不能为负数！", 10, 2},
-        {"entry", "cell", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
-        {"entry", "dialog", "jh_sl", "-2", "“-2”必须大于零！", 10, 2},
-        {"entry", "cell", "jh_sl", "0", "“0”必须大于零！", 10, 2},
+        {"entry", "cell", "jh_dj", "-3", "单价不能为负数！", 10, 2},
+        {"entry", "cell", "jh_dj", "-0.01", "单价不能为负数！", 10, 2},
+        {"entry", "cell", "jh_sl", "-2", "数量必须大于0！", 10, 2},
+        {"entry", "dialog", "jh_sl", "-2", "数量必须大于0！", 10, 2},
+        {"entry", "cell", "jh_sl", "0", "数量必须大于0！", 10, 2},
         {"entry", "dialog", "jh_sl", "0", "数量不能为0！", 10, 2},
         {"entry", "cell", "jh_sl", "", "数量必须大于0！", 10, 2},
-        {"pending", "cell", "jh_dj", "-3", "“-3”不能为负数！", 8, 3},
-        {"pending", "cell", "jh_sl", "-1", "“-1”必须大于零！", 8, 3},
-        {"pending", "dialog", "jh_sl", "-1", "“-1”必须大于零！", 8, 3},
+        {"pending", "cell", "jh_dj", "-3", "单价不能为负数！", 8, 3},
+        {"pending", "cell", "jh_sl", "-1", "数量必须大于0！", 8, 3},
+        {"pending", "dialog", "jh_sl", "-1", "数量必须大于0！", 8, 3},
         {"pending", "cell", "jh_sl", "", "数量必须大于0！", 8, 3},
         // an emptied price is a price of nothing, as the box reads it
         {"entry", "cell", "jh_dj", "", "", 0, 2},

@@ -306,16 +306,16 @@ TEST_F(SalesFaults, SavingRefusesShortStockAndACustomerNotChosen)
     ui->answers.enqueue(Ui::No);
     w->btnOKClick();
     EXPECT_TRUE(ui->saw("当前仓库中商品‘螺丝刀’库存不足，\r\n\r\n销售将会出现负库存，是否继续？"));
-    // a name typed into the box but never chosen in the finder
+    // a name typed into the box that names no customer
     w->entry->partyBox->setText("陌生客户");
     w->btnOKClick();
-    EXPECT_TRUE(ui->saw("请选择客户！"));
+    EXPECT_TRUE(ui->saw("“陌生客户”不是可选的客户，请从客户列表中选择！"));
     EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 0);
     EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 2);
 }
 
-// The customer return is saved only under a customer chosen in the finder,
-// as the sale is: a name typed into the box saves nothing.
+// The customer return is saved only under the customer its box names, as
+// the sale is: a name of no customer saves nothing.
 TEST_F(SalesFaults, CustomerReturnRefusesACustomerNotChosen)
 {
     auto* r = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
@@ -327,7 +327,7 @@ TEST_F(SalesFaults, CustomerReturnRefusesACustomerNotChosen)
     r->entry->partyBox->setText("陌生客户");
     ui->clear();
     r->btnOKClick();
-    EXPECT_EQ(ui->lastText(), "请选择客户！");
+    EXPECT_EQ(ui->lastText(), "“陌生客户”不是可选的客户，请从客户列表中选择！");
     EXPECT_EQ(num("select count(*) from jxc_xsthd"), 0);
     EXPECT_EQ(num("select count(*) from jxc_xsthsp"), 1);
 }

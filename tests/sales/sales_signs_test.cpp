@@ -2,6 +2,7 @@
 // is refused where it is typed, before any question (below cost, short
 // stock), with its reason, and the book stays as it was: the sale and
 // return line dialogs, 实收金额 on the entry page and in the approval dialog.
+// A pending return shows its amounts as its lines do.
 #include "coreui/formats.h"
 #include "coreui/kindcheck.h"
 #include "sales/spxs_check.h"
@@ -61,9 +62,9 @@ TEST_F(SalesSigns, LineDialogsRefuseAPriceOrCostBelowZeroBeforeAnyQuestion)
         QString refusal;
     };
     const Case cases[] = {
-        {"sale", "tgpjjj", "-3", "“-3”不能为负数！"},
-        {"sale", "tcbj", "-1", "“-1”不能为负数！"},
-        {"return", "tgpjjj", "-3", "“-3”不能为负数！"},
+        {"sale", "tgpjjj", "-3", "参考售价不能为负数！"},
+        {"sale", "tcbj", "-1", "成本价不能为负数！"},
+        {"return", "tgpjjj", "-3", "参考售价不能为负数！"},
     };
     TF_Spxs* sale = openSalesWindow();
     sale->entry->tSptm->setText("6901");
@@ -122,7 +123,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
             clerk::type(QStringLiteral("-3"));
             clerk::press(Qt::Key_F5);
             QApplication::processEvents();
-            EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“-3”不能为负数！")});
+            EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("实收金额不能为负数！")});
             EXPECT_EQ(QApplication::focusWidget(), w->entry->tsfje);
             clerk::shot(w, "sales_sign_entry_paid");
             w->entry->tsfje->setText(QString());
@@ -133,7 +134,7 @@ TEST_F(SalesSigns, ReceivedBelowZeroIsRefusedOnTheEntryPageAndInTheApprovalDialo
                 clerk::type(QStringLiteral("-3"));
                 clerk::press(Qt::Key_F5);
                 QApplication::processEvents();
-                EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("“-3”不能为负数！")});
+                EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("实收金额不能为负数！")});
                 EXPECT_TRUE(d->isVisible());
                 clerk::shot(d, "sales_sign_approval_paid");
             }), 1);
@@ -158,16 +159,16 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
         QString refusal;     // empty: written as typed
     };
     const Case cases[] = {
-        {"entry", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
-        {"entry", "cell", "ls_sl", "-2", "“-2”必须大于零！"},
-        {"entry", "dialog", "ls_sl", "-2", "“-2”必须大于零！"},
-        {"entry", "cell", "ls_dzl", "0", "“0”必须大于零！"},
+        {"entry", "cell", "ls_dj", "-3", "单价不能为负数！"},
+        {"entry", "cell", "ls_sl", "-2", "数量必须大于0！"},
+        {"entry", "dialog", "ls_sl", "-2", "数量必须大于0！"},
+        {"entry", "cell", "ls_dzl", "0", "打折率必须大于0！"},
         {"entry", "dialog", "ls_dzl", "0", "打折率错误，重新输入！"},
-        {"entry", "cell", "ls_dzl", "-0.5", "“-0.5”必须大于零！"},
+        {"entry", "cell", "ls_dzl", "-0.5", "打折率必须大于0！"},
         {"entry", "cell", "ls_dzl", "", "打折率必须大于0！"},
         {"entry", "cell", "ls_sl", "", "数量必须大于0！"},
-        {"pending", "cell", "ls_dj", "-3", "“-3”不能为负数！"},
-        {"pending", "cell", "ls_sl", "0", "“0”必须大于零！"},
+        {"pending", "cell", "ls_dj", "-3", "单价不能为负数！"},
+        {"pending", "cell", "ls_sl", "0", "数量必须大于0！"},
         {"pending", "dialog", "ls_sl", "0", "数量不能为0，重新输入！"},
         {"entry", "cell", "ls_sl", "2", ""},
         {"entry", "cell", "ls_dzl", "0.9", ""},
@@ -216,6 +217,44 @@ TEST_F(SalesSigns, GridCellsRefuseWhatTheLineDialogRefuses)
     }
     EXPECT_DOUBLE_EQ(num("select ls_yfje from jxc_lsxsd"), 35);
     clerk::shot(w, "sales_sign_cells");
+}
+
+// A pending customer return's head shows what is owed back as its lines'
+// footer and its approval do, returned and positive, while the book keeps
+// the head's amounts negative.
+TEST_F(SalesSigns, APendingReturnShowsItsAmountsAsItsLinesDo)
+{
+    const DocKindDef& xt = dockinds::byKey("XT");
+    docs::Line l;
+    l.goods = "G001";
+    l.price = 6;
+    l.qty = 2;
+    l.amount = 12;
+    l.extra = {{"th_cbj", 4}, {"th_zcb", 8}, {"th_dzl", 1}};
+    docs::addDraftLine(xt, "XT26031500001", "2026-03-15", l);
+    docs::Head h;
+    h.party = h.handler = h.warehouse = "100001";
+    h.date = "2026-03-15";
+    h.paid = 5;
+    h.settlement = 1;
+    h.extra = {{"th_qk", 0}};
+    ASSERT_TRUE(docs::savePending(xt, "XT26031500001", h).ok());
+    ASSERT_LT(num("select th_yfje from jxc_xsthd"), 0);
+    auto* w = static_cast<TF_Xsth*>(Forms::byClassName("TF_Xsth"));
+    w->FormActivate();
+    shown(w);
+    w->cxPage->setCurrentIndex(1);
+    DataGrid* heads = w->pending->cxGrid2View;
+    DataGrid* lines = w->pending->cxGrid3View;
+    ASSERT_EQ(heads->view()->model()->rowCount(), 1);
+    // the head's figure carries the money sign the amounts of heads carry
+    EXPECT_EQ(heads->cellText(0, "yfje").remove(u'￥'), lines->footerText("th_zje"));
+    EXPECT_TRUE(heads->cellText(0, "yfje").contains(QStringLiteral("12.00")));
+    EXPECT_TRUE(heads->cellText(0, "sfje").contains(QStringLiteral("5.00")));
+    for (const QString& shown : {heads->cellText(0, "yfje"), heads->cellText(0, "sfje"), heads->footerText("yfje")})
+        EXPECT_FALSE(shown.contains(u'-') || shown.contains(u'−')) << shown.toStdString();
+    clerk::shot(w, "xsth_pending_amounts");
+    w->hide();
 }
 
 }  // namespace

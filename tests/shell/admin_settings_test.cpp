@@ -4,6 +4,8 @@
 #include "shell/xtcs.h"
 #include "support/clerkkeys.h"
 
+#include <QAbstractSpinBox>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
+#include <QTabWidget>
 
 namespace {
 
@@ -60,6 +63,35 @@ TEST_F(AdminSettings, SaveWritesOnlyShownSettingsAndKeepsTheRest)
     EXPECT_EQ(scalar("select c_jc from jxc_company"), "一二三四五六七八九十一二三四五六");
     EXPECT_EQ(scalar("select e_send from jxc_email"), "False");
     EXPECT_EQ(scalar("select e_fj1 from jxc_email"), "False");
+}
+
+// On a 1366×768 screen every number box of 系统参数 stands apart from the
+// caption or check box after it, which names another value.
+TEST_F(AdminSettings, NumberBoxesStandApartFromTheNextCaption)
+{
+    TF_Xtcs w;
+    w.FormActivate();
+    w.resize(std::min(w.sizeHint().width(), 1366), std::min(w.sizeHint().height(), 728));
+    clerk::showActive(&w);
+    w.pages->setCurrentIndex(1);
+    QApplication::processEvents();
+    QWidget* page = w.pages->currentWidget();
+    for (QAbstractSpinBox* box : page->findChildren<QAbstractSpinBox*>()) {
+        SCOPED_TRACE(box->objectName().toStdString() + " " + std::to_string(box->x()));
+        const QRect at(box->mapTo(page, QPoint()), box->size());
+        QWidget* next = nullptr;
+        for (QWidget* o : page->findChildren<QWidget*>()) {
+            const QRect r(o->mapTo(page, QPoint()), o->size());
+            const bool sameRow = r.top() < at.bottom() && r.bottom() > at.top();
+            if (o->isVisible() && o->parentWidget() == box->parentWidget() && sameRow && r.left() > at.right() &&
+                (!next || r.left() < next->mapTo(page, QPoint()).x()) && (qobject_cast<QCheckBox*>(o) || qobject_cast<QLabel*>(o)))
+                next = o;
+        }
+        if (!next || !(qobject_cast<QCheckBox*>(next) || static_cast<QLabel*>(next)->text().endsWith(u'：')))
+            continue;   // a unit after its box ("行打印") stays beside it
+        EXPECT_GE(next->mapTo(page, QPoint()).x() - at.right(), 12);
+    }
+    clerk::shot(&w, "xtcs_params_1366");
 }
 
 TEST_F(AdminSettings, FailedSaveLeavesEveryTableAsItWas)

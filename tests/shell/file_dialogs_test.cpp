@@ -26,6 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -61,6 +62,8 @@ struct Seen {
     QStringList names;   // the list's entries
     QString type;        // 文件类型 as it reads
     QStringList types;   // all its entries
+    QString sizeTitle;   // the size column's caption
+    QStringList cutTypes;   // 类型 cells their column cuts
 };
 
 class FileDialogs : public AccountFixture {
@@ -106,6 +109,13 @@ protected:
             QTest::qWait(50);
             for (int r = 0; r < m->rowCount(list->rootIndex()); ++r)
                 seen.names << m->index(r, 0, list->rootIndex()).data().toString();
+            QApplication::processEvents();   // the type column takes its width once the folder is read
+            seen.sizeTitle = m->headerData(1, Qt::Horizontal).toString();
+            for (int r = 0; r < m->rowCount(list->rootIndex()); ++r) {
+                const QModelIndex type = m->index(r, 2, list->rootIndex());
+                if (list->header()->sectionSize(2) < list->sizeHintForIndex(type).width())
+                    seen.cutTypes << type.data().toString();
+            }
             if (auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
                 seen.type = types->currentText();
                 for (int i = 0; i < types->count(); ++i)
@@ -199,6 +209,8 @@ TEST_F(FileDialogs, EachListsTheFilesItTakesNamedInChinese)
         listed.sort();
         EXPECT_EQ(seen.names, listed) << seen.names.join('|').toStdString();
         EXPECT_EQ(seen.type, QString::fromUtf8(c.type)) << seen.types.join('|').toStdString();
+        EXPECT_EQ(seen.sizeTitle, QStringLiteral("大小"));
+        EXPECT_TRUE(seen.cutTypes.isEmpty()) << seen.cutTypes.join('|').toStdString();
         for (const QString& t : seen.types)
             EXPECT_FALSE(t.contains(u'|') || t.startsWith(u'(')) << t.toStdString();
     }

@@ -9,6 +9,7 @@
 #include "stock/bsby.h"
 #include "stock/kcdb.h"
 #include "stock/kcpd.h"
+#include "support/clerkkeys.h"
 #include "support/gridcuts.h"
 
 #include <QApplication>
@@ -62,6 +63,8 @@ TEST_F(BasketScreen, EveryBasketColumnIsInViewAndUncut)
                     if (basket->column(i).caption == QString::fromUtf8(c.quantity))
                         quantity = i;
                 EXPECT_TRUE(quantity >= 0 && !h->isSectionHidden(quantity));
+                // the footer's totals come after the rows, its columns growing to them
+                clerk::waitUntil([&] { return gridcuts::of(basket).isEmpty(); }, 3000);
                 EXPECT_EQ(gridcuts::of(basket).join('\n').toStdString(), "");
                 stockShot(picker, QStringLiteral("basket_") + QString::fromLatin1(c.window).toLower(), true);
                 looked = true;

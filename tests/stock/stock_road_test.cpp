@@ -247,6 +247,10 @@ TEST_F(StockRoad, LossAndOverflowPostAndUnpost)
                 F_DataModule->Q_GList8.locate("g_sn", "G001");
                 add->btnSeleClick();
                 stockShot(add, "bsby_add", true);
+                // the basket's footer sums what goes on the document
+                const QString qty = docs::stagingColumn(&DocKindDef::lineQty);
+                EXPECT_FALSE(add->cxGrid1View->footerText(qty).isEmpty());
+                EXPECT_EQ(add->cxGrid1View->footerText(qty), add->cxGrid1View->cellText(0, qty));
                 add->btnOKClick();
             } else if (auto* sele = qobject_cast<TF_Bsby_Sele*>(m)) {
                 stockShot(sele, "bsby_sele", true);

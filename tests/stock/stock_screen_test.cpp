@@ -76,9 +76,9 @@ TEST_F(StockScreen, LineDialogsRefuseAQuantityInTheirOwnWords)
         QString refusal;    // empty: staged
     } cases[] = {
         {"TF_Kcdb", "TF_Kcdb_Sele", "kcdb", "0", "数量必须大于0，重新输入！"},
-        {"TF_Kcdb", "TF_Kcdb_Sele", "kcdb", "-2", "“-2”必须大于零！"},
+        {"TF_Kcdb", "TF_Kcdb_Sele", "kcdb", "-2", "数量必须大于0！"},
         {"TF_Bsby", "TF_Bsby_Sele", "bsby", "0", "数量不能为0，重新输入！"},
-        {"TF_Kcpd", "TF_Kcpd_Sele", "kcpd", "-0.5", "“-0.5”不能为负数！"},
+        {"TF_Kcpd", "TF_Kcpd_Sele", "kcpd", "-0.5", "数量不能为负数！"},
         {"TF_Kcpd", "TF_Kcpd_Sele", "kcpd", "0", ""},
     };
     curGoodsSn = QStringLiteral("G001");

@@ -68,6 +68,19 @@ protected:
         return number;
     }
 
+    // One unsaved line of G001 (2 at 10) in the window's entry grid, as
+    // the window's picker leaves it.
+    static void unsavedLine(TF_DocFrame* w)
+    {
+        docs::Line l;
+        l.goods = QStringLiteral("G001");
+        l.price = 10;
+        l.qty = 2;
+        l.amount = 20;
+        w->entry->jsn->setText(docs::addDraftLine(w->def(), w->entry->jsn->text(), w->docDate(), l).number);
+        w->openGridViewData(w->entry->jsn->text());
+    }
+
     void SetUp() override
     {
         AccountFixture::SetUp();

@@ -1,3 +1,5 @@
+#include "platform/ui/windowkeys.h"
+
 #include <QApplication>
 #include <QFont>
 #include <gtest/gtest.h>
@@ -9,6 +11,8 @@ int main(int argc, char** argv)
                                                                       : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC"), 10));
+    // the date boxes take typing as the program's do
+    windowkeys::wholeDatesTake();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -11,6 +11,12 @@ void typeText(QWidget* w, const QString& text)
     auto commit = [&] {
         if (run.isEmpty())
             return;
+        // an input method commits only to a widget that takes it (a
+        // read-only box does not)
+        if (!w->testAttribute(Qt::WA_InputMethodEnabled)) {
+            run.clear();
+            return;
+        }
         QInputMethodEvent e;
         e.setCommitString(run);
         QApplication::sendEvent(w, &e);

@@ -4,6 +4,7 @@
 #include "platform/report/report.h"
 #include "platform/ui/ui.h"
 
+#include <QFileInfo>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -73,9 +74,11 @@ public:
 };
 }  // namespace
 
-DesignerWindow::DesignerWindow(Report* report, QWidget* parent) : QDialog(parent), m_report(report)
+DesignerWindow::DesignerWindow(Report* report, const QString& name, QWidget* parent)
+    : QDialog(parent), m_report(report)
 {
-    setWindowTitle(QStringLiteral("报表设计 - ") + report->fileName());
+    // the clerk knows a template by its name, not by where the program keeps it
+    setWindowTitle(QStringLiteral("报表设计 - ") + (name.isEmpty() ? QFileInfo(report->fileName()).fileName() : name));
     resize(1200, 680);
     auto* root = new QVBoxLayout(this);
     auto* bar = new QHBoxLayout;

@@ -25,7 +25,8 @@ class DesignCanvas;
 class DesignerWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit DesignerWindow(Report* report, QWidget* parent = nullptr);
+    // Titled "报表设计 - " and the template's name, or its file's name.
+    explicit DesignerWindow(Report* report, const QString& name = {}, QWidget* parent = nullptr);
 
     Template& tmpl();
     bool modified() const { return m_modified; }

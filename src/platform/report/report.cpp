@@ -123,9 +123,9 @@ int Report::showPreview()
     return rc;
 }
 
-int Report::design()
+int Report::design(const QString& name)
 {
-    auto* w = new DesignerWindow(this);
+    auto* w = new DesignerWindow(this, name);
     const int rc = Ui::get().showModal(w);
     delete w;
     return rc;

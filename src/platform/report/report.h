@@ -58,8 +58,9 @@ public:
     // exports are offered from it. A template without anything to print
     // is told to the operator instead of a blank page (answers 0).
     int showPreview();
-    // Opens the designer on this report modally.
-    int design();
+    // Opens the designer on this report modally, titled with the template's
+    // name (its file's name when none is given).
+    int design(const QString& name = {});
 
     bool print(QPrinter* printer, QString* error = nullptr) const;
     bool exportPdf(const QString& path, QString* error = nullptr) const;

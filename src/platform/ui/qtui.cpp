@@ -252,6 +252,13 @@ public:
             return QIdentityProxyModel::data(index, role);
         }
     }
+    // the translation calls the size column 体积, a word for volume
+    QVariant headerData(int section, Qt::Orientation o, int role) const override
+    {
+        if (o == Qt::Horizontal && section == 1 && role == Qt::DisplayRole)
+            return QStringLiteral("大小");
+        return QIdentityProxyModel::headerData(section, o, role);
+    }
 };
 
 // Qt's file dialog, wide enough for its name, size, type and date columns
@@ -273,6 +280,11 @@ QString runFileDialog(const QString& caption, const QString& folder, const QStri
     if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
         list->header()->resizeSection(0, 360);
         list->header()->resizeSection(3, 150);
+        // a type ("Excel 工作表") is read whole: its column takes what the
+        // folder's types need once the folder is read
+        if (auto* files = dlg.findChild<QFileSystemModel*>())
+            QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
+                             [list] { list->resizeColumnToContents(2); }, Qt::QueuedConnection);
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};

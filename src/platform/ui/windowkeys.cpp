@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTimeEdit>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -15,6 +16,7 @@
 #include <QShortcut>
 #include <QTextEdit>
 #include <QWidget>
+#include <algorithm>
 
 namespace windowkeys {
 
@@ -115,7 +117,84 @@ private:
 
 }  // namespace
 
+// Gathers what is typed into a date box, each key also going to the box as
+// before, and sets the box's date once the keys make a whole date.
+class WholeDates : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::KeyPress && event->type() != QEvent::FocusIn)
+            return false;
+        auto* box = qobject_cast<QDateTimeEdit*>(watched);
+        if (!box)
+            return false;
+        if (box != m_box || event->type() == QEvent::FocusIn) {
+            m_box = box;
+            m_typed.clear();
+        }
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        const QString t = static_cast<QKeyEvent*>(event)->text();
+        const bool dateChar = t.size() == 1 && (t[0].isDigit() || QStringLiteral("-/.").contains(t[0]));
+        if (!dateChar || box->isReadOnly()) {
+            m_typed.clear();
+            return false;
+        }
+        if (m_typed.isEmpty())
+            m_time = box->time();
+        m_typed += t;
+        const QDate d = wholeDate(m_typed);
+        if (!d.isValid())
+            return false;
+        m_typed.clear();
+        // the box has its key first: what it made of the keys (a separator
+        // moves it on to the time) is replaced by the date at the time before
+        QPointer<QDateTimeEdit> at = box;
+        const QDateTime meant(d, m_time);
+        QMetaObject::invokeMethod(
+            this, [at, meant] {
+                if (at && at->dateTime() != meant) {
+                    at->setDateTime(meant);
+                    at->setSelectedSection(QDateTimeEdit::YearSection);
+                }
+            },
+            Qt::QueuedConnection);
+        return false;
+    }
+
+private:
+    // The date the typed text ends with, when it ends with a whole one.
+    static QDate wholeDate(const QString& typed)
+    {
+        const QString digits = typed.right(8);
+        if (digits.size() == 8 && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); }))
+            if (const QDate d = QDate::fromString(digits, QStringLiteral("yyyyMMdd")); d.isValid())
+                return d;
+        const QString written = typed.right(10);
+        for (const char* f : {"yyyy-MM-dd", "yyyy/MM/dd", "yyyy.MM.dd"})
+            if (const QDate d = QDate::fromString(written, QLatin1String(f)); d.isValid())
+                return d;
+        return {};
+    }
+
+    QPointer<QDateTimeEdit> m_box;
+    QString m_typed;
+    QTime m_time;   // the box's time when the typing began
+};
+
 void discardSearchChars(QLineEdit* edit) { edit->installEventFilter(new CharFilter(edit)); }
+
+void wholeDatesTake()
+{
+    static QPointer<WholeDates> filter;
+    if (!filter) {
+        filter = new WholeDates(qApp);
+        qApp->installEventFilter(filter);
+    }
+}
 
 bool isField(const QWidget* w)
 {

@@ -33,6 +33,11 @@ QWidget* nextField(QWidget* from);
 // Whether Enter treats the widget as a field.
 bool isField(const QWidget* w);
 
+// From now on a whole date typed into any date box of the program
+// ("20261214", "2026-12-14", "2026/12/14") becomes its date wherever the
+// cursor stood: the box alone takes digits only into a selected part.
+void wholeDatesTake();
+
 // Runs the action when the key is pressed anywhere in the window.
 void onKey(QWidget* window, const QKeySequence& key, std::function<void()> action);
 
