@@ -135,18 +135,40 @@ bool signatureValid(const Reply& reply, const QString& key)
     return sign(params, key).compare(given, Qt::CaseInsensitive) == 0;
 }
 
+namespace {
+
+// Each trade state a query answers: the record's text, the gateway's code
+// first, and what the clerk reads of the money (a success's words name the
+// amount and are made apart).
+struct TradeState {
+    const char* code;
+    const char* record;
+    const char* words;
+};
+constexpr TradeState kTradeStates[] = {
+    {"SUCCESS", "SUCCESS—支付成功", "支付成功"},
+    {"REFUND", "REFUND—转入退款", "该笔收款已转入退款，款项退回顾客"},
+    {"NOTPAY", "NOTPAY—未支付", "顾客未付款，本笔没有收到款项"},
+    {"CLOSED", "CLOSED—已关闭", "该笔收款已关闭，没有收到款项"},
+    {"REVOKED", "REVOKED—已冲正", "该笔收款已撤销，没有收到款项"},
+    {"USERPAYING", "USERPAYING—用户支付中", "顾客正在付款（例如正在输入支付密码），请稍后再按“付款查询(F6)”查询"},
+    {"PAYERROR", "PAYERROR—支付失败(其他原因，如银行返回失败)", "支付失败（例如银行返回失败），没有收到款项"},
+};
+
+const TradeState* tradeState(const QString& code)
+{
+    for (const TradeState& t : kTradeStates)
+        if (code == QLatin1String(t.code))
+            return &t;
+    return nullptr;
+}
+
+}  // namespace
+
 QString tradeStateText(const QString& state)
 {
-    static const QMap<QString, QString> texts = {
-        {"SUCCESS", QStringLiteral("SUCCESS—支付成功")},
-        {"REFUND", QStringLiteral("REFUND—转入退款")},
-        {"NOTPAY", QStringLiteral("NOTPAY—未支付")},
-        {"CLOSED", QStringLiteral("CLOSED—已关闭")},
-        {"REVOKED", QStringLiteral("REVOKED—已冲正")},
-        {"USERPAYING", QStringLiteral("USERPAYING—用户支付中")},
-        {"PAYERROR", QStringLiteral("PAYERROR—支付失败(其他原因，如银行返回失败)")},
-    };
-    return texts.value(state);
+    const TradeState* t = tradeState(state);
+    return t ? QString::fromUtf8(t->record) : QString();
 }
 
 QString yuanText(qint64 fen)
@@ -191,17 +213,10 @@ QString takenYuan(const Reply& reply, std::optional<qint64> sentFee)
 // The gateway's code stays in the record (tradeStateText).
 QString stateWords(const QString& state, const QString& yuan)
 {
-    if (state == QLatin1String("SUCCESS"))
-        return yuan.isEmpty() ? QStringLiteral("支付成功") : QStringLiteral("支付成功，收款%1元").arg(yuan);
-    static const QMap<QString, QString> words = {
-        {"REFUND", QStringLiteral("该笔收款已转入退款，款项退回顾客")},
-        {"NOTPAY", QStringLiteral("顾客未付款，本笔没有收到款项")},
-        {"CLOSED", QStringLiteral("该笔收款已关闭，没有收到款项")},
-        {"REVOKED", QStringLiteral("该笔收款已撤销，没有收到款项")},
-        {"USERPAYING", QStringLiteral("顾客正在付款（例如正在输入支付密码），请稍后再按“付款查询(F6)”查询")},
-        {"PAYERROR", QStringLiteral("支付失败（例如银行返回失败），没有收到款项")},
-    };
-    return words.value(state, QStringLiteral("支付网关没有说明该笔收款的结果，付款未确认，请稍后再查询"));
+    if (state == QLatin1String("SUCCESS") && !yuan.isEmpty())
+        return QStringLiteral("支付成功，收款%1元").arg(yuan);
+    const TradeState* t = tradeState(state);
+    return t ? QString::fromUtf8(t->words) : QStringLiteral("支付网关没有说明该笔收款的结果，付款未确认，请稍后再查询");
 }
 
 }  // namespace

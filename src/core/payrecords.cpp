@@ -29,6 +29,22 @@ const DocKindDef& collectedKind()
     Q_UNREACHABLE();
 }
 
+namespace {
+// What the sale's records hold, in fen: taken (paid) and perhaps taken
+// (waiting for their query).
+struct Held {
+    qint64 paidFen = 0, waitingFen = 0;
+};
+Held heldBy(const QString& number)
+{
+    const db::Result r = conn().queryNative(
+        QStringLiteral("select total(case when coalesce(err_msg,'')=:w then 0 else total_fee end),"
+                       "total(case when coalesce(err_msg,'')=:w then total_fee else 0 end) from jxc_wxfk where gl_djh=:n"),
+        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
+    return {fenOf(r.rows[0][0]), fenOf(r.rows[0][1])};
+}
+}  // namespace
+
 Standing standing(const QString& number, const QString& operatorName)
 {
     const DocKindDef& k = collectedKind();
@@ -47,12 +63,9 @@ Standing standing(const QString& number, const QString& operatorName)
         s.sale = lines.rows[0][0].toInt() > 0;
         s.dueFen = payprotocol::toFen(lines.rows[0][1].toDouble()).value_or(0);
     }
-    const db::Result paid = conn().queryNative(
-        QStringLiteral("select total(case when coalesce(err_msg,'')=:w then 0 else total_fee end),"
-                       "total(case when coalesce(err_msg,'')=:w then total_fee else 0 end) from jxc_wxfk where gl_djh=:n"),
-        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
-    s.paidFen = fenOf(paid.rows[0][0]);
-    s.waitingFen = fenOf(paid.rows[0][1]);
+    const Held held = heldBy(number);
+    s.paidFen = held.paidFen;
+    s.waitingFen = held.waitingFen;
     return s;
 }
 
@@ -104,18 +117,12 @@ bool close(qint64 id, const QString& why)
                                              {"w", QString::fromUtf8(kWaiting)}})) > 0;
 }
 
-// The sale's orders sent so far are remembered apart from the records: a
-// record deleted in the record query takes its order number with it, and a
-// gateway refuses a number it has seen ("订单号重复").
 const char kSent[] = "jxc_wxfk_sent";
 
 // The sequence of the sale's next order, past every one recorded for it and
 // every one ever sent for it; taken as sent. Inside the caller's transaction.
 qint64 nextOrder(const QString& number)
 {
-    conn().execNative(QStringLiteral("create table if not exists %1 (gl_djh text collate nocase not null primary key,"
-                                     "last_no integer not null)")
-                          .arg(QLatin1String(kSent)));
     const db::Result last = conn().queryNative(
         QStringLiteral("select max(coalesce((select max(cast(substr(out_trade_no,:from) as integer)) from jxc_wxfk "
                        "where gl_djh=:n and substr(out_trade_no,1,:len)=:prefix),0),"
@@ -292,13 +299,7 @@ double paidAmount(const QString& number)
     return double(takenFen(number)) / 100.0;
 }
 
-qint64 takenFen(const QString& number)
-{
-    const db::Result r = conn().queryNative(
-        QStringLiteral("select total(total_fee) from jxc_wxfk where gl_djh=:n and coalesce(err_msg,'')<>:w"),
-        db::Params::of({{"n", number}, {"w", QString::fromUtf8(kWaiting)}}));
-    return fenOf(r.rows[0][0]);
-}
+qint64 takenFen(const QString& number) { return heldBy(number).paidFen; }
 
 QString heldRefusal(const QString& number, const QString& verb)
 {
@@ -355,6 +356,13 @@ QString removalRefusalIn(qint64 id)
     return {};
 }
 }  // namespace
+
+void ensureSentOrders()
+{
+    conn().execNative(QStringLiteral("create table if not exists %1 (gl_djh text collate nocase not null primary key,"
+                                     "last_no integer not null)")
+                          .arg(QLatin1String(kSent)));
+}
 
 QString removalRefusal(qint64 id) { return removalRefusalIn(id); }
 

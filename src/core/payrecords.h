@@ -124,4 +124,11 @@ QString remove(qint64 id);
 // would delete it. Lets a window say no before asking to confirm.
 QString removalRefusal(qint64 id);
 
+// The orders sent for each sale are remembered apart from the records
+// (jxc_wxfk_sent): a record deleted in the record query takes its order
+// number with it, and a gateway refuses a number it has seen ("订单号重复").
+// Made with the book's tables and on opening an older book; kept when the
+// records' table is made again, as the gateway keeps what it saw.
+void ensureSentOrders();
+
 }  // namespace payrecords

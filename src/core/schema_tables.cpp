@@ -1,4 +1,5 @@
 #include "core/schema.h"
+#include "core/payrecords.h"
 #include "core/textutil.h"
 #include "core/schema_internal.h"
 
@@ -656,6 +657,7 @@ void createAllTables()
     db::Transaction tx(accountDb());
     for (const QString& t : schema::allTables())
         schema::createTable(t);
+    payrecords::ensureSentOrders();
     tx.commit();
 }
 

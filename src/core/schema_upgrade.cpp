@@ -1,4 +1,5 @@
 #include "core/schema.h"
+#include "core/payrecords.h"
 #include "core/schema_internal.h"
 
 #include "core/datamodule.h"
@@ -377,6 +378,7 @@ void upgradeDatabase(const std::function<void(int done, int total)>& progress)
     // books of every age get the look-up indexes
     for (const QString& table : schema::allTables())
         schema::createIndexes(table);
+    payrecords::ensureSentOrders();
     // and the figures kept beside the ledger and documents, filled once
     // from them (an older book's, kept another way, made again)
     keptfigures::ensure(progress);

@@ -1,5 +1,6 @@
 #include "core/datamodule.h"
 #include "core/payrecords.h"
+#include "core/schema.h"
 #include "platform/os/clock.h"
 #include "support/accountfixture.h"
 #include "support/bookdump.h"
@@ -116,6 +117,22 @@ TEST_F(PayRecords, PaidAndPendingRowsAndNothingElse)
         EXPECT_EQ(row(0).value("total_fee"), "29") << int(o);
         accountDb().exec("delete from jxc_wxfk");
     }
+}
+
+// A book made before the orders sent were remembered is given their table
+// when it is opened, and what a newer book remembers survives the opening
+// and the records' table made again: no order number goes out twice.
+TEST_F(PayRecords, OrdersSentAreRememberedInOlderAndReopenedBooks)
+{
+    draft("XS2026121200001", "张三", 1);
+    const payrecords::Payment pay{"XS2026121200001", "134567", 29, "192.168.1.5", "7551000001", "spxs", "张三"};
+    accountDb().exec("drop table jxc_wxfk_sent");
+    upgradeDatabase();
+    EXPECT_EQ(payrecords::claim(pay).orderNo, "XS2026121200001-1");
+    accountDb().exec("delete from jxc_wxfk");
+    upgradeDatabase();
+    createTable_jxc_wxfk();
+    EXPECT_EQ(payrecords::claim(pay).orderNo, "XS2026121200001-2");
 }
 
 // One sale is paid once, whichever workstation asks: each claim reads what
