@@ -1,10 +1,16 @@
 #include "platform/ui/exportfooter.h"
 
+#include "platform/ui/datagrid.h"
+
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace gridexport {
 
 namespace {
+
+const QString kTotals = QStringLiteral("合计");
+const QString kGeneral = QStringLiteral("General");
 
 // How the lists' footers are labelled: the export's own 合计, or a
 // window's caption of its count or totals, with a colon and the count after
@@ -34,6 +40,47 @@ QString written(const office::Sheet& s, int row, int column)
 
 }  // namespace
 
+void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
+{
+    QVector<QVariant> totals;
+    QStringList formats, captions;
+    const auto excel = [](const QString& display) {
+        return display.isEmpty() ? kGeneral : office::excelNumberFormat(display);
+    };
+    for (const QString& field : grid.visibleFields()) {
+        QString format, caption;
+        const QVariant v = grid.footerValue(field, &format, &caption);
+        totals << v;
+        captions << caption;
+        formats << (v.isNull() ? QString() : excel(format));
+    }
+    for (qsizetype c = 0; c < totals.size(); ++c) {
+        if (captions[c].isEmpty())
+            continue;
+        if (c + 1 < totals.size() && totals[c + 1].isNull()) {
+            totals[c + 1] = totals[c];
+            formats[c + 1] = formats[c];
+            totals[c] = captions[c];
+            formats[c] = kGeneral;
+        } else {
+            // the caption quoted before the figure's own format
+            formats[c] = office::excelNumberFormat(captions[c])
+                         + (formats[c] == kGeneral ? QStringLiteral("0") : formats[c]);
+        }
+    }
+    // a caption carried in a count's format labels the row as well
+    const auto label = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
+    const auto named = [](const QString& caption) { return !caption.isEmpty(); };
+    if (std::none_of(totals.cbegin(), totals.cend(), label) && std::none_of(captions.cbegin(), captions.cend(), named))
+        if (const auto empty = std::find_if(totals.begin(), totals.end(), [](const QVariant& v) { return v.isNull(); });
+            empty != totals.end()) {
+            formats[empty - totals.begin()] = kGeneral;
+            *empty = kTotals;
+        }
+    put(totals, formats);
+}
+
+
 bool endsWithTotals(const office::Sheet& s, RowKeys keys)
 {
     if (s.dataRowCount() < 1)
@@ -59,7 +106,7 @@ bool endsWithTotals(const office::Sheet& s, RowKeys keys)
         return false;
     const QString text = written(s, last, label);
     // the export puts its own 合计 in the first cell the footer left empty
-    if (text == QStringLiteral("合计") && firstEmpty >= 0 && firstEmpty < label)
+    if (text == kTotals && firstEmpty >= 0 && firstEmpty < label)
         return false;
     if (keys.code >= 0 && keys.code != label && s.holds(last, keys.code))
         return false;   // a code, also one that is a figure

@@ -2,6 +2,7 @@
 
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
+#include "platform/ui/exportfooter.h"
 #include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
@@ -123,59 +124,6 @@ bool writeAndTell(const QString& path, const QString& sheetName, const QStringLi
 }
 
 namespace {
-
-const QString kTotals = QStringLiteral("合计");
-const QString kGeneral = QStringLiteral("General");
-
-// The footer's row under the rows, one shape for every list:
-// - a label is one text cell, where the grid shows it ("合计", "记录数：",
-//   "商品合计:"); where the footer has none, "合计" in its first empty cell;
-// - a figure (a sum, a count, a total the window put there) is a number
-//   cell under its column, in the format the footer shows it in;
-// - a count shown after its own caption in one cell ("记录数：8") is that
-//   caption as the label and the count in the next cell (empty in the
-//   footer), as the statistics lists show them; with no room there, one
-//   number cell whose format carries the caption;
-// - nothing else: no code, no name, no date.
-void putTotals(const DataGrid& grid, const office::FormattedRowSink& put)
-{
-    QVector<QVariant> totals;
-    QStringList formats, captions;
-    const auto excel = [](const QString& display) {
-        return display.isEmpty() ? kGeneral : office::excelNumberFormat(display);
-    };
-    for (const QString& field : grid.visibleFields()) {
-        QString format, caption;
-        const QVariant v = grid.footerValue(field, &format, &caption);
-        totals << v;
-        captions << caption;
-        formats << (v.isNull() ? QString() : excel(format));
-    }
-    for (qsizetype c = 0; c < totals.size(); ++c) {
-        if (captions[c].isEmpty())
-            continue;
-        if (c + 1 < totals.size() && totals[c + 1].isNull()) {
-            totals[c + 1] = totals[c];
-            formats[c + 1] = formats[c];
-            totals[c] = captions[c];
-            formats[c] = kGeneral;
-        } else {
-            // the caption quoted before the figure's own format
-            formats[c] = office::excelNumberFormat(captions[c])
-                         + (formats[c] == kGeneral ? QStringLiteral("0") : formats[c]);
-        }
-    }
-    // a caption carried in a count's format labels the row as well
-    const auto label = [](const QVariant& v) { return v.typeId() == QMetaType::QString; };
-    const auto named = [](const QString& caption) { return !caption.isEmpty(); };
-    if (std::none_of(totals.cbegin(), totals.cend(), label) && std::none_of(captions.cbegin(), captions.cend(), named))
-        if (const auto empty = std::find_if(totals.begin(), totals.end(), [](const QVariant& v) { return v.isNull(); });
-            empty != totals.end()) {
-            formats[empty - totals.begin()] = kGeneral;
-            *empty = kTotals;
-        }
-    put(totals, formats);
-}
 
 std::function<void()> g_closingHook;
 
