@@ -2,10 +2,13 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
+#include "core/preparedstmt.h"
 #include "core/proposals.h"
 #include "core/stockledger.h"
 #include "core/kept/stockbalances.h"
 #include "platform/db/sqlnumber.h"
+
+#include <memory>
 
 namespace stocksync {
 
@@ -58,22 +61,42 @@ QList<qint64> disagreeingRows(const QString& warehouse, int pairsPerStep,
     };
     // the first step's own text: a term that may not apply keeps the index
     // from starting where a later step does
-    const QString first = statement(QStringLiteral("g_sn is not null and ck_sn is not null"));
-    const QString next = statement(QStringLiteral("(g_sn,ck_sn)>(:g,:c) and ck_sn is not null"));
+    const QByteArray first =
+        c.translate(statement(QStringLiteral("g_sn is not null and ck_sn is not null"))).value(0).toUtf8();
+    const QByteArray next =
+        c.translate(statement(QStringLiteral("(g_sn,ck_sn)>(:g,:c) and ck_sn is not null"))).value(0).toUtf8();
     const int perStep = std::max(pairsPerStep, 1);
-    db::Params p = db::Params::of({{QStringLiteral("w"), warehouse}, {QStringLiteral("n"), perStep}});
     QList<qint64> out;
+    // the pair the step before ended on, as stored: a code kept as a number
+    // sorts apart from one kept as text
+    using Value = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
+    Value lastGoods(nullptr, sqlite3_value_free), lastWarehouse(nullptr, sqlite3_value_free);
     for (int step = 1;; ++step) {
-        const db::Result r = c.query(step == 1 ? first : next, p);
-        for (const auto& row : r.rows)
-            if (!row.value(2).isNull())
-                out << row.value(2).toLongLong();
+        PreparedStmt s(step == 1 ? first : next, c);
+        const auto at = [&s](const char* name) { return sqlite3_bind_parameter_index(s.handle(), name); };
+        if (const int i = at(":w"))
+            s.bind(i, warehouse);
+        s.bind(at(":n"), qint64(perStep));
+        if (step > 1) {
+            s.bind(at(":g"), lastGoods.get());
+            s.bind(at(":c"), lastWarehouse.get());
+        }
+        // read in place: most pairs agree, and only the disagreeing ones
+        // and the step's last pair are taken
+        int pairs = 0;
+        while (s.step()) {
+            if (!s.isNull(2))
+                out << s.int64(2);
+            if (++pairs == perStep) {
+                lastGoods.reset(sqlite3_value_dup(s.value(0)));
+                lastWarehouse.reset(sqlite3_value_dup(s.value(1)));
+            }
+        }
+        s.reset();
         if (progress)
             progress(step);
-        if (r.rows.size() < perStep)
+        if (pairs < perStep)
             return out;
-        p.named.insert(QStringLiteral("g"), r.rows.last().value(0));
-        p.named.insert(QStringLiteral("c"), r.rows.last().value(1));
     }
 }
 
