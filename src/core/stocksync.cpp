@@ -2,13 +2,10 @@
 
 #include "core/datamodule.h"
 #include "core/loginstate.h"
-#include "core/preparedstmt.h"
 #include "core/proposals.h"
 #include "core/stockledger.h"
 #include "core/kept/stockbalances.h"
 #include "platform/db/sqlnumber.h"
-
-#include <memory>
 
 namespace stocksync {
 
@@ -36,67 +33,42 @@ QString disagreement()
            QStringLiteral(" and abs(k.kc_sl-l.gl_kc)>0.0000001");
 }
 
-QList<qint64> disagreeingRows(const QString& warehouse, int pairsPerStep,
+QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
                               const std::function<void(int steps)>& progress)
 {
     db::Connection& c = accountDb();
-    // Each step sums the next pairs' stock rows in one grouped pass along
-    // the stock rows' index, starting after the pair the step before ended
-    // on: no step counts its way past the pairs before it, and no pair is
-    // looked up again on its own. A pair without a goods or a warehouse
-    // has no ledger row to disagree with.
+    const QString only = warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=:w");
     const bool kept = stockbalances::kept();
-    const auto statement = [&](const QString& after) {
-        const QString pairs =
-            QStringLiteral("(select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") + after +
-            (warehouse.isEmpty() ? QString() : QStringLiteral(" and ck_sn=:w")) +
-            QStringLiteral(" group by g_sn,ck_sn order by g_sn,ck_sn limit :n) k");
-        // the id of the pair's last ledger row where it disagrees, else
-        // null; a pair whose stock rows sum to null is not listed
-        return kept ? QStringLiteral("select k.g_sn,k.ck_sn,s.sb_lastid from ") + pairs +
-                          QStringLiteral(" left join jxc_stockbalance s on s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and "
-                                         "abs(k.kc_sl-s.sb_kc)>0.0000001")
-                    : QStringLiteral("select k.g_sn,k.ck_sn,l.id from ") + pairs +
-                          QStringLiteral(" left join jxc_goodslist l on ") + disagreement();
-    };
-    // the first step's own text: a term that may not apply keeps the index
-    // from starting where a later step does
-    const QByteArray first =
-        c.translate(statement(QStringLiteral("g_sn is not null and ck_sn is not null"))).value(0).toUtf8();
-    const QByteArray next =
-        c.translate(statement(QStringLiteral("(g_sn,ck_sn)>(:g,:c) and ck_sn is not null"))).value(0).toUtf8();
-    const int perStep = std::max(pairsPerStep, 1);
     QList<qint64> out;
-    // the pair the step before ended on, as stored: a code kept as a number
-    // sorts apart from one kept as text
-    using Value = std::unique_ptr<sqlite3_value, decltype(&sqlite3_value_free)>;
-    Value lastGoods(nullptr, sqlite3_value_free), lastWarehouse(nullptr, sqlite3_value_free);
+    QVariant last;   // the last goods of the step before; null before the first
     for (int step = 1;; ++step) {
-        PreparedStmt s(step == 1 ? first : next, c);
-        const auto at = [&s](const char* name) { return sqlite3_bind_parameter_index(s.handle(), name); };
-        if (const int i = at(":w"))
-            s.bind(i, warehouse);
-        s.bind(at(":n"), qint64(perStep));
-        if (step > 1) {
-            s.bind(at(":g"), lastGoods.get());
-            s.bind(at(":c"), lastWarehouse.get());
-        }
-        // read in place: most pairs agree, and only the disagreeing ones
-        // and the step's last pair are taken
-        int pairs = 0;
-        while (s.step()) {
-            if (!s.isNull(2))
-                out << s.int64(2);
-            if (++pairs == perStep) {
-                lastGoods.reset(sqlite3_value_dup(s.value(0)));
-                lastWarehouse.reset(sqlite3_value_dup(s.value(1)));
-            }
-        }
-        s.reset();
+        db::Params p = db::Params::of({{QStringLiteral("w"), warehouse}, {QStringLiteral("lo"), last},
+                                       {QStringLiteral("n"), std::max(goodsPerStep, 1) - 1}});
+        const QString from = last.isNull() ? QStringLiteral("g_sn is not null") : QStringLiteral("g_sn>:lo");
+        const db::Result end = c.queryNative(QStringLiteral("select g_sn from jxc_kcsp where ") + from + only +
+                                                 QStringLiteral(" group by g_sn order by g_sn limit 1 offset :n"),
+                                             p);
+        const QVariant upTo = end.rows.isEmpty() ? QVariant() : end.rows[0].value(0);
+        p.named.insert(QStringLiteral("hi"), upTo);
+        const QString range = from + (upTo.isNull() ? QString() : QStringLiteral(" and g_sn<=:hi")) + only;
+        // The kept last balances, one row per pair, walked in their own
+        // order with the sum of each pair's stock rows beside them: cheaper
+        // than grouping the stock rows first and joining the groups. A pair
+        // without stock rows sums to null and is not listed.
+        const QString sql =
+            kept ? QStringLiteral("select s.sb_lastid from jxc_stockbalance s where ") + range +
+                       QStringLiteral(" and abs((select sum(k.kc_sl) from jxc_kcsp k where k.g_sn=s.g_sn and "
+                                      "k.ck_sn=s.ck_sn)-s.sb_kc)>0.0000001")
+                 : QStringLiteral("select l.id from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp where ") +
+                       range + QStringLiteral(" group by g_sn,ck_sn) k,jxc_goodslist l where ") + disagreement();
+        const db::Result r = c.query(sql, p);
+        for (const auto& row : r.rows)
+            out << row.value(0).toLongLong();
         if (progress)
             progress(step);
-        if (pairs < perStep)
+        if (upTo.isNull())
             return out;
+        last = upTo;
     }
 }
 

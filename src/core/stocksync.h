@@ -22,9 +22,9 @@ QString lastRowValue(const QString& column, const QString& goodsExpr, const QStr
 QString disagreement();
 // The ids of the last ledger rows of the goods/warehouse pairs whose summed
 // stock rows disagree with that row's balance (warehouse empty: every
-// warehouse), worked out pairsPerStep pairs at a time so that progress
+// warehouse), worked out goodsPerStep goods at a time so that progress
 // hears after each step how many steps are done.
-QList<qint64> disagreeingRows(const QString& warehouse, int pairsPerStep,
+QList<qint64> disagreeingRows(const QString& warehouse, int goodsPerStep,
                               const std::function<void(int steps)>& progress = {});
 
 struct Pair {

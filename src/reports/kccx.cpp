@@ -326,7 +326,7 @@ StatDesc TF_kccx_Hd::desc()
     // merges them; each pair is first compared with the balance of its
     // last ledger row, so only the pairs that disagree read their goods.
     // Every pair of a large book takes a while: they are compared a step of
-    // pairs at a time under a progress bar, and the list shows the pairs
+    // goods at a time under a progress bar, and the list shows the pairs
     // found (checked again as it reads them).
     v.sql = [](const StatFilter& f) {
         QList<qint64> found;

@@ -373,7 +373,7 @@ TEST_F(StockCheck, PlantedDifferenceIsListedAndTheLedgerBalanceReplacesTheStock)
     expectStockIsLedger();
 }
 
-// Compared a step of pairs at a time (for the progress bar) the check finds
+// Compared a step of goods at a time (for the progress bar) the check finds
 // the same pairs as in one step, whatever the step, also in one warehouse.
 TEST_F(StockCheck, StepsOfGoodsFindTheSamePairs)
 {
