@@ -51,6 +51,7 @@
 #include "production/register_production.h"
 #include "reports/jxcmx.h"
 #include "reports/kccx.h"
+#include "reports/ledgermaint.h"
 #include "reports/register_ledger.h"
 #include "reports/register_reports.h"
 #include "reports/ywyxstj.h"
@@ -225,6 +226,7 @@ double median(std::vector<double> v)
 double goalMs(const QByteArray& name)
 {
     if (name.endsWith("_export") || name.endsWith("_export_cancel_last") || name == "online_backup"
+        || name == "ledger_recalc"
         || name.endsWith("_rows"))
         return -1;
     if (name.endsWith("_totals") || name.endsWith("_end_counted"))
@@ -1282,33 +1284,51 @@ double sqliteBackupMs(const QString& source, const QString& target)
     return ms;
 }
 
+// The longest the window's event loop goes without turning while work
+// runs, seen by a 10 ms timer.
+struct LongestHold {
+    QElapsedTimer since;
+    double longest = 0;
+    int ticks = 0;
+    QTimer tick;
+    LongestHold()
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(10);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            longest = std::max(longest, since.nsecsElapsed() / 1e6);
+            since.restart();
+            ++ticks;
+        });
+    }
+    void start()
+    {
+        since.start();
+        tick.start();
+    }
+    double stop()
+    {
+        longest = std::max(longest, since.nsecsElapsed() / 1e6);
+        tick.stop();
+        return longest;
+    }
+};
+
 // The online backup as the exit and the timer make it: its whole time next
 // to plain SQLite's copy, then "online_backup_longest_gap", the longest
 // the window's event loop went without turning meanwhile (a 10 ms timer).
 void onlineBackupSteps(const QString& folder)
 {
     const QString target = backup::filePath(folder, QStringLiteral("主帐套"), Clock::now());
-    QElapsedTimer since;
-    double longestGap = 0;
-    int ticks = 0;
-    QTimer tick;
-    tick.setTimerType(Qt::PreciseTimer);
-    tick.setInterval(10);
-    QObject::connect(&tick, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, since.nsecsElapsed() / 1e6);
-        since.restart();
-        ++ticks;
-    });
+    LongestHold hold;
     takePeak();
     QElapsedTimer t;
     t.start();
-    since.start();
-    tick.start();
+    hold.start();
     QString error;
     if (!backup::backupOpenBook(target, &error))
         std::printf("backup failed: %s\n", error.toUtf8().constData());
-    longestGap = std::max(longestGap, since.nsecsElapsed() / 1e6);
-    tick.stop();
+    const double longestGap = hold.stop();
     const double ms = t.nsecsElapsed() / 1e6;
     const double rss = rssMb("VmRSS:");
     const Peak peak = takePeak();
@@ -1316,7 +1336,36 @@ void onlineBackupSteps(const QString& folder)
     const double raw = sqliteBackupMs(accountDb().path(), target);
     printStep("online_backup", ms, raw, rss, peak);
     printStep("online_backup_longest_gap", longestGap, 0, rssMb("VmRSS:"), Peak{});
-    std::printf("online backup: %d ticks of its 10 ms timer\n", ticks);
+    std::printf("online backup: %d ticks of its 10 ms timer\n", hold.ticks);
+}
+
+// 重新计算结存 over the whole ledger through its window, every row's
+// balance spoilt first (untimed) so that the run rewrites them all and its
+// commit brings the kept figures up to date: "ledger_recalc", from 确定 to
+// the notice, and "ledger_recalc_longest_hold", the longest the window's
+// event loop went without turning meanwhile (a 10 ms timer).
+void recalcSteps()
+{
+    registerLedgerReportForms();
+    accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_kc=-1"));
+    auto* w = static_cast<LedgerRunDialog*>(Forms::byClassName(QStringLiteral("TF_Kccx_Js")));
+    w->FormActivate();
+    w->show();
+    w->tdate1->setDate(QDate(2000, 1, 1));
+    w->comCk->setCurrentIndex(0);
+    LongestHold hold;
+    g_notices.clear();
+    double longest = 0;
+    const Timed run = timedWork([&] {
+        hold.start();
+        w->btnSaveClick();
+        longest = hold.stop();
+    });
+    if (!g_notices.contains(QStringLiteral("重新计算完成！")))
+        std::printf("ledger_recalc: no notice of its end\n");
+    printStep("ledger_recalc", run.ms, 0, run.rss, run.peak);
+    printStep("ledger_recalc_longest_hold", longest, 0, run.rss, Peak{});
+    w->close();
 }
 
 // The stock documents on the same frame: the transfer window, its picker
@@ -1612,7 +1661,7 @@ int main(int argc, char** argv)
         {"payables", statementSteps},        {"returns", returnSummarySteps},
         {"reports", reportWindowSteps},     {"movement", movementSummarySteps},
         {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
-        {"queries", documentQuerySteps},
+        {"queries", documentQuerySteps},     {"recalc", recalcSteps},
         {"backup", [&] { onlineBackupSteps(folder); }}};
     for (const auto& [name, steps] : groups)
         if (only.isEmpty() || only == QLatin1String(name)) {

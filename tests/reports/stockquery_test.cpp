@@ -1,5 +1,7 @@
 // The stock query (current and historical), the stock check and the stock
 // synchronisation.
+#include "core/kept/keptfigures.h"
+#include "core/kept/stockbalances.h"
 #include "core/stocksync.h"
 #include "coreui/liststatements.h"
 #include "platform/os/clock.h"
@@ -392,6 +394,9 @@ TEST_F(StockCheck, StepsOfGoodsFindTheSamePairs)
     }
     stock("G010", "100001", 3, 1, 0);
     stock("G010", "100001", 1, 1, 0);
+    // a stock row without a warehouse, which no ledger row can match,
+    // wherever a step ends
+    exec("insert into jxc_kcsp (id,g_sn,ck_sn,kc_sl) values (900,'G004',null,7)");
     const auto pairs = [](const QString& warehouse, int step, int* steps) {
         const QList<qint64> ids = stocksync::disagreeingRows(warehouse, step, [steps](int n) { *steps = n; });
         QStringList out;
@@ -400,15 +405,23 @@ TEST_F(StockCheck, StepsOfGoodsFindTheSamePairs)
         out.sort();
         return out;
     };
-    int steps = 0;
-    const QStringList all = pairs({}, 5000, &steps);
-    EXPECT_EQ(all, QStringList({"G002/100002", "G003/100001", "G007/100001", "g005/100001"}));
-    EXPECT_EQ(steps, 1);
-    for (const int step : {1, 2, 3}) {
-        SCOPED_TRACE(step);
-        EXPECT_EQ(pairs({}, step, &steps), all);
-        EXPECT_GE(steps, 9 / step);
-        EXPECT_EQ(pairs("100001", step, &steps), QStringList({"G003/100001", "G007/100001", "g005/100001"}));
+    // alike whether the last balances are kept or read from the ledger
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept balances" : "the ledger's");
+        db::Transaction t(accountDb());
+        if (!kept)
+            keptfigures::pause({QStringLiteral("jxc_stockbalance")});
+        ASSERT_EQ(stockbalances::kept(), kept);
+        int steps = 0;
+        const QStringList all = pairs({}, 5000, &steps);
+        EXPECT_EQ(all, QStringList({"G002/100002", "G003/100001", "G007/100001", "g005/100001"}));
+        EXPECT_EQ(steps, 1);
+        for (const int step : {1, 2, 3}) {
+            SCOPED_TRACE(step);
+            EXPECT_EQ(pairs({}, step, &steps), all);
+            EXPECT_GE(steps, 9 / step);
+            EXPECT_EQ(pairs("100001", step, &steps), QStringList({"G003/100001", "G007/100001", "g005/100001"}));
+        }
     }
 }
 
