@@ -1663,8 +1663,11 @@ int main(int argc, char** argv)
         {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
         {"queries", documentQuerySteps},     {"recalc", recalcSteps},
         {"backup", [&] { onlineBackupSteps(folder); }}};
+    // the recalculation spoils the book's balances before it rebuilds them:
+    // a run stopped half way would leave the kept book so, and every later
+    // run measuring on it; it runs only when asked for by name
     for (const auto& [name, steps] : groups)
-        if (only.isEmpty() || only == QLatin1String(name)) {
+        if ((only.isEmpty() && QLatin1String(name) != QLatin1String("recalc")) || only == QLatin1String(name)) {
             for (int run = 0; run < reps; ++run)
                 steps();
             printSteps();
