@@ -257,6 +257,7 @@ void Dataset::reset()
     m_tail = {};
     m_tailFrom = 0;
     m_tailRetaken = false;
+    dropJob(m_tailJob);
     m_keptPos = -1;
     m_keptRow = {};
     m_span = -1;
@@ -750,7 +751,7 @@ int Dataset::knownRows() const
     return int(m_count >= 0 ? m_count : std::max(m_known, m_span));
 }
 
-bool Dataset::readLastRows()
+bool Dataset::readLastRows(int waitMs)
 {
     takeFirstPage();
     if (bookChanged())
@@ -765,8 +766,10 @@ bool Dataset::readLastRows()
     if (!lastRead)
         return false;
     const QVector<QVariant> headLast = *lastRead;
-    const std::array<qint64, 2> seen = bookVersion();
-    QVector<QVector<QVariant>> got = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
+    std::array<qint64, 2> seen{};
+    QVector<QVector<QVariant>> got;
+    if (!lastPage(waitMs, &got, &seen))
+        return false;
     // the last row read from the start among them: the list ends within them
     qsizetype at = -1;
     for (qsizetype i = got.size(); i-- > 0;)
@@ -1402,6 +1405,7 @@ Dataset::~Dataset()
     dropTotalsJob();
     dropJob(m_marksJob);
     dropJob(m_pageJob);
+    dropJob(m_tailJob);
 }
 
 void Dataset::cancelMarks()
@@ -1669,6 +1673,59 @@ void Dataset::openElsewhere()
         });
     });
     notify();
+}
+
+bool Dataset::lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<qint64, 2>* seen)
+{
+    if (!m_tailJob && (waitMs < 0 || !readsElsewhere())) {
+        *seen = bookVersion();
+        *rows = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
+        return true;
+    }
+    if (!m_tailJob) {
+        auto job = std::make_shared<ReaderJob>();
+        job->owner = this;
+        m_tailJob = job;
+        m_tailJobSeen = bookVersion();
+        QThreadPool::globalInstance()->start(
+            [job, path = m_conn->path(), sql = selectSql(true), params = pageParams(g_pageSize, 0)] {
+                QVector<QVector<QVariant>> got;
+                const bool ok = onReader(job, path, [&](Connection& c) {
+                    c.eachRowNative(sql, params, nullptr, [&got](const QVector<QVariant>& row) {
+                        got.push_back(row);
+                        return true;
+                    });
+                });
+                {
+                    QMutexLocker l(&job->lock);
+                    job->rows = std::move(got);
+                    job->ok = ok;
+                    job->posted = true;
+                    job->done.wakeAll();
+                }
+                toOwner(job, [job](Dataset* d) {
+                    if (d->m_tailJob == job)
+                        emit d->lastRowsIn();
+                });
+            });
+    }
+    const std::shared_ptr<ReaderJob> job = m_tailJob;
+    QMutexLocker l(&job->lock);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    while (!job->posted && job->done.wait(&job->lock, deadline)) {
+    }
+    if (!job->posted)
+        return false;
+    const bool ok = job->ok;
+    QVector<QVector<QVariant>> got = std::move(job->rows);
+    l.unlock();
+    dropJob(m_tailJob);
+    if (!ok || bookVersion() != m_tailJobSeen)
+        return lastPage(-1, rows, seen);   // not read there, or of a book changed since: here
+    std::reverse(got.begin(), got.end());
+    *rows = std::move(got);
+    *seen = m_tailJobSeen;
+    return true;
 }
 
 void Dataset::takeFirstPage() const
