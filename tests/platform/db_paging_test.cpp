@@ -613,6 +613,50 @@ TEST_F(PagingTest, APreviewCountsItsPagesWithoutReadingTheListThrough)
               reporttest::textsOf(all.pages.last()));
 }
 
+// A preview of a list whose count is slow (all time's ledger) counts its
+// pages with the count worked out on one of the book's readers, the work's
+// ticks going on meanwhile, so its box shows and turns the events; 取消
+// meanwhile stops it. The window's connection counts nothing.
+TEST_F(PagingTest, APreviewWaitsForASlowCountOffTheWindowsThreadUnderItsBox)
+{
+    ds->setTotalsSql(QStringLiteral("select count(*) as n from jxc_goods where (select max(i) from (with recursive "
+                                    "c(i) as (select 1 union all select i+1 from c where i<1500000) select i from c))>0"),
+                     {}, QStringLiteral("n"));
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    const report::PreparedReport all = r.prepare();
+    ASSERT_GT(all.pages.size(), 3);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "取消 meanwhile" : "counted");
+        ds->open();
+        ASSERT_FALSE(ds->totalsKnown());
+        int counts = 0;
+        sqlite3_trace_v2(
+            conn.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* n, void* st, void*) {
+                if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))).contains(QLatin1String("count(")))
+                    ++*static_cast<int*>(n);
+                return 0;
+            },
+            &counts);
+        int waiting = 0;   // ticks while the count was on its way
+        const int pages = report::pageCount(r.tmpl(), r.datasets(), r.variables(), nullptr, nullptr, [&] {
+            if (!ds->totalsKnown())
+                ++waiting;
+            return !(stopped && waiting > 3);
+        });
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(counts, 0) << "counted on the window's connection";
+        EXPECT_GT(waiting, 3) << "no tick while the count was on its way";
+        if (stopped) {
+            EXPECT_EQ(pages, -1);
+        } else {
+            EXPECT_EQ(pages, all.pages.size());
+        }
+    }
+}
+
 // A statement without an order of its own whose rows still come in one
 // order reads its last rows from the statement turned round that it is
 // given, not counted off from its start, and the rows before them after

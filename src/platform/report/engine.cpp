@@ -346,12 +346,26 @@ private:
         return names.isEmpty() ? QString() : names.first();
     }
 
+    // The rows are laid out from the list's count (mayGrow, a list only
+    // counted): a long list's count comes from one of the book's kept
+    // readers while the work's ticks turn the events (its box shows, 取消
+    // stops it); counted here, it held the window with no box. False once
+    // stopped.
+    bool awaitCount(db::Dataset* d)
+    {
+        while (!d->awaitCount(kCountWaitMs))
+            if (!m_ctx.tick())
+                return false;
+        return true;
+    }
+    static constexpr int kCountWaitMs = 20;
+
     // fromRow: the row the layout starts again at (-1: the band's start)
     void runData(const Band& b, int index, int fromRow)
     {
         db::Dataset* d = m_ds.value(b.dataset);
         m_ctx.defaultDs = b.dataset;
-        if (!d || !d->active())
+        if (!d || !d->active() || !awaitCount(d))
             return;
         if (fromRow < 0 && b.startNewPage && m_used)
             newPage();
