@@ -465,6 +465,19 @@ void ensureListTemplates()
             QFile::copy(from.filePath(t), to + QLatin1Char('/') + t);
 }
 
+// f run on the preview once it shows (the box that counts its pages turns
+// the events before it does), looked for at each of the timer's beats.
+void onPreviewShown(QTimer& timer, const std::function<void(report::PreviewWindow*)>& f)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&timer, f] {
+        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer.stop();
+        f(d);
+    });
+}
+
 // The list printed ("<name>_preview"): until the preview shows its first
 // page, closed at once.
 void previewStep(const QByteArray& name, StatPanel* p)
@@ -474,12 +487,12 @@ void previewStep(const QByteArray& name, StatPanel* p)
     // administrator may
     const bool price = std::exchange(showPriceRight, true);
     step((name + "_preview").constData(), [&] {
-        QTimer::singleShot(0, [] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                d->repaint();
-                d->close();
-            }
+        QTimer shown;
+        onPreviewShown(shown, [](report::PreviewWindow* d) {
+            d->repaint();
+            d->close();
         });
+        shown.start(0);
         p->printList();
     }, nullptr);
     showPriceRight = price;
@@ -491,16 +504,15 @@ void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& 
 {
     ensureListTemplates();
     const bool price = std::exchange(showPriceRight, true);
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    QTimer shown;
+    onPreviewShown(shown, [&](report::PreviewWindow* d) {
         d->activateWindow();
         QTest::qWaitForWindowActive(d, 1000);
         d->repaint();
         steps(d);
         d->close();
     });
+    shown.start(5);
     p->printList();
     showPriceRight = price;
 }

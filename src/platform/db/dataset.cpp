@@ -1386,6 +1386,34 @@ void toOwner(const std::shared_ptr<ReaderJob>& job, std::function<void(Dataset*)
     QMetaObject::invokeMethod(owner, [owner, f = std::move(f)] { f(owner); }, Qt::QueuedConnection);
 }
 
+// A page read on one of the book's kept readers: its rows, and whether
+// they were read, put in the job (its waiters woken), then arrived run on
+// the owner's thread unless the owner dropped the job first.
+std::shared_ptr<ReaderJob> pageElsewhere(Dataset* owner, const QString& path, const QString& sql, const Params& params,
+                                         void (*arrived)(Dataset*, const std::shared_ptr<ReaderJob>&))
+{
+    auto job = std::make_shared<ReaderJob>();
+    job->owner = owner;
+    QThreadPool::globalInstance()->start([job, path, sql, params, arrived] {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = onReader(job, path, [&](Connection& c) {
+            c.eachRowNative(sql, params, nullptr, [&rows](const QVector<QVariant>& row) {
+                rows.push_back(row);
+                return true;
+            });
+        });
+        {
+            QMutexLocker l(&job->lock);
+            job->rows = std::move(rows);
+            job->ok = ok;
+            job->posted = true;
+            job->done.wakeAll();
+        }
+        toOwner(job, [job, arrived](Dataset* d) { arrived(d, job); });
+    });
+    return job;
+}
+
 // marks handed to the window's thread at a time while they are taken
 constexpr int kMarksPerPost = 64;
 }  // namespace
@@ -1649,29 +1677,11 @@ void Dataset::openElsewhere()
     m_countsRetaken = 0;
     m_pos = 0;
     m_bof = true;
-    auto job = std::make_shared<ReaderJob>();
-    job->owner = this;
-    m_pageJob = job;
-    const Params params = pageParams(g_pageSize, 0);
-    QThreadPool::globalInstance()->start([job, path = m_conn->path(), sql, params] {
-        QVector<QVector<QVariant>> rows;
-        const bool ok = onReader(job, path, [&](Connection& c) {
-            c.eachRowNative(sql, params, nullptr, [&rows](const QVector<QVariant>& row) {
-                rows.push_back(row);
-                return true;
-            });
-        });
-        {
-            QMutexLocker l(&job->lock);
-            job->rows = std::move(rows);
-            job->ok = ok;
-            job->posted = true;
-        }
-        toOwner(job, [job](Dataset* d) {
-            if (d->m_pageJob == job)
-                d->putFirstPage();
-        });
-    });
+    m_pageJob = pageElsewhere(this, m_conn->path(), sql, pageParams(g_pageSize, 0),
+                              [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                  if (d->m_pageJob == job)
+                                      d->putFirstPage();
+                              });
     notify();
 }
 
@@ -1683,31 +1693,12 @@ bool Dataset::lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<
         return true;
     }
     if (!m_tailJob) {
-        auto job = std::make_shared<ReaderJob>();
-        job->owner = this;
-        m_tailJob = job;
         m_tailJobSeen = bookVersion();
-        QThreadPool::globalInstance()->start(
-            [job, path = m_conn->path(), sql = selectSql(true), params = pageParams(g_pageSize, 0)] {
-                QVector<QVector<QVariant>> got;
-                const bool ok = onReader(job, path, [&](Connection& c) {
-                    c.eachRowNative(sql, params, nullptr, [&got](const QVector<QVariant>& row) {
-                        got.push_back(row);
-                        return true;
-                    });
-                });
-                {
-                    QMutexLocker l(&job->lock);
-                    job->rows = std::move(got);
-                    job->ok = ok;
-                    job->posted = true;
-                    job->done.wakeAll();
-                }
-                toOwner(job, [job](Dataset* d) {
-                    if (d->m_tailJob == job)
-                        emit d->lastRowsIn();
-                });
-            });
+        m_tailJob = pageElsewhere(this, m_conn->path(), selectSql(true), pageParams(g_pageSize, 0),
+                                  [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                      if (d->m_tailJob == job)
+                                          emit d->lastRowsIn();
+                                  });
     }
     const std::shared_ptr<ReaderJob> job = m_tailJob;
     QMutexLocker l(&job->lock);
