@@ -1493,6 +1493,45 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
     }
 }
 
+// A preview's page far into a long list reads its first row after a mark
+// taken on one of the book's readers while the layout's ticks go on (its
+// box shows and turns the events), not by a pass over the list on the
+// window's connection; the page is the one the whole report lays out.
+TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
+{
+    lengthen();
+    ds->setSql(QStringLiteral("select * from jxc_goods order by g_sn,id"));
+    ds->open();
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    report::PageMemo memo;
+    const int pages = report::pageCount(r.tmpl(), r.datasets(), r.variables(), nullptr, &memo, [] { return true; });
+    ASSERT_GT(pages, 20);
+    const int middle = pages / 2;
+    const auto pageTexts = [&](int page) {
+        return reporttest::textsOf(report::layOutPage(r.tmpl(), r.datasets(), r.variables(), pages, page));
+    };
+    const QStringList expected = pageTexts(middle);
+    ds->open();   // no marks, no rows but the first page's
+    ASSERT_EQ(ds->recordCount(), kLong);
+    QStringList onWindowsConnection;
+    sqlite3_trace_v2(
+        conn.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* seen, void* st, void*) {
+            static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
+            return 0;
+        },
+        &onWindowsConnection);
+    const std::optional<report::PreparedPage> laid =
+        report::layOutPage(r.tmpl(), r.datasets(), r.variables(), pages, middle, memo, [] { return true; });
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(laid.has_value());
+    EXPECT_EQ(reporttest::textsOf(*laid), expected);
+    EXPECT_TRUE(onWindowsConnection.filter(QRegularExpression(QStringLiteral("^select \"g_sn\",\"id\" from"))).isEmpty())
+        << "the marks were taken on the window's connection";
+}
+
 // Ctrl+End on a list whose last rows take a while to read (pages of the
 // ledger not read for long): the window's thread does not read them; it
 // answers at once with a busy cursor, the rows come from a reader and show,

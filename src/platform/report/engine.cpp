@@ -5,12 +5,14 @@
 #include "platform/report/barcode.h"
 #include "platform/report/expression.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -359,6 +361,20 @@ private:
         return true;
     }
     static constexpr int kCountWaitMs = 20;
+    // A row far into a long list is read after one of its marks, taken on
+    // one of the book's kept readers while the ticks turn the events; taken
+    // here, the marks held the window (9 s for the middle of all time's
+    // movement detail at 1,000,000 ledger rows). False once stopped.
+    bool awaitRow(db::Dataset* d, int raw)
+    {
+        while (!d->ready(raw)) {
+            if (!m_ctx.tick())
+                return false;
+            QThread::msleep(kCountWaitMs);
+            QCoreApplication::sendPostedEvents(d, QEvent::MetaCall);
+        }
+        return true;
+    }
 
     // fromRow: the row the layout starts again at (-1: the band's start)
     void runData(const Band& b, int index, int fromRow)
@@ -401,6 +417,8 @@ private:
             }
         } else if (fromRow > 0) {
             // from a row far into the list: read where it is, as a grid reads it
+            if (!awaitRow(d, d->rawRow(fromRow)))
+                return;
             QVector<QVariant> row(d->fieldCount());
             for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
                 const int raw = d->rawRow(p);
