@@ -1493,6 +1493,13 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
     }
 }
 
+// A trace that keeps every statement's text in the QStringList given.
+int statementsInto(unsigned, void* seen, void* st, void*)
+{
+    static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
+    return 0;
+}
+
 // A preview's page far into a long list reads its first row after a mark
 // taken on one of the book's readers while the layout's ticks go on (its
 // box shows and turns the events), not by a pass over the list on the
@@ -1516,13 +1523,7 @@ TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
     ds->open();   // no marks, no rows but the first page's
     ASSERT_EQ(ds->recordCount(), kLong);
     QStringList onWindowsConnection;
-    sqlite3_trace_v2(
-        conn.handle(), SQLITE_TRACE_STMT,
-        [](unsigned, void* seen, void* st, void*) {
-            static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
-            return 0;
-        },
-        &onWindowsConnection);
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, statementsInto, &onWindowsConnection);
     const std::optional<report::PreparedPage> laid =
         report::layOutPage(r.tmpl(), r.datasets(), r.variables(), pages, middle, memo, [] { return true; });
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
@@ -1557,13 +1558,7 @@ TEST_F(WindowTest, LastRowsSlowToReadComeFromAReader)
         clerk::showActive(&g);
         g.view()->setFocus();
         QStringList onWindowsConnection;
-        sqlite3_trace_v2(
-            conn.handle(), SQLITE_TRACE_STMT,
-            [](unsigned, void* seen, void* st, void*) {
-                static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
-                return 0;
-            },
-            &onWindowsConnection);
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, statementsInto, &onWindowsConnection);
         clerk::press(Qt::Key_End, Qt::ControlModifier);
         sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
         for (const QString& sql : std::as_const(onWindowsConnection))
