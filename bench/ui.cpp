@@ -418,9 +418,11 @@ void endSteps(const QByteArray& name, const std::function<void()>& search, DataG
     }, nullptr);
     const auto until = [&](bool lastRowsDo) {
         db::Dataset* ds = grid->dataset();
-        QSignalSpy counted(ds, &db::Dataset::totalsReady);
-        while (ds->canFetchMore() && !(lastRowsDo && ds->lastRowsAhead()) && (!counted.isEmpty() || counted.wait(30000)))
-            counted.clear();
+        // the last rows may come before the count, read on a reader
+        QElapsedTimer waited;
+        waited.start();
+        while (ds->canFetchMore() && !(lastRowsDo && ds->lastRowsAhead()) && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
         QCoreApplication::processEvents();
         view->viewport()->repaint();
     };
@@ -465,6 +467,19 @@ void ensureListTemplates()
             QFile::copy(from.filePath(t), to + QLatin1Char('/') + t);
 }
 
+// f run on the preview once it shows (the box that counts its pages turns
+// the events before it does), looked for at each of the timer's beats.
+void onPreviewShown(QTimer& timer, const std::function<void(report::PreviewWindow*)>& f)
+{
+    QObject::connect(&timer, &QTimer::timeout, [&timer, f] {
+        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        timer.stop();
+        f(d);
+    });
+}
+
 // The list printed ("<name>_preview"): until the preview shows its first
 // page, closed at once.
 void previewStep(const QByteArray& name, StatPanel* p)
@@ -474,12 +489,12 @@ void previewStep(const QByteArray& name, StatPanel* p)
     // administrator may
     const bool price = std::exchange(showPriceRight, true);
     step((name + "_preview").constData(), [&] {
-        QTimer::singleShot(0, [] {
-            if (QWidget* d = QApplication::activeModalWidget()) {
-                d->repaint();
-                d->close();
-            }
+        QTimer shown;
+        onPreviewShown(shown, [](report::PreviewWindow* d) {
+            d->repaint();
+            d->close();
         });
+        shown.start(0);
         p->printList();
     }, nullptr);
     showPriceRight = price;
@@ -491,16 +506,15 @@ void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& 
 {
     ensureListTemplates();
     const bool price = std::exchange(showPriceRight, true);
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
-        if (!d)
-            return;
+    QTimer shown;
+    onPreviewShown(shown, [&](report::PreviewWindow* d) {
         d->activateWindow();
         QTest::qWaitForWindowActive(d, 1000);
         d->repaint();
         steps(d);
         d->close();
     });
+    shown.start(5);
     p->printList();
     showPriceRight = price;
 }
@@ -560,6 +574,52 @@ void previewDragStep(const QByteArray& name, StatPanel* p)
         });
         printStep((name + "_preview_drag").constData(), longest, 0, drag.rss, drag.peak);
     });
+}
+
+// The preview of a long list opened ("<name>_preview_open"): the longest
+// the window's thread was held from 打印 until the preview shows its first
+// page drawn (a box turns the events once it shows), the list searched
+// just before, its count not in yet, as a clerk prints at once.
+void previewOpenStep(const QByteArray& name, StatPanel* p, const std::function<void()>& search)
+{
+    ensureListTemplates();
+    const bool price = std::exchange(showPriceRight, true);
+    search();
+    while (p->result()->firstPageAhead())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    QElapsedTimer held;
+    double longest = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        longest = std::max(longest, held.nsecsElapsed() / 1e6);
+        held.restart();
+    });
+    QTimer shown;
+    QObject::connect(&shown, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible())
+            return;
+        const QList<int> pages = d->shownPages();
+        if (!pages.isEmpty() && std::all_of(pages.begin(), pages.end(), [d](int page) { return d->drawn(page); }))
+            d->close();
+    });
+    const Timed open = timedWork([&] {
+        beat.start(5);
+        shown.start(5);
+        held.start();
+        p->printList();
+        longest = std::max(longest, held.nsecsElapsed() / 1e6);
+        beat.stop();
+        shown.stop();
+    });
+    printStep((name + "_preview_open").constData(), longest, 0, open.rss, open.peak);
+    showPriceRight = price;
+    // counted before the steps after it, as they find the list
+    if (db::Dataset* ds = p->result(); !ds->totalsKnown()) {
+        QSignalSpy in(ds, &db::Dataset::totalsReady);
+        ds->requestTotals();
+        in.wait(600000);
+    }
 }
 
 // The dialogs a step would wait on answered at once: an export's file is
@@ -801,6 +861,8 @@ void ledgerWindowSteps()
         statWindowSteps(cls);
     // the movement detail over all time, printed, and its last page
     TF_StatWindow* detail = allTimeStep("TF_Jxcmx");
+    previewOpenStep("jxcmx_all_time", detail->panel,
+                    [&] { detail->panel->setPeriod(QStringLiteral("所有时间(&A)")); });
     previewDragStep("jxcmx_all_time", detail->panel);
     previewLastStep("jxcmx_all_time", detail->panel);
     detail->close();

@@ -613,6 +613,50 @@ TEST_F(PagingTest, APreviewCountsItsPagesWithoutReadingTheListThrough)
               reporttest::textsOf(all.pages.last()));
 }
 
+// A preview of a list whose count is slow (all time's ledger) counts its
+// pages with the count worked out on one of the book's readers, the work's
+// ticks going on meanwhile, so its box shows and turns the events; 取消
+// meanwhile stops it. The window's connection counts nothing.
+TEST_F(PagingTest, APreviewWaitsForASlowCountOffTheWindowsThreadUnderItsBox)
+{
+    ds->setTotalsSql(QStringLiteral("select count(*) as n from jxc_goods where (select max(i) from (with recursive "
+                                    "c(i) as (select 1 union all select i+1 from c where i<1500000) select i from c))>0"),
+                     {}, QStringLiteral("n"));
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    const report::PreparedReport all = r.prepare();
+    ASSERT_GT(all.pages.size(), 3);
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "取消 meanwhile" : "counted");
+        ds->open();
+        ASSERT_FALSE(ds->totalsKnown());
+        int counts = 0;
+        sqlite3_trace_v2(
+            conn.handle(), SQLITE_TRACE_STMT,
+            [](unsigned, void* n, void* st, void*) {
+                if (QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))).contains(QLatin1String("count(")))
+                    ++*static_cast<int*>(n);
+                return 0;
+            },
+            &counts);
+        int waiting = 0;   // ticks while the count was on its way
+        const int pages = report::pageCount(r.tmpl(), r.datasets(), r.variables(), nullptr, nullptr, [&] {
+            if (!ds->totalsKnown())
+                ++waiting;
+            return !(stopped && waiting > 3);
+        });
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(counts, 0) << "counted on the window's connection";
+        EXPECT_GT(waiting, 3) << "no tick while the count was on its way";
+        if (stopped) {
+            EXPECT_EQ(pages, -1);
+        } else {
+            EXPECT_EQ(pages, all.pages.size());
+        }
+    }
+}
+
 // A statement without an order of its own whose rows still come in one
 // order reads its last rows from the statement turned round that it is
 // given, not counted off from its start, and the rows before them after
@@ -1395,6 +1439,8 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
         }
         EXPECT_TRUE(ds->canFetchMore()) << "the window waited for the count";
         EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
+        // read on a reader: in at once on a small book, unless the machine is busy
+        clerk::waitUntil([&] { return !ds->lastRowsComing() || !ds->canFetchMore(); });
         if (c.list != Tied) {
             const int last = g.model()->rowCount() - 1;
             EXPECT_EQ(g.view()->currentIndex().row(), last);
@@ -1444,6 +1490,119 @@ TEST_F(WindowTest, AJumpToTheEndOfASlowlyCountedListAnswersAtOnceAndTakesItsPlac
         other.execNative(QStringLiteral("delete from jxc_goods where g_sn='G024'"));
         if (other.queryNative(QStringLiteral("select count(*) from jxc_goods where g_sn='G001'")).rows[0][0].toInt() == 0)
             other.execNative(QStringLiteral("insert into jxc_goods (id,g_sn,g_name,g_kc,g_jy) values (1,'G001','商品1',1.5,0)"));
+    }
+}
+
+// A trace that keeps every statement's text in the QStringList given.
+int statementsInto(unsigned, void* seen, void* st, void*)
+{
+    static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
+    return 0;
+}
+
+// A preview's page far into a long list reads its first row after a mark
+// taken on one of the book's readers while the layout's ticks go on (its
+// box shows and turns the events), not by a pass over the list on the
+// window's connection; the page is the one the whole report lays out.
+TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
+{
+    lengthen();
+    ds->setSql(QStringLiteral("select * from jxc_goods order by g_sn,id"));
+    ds->open();
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    report::PageMemo memo;
+    const int pages = report::pageCount(r.tmpl(), r.datasets(), r.variables(), nullptr, &memo, [] { return true; });
+    ASSERT_GT(pages, 20);
+    const int middle = pages / 2;
+    const auto pageTexts = [&](int page) {
+        return reporttest::textsOf(report::layOutPage(r.tmpl(), r.datasets(), r.variables(), pages, page));
+    };
+    const QStringList expected = pageTexts(middle);
+    ds->open();   // no marks, no rows but the first page's
+    ASSERT_EQ(ds->recordCount(), kLong);
+    QStringList onWindowsConnection;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, statementsInto, &onWindowsConnection);
+    const std::optional<report::PreparedPage> laid =
+        report::layOutPage(r.tmpl(), r.datasets(), r.variables(), pages, middle, memo, [] { return true; });
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    ASSERT_TRUE(laid.has_value());
+    EXPECT_EQ(reporttest::textsOf(*laid), expected);
+    EXPECT_TRUE(onWindowsConnection.filter(QRegularExpression(QStringLiteral("^select \"g_sn\",\"id\" from"))).isEmpty())
+        << "the marks were taken on the window's connection";
+}
+
+// Ctrl+End on a list whose last rows take a while to read (pages of the
+// ledger not read for long): the window's thread does not read them; it
+// answers at once with a busy cursor, the rows come from a reader and show,
+// the last one current, and the count puts them in their places. A list
+// searched again meanwhile drops them.
+TEST_F(WindowTest, LastRowsSlowToReadComeFromAReader)
+{
+    const QString slow = QStringLiteral("(select max(i) from (with recursive c(i) as (select 1 union all select i+1 "
+                                        "from c where i<%1) select i from c))>0");
+    const auto openSlowly = [&] {
+        ds->setSql(QStringLiteral("select * from (select * from jxc_goods order by g_sn limit -1)"));
+        ds->setReversedSql(QStringLiteral("select * from (select * from jxc_goods where %1 order by g_sn desc limit -1)")
+                               .arg(slow.arg(1500000)));
+        ds->setTotalsSql(QStringLiteral("select count(*) as n from jxc_goods where %1").arg(slow.arg(3000000)), {},
+                         QStringLiteral("n"));
+        ds->open();
+    };
+    const auto code = [](int n) { return QStringLiteral("G%1").arg(n, 3, 10, QLatin1Char('0')); };
+    for (const bool searchedAgain : {false, true}) {
+        SCOPED_TRACE(searchedAgain ? "searched again meanwhile" : "left alone");
+        openSlowly();
+        DataGrid& g = makeGrid();
+        clerk::showActive(&g);
+        g.view()->setFocus();
+        QStringList onWindowsConnection;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, statementsInto, &onWindowsConnection);
+        clerk::press(Qt::Key_End, Qt::ControlModifier);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        for (const QString& sql : std::as_const(onWindowsConnection))
+            EXPECT_FALSE(sql.contains(QLatin1String("desc"))) << "read here: " << qPrintable(sql);
+        ASSERT_TRUE(ds->lastRowsComing());
+        EXPECT_FALSE(ds->lastRowsAhead());
+        EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
+        EXPECT_EQ(g.view()->currentIndex().row(), 0) << "nothing moved yet";
+        if (searchedAgain) {
+            QSignalSpy came(ds.get(), &db::Dataset::lastRowsIn);
+            openSlowly();
+            EXPECT_FALSE(ds->lastRowsComing());
+            EXPECT_FALSE(came.wait(2500)) << "the old list's last rows are dropped";
+            EXPECT_FALSE(ds->lastRowsAhead());
+            EXPECT_EQ(g.view()->currentIndex().row(), 0);
+            grid.reset();
+            continue;
+        }
+        QSignalSpy came(ds.get(), &db::Dataset::lastRowsIn);
+        ASSERT_TRUE(came.wait(20000));
+        QCoreApplication::processEvents();
+        if (ds->canFetchMore()) {
+            // the count still on its way: the last rows shown ahead of it
+            EXPECT_TRUE(ds->lastRowsAhead());
+            const int last = g.model()->rowCount() - 1;
+            EXPECT_EQ(g.view()->currentIndex().row(), last);
+            EXPECT_EQ(g.cellText(last, "g_sn"), code(kRows));
+            EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor) << "the jump waits for the count";
+            QSignalSpy counted(ds.get(), &db::Dataset::totalsReady);
+            ASSERT_TRUE(counted.wait(20000));
+        }
+        QTest::qWait(20);
+        EXPECT_EQ(g.cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(g.model()->rowCount(), kRows);
+        EXPECT_EQ(ds->fieldByName("g_sn").asString(), code(kRows));
+        EXPECT_EQ(g.view()->currentIndex().row(), kRows - 1);
+        QStringList shown;
+        for (int r = 0; r < g.model()->rowCount(); ++r)
+            shown << g.cellText(r, "g_sn");
+        QStringList listed;
+        for (int n = 1; n <= kRows; ++n)
+            listed << code(n);
+        EXPECT_EQ(shown, listed);
+        grid.reset();
     }
 }
 

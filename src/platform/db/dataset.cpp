@@ -257,6 +257,7 @@ void Dataset::reset()
     m_tail = {};
     m_tailFrom = 0;
     m_tailRetaken = false;
+    dropJob(m_tailJob);
     m_keptPos = -1;
     m_keptRow = {};
     m_span = -1;
@@ -750,7 +751,7 @@ int Dataset::knownRows() const
     return int(m_count >= 0 ? m_count : std::max(m_known, m_span));
 }
 
-bool Dataset::readLastRows()
+bool Dataset::readLastRows(int waitMs)
 {
     takeFirstPage();
     if (bookChanged())
@@ -765,8 +766,10 @@ bool Dataset::readLastRows()
     if (!lastRead)
         return false;
     const QVector<QVariant> headLast = *lastRead;
-    const std::array<qint64, 2> seen = bookVersion();
-    QVector<QVector<QVariant>> got = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
+    std::array<qint64, 2> seen{};
+    QVector<QVector<QVariant>> got;
+    if (!lastPage(waitMs, &got, &seen))
+        return false;
     // the last row read from the start among them: the list ends within them
     qsizetype at = -1;
     for (qsizetype i = got.size(); i-- > 0;)
@@ -1383,6 +1386,34 @@ void toOwner(const std::shared_ptr<ReaderJob>& job, std::function<void(Dataset*)
     QMetaObject::invokeMethod(owner, [owner, f = std::move(f)] { f(owner); }, Qt::QueuedConnection);
 }
 
+// A page read on one of the book's kept readers: its rows, and whether
+// they were read, put in the job (its waiters woken), then arrived run on
+// the owner's thread unless the owner dropped the job first.
+std::shared_ptr<ReaderJob> pageElsewhere(Dataset* owner, const QString& path, const QString& sql, const Params& params,
+                                         void (*arrived)(Dataset*, const std::shared_ptr<ReaderJob>&))
+{
+    auto job = std::make_shared<ReaderJob>();
+    job->owner = owner;
+    QThreadPool::globalInstance()->start([job, path, sql, params, arrived] {
+        QVector<QVector<QVariant>> rows;
+        const bool ok = onReader(job, path, [&](Connection& c) {
+            c.eachRowNative(sql, params, nullptr, [&rows](const QVector<QVariant>& row) {
+                rows.push_back(row);
+                return true;
+            });
+        });
+        {
+            QMutexLocker l(&job->lock);
+            job->rows = std::move(rows);
+            job->ok = ok;
+            job->posted = true;
+            job->done.wakeAll();
+        }
+        toOwner(job, [job, arrived](Dataset* d) { arrived(d, job); });
+    });
+    return job;
+}
+
 // marks handed to the window's thread at a time while they are taken
 constexpr int kMarksPerPost = 64;
 }  // namespace
@@ -1402,6 +1433,7 @@ Dataset::~Dataset()
     dropTotalsJob();
     dropJob(m_marksJob);
     dropJob(m_pageJob);
+    dropJob(m_tailJob);
 }
 
 void Dataset::cancelMarks()
@@ -1645,30 +1677,46 @@ void Dataset::openElsewhere()
     m_countsRetaken = 0;
     m_pos = 0;
     m_bof = true;
-    auto job = std::make_shared<ReaderJob>();
-    job->owner = this;
-    m_pageJob = job;
-    const Params params = pageParams(g_pageSize, 0);
-    QThreadPool::globalInstance()->start([job, path = m_conn->path(), sql, params] {
-        QVector<QVector<QVariant>> rows;
-        const bool ok = onReader(job, path, [&](Connection& c) {
-            c.eachRowNative(sql, params, nullptr, [&rows](const QVector<QVariant>& row) {
-                rows.push_back(row);
-                return true;
-            });
-        });
-        {
-            QMutexLocker l(&job->lock);
-            job->rows = std::move(rows);
-            job->ok = ok;
-            job->posted = true;
-        }
-        toOwner(job, [job](Dataset* d) {
-            if (d->m_pageJob == job)
-                d->putFirstPage();
-        });
-    });
+    m_pageJob = pageElsewhere(this, m_conn->path(), sql, pageParams(g_pageSize, 0),
+                              [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                  if (d->m_pageJob == job)
+                                      d->putFirstPage();
+                              });
     notify();
+}
+
+bool Dataset::lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<qint64, 2>* seen)
+{
+    if (!m_tailJob && (waitMs < 0 || !readsElsewhere())) {
+        *seen = bookVersion();
+        *rows = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
+        return true;
+    }
+    if (!m_tailJob) {
+        m_tailJobSeen = bookVersion();
+        m_tailJob = pageElsewhere(this, m_conn->path(), selectSql(true), pageParams(g_pageSize, 0),
+                                  [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                      if (d->m_tailJob == job)
+                                          emit d->lastRowsIn();
+                                  });
+    }
+    const std::shared_ptr<ReaderJob> job = m_tailJob;
+    QMutexLocker l(&job->lock);
+    const QDeadlineTimer deadline(std::max(waitMs, 0));
+    while (!job->posted && job->done.wait(&job->lock, deadline)) {
+    }
+    if (!job->posted)
+        return false;
+    const bool ok = job->ok;
+    QVector<QVector<QVariant>> got = std::move(job->rows);
+    l.unlock();
+    dropJob(m_tailJob);
+    if (!ok || bookVersion() != m_tailJobSeen)
+        return lastPage(-1, rows, seen);   // not read there, or of a book changed since: here
+    std::reverse(got.begin(), got.end());
+    *rows = std::move(got);
+    *seen = m_tailJobSeen;
+    return true;
 }
 
 void Dataset::takeFirstPage() const

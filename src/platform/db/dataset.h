@@ -162,8 +162,14 @@ public:
     // Code that goes into the gap, or past the rows read from the start,
     // has the list counted here first. False when the list cannot be read
     // so; a list shorter than the rows read is counted by them at once.
-    bool readLastRows();
+    // waitMs given: they are read on one of the book's kept readers and
+    // waited for that long at most (a list's last rows may lie on pages
+    // not read for long, far in the ledger); false while they are on
+    // their way (lastRowsComing()), and lastRowsIn() follows when they
+    // come. Else, and where the book can be read nowhere else, here.
+    bool readLastRows(int waitMs = -1);
     bool lastRowsAhead() const { return !m_tail.isEmpty(); }
+    bool lastRowsComing() const { return m_tailJob != nullptr; }
     // Rows known to be there past those read from the start that reading
     // on would not reach: the last rows read ahead, or a list read again
     // after another workstation's commit, which spans the rows it spanned
@@ -304,6 +310,7 @@ signals:
     void changed();         // rows, filter or current row changed
     void rowsFetched();     // more rows of the same result were read
     void totalsReady();     // requestTotals(): the count and totals are known
+    void lastRowsIn();      // readLastRows(waitMs): the last rows read elsewhere came
 
 private:
     friend class Field;
@@ -436,6 +443,12 @@ private:
     bool lastRowsCounted() const;   // no commit since they were read and the count asked
     bool retakeLastRows();
     bool m_tailRetaken = false;
+    // readLastRows(waitMs): the last page on its way from a kept reader,
+    // and the book as it was when it was asked for
+    std::shared_ptr<ReaderJob> m_tailJob;
+    std::array<qint64, 2> m_tailJobSeen{-1, -1};
+    // the last page, read here or taken from a reader: false while on its way
+    bool lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<qint64, 2>* seen);
     void placeLastRows(qint64 count) const;
     // The book the list's rows, count and totals are read from (its
     // bookVersion() when it was opened): a page or a total asked for once

@@ -5,12 +5,14 @@
 #include "platform/report/barcode.h"
 #include "platform/report/expression.h"
 
+#include <QCoreApplication>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImage>
 #include <QMap>
 #include <QPainter>
 #include <QRegularExpression>
+#include <QThread>
 #include <QSet>
 #include <algorithm>
 #include <map>
@@ -346,12 +348,40 @@ private:
         return names.isEmpty() ? QString() : names.first();
     }
 
+    // The rows are laid out from the list's count (mayGrow, a list only
+    // counted): a long list's count comes from one of the book's kept
+    // readers while the work's ticks turn the events (its box shows, 取消
+    // stops it); counted here, it held the window with no box. False once
+    // stopped.
+    bool awaitCount(db::Dataset* d)
+    {
+        while (!d->awaitCount(kCountWaitMs))
+            if (!m_ctx.tick())
+                return false;
+        return true;
+    }
+    static constexpr int kCountWaitMs = 20;
+    // A row far into a long list is read after one of its marks, taken on
+    // one of the book's kept readers while the ticks turn the events; taken
+    // here, the marks held the window (9 s for the middle of all time's
+    // movement detail at 1,000,000 ledger rows). False once stopped.
+    bool awaitRow(db::Dataset* d, int raw)
+    {
+        while (!d->ready(raw)) {
+            if (!m_ctx.tick())
+                return false;
+            QThread::msleep(kCountWaitMs);
+            QCoreApplication::sendPostedEvents(d, QEvent::MetaCall);
+        }
+        return true;
+    }
+
     // fromRow: the row the layout starts again at (-1: the band's start)
     void runData(const Band& b, int index, int fromRow)
     {
         db::Dataset* d = m_ds.value(b.dataset);
         m_ctx.defaultDs = b.dataset;
-        if (!d || !d->active())
+        if (!d || !d->active() || !awaitCount(d))
             return;
         if (fromRow < 0 && b.startNewPage && m_used)
             newPage();
@@ -387,6 +417,8 @@ private:
             }
         } else if (fromRow > 0) {
             // from a row far into the list: read where it is, as a grid reads it
+            if (!awaitRow(d, d->rawRow(fromRow)))
+                return;
             QVector<QVariant> row(d->fieldCount());
             for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
                 const int raw = d->rawRow(p);

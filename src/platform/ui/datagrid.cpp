@@ -418,6 +418,8 @@ void DataGrid::setDataset(db::Dataset* ds)
         disconnect(m_fetchConn);
     if (m_totalsConn)
         disconnect(m_totalsConn);
+    if (m_lastRowsConn)
+        disconnect(m_lastRowsConn);
     dropJump();
     m_ds = ds;
     m_filterActive = false;
@@ -433,6 +435,7 @@ void DataGrid::setDataset(db::Dataset* ds)
             }
             makeJump();
         });
+        m_lastRowsConn = connect(ds, &db::Dataset::lastRowsIn, this, &DataGrid::lastRowsCame);
     }
     if (isVisible())
         wantFooterTotals();
@@ -559,20 +562,12 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
     if (!m_ds->awaitCount(kQuickCountMs)) {
         // Ctrl+End shows the list's last rows at once, read from its other
         // end, and the count puts them in their places when it comes
+        // end, and read off the window's thread: rows far into the ledger
+        // may lie on pages not read for long
         const bool end = jump == Jump::Key && key && key->key() == Qt::Key_End &&
                          (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (end && m_ds->readLastRows()) {
-            datasetChanged();
-            if (!m_ds->canFetchMore())
-                return true;   // counted by them: the view goes to its end
-            // the last row current and the one selected, as the count will
-            // leave them, at the bottom of the view
-            const int col = std::max(0, m_currentColumn);
-            m_view->selectionModel()->setCurrentIndex(m_model->index(m_model->rowCount() - 1, col),
-                                                      QItemSelectionModel::ClearAndSelect |
-                                                          QItemSelectionModel::Rows);
-            m_view->scrollToBottom();
-        }
+        if (end && m_ds->readLastRows(kQuickCountMs) && showLastRows())
+            return true;   // counted by them: the view goes to its end
         m_jump = jump;
         m_jumpKey = key ? key->key() : 0;
         m_jumpModifiers = key ? key->modifiers() : Qt::NoModifier;
@@ -584,6 +579,30 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
     }
     datasetChanged();
     return true;
+}
+
+bool DataGrid::showLastRows()
+{
+    datasetChanged();
+    if (!m_ds->canFetchMore())
+        return true;
+    // the last row current and the one selected, as the count will leave
+    // them, at the bottom of the view
+    const int col = std::max(0, m_currentColumn);
+    m_view->selectionModel()->setCurrentIndex(m_model->index(m_model->rowCount() - 1, col),
+                                              QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    m_view->scrollToBottom();
+    return false;
+}
+
+void DataGrid::lastRowsCame()
+{
+    // Ctrl+End still waiting, for the same list: its last rows now, the
+    // jump itself made when the count comes (or at once, counted by them)
+    if (m_jump != Jump::Key || m_jumpKey != Qt::Key_End || !jumpList() || !m_ds->readLastRows(0))
+        return;
+    if (showLastRows())
+        makeJump();
 }
 
 void DataGrid::makeJump()

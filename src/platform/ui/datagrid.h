@@ -195,6 +195,10 @@ private:
     enum class Jump { None, Key, Bar };
     bool countRows(Jump jump, const QKeyEvent* key = nullptr);
     void makeJump();
+    // the last rows read ahead of the count shown, the last row current:
+    // true when they were the whole list's end (counted by them)
+    bool showLastRows();
+    void lastRowsCame();
     void dropJump();
     // the list's last rows read ahead of its count put in their places:
     // the selection and the rows on screen go with them
@@ -245,6 +249,7 @@ private:
     QMetaObject::Connection m_dsConn;
     QMetaObject::Connection m_fetchConn;
     QMetaObject::Connection m_totalsConn;
+    QMetaObject::Connection m_lastRowsConn;
     Jump m_jump = Jump::None;       // waiting for the count
     int m_jumpKey = 0;
     Qt::KeyboardModifiers m_jumpModifiers;
