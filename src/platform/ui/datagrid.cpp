@@ -531,6 +531,8 @@ void DataGrid::resetKeepingPlace(const std::function<int(int)>& place)
     const QScrollBar* bar = m_view->verticalScrollBar();
     const bool atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
     const int top = m_view->rowAt(0) >= 0 ? place(m_view->rowAt(0)) : -1;
+    const QModelIndex was = m_view->currentIndex();
+    const bool inSight = was.isValid() && m_view->viewport()->rect().intersects(m_view->visualRect(was));
     m_model->generation = m_ds->generation();
     m_model->reset();
     fitColumns(this, 0);
@@ -541,6 +543,10 @@ void DataGrid::resetKeepingPlace(const std::function<int(int)>& place)
         m_view->scrollToBottom();
     else if (top >= 0 && top < m_model->rowCount())
         m_view->scrollTo(m_model->index(top, 0), QAbstractItemView::PositionAtTop);
+    // the clerk's row, found again by its id, stays in sight where rows
+    // came or went before it unseen
+    if (inSight && !atEnd && m_view->currentIndex().isValid())
+        m_view->scrollTo(m_view->currentIndex(), QAbstractItemView::EnsureVisible);
 }
 
 bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
@@ -561,9 +567,9 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
         return false;   // asked again before the count came: it goes once
     if (!m_ds->awaitCount(kQuickCountMs)) {
         // Ctrl+End shows the list's last rows at once, read from its other
-        // end, and the count puts them in their places when it comes
-        // end, and read off the window's thread: rows far into the ledger
-        // may lie on pages not read for long
+        // end off the window's thread (rows far into the ledger may lie on
+        // pages not read for long), and the count puts them in their places
+        // when it comes
         const bool end = jump == Jump::Key && key && key->key() == Qt::Key_End &&
                          (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
         if (end && m_ds->readLastRows(kQuickCountMs) && showLastRows())
