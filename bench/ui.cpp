@@ -819,6 +819,15 @@ void reportWindowSteps()
     if (!qEnvironmentVariableIsEmpty("JXC_SHOTS"))
         k->grab().save(qEnvironmentVariable("JXC_SHOTS") + QStringLiteral("/bench_kccx_history.png"));
     auto* hd = static_cast<TF_kccx_Hd*>(Forms::byClassName(QStringLiteral("TF_kccx_Hd")));
+    // the footers of the pages searched above come first, as the clerk sees
+    // them before he opens the check: read meanwhile, they were timed as
+    // the check's
+    for (db::Dataset* ds : {k->current->result(), k->history->result()})
+        if (ds && !ds->totalsKnown()) {
+            QSignalSpy in(ds, &db::Dataset::totalsReady);
+            ds->requestTotals();
+            in.wait(600000);
+        }
     // next to SQLite comparing every pair in one statement with its kept
     // last balance
     step("stock_check", [&] {
