@@ -119,6 +119,46 @@ void settle()
         QCoreApplication::processEvents();
 }
 
+// The longest the window's event loop goes without turning while work
+// runs, seen by a timer (10 ms unless given).
+struct LongestHold {
+    QElapsedTimer since;
+    double longest = 0;
+    int ticks = 0;
+    QTimer tick;
+    explicit LongestHold(int intervalMs = 10)
+    {
+        tick.setTimerType(Qt::PreciseTimer);
+        tick.setInterval(intervalMs);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            longest = std::max(longest, since.nsecsElapsed() / 1e6);
+            since.restart();
+            ++ticks;
+        });
+    }
+    void start()
+    {
+        since.start();
+        tick.start();
+    }
+    double stop()
+    {
+        longest = std::max(longest, since.nsecsElapsed() / 1e6);
+        tick.stop();
+        return longest;
+    }
+};
+
+// The list's footer in, asked for where it is not yet.
+void awaitTotals(db::Dataset* ds)
+{
+    if (!ds || ds->totalsKnown())
+        return;
+    QSignalSpy in(ds, &db::Dataset::totalsReady);
+    ds->requestTotals();
+    in.wait(600000);
+}
+
 // SQLite's count of the whole result alone.
 double sqliteCountMs(db::Dataset* ds)
 {
@@ -310,13 +350,7 @@ void queryStep(const char* name, const std::function<void()>& work, const std::f
     // a list read whole has its footer with its rows: nothing plain to
     // judge the footer's step by
     const bool whole = ds && ds->totalsKnown();
-    const Timed footer = timedWork([ds] {
-        if (ds && !ds->totalsKnown()) {
-            QSignalSpy in(ds, &db::Dataset::totalsReady);
-            ds->requestTotals();
-            in.wait(600000);
-        }
-    });
+    const Timed footer = timedWork([ds] { awaitTotals(ds); });
     // the first screenful alone: the count, which the window defers, is
     // judged in the footer's step
     printStep(name, shown.ms, (before ? before() : 0) + sqliteMs(ds, false), shown.rss, shown.peak);
@@ -509,7 +543,8 @@ void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& 
     QTimer shown;
     onPreviewShown(shown, [&](report::PreviewWindow* d) {
         d->activateWindow();
-        QTest::qWaitForWindowActive(d, 1000);
+        // offscreen a window may never be active: the steps run either way
+        (void)QTest::qWaitForWindowActive(d, 1000);
         d->repaint();
         steps(d);
         d->close();
@@ -547,17 +582,11 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
 void previewDragStep(const QByteArray& name, StatPanel* p)
 {
     onPreview(p, [&](report::PreviewWindow* d) {
-        QElapsedTimer held;
+        LongestHold hold(5);
         double longest = 0;
-        QTimer beat;
-        QObject::connect(&beat, &QTimer::timeout, [&] {
-            longest = std::max(longest, held.nsecsElapsed() / 1e6);
-            held.restart();
-        });
         const Timed drag = timedWork([&] {
             QScrollBar* bar = d->scrollArea()->verticalScrollBar();
-            beat.start(5);
-            held.start();
+            hold.start();
             bar->setSliderDown(true);
             bar->setSliderPosition(bar->maximum() / 2);
             bar->setSliderDown(false);
@@ -570,7 +599,7 @@ void previewDragStep(const QByteArray& name, StatPanel* p)
             waited.start();
             while (!drawn() && waited.elapsed() < 600000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-            longest = std::max(longest, held.nsecsElapsed() / 1e6);
+            longest = hold.stop();
         });
         printStep((name + "_preview_drag").constData(), longest, 0, drag.rss, drag.peak);
     });
@@ -587,13 +616,8 @@ void previewOpenStep(const QByteArray& name, StatPanel* p, const std::function<v
     search();
     while (p->result()->firstPageAhead())
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-    QElapsedTimer held;
+    LongestHold hold(5);
     double longest = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] {
-        longest = std::max(longest, held.nsecsElapsed() / 1e6);
-        held.restart();
-    });
     QTimer shown;
     QObject::connect(&shown, &QTimer::timeout, [&] {
         auto* d = qobject_cast<report::PreviewWindow*>(QApplication::activeModalWidget());
@@ -604,22 +628,16 @@ void previewOpenStep(const QByteArray& name, StatPanel* p, const std::function<v
             d->close();
     });
     const Timed open = timedWork([&] {
-        beat.start(5);
         shown.start(5);
-        held.start();
+        hold.start();
         p->printList();
-        longest = std::max(longest, held.nsecsElapsed() / 1e6);
-        beat.stop();
+        longest = hold.stop();
         shown.stop();
     });
     printStep((name + "_preview_open").constData(), longest, 0, open.rss, open.peak);
     showPriceRight = price;
     // counted before the steps after it, as they find the list
-    if (db::Dataset* ds = p->result(); !ds->totalsKnown()) {
-        QSignalSpy in(ds, &db::Dataset::totalsReady);
-        ds->requestTotals();
-        in.wait(600000);
-    }
+    awaitTotals(p->result());
 }
 
 // The dialogs a step would wait on answered at once: an export's file is
@@ -823,11 +841,7 @@ void reportWindowSteps()
     // them before he opens the check: read meanwhile, they were timed as
     // the check's
     for (db::Dataset* ds : {k->current->result(), k->history->result()})
-        if (ds && !ds->totalsKnown()) {
-            QSignalSpy in(ds, &db::Dataset::totalsReady);
-            ds->requestTotals();
-            in.wait(600000);
-        }
+        awaitTotals(ds);
     // next to SQLite comparing every pair in one statement with its kept
     // last balance
     step("stock_check", [&] {
@@ -1355,35 +1369,6 @@ double sqliteBackupMs(const QString& source, const QString& target)
     return ms;
 }
 
-// The longest the window's event loop goes without turning while work
-// runs, seen by a 10 ms timer.
-struct LongestHold {
-    QElapsedTimer since;
-    double longest = 0;
-    int ticks = 0;
-    QTimer tick;
-    LongestHold()
-    {
-        tick.setTimerType(Qt::PreciseTimer);
-        tick.setInterval(10);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            longest = std::max(longest, since.nsecsElapsed() / 1e6);
-            since.restart();
-            ++ticks;
-        });
-    }
-    void start()
-    {
-        since.start();
-        tick.start();
-    }
-    double stop()
-    {
-        longest = std::max(longest, since.nsecsElapsed() / 1e6);
-        tick.stop();
-        return longest;
-    }
-};
 
 // The online backup as the exit and the timer make it: its whole time next
 // to plain SQLite's copy, then "online_backup_longest_gap", the longest
