@@ -223,8 +223,15 @@ private:
     std::function<double()> m_firstPrice;
 };
 
-// The kinds whose incoming rows set the average, as SQL lists them.
-constexpr const char* kAveragedKinds = "'cj','ct','sc','st','pd','jg','kb','ws','qc','db','bh','cf'";
+// The kinds whose incoming rows set the average (kKinds), as SQL lists them.
+QByteArray averagedKinds()
+{
+    QByteArrayList codes;
+    for (const KindCode& k : kKinds)
+        if (k.kind == Kind::Averaged || k.kind == Kind::Opening || k.kind == Kind::WhenIn)
+            codes << QByteArray("'") + k.code + '\'';
+    return codes.join(',');
+}
 
 // The price a goods and warehouse without a balance before the date start
 // at: its first row from the date that brings stock in at a price entering
@@ -235,7 +242,7 @@ double startPrice(const QString& goods, const QString& warehouse, const QString&
 {
     static const QByteArray sql = QByteArray(
         "select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and "
-        "gl_sl>0 and lower(gl_flag) in (") + kAveragedKinds + ") and not (lower(gl_flag)='qc' and ghs_name in "
+        "gl_sl>0 and lower(gl_flag) in (") + averagedKinds() + ") and not (lower(gl_flag)='qc' and ghs_name in "
         "('期初结转','库存同步')) order by gl_kdrq,id limit 1) union all select g_cbj from (select g_cbj from "
         "jxc_goods where g_sn=?1 limit 1) limit 1";
     Stmt s(sql.constData());
@@ -268,16 +275,13 @@ public:
     }
     Start of(const StockRow& s)
     {
+        // without a row before, not the goods' average: a figure the tools write
+        bool found = false;
         if (!m_noneBefore) {
-            m_before.bind(1, QString::fromUtf8(s.goods));
-            m_before.bind(2, s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse));
-            m_before.bind(3, m_from);
-            const bool found = m_before.step();
-            const Start start{{found ? m_before.num(0) : 0, found ? m_before.num(1) : 0, found ? m_before.num(2) : 0},
-                              found};
-            m_before.reset();
+            const ledger::Balance b = ledger::balanceBefore(
+                QString::fromUtf8(s.goods), s.noWarehouse ? QString() : QString::fromUtf8(s.warehouse), m_from, &found);
             if (found)
-                return start;
+                return {b, true};
         }
         return {{0, 0, 0}, false};
     }
@@ -291,8 +295,6 @@ public:
 private:
     QString m_from;
     bool m_noneBefore = false;
-    Stmt m_before{"select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq<?3 "
-                  "order by gl_kdrq desc,id desc limit 1"};
 };
 
 // The pass over the ledger in the order of the walk. The start date and the

@@ -81,16 +81,19 @@ struct WalkRow {
 
 bool stockCostAfterWalk() { return !isTrue(sysParams.cs_cs009); }
 
-Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date)
+Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date, bool* rowBefore)
 {
     // one statement: a walk per pair asks this once for each pair
-    Stmt base("select gl_kc,gl_pjjj,gl_kczje from (select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 "
-              "and ck_sn=?2 and gl_kdrq<?3 order by gl_kdrq desc,id desc limit 1) union all select 0,g_pjjj,0 from "
+    Stmt base("select gl_kc,gl_pjjj,gl_kczje,1 from (select gl_kc,gl_pjjj,gl_kczje from jxc_goodslist where g_sn=?1 "
+              "and ck_sn=?2 and gl_kdrq<?3 order by gl_kdrq desc,id desc limit 1) union all select 0,g_pjjj,0,0 from "
               "(select g_pjjj from jxc_goods where g_sn=?1 limit 1) limit 1");
     base.bind(1, goods);
     base.bind(2, warehouse);
     base.bind(3, date);
-    if (base.step())
+    const bool found = base.step();
+    if (rowBefore)
+        *rowBefore = found && base.int64(3) != 0;
+    if (found)
         return {base.num(0), base.num(1), base.num(2)};
     return {};
 }

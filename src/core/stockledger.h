@@ -20,11 +20,12 @@ inline const char* discountGoods() { return "00000000"; }
 
 // The balance a walk from the date starts from: the newest row of the goods
 // in the warehouse before the date, else nothing in stock at the goods' own
-// average.
+// average. rowBefore, when given, says which.
 struct Balance {
     double qty = 0, cost = 0, value = 0;
 };
-Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date);
+Balance balanceBefore(const QString& goods, const QString& warehouse, const QString& date,
+                      bool* rowBefore = nullptr);
 
 // Walks the ledger of one goods in one warehouse from the date on (rows of
 // that date posted before are walked again from the base), rewriting the

@@ -1229,9 +1229,8 @@ void refillNoted(db::Connection& c)
     // filled again whole, as a fresh fill makes it
     for (const QString& table : takeInexact(c))
         for (const KeptTable* t : all())
-            for (const QString& create : t->create)
-                if (nameOf(create) == table.toLower() && !whole.contains(t->name))
-                    whole << t->name;
+            if (tablesOf(*t).contains(table.toLower()) && !whole.contains(t->name))
+                whole << t->name;
     if (!whole.isEmpty()) {
         pauseOn(c, whole);
         ensureOn(c, progress ? Progress([&](int done, int total) {
