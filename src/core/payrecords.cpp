@@ -285,6 +285,13 @@ QString holder(const QString& number)
     return r.rows.isEmpty() ? QString() : r.rows[0][0].toString();
 }
 
+void ensureSentOrders()
+{
+    conn().execNative(QStringLiteral("create table if not exists %1 (gl_djh text collate nocase not null primary key,"
+                                     "last_no integer not null)")
+                          .arg(QLatin1String(kSent)));
+}
+
 QString highestNumber(const QString& dayPrefix)
 {
     const db::Result r = conn().queryNative(
@@ -334,10 +341,8 @@ QString dueRefusal(const QString& number, double due)
     return belowTaken(number, due, QStringLiteral("本单已收款%1元，改动后应收金额为%2元，少于已收金额，不能再改动商品！"));
 }
 
-namespace {
-// Why the record cannot go, read inside the caller's transaction; empty when
-// it can or is gone.
-QString removalRefusalIn(qint64 id)
+// Read inside remove's transaction too.
+QString removalRefusal(qint64 id)
 {
     const db::Result r = conn().queryNative(
         QStringLiteral("select gl_djh,coalesce(err_msg,''),total_fee from jxc_wxfk where id=:id"),
@@ -355,21 +360,11 @@ QString removalRefusalIn(qint64 id)
             .arg(number, payprotocol::yuanText(fen));
     return {};
 }
-}  // namespace
-
-void ensureSentOrders()
-{
-    conn().execNative(QStringLiteral("create table if not exists %1 (gl_djh text collate nocase not null primary key,"
-                                     "last_no integer not null)")
-                          .arg(QLatin1String(kSent)));
-}
-
-QString removalRefusal(qint64 id) { return removalRefusalIn(id); }
 
 QString remove(qint64 id)
 {
     db::Transaction t(conn());
-    if (const QString why = removalRefusalIn(id); !why.isEmpty())
+    if (const QString why = removalRefusal(id); !why.isEmpty())
         return why;
     conn().execNative(QStringLiteral("delete from jxc_wxfk where id=:id"), db::Params::of({{"id", id}}));
     t.commit();
