@@ -758,14 +758,9 @@ bool Dataset::readLastRows(int waitMs)
         renew(false);
     if (!m_tail.isEmpty())
         return true;
-    // only an order that turns round exactly gives the list's last rows
-    if (m_state != State::Browse || m_count >= 0 || m_filter || m_pageSql.isEmpty() || !m_conn || m_known <= 0 ||
-        !(m_keyed || m_reversedGiven))
+    if (!lastRowsReadable())
         return false;
-    const QVector<QVariant>* lastRead = rowAt(int(m_known) - 1);
-    if (!lastRead)
-        return false;
-    const QVector<QVariant> headLast = *lastRead;
+    const QVector<QVariant> headLast = *rowAt(int(m_known) - 1);
     std::array<qint64, 2> seen{};
     QVector<QVector<QVariant>> got;
     if (!lastPage(waitMs, &got, &seen))
@@ -1685,6 +1680,29 @@ void Dataset::openElsewhere()
     notify();
 }
 
+bool Dataset::lastRowsReadable() const
+{
+    // only an order that turns round exactly gives the list's last rows
+    return m_state == State::Browse && m_count < 0 && !m_filter && !m_pageSql.isEmpty() && m_conn && m_known > 0 &&
+           (m_keyed || m_reversedGiven) && rowAt(int(m_known) - 1);
+}
+
+void Dataset::askLastRows()
+{
+    if (!m_pageJob && !bookChanged() && m_tail.isEmpty() && !m_tailJob && readsElsewhere() && lastRowsReadable())
+        startLastPage();
+}
+
+void Dataset::startLastPage()
+{
+    m_tailJobSeen = bookVersion();
+    m_tailJob = pageElsewhere(this, m_conn->path(), selectSql(true), pageParams(g_pageSize, 0),
+                              [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                  if (d->m_tailJob == job)
+                                      emit d->lastRowsIn();
+                              });
+}
+
 bool Dataset::lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<qint64, 2>* seen)
 {
     if (!m_tailJob && (waitMs < 0 || !readsElsewhere())) {
@@ -1692,14 +1710,8 @@ bool Dataset::lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<
         *rows = readRows(selectSql(true), pageParams(g_pageSize, 0), true);
         return true;
     }
-    if (!m_tailJob) {
-        m_tailJobSeen = bookVersion();
-        m_tailJob = pageElsewhere(this, m_conn->path(), selectSql(true), pageParams(g_pageSize, 0),
-                                  [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
-                                      if (d->m_tailJob == job)
-                                          emit d->lastRowsIn();
-                                  });
-    }
+    if (!m_tailJob)
+        startLastPage();
     const std::shared_ptr<ReaderJob> job = m_tailJob;
     QMutexLocker l(&job->lock);
     const QDeadlineTimer deadline(std::max(waitMs, 0));

@@ -168,6 +168,10 @@ public:
     // their way (lastRowsComing()), and lastRowsIn() follows when they
     // come. Else, and where the book can be read nowhere else, here.
     bool readLastRows(int waitMs = -1);
+    // Starts the read of the last rows on a kept reader, as readLastRows()
+    // with a wait would, without waiting or taking them: the window waits
+    // for them and for the count at once, not one after the other.
+    void askLastRows();
     bool lastRowsAhead() const { return !m_tail.isEmpty(); }
     bool lastRowsComing() const { return m_tailJob != nullptr; }
     // Rows known to be there past those read from the start that reading
@@ -447,6 +451,9 @@ private:
     // and the book as it was when it was asked for
     std::shared_ptr<ReaderJob> m_tailJob;
     std::array<qint64, 2> m_tailJobSeen{-1, -1};
+    // whether the list's last rows can be read from its other end now
+    bool lastRowsReadable() const;
+    void startLastPage();
     // the last page, read here or taken from a reader: false while on its way
     bool lastPage(int waitMs, QVector<QVector<QVariant>>* rows, std::array<qint64, 2>* seen);
     void placeLastRows(qint64 count) const;

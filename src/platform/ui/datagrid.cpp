@@ -8,6 +8,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -565,14 +566,18 @@ bool DataGrid::countRows(Jump jump, const QKeyEvent* key)
     }
     if (m_jump != Jump::None)
         return false;   // asked again before the count came: it goes once
+    // Ctrl+End shows the list's last rows at once, read from its other end
+    // off the window's thread (rows far into the ledger may lie on pages
+    // not read for long), and the count puts them in their places when it
+    // comes; both are waited for at once
+    const bool end = jump == Jump::Key && key && key->key() == Qt::Key_End &&
+                     (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
+    if (end)
+        m_ds->askLastRows();
+    QElapsedTimer waited;
+    waited.start();
     if (!m_ds->awaitCount(kQuickCountMs)) {
-        // Ctrl+End shows the list's last rows at once, read from its other
-        // end off the window's thread (rows far into the ledger may lie on
-        // pages not read for long), and the count puts them in their places
-        // when it comes
-        const bool end = jump == Jump::Key && key && key->key() == Qt::Key_End &&
-                         (key->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier;
-        if (end && m_ds->readLastRows(kQuickCountMs) && showLastRows())
+        if (end && m_ds->readLastRows(int(std::max<qint64>(0, kQuickCountMs - waited.elapsed()))) && showLastRows())
             return true;   // counted by them: the view goes to its end
         m_jump = jump;
         m_jumpKey = key ? key->key() : 0;
