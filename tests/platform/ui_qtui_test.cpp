@@ -1,10 +1,12 @@
 // The real Ui's message boxes and file pickers speak the system's language.
 #include "platform/ui/qtui.h"
+#include "platform/ui/progress.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileDialog>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QTemporaryDir>
@@ -14,6 +16,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 #include <functional>
@@ -252,3 +255,59 @@ TEST(QtUiBoxes, PlainWindowOpensInTheMiddleAndStaysWhereMoved)
 }
 
 }  // namespace
+
+// Long work on the window's thread: the windows go on painting and their
+// timers firing from its start, not only once the box shows after 0.3 s;
+// work that ends at once turns nothing.
+TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
+{
+    QWidget window;
+    int painted = 0;
+    struct Counting : QObject {
+        int* painted;
+        explicit Counting(int* p) : painted(p) {}
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::Paint)
+                ++*painted;
+            return false;
+        }
+    } counting(&painted);
+    window.installEventFilter(&counting);
+    window.resize(200, 100);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QCoreApplication::processEvents();
+
+    struct Case {
+        const char* what;
+        int workMs;
+        bool turned;
+    } const cases[] = {{"work of 250 ms, under the box's delay", 250, true}, {"work that ends at once", 5, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        int ticks = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            ++ticks;
+            window.update();
+        });
+        tick.start(10);
+        painted = 0;
+        bool boxSeen = false;
+        {
+            WorkProgress work(QStringLiteral("正在处理"), 100);
+            QElapsedTimer clock;
+            clock.start();
+            for (int i = 0; clock.elapsed() < c.workMs; ++i) {
+                QThread::msleep(2);
+                EXPECT_TRUE(work.step(i % 100));
+                boxSeen = boxSeen || QApplication::activeModalWidget();
+            }
+        }
+        tick.stop();
+        EXPECT_FALSE(boxSeen);
+        EXPECT_EQ(ticks > 0, c.turned) << ticks;
+        EXPECT_EQ(painted > 0, c.turned) << painted;
+    }
+}

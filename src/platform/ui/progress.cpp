@@ -155,8 +155,15 @@ bool WorkProgress::step(int done)
         return false;
     const qint64 now = m_clock.elapsed();
     if (!m_shown) {
-        if (now < g_delayMs)
-            return true;
+        if (now < g_delayMs) {
+            // the windows paint and the timers fire from the start, the
+            // clerk's input held back until the box shows
+            if (now - m_lastEvents >= kEventsEveryMs && onWindowThread()) {
+                m_lastEvents = now;
+                QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            }
+            return !m_cancelled;
+        }
         show();
         m_lastEvents = now - kEventsEveryMs;   // seen to at once
     }

@@ -28,9 +28,9 @@ public:
     WorkProgress& operator=(const WorkProgress&) = delete;
 
     // Work on the window's thread, a step at a time: done of the total.
-    // Once the box shows, the windows' events are handled between the
-    // steps, so they keep painting and the box answers. false once the
-    // clerk chose 取消.
+    // The windows' events are handled between the steps, so they keep
+    // painting and the box answers; the clerk's input only once the box
+    // shows. false once the clerk chose 取消.
     bool step(int done = 0);
     // A total learned on the way (0: a busy bar).
     bool step(int done, int total);
