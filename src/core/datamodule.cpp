@@ -95,7 +95,9 @@ static TF_DataModule& dm()
 }
 
 namespace {
-db::Connection* g_accountDbOverride = nullptr;
+// of the thread that set it: a worker writing the book with a connection of
+// its own leaves the window's thread on the data module's
+thread_local db::Connection* g_accountDbOverride = nullptr;
 }
 
 db::Connection& accountDb() { return g_accountDbOverride ? *g_accountDbOverride : dm().ADOConn; }

@@ -90,8 +90,9 @@ db::Connection& accountDb();
 // While it lives, accountDb() - and with it getScalar, execSql and every core
 // routine, the document service among them - answers another connection to
 // the book instead of the data module's: the same routines run as a second
-// workstation would (two connections on one file). Scopes nest; the data
-// module's datasets stay on their own connection.
+// workstation would (two connections on one file). Scopes nest, each on
+// the thread that made it; the data module's datasets stay on their own
+// connection.
 class AccountDbScope {
 public:
     explicit AccountDbScope(db::Connection& c);

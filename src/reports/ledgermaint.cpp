@@ -7,11 +7,11 @@
 #include "core/textutil.h"
 #include "coreui/combos.h"
 #include "coreui/formats.h"
+#include "coreui/offwindow.h"
 #include "coreui/statframe.h"
 #include "platform/os/clock.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
-#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -32,7 +32,7 @@ void fillMaintenanceWarehouses(QComboBox* combo) { fillOperatorWarehouses(combo)
 // ---------------------------------------------------------------- run from a date
 
 LedgerRunDialog::LedgerRunDialog(const Texts& texts, QCheckBox* option, QWidget* parent)
-    : QDialog(parent), m_texts(texts)
+    : QDialog(parent), m_texts(texts), m_option(option)
 {
     setObjectName(texts.objectName);
     setWindowTitle(texts.caption);
@@ -91,13 +91,10 @@ void LedgerRunDialog::btnSaveClick()
     }
     // the question is answered before the run's transaction opens, the
     // notice shown after it committed
-    WorkProgress bar(m_texts.working, 0, WorkProgress::Cancel::None);
-    run(tdate1->date().toString(QStringLiteral("yyyy-MM-dd")), keyedcombo::currentKey(comCk),
-        [&](int done, int total) {
-            bar.step(done, total);
-            return true;
-        });
-    bar.close();
+    const QString from = tdate1->date().toString(QStringLiteral("yyyy-MM-dd"));
+    const QString warehouse = keyedcombo::currentKey(comCk);
+    const bool option = m_option && m_option->isChecked();
+    offwindow::run(m_texts.working, [&](const offwindow::Steps& steps) { run(from, warehouse, option, steps); });
     m_done = true;
     showMessage(m_texts.finished);
     accept();
@@ -117,7 +114,7 @@ TF_Kccx_Js::TF_Kccx_Js(QWidget* parent)
 {
 }
 
-ledgertools::RunResult TF_Kccx_Js::run(const QString& from, const QString& warehouse,
+ledgertools::RunResult TF_Kccx_Js::run(const QString& from, const QString& warehouse, bool,
                                        const ledgertools::Progress& progress)
 {
     return ledgertools::recalcLedger(from, warehouse, progress);
@@ -228,8 +225,8 @@ TF_Jxctj_Tb::TF_Jxctj_Tb(QWidget* parent)
 
 void TF_Jxctj_Tb::reset() { chkJg->setChecked(false); }
 
-ledgertools::RunResult TF_Jxctj_Tb::run(const QString& from, const QString& warehouse,
+ledgertools::RunResult TF_Jxctj_Tb::run(const QString& from, const QString& warehouse, bool rewriteDocuments,
                                         const ledgertools::Progress& progress)
 {
-    return ledgertools::repriceOutbound(from, warehouse, chkJg->isChecked(), progress);
+    return ledgertools::repriceOutbound(from, warehouse, rewriteDocuments, progress);
 }

@@ -36,12 +36,15 @@ protected:
         QString objectName, caption, dateCaption, noteTitle, note, question, working, finished;
     };
     LedgerRunDialog(const Texts& texts, QCheckBox* option, QWidget* parent);
-    virtual ledgertools::RunResult run(const QString& from, const QString& warehouse,
+    // Runs off the window's thread: it reads no widget, the option's tick
+    // is handed to it.
+    virtual ledgertools::RunResult run(const QString& from, const QString& warehouse, bool option,
                                        const ledgertools::Progress& progress) = 0;
     virtual void reset() {}
 
 private:
     Texts m_texts;
+    QCheckBox* m_option;
     bool m_done = false;
 };
 
@@ -52,7 +55,7 @@ public:
     explicit TF_Kccx_Js(QWidget* parent = nullptr);
 
 protected:
-    ledgertools::RunResult run(const QString& from, const QString& warehouse,
+    ledgertools::RunResult run(const QString& from, const QString& warehouse, bool option,
                                const ledgertools::Progress& progress) override;
 };
 
@@ -86,7 +89,7 @@ public:
     QCheckBox* chkJg;
 
 protected:
-    ledgertools::RunResult run(const QString& from, const QString& warehouse,
+    ledgertools::RunResult run(const QString& from, const QString& warehouse, bool option,
                                const ledgertools::Progress& progress) override;
     void reset() override;
 };

@@ -1,0 +1,62 @@
+#include "coreui/offwindow.h"
+
+#include "core/datamodule.h"
+#include "platform/db/connection.h"
+#include "platform/ui/progress.h"
+
+#include <QThread>
+#include <atomic>
+#include <exception>
+#include <memory>
+
+namespace offwindow {
+
+void run(const QString& label, const std::function<void(const Steps&)>& work)
+{
+    db::Connection& book = accountDb();
+    const QString path = book.path();
+    if (path.isEmpty() || path.startsWith(QLatin1Char(':')) || path.startsWith(QLatin1String("file:")) ||
+        book.transactionDepth() > 0) {
+        WorkProgress bar(label, 0, WorkProgress::Cancel::None);
+        work([&](int done, int total) {
+            bar.step(done, total);
+            return true;
+        });
+        return;
+    }
+    constexpr int kScale = 1000;
+    std::atomic<int> done{0}, total{0};
+    std::exception_ptr failed;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            db::Connection own;
+            own.setBusyTimeout(book.busyTimeout());
+            // its waits for another workstation show nothing of their own:
+            // the box stands over them
+            own.setQuietWaits(true);
+            own.open(path, false);
+            const AccountDbScope scope(own);
+            work([&](int d, int t) {
+                total = std::max(t, 0);
+                done = std::max(d, 0);
+                return true;
+            });
+        } catch (...) {
+            failed = std::current_exception();
+        }
+    }));
+    worker->start();
+    WorkProgress bar(label, kScale, WorkProgress::Cancel::None);
+    bar.waitFor(
+        *worker,
+        [&] {
+            const int t = total;
+            return t > 0 ? int(qint64(std::min<int>(done, t)) * kScale / t) : -1;
+        },
+        {}, QString());
+    worker->wait();
+    if (failed)
+        std::rethrow_exception(failed);
+}
+
+}  // namespace offwindow
