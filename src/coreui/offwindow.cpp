@@ -2,6 +2,7 @@
 
 #include "core/datamodule.h"
 #include "platform/db/connection.h"
+#include "platform/os/heap.h"
 #include "platform/ui/progress.h"
 
 #include <QThread>
@@ -24,6 +25,9 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
         });
         return;
     }
+    // the worker's heap is its own: the pages the window's thread freed
+    // would stay resident beside it
+    heap::giveBack();
     constexpr int kScale = 1000;
     std::atomic<int> done{0}, total{0};
     std::exception_ptr failed;
@@ -44,6 +48,7 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
         } catch (...) {
             failed = std::current_exception();
         }
+        heap::giveBack();
     }));
     worker->start();
     WorkProgress bar(label, kScale, WorkProgress::Cancel::None);

@@ -1,4 +1,5 @@
 #include "platform/db/dataset.h"
+#include "platform/os/heap.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,9 +10,6 @@
 #include <QWaitCondition>
 #include <atomic>
 #include <limits>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 #include <sqlite3.h>
 
 namespace db {
@@ -1359,13 +1357,11 @@ bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
         job->reader = nullptr;
     } catch (const DbError&) {
     }
-#if defined(__GLIBC__)
     // A total or the marks of a long list sort and group up to a page
     // cache's worth in memory on this thread, whose heap keeps the freed
-    // pages resident unless given back: the pool's heaps held 40 MB they
-    // no longer used after a day's windows at 3,000,000 ledger rows.
-    malloc_trim(0);
-#endif
+    // pages: the pool's heaps held 40 MB they no longer used after a day's
+    // windows at 3,000,000 ledger rows.
+    heap::giveBack();
     return ok;
 }
 

@@ -27,4 +27,11 @@ void tune()
 #endif
 }
 
+void giveBack()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
 }  // namespace heap

@@ -4,4 +4,7 @@
 // thread runs.
 namespace heap {
 void tune();
+// Gives the freed pages of every thread's heap back to the system: a heap
+// keeps them resident unless asked.
+void giveBack();
 }

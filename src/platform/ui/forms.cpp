@@ -1,13 +1,11 @@
 #include "platform/ui/forms.h"
 
+#include "platform/os/heap.h"
 #include "platform/ui/ui.h"
 
 #include <QEvent>
 #include <QMetaObject>
 #include <QTimer>
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace {
 
@@ -32,11 +30,8 @@ protected:
                 if (!w->isWindow() || !w->isHidden() || !w->windowHandle())
                     return;
                 NativeWindow::release(w);
-#if defined(__GLIBC__)
-                // the heap keeps freed pages resident unless given back: the
-                // buffer, and what the window's work on this thread freed
-                malloc_trim(0);
-#endif
+                // the buffer, and what the window's work on this thread freed
+                heap::giveBack();
             });
         }
         return false;
