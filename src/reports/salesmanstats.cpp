@@ -340,11 +340,24 @@ QString goodsTotalsSql(const DetailFilter& f)
                                   "x.gl_kdrq>=:d1 and x.gl_kdrq<=:d2 and x.ck_sn in (select y.ck_sn from jxc_ckxx y)%2)")
                 .arg(QLatin1String(kind), salesman);
         };
+        // A period of few ledger rows beside the goods (a month): the goods
+        // of its sales and returns read down the date index, a few pages
+        // in a row, where the probes, two per goods, read the pairs index
+        // from all over the disk on a book opened afresh (3.3 s against
+        // 0.2 s for a month at 3,000,000 rows).
+        const QString few = QStringLiteral(
+            "(select count(*) from (select 1 from jxc_goodslist where gl_kdrq>=:d1 and gl_kdrq<=:d2 limit "
+            "(select 4*count(*) from jxc_goods)))<(select 4*count(*) from jxc_goods)");
+        const QString ofPeriod = QStringLiteral("a.g_sn in (select x.g_sn from jxc_goodslist x where x.gl_kdrq>=:d1 and "
+                                                "x.gl_kdrq<=:d2 and (x.gl_flag='xs' or x.gl_flag='xt') and x.ck_sn in "
+                                                "(select y.ck_sn from jxc_ckxx y)%1)")
+                                     .arg(salesman);
         // Everyone's over all time with every row in a warehouse listed:
         // the goods the kept sales groups name, one small table instead of
         // the ledger's goods index, which a book opened afresh reads from
-        // the disk goods by goods. Both are constant tests, made once.
-        QString listed = QStringLiteral("(%1 or %2)").arg(sold("xs"), sold("xt"));
+        // the disk goods by goods. All are constant tests, made once.
+        QString listed =
+            QStringLiteral("case when %1 then %2 else (%3 or %4) end").arg(few, ofPeriod, sold("xs"), sold("xt"));
         if (!f.salesman && goodsparties::kept()) {
             const QString held = liststatements::joinsHeld(QStringLiteral("(f.gl_flag='xs' or f.gl_flag='xt')"));
             if (held != QLatin1String("0")) {

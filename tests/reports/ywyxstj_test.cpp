@@ -267,8 +267,9 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
 
 // A busy month's goods page reads goods by goods and its documents page
 // down the heads' date index; their footers, which read the documents'
-// figures and find each goods by one step, add up what the pages list,
-// for everyone and for one salesman, rows the joins leave out among them.
+// figures and find each goods by one step (a quiet month's down the date
+// index), add up what the pages list, for everyone and for one salesman,
+// rows the joins leave out among them.
 TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
 {
     {
@@ -289,6 +290,14 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
              "('xs','XS2','2026-03-06','G001','货','999999','旧仓库',7,70,7,'周明'),"
              "('xt','XT1','2026-03-07',null,'货','100001','主仓库',-1,-9,-1,'李强')");
         exec("update jxc_goods set gc_sn='gone' where g_sn='G002'");
+        // a quiet month, of fewer ledger rows than goods would have
+        // probes: its goods read down the date index
+        exec("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,gl_lr,u_name) "
+             "values ('xs','XS3','2026-04-05','G001','货','100001','主仓库',2,20,4,'周明'),"
+             "('XT','XT2','2026-04-06','g002','货','100001','主仓库',-1,-10,-2,'李强'),"
+             "('xs','XS4','2026-04-07','G002','货','999999','旧仓库',3,30,6,'周明'),"
+             "('xs','XS5','2026-04-08','G404','货','100001','主仓库',1,10,2,'周明'),"
+             "('jh','JH1','2026-04-09','G002','货','100001','主仓库',9,90,0,'周明')");
         // the documents' heads, one of them not approved
         exec("with recursive n(i) as (select 0 union all select i+1 from n where i<49) "
              "insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,ls_hkje) "
@@ -323,32 +332,36 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
         if (everyWarehouseListed)
             exec("delete from jxc_goodslist where ck_sn='999999'");
         for (const auto& c : cases) {
-            if (everyWarehouseListed && !c.allTime)
-                continue;
-            SCOPED_TRACE(std::to_string(c.view) + " " + c.who + (c.allTime ? " all time" : "") +
-                         (everyWarehouseListed ? " every warehouse listed" : ""));
-            p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
-            p->selectView(c.view);
-            if (c.allTime) {
-                p->showPeriod(QStringLiteral("所有时间(&A)"));
-            } else {
-                p->tdate1->setDate(QDate(2026, 3, 1));
-                p->tdate2->setDate(QDate(2026, 3, 31));
-            }
-            p->search();
-            db::Dataset* q = p->result();
-            ASSERT_TRUE(q->canFetchMore());
-            int rows = 0;
-            QMap<QString, double> listed;
-            q->forEachRow([&](const QVector<QVariant>& row) {
-                ++rows;
+            for (const int month : {3, 4}) {
+                if ((everyWarehouseListed && !c.allTime) || (c.allTime && month == 4))
+                    continue;
+                SCOPED_TRACE(std::to_string(c.view) + " " + c.who +
+                             (c.allTime ? " all time" : " month " + std::to_string(month)) +
+                             (everyWarehouseListed ? " every warehouse listed" : ""));
+                p->comUser->setCurrentIndex(p->comUser->findText(QString::fromUtf8(c.who)));
+                p->selectView(c.view);
+                if (c.allTime) {
+                    p->showPeriod(QStringLiteral("所有时间(&A)"));
+                } else {
+                    p->tdate1->setDate(QDate(2026, month, 1));
+                    p->tdate2->setDate(QDate(2026, month, month == 3 ? 31 : 30));
+                }
+                p->search();
+                db::Dataset* q = p->result();
+                if (month == 3)
+                    ASSERT_TRUE(q->canFetchMore());
+                int rows = 0;
+                QMap<QString, double> listed;
+                q->forEachRow([&](const QVector<QVariant>& row) {
+                    ++rows;
+                    for (const QString& f : c.fields)
+                        listed[f] += row.value(q->fieldIndex(f)).toDouble();
+                    return true;
+                });
+                EXPECT_EQ(q->recordCount(), rows);
                 for (const QString& f : c.fields)
-                    listed[f] += row.value(q->fieldIndex(f)).toDouble();
-                return true;
-            });
-            EXPECT_EQ(q->recordCount(), rows);
-            for (const QString& f : c.fields)
-                EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+                    EXPECT_DOUBLE_EQ(q->sum(f), listed[f]) << f.toStdString();
+            }
         }
     }
     db::Dataset::setDefaultPageSize(savedPage);
