@@ -29,12 +29,13 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
     // would stay resident beside it
     heap::giveBack();
     constexpr int kScale = 1000;
+    const int busyTimeout = book.busyTimeout();
     std::atomic<int> done{0}, total{0};
     std::exception_ptr failed;
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
             db::Connection own;
-            own.setBusyTimeout(book.busyTimeout());
+            own.setBusyTimeout(busyTimeout);
             // its waits for another workstation show nothing of their own:
             // the box stands over them
             own.setQuietWaits(true);

@@ -102,19 +102,28 @@ TEST_F(LedgerMaint, AverageCostRefusesNegativeAndSetsTheWarehouse)
     clerk::shot(&w, "ledger_average");
 }
 
+// The tick of 修改原始单据的价格 reaches the run, which goes on a thread of
+// its own: the sale's own line takes the cost only where it is ticked.
 TEST_F(LedgerMaint, RepricingAsksAndTells)
 {
     execSql(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_kdrq,g_sn,ck_sn,gl_sl,gl_dj,gl_zje,gl_djh,gl_cbj,"
                            "gl_pjjj,gl_kc) values ('xs','%1','A1','100001',2,30,60,'XS1',3,12,8)")
                 .arg(Clock::today().toString("yyyy-MM-dd")));
+    execSql("insert into jxc_lsxssp (gl_djh,g_sn,ls_sl,ls_dj,ls_cbj,ls_zcb) values ('XS1','A1',2,30,3,6)");
     execSql("update jxc_goodslist set gl_pjjj=12 where gl_flag='cj'");
-    TF_Jxctj_Tb w;
-    w.FormActivate();
-    clerk::showActive(&w);
-    ui->answers.enqueue(Ui::Yes);
-    clerk::press(Qt::Key_F5);
-    EXPECT_EQ(ui->lastText(), "单价同步完成！");
-    EXPECT_EQ(scalar("select gl_cbj from jxc_goodslist where gl_flag='xs'"), "12");
+    for (const auto& [ticked, lineCost] : {std::pair{false, "3"}, std::pair{true, "12"}}) {
+        SCOPED_TRACE(ticked ? "ticked" : "not ticked");
+        execSql("update jxc_goodslist set gl_cbj=3 where gl_flag='xs'");
+        TF_Jxctj_Tb w;
+        w.FormActivate();
+        clerk::showActive(&w);
+        w.chkJg->setChecked(ticked);
+        ui->answers.enqueue(Ui::Yes);
+        clerk::press(Qt::Key_F5);
+        EXPECT_EQ(ui->lastText(), "单价同步完成！");
+        EXPECT_EQ(scalar("select gl_cbj from jxc_goodslist where gl_flag='xs'"), "12");
+        EXPECT_EQ(scalar("select ls_cbj from jxc_lsxssp where gl_djh='XS1'"), lineCost);
+    }
 }
 
 }  // namespace

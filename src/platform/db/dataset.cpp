@@ -1,4 +1,5 @@
 #include "platform/db/dataset.h"
+
 #include "platform/os/heap.h"
 
 #include <QCoreApplication>
