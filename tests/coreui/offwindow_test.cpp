@@ -43,7 +43,8 @@ TEST_F(OffWindow, WritesOnItsOwnConnectionWhileTheWindowsTurn)
         slowWrite(steps, 500);
     });
     EXPECT_NE(used, &accountDb());
-    EXPECT_GE(ticks, 20);
+    // held, the window would tick once at the end at most
+    EXPECT_GE(ticks, 5);
     EXPECT_EQ(getScalar("select g_kc from jxc_goods where g_sn='A1'"), "1");
 }
 

@@ -283,7 +283,7 @@ TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
         const char* what;
         int workMs;
         bool turned;
-    } const cases[] = {{"work of 250 ms, under the box's delay", 250, true}, {"work that ends at once", 5, false}};
+    } const cases[] = {{"work of 250 ms, under the box's delay", 250, true}, {"work that ends at once", 0, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int ticks = 0;
@@ -299,8 +299,10 @@ TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
             WorkProgress work(QStringLiteral("正在处理"), 100);
             QElapsedTimer clock;
             clock.start();
-            for (int i = 0; clock.elapsed() < c.workMs; ++i) {
-                QThread::msleep(2);
+            // a step at once, then one every 2 ms while the work lasts
+            for (int i = 0; i == 0 || clock.elapsed() < c.workMs; ++i) {
+                if (i > 0)
+                    QThread::msleep(2);
                 EXPECT_TRUE(work.step(i % 100));
                 boxSeen = boxSeen || QApplication::activeModalWidget();
             }
