@@ -257,8 +257,8 @@ TEST(QtUiBoxes, PlainWindowOpensInTheMiddleAndStaysWhereMoved)
 }  // namespace
 
 // Long work on the window's thread: the windows go on painting and their
-// timers firing from its start, not only once the box shows after 0.3 s;
-// work that ends at once turns nothing.
+// timers firing from its start, not only once the box shows; work that
+// ends at once turns nothing.
 TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
 {
     QWidget window;
@@ -284,6 +284,9 @@ TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
         int workMs;
         bool turned;
     } const cases[] = {{"work of 250 ms, under the box's delay", 250, true}, {"work that ends at once", 0, false}};
+    // a delay well past the work's, as a loaded machine may stretch it
+    const int delay = WorkProgress::delayMs();
+    WorkProgress::setDelayMs(1000);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         int ticks = 0;
@@ -312,4 +315,5 @@ TEST(WorkProgressBox, WindowsPaintAndTimersFireBeforeTheBoxShows)
         EXPECT_EQ(ticks > 0, c.turned) << ticks;
         EXPECT_EQ(painted > 0, c.turned) << painted;
     }
+    WorkProgress::setDelayMs(delay);
 }
