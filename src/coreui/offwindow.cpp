@@ -51,6 +51,7 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
         }
         heap::giveBack();
     }));
+    const db::WriteOffWindow writing;
     worker->start();
     WorkProgress bar(label, kScale, WorkProgress::Cancel::None);
     bar.waitFor(

@@ -4,9 +4,14 @@
 #include "core/datamodule.h"
 #include "coreui/offwindow.h"
 #include "platform/db/connection.h"
+#include "platform/db/dataset.h"
 #include "support/accountfixture.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
+#include <QThreadPool>
+#include <atomic>
 #include <QTimer>
 
 namespace {
@@ -58,6 +63,44 @@ TEST_F(OffWindow, WhatTheWorkThrowsComesBackAndItsWritesGo)
                                 }),
                  db::DbError);
     EXPECT_EQ(getScalar("select g_kc from jxc_goods where g_sn='A1'"), "0");
+}
+
+// A list's count brought by a reader while the work writes is handed to
+// the list after it: taking it reads the book on the window's thread,
+// which the work's lock would hold.
+TEST_F(OffWindow, AListsCountBroughtMeanwhileIsHandedOverAfterTheWork)
+{
+    // rows past its first page, counted on a reader
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    db::Dataset list(&accountDb());
+    list.setSql("select * from jxc_goods order by g_sn");
+    list.addTotalFields({"g_kc"});
+    list.open();
+    std::atomic<bool> working{false};
+    bool tookDuringWork = false, took = false;
+    QObject::connect(&list, &db::Dataset::totalsReady, [&] {
+        took = true;
+        tookDuringWork = tookDuringWork || working;
+    });
+    list.requestTotals();
+    // counted, its count waiting for the window's thread
+    QThreadPool::globalInstance()->waitForDone();
+    offwindow::run(QStringLiteral("正在处理"), [&](const offwindow::Steps& steps) {
+        working = true;
+        slowWrite(steps, 300);
+        working = false;
+    });
+    EXPECT_FALSE(tookDuringWork);
+    QElapsedTimer waited;
+    waited.start();
+    while (!took && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    db::Dataset::setDefaultPageSize(savedPage);
+    ASSERT_TRUE(took);
+    // of the book as the work left it
+    EXPECT_EQ(QString::number(list.recordCount()), getScalar("select count(*) from jxc_goods"));
+    EXPECT_EQ(list.sum("g_kc"), 1);
 }
 
 // in the middle of the window's own transaction a connection of its own

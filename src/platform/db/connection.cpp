@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
+#include <atomic>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -337,6 +338,16 @@ void noteOtherConnection(const QString& key, int delta)
         BookReader::closeAll(key);
 }
 }  // namespace
+
+namespace {
+std::atomic<int> g_writesOffWindow{0};
+}
+
+WriteOffWindow::WriteOffWindow() { ++g_writesOffWindow; }
+
+WriteOffWindow::~WriteOffWindow() { --g_writesOffWindow; }
+
+bool WriteOffWindow::active() { return g_writesOffWindow.load() > 0; }
 
 BookReader::BookReader(const QString& path)
 {

@@ -244,6 +244,20 @@ private:
     quint64 m_statementClock = 0;
 };
 
+// While one lives, this process writes its book on a worker's connection
+// (a ledger tool): what the kept readers bring waits to be handed to its
+// lists until the write ends. Taking it reads the book on the window's
+// thread (has it changed since?), which the write's lock would hold for
+// as long as the busy wait lasts.
+class WriteOffWindow {
+public:
+    WriteOffWindow();
+    ~WriteOffWindow();
+    WriteOffWindow(const WriteOffWindow&) = delete;
+    WriteOffWindow& operator=(const WriteOffWindow&) = delete;
+    static bool active();
+};
+
 // A connection of a worker thread that reads a book (a grid's count and
 // totals), taken from the few the process keeps open to each book between
 // jobs, so a job finds SQLite's page cache warm instead of reading every

@@ -5,11 +5,13 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QMutex>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QThreadPool>
 #include <QTimer>
 #include <QWaitCondition>
 #include <atomic>
+#include <deque>
 #include <limits>
 #include <sqlite3.h>
 
@@ -1369,13 +1371,54 @@ bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
 // Runs f on the owner's thread, unless the owner dropped the job first;
 // posted while the owner cannot go, and a dataset deleted before the
 // event is handled takes the event with it.
+// What the readers brought while a write of this process off the window's
+// thread held the book (WriteOffWindow), in the order it came: the marks
+// of a list come in parts. The window's thread's alone.
+struct HeldBack {
+    QPointer<Dataset> owner;
+    std::function<void(Dataset*)> f;
+};
+std::deque<HeldBack>& heldBack()
+{
+    static std::deque<HeldBack> held;
+    return held;
+}
+
+void handHeldBack()
+{
+    if (WriteOffWindow::active()) {
+        constexpr int kAgainMs = 50;
+        QTimer::singleShot(kAgainMs, &handHeldBack);
+        return;
+    }
+    while (!heldBack().empty()) {
+        HeldBack h = std::move(heldBack().front());
+        heldBack().pop_front();
+        if (h.owner)
+            h.f(h.owner);
+    }
+}
+
+// f run on the owner's thread, once no such write holds the book
+void handOver(Dataset* owner, std::function<void(Dataset*)> f)
+{
+    if (WriteOffWindow::active() || !heldBack().empty()) {
+        if (heldBack().empty())
+            QTimer::singleShot(0, &handHeldBack);
+        heldBack().push_back({owner, std::move(f)});
+        return;
+    }
+    f(owner);
+}
+
 void toOwner(const std::shared_ptr<ReaderJob>& job, std::function<void(Dataset*)> f)
 {
     QMutexLocker l(&job->lock);
     if (!job->owner)
         return;
     Dataset* owner = job->owner;
-    QMetaObject::invokeMethod(owner, [owner, f = std::move(f)] { f(owner); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(owner, [owner, f = std::move(f)]() mutable { handOver(owner, std::move(f)); },
+                              Qt::QueuedConnection);
 }
 
 // A page read on one of the book's kept readers: its rows, and whether
