@@ -40,6 +40,8 @@ TF_MainForm* F_MainForm = nullptr;
 std::function<void()> TF_MainForm::terminateApplication = [] { QCoreApplication::exit(0); };
 
 namespace {
+// how often a tick that came during a ledger tool's write looks again
+constexpr int kAfterWriteMs = 1000;
 
 const QColor kReceipts(0x2f, 0x7f, 0xd0);
 const QColor kIssues(0x2e, 0x9b, 0x61);
@@ -872,12 +874,23 @@ void TF_MainForm::TimerBackUpTimer()
     // or once the exit is under way has nothing to add.
     if (m_closing || backup::inProgress())
         return;
+    // a ledger tool writing the book on its worker: its lock would hold the
+    // settings' read and the copy, so the backup comes once it has ended
+    if (db::WriteOffWindow::active()) {
+        QTimer::singleShot(kAfterWriteMs, this, &TF_MainForm::TimerBackUpTimer);
+        return;
+    }
     backupDatabase();
 }
 
 void TF_MainForm::TimeremailTimer()
 {
     Timeremail.stop();
+    // after a ledger tool writing the book on its worker, as the backup
+    if (db::WriteOffWindow::active()) {
+        Timeremail.start(kAfterWriteMs);
+        return;
+    }
     // The daily e-mail window sends and records the mail; until it is
     // registered nothing is sent.
     invokeIfRegistered(QStringLiteral("TF_SendMail"), "sendmail");

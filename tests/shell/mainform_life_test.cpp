@@ -18,6 +18,7 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QSpinBox>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -51,6 +52,23 @@ protected:
 
     QString backups;
 };
+
+// A tick while a ledger tool writes the book on its worker: the backup
+// comes once the write has ended, not during it, where its read would wait
+// on the tool's lock.
+TEST_F(MainFormLife, BackupDueDuringALedgerToolsWriteComesAfterIt)
+{
+    Clock::setFixed(QDateTime(QDate(2021, 8, 9), QTime(14, 5, 7)));
+    backupSettings("True", "2", "0", QDir::toNativeSeparators(backups), "False");
+    {
+        const db::WriteOffWindow writing;
+        form->TimerBackUpTimer();
+        QTest::qWait(1200);
+        EXPECT_TRUE(backupFiles().isEmpty());
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(backupFiles(), QStringList{expectedName(Clock::now())}, 5000);
+    EXPECT_TRUE(ui->messages.isEmpty());
+}
 
 TEST_F(MainFormLife, AutomaticBackupWritesAFileAtTheInterval)
 {
