@@ -1368,9 +1368,6 @@ bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
     return ok;
 }
 
-// Runs f on the owner's thread, unless the owner dropped the job first;
-// posted while the owner cannot go, and a dataset deleted before the
-// event is handled takes the event with it.
 // What the readers brought while a write of this process off the window's
 // thread held the book (WriteOffWindow), in the order it came: the marks
 // of a list come in parts. The window's thread's alone.
@@ -1411,6 +1408,9 @@ void handOver(Dataset* owner, std::function<void(Dataset*)> f)
     f(owner);
 }
 
+// Runs f on the owner's thread, unless the owner dropped the job first;
+// posted while the owner cannot go, and a dataset deleted before the
+// event is handled takes the event with it.
 void toOwner(const std::shared_ptr<ReaderJob>& job, std::function<void(Dataset*)> f)
 {
     QMutexLocker l(&job->lock);
