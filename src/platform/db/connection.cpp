@@ -13,10 +13,10 @@
 #include <QRandomGenerator>
 #include <QWaitCondition>
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <atomic>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -337,11 +337,9 @@ void noteOtherConnection(const QString& key, int delta)
     if (last)
         BookReader::closeAll(key);
 }
-}  // namespace
 
-namespace {
 std::atomic<int> g_writesOffWindow{0};
-}
+}  // namespace
 
 WriteOffWindow::WriteOffWindow() { ++g_writesOffWindow; }
 
