@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
@@ -263,6 +264,8 @@ void Dataset::reset()
     m_keptRow = {};
     m_span = -1;
     dropJob(m_pageJob);
+    dropJob(m_farJob);
+    m_farFailed = false;
     ++m_generation;
     if (!m_renewing) {
         ++m_listGeneration;
@@ -374,17 +377,37 @@ void Dataset::takeOrder()
 // from that row on, not counted off from the start.
 Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) const
 {
+    QVector<QVariant> values;
+    for (const OrderTerm& t : m_order)
+        values << row.value(t.column);
+    return keyOf(orderShape(), values, after);
+}
+
+Dataset::OrderShape Dataset::orderShape() const
+{
+    OrderShape shape;
+    for (const OrderTerm& t : m_order) {
+        shape.quoted << quotedColumn(m_columns[t.column].name);
+        shape.descending << t.descending;
+    }
+    shape.idAlone = m_order.size() == 1 &&
+                    m_columns[m_order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+    return shape;
+}
+
+Dataset::PageKey Dataset::keyOf(const OrderShape& shape, const QVector<QVariant>& values, bool after)
+{
     PageKey key;
     QStringList any;
     QStringList equal;
     QVariantList equalValues;
-    for (const OrderTerm& t : m_order) {
-        const QVariant v = row.value(t.column);
+    for (qsizetype i = 0; i < shape.quoted.size(); ++i) {
+        const QVariant v = values.value(i);
         if (v.isNull() || !v.isValid())
             return {};
-        const QString c = quotedColumn(m_columns[t.column].name);
+        const QString& c = shape.quoted[i];
         // NULLs come first in an ascending order
-        const bool greater = after != t.descending;
+        const bool greater = after != shape.descending[i];
         const QString beyond = greater ? c + QStringLiteral(">?") : '(' + c + QStringLiteral("<? or ") + c +
                                                                        QStringLiteral(" is null)");
         QStringList conj = equal;
@@ -400,22 +423,20 @@ Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) cons
     // tables (a summary's place among its goods' groups), so the or above
     // is checked only once a row is made whole, and each row before the
     // page (each goods' groups) would be worked out first
-    if (m_order.size() > 1) {
-        const OrderTerm& t = m_order[0];
-        const QString c = quotedColumn(m_columns[t.column].name);
-        const bool greater = after != t.descending;
+    if (shape.quoted.size() > 1) {
+        const QString& c = shape.quoted[0];
+        const bool greater = after != shape.descending[0];
         key.condition = (greater ? c + QStringLiteral(">=? and (")
                                  : '(' + c + QStringLiteral("<=? or ") + c + QStringLiteral(" is null) and (")) +
                         key.condition + ')';
-        key.values.prepend(row.value(t.column));
+        key.values.prepend(values.value(0));
     }
     // ordered by the id alone: the same bound for a walk of the ids in the
     // statement itself
-    if (m_order.size() == 1 &&
-        m_columns[m_order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
-        const QVariant& v = row.value(m_order[0].column);
+    if (shape.idAlone) {
+        const QVariant& v = values.value(0);
         if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            if (after != m_order[0].descending)
+            if (after != shape.descending[0])
                 key.idFrom = v.toLongLong() + 1;
             else
                 key.idTo = v.toLongLong() - 1;
@@ -429,13 +450,18 @@ Params Dataset::pageParams(qint64 limit, qint64 offset, const PageKey& key) cons
     Params p = m_params;
     p.named.insert(QStringLiteral("jxc_page_limit"), limit);
     p.named.insert(QStringLiteral("jxc_page_offset"), offset);
+    // the filter's values follow the statement's own positional ones, a
+    // key's come last
+    p.positional += m_sqlFilterValues;
+    return withKey(std::move(p), key);
+}
+
+Params Dataset::withKey(Params p, const PageKey& key)
+{
     // always bound, NULL without a key: an unbound name would take a
     // positional value
     p.named.insert(QStringLiteral("jxc_id_from"), key.idFrom);
     p.named.insert(QStringLiteral("jxc_id_to"), key.idTo);
-    // the filter's values follow the statement's own positional ones, a
-    // key's come last
-    p.positional += m_sqlFilterValues;
     p.positional += key.values;
     return p;
 }
@@ -464,38 +490,44 @@ int Dataset::readAt(qint64 start, int rows)
     QVector<QVector<QVariant>> got;
     bool forward = true;
     const PageKey after = next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
+    if (!after.condition.isEmpty()) {
+        got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
+    } else {
+        const bool byMarks = !next && m_keyed && farFromEnds(start);
+        if (byMarks) {
+            forgetStaleMarks();
+            // marks on their way from a reader and not here yet: this one page
+            // is counted off from the nearer end rather than waiting for them
+            if (m_marks.isEmpty() && !m_marksJob)
+                takeMarks();
+        }
+        const PagePlan plan = planPage(start, rows, byMarks);
+        got = readRows(plan.sql, plan.params, plan.reversed);
+        forward = !plan.reversed;
+    }
+    return putRows(start, rows, std::move(got), next, forward);
+}
+
+Dataset::PagePlan Dataset::planPage(qint64 start, int rows, bool byMarks) const
+{
     // only an order down to the id turns round exactly: rows that tie
     // would come back in another order and a page edge could repeat or
     // skip one of them
     const bool reversible = m_keyed || m_reversedGiven;
     // far from what is held and from both ends: after the nearest mark
-    PageKey afterMark;
-    qint64 mark = -1;
-    if (after.condition.isEmpty() && !next && m_keyed && farFromEnds(start)) {
-        forgetStaleMarks();
-        // marks on their way from a reader and not here yet: this one page
-        // is counted off from the nearer end rather than waiting for them
-        if (m_marks.isEmpty() && !m_marksJob)
-            takeMarks();
-        mark = start / kMarkEvery - 1;
-        if (mark >= 0 && mark < m_marks.size())
-            afterMark = pageKey(markRow(mark), true);
+    const qint64 mark = start / kMarkEvery - 1;
+    if (byMarks && mark >= 0 && mark < m_marks.size()) {
+        const PageKey afterMark = pageKey(markRow(mark), true);
+        if (!afterMark.condition.isEmpty())
+            return {selectSql(false, afterMark.condition),
+                    pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark), false};
     }
-    if (!afterMark.condition.isEmpty()) {
-        got = readRows(selectSql(false, afterMark.condition),
-                       pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark),
-                       false);
-    } else if (!after.condition.isEmpty()) {
-        got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
-    } else if (reversible && m_count >= 0 && m_count - start < start) {
+    if (reversible && m_count >= 0 && m_count - start < start) {
         // nearer the end: counted off from there, in the opposite order
         const qint64 last = std::min(m_count, start + rows);
-        got = readRows(selectSql(true), pageParams(last - start, m_count - last), true);
-        forward = false;
-    } else {
-        got = readRows(selectSql(false), pageParams(rows, start), false);
+        return {selectSql(true), pageParams(last - start, m_count - last), true};
     }
-    return putRows(start, rows, std::move(got), next, forward);
+    return {selectSql(false), pageParams(rows, start), false};
 }
 
 int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward)
@@ -531,7 +563,7 @@ int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, boo
 bool Dataset::farFromEnds(qint64 start) const
 {
     const qint64 fromEnd = m_count >= 0 ? m_count - start : start;
-    return std::min(start, fromEnd) > 4 * qint64(std::max(g_windowRows, kMarkEvery));
+    return std::min(start, fromEnd) > farReach();
 }
 
 // one pass over the order's columns only, after a key's row where given
@@ -619,40 +651,60 @@ bool Dataset::ready(int raw)
     // counted off from the start here
     if (spanAhead() && raw >= m_known && farFromEnds(raw - raw % g_pageSize) && readsElsewhere())
         return false;
-    if (!m_keyed || m_pageSql.isEmpty() || m_state == State::Inactive || m_marksFailed || !readsElsewhere())
+    if (m_pageSql.isEmpty() || m_state == State::Inactive || !readsElsewhere())
         return rowAt(raw) != nullptr;
     const qint64 start = raw - raw % g_pageSize;
     const qint64 end = m_base + m_rows.size();
     const bool nextToHeld = !m_rows.isEmpty() && ((raw >= end && raw < end + readStep()) ||
                                                   (raw < m_base && raw >= m_base - readStep()));
-    if (nextToHeld || !farFromEnds(start))
+    // among the first pages, or next to the rows held where the page is
+    // read after a row's key or from a near end: a short read here
+    if (start <= farReach() || (nextToHeld && (m_keyed || !farFromEnds(start))))
+        return rowAt(raw) != nullptr;
+    // a page on its way from a reader
+    if (m_farJob && start == m_farStart)
+        return false;
+    if (m_farFailed)
         return rowAt(raw) != nullptr;
     // every cell of a row still to come asks: the book is looked at again
     // when the marks come in
-    if (m_awaited >= 0 && m_marksJob && start / kMarkEvery - 1 >= m_marks.size()) {
+    const bool byMarks = m_keyed && !m_marksFailed && farFromEnds(start);
+    if (byMarks && m_awaited >= 0 && m_marksJob && start / kMarkEvery - 1 >= m_marks.size()) {
         m_awaited = start;
         return false;
     }
-    // marks of a book the list is no longer of would only be dropped
+    // marks or a page of a book the list is no longer of would only be dropped
     if (bookChanged()) {
         renew(true);
         return isHeld(raw);
     }
-    const bool taking = m_marksJob != nullptr;
-    forgetStaleMarks();
-    if (taking && !m_marksJob)
-        ++m_marksRetaken;
-    if (m_marksWhole || start / kMarkEvery - 1 < m_marks.size()) {
-        m_marksRetaken = 0;
-        return rowAt(raw) != nullptr;
+    if (byMarks) {
+        const bool taking = m_marksJob != nullptr;
+        forgetStaleMarks();
+        if (taking && !m_marksJob)
+            ++m_marksRetaken;
+        if (m_marksWhole || start / kMarkEvery - 1 < m_marks.size()) {
+            m_marksRetaken = 0;
+        } else {
+            requestMarks(start);
+            // a book written to faster than a pass goes: the place is read from
+            // its nearer end here, while the marks are taken once more
+            if (!m_marksJob || m_marksRetaken > 1)
+                return rowAt(raw) != nullptr;
+            m_awaited = start;
+            return false;
+        }
     }
-    requestMarks(start);
-    // a book written to faster than a pass goes: the place is read from
-    // its nearer end here, while the marks are taken once more
-    if (!m_marksJob || m_marksRetaken > 1)
-        return rowAt(raw) != nullptr;
-    m_awaited = start;
+    // far from the rows held: the page is read on a reader (after a mark,
+    // from the nearer end, or counted off from the start), painted when it
+    // comes; here it could hold the window for seconds
+    readFarPage(start, byMarks);
     return false;
+}
+
+qint64 Dataset::farReach()
+{
+    return 4 * qint64(std::max(g_windowRows, kMarkEvery));
 }
 
 int Dataset::readBefore(int rows)
@@ -1451,6 +1503,14 @@ std::shared_ptr<ReaderJob> pageElsewhere(Dataset* owner, const QString& path, co
 
 // marks handed to the window's thread at a time while they are taken
 constexpr int kMarksPerPost = 64;
+// the rows of the list one statement of the marks' pass reads at most
+// (65,000 with the window of 5,000 rows), and how long it goes on giving
+// them: the book is free between statements
+qint64 markRowsPerStatement()
+{
+    return std::max<qint64>(2 * kMarkEvery, 13 * qint64(g_windowRows));
+}
+constexpr qint64 kMarkStatementMs = 300;
 }  // namespace
 
 void Dataset::dropTotalsJob() { dropJob(m_totalsJob); }
@@ -1469,6 +1529,7 @@ Dataset::~Dataset()
     dropJob(m_marksJob);
     dropJob(m_pageJob);
     dropJob(m_tailJob);
+    dropJob(m_farJob);
 }
 
 void Dataset::cancelMarks()
@@ -1484,6 +1545,62 @@ bool Dataset::readsElsewhere() const
     const QString path = m_conn ? m_conn->path() : QString();
     return !path.isEmpty() && !path.startsWith(':') && !path.startsWith(QLatin1String("file:")) && !m_filter &&
            m_conn->transactionDepth() == 0;
+}
+
+void Dataset::readFarPage(qint64 start, bool byMarks)
+{
+    // the page beside one on its way (a screen across a page's edge) is
+    // read next to it once that is in; a page the clerk dragged away from
+    // is no longer wanted
+    if (m_farJob && std::abs(start - m_farStart) <= g_pageSize)
+        return;
+    dropJob(m_farJob);
+    const PagePlan plan = planPage(start, g_pageSize, byMarks);
+    m_farStart = start;
+    m_farRows = plan.reversed ? int(std::min<qint64>(g_pageSize, m_count - start)) : g_pageSize;
+    m_farReversed = plan.reversed;
+    m_farSeen = bookVersion();
+    m_farGeneration = m_generation;
+    m_farJob = pageElsewhere(this, m_conn->path(), plan.sql, plan.params,
+                             [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                 if (d->m_farJob == job)
+                                     d->putFarPage();
+                             });
+}
+
+void Dataset::putFarPage()
+{
+    const std::shared_ptr<ReaderJob> job = m_farJob;
+    QVector<QVector<QVariant>> rows;
+    bool read = false;
+    {
+        QMutexLocker l(&job->lock);
+        read = job->ok;
+        rows = std::move(job->rows);
+    }
+    dropJob(m_farJob);
+    // not read there: read here when painted again, as before readers
+    if (!read)
+        m_farFailed = true;
+    // of the book and the rows the list holds now only when nothing was
+    // committed or read in their place since it was asked; else painted
+    // again, it is asked again
+    if (read && m_generation == m_farGeneration && bookVersion() == m_farSeen && !isHeld(int(m_farStart))) {
+        if (m_farReversed)
+            std::reverse(rows.begin(), rows.end());
+        const qint64 n = rows.size();
+        if (!m_rows.isEmpty() && m_farStart == m_base + m_rows.size()) {
+            putRows(m_farStart, m_farRows, std::move(rows), true, !m_farReversed);
+        } else if (!m_rows.isEmpty() && n == m_farRows && m_farStart + n == m_base) {
+            m_base = m_farStart;
+            rows += m_rows;
+            m_rows = std::move(rows);
+        } else {
+            putRows(m_farStart, m_farRows, std::move(rows), false, !m_farReversed);
+        }
+        trimAround(int(m_farStart));
+    }
+    emit rowsFetched();
 }
 
 void Dataset::requestMarks(qint64 upTo)
@@ -1517,10 +1634,20 @@ void Dataset::requestMarks(qint64 upTo)
         after = pageKey(markRow(m_marks.size() - 1), true);
     else
         m_marksSeen = bookVersion();
+    // Taken in short statements, each after the last row the one before
+    // read: the book is free between them for other workstations' commits
+    // (one statement over a million rows held it for seconds), and a
+    // commit between them ends the pass, whose marks the window then drops.
+    const OrderShape shape = orderShape();
+    QVector<QVariant> anyValues(shape.quoted.size(), qint64(0));
     const QString sql = !counted.isEmpty() ? counted : marksSql(after.condition);
-    const Params params = pageParams(-1, 0, after);
+    const QString nextSql = counted.isEmpty() ? marksSql(keyOf(shape, anyValues, true).condition) : QString();
+    const qint64 perStatement = markRowsPerStatement();
+    const Params params = pageParams(counted.isEmpty() ? perStatement : -1, 0, after);
+    const Params nextParams = pageParams(perStatement, 0);
     const qint64 had = m_marks.size();
-    QThreadPool::globalInstance()->start([job, path, sql, params, had, byCounts = !counted.isEmpty()] {
+    QThreadPool::globalInstance()->start([job, path, sql, params, nextSql, nextParams, shape, had, perStatement,
+                                          byCounts = !counted.isEmpty()] {
         QVector<QVector<QVariant>> chunk;
         const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok, bool whole) {
             toOwner(job, [job, marks = std::move(marks), last, ok, whole](Dataset* d) {
@@ -1554,19 +1681,69 @@ void Dataset::requestMarks(qint64 upTo)
                 post(std::exchange(chunk, {}), false, true, false);
         };
         const bool ok = onReader(job, path, [&](Connection& c) {
-            c.eachRowNative(sql, params, nullptr, [&](const QVector<QVariant>& row) {
-                if (byCounts)
-                    counted.add(row, take);
-                else if (++n % kMarkEvery == 0)
-                    take(row);
-                // as far as the grid needs them, not through the whole list
-                const qint64 wanted = job->wanted.load();
-                if (wanted >= 0 && taken >= wanted) {
+            const auto bookSeen = [&c] {
+                return c.queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong();
+            };
+            const qint64 book = bookSeen();
+            QString piece = sql;
+            Params pieceParams = params;
+            qint64 read = 0;        // rows read by this pass
+            bool sliced = !byCounts;
+            for (;;) {
+                qint64 rows = 0;
+                bool wantedAll = false;
+                QVector<QVariant> lastRow;
+                QElapsedTimer held;
+                held.start();
+                c.eachRowNative(piece, pieceParams, nullptr, [&](const QVector<QVariant>& row) {
+                    ++rows;
+                    ++read;
+                    if (byCounts)
+                        counted.add(row, take);
+                    else if (++n % kMarkEvery == 0)
+                        take(row);
+                    // as far as the grid needs them, not through the whole list
+                    const qint64 wanted = job->wanted.load();
+                    if (wanted >= 0 && taken >= wanted) {
+                        wantedAll = true;
+                        return false;
+                    }
+                    // a statement slow to give its rows lets the book go
+                    // sooner than its rows run out
+                    if (sliced && held.elapsed() >= kMarkStatementMs) {
+                        lastRow = row;
+                        return false;
+                    }
+                    if (sliced && rows == perStatement)
+                        lastRow = row;
+                    return true;
+                });
+                if (wantedAll) {
                     whole = false;
-                    return false;
+                    return;
                 }
-                return true;
-            });
+                // the list's end, or counts read in their one statement
+                if (lastRow.isEmpty())
+                    return;
+                // another workstation's commit: these marks would be dropped
+                if (bookSeen() != book) {
+                    whole = false;
+                    return;
+                }
+                const PageKey next = keyOf(shape, lastRow, true);
+                if (next.condition.isEmpty()) {
+                    // a NULL in the order names no row to go on after: the
+                    // rest in one statement, counted off
+                    sliced = false;
+                    piece = sql;
+                    pieceParams = params;
+                    pieceParams.named.insert(QStringLiteral("jxc_page_limit"), -1);
+                    pieceParams.named.insert(QStringLiteral("jxc_page_offset"), read);
+                    continue;
+                }
+                piece = nextSql;
+                pieceParams = withKey(nextParams, next);
+            }
         });
         post(std::move(chunk), true, ok, whole);
     });

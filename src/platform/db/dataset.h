@@ -344,6 +344,19 @@ private:
         QVariant idFrom, idTo;  // ordered by the id alone: the same bound on it
     };
     PageKey pageKey(const QVector<QVariant>& row, bool after) const;
+    // The order's columns, quoted, and their directions: what a key is made
+    // of, apart from the dataset (a reader's pass makes its own keys).
+    struct OrderShape {
+        QStringList quoted;
+        QVector<bool> descending;
+        bool idAlone = false;   // ordered by the id alone
+    };
+    OrderShape orderShape() const;
+    // the key after (or before) the row whose order values, in the order's
+    // terms, are given; none where one of them is NULL
+    static PageKey keyOf(const OrderShape& shape, const QVector<QVariant>& values, bool after);
+    // page parameters with a key's values and bounds bound last
+    static Params withKey(Params p, const PageKey& key);
     // ordered false: the same rows in no order, for counts and totals
     QString wrappedSql(bool ordered = true) const;
     Params pageParams(qint64 limit, qint64 offset, const PageKey& key = {}) const;
@@ -404,6 +417,30 @@ private:
     void forgetStaleMarks();
     std::array<qint64, 2> bookVersion() const;
     bool farFromEnds(qint64 start) const;
+    // rows this far from an end are read from it at once
+    static qint64 farReach();
+    // How a page from start on is read where it is not next to the rows
+    // held: after the nearest mark (byMarks, when one reaches it), from
+    // the nearer end turned round, or counted off from the start.
+    struct PagePlan {
+        QString sql;
+        Params params;
+        bool reversed = false;
+    };
+    PagePlan planPage(qint64 start, int rows, bool byMarks) const;
+    // A page far from the rows held, for a grid painting there, read on a
+    // kept reader (it may lie on pages of the book not read for long) and
+    // put in when it comes, if the list and its book are as they were
+    // when it was asked; rowsFetched() follows either way.
+    std::shared_ptr<ReaderJob> m_farJob;
+    qint64 m_farStart = -1;
+    int m_farRows = 0;
+    bool m_farReversed = false;
+    std::array<qint64, 2> m_farSeen{-1, -1};
+    quint64 m_farGeneration = 0;
+    bool m_farFailed = false;   // the reader could not read it: read here
+    void readFarPage(qint64 start, bool byMarks);
+    void putFarPage();
     int readStep() const;
     // The book can be read on another connection as this one sees it.
     bool readsElsewhere() const;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -112,8 +113,10 @@ public:
         const int raw = ds->rawRow(index.row());
         // painted rows far into a long list come when the marks reach them:
         // the window never waits for the pass over the whole list
-        if (role != Qt::EditRole && !ds->ready(raw))
+        if (role != Qt::EditRole && !ds->ready(raw)) {
+            m_g->rowsComing();
             return {};
+        }
         const QVariant v = ds->value(raw, f);
         const QString decl = ds->columns()[f].declType;
         const bool check = m_g->isCheck(c, decl);
@@ -330,6 +333,8 @@ DataGrid::DataGrid(QWidget* parent) : QFrame(parent)
             countRows(Jump::Bar);
         else if (m_jump == Jump::Bar && bar->isSliderDown())
             dropJump();   // dragged back before the count came
+        if (m_comingSign && m_comingSign->isVisible())
+            rowsComing();
     });
     m_filterTimer = new QTimer(this);
     m_filterTimer->setSingleShot(true);
@@ -506,6 +511,47 @@ void DataGrid::datasetChanged()
         m_model->refreshAll();
     }
     syncCurrentFromDataset();
+    if (m_comingSign && m_comingSign->isVisible())
+        rowsComing();
+}
+
+void DataGrid::rowsComing()
+{
+    if (!m_comingSign) {
+        m_comingSign = new QLabel(QStringLiteral("正在读取……"), m_view->viewport());
+        m_comingSign->setObjectName(QStringLiteral("rowsComing"));
+        m_comingSign->setAutoFillBackground(true);
+        m_comingSign->setFrameShape(QFrame::Box);
+        m_comingSign->setMargin(6);
+        m_comingSign->adjustSize();
+        m_comingSign->hide();
+    }
+    // painted blank rows show at once that theirs are on their way; the
+    // sign goes once every row on screen is in (looked at after the paint)
+    if (!m_comingSign->isVisible()) {
+        const QRect area = m_view->viewport()->rect();
+        m_comingSign->move(area.center() - m_comingSign->rect().center());
+        m_comingSign->show();
+    }
+    if (m_comingLook)
+        return;
+    m_comingLook = true;
+    QTimer::singleShot(0, this, [this] {
+        m_comingLook = false;
+        if (!m_comingSign->isVisible())
+            return;
+        const int rows = m_model->rowCount();
+        const int top = m_view->rowAt(0);
+        int bottom = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (bottom < 0)
+            bottom = rows - 1;
+        bool coming = false;
+        if (m_ds && m_ds->active() && !m_released)
+            for (int r = std::max(top, 0); top >= 0 && r <= bottom && r < rows && !coming; ++r)
+                coming = !m_ds->isHeld(m_ds->rawRow(r));
+        if (!coming)
+            m_comingSign->hide();
+    });
 }
 
 void DataGrid::placeRows(const db::Dataset::MovedRows& moved)
@@ -614,6 +660,31 @@ void DataGrid::lastRowsCame()
         return;
     if (showLastRows())
         makeJump();
+}
+
+void DataGrid::awaitFirstPage(const QKeyEvent* key)
+{
+    if (m_jump != Jump::None)
+        return;
+    m_jump = Jump::Key;
+    m_jumpKey = key->key();
+    m_jumpModifiers = key->modifiers();
+    m_jumpList = m_ds->listGeneration();
+    setCursor(Qt::BusyCursor);
+    // whatever the clerk does meanwhile, anywhere, wins over the key
+    qApp->installEventFilter(this);
+    m_ds->whenFirstPageIn(this, [this] {
+        // the key once more, after whatever put the page in has finished
+        QTimer::singleShot(0, this, [this] {
+            if (m_jump != Jump::Key || !jumpList() || m_ds->firstPageAhead())
+                return;
+            const int k = m_jumpKey;
+            const Qt::KeyboardModifiers modifiers = m_jumpModifiers;
+            dropJump();
+            QKeyEvent again(QEvent::KeyPress, k, modifiers);
+            QCoreApplication::sendEvent(m_view, &again);
+        });
+    });
 }
 
 void DataGrid::makeJump()
@@ -921,11 +992,17 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
     }
     if (watched == m_view && event->type() == QEvent::KeyPress && !g_passingKey) {
         auto* key = static_cast<QKeyEvent*>(event);
-        // a key among rows still on their way: the first page is read here
-        // and the key goes among them
+        const bool lastRow = key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier);
+        // Ctrl+End or Ctrl+A before the first page came: made once it is in
+        // (read on a reader), the window's thread reading nothing meanwhile
+        if ((lastRow || key->matches(QKeySequence::SelectAll)) && m_ds && m_ds->firstPageAhead()) {
+            awaitFirstPage(key);
+            return true;
+        }
+        // any other key among rows still on their way: the first page is
+        // read here and the key goes among them
         if (m_ds)
             m_ds->takeFirstPage();
-        const bool lastRow = key->key() == Qt::Key_End && (key->modifiers() & Qt::ControlModifier);
         if (lastRow || key->matches(QKeySequence::SelectAll))
             if (!countRows(Jump::Key, key))
                 return true;   // made when the count comes

@@ -199,7 +199,16 @@ private:
     // true when they were the whole list's end (counted by them)
     bool showLastRows();
     void lastRowsCame();
+    // Ctrl+End or Ctrl+A pressed before the list's first page came: made
+    // when it comes (busy cursor meanwhile), unless the clerk does anything
+    // else first or the list reopens
+    void awaitFirstPage(const QKeyEvent* key);
     void dropJump();
+    // Rows painted blank while theirs are read elsewhere: "正在读取……"
+    // over the rows until every row on screen is in.
+    void rowsComing();
+    class QLabel* m_comingSign = nullptr;
+    bool m_comingLook = false;
     // the list's last rows read ahead of its count put in their places:
     // the selection and the rows on screen go with them
     void placeRows(const db::Dataset::MovedRows& moved);
