@@ -10,6 +10,7 @@
 #include "support/programfixture.h"
 
 #include <QHeaderView>
+#include <QLabel>
 #include <QMutex>
 #include <QScrollBar>
 #include <QThread>
@@ -1602,6 +1603,141 @@ TEST_F(WindowTest, LastRowsSlowToReadComeFromAReader)
         for (int n = 1; n <= kRows; ++n)
             listed << code(n);
         EXPECT_EQ(shown, listed);
+        grid.reset();
+    }
+}
+
+// Ctrl+End on a long list never reads on the window's thread: pressed
+// before the first page came, it waits for it (busy cursor) and is made
+// when it comes; the count asked then, the last screenful is read on a
+// reader and painted when it comes, "正在读取……" over the blank rows
+// meanwhile. So whether the count is still to come or already known, and
+// whether the list's order turns round or is counted off from its start.
+TEST_F(WindowTest, CtrlEndReadsNothingOnTheWindowsThread)
+{
+    lengthen();
+    const auto code = [](int n) { return QStringLiteral("G%1").arg(n, 4, 10, QLatin1Char('0')); };
+    struct Case {
+        const char* what;
+        const char* sql;
+        bool counted;   // the count known before the key
+    } cases[] = {
+        {"before the first page, keyed", "select * from jxc_goods where page_gate(id) order by g_sn,id", false},
+        {"before the first page, in no key's order", "select * from jxc_goods where page_gate(id) order by g_sn",
+         false},
+        {"counted, keyed", "select * from jxc_goods where page_gate(id) order by g_sn,id", true},
+        {"counted, in no key's order", "select * from jxc_goods where page_gate(id) order by g_sn", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ds->setSql(QString::fromLatin1(c.sql));
+        DataGrid& g = makeGrid();
+        clerk::showActive(&g);
+        g.view()->setFocus();
+        ShutGate gate;
+        if (c.counted) {
+            ds->open();
+            ASSERT_EQ(ds->recordCount(), kLong);
+            QCoreApplication::processEvents();
+        } else {
+            ds->openElsewhere();
+            ASSERT_TRUE(ds->firstPageAhead());
+        }
+        const QLabel* sign = nullptr;
+        int pages = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pages);
+        clerk::press(Qt::Key_End, Qt::ControlModifier);
+        g.grab();
+        if (!c.counted) {
+            EXPECT_TRUE(ds->firstPageAhead()) << "the first page was read here";
+            EXPECT_EQ(g.cursor().shape(), Qt::BusyCursor);
+        } else {
+            EXPECT_EQ(g.view()->currentIndex().row(), kLong - 1);
+            EXPECT_EQ(g.model()->data(g.model()->index(kLong - 1, 0)).toString(), QString()) << "painted blank";
+            sign = g.findChild<QLabel*>(QStringLiteral("rowsComing"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->isVisible());
+            EXPECT_EQ(sign->text(), QStringLiteral("正在读取……"));
+        }
+        gate.open();
+        EXPECT_TRUE(clerk::waitUntil([&] {
+            g.grab();
+            return g.view()->currentIndex().row() == kLong - 1 && ds->isHeld(kLong - 1) && ds->isHeld(kLong - 4);
+        }));
+        QTest::qWait(20);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(pages, 0) << "a page read on the window's connection";
+        EXPECT_EQ(g.cursor().shape(), Qt::ArrowCursor);
+        EXPECT_EQ(ds->recNo(), kLong);
+        EXPECT_EQ(g.model()->data(g.model()->index(kLong - 1, 0)).toString(), code(kLong));
+        if (sign)
+            EXPECT_FALSE(sign->isVisible()) << "the sign stays over rows that came";
+        grid.reset();
+    }
+}
+
+// The scroll bar dragged far into a long list, its marks in: the page
+// there comes from a reader, the grid saying meanwhile that rows are on
+// their way; the marks themselves were taken in short statements, each
+// after the last row of the one before, also where the order's values are
+// NULL for some rows. The rows are the statement's rows at each place.
+TEST_F(WindowTest, AFarDragShowsRowsAreComingAndTheyComeFromAReader)
+{
+    lengthen();
+    const char* statements[] = {
+        "select * from jxc_goods where page_gate(id) order by g_kc desc,id",
+        "select id,g_sn,g_kc,iif(id%5=0,null,id%4) as k from jxc_goods where page_gate(id) order by k desc,id",
+    };
+    for (const char* sql : statements) {
+        SCOPED_TRACE(sql);
+        ds->setSql(QString::fromLatin1(sql));
+        ds->open();
+        ASSERT_EQ(ds->recordCount(), kLong);
+        const db::Result whole = conn.query(QString::fromLatin1(sql));
+        const int codeCol = ds->fieldIndex("g_sn");
+        DataGrid& g = makeGrid();
+        g.resize(400, 300);
+        clerk::showActive(&g);
+        QAbstractItemModel* m = g.model();
+        const auto painted = [&](int to) {
+            g.view()->scrollTo(m->index(to, 0), QAbstractItemView::PositionAtTop);
+            g.grab();
+            QStringList codes;
+            for (int r = to; r < to + 5; ++r)
+                codes << m->data(m->index(r, 0)).toString();
+            return codes;
+        };
+        const auto statementRows = [&](int from) {
+            QStringList codes;
+            for (int r = from; r < from + 5; ++r)
+                codes << whole.rows[r][codeCol].toString();
+            return codes;
+        };
+        // the marks as far as the end, then a drag to a place not read
+        for (int to : {2 * kLong / 3, kLong / 3 + 11}) {
+            SCOPED_TRACE(to);
+            QStringList now = painted(to);
+            EXPECT_TRUE(clerk::waitUntil([&] { return (now = painted(to)) == statementRows(to); }))
+                << now.join(',').toStdString();
+        }
+        int pages = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pages);
+        {
+            ShutGate gate;
+            EXPECT_EQ(painted(kLong / 2 + 3), QStringList(5, QString())) << "read here";
+            const auto* sign = g.findChild<QLabel*>(QStringLiteral("rowsComing"));
+            ASSERT_NE(sign, nullptr);
+            EXPECT_TRUE(sign->isVisible());
+            EXPECT_EQ(sign->text(), QStringLiteral("正在读取……"));
+        }
+        QStringList now;
+        EXPECT_TRUE(clerk::waitUntil([&] { return (now = painted(kLong / 2 + 3)) == statementRows(kLong / 2 + 3); }))
+            << now.join(',').toStdString();
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(pages, 0) << "a page read on the window's connection";
+        QTest::qWait(20);
+        EXPECT_FALSE(g.findChild<QLabel*>(QStringLiteral("rowsComing"))->isVisible());
+        EXPECT_LE(ds->heldRows(), kWindow + kPage);
         grid.reset();
     }
 }

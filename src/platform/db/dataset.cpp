@@ -658,8 +658,11 @@ bool Dataset::ready(int raw)
     const bool nextToHeld = !m_rows.isEmpty() && ((raw >= end && raw < end + readStep()) ||
                                                   (raw < m_base && raw >= m_base - readStep()));
     // among the first pages, or next to the rows held where the page is
-    // read after a row's key or from a near end: a short read here
-    if (start <= farReach() || (nextToHeld && (m_keyed || !farFromEnds(start))))
+    // read after a row's key or turned round from the near end: a short
+    // read here (counted off from the start, a page near the end of a
+    // million rows held the window for seconds)
+    const bool fromEnd = (m_keyed || m_reversedGiven) && m_count >= 0 && !farFromEnds(start);
+    if (start <= farReach() || (nextToHeld && (m_keyed || fromEnd)))
         return rowAt(raw) != nullptr;
     // a page on its way from a reader
     if (m_farJob && start == m_farStart)
@@ -1549,10 +1552,10 @@ bool Dataset::readsElsewhere() const
 
 void Dataset::readFarPage(qint64 start, bool byMarks)
 {
-    // the page beside one on its way (a screen across a page's edge) is
-    // read next to it once that is in; a page the clerk dragged away from
-    // is no longer wanted
-    if (m_farJob && std::abs(start - m_farStart) <= g_pageSize)
+    // a page within a window of one on its way (a screen across a page's
+    // edge) is read next to it once that is in; one the clerk dragged
+    // away from is no longer wanted
+    if (m_farJob && std::abs(start - m_farStart) < std::max(g_windowRows, g_pageSize + 1))
         return;
     dropJob(m_farJob);
     const PagePlan plan = planPage(start, g_pageSize, byMarks);
