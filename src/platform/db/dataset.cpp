@@ -1691,6 +1691,7 @@ void Dataset::requestMarks(qint64 upTo)
             QString piece = sql;
             Params pieceParams = params;
             qint64 read = 0;        // rows read by this pass
+            qint64 limit = perStatement;
             bool sliced = !byCounts;
             for (;;) {
                 qint64 rows = 0;
@@ -1698,8 +1699,13 @@ void Dataset::requestMarks(qint64 upTo)
                 QVector<QVariant> lastRow;
                 QElapsedTimer held;
                 held.start();
+                qint64 firstRowMs = -1;
                 c.eachRowNative(piece, pieceParams, nullptr, [&](const QVector<QVariant>& row) {
-                    ++rows;
+                    // the time to the first row (a sort) is paid by every
+                    // statement: the rows after it are what is bounded
+                    if (++rows == 1) {
+                        firstRowMs = held.restart();
+                    }
                     ++read;
                     if (byCounts)
                         counted.add(row, take);
@@ -1717,7 +1723,7 @@ void Dataset::requestMarks(qint64 upTo)
                         lastRow = row;
                         return false;
                     }
-                    if (sliced && rows == perStatement)
+                    if (sliced && rows == limit)
                         lastRow = row;
                     return true;
                 });
@@ -1744,8 +1750,13 @@ void Dataset::requestMarks(qint64 upTo)
                     pieceParams.named.insert(QStringLiteral("jxc_page_offset"), read);
                     continue;
                 }
+                // a statement that sorts before its first row: fewer, longer
+                // statements, each paying the sort once
+                if (firstRowMs >= kMarkStatementMs)
+                    limit *= 4;
                 piece = nextSql;
                 pieceParams = withKey(nextParams, next);
+                pieceParams.named.insert(QStringLiteral("jxc_page_limit"), limit);
             }
         });
         post(std::move(chunk), true, ok, whole);

@@ -518,19 +518,21 @@ void DataGrid::datasetChanged()
 void DataGrid::rowsComing()
 {
     if (!m_comingSign) {
-        m_comingSign = new QLabel(QStringLiteral("正在读取……"), m_view->viewport());
+        // over the view, not in it: the view's scrolling would carry it off
+        m_comingSign = new QLabel(QStringLiteral("正在读取……"), this);
         m_comingSign->setObjectName(QStringLiteral("rowsComing"));
         m_comingSign->setAutoFillBackground(true);
         m_comingSign->setFrameShape(QFrame::Box);
         m_comingSign->setMargin(6);
+        m_comingSign->setAttribute(Qt::WA_TransparentForMouseEvents);
         m_comingSign->adjustSize();
         m_comingSign->hide();
     }
     // painted blank rows show at once that theirs are on their way; the
     // sign goes once every row on screen is in (looked at after the paint)
     if (!m_comingSign->isVisible()) {
-        const QRect area = m_view->viewport()->rect();
-        m_comingSign->move(area.center() - m_comingSign->rect().center());
+        m_comingSign->move(m_view->geometry().center() - m_comingSign->rect().center());
+        m_comingSign->raise();
         m_comingSign->show();
     }
     if (m_comingLook)
