@@ -1632,6 +1632,9 @@ TEST_F(WindowTest, CtrlEndReadsNothingOnTheWindowsThread)
         SCOPED_TRACE(c.what);
         ds->setSql(QString::fromLatin1(c.sql));
         DataGrid& g = makeGrid();
+        // fewer rows on screen than a page: the view reads on from the first
+        // page by itself (a short read here) to fill a taller one
+        g.resize(400, 80);
         clerk::showActive(&g);
         g.view()->setFocus();
         ShutGate gate;
@@ -1696,7 +1699,6 @@ TEST_F(WindowTest, AFarDragShowsRowsAreComingAndTheyComeFromAReader)
         const db::Result whole = conn.query(QString::fromLatin1(sql));
         const int codeCol = ds->fieldIndex("g_sn");
         DataGrid& g = makeGrid();
-        g.resize(400, 300);
         clerk::showActive(&g);
         QAbstractItemModel* m = g.model();
         const auto painted = [&](int to) {
@@ -1724,14 +1726,14 @@ TEST_F(WindowTest, AFarDragShowsRowsAreComingAndTheyComeFromAReader)
         sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pages);
         {
             ShutGate gate;
-            EXPECT_EQ(painted(kLong / 2 + 3), QStringList(5, QString())) << "read here";
+            EXPECT_EQ(painted(kLong / 2), QStringList(5, QString())) << "read here";
             const auto* sign = g.findChild<QLabel*>(QStringLiteral("rowsComing"));
             ASSERT_NE(sign, nullptr);
             EXPECT_TRUE(sign->isVisible());
             EXPECT_EQ(sign->text(), QStringLiteral("正在读取……"));
         }
         QStringList now;
-        EXPECT_TRUE(clerk::waitUntil([&] { return (now = painted(kLong / 2 + 3)) == statementRows(kLong / 2 + 3); }))
+        EXPECT_TRUE(clerk::waitUntil([&] { return (now = painted(kLong / 2)) == statementRows(kLong / 2); }))
             << now.join(',').toStdString();
         sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
         EXPECT_EQ(pages, 0) << "a page read on the window's connection";

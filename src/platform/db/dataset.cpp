@@ -665,7 +665,7 @@ bool Dataset::ready(int raw)
     if (start <= farReach() || (nextToHeld && (m_keyed || fromEnd)))
         return rowAt(raw) != nullptr;
     // a page on its way from a reader
-    if (m_farJob && start == m_farStart)
+    if (m_farJob && start >= m_farStart && start < m_farStart + m_farRows)
         return false;
     if (m_farFailed)
         return rowAt(raw) != nullptr;
@@ -1558,9 +1558,12 @@ void Dataset::readFarPage(qint64 start, bool byMarks)
     if (m_farJob && std::abs(start - m_farStart) < std::max(g_windowRows, g_pageSize + 1))
         return;
     dropJob(m_farJob);
-    const PagePlan plan = planPage(start, g_pageSize, byMarks);
+    // the page of the row asked for and the next: a screen across a page's
+    // edge comes in one read
+    const int rows = 2 * g_pageSize;
+    const PagePlan plan = planPage(start, rows, byMarks);
     m_farStart = start;
-    m_farRows = plan.reversed ? int(std::min<qint64>(g_pageSize, m_count - start)) : g_pageSize;
+    m_farRows = plan.reversed ? int(std::min<qint64>(rows, m_count - start)) : rows;
     m_farReversed = plan.reversed;
     m_farSeen = bookVersion();
     m_farGeneration = m_generation;

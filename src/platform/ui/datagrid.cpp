@@ -1002,8 +1002,10 @@ bool DataGrid::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         // any other key among rows still on their way: the first page is
-        // read here and the key goes among them
-        if (m_ds)
+        // read here and the key goes among them (a modifier alone, the
+        // Ctrl of Ctrl+End, goes nowhere)
+        const int k = key->key();
+        if (m_ds && k != Qt::Key_Control && k != Qt::Key_Shift && k != Qt::Key_Alt && k != Qt::Key_Meta)
             m_ds->takeFirstPage();
         if (lastRow || key->matches(QKeySequence::SelectAll))
             if (!countRows(Jump::Key, key))
