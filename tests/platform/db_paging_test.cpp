@@ -1689,7 +1689,7 @@ TEST_F(WindowTest, AFarDragShowsRowsAreComingAndTheyComeFromAReader)
     lengthen();
     const char* statements[] = {
         "select * from jxc_goods where page_gate(id) order by g_kc desc,id",
-        "select id,g_sn,g_kc,iif(id%5=0,null,id%4) as k from jxc_goods where page_gate(id) order by k desc,id",
+        "select id,g_sn,g_kc,iif(id%5=0,null,id%4) as k from jxc_goods where page_gate(id) order by k,id",
     };
     for (const char* sql : statements) {
         SCOPED_TRACE(sql);
