@@ -530,8 +530,9 @@ void DataGrid::rowsComing()
     }
     // painted blank rows show at once that theirs are on their way; the
     // sign goes once every row on screen is in (looked at after the paint)
+    // in the middle of the view as it is now (the grid may have been resized)
+    m_comingSign->move(m_view->geometry().center() - m_comingSign->rect().center());
     if (!m_comingSign->isVisible()) {
-        m_comingSign->move(m_view->geometry().center() - m_comingSign->rect().center());
         m_comingSign->raise();
         m_comingSign->show();
     }
