@@ -317,6 +317,88 @@ TEST_F(PagingTest, ExportsAndReportsTakeEveryRowNotOnlyThePagesShown)
     EXPECT_EQ(g.exportTable().rows.size(), kRows);
 }
 
+// A walk over every row (an export's, a print's) reads in pieces, each its
+// own statement: another workstation commits between two pieces without a
+// wait, and the walk that would go on over the changed book stops there,
+// the rows given all of the book before. The same pieces read on a
+// worker's own connection give the same rows.
+TEST_F(PagingTest, AWalkOverEveryRowGoesInPiecesAndStopsWhereAnotherCommitWouldMixTwoBooks)
+{
+    struct Case {
+        const char* sql;
+        const char* order;   // how the pieces go on
+    };
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setPieceRows(5);
+    db::Connection other;
+    other.open(conn.path(), false);
+    other.setBusyTimeout(0);   // a lock held between pieces would refuse it at once
+    for (const Case& c : {Case{"select * from jxc_goods order by g_sn", "counted off from the start"},
+                          Case{"select * from jxc_goods order by g_kc desc, id", "after the last row's key"}}) {
+        SCOPED_TRACE(c.order);
+        ds->setSql(QString::fromLatin1(c.sql));
+        ds->open();
+        QStringList expected;
+        for (const auto& row : conn.queryNative(QString::fromLatin1(c.sql)).rows)
+            expected << row.value(1).toString();
+        ASSERT_EQ(expected.size(), kRows);
+        const auto codesOf = [&](db::Connection& on, const db::Dataset::Pieces& pieces, QStringList* codes) {
+            return pieces.read(on, [&](const QVector<QVariant>& row) {
+                EXPECT_EQ(row.size(), ds->fieldCount());
+                *codes << row.value(ds->fieldIndex("g_sn")).toString();
+                return true;
+            });
+        };
+        int pieces = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, &pageStatements, &pieces);
+        QStringList walked;
+        EXPECT_EQ(ds->forEachRow([&](const QVector<QVariant>& row) {
+                      walked << row.value(ds->fieldIndex("g_sn")).toString();
+                      return true;
+                  }),
+                  db::Dataset::Streamed::Whole);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(pieces, (kRows + 4) / 5) << "a statement for every five rows";
+
+        // on a worker, on a connection of its own
+        QStringList elsewhere;
+        db::Dataset::Streamed end = db::Dataset::Streamed::Stopped;
+        const db::Dataset::Pieces made = ds->pieces();
+        std::thread worker([&] {
+            db::Connection own;
+            own.open(conn.path(), false);
+            end = codesOf(own, made, &elsewhere);
+        });
+        worker.join();
+        EXPECT_EQ(end, db::Dataset::Streamed::Whole);
+        EXPECT_EQ(elsewhere, expected);
+
+        // another workstation commits after the second piece
+        int between = 0;
+        bool committed = false;
+        const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+            if (++between != 2)
+                return;
+            other.begin();
+            other.execNative(QStringLiteral("update jxc_goods set g_kc=g_kc+1 where g_sn='G001'"));
+            EXPECT_NO_THROW(other.commit()) << "no lock is held between pieces";
+            committed = true;
+        });
+        QStringList cut;
+        EXPECT_EQ(codesOf(conn, ds->pieces(), &cut), db::Dataset::Streamed::BookChanged);
+        db::Dataset::setBetweenPiecesHook(hook);
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(cut, expected.mid(0, 10)) << "the rows of the book before, up to the commit";
+        // stopped by its callback, it says so
+        int taken = 0;
+        EXPECT_EQ(ds->forEachRow([&](const QVector<QVariant>&) { return ++taken < 7; }),
+                  db::Dataset::Streamed::Stopped);
+        EXPECT_EQ(taken, 7);
+    }
+    db::Dataset::setPieceRows(savedPieces);
+}
+
 // Statements of a connection that read the whole result for a count.
 int countingStatements(unsigned, void* seen, void* stmt, void*)
 {

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QPointer>
 #include <QRegularExpression>
@@ -103,6 +104,22 @@ struct CountedMarks {
         seen += std::max<qint64>(n, 0);
     }
 };
+
+QString quotedName(const QString& name) { return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"'; }
+
+// What the book is as the connection sees it: other connections' commits
+// change the first, its own writes the second.
+std::array<qint64, 2> versionOf(Connection& c)
+{
+    return {c.queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong(),
+            qint64(sqlite3_total_changes64(c.handle()))};
+}
+
+// A piece of a walk over every row: at most this many rows, and it ends
+// at the first row after kPieceMs (the rows a piece is counted off past
+// are not timed; it reads at least one row)
+int g_pieceRows = 20000;
+constexpr qint64 kPieceMs = 40;
 
 // A single select that SQLite can wrap as a sub-query.
 bool pageable(const QString& native)
@@ -374,15 +391,21 @@ void Dataset::takeOrder()
 // from that row on, not counted off from the start.
 Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) const
 {
+    return keyOf(m_order, m_columns, row, after);
+}
+
+Dataset::PageKey Dataset::keyOf(const QVector<OrderTerm>& order, const QVector<Column>& columns,
+                                const QVector<QVariant>& row, bool after)
+{
     PageKey key;
     QStringList any;
     QStringList equal;
     QVariantList equalValues;
-    for (const OrderTerm& t : m_order) {
+    for (const OrderTerm& t : order) {
         const QVariant v = row.value(t.column);
         if (v.isNull() || !v.isValid())
             return {};
-        const QString c = quotedColumn(m_columns[t.column].name);
+        const QString c = quotedName(columns[t.column].name);
         // NULLs come first in an ascending order
         const bool greater = after != t.descending;
         const QString beyond = greater ? c + QStringLiteral(">?") : '(' + c + QStringLiteral("<? or ") + c +
@@ -400,9 +423,9 @@ Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) cons
     // tables (a summary's place among its goods' groups), so the or above
     // is checked only once a row is made whole, and each row before the
     // page (each goods' groups) would be worked out first
-    if (m_order.size() > 1) {
-        const OrderTerm& t = m_order[0];
-        const QString c = quotedColumn(m_columns[t.column].name);
+    if (order.size() > 1) {
+        const OrderTerm& t = order[0];
+        const QString c = quotedName(columns[t.column].name);
         const bool greater = after != t.descending;
         key.condition = (greater ? c + QStringLiteral(">=? and (")
                                  : '(' + c + QStringLiteral("<=? or ") + c + QStringLiteral(" is null) and (")) +
@@ -411,11 +434,11 @@ Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) cons
     }
     // ordered by the id alone: the same bound for a walk of the ids in the
     // statement itself
-    if (m_order.size() == 1 &&
-        m_columns[m_order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
-        const QVariant& v = row.value(m_order[0].column);
+    if (order.size() == 1 &&
+        columns[order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0) {
+        const QVariant& v = row.value(order[0].column);
         if (v.typeId() == QMetaType::LongLong || v.typeId() == QMetaType::Int) {
-            if (after != m_order[0].descending)
+            if (after != order[0].descending)
                 key.idFrom = v.toLongLong() + 1;
             else
                 key.idTo = v.toLongLong() - 1;
@@ -426,7 +449,11 @@ Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) cons
 
 Params Dataset::pageParams(qint64 limit, qint64 offset, const PageKey& key) const
 {
-    Params p = m_params;
+    return paramsOf(m_params, m_sqlFilterValues, limit, offset, key);
+}
+
+Params Dataset::paramsOf(Params p, const QVariantList& filterValues, qint64 limit, qint64 offset, const PageKey& key)
+{
     p.named.insert(QStringLiteral("jxc_page_limit"), limit);
     p.named.insert(QStringLiteral("jxc_page_offset"), offset);
     // always bound, NULL without a key: an unbound name would take a
@@ -435,7 +462,7 @@ Params Dataset::pageParams(qint64 limit, qint64 offset, const PageKey& key) cons
     p.named.insert(QStringLiteral("jxc_id_to"), key.idTo);
     // the filter's values follow the statement's own positional ones, a
     // key's come last
-    p.positional += m_sqlFilterValues;
+    p.positional += filterValues;
     p.positional += key.values;
     return p;
 }
@@ -586,13 +613,7 @@ void Dataset::takeMarks()
     m_marksWhole = true;
 }
 
-// What the book is as this connection sees it: other connections' commits
-// change the first, this one's own writes the second.
-std::array<qint64, 2> Dataset::bookVersion() const
-{
-    return {m_conn->queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong(),
-            qint64(sqlite3_total_changes64(m_conn->handle()))};
-}
+std::array<qint64, 2> Dataset::bookVersion() const { return versionOf(*m_conn); }
 
 void Dataset::forgetStaleMarks()
 {
@@ -1154,21 +1175,85 @@ void Dataset::fetchUntil(int position)
         fetchMore();
 }
 
-void Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
+void Dataset::setPieceRows(int rows) { g_pieceRows = std::max(1, rows); }
+int Dataset::pieceRows() { return g_pieceRows; }
+
+namespace {
+std::function<void()> g_betweenPieces;
+}
+
+std::function<void()> Dataset::setBetweenPiecesHook(std::function<void()> hook)
+{
+    return std::exchange(g_betweenPieces, std::move(hook));
+}
+
+Dataset::Pieces Dataset::pieces() const
+{
+    Pieces p;
+    p.m_fromStart = selectSql(false);
+    p.m_params = m_params;
+    p.m_filterValues = m_sqlFilterValues;
+    p.m_columns = m_columns;
+    if (m_keyed) {
+        p.m_order = m_order;
+        // the key's condition is the same for any row whose order values
+        // are there; a row with one NULL is gone on from by its place
+        p.m_afterKey = selectSql(false, pageKey(QVector<QVariant>(m_columns.size(), qint64(0)), true).condition);
+    }
+    return p;
+}
+
+Dataset::Streamed Dataset::Pieces::read(Connection& c, const std::function<bool(const QVector<QVariant>&)>& f) const
+{
+    const int width = m_columns.size();
+    const std::array<qint64, 2> book = versionOf(c);
+    QVector<QVariant> last;
+    qint64 done = 0;
+    for (bool first = true;; first = false) {
+        if (!first && g_betweenPieces)
+            g_betweenPieces();
+        if (!first && versionOf(c) != book)
+            return Streamed::BookChanged;
+        const PageKey key = first || m_order.isEmpty() ? PageKey() : keyOf(m_order, m_columns, last, true);
+        const bool keyed = !key.condition.isEmpty();
+        int n = 0;
+        bool stopped = false, cut = false;
+        QElapsedTimer clock;
+        c.eachRowNative(keyed ? m_afterKey : m_fromStart,
+                        paramsOf(m_params, m_filterValues, -1, keyed ? 0 : done, key), nullptr,
+                        [&](const QVector<QVariant>& row) {
+            if (n++ == 0)
+                clock.start();
+            if (!f(row.size() == width ? row : row.mid(0, width))) {
+                stopped = true;
+                return false;
+            }
+            if (n < g_pieceRows && clock.elapsed() < kPieceMs)
+                return true;
+            last = row;
+            cut = true;
+            return false;
+        });
+        done += n;
+        if (stopped)
+            return Streamed::Stopped;
+        if (!cut)
+            return Streamed::Whole;
+    }
+}
+
+Dataset::Streamed Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
 {
     if (m_state == State::Inactive)
-        return;
+        return Streamed::Whole;
     if (held()) {
         for (int p = 0; p < knownRows(); ++p)
             if (!f(m_rows[rawRow(p)]))
-                return;
-        return;
+                return Streamed::Stopped;
+        return Streamed::Whole;
     }
     // straight from SQLite, from the first row: rows held are only a window
-    const int cols = m_columns.size();
-    m_conn->eachRowNative(selectSql(false), pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
-        return f(row.size() == cols ? row : row.mid(0, cols));
-    });
+    return pieces().read(*m_conn, f);
 }
 
 void Dataset::setSort(const QString& field, bool descending)
@@ -1851,8 +1936,7 @@ void Dataset::runPageWaiters(bool now)
 QString Dataset::quotedColumn(const QString& field) const
 {
     const int c = fieldIndex(field);
-    const QString name = c >= 0 ? m_columns[c].name : field;
-    return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
+    return quotedName(c >= 0 ? m_columns[c].name : field);
 }
 
 QString Dataset::likeCondition(const QStringList& fields, bool joinWithOr) const

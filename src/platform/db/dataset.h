@@ -194,10 +194,61 @@ public:
     // The absolute row (for value(), a filter, a row colour) at a position
     // among the rows the filter lets through.
     int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }
+    // How a walk over every row ended: at the result's end, stopped by its
+    // callback, or cut short where another commit changed the book between
+    // two of its pieces (the rows given so far are of the book before).
+    enum class Streamed { Whole, Stopped, BookChanged };
+    // Every row of a result not held whole, read in short pieces on any
+    // connection to its book, from any thread: made on the dataset's
+    // thread, read on a worker with a reader of its own. Each piece is its
+    // own statement of at most pieceRows() rows and a few tens of ms (a
+    // keyed list goes on after the last row's key, any other is counted
+    // off from its start), so no read lock is held between pieces and
+    // another workstation's commit waits a piece at most, never the
+    // whole walk. The walk stops with BookChanged when the book changed
+    // between two pieces: the rows would be of two books.
+    class Pieces {
+    public:
+        Streamed read(Connection& c, const std::function<bool(const QVector<QVariant>&)>& f) const;
+
+    private:
+        friend class Dataset;
+        QString m_fromStart;    // limit and offset bound
+        QString m_afterKey;     // keyed: the rows after a row's key
+        Params m_params;
+        QVariantList m_filterValues;
+        QVector<Column> m_columns;
+        struct Order {
+            int column;
+            bool descending;
+        };
+        QVector<Order> m_order;
+    };
+    Pieces pieces() const;
+    // The most rows a piece reads (tests make it small).
+    static void setPieceRows(int rows);
+    static int pieceRows();
+    // Tests hold a walk between two of its pieces with it (run on the
+    // walk's thread, no statement of it open); answers the hook before.
+    static std::function<void()> setBetweenPiecesHook(std::function<void()> hook);
     // Every row of the result, read to its end without being kept: for
     // exports and reports of any size. The callback gets the row's values
-    // in column order; returning false stops.
-    void forEachRow(const std::function<bool(const QVector<QVariant>&)>& f);
+    // in column order; returning false stops. A result held whole is
+    // walked where it is, else it is read in pieces on this connection
+    // (as pieces()).
+    Streamed forEachRow(const std::function<bool(const QVector<QVariant>&)>& f);
+    // The list's book is no longer the book as this connection sees it
+    // now: another commit came since its rows, count and totals were read
+    // (false for a result held whole, which reads nothing more).
+    bool bookChanged() const;
+    // The book the list's rows, count and totals are of, as this
+    // connection numbers it: the same before and after a read elsewhere,
+    // with bookChanged() false after it, means no commit came between.
+    std::array<qint64, 2> listBook() const { return m_book; }
+    // The book can be read on another connection as this one sees it (no
+    // transaction of this connection open, a book in a file, no filter in
+    // code).
+    bool readsElsewhere() const;
 
     // Sorting and filtering done by SQLite: the statement is wrapped,
     // reopened and read from its first page. field is a column of the
@@ -338,15 +389,20 @@ private:
     // the statement's order: result columns and directions, and the same
     // select in the opposite order (empty when it has none)
     void takeOrder();
+    using OrderTerm = Pieces::Order;   // column -1: not a column of the result
     struct PageKey {
         QString condition;      // over the result's columns, ? for each value
         QVariantList values;
         QVariant idFrom, idTo;  // ordered by the id alone: the same bound on it
     };
     PageKey pageKey(const QVector<QVariant>& row, bool after) const;
+    static PageKey keyOf(const QVector<OrderTerm>& order, const QVector<Column>& columns,
+                         const QVector<QVariant>& row, bool after);
     // ordered false: the same rows in no order, for counts and totals
     QString wrappedSql(bool ordered = true) const;
     Params pageParams(qint64 limit, qint64 offset, const PageKey& key = {}) const;
+    static Params paramsOf(Params p, const QVariantList& filterValues, qint64 limit, qint64 offset,
+                           const PageKey& key);
     // the select paged, the other way round, narrowed by a key condition
     QString selectSql(bool reversed, const QString& key = {}) const;
     void readWhole();
@@ -369,10 +425,6 @@ private:
     QString m_baseTable;
 
     QString m_pageSql;      // the translated select, when it can be paged
-    struct OrderTerm {
-        int column;         // -1: not a column of the result
-        bool descending;
-    };
     QVector<OrderTerm> m_order;
     bool m_keyed = false;   // the order is by result columns down to the id
     QString m_reversedSql;  // the select read from its other end
@@ -405,8 +457,6 @@ private:
     std::array<qint64, 2> bookVersion() const;
     bool farFromEnds(qint64 start) const;
     int readStep() const;
-    // The book can be read on another connection as this one sees it.
-    bool readsElsewhere() const;
     QString m_sortField;
     bool m_sortDesc = false;
     QString m_sqlFilter;
@@ -474,7 +524,6 @@ private:
     // the rows a list read again spanned, spanned until its count comes
     mutable qint64 m_span = -1;
     bool spanAhead() const { return m_count < 0 && m_span > m_known; }
-    bool bookChanged() const;
     // count: the count asked for at once (on a kept reader) where the list
     // was counted or the current row lies past the first page; one on its
     // way is asked again whatever

@@ -41,6 +41,15 @@ void Variables::clear()
 
 namespace {
 
+// Every row of a list, read in short pieces so that other workstations
+// commit meanwhile: one that did between two pieces leaves the report with
+// rows of two books, so it is not printed and the clerk is told.
+void walkRows(db::Dataset* d, const std::function<bool(const QVector<QVariant>&)>& f)
+{
+    if (d->forEachRow(f) == db::Dataset::Streamed::BookChanged)
+        throw db::DbError(QStringLiteral("读取报表数据期间其他工作站修改了帐套，请重新打印。"));
+}
+
 // How much taller than its cell (mm) a text that wraps must be to show
 // whole at a readable size; 0 where it fits.
 double extraHeight(const ReportObject& o, const QString& text);
@@ -135,7 +144,7 @@ public:
         // keeps no rows
         const auto had = m_streamed.find(name);
         const QVector<QVariant>* saved = had != m_streamed.end() ? had.value() : nullptr;
-        d->forEachRow([&](const QVector<QVariant>& row) {
+        walkRows(d, [&](const QVector<QVariant>& row) {
             m_streamed[name] = &row;
             f();
             return tick();
@@ -428,7 +437,7 @@ private:
                     break;
             }
         } else {
-            d->forEachRow([&](const QVector<QVariant>& row) { return takeRow(&row); });
+            walkRows(d, [&](const QVector<QVariant>& row) { return takeRow(&row); });
         }
         m_ctx.clearRow(b.dataset);
         m_ctx.line = 0;
