@@ -732,13 +732,51 @@ TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSource
         {"insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zje) values ('CJ1','G003',1,10)", true},
         {"update jxc_goods set g_tclb=1 where g_sn='G001'", true},
         {"insert into jxc_goodsclass (gc_sn,gc_name) values ('09','外来')", true},
+        // a row moved onto another's id, which "or replace" would delete
+        // without the delete triggers
+        {"update or replace jxc_goods set id=(select max(id) from jxc_goods) where id=(select min(id) from jxc_goods)",
+         true},
+        {"update or replace jxc_goodsclass set id=(select max(id) from jxc_goodsclass) where id=(select min(id) from "
+         "jxc_goodsclass)",
+         true},
+        {"update or replace jxc_jhd set id=(select max(id) from jxc_jhd) where id=(select min(id) from jxc_jhd)", true},
+        {"update or replace jxc_lsxsd set id=(select max(id) from jxc_lsxsd) where id=(select min(id) from jxc_lsxsd)",
+         true},
+        {"update or replace jxc_xsthd set id=id+1", true},
+        {"update or replace jxc_thd set id=id+1", true},
+        {"update or replace jxc_jhsp set id=(select max(id) from jxc_jhsp) where id=(select min(id) from jxc_jhsp)", true},
+        {"update or replace jxc_lsxssp set id=(select max(id) from jxc_lsxssp) where id=(select min(id) from "
+         "jxc_lsxssp)",
+         true},
+        {"update or replace jxc_xsthsp set id=id+1", true},
+        {"update or replace jxc_thsp set id=id+1", true},
         {"update jxc_goods set g_name='外来的名字' where g_sn='G001'", false},
         {"update jxc_kcsp set kc_sl=kc_sl+1 where g_sn='G001'", false},
         {"update jxc_kcdbd set db_note='外来' where gl_djh='DB1'", false},
         {"update jxc_bmlyd set ly_note='外来' where gl_djh='LY1'", false},
     };
+    // as this program makes the book's triggers, and as an older one made
+    // them (an update of the id not among their columns), upgraded
+    for (bool older : {false, true}) {
+    if (older) {
+        for (const auto& r : accountDb().queryNative(QStringLiteral("select name,sql from sqlite_master where "
+                                                                     "type='trigger' and sql like '%update of id,%'")).rows) {
+            accountDb().execNative(QStringLiteral("drop trigger %1").arg(r.value(0).toString()));
+            accountDb().execNative(r.value(1).toString().replace(QStringLiteral("update of id,"), QStringLiteral("update of ")));
+        }
+        accountDb().invalidateSchema();
+        upgradeDatabase();
+    }
+    const auto rowsOf = [] {
+        QStringList out;
+        for (const char* t : {"jxc_goods", "jxc_goodsclass", "jxc_jhd", "jxc_lsxsd", "jxc_jhsp", "jxc_lsxssp"})
+            out << accountDb().queryNative(QStringLiteral("select count(*)||':'||group_concat(id) from %1").arg(QLatin1String(t)))
+                       .rows.value(0).value(0).toString();
+        return out;
+    };
+    const QStringList rowsBefore = rowsOf();
     for (const auto& w : writes) {
-        SCOPED_TRACE(w.sql);
+        SCOPED_TRACE(std::string(w.sql) + (older ? " (triggers of an older program, upgraded)" : ""));
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(book.toUtf8().constData(), &other), SQLITE_OK);
         sqlite3_busy_timeout(other, 5000);
@@ -753,7 +791,9 @@ TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSource
         sqlite3_free(error);
         sqlite3_close(other);
     }
+    EXPECT_EQ(rowsOf(), rowsBefore);
     expectAFreshFill(QStringLiteral("after the writes from elsewhere"));
+    }
 }
 
 // A book backed up while it is written, and the backup restored as a book

@@ -60,6 +60,11 @@ const QStringList& notingTriggers()
         // lists' joins, those of one that comes (a class inserted, or one
         // renamed to another's old code) join them again
         const QString ofClass = QStringLiteral("select keep_note('g',g_sn) from jxc_goods where gc_sn=%1.gc_sn;");
+        // Each update trigger of a guarded table names id among its columns
+        // although no figure reads it: a connection without keep_note then
+        // cannot prepare an update of it, which "update or replace" turns
+        // into deleting the row it lands on without the delete triggers (a
+        // shell runs without recursive triggers).
         return QStringList{
             QStringLiteral("create trigger jxc_kept_ledger_ins after insert on jxc_goodslist begin %1 end")
                 .arg(ledgerNote(QStringLiteral("new"))),
@@ -76,14 +81,14 @@ const QStringList& notingTriggers()
                 .arg(goods.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_goods_del after delete on jxc_goods begin %1 end")
                 .arg(goods.arg(QStringLiteral("old"))),
-            QStringLiteral("create trigger jxc_kept_goods_upd after update of g_sn,gc_sn on jxc_goods when old.g_sn is "
+            QStringLiteral("create trigger jxc_kept_goods_upd after update of id,g_sn,gc_sn on jxc_goods when old.g_sn is "
                            "not new.g_sn or old.gc_sn is not new.gc_sn begin %1 %2 end")
                 .arg(goods.arg(QStringLiteral("old")), goods.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_class_ins after insert on jxc_goodsclass begin %1 end")
                 .arg(ofClass.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_class_del after delete on jxc_goodsclass begin %1 end")
                 .arg(ofClass.arg(QStringLiteral("old"))),
-            QStringLiteral("create trigger jxc_kept_class_upd after update of gc_sn on jxc_goodsclass when old.gc_sn is "
+            QStringLiteral("create trigger jxc_kept_class_upd after update of id,gc_sn on jxc_goodsclass when old.gc_sn is "
                            "not new.gc_sn begin %1 %2 end")
                 .arg(ofClass.arg(QStringLiteral("old")), ofClass.arg(QStringLiteral("new"))),
         };
