@@ -178,7 +178,7 @@ protected:
         ~KeptWrites()
         {
             for (const auto& r : accountDb().queryNative(QStringLiteral("select name from sqlite_temp_master where "
-                                                                         "type='trigger' and name like 'kw\_%' escape '\'")).rows)
+                                                                         "type='trigger' and substr(name,1,3)='kw_'")).rows)
                 accountDb().execNative(QStringLiteral("drop trigger temp.%1").arg(r.value(0).toString()));
             exec("drop table temp.kept_written");
         }
@@ -398,7 +398,7 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
         {"quantities alone past 1e9",
          [&] {
              purchaseDoc("CJ", "CJ15", "2026-03-07", {{"G003", 900000000, 90000000.03}}, 90000000.03, 0);
-             purchaseDoc("CJ", "CJ16", "2026-04-02", {{"G001", 900000000, 90000000.09}}, 90000000.09, 0);
+             purchaseDoc("CJ", "CJ16", "2026-03-08", {{"G001", 900000000, 90000000.09}}, 90000000.09, 0);
              approve("CJ", "CJ15");
              approve("CJ", "CJ16");
          }},
@@ -434,9 +434,10 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
         if (HasFatalFailure())
             return;
         EXPECT_EQ(KeptWrites::remade(), c.whole);
-        for (const auto& [table, rows] : writes.taken().asKeyValueRange())
-            if (!c.whole.contains(table))
-                EXPECT_LE(rows, 12) << table.toStdString();
+        const QMap<QString, int> written = writes.taken();
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            if (!c.whole.contains(it.key()))
+                EXPECT_LE(it.value(), 12) << it.key().toStdString();
         expectAFreshFill(QString::fromUtf8(c.what));
         for (const QString& t : c.whole)
             for (const char* op : {"insert", "update", "delete"})
