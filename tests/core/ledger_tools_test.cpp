@@ -138,9 +138,10 @@ TEST_F(LedgerTools, RecalculationKindRules)
 }
 
 // A goods and warehouse without a row before the date start from their own
-// rows, never from what a run wrote: a second run over the unchanged
-// ledger, from the whole ledger or from a date, gives the same rows, and
-// every average stays between the prices paid.
+// rows, else from the goods' in other warehouses, never from what a run
+// wrote: a second and a third run over the unchanged ledger, from the whole
+// ledger or from a date, give the same rows, and every average, the goods'
+// too, stays between the prices paid.
 TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
 {
     struct Row {
@@ -185,6 +186,28 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
           {"cj", "2026-02-18", "B1", "100002", 4, 13},
           {"lt", "2026-02-19", "A1", "100001", -1, 12}},
          12, 14},
+        // the goods bought in one warehouse only: the other starts at what
+        // it cost there, not at the goods' card
+        {"a warehouse that only sells a goods bought in another",
+         {{"cj", "2026-02-01", "A1", "100001", 10, 10},
+          {"xs", "2026-02-05", "A1", "100002", 4, 30},
+          {"xs", "2026-02-20", "A1", "100002", 1, 30}},
+         10, 10},
+        {"a warehouse whose first row is a customer return, bought in another",
+         {{"cj", "2026-02-01", "A1", "100001", 10, 10},
+          {"xt", "2026-02-03", "A1", "100002", -2, 30},
+          {"xs", "2026-02-16", "A1", "100002", 3, 30}},
+         10, 10},
+        {"a warehouse whose first row is a purchase return, bought in another",
+         {{"ct", "2026-02-02", "A1", "100002", -1, 11},
+          {"cj", "2026-02-03", "A1", "100001", 6, 11},
+          {"cj", "2026-02-16", "A1", "100001", 6, 11}},
+         11, 11},
+        {"a first row going out before the date, bought before it elsewhere",
+         {{"cj", "2026-01-20", "A1", "100001", 8, 12},
+          {"xs", "2026-02-18", "A1", "100002", 2, 30},
+          {"cj", "2026-02-19", "A1", "100001", 2, 12}},
+         12, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -206,7 +229,8 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
                 EXPECT_EQ(snapshot().toStdString(), first.toStdString());
             }
             for (const auto& r : accountDb().query("select gl_pjjj from jxc_goodslist union all select kc_cbj "
-                                                   "from jxc_kcsp").rows) {
+                                                   "from jxc_kcsp union all select g_pjjj from jxc_goods where g_sn "
+                                                   "in (select g_sn from jxc_kcsp)").rows) {
                 EXPECT_GE(r[0].toDouble(), c.lowest);
                 EXPECT_LE(r[0].toDouble(), c.highest);
             }
@@ -651,6 +675,28 @@ TEST_F(LedgerTools, OutboundRepricing)
     EXPECT_EQ(scalar("select ly_zje from jxc_bmlyd where gl_djh='LY1'"), "36");
     EXPECT_EQ(running(filled), "4/10/40");
     EXPECT_EQ(scalar(QStringLiteral("select gl_cbj from jxc_goodslist where id=%1").arg(other)), "7");
+}
+
+// A warehouse that only sells a goods bought in another starts at what the
+// goods cost there, not at the goods' card, which no window fills: the
+// recalculation values its stock at 10, so the goods' average stays the
+// price paid, and the re-pricing costs the sale at 10 (profit 40, not 80).
+TEST_F(LedgerTools, AWarehouseThatOnlySellsIsCostedAtThePricePaidElsewhere)
+{
+    exec("update jxc_goods set g_cbj=0");
+    row("cj", "2026-02-01", "A1", "100001", 10, 10, "CJ1");
+    const qint64 sale = row("xs", "2026-02-05", "A1", "100002", 4, 20, "XS1");
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=0,gl_zcb=0,gl_lr=80 where id=%1").arg(sale));
+    stock("A1", "100001", 10);
+    stock("A1", "100002", -4);
+
+    ledgertools::recalcLedger("2026-01-01", "-1");
+    EXPECT_EQ(running(sale), "-4/10/-40");
+    EXPECT_EQ(cells("select kc_cbj from jxc_kcsp where ck_sn='100002'"), "10");
+    EXPECT_EQ(cells("select g_pjjj,g_kc from jxc_goods where g_sn='A1'"), "10/6");
+
+    ledgertools::repriceOutbound("2026-01-01", "-1", false);
+    EXPECT_EQ(cells(QStringLiteral("select gl_cbj,gl_zcb,gl_lr from jxc_goodslist where id=%1").arg(sale)), "10/40/40");
 }
 
 }  // namespace
