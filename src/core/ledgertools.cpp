@@ -332,17 +332,15 @@ QByteArray averagedKinds()
 }
 
 // The price a goods and warehouse without a balance before the date start
-// at, the first of
-// - its own first row from the date that brings stock in at a price
-//   entering the average (the carry-over rows aside, which a run removes);
-// - the goods' average before the date in another warehouse, on its latest
-//   row there;
-// - the goods' first such row from the date in another warehouse;
-// - the goods' cost price, which no window fills.
-// A warehouse that only sells a goods bought elsewhere so starts at what
-// the goods cost, not at 0. Never a figure the run writes (it rewrites the
-// rows from the date, their averages, and no price of an incoming row), so
-// a run over an unchanged ledger starts where the last one started.
+// at: the price of a row bringing the goods in at a price entering the
+// average (the carry-over rows aside, which a run removes), the first of
+// - its own first such row from the date;
+// - the goods' latest such row before the date, in another warehouse;
+// - the goods' first such row from the date, in another warehouse;
+// else the goods' cost price, which no window fills. A warehouse that only
+// sells a goods bought elsewhere so starts at what the goods cost, not at
+// 0. Prices paid, never a figure a run writes, so a run over an unchanged
+// ledger starts where the last one started, whatever earlier runs left.
 double startPrice(const QString& goods, const QString& warehouse, const QString& from)
 {
     // +gl_kdrq: down the goods' index, not the date's
@@ -351,8 +349,8 @@ double startPrice(const QString& goods, const QString& warehouse, const QString&
     static const QByteArray sql =
         "select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and " +
         incoming + " order by gl_kdrq,id limit 1) "
-        "union all select gl_pjjj from (select gl_pjjj from jxc_goodslist where g_sn=?1 and +gl_kdrq<?3 and "
-        "gl_pjjj is not null order by gl_kdrq desc,id desc limit 1) "
+        "union all select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and +gl_kdrq<?3 and " +
+        incoming + " order by gl_kdrq desc,id desc limit 1) "
         "union all select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and +gl_kdrq>=?3 and " +
         incoming + " order by gl_kdrq,id limit 1) "
         "union all select g_cbj from (select g_cbj from jxc_goods where g_sn=?1 limit 1) limit 1";

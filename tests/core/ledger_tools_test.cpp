@@ -203,11 +203,11 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
           {"cj", "2026-02-03", "A1", "100001", 6, 11},
           {"cj", "2026-02-16", "A1", "100001", 6, 11}},
          11, 11},
-        {"a first row going out before the date, bought before it elsewhere",
+        {"a warehouse first selling after the date, the goods bought before it elsewhere",
          {{"cj", "2026-01-20", "A1", "100001", 8, 12},
           {"xs", "2026-02-18", "A1", "100002", 2, 30},
-          {"cj", "2026-02-19", "A1", "100001", 2, 12}},
-         12, 12},
+          {"cj", "2026-02-19", "A1", "100001", 2, 13}},
+         12, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -220,7 +220,9 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
                         .arg(QLatin1String(r.goods), QLatin1String(r.warehouse))) == 0)
                 stock(r.goods, r.warehouse, 1);
         }
-        for (const char* from : {"2026-02-01", "2026-02-15"}) {
+        // the whole ledger first: the rows before a later date then hold
+        // its figures
+        for (const char* from : {"2026-01-01", "2026-02-01", "2026-02-15"}) {
             SCOPED_TRACE(from);
             ledgertools::recalcLedger(from, "-1");
             const QString first = snapshot();
