@@ -46,23 +46,32 @@ void tell(const Progress& progress, int done, int total)
 
 // The goods of one piece of a run: codes from `from` on up to `before`,
 // which is left out, compared as the book compares them (without ASCII
-// case). An open start takes the rows without a code too; with both open
-// it is every goods. Its bounds are ?11 and ?12 of a statement.
+// case), a side without a bound open; or the rows without a code, which an
+// index seeks apart (a range taking them too reads the whole index). Its
+// bounds are ?11 and ?12 of a statement.
 class GoodsRange {
 public:
     using Value = std::shared_ptr<sqlite3_value>;
     GoodsRange() = default;
     GoodsRange(Value from, Value before) : m_from(std::move(from)), m_before(std::move(before)) {}
+    static GoodsRange withoutCode()
+    {
+        GoodsRange r;
+        r.m_withoutCode = true;
+        return r;
+    }
     // the condition on a code column
     QByteArray where(const char* column) const
     {
         const QByteArray c(column);
+        if (m_withoutCode)
+            return c + " is null";
         QByteArrayList parts;
         if (m_from)
             parts << c + ">=?11";
         if (m_before)
-            parts << (m_from ? c + "<?12" : "(" + c + "<?12 or " + c + " is null)");
-        return parts.isEmpty() ? QByteArray("1") : parts.join(" and ");
+            parts << c + "<?12";
+        return parts.isEmpty() ? c + " is not null" : parts.join(" and ");
     }
     void bind(Stmt& s) const
     {
@@ -75,6 +84,7 @@ public:
 
 private:
     Value m_from, m_before;
+    bool m_withoutCode = false;
 };
 
 GoodsRange::Value keptValue(const sqlite3_value* v) { return {sqlite3_value_dup(v), sqlite3_value_free}; }
@@ -120,6 +130,8 @@ void inPieces(const Pieces& pieces, const Progress& progress, int total,
         GoodsRange range;
         {
             db::Transaction t(accountDb());
+            if (!from)
+                work(GoodsRange::withoutCode());
             range = GoodsRange(from, pieceEnd(from, size));
             work(range);
             t.commit();
