@@ -119,8 +119,10 @@ int goodsSteps()
 void inPieces(const Pieces& pieces, const Progress& progress, int total,
               const std::function<void(const GoodsRange&)>& work)
 {
+    // at most a thousand goods: their notes stay far below the count at
+    // which the commit fills a kept table whole, for seconds
     constexpr qint64 kPieceMs = 100;
-    constexpr int kFirstPiece = 64, kLargestPiece = 20000;
+    constexpr int kFirstPiece = 64, kLargestPiece = 1000;
     int size = pieces.goods > 0 ? pieces.goods : kFirstPiece;
     GoodsRange::Value from;
     int done = 0;
