@@ -1564,10 +1564,11 @@ void onlineBackupSteps(const QString& folder)
 }
 
 // 重新计算结存 over the whole ledger through its window, every row's
-// balance spoilt first (untimed) so that the run rewrites them all and its
-// commit brings the kept figures up to date: "ledger_recalc", from 确定 to
-// the notice, and "ledger_recalc_longest_hold", the longest the window's
-// event loop went without turning meanwhile (a 10 ms timer).
+// balance spoilt first (untimed) so that the run rewrites them all and the
+// commits of its pieces bring the kept figures up to date:
+// "ledger_recalc", from 确定 to the notice, and
+// "ledger_recalc_longest_hold", the longest the window's event loop went
+// without turning meanwhile (a 10 ms timer).
 void recalcSteps()
 {
     registerLedgerReportForms();

@@ -1109,6 +1109,75 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
     }
 }
 
+// The recalculation a goods at a time, raced between two of its pieces by a
+// second workstation's saves and approvals: a sale of a goods the run has
+// yet to reach and a receipt of one it has done. Both commit at once, with
+// no wait for the book. Each goods ends as the run and the posting in the
+// order they met on it: the figures of the sale, a quiet run and the
+// receipt one after another on a copy of the book, kept figures included,
+// which are what a fresh fill makes.
+TEST_F(KeptFigures, RecalculationInPiecesRacedByPostingsGivesTheFiguresOfAQuietRun)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const QString from = QStringLiteral("2025-12-01");
+    // figures the run rewrites
+    accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_kc=-1,gl_pjjj=-1 where gl_kdrq>=:d"),
+                           db::Params::of({{"d", from}}));
+    QTemporaryDir dir;
+    const QString quietBook = dir.filePath(QStringLiteral("quiet.mdb"));
+    db::BookCopy(accountDb().path(), quietBook).run();
+    const auto sale = [&] {
+        saleDoc("XS", "XS9", "2025-12-30", {{"G003", 2, 40}}, 40, 0, 0, 1, "100002");
+        approve("XS", "XS9");
+    };
+    const auto receipt = [&] {
+        purchaseDoc("CJ", "CJ9", "2025-12-15", {{"G001", 5, 65}}, 65, 0);
+        approve("CJ", "CJ9");
+    };
+    const auto reached = [](const char* goods) {
+        return getScalar(QStringLiteral("select min(gl_kc) from jxc_goodslist where g_sn='%1'").arg(goods)) !=
+               QLatin1String("-1");
+    };
+    {
+        Workstation other(QStringLiteral("李四"));
+        other.conn.setBusyTimeout(50);   // a run holding the book would refuse it
+        bool posted = false;
+        ledgertools::recalcLedger(
+            from, QStringLiteral("-1"),
+            [&](int done, int total) {
+                if (posted || done == 0 || done == total || !reached("G001"))
+                    return true;
+                posted = true;
+                EXPECT_FALSE(reached("G003"));
+                other.run([&] {
+                    sale();
+                    receipt();
+                });
+                return true;
+            },
+            {.goods = 1});
+        ASSERT_TRUE(posted);
+    }
+    db::Connection quiet;
+    quiet.open(quietBook, false);
+    {
+        AccountDbScope scope(quiet);
+        Workstation other(QStringLiteral("李四"));
+        other.run(sale);
+        ledgertools::recalcLedger(from, QStringLiteral("-1"));
+        other.run(receipt);
+    }
+    for (const char* t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
+        EXPECT_EQ(tableRows(accountDb(), QLatin1String(t)).join('\n').toStdString(),
+                  tableRows(quiet, QLatin1String(t)).join('\n').toStdString())
+            << t;
+    const QMap<QString, QStringList> raced = keptRows(accountDb()), quietly = keptRows(quiet);
+    for (auto it = raced.cbegin(); it != raced.cend(); ++it)
+        EXPECT_EQ(it.value().join('\n').toStdString(), quietly.value(it.key()).join('\n').toStdString())
+            << it.key().toStdString();
+    expectAFreshFill(QStringLiteral("after the race"));
+}
+
 // The ledger tools raced by a second workstation's postings (receipts and
 // sales of a few goods in two warehouses, many back-dated, sales from no
 // stock): every run and every posting is whole, so any race is some order
