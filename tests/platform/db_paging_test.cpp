@@ -1807,6 +1807,42 @@ TEST_F(WindowTest, AnotherWorkstationsCommitLeavesTheClerkOnHisRowInHisColumn)
     }
 }
 
+// Another workstation changes the clerk's row so that it sorts far down
+// the list (a new date, here a new code): his row stays current where it
+// went, not the row that took its old place.
+TEST_F(WindowTest, ARowAnotherWorkstationMovedFarDownStaysCurrentWhereItWent)
+{
+    lengthen();
+    const QString keyed = QStringLiteral("select * from jxc_goods order by g_sn,id");
+    db::Connection other;
+    other.open(conn.path(), false);
+    ds->setSql(keyed);
+    ds->open();
+    DataGrid& g = makeGrid();
+    g.resize(400, 300);
+    clerk::showActive(&g);
+    QAbstractItemModel* m = g.model();
+    ASSERT_EQ(ds->recordCount(), kLong);
+    QCoreApplication::processEvents();
+    g.view()->setFocus();
+    g.view()->setCurrentIndex(m->index(1500, 1));
+    g.view()->scrollTo(m->index(1500, 1), QAbstractItemView::PositionAtCenter);
+    g.grab();
+    const qint64 mine = ds->fieldByName("id").asInteger();
+    const QString code = ds->fieldByName("g_sn").asString();
+    other.execNative(QStringLiteral("update jxc_goods set g_sn='Z9' where id=?"), db::Params{{}, {mine}});
+    g.grab();   // the rows painted are read from the book as it is now
+    for (int i = 0; i < 250 && (!ds->totalsKnown() || m->rowCount() != kLong); ++i)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_EQ(ds->fieldByName("id").asInteger(), mine) << "his row, not the one at its old place";
+    EXPECT_EQ(ds->recNo(), kLong) << "where it went: last";
+    EXPECT_EQ(g.view()->currentIndex().row(), ds->recNo() - 1);
+    EXPECT_EQ(g.cellText(g.view()->currentIndex().row(), "g_sn"), "Z9");
+    grid.reset();
+    other.execNative(QStringLiteral("update jxc_goods set g_sn=? where id=?"), db::Params{{}, {code, mine}});
+}
+
 // Whoever walks every row of a list longer than the window sees each row
 // once, in order, and the dataset still holds a window only.
 TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)

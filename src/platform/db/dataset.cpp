@@ -1105,10 +1105,20 @@ qint64 Dataset::placeOf(qint64 pos, const QVector<QVariant>& row, int idCol) con
     if (above >= 0 && self->bringIn(int(above)))
         if (const qint64 at = nearest(); at >= 0)
             return at;
-    // further: an order down to the id counts the rows before its key
+    // further: an order down to the id counts the rows before its key, as
+    // the book has the row now: another workstation may have moved it (a
+    // new date), and the key it had would find the row now in its old place
     if (!m_keyed || row.size() != m_columns.size())
         return -1;
-    const PageKey before = pageKey(row, false);
+    PageKey itself;
+    itself.values << id;
+    const QVector<QVector<QVariant>> now =
+        m_conn->queryNative(selectSql(false, quotedColumn(m_columns[idCol].name) + QStringLiteral("=?")),
+                            pageParams(1, 0, itself))
+            .rows;
+    if (now.isEmpty())
+        return -1;
+    const PageKey before = pageKey(now[0], false);
     if (before.condition.isEmpty())
         return -1;
     const qint64 at = m_conn->queryNative(QStringLiteral("select count(*) from (") +
