@@ -307,8 +307,10 @@ QString TF_Spxxgl::currentClassCode() const
 void TF_Spxxgl::btnAddClick()
 {
     const qint64 created = DBTreeView->addChildClass();
-    if (created >= 0)
-        reloadClasses(created);
+    if (created < 0)
+        return;
+    reloadClasses(created);
+    showClassGoods();
 }
 
 void TF_Spxxgl::btnRenameClick() { DBTreeView->beginRename(); }
@@ -319,7 +321,7 @@ void TF_Spxxgl::DBTreeViewEdited(const QString& text)
     if (key < 0)
         return;
     reloadClasses(key);
-    selectGoods();
+    showClassGoods(true);
 }
 
 void TF_Spxxgl::btnDelClick()
@@ -328,6 +330,7 @@ void TF_Spxxgl::btnDelClick()
     if (key < 0)
         return;
     reloadClasses(key);
+    showClassGoods();
     if (F_DataModule->ADOQueryGoodsClass2.active())
         F_DataModule->ADOQueryGoodsClass2.requery();
 }
@@ -429,12 +432,18 @@ void TF_Spxxgl::filterGoods()
     updateFooter();
 }
 
-void TF_Spxxgl::DBTreeViewClick()
+void TF_Spxxgl::DBTreeViewClick() { showClassGoods(); }
+
+void TF_Spxxgl::showClassGoods(bool reread)
 {
     {
         const QSignalBlocker b(tkey);
         tkey->clear();
     }
+    // the list that filters in the grid read again for the class names a
+    // rename changed; the other one reads itself as it filters
+    if (reread && !isTrue(sysParams.cs_hcj))
+        selectGoods();
     filterGoods();
 }
 
