@@ -612,6 +612,9 @@ bool TF_DocFrame::refuseSave(QWidget* field, const QString& why)
     if (field && field->isEnabled()) {
         cxPage->setCurrentWidget(cxTab1);
         field->setFocus(Qt::OtherFocusReason);
+        // the refused text selected: what the clerk types next replaces it
+        if (auto* box = qobject_cast<QLineEdit*>(field))
+            box->selectAll();
     }
     return false;
 }
