@@ -152,7 +152,7 @@ DocEntryPage::DocEntryPage(const DocKind& kind)
             btnInOut = x;
     }
     if (btnInOut)
-        btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+        btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列，要求必须输入！"));
 
     cxGridView = new DataGrid;
     cxGridView->setObjectName(QStringLiteral("cxGridView"));

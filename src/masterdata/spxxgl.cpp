@@ -72,7 +72,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     DBTreeView->setDataset(&F_DataModule->ADOQueryGoodsClass);
     DBTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->addWidget(DBTreeView, 1);
-    auto* hint = new QLabel(QStringLiteral("单击右键,在弹出菜单中选择不同\n菜单项进行类别的添加,删除,修改\n等操作"));
+    auto* hint = new QLabel(QStringLiteral("单击右键，在弹出菜单中选择不同\n菜单项进行类别的添加，删除，修改\n等操作"));
     hint->setStyleSheet("color:#555");
     lv->addWidget(hint);
     classMenu = new QMenu(this);
@@ -259,7 +259,7 @@ void TF_Spxxgl::FormActivate()
     Image_Pic->hide();
     chkPic->setChecked(false);
     loadGridLayout(QStringLiteral("spxxgl"), cxGrid);
-    lKey->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品相关信息,回车查询(F6)：")
+    lKey->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品相关信息，回车查询(F6)：")
                                            : QStringLiteral("输入商品相关信息查询商品(F6)："));
     cxGrid->clearFilter();
     reloadClasses(1);

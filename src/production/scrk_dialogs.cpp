@@ -38,7 +38,7 @@ TF_BasketPicker::Options options()
     // lines at cost, as requisitions have them
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("添加商品"),
-        QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("LY"),
         [] { return static_cast<TF_DocFrame*>(servedProductionWindow()); });
 }

@@ -51,7 +51,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     g->addWidget(ldzl, 0, 0);
     tdzl = new CurrencyEdit;
     tdzl->setObjectName(QStringLiteral("tdzl"));
-    tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    tdzl->setToolTip(QStringLiteral("1为不打折，0.8为打8折"));
     tdzl->setZeroSaidByWindow(true);   // "打折率错误" below
     // a rate has digits of its own, not the quantity's: 0.8333 of 15 × 2
     // makes the 25.00 typed as the total, 0.83 would make 24.90

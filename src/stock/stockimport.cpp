@@ -136,7 +136,7 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
 TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
     : TF_LineImport({.text = {QStringLiteral("库存调拨单导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单位，第四列规格型号，"
-                                     "第六列数量；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
+                                     "第六列数量；第一行为标题行。模板中标题为红色的列，要求必须输入！"),
                       stagedLegend(), QStringLiteral("模板文件/库存调拨单模板.xlsx"), QStringLiteral("打开")},
                      .columns = {{{QStringLiteral("商品编号")}, true},
                       {{QStringLiteral("商品名称")}, true},
