@@ -690,6 +690,32 @@ TEST_F(PagingTest, AListWithoutAnOrderOfItsOwnReadsItsEndFromTheStatementTurnedR
     EXPECT_GE(largest, kRows - kPage) << "without it, counted off from the start";
 }
 
+// A list whose first page, read on a reader, holds it whole is counted
+// and summed by it: the count the footer sent for meanwhile (the list's
+// statement once more, on another reader, here held at the gate) is not
+// waited for, and whoever waits hears that the totals are in.
+TEST_F(PagingTest, AListWholeInItsFirstPageHasItsTotalsWithoutTheCountOnItsWay)
+{
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count, QStringLiteral("记录数：0"));
+    g.show();
+    ShutGate gate;
+    ds->setSql(QStringLiteral("select * from jxc_goods where id<=3 order by g_sn"));
+    ds->setTotalsSql(QStringLiteral("select * from jxc_goods where page_gate(id) and id<=3"), {QStringLiteral("g_kc")});
+    ds->openElsewhere();
+    QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+    g.grab();   // the first paint sends for the totals
+    ASSERT_FALSE(ds->totalsKnown());
+    ASSERT_TRUE(ready.wait(10000)) << "the totals waited for the count at the gate";
+    EXPECT_TRUE(ds->totalsKnown());
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(3)));
+    EXPECT_EQ(g.footerText("g_sn"), QStringLiteral("记录数：3"));
+    gate.open();
+    QTest::qWait(50);
+    EXPECT_EQ(ready.count(), 1);
+}
+
 // A list opened elsewhere answers before any of its rows is read: its
 // columns known, painted empty. Its first page comes from a kept reader,
 // not the window's connection, and fills the grid as open() would have,

@@ -535,6 +535,13 @@ int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, boo
         }
         // a list read again that ends before the count came: its current row by its id now
         placeKeptOnce();
+        // the whole list held counts and sums itself: a count on its way
+        // (the list's statement once more, beside this read) is not
+        // waited for
+        if (held() && m_totalsJob) {
+            dropTotalsJob();
+            QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+        }
     }
     return n;
 }
