@@ -1576,6 +1576,7 @@ TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
     const report::PreparedReport whole = r.prepare();
     ds->open();   // the first page alone held
     ASSERT_EQ(ds->recordCount(), kLong);
+    ds->sum(QStringLiteral("g_kc"));   // the total the list's footer has
     report::PreviewWindow preview(&r);
     ASSERT_EQ(preview.pageCount(), whole.pages.size());
     ASSERT_GT(preview.pageCount(), 100);
