@@ -417,10 +417,10 @@ private:
             const QVector<QVariant> none;
             for (int i = line, n = d->recordCount(); i < n && takeRow(&none); ++i) {
             }
-        } else if (m_expandPage >= 0) {
-            // one page wanted, from a row far into the list or from its start
+        } else if (fromRow > 0) {
+            // from a row far into the list: read where it is, as a grid reads it
             QVector<QVariant> row(d->fieldCount());
-            for (int p = std::max(fromRow, 0), n = d->recordCount(); p < n; ++p) {
+            for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
                 const int raw = d->rawRow(p);
                 if (!d->isHeld(raw) && !awaitRows(d, raw))
                     break;
