@@ -715,13 +715,18 @@ void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& 
     showPriceRight = price;
 }
 
-// The preview of a long list ("<name>_preview_last"): from End pressed
-// on its first page to its last page on screen.
+// The preview of a long list: from End pressed on its first page to its
+// last page on screen, the longest the window's thread was held meanwhile
+// ("<name>_preview_last"; the page's rows are read elsewhere under the
+// box) and the whole wait ("<name>_preview_last_rows").
 void previewLastStep(const QByteArray& name, StatPanel* p)
 {
     onPreview(p, [&](report::PreviewWindow* d) {
-        step((name + "_preview_last").constData(), [&] {
+        LongestHold hold(5);
+        double longest = 0;
+        const Timed shown = timedWork([&] {
             const int last = d->pageCount() - 1;
+            hold.start();
             QTest::keyClick(d, Qt::Key_End);
             if (d->currentPage() != last && !d->shownPages().contains(last)) {
                 std::printf("%s: End did not move the preview, 末页 clicked\n", name.constData());
@@ -732,7 +737,10 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
             while (!d->shownPages().contains(last) && waited.elapsed() < 600000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             d->scrollArea()->viewport()->repaint();
-        }, nullptr);
+            longest = hold.stop();
+        });
+        printStep((name + "_preview_last").constData(), longest, 0, shown.rss, shown.peak);
+        printStep((name + "_preview_last_rows").constData(), shown.ms, 0, shown.rss, shown.peak);
     });
 }
 
@@ -1007,19 +1015,31 @@ void reportWindowSteps()
     // the check's
     for (db::Dataset* ds : {k->current->result(), k->history->result()})
         awaitTotals(ds);
-    // next to SQLite comparing every pair in one statement with its kept
-    // last balance
-    step("stock_check", [&] {
-        hd->FormActivate();
-        hd->show();
-    }, [] {
+    // the check opened until its list shows: the longest the window's
+    // thread was held ("stock_check"; the pairs are compared elsewhere
+    // under the box) and the whole wait ("stock_check_rows"), next to
+    // SQLite comparing every pair in one statement with its kept last
+    // balance
+    {
+        LongestHold hold(5);
+        double longest = 0;
+        const Timed opened = timedWork([&] {
+            hold.start();
+            hd->FormActivate();
+            hd->show();
+            while (hd->panel->result()->firstPageAhead())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            longest = hold.stop();
+        });
         QElapsedTimer t;
         t.start();
         accountDb().queryNative(QStringLiteral(
             "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
             "jxc_stockbalance s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and abs(k.kc_sl-s.sb_kc)>0.0000001"));
-        return t.nsecsElapsed() / 1e6;
-    });
+        const double sqlite = t.nsecsElapsed() / 1e6;
+        printStep("stock_check", longest, sqlite, opened.rss, opened.peak);
+        printStep("stock_check_rows", opened.ms, sqlite, opened.rss, opened.peak);
+    }
     hd->close();
     step("stock_query_close", [&] { k->close(); }, nullptr);
 

@@ -16,4 +16,10 @@ using Steps = std::function<bool(int done, int total)>;
 
 void run(const QString& label, const std::function<void(const Steps&)>& work);
 
+// Long reading work of core (the stock check's comparison of every pair)
+// run the same way on one of the book's kept readers, whose page cache is
+// warm, the window waiting under the box meanwhile: its statements, each
+// of them a while on a large book, no longer hold the windows.
+void read(const QString& label, const std::function<void(const Steps&)>& work);
+
 }  // namespace offwindow

@@ -10,6 +10,7 @@
 #include "support/programfixture.h"
 
 #include <QHeaderView>
+#include <QPainter>
 #include <QMutex>
 #include <QScrollBar>
 #include <QThread>
@@ -769,6 +770,32 @@ TEST_F(PagingTest, AListWithoutAnOrderOfItsOwnReadsItsEndFromTheStatementTurnedR
     EXPECT_EQ(ds->fieldByName("g_sn").asString(), QStringLiteral("G%1").arg(kRows, 3, 10, QLatin1Char('0')));
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
     EXPECT_GE(largest, kRows - kPage) << "without it, counted off from the start";
+}
+
+// A list whose first page, read on a reader, holds it whole is counted
+// and summed by it: the count the footer sent for meanwhile (the list's
+// statement once more, on another reader, here held at the gate) is not
+// waited for, and whoever waits hears that the totals are in.
+TEST_F(PagingTest, AListWholeInItsFirstPageHasItsTotalsWithoutTheCountOnItsWay)
+{
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count, QStringLiteral("记录数：0"));
+    g.show();
+    ShutGate gate;
+    ds->setSql(QStringLiteral("select * from jxc_goods where id<=3 order by g_sn"));
+    ds->setTotalsSql(QStringLiteral("select * from jxc_goods where page_gate(id) and id<=3"), {QStringLiteral("g_kc")});
+    ds->openElsewhere();
+    QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+    g.grab();   // the first paint sends for the totals
+    ASSERT_FALSE(ds->totalsKnown());
+    ASSERT_TRUE(ready.wait(10000)) << "the totals waited for the count at the gate";
+    EXPECT_TRUE(ds->totalsKnown());
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(3)));
+    EXPECT_EQ(g.footerText("g_sn"), QStringLiteral("记录数：3"));
+    gate.open();
+    QTest::qWait(50);
+    EXPECT_EQ(ready.count(), 1);
 }
 
 // A list opened elsewhere answers before any of its rows is read: its
@@ -1613,6 +1640,62 @@ TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
     EXPECT_EQ(reporttest::textsOf(*laid), expected);
     EXPECT_TRUE(onWindowsConnection.filter(QRegularExpression(QStringLiteral("^select \"g_sn\",\"id\" from"))).isEmpty())
         << "the marks were taken on the window's connection";
+}
+
+// A long list's preview lays out the pages it shows with their rows read
+// on one of the book's readers, its last page and a page far into it
+// alike, the layout's ticks turning the events meanwhile: the window's
+// connection reads none of the list's pages, and each page shows what the
+// whole report lays out there.
+TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
+{
+    lengthen();
+    ds->setSql(QStringLiteral("select * from jxc_goods order by g_sn,id"));
+    ds->open();
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    const report::PreparedReport whole = r.prepare();
+    ds->open();   // the first page alone held
+    ASSERT_EQ(ds->recordCount(), kLong);
+    ds->sum(QStringLiteral("g_kc"));   // the total the list's footer has
+    report::PreviewWindow preview(&r);
+    ASSERT_EQ(preview.pageCount(), whole.pages.size());
+    ASSERT_GT(preview.pageCount(), 100);
+    clerk::showActive(&preview);
+    const auto drawnInView = [&] {
+        preview.scrollArea()->viewport()->repaint();
+        const QList<int> pages = preview.shownPages();
+        return !pages.isEmpty() &&
+               std::all_of(pages.begin(), pages.end(), [&](int page) { return preview.drawn(page); });
+    };
+    ASSERT_TRUE(clerk::waitUntil(drawnInView));
+    // what the whole report draws on a page, at the preview's size
+    const auto drawn = [&](int page) {
+        QImage img(preview.pageSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        const double dpi = 96 * preview.zoom();
+        report::renderPage(p, whole.pages[page], dpi, dpi);
+        return img;
+    };
+    int pageReads = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pageReads);
+    clerk::press(Qt::Key_End);
+    const int last = preview.pageCount() - 1;
+    EXPECT_TRUE(preview.shownPages().contains(last));
+    QScrollBar* bar = preview.scrollArea()->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    bar->setSliderDown(false);
+    EXPECT_TRUE(clerk::waitUntil(drawnInView));
+    const QList<int> middle = preview.shownPages();
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(pageReads, 0) << "the list's pages were read on the window's connection";
+    ASSERT_FALSE(middle.isEmpty());
+    EXPECT_GT(middle.first(), 50);
+    for (const int page : middle + QList<int>{last})
+        EXPECT_EQ(preview.pageImage(page), drawn(page)) << "page " << page;
 }
 
 // Ctrl+End on a list whose last rows take a while to read (pages of the

@@ -280,6 +280,8 @@ void Dataset::reset()
     m_keptRow = {};
     m_span = -1;
     dropJob(m_pageJob);
+    dropJob(m_rowsJob);
+    m_rowsFailed = false;
     ++m_generation;
     if (!m_renewing) {
         ++m_listGeneration;
@@ -483,14 +485,14 @@ QVector<QVector<QVariant>> Dataset::readRows(const QString& sql, const Params& p
     return rows;
 }
 
-int Dataset::readAt(qint64 start, int rows)
+Dataset::RowsRead Dataset::planRead(qint64 start, int rows, bool takeMarksHere)
 {
-    rows = std::max(1, rows);
+    RowsRead r;
+    r.start = start;
+    r.rows = rows = std::max(1, rows);
     const qint64 end = m_base + m_rows.size();
-    const bool next = !m_rows.isEmpty() && start == end;
-    QVector<QVector<QVariant>> got;
-    bool forward = true;
-    const PageKey after = next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
+    r.next = !m_rows.isEmpty() && start == end;
+    const PageKey after = r.next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
     // only an order down to the id turns round exactly: rows that tie
     // would come back in another order and a page edge could repeat or
     // skip one of them
@@ -498,31 +500,40 @@ int Dataset::readAt(qint64 start, int rows)
     // far from what is held and from both ends: after the nearest mark
     PageKey afterMark;
     qint64 mark = -1;
-    if (after.condition.isEmpty() && !next && m_keyed && farFromEnds(start)) {
+    if (after.condition.isEmpty() && !r.next && m_keyed && farFromEnds(start)) {
         forgetStaleMarks();
         // marks on their way from a reader and not here yet: this one page
         // is counted off from the nearer end rather than waiting for them
-        if (m_marks.isEmpty() && !m_marksJob)
+        if (takeMarksHere && m_marks.isEmpty() && !m_marksJob)
             takeMarks();
         mark = start / kMarkEvery - 1;
         if (mark >= 0 && mark < m_marks.size())
             afterMark = pageKey(markRow(mark), true);
     }
     if (!afterMark.condition.isEmpty()) {
-        got = readRows(selectSql(false, afterMark.condition),
-                       pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark),
-                       false);
+        r.sql = selectSql(false, afterMark.condition);
+        r.params = pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark);
     } else if (!after.condition.isEmpty()) {
-        got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
+        r.sql = selectSql(false, after.condition);
+        r.params = pageParams(rows, 0, after);
     } else if (reversible && m_count >= 0 && m_count - start < start) {
         // nearer the end: counted off from there, in the opposite order
         const qint64 last = std::min(m_count, start + rows);
-        got = readRows(selectSql(true), pageParams(last - start, m_count - last), true);
-        forward = false;
+        r.sql = selectSql(true);
+        r.params = pageParams(last - start, m_count - last);
+        r.reversed = true;
+        r.forward = false;
     } else {
-        got = readRows(selectSql(false), pageParams(rows, start), false);
+        r.sql = selectSql(false);
+        r.params = pageParams(rows, start);
     }
-    return putRows(start, rows, std::move(got), next, forward);
+    return r;
+}
+
+int Dataset::readAt(qint64 start, int rows)
+{
+    const RowsRead r = planRead(start, rows);
+    return putRows(start, r.rows, readRows(r.sql, r.params, r.reversed), r.next, r.forward);
 }
 
 int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward)
@@ -551,6 +562,13 @@ int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, boo
         }
         // a list read again that ends before the count came: its current row by its id now
         placeKeptOnce();
+        // the whole list held counts and sums itself: a count on its way
+        // (the list's statement once more, beside this read) is not
+        // waited for
+        if (held() && m_totalsJob) {
+            dropTotalsJob();
+            QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+        }
     }
     return n;
 }
@@ -1564,6 +1582,7 @@ Dataset::~Dataset()
     dropJob(m_marksJob);
     dropJob(m_pageJob);
     dropJob(m_tailJob);
+    dropJob(m_rowsJob);
 }
 
 void Dataset::cancelMarks()
@@ -1665,6 +1684,81 @@ void Dataset::requestMarks(qint64 upTo)
         });
         post(std::move(chunk), true, ok, whole);
     });
+}
+
+bool Dataset::requestRows(int raw, int rows)
+{
+    if (m_pageJob || m_rowsJob)
+        return false;   // the first page, or the rows asked before, on their way
+    if (m_state == State::Inactive || raw < 0)
+        return true;
+    if (bookChanged())
+        renew(true);
+    qint64 end = qint64(raw) + std::max(rows, 1);
+    if (m_count >= 0)
+        end = std::min(end, m_count);
+    qint64 first = raw;
+    while (first < end && isHeld(int(first)))
+        ++first;
+    if (first >= end)
+        return true;
+    if (m_pageSql.isEmpty() || m_rowsFailed || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
+        for (qint64 r = first; r < end; ++r)
+            if (!isHeld(int(r)))
+                rowAt(int(r));
+        return true;
+    }
+    // on from the rows held, or the page the first row is in
+    const bool next = !m_rows.isEmpty() && first == m_base + m_rows.size();
+    const qint64 start = next ? first : first - first % g_pageSize;
+    const int n = int(std::max<qint64>(next ? readStep() : g_pageSize, end - start));
+    // far into the list: its marks first, taken on a reader
+    if (!next && m_keyed && farFromEnds(start)) {
+        forgetStaleMarks();
+        if (!m_marksWhole && !m_marksFailed && start / kMarkEvery - 1 >= m_marks.size()) {
+            requestMarks(start);
+            if (m_marksJob) {
+                m_awaited = start;
+                return false;
+            }
+        }
+    }
+    m_rowsRead = planRead(start, n, false);
+    m_rowsGeneration = m_generation;
+    m_rowsJob = pageElsewhere(this, m_conn->path(), m_rowsRead.sql, m_rowsRead.params,
+                              [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                  if (d->m_rowsJob == job)
+                                      d->putRowsRead();
+                              });
+    return false;
+}
+
+void Dataset::putRowsRead()
+{
+    const std::shared_ptr<ReaderJob> job = m_rowsJob;
+    QVector<QVector<QVariant>> rows;
+    bool read = false;
+    {
+        QMutexLocker l(&job->lock);
+        read = job->posted && job->ok;
+        rows = std::move(job->rows);
+    }
+    dropJob(m_rowsJob);
+    // rows of the list as it is now and of the book it is of, else asked
+    // again (a book changed since is read again first)
+    if (m_rowsGeneration == m_generation && bookVersion() == m_book) {
+        if (!read) {
+            m_rowsFailed = true;
+        } else {
+            const RowsRead& r = m_rowsRead;
+            if (r.reversed)
+                std::reverse(rows.begin(), rows.end());
+            const bool next = !m_rows.isEmpty() && m_base + m_rows.size() == r.start;
+            putRows(r.start, r.rows, std::move(rows), next, r.forward);
+            trimAround(int(r.start));
+        }
+    }
+    emit rowsFetched();
 }
 
 void Dataset::cancelTotals()

@@ -133,6 +133,15 @@ public:
     // later on from where they stopped. Nothing happens for a result too
     // short to need them.
     void requestMarks(qint64 upTo = -1);
+    // For work that walks a long list's rows on the window's thread (a
+    // preview's page): whether the rows from raw on, as many as rows (to
+    // the end at most), are held. Else the first of them not held is read
+    // with its page on one of the book's kept readers, as a read here would
+    // read it (after the rows held, after a mark, whose pass runs there
+    // first, or from the nearer end), and rowsFetched() follows when it is
+    // in; false meanwhile. Where the book can be read nowhere else, or the
+    // reader could not, they are read here.
+    bool requestRows(int raw, int rows);
     // A statement giving, in the order of the list's first order term,
     // each value of it with how many of the list's rows have it (columns:
     // the value, the count), bound with the same values: the marks are
@@ -376,6 +385,17 @@ private:
     // Rows of the statement from an absolute row on, read in after those
     // held (or in their place when not next to them); the count of rows read.
     int readAt(qint64 start, int rows);
+    // A read of rows from start on: its statement and values, and how its
+    // rows go in (putRows). takeMarksHere false: a row far into the list is
+    // read after a mark only where the marks are in already.
+    struct RowsRead {
+        QString sql;
+        Params params;
+        qint64 start = 0;
+        int rows = 0;
+        bool reversed = false, next = false, forward = true;
+    };
+    RowsRead planRead(qint64 start, int rows, bool takeMarksHere = true);
     // the rows got of a read from start on of at most rows, put in
     int putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward);
     int readBefore(int rows);                   // the rows just before those held
@@ -537,6 +557,13 @@ private:
     void translateSql();    // the statements of the list as SQLite reads them
     // openElsewhere(): the first page on its way, and the work waiting for it
     std::shared_ptr<ReaderJob> m_pageJob;
+    // requestRows(): the rows on their way from a kept reader, how they go
+    // in and the rows they are of; a reader that failed has them read here
+    std::shared_ptr<ReaderJob> m_rowsJob;
+    RowsRead m_rowsRead;
+    quint64 m_rowsGeneration = 0;
+    bool m_rowsFailed = false;
+    void putRowsRead();
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
     void putFirstPage();
     void runPageWaiters(bool now);
