@@ -151,9 +151,14 @@ void TF_DocFrame::btnDeleClick()
     db::Dataset& q = F_DataModule->Q_Shsp;
     if (!q.active() || q.isEmpty())
         return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const docs::Outcome o = docs::deleteLine(def(), servedDoc(true), q.fieldByName(QStringLiteral("id")).asInteger());
+    const qint64 line = q.fieldByName(QStringLiteral("id")).asInteger();
+    // told why at once, not asked to confirm a removal that cannot be made
+    docs::Outcome o = docs::deleteLineRefusal(def(), servedDoc(true), line);
+    if (o.ok()) {
+        if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+            return;
+        o = docs::deleteLine(def(), servedDoc(true), line);
+    }
     if (!lineWriteDone(o, true))
         return;
     if (!o.gone) {

@@ -25,11 +25,13 @@
 #include "sales/wxfk.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 TF_Spxs::TF_Spxs(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Spxs")); }
 
@@ -45,6 +47,13 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
     actions->onTrigger(actions->named(QStringLiteral("btnWxsk")), [this] { btnWxskClick(); });
     connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    // the money taken for the open sale shows as soon as the book has it
+    if (def().paymentsHoldNumbers) {
+        m_paymentWatch = new QTimer(this);
+        m_paymentWatch->setInterval(kPaymentWatchMs);
+        connect(m_paymentWatch, &QTimer::timeout, this, [this] { watchPayments(); });
+        m_paymentWatch->start();
+    }
 }
 
 QString TF_Spxs::customerForSave()
@@ -174,6 +183,8 @@ QString waitingText(const payrecords::Standing& s)
 
 bool TF_Spxs::refusedAsPaid()
 {
+    // a payment settled elsewhere meanwhile locks the goods as well
+    takePaidState();
     if (!paidDraft())
         return false;
     // what is known of the money: taken, or waiting for its query
@@ -370,10 +381,9 @@ void TF_Spxs::btnOKClick()
         return;
     }
     // what the gateway took is read afresh: a payment settled meanwhile (on
-    // another workstation's query) is received with the sale
-    takePaidState();
-    if (paidDraft() && payprotocol::toFen(entry->tsfje->value()) < payprotocol::toFen(m_paidAmount))
-        entry->tsfje->setValue(m_paidAmount);
+    // another workstation's query) is received with the sale, and the
+    // question says so
+    const QString raised = raisePaidToTaken();
     const QString party = customerForSave();
     if (party.isEmpty())
         return;
@@ -391,7 +401,53 @@ void TF_Spxs::btnOKClick()
     h.party = party;
     h.settlement = settlement;
     h.extra = {{QStringLiteral("ls_th"), 0}};
-    saveEntry(h, question, approveNow, isTrue(sysParams.cs_djzddy));
+    saveEntry(h, raised.isEmpty() ? question : raised + QStringLiteral("\r\n\r\n") + question, approveNow,
+              isTrue(sysParams.cs_djzddy));
+}
+
+QString TF_Spxs::raisePaidToTaken()
+{
+    takePaidState();
+    if (!paidDraft())
+        return {};
+    const qint64 shown = payprotocol::toFen(entry->tsfje->value()), taken = payprotocol::toFen(m_paidAmount);
+    if (shown >= taken)
+        return {};
+    entry->tsfje->setValue(m_paidAmount);
+    return QStringLiteral("本单已通过微信支付宝收款%1元，实收金额已由%2元改为%1元。")
+        .arg(payprotocol::yuanText(taken), payprotocol::yuanText(shown));
+}
+
+void TF_Spxs::showMoneyTaken()
+{
+    // a typed 实收 is the clerk's until F5, which raises it and says so
+    if (entry->tsfje->hasFocus() || !m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    raisePaidToTaken();
+}
+
+void TF_Spxs::watchPayments()
+{
+    // no read while the window's own write is open, nor under a dialog of
+    // its own (the payment window reports what it took itself)
+    if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0)
+        return;
+    if (QWidget* m = QApplication::activeModalWidget(); m && m != this)
+        return;
+    // another workstation's commit is what can have settled a payment
+    const qint64 version =
+        accountDb().queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong();
+    if (version == m_bookSeen)
+        return;
+    m_bookSeen = version;
+    showMoneyTaken();
+}
+
+void TF_Spxs::changeEvent(QEvent* e)
+{
+    TF_DocFrame::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && cxPage->currentIndex() == 0)
+        showMoneyTaken();
 }
 
 bool TF_Spxs::checkDj(const QString& number)
