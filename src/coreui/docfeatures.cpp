@@ -171,14 +171,9 @@ void TF_DocFrame::deleteEntryLine()
     db::Dataset& q = *m_kind.entryLines;
     if (!q.active() || q.isEmpty())
         return;
-    const qint64 line = q.fieldByName(QStringLiteral("id")).asInteger();
-    // told why at once, not asked to confirm a removal that cannot be made
-    docs::Outcome o = docs::deleteLineRefusal(def(), servedDoc(false), line);
-    if (o.ok()) {
-        if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-            return;
-        o = docs::deleteLine(def(), servedDoc(false), line);
-    }
+    const docs::Outcome o = deleteLineAsked(false);
+    if (o.declined)
+        return;
     if (!o.ok())
         showMessage(o.refusal);
     openGridViewData(entry->jsn->text());

@@ -404,6 +404,10 @@ private:
     // Whether a write of the pending page's or the draft's lines went
     // through; a refusal is said and the page read again.
     bool lineWriteDone(const docs::Outcome& o, bool pending);
+    // Deletes the served line at its list's row after the question, which
+    // is not asked where core would refuse the removal (its refusal comes
+    // back at once); declined when the operator says No.
+    docs::Outcome deleteLineAsked(bool pending);
     // A page's buttons of the kind: found by extraButton, bound to their
     // actions by object name.
     void adoptExtraButtons(const QList<QPushButton*>& buttons);

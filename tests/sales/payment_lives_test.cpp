@@ -79,6 +79,16 @@ protected:
         ui->onModal = nullptr;
         EXPECT_TRUE(shown);
     }
+    // 10.00 of the sale paid, then the rest taken with its reply lost: that
+    // payment waits for its query.
+    void paidInPartTheRestWaiting(TF_Spxs* w)
+    {
+        w->entry->tsfje->setValue(10);
+        f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+        TF_Wxfk::transport.readTimeoutMs = 300;
+        f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });
+        TF_Wxfk::transport.readTimeoutMs = 5000;
+    }
     TF_Spxs* saleOfOne()
     {
         TF_Spxs* w = openSalesWindow();
@@ -414,12 +424,8 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
          4500},
         {"settled by another workstation's query while this one waits: saved with all that was taken",
          [&](TF_Spxs*& w, const QString& n) {
-             w->entry->tsfje->setValue(10);
-             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
-             TF_Wxfk::transport.readTimeoutMs = 300;
-             f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });   // the rest taken, the reply lost
+             paidInPartTheRestWaiting(w);
              EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
-             TF_Wxfk::transport.readTimeoutMs = 5000;
              Workstation b;
              // the other workstation's query from the records: SUCCESS
              b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });
@@ -561,12 +567,8 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
         TF_Spxs* w = saleOfOne();
         const QString n = w->entry->jsn->text();
         clerk::showDocWindow(w);
-        w->entry->tsfje->setValue(10);
-        f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
-        TF_Wxfk::transport.readTimeoutMs = 300;
-        f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });   // the rest taken, the reply lost
+        paidInPartTheRestWaiting(w);
         ASSERT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
-        TF_Wxfk::transport.readTimeoutMs = 5000;
         Workstation b;
         b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });   // 付款查询 there: SUCCESS
         if (way.activated) {
