@@ -164,7 +164,9 @@ bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber
 void TF_Spxs::takePaidState()
 {
     const QString number = entry->jsn->text();
-    if (docs::paymentHolder(def(), number) != curAdminName)
+    // no record names the number: no holder, whoever is logged in
+    const QString holder = docs::paymentHolder(def(), number);
+    if (holder.isEmpty() || holder != curAdminName)
         return;
     m_paidAmount = payrecords::paidAmount(number);
     m_paidNumber = number;
