@@ -23,6 +23,7 @@
 #include "support/workstation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
@@ -569,6 +570,7 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
         clerk::showDocWindow(w);
         paidInPartTheRestWaiting(w);
         ASSERT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
+        w->entry->tSptm->setFocus();   // the clerk at the scan box
         Workstation b;
         b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });   // 付款查询 there: SUCCESS
         if (way.activated) {
@@ -577,7 +579,11 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
             clerk::showDocWindow(w);
             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
         } else {
-            QTRY_COMPARE_WITH_TIMEOUT(w->entry->tsfje->value(), 15.0, 10 * TF_Spxs::kPaymentWatchMs);
+            QElapsedTimer waited;
+            waited.start();
+            while (w->entry->tsfje->value() != 15 && waited.elapsed() < 10 * TF_Spxs::kPaymentWatchMs)
+                QTest::qWait(50);
+            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
         }
         // 实收 typed below what was taken: raised at F5, and said
         w->entry->tsfje->setFocus(Qt::TabFocusReason);

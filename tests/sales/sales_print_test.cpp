@@ -308,8 +308,8 @@ TEST_F(SalesPrints, NoListPrintOrExportShowsWhatTheRightsHide)
             };
             QList<Path> paths = {{"待审核", 1, [] {}, w->pending->btn_Prin, w->pending->btn_Export}};
             for (int v = 0; v < w->query->viewButtons.size(); ++v)
-                paths.append({w->query->viewButtons[v]->text(), 2, [w, v] { w->query->viewButtons[v]->click(); },
-                              w->query->btn_Prin3, w->query->btn_Export3});
+                paths.push_back(Path{w->query->viewButtons[v]->text(), 2, [w, v] { w->query->viewButtons[v]->click(); },
+                                     w->query->btn_Prin3, w->query->btn_Export3});
             for (const Path& path : paths) {
                 SCOPED_TRACE(std::string(role.role) + " " + win.window + " " + path.name.toStdString());
                 w->cxPage->setCurrentIndex(0);
