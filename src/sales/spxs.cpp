@@ -16,6 +16,7 @@
 #include "coreui/formats.h"
 #include "coreui/inputrules.h"
 #include "coreui/partyfinder.h"
+#include "platform/db/connection.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -433,6 +434,10 @@ void TF_Spxs::watchPayments()
     // no read while the window's own write is open, nor under a dialog of
     // its own (the payment window reports what it took itself)
     if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0)
+        return;
+    // a ledger tool writing on its worker would hold the read for its busy
+    // wait: the next look comes after it
+    if (db::WriteOffWindow::active())
         return;
     if (QWidget* m = QApplication::activeModalWidget(); m && m != this)
         return;
