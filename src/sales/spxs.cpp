@@ -426,6 +426,10 @@ void TF_Spxs::showMoneyTaken()
     // a typed 实收 is the clerk's until F5, which raises it and says so
     if (entry->tsfje->hasFocus() || !m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
         return;
+    // a ledger tool writing on its worker would hold the read for its busy
+    // wait: the watch looks again after it
+    if (db::WriteOffWindow::active())
+        return;
     raisePaidToTaken();
 }
 
@@ -433,11 +437,8 @@ void TF_Spxs::watchPayments()
 {
     // no read while the window's own write is open, nor under a dialog of
     // its own (the payment window reports what it took itself)
-    if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0)
-        return;
-    // a ledger tool writing on its worker would hold the read for its busy
-    // wait: the next look comes after it
-    if (db::WriteOffWindow::active())
+    if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0 ||
+        db::WriteOffWindow::active())
         return;
     if (QWidget* m = QApplication::activeModalWidget(); m && m != this)
         return;
