@@ -442,6 +442,9 @@ void TF_Spxs::watchPayments()
         return;
     if (QWidget* m = QApplication::activeModalWidget(); m && m != this)
         return;
+    // a commit seen while the clerk types 实收 is looked at once he has left it
+    if (entry->tsfje->hasFocus())
+        return;
     // another workstation's commit is what can have settled a payment
     const qint64 version =
         accountDb().queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong();
