@@ -413,7 +413,8 @@ QString TF_Spxs::raisePaidToTaken()
     takePaidState();
     if (!paidDraft())
         return {};
-    const qint64 shown = payprotocol::toFen(entry->tsfje->value()), taken = payprotocol::toFen(m_paidAmount);
+    const qint64 shown = payprotocol::toFen(entry->tsfje->value()).value_or(0),
+                 taken = payprotocol::toFen(m_paidAmount).value_or(0);
     if (shown >= taken)
         return {};
     entry->tsfje->setValue(m_paidAmount);
