@@ -1,6 +1,7 @@
 // A total typed into a line dialog is the line's amount, on a purchase
 // receipt as on a sale: the price is the amount over the quantity in the
 // money format, and what the document owes is the totals typed.
+#include "coreui/formats.h"
 #include "purchasing/cgjh.h"
 #include "purchasing/cgjh_sele.h"
 #include "sales/spxs_sele.h"
