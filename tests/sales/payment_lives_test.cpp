@@ -573,6 +573,7 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
         w->entry->tSptm->setFocus();   // the clerk at the scan box
         Workstation b;
         b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });   // 付款查询 there: SUCCESS
+        Forms::get<TF_Wxcx>()->hide();   // its window is the other workstation's
         if (way.activated) {
             QWidget elsewhere;
             clerk::showActive(&elsewhere);
@@ -586,6 +587,7 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
             EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
         }
         // 实收 typed below what was taken: raised at F5, and said
+        clerk::showDocWindow(w);
         w->entry->tsfje->setFocus(Qt::TabFocusReason);
         clerk::type(QStringLiteral("12"));
         ui->clear();
