@@ -26,7 +26,6 @@
 #include "sales/wxfk.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QLabel>
@@ -436,12 +435,9 @@ void TF_Spxs::showMoneyTaken()
 
 void TF_Spxs::watchPayments()
 {
-    // no read while the window's own write is open, nor under a dialog of
-    // its own (the payment window reports what it took itself)
+    // no read while a write of this workstation is open
     if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0 ||
         db::WriteOffWindow::active())
-        return;
-    if (QWidget* m = QApplication::activeModalWidget(); m && m != this)
         return;
     // a commit seen while the clerk types 实收 is looked at once he has left it
     if (entry->tsfje->hasFocus())

@@ -588,7 +588,7 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
         }
         // 实收 typed below what was taken: raised at F5, and said
         clerk::showDocWindow(w);
-        w->entry->tsfje->setFocus(Qt::TabFocusReason);
+        clerk::click(w->entry->tsfje);
         clerk::type(QStringLiteral("12"));
         ui->clear();
         ui->answers.enqueue(Ui::No);
