@@ -565,7 +565,11 @@ TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
         SCOPED_TRACE(way.how);
         ui->clear();
         TF_Wxfk::transport.readTimeoutMs = 5000;
-        TF_Spxs* w = saleOfOne();
+        // a number of its own: the suite's gateway remembers the orders the
+        // other tests sent under the first numbers of the day
+        TF_Spxs* w = openSalesWindow();
+        w->entry->jsn->setText(QStringLiteral("XS2603159000%1").arg(&way - ways + 1));
+        scan(w, "6901");
         const QString n = w->entry->jsn->text();
         clerk::showDocWindow(w);
         paidInPartTheRestWaiting(w);
