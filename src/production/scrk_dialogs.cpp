@@ -93,8 +93,7 @@ void TF_Scrk_Sele::FormActivate()
     setWindowTitle(w->isRework() ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置"));
     showServedGoods(w);
     // a total typed reads to the digits amounts are kept with
-    if (isTrue(sysParams.cs_zjews))
-        tzje->setDecimalPlaces(std::min(totalDecimals(), amountDecimals));
+    tzje->setDecimalPlaces(lineAmountDecimals());
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);
