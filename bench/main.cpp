@@ -1112,6 +1112,48 @@ void keptShare(const Options& o)
     printProfile();
 }
 
+// A posting's kept figures cost what its own rows cost, whatever the size
+// of the sums beside them: a one-line receipt approved and un-approved on
+// the book as it is (its stock's sums small), then again once a receipt of
+// 2e9 pieces worth 5e9 into the same month makes the month's sums of the
+// stock (the goods' spans, the warehouses' months) pass 1e9 (goal: at most
+// twice the time).
+void postingLargeSums(const Options& o)
+{
+    const auto largest = [] {
+        Stmt s("select max(max(abs(gs_kc)),max(abs(gs_kczje))) from jxc_goodsspansum");
+        return s.step() ? s.d(0) : 0.0;
+    };
+    Doc posting{"CJ27200001", "2026-01-10", {o.goods - 1}, "CJ"};
+    storeDoc(posting);
+    begin();
+    run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) values "
+        "('CJ27200002','100001','100001','2026-01-09',5e9,0,'100001','','admin',0,1)");
+    Stmt("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('CJ27200002',?1,2.5,2e9,5e9,"
+         "'admin','')")
+        .b(1, goodsCode(0))
+        .exec();
+    commit();
+    const Doc large{"CJ27200002", "2026-01-09", {0}, "CJ"};
+    const auto postingMs = [&] {
+        approveOrDie(posting);   // untimed: its statements made
+        unapproveOrDie(posting);
+        std::vector<double> times;
+        for (int rep = 0; rep < o.reps; ++rep)
+            times.push_back(ms(timed([&] { approveOrDie(posting); })) + ms(timed([&] { unapproveOrDie(posting); })));
+        return median(times);
+    };
+    const double smallSums = largest(), small = postingMs();
+    approveOrDie(large);
+    const double largeSums = largest(), big = postingMs();
+    unapproveOrDie(large);
+    const double ratio = big / std::max(small, 1e-9);
+    std::printf("  posting_large_sums: a one-line receipt approved and un-approved (median of %d) %.1f ms beside "
+                "sums of the stock up to %.3g, %.1f ms beside sums up to %.3g: %.2fx (goal <= 2x: %s)\n",
+                o.reps, small, smallSums, big, largeSums, ratio, ratio <= 2 ? "met" : "NOT met");
+    std::fflush(stdout);
+}
+
 void postings(const Options& o)
 {
     const std::vector<int> goods = pickGoods(o);
@@ -1325,8 +1367,10 @@ int main(int argc, char** argv)
         postings(o);
     if (wanted("chain"))
         longBalanceChain(o);
-    if (wanted("kept"))
+    if (wanted("kept")) {
         keptShare(o);
+        postingLargeSums(o);
+    }
 
     delete F_DataModule;
     F_DataModule = nullptr;

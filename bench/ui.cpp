@@ -2,7 +2,7 @@
 // driven through their handlers, each step timed next to what plain SQLite
 // needs for the same statements (the first screenful and its totals).
 //
-//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] [--reps N] [--ledger 0]
+//   jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] [--reps N] [--ledger 0] [--cold]
 //
 // The book, shaped like a business, is made by jxc_bench --build-only
 // --keep DIR (beside this program) unless DIR holds one already. One line
@@ -17,8 +17,12 @@
 // SQLite pays for the same count and totals over the ledger's rows
 // (--ledger 0 leaves it out: on a large book it takes most of the run).
 // then what SQLite's own memory came to (SQLITE memory_mb=<now>
-// highwater_mb=<most>), PEAK rss_mb=<peak> and a last line GOALS with the
-// steps past their goal. It passes or fails nothing. A query step shows the
+// highwater_mb=<most>), PEAK rss_mb=<peak>, LONGEST_READ ms=<the longest
+// any reading statement held the book, on any connection> sql=<its head>
+// and a last line GOALS with the steps past their goal. While the window
+// exports, recalculates or is dragged far into a long list or preview,
+// another connection saves and approves sales ("<what>_save_elsewhere").
+// --cold drops the system's cache before every step. It passes or fails nothing. A query step shows the
 // first screenful (its sqlite_ms: the same statement's first page alone,
 // as the window defers the count); its "_totals" step is the further
 // wait until the footer's count and totals, worked out meanwhile on a
@@ -27,6 +31,8 @@
 // (their start and end; JXC_TRACE=full: whole).
 
 #include "core/datamodule.h"
+#include "core/docservice.h"
+#include "core/dockinds.h"
 #include "core/loginstate.h"
 #include "core/schema.h"
 #include "coreui/basket.h"
@@ -89,6 +95,10 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -259,17 +269,16 @@ double median(std::vector<double> v)
 }
 
 // The most a step may take, in ms, or -1 for none: the window answers a
-// key, a search, a drag or a page within 0.3 s on its thread; a footer's
-// count and totals, and the count that places the last rows read ahead,
-// are in within 1 s. Work that shows its progress (an export, the backup)
+// key, a search, a drag, a page or 取消 within 0.3 s on its thread; a
+// footer's count and totals, and the count that places the last rows read
+// ahead, are in within 1 s, and another workstation's save made while the
+// window works as long. Work that shows its progress (an export, the backup)
 // and rows filling in off the window's thread have no goal.
 double goalMs(const QByteArray& name)
 {
-    if (name.endsWith("_export") || name.endsWith("_export_cancel_last") || name == "online_backup"
-        || name == "ledger_recalc"
-        || name.endsWith("_rows"))
+    if (name.endsWith("_export") || name == "online_backup" || name == "ledger_recalc" || name.endsWith("_rows"))
         return -1;
-    if (name.endsWith("_totals") || name.endsWith("_end_counted"))
+    if (name.endsWith("_totals") || name.endsWith("_end_counted") || name.endsWith("_save_elsewhere"))
         return 1000;
     return 300;
 }
@@ -323,13 +332,45 @@ void printSteps()
 // totals: plain SQLite's time for the footer, when counting the list's
 // statement is not its best plain form
 struct Timed {
-    double ms, rss;
+    double ms = 0, rss = 0;
     Peak peak;
 };
+
+// --cold: every step starts with the book's pages out of the system's
+// cache, as on a workstation's first use of the day or a busy file server.
+// The whole cache is dropped where the machine lets this program (as root);
+// elsewhere the book's own files are (the pages of its file and journal,
+// which is what the steps read), and the run says which at its start.
+bool g_cold = false;
+bool g_wholeCacheDropped = false;
+
+void dropBookPages()
+{
+    const QString book = accountDb().path();
+    for (const QString& suffix : {QString(), QStringLiteral("-journal")}) {
+        const int fd = ::open(QFile::encodeName(book + suffix).constData(), O_RDONLY);
+        if (fd < 0)
+            continue;
+        ::fsync(fd);
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+    }
+}
+
+void dropSystemCache()
+{
+    ::sync();
+    QFile drop(QStringLiteral("/proc/sys/vm/drop_caches"));
+    g_wholeCacheDropped = drop.open(QIODevice::WriteOnly) && drop.write("1") == 1;
+    if (!g_wholeCacheDropped)
+        dropBookPages();
+}
 
 // The work and the events it left, timed from a fresh peak.
 Timed timedWork(const std::function<void()>& work)
 {
+    if (g_cold)
+        dropSystemCache();
     takePeak();
     QElapsedTimer t;
     t.start();
@@ -363,6 +404,126 @@ void step(const char* name, const std::function<void()>& work, const std::functi
     const Timed done = timedWork(work);
     printStep(name, done.ms, sqlite ? sqlite() : 0, done.rss, done.peak);
 }
+
+// Another workstation on the book while the window does long work: a
+// thread with a connection of its own, as a second till has, saves and
+// approves a three-line sale through the document service at once and then
+// every half second until the work ends ("<what>_save_elsewhere": the
+// slowest of those saves, goal 1 s). A refusal is printed: the book was
+// held past the other till's wait.
+class Elsewhere {
+public:
+    explicit Elsewhere(QByteArray what) : m_what(std::move(what)), m_path(accountDb().path())
+    {
+        m_thread = std::thread([this] { saveUntilStopped(); });
+        // the first save is under way before the work starts
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_wake.wait(lock, [this] { return m_started; });
+    }
+    ~Elsewhere()
+    {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        m_thread.join();
+        if (m_saves == 0)
+            std::printf("%s_save_elsewhere: no sale saved\n", m_what.constData());
+        printStep((m_what + "_save_elsewhere").constData(), m_slowest, 0, rssMb("VmRSS:"), Peak{});
+    }
+    Elsewhere(const Elsewhere&) = delete;
+    Elsewhere& operator=(const Elsewhere&) = delete;
+
+private:
+    void saveUntilStopped()
+    {
+        db::Connection own;
+        own.setQuietWaits(true);
+        own.open(m_path, false);
+        const AccountDbScope scope(own);
+        const DocKindDef& sale = dockinds::byKey(QStringLiteral("XS"));
+        // three goods of one warehouse with stock for many sales
+        QString warehouse, customer;
+        QStringList goods;
+        own.eachRowNative(QStringLiteral("select ck_sn from jxc_kcsp where kc_sl>=10 group by ck_sn "
+                                         "order by count(*) desc limit 1"),
+                          {}, nullptr, [&](const QVector<QVariant>& r) {
+                              warehouse = r.value(0).toString();
+                              return false;
+                          });
+        db::Params inWarehouse;
+        inWarehouse.positional << warehouse;
+        own.eachRowNative(QStringLiteral("select g_sn from jxc_kcsp where ck_sn=? and kc_sl>=10 "
+                                         "order by kc_sl desc limit 3"),
+                          inWarehouse, nullptr, [&](const QVector<QVariant>& r) {
+                              goods << r.value(0).toString();
+                              return true;
+                          });
+        own.eachRowNative(QStringLiteral("select kh_sn from jxc_khxx limit 1"), {}, nullptr,
+                          [&](const QVector<QVariant>& r) {
+                              customer = r.value(0).toString();
+                              return false;
+                          });
+        bool stop = false;
+        while (!stop) {
+            QElapsedTimer t;
+            t.start();
+            const QString refusal = saveOne(sale, warehouse, customer, goods);
+            const double ms = t.nsecsElapsed() / 1e6;
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_slowest = std::max(m_slowest, ms);
+                ++m_saves;
+                if (!refusal.isEmpty())
+                    std::printf("%s_save_elsewhere: refused after %.0f ms: %s\n", m_what.constData(), ms,
+                                refusal.toUtf8().constData());
+                m_started = true;
+            }
+            m_wake.notify_all();
+            std::unique_lock<std::mutex> lock(m_mutex);
+            stop = m_wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stop; });
+        }
+    }
+    static QString saveOne(const DocKindDef& sale, const QString& warehouse, const QString& customer,
+                           const QStringList& goods)
+    {
+        try {
+            const QString date = QStringLiteral("2025-12-31");
+            const QString number = docs::freshNumber(sale, date);
+            for (const QString& g : goods) {
+                docs::Line line;
+                line.goods = g;
+                line.qty = 1;
+                line.price = line.amount = 10;
+                if (const docs::Outcome o = docs::addDraftLine(sale, number, date, line); !o.ok())
+                    return o.refusal;
+            }
+            docs::Head h;
+            h.party = customer;
+            h.warehouse = warehouse;
+            h.handler = QStringLiteral("100001");
+            h.date = date;
+            const docs::Outcome saved = docs::savePending(sale, number, h);
+            if (!saved.ok())
+                return saved.refusal;
+            const docs::Outcome approved = docs::approve(sale, docs::Doc::pending(saved.id, saved.number), {},
+                                                         [](const QString&) { return true; });
+            return approved.ok() ? QString() : approved.refusal;
+        } catch (const db::DbError& e) {
+            return e.message();
+        }
+    }
+
+    QByteArray m_what;
+    QString m_path;
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    bool m_started = false, m_stop = false;
+    double m_slowest = 0;
+    int m_saves = 0;
+};
 
 // The periods the report steps ask for: a month and the whole last year
 // of the book (2023 to 2025, every working day).
@@ -554,13 +715,18 @@ void onPreview(StatPanel* p, const std::function<void(report::PreviewWindow*)>& 
     showPriceRight = price;
 }
 
-// The preview of a long list ("<name>_preview_last"): from End pressed
-// on its first page to its last page on screen.
+// The preview of a long list: from End pressed on its first page to its
+// last page on screen, the longest the window's thread was held meanwhile
+// ("<name>_preview_last"; the page's rows are read elsewhere under the
+// box) and the whole wait ("<name>_preview_last_rows").
 void previewLastStep(const QByteArray& name, StatPanel* p)
 {
     onPreview(p, [&](report::PreviewWindow* d) {
-        step((name + "_preview_last").constData(), [&] {
+        LongestHold hold(5);
+        double longest = 0;
+        const Timed shown = timedWork([&] {
             const int last = d->pageCount() - 1;
+            hold.start();
             QTest::keyClick(d, Qt::Key_End);
             if (d->currentPage() != last && !d->shownPages().contains(last)) {
                 std::printf("%s: End did not move the preview, 末页 clicked\n", name.constData());
@@ -571,7 +737,10 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
             while (!d->shownPages().contains(last) && waited.elapsed() < 600000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             d->scrollArea()->viewport()->repaint();
-        }, nullptr);
+            longest = hold.stop();
+        });
+        printStep((name + "_preview_last").constData(), longest, 0, shown.rss, shown.peak);
+        printStep((name + "_preview_last_rows").constData(), shown.ms, 0, shown.rss, shown.peak);
     });
 }
 
@@ -582,6 +751,7 @@ void previewLastStep(const QByteArray& name, StatPanel* p)
 void previewDragStep(const QByteArray& name, StatPanel* p)
 {
     onPreview(p, [&](report::PreviewWindow* d) {
+        const Elsewhere other(name + "_preview_drag");
         LongestHold hold(5);
         double longest = 0;
         const Timed drag = timedWork([&] {
@@ -666,28 +836,38 @@ void exportStep(const QByteArray& name, StatPanel* p)
     g_exportTo = ProgramFolder::file(QStringLiteral("bench_export.xlsx"));
     QFile::remove(g_exportTo);
     g_notices.clear();
-    step((name + "_export").constData(), [&] {
-        p->exportList();
-        QElapsedTimer waited;
-        waited.start();
-        while (g_notices.isEmpty() && waited.elapsed() < 600000)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    }, nullptr);
+    {
+        const Elsewhere other(name + "_export");
+        step((name + "_export").constData(), [&] {
+            p->exportList();
+            QElapsedTimer waited;
+            waited.start();
+            while (g_notices.isEmpty() && waited.elapsed() < 600000)
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }, nullptr);
+    }
     if (!QFile::exists(g_exportTo))
         std::printf("%s_export: no file written\n", name.constData());
     QFile::remove(g_exportTo);
     // again, 取消 once the file is put together ("<name>_export_cancel_last"):
-    // to the box gone, where no file may be left
+    // from the click to the box gone, where no file may be left
     QTimer clerk;
-    QObject::connect(&clerk, &QTimer::timeout, [] {
+    QElapsedTimer clicked;
+    QObject::connect(&clerk, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (box && box->labelText().startsWith(QStringLiteral("正在保存文件")))
+        if (box && !clicked.isValid() && box->labelText().startsWith(QStringLiteral("正在保存文件"))) {
+            clicked.start();
             box->findChild<QPushButton*>()->click();
+        }
     });
     clerk.start(20);
     g_notices.clear();
-    step((name + "_export_cancel_last").constData(), [&] { p->exportList(); }, nullptr);
+    const Timed cancelled = timedWork([&] { p->exportList(); });
     clerk.stop();
+    if (!clicked.isValid())
+        std::printf("%s_export_cancel_last: the box never came to saving the file\n", name.constData());
+    printStep((name + "_export_cancel_last").constData(), clicked.isValid() ? clicked.nsecsElapsed() / 1e6 : cancelled.ms,
+              0, cancelled.rss, cancelled.peak);
     if (QFile::exists(g_exportTo) || !g_notices.isEmpty())
         std::printf("%s_export_cancel_last: a file or a notice is left\n", name.constData());
     QFile::remove(g_exportTo);
@@ -699,14 +879,7 @@ void exportStep(const QByteArray& name, StatPanel* p)
 void openBookAfresh()
 {
     connectAccountDb(QStringLiteral("jxc.mdb"));
-    for (const QString& suffix : {QString(), QStringLiteral("-wal")}) {
-        const int fd = ::open(QFile::encodeName(accountDb().path() + suffix).constData(), O_RDONLY);
-        if (fd < 0)
-            continue;
-        ::fsync(fd);
-        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
-        ::close(fd);
-    }
+    dropBookPages();
 }
 
 // The first search of a freshly opened book ("<name>_first_search"): what
@@ -842,19 +1015,31 @@ void reportWindowSteps()
     // the check's
     for (db::Dataset* ds : {k->current->result(), k->history->result()})
         awaitTotals(ds);
-    // next to SQLite comparing every pair in one statement with its kept
-    // last balance
-    step("stock_check", [&] {
-        hd->FormActivate();
-        hd->show();
-    }, [] {
+    // the check opened until its list shows: the longest the window's
+    // thread was held ("stock_check"; the pairs are compared elsewhere
+    // under the box) and the whole wait ("stock_check_rows"), next to
+    // SQLite comparing every pair in one statement with its kept last
+    // balance
+    {
+        LongestHold hold(5);
+        double longest = 0;
+        const Timed opened = timedWork([&] {
+            hold.start();
+            hd->FormActivate();
+            hd->show();
+            while (hd->panel->result()->firstPageAhead())
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            longest = hold.stop();
+        });
         QElapsedTimer t;
         t.start();
         accountDb().queryNative(QStringLiteral(
             "select count(*) from (select g_sn,ck_sn,sum(kc_sl) as kc_sl from jxc_kcsp group by g_sn,ck_sn) k,"
             "jxc_stockbalance s where s.g_sn=k.g_sn and s.ck_sn=k.ck_sn and abs(k.kc_sl-s.sb_kc)>0.0000001"));
-        return t.nsecsElapsed() / 1e6;
-    });
+        const double sqlite = t.nsecsElapsed() / 1e6;
+        printStep("stock_check", longest, sqlite, opened.rss, opened.peak);
+        printStep("stock_check_rows", opened.ms, sqlite, opened.rss, opened.peak);
+    }
     hd->close();
     step("stock_query_close", [&] { k->close(); }, nullptr);
 
@@ -933,18 +1118,21 @@ void ledgerWindowSteps()
         QTableView* view = w->panel->grid()->view();
         const auto shown = [view] { view->viewport()->repaint(); };
         endSteps(name, w->panel);
-        step((name + "_middle").constData(), [&] {
-            view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
-            shown();
-        }, nullptr);
-        step((name + "_middle_rows").constData(), [&] {
-            db::Dataset* ds = w->panel->result();
-            QSignalSpy fetched(ds, &db::Dataset::rowsFetched);
-            while (!ds->isHeld(ds->rawRow(view->rowAt(0))) && (!fetched.isEmpty() || fetched.wait(30000))) {
-                fetched.clear();
+        {
+            const Elsewhere other(name + "_middle");
+            step((name + "_middle").constData(), [&] {
+                view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
                 shown();
-            }
-        }, nullptr);
+            }, nullptr);
+            step((name + "_middle_rows").constData(), [&] {
+                db::Dataset* ds = w->panel->result();
+                QSignalSpy fetched(ds, &db::Dataset::rowsFetched);
+                while (!ds->isHeld(ds->rawRow(view->rowAt(0))) && (!fetched.isEmpty() || fetched.wait(30000))) {
+                    fetched.clear();
+                    shown();
+                }
+            }, nullptr);
+        }
         w->close();
     }
 }
@@ -1396,10 +1584,11 @@ void onlineBackupSteps(const QString& folder)
 }
 
 // 重新计算结存 over the whole ledger through its window, every row's
-// balance spoilt first (untimed) so that the run rewrites them all and its
-// commit brings the kept figures up to date: "ledger_recalc", from 确定 to
-// the notice, and "ledger_recalc_longest_hold", the longest the window's
-// event loop went without turning meanwhile (a 10 ms timer).
+// balance spoilt first (untimed) so that the run rewrites them all and the
+// commits of its pieces bring the kept figures up to date:
+// "ledger_recalc", from 确定 to the notice, and
+// "ledger_recalc_longest_hold", the longest the window's event loop went
+// without turning meanwhile (a 10 ms timer).
 void recalcSteps()
 {
     registerLedgerReportForms();
@@ -1412,11 +1601,15 @@ void recalcSteps()
     LongestHold hold;
     g_notices.clear();
     double longest = 0;
-    const Timed run = timedWork([&] {
-        hold.start();
-        w->btnSaveClick();
-        longest = hold.stop();
-    });
+    Timed run;
+    {
+        const Elsewhere other("ledger_recalc");
+        run = timedWork([&] {
+            hold.start();
+            w->btnSaveClick();
+            longest = hold.stop();
+        });
+    }
     if (!g_notices.contains(QStringLiteral("重新计算完成！")))
         std::printf("ledger_recalc: no notice of its end\n");
     printStep("ledger_recalc", run.ms, 0, run.rss, run.peak);
@@ -1594,17 +1787,36 @@ void documentWindowSteps()
     step("sales_window_close", [&] { s->close(); }, nullptr);
 }
 
-// JXC_TRACE set: each statement that takes over 5 ms is printed, to find
-// what a slow step waits for: on every connection the program opens, the
-// windows' own after a book opened afresh and the readers of lists and
-// footers too ("TRACE reader" off the window's thread).
-void traceSlowStatements(sqlite3* db)
+// The longest any reading statement held the book in the run, on every
+// connection the program opens (the windows', the kept readers', the
+// workers'): from its first step to its end, the read lock it holds
+// meanwhile keeps every other workstation from committing ("LONGEST_READ").
+std::mutex g_longestReadMutex;
+double g_longestReadMs = 0;
+QByteArray g_longestRead;
+
+// Also, with JXC_TRACE set, each statement that takes over 5 ms is printed,
+// to find what a slow step waits for: the windows' own after a book opened
+// afresh and the readers of lists and footers too ("TRACE reader" off the
+// window's thread).
+void traceStatements(sqlite3* db)
 {
     sqlite3_trace_v2(
         db, SQLITE_TRACE_PROFILE,
         [](unsigned, void*, void* statement, void* elapsed) {
             const double ms = double(*static_cast<sqlite3_int64*>(elapsed)) / 1e6;
-            if (ms > 5) {
+            auto* stmt = static_cast<sqlite3_stmt*>(statement);
+            // a read, not a commit or another transaction's end, which SQLite
+            // also calls read-only
+            const QByteArray head = QByteArray(sqlite3_sql(stmt)).trimmed().left(6).toLower();
+            if (sqlite3_stmt_readonly(stmt) && (head.startsWith("select") || head.startsWith("with"))) {
+                const std::lock_guard<std::mutex> lock(g_longestReadMutex);
+                if (ms > g_longestReadMs) {
+                    g_longestReadMs = ms;
+                    g_longestRead = QByteArray(sqlite3_sql(stmt)).simplified().left(160);
+                }
+            }
+            if (ms > 5 && qEnvironmentVariableIsSet("JXC_TRACE")) {
                 char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
                 const size_t n = sql ? std::strlen(sql) : 0;   // its start and its end
                 const char* where = QThread::currentThread() == qApp->thread() ? "" : "reader ";
@@ -1635,8 +1847,7 @@ QString onlyGroup(const QStringList& args)
 int main(int argc, char** argv)
 {
     heap::tune();   // as the program's start does
-    if (qEnvironmentVariableIsSet("JXC_TRACE"))
-        db::addConnectionSetup(traceSlowStatements, noSetup);
+    db::addConnectionSetup(traceStatements, noSetup);
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
@@ -1648,12 +1859,17 @@ int main(int argc, char** argv)
     // a book it did not ask for
     const auto usage = [](int code) {
         std::fprintf(code ? stderr : stdout, "usage: jxc_uibench [--rows N] [--goods N] [--book DIR] [--only GROUP] "
-                                             "[--reps N] [--ledger 0]\n");
+                                             "[--reps N] [--ledger 0] [--cold]\n");
         std::exit(code);
     };
     for (int i = 1; i < args.size(); i += 2) {
         if (args[i] == QLatin1String("--help") || args[i] == QLatin1String("-h"))
             usage(0);
+        if (args[i] == QLatin1String("--cold")) {
+            g_cold = true;
+            --i;   // takes no value
+            continue;
+        }
         if (i + 1 >= args.size())
             usage(2);
         if (args[i] == QLatin1String("--only"))
@@ -1710,6 +1926,12 @@ int main(int argc, char** argv)
     amountDecimals = 2;
     showCostRight = true;
     std::printf("jxc_uibench: %s, start rss_mb=%.0f\n", folder.toUtf8().constData(), rssMb("VmRSS:"));
+    if (g_cold) {
+        dropSystemCache();
+        std::printf(g_wholeCacheDropped ? "COLD: the system's cache is dropped before every step\n"
+                                        : "COLD: the system's cache cannot be dropped here (not root): the book's "
+                                          "own pages are dropped from it before every step\n");
+    }
 
     const QString only = onlyGroup(args);
     const std::pair<const char*, std::function<void()>> groups[] = {
@@ -1734,6 +1956,7 @@ int main(int argc, char** argv)
     takePeak();
     std::printf("SQLITE memory_mb=%.0f highwater_mb=%.0f\n", sqlite3_memory_used() / 1048576.0, g_runSqlitePeakMb);
     std::printf("PEAK rss_mb=%.0f\n", g_runPeakMb);
+    std::printf("LONGEST_READ ms=%.0f sql=%s\n", g_longestReadMs, g_longestRead.constData());
     std::printf("GOALS %d of %d steps within their goal%s%s\n", int(g_withGoal - g_overGoal.size()), g_withGoal,
                 g_overGoal.isEmpty() ? "" : "; over: ", g_overGoal.join(' ').constData());
     Forms::clear();

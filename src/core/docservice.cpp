@@ -913,10 +913,13 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
     return commitLines(t, k, o);
 }
 
-Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
+namespace {
+
+// deleteLine's work in the caller's transaction, which commits it or not.
+Outcome deleteLineIn(const DocKindDef& k, const Doc& d, qint64 lineId)
 {
     db::Connection& c = conn();
-    db::Transaction t(c);
+    Q_ASSERT(c.transactionDepth() > 0);
     Outcome o = checkTargetLine(k, d, lineId);
     if (!o.ok())
         return o;
@@ -940,7 +943,25 @@ Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
             writeLog(k.emptiedLog + d.number);
         o.gone = true;
     }
-    t.commit();
+    return o;
+}
+
+}  // namespace
+
+Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId)
+{
+    db::Transaction t(conn());
+    const Outcome o = deleteLineIn(k, d, lineId);
+    if (o.ok())
+        t.commit();
+    return o;
+}
+
+Outcome deleteLineRefusal(const DocKindDef& k, const Doc& d, qint64 lineId)
+{
+    db::Transaction t(conn());   // never committed: the deletion is only tried
+    Outcome o = deleteLineIn(k, d, lineId);
+    o.gone = false;
     return o;
 }
 

@@ -193,6 +193,11 @@ Outcome updateLine(const DocKindDef& k, const Doc& d, qint64 lineId, const Line&
 // Deletes the line. The last line of a pending document takes its head
 // with it (Outcome::gone).
 Outcome deleteLine(const DocKindDef& k, const Doc& d, qint64 lineId);
+// What deleteLine would refuse as the book stands now (stale set where the
+// line changed since the window read it); an ok Outcome when it would
+// delete. One transaction that writes nothing: a window asks it before its
+// question, so a removal that cannot be made is not asked about first.
+Outcome deleteLineRefusal(const DocKindDef& k, const Doc& d, qint64 lineId);
 
 // --- pending documents --------------------------------------------------
 

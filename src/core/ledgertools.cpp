@@ -11,6 +11,7 @@
 #include "core/stockledger.h"
 #include "core/textutil.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QPair>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <sqlite3.h>
 
@@ -42,28 +44,138 @@ void tell(const Progress& progress, int done, int total)
         throw Cancelled{};
 }
 
+// The goods of one piece of a run: codes from `from` on up to `before`,
+// which is left out, compared as the book compares them (without ASCII
+// case), a side without a bound open; or the rows without a code, which an
+// index seeks apart (a range taking them too reads the whole index). Its
+// bounds are ?11 and ?12 of a statement.
+class GoodsRange {
+public:
+    using Value = std::shared_ptr<sqlite3_value>;
+    GoodsRange() = default;
+    GoodsRange(Value from, Value before) : m_from(std::move(from)), m_before(std::move(before)) {}
+    static GoodsRange withoutCode()
+    {
+        GoodsRange r;
+        r.m_withoutCode = true;
+        return r;
+    }
+    // the condition on a code column
+    QByteArray where(const char* column) const
+    {
+        const QByteArray c(column);
+        if (m_withoutCode)
+            return c + " is null";
+        QByteArrayList parts;
+        if (m_from)
+            parts << c + ">=?11";
+        if (m_before)
+            parts << c + "<?12";
+        return parts.isEmpty() ? c + " is not null" : parts.join(" and ");
+    }
+    void bind(Stmt& s) const
+    {
+        if (m_from)
+            s.bind(11, m_from.get());
+        if (m_before)
+            s.bind(12, m_before.get());
+    }
+    const Value& before() const { return m_before; }
+
+private:
+    Value m_from, m_before;
+    bool m_withoutCode = false;
+};
+
+GoodsRange::Value keptValue(const sqlite3_value* v) { return {sqlite3_value_dup(v), sqlite3_value_free}; }
+
+// The first goods code after the piece that begins at `from` and holds
+// `goods` codes; none when the piece reaches the last goods. The goods rows
+// give the bounds, down their code index, whichever warehouse is run.
+GoodsRange::Value pieceEnd(const GoodsRange::Value& from, int goods)
+{
+    Stmt s(from ? "select g_sn from jxc_goods where g_sn>=?11 group by g_sn order by g_sn limit 1 offset ?1"
+                : "select g_sn from jxc_goods where g_sn is not null group by g_sn order by g_sn limit 1 offset ?1");
+    if (from)
+        s.bind(11, from.get());
+    s.bind(1, qint64(goods));
+    return s.step() ? keptValue(s.value(0)) : GoodsRange::Value{};
+}
+
+// The progress of a run in pieces: the goods rows, and one step for the end.
+int goodsSteps()
+{
+    Stmt s("select count(*) from jxc_goods");
+    return (s.step() ? int(s.int64(0)) : 0) + 1;
+}
+
+// Runs the work over every goods a range at a time, each range in a
+// transaction of its own, so that another workstation's posting waits for
+// one piece at most (its wait claims the turn, and the next piece lets it
+// in first). The progress is told between pieces, outside any transaction;
+// answering false stops the run there, the goods done keeping their
+// figures. Without a size, a piece holds as many goods as take about a
+// tenth of a second.
+void inPieces(const Pieces& pieces, const Progress& progress, int total,
+              const std::function<void(const GoodsRange&)>& work)
+{
+    // at most a thousand goods: their notes stay far below the count at
+    // which the commit fills a kept table whole, for seconds
+    constexpr qint64 kPieceMs = 100;
+    constexpr int kFirstPiece = 64, kLargestPiece = 1000;
+    int size = pieces.goods > 0 ? pieces.goods : kFirstPiece;
+    GoodsRange::Value from;
+    int done = 0;
+    for (;;) {
+        QElapsedTimer clock;
+        clock.start();
+        GoodsRange range;
+        {
+            db::Transaction t(accountDb());
+            if (!from)
+                work(GoodsRange::withoutCode());
+            range = GoodsRange(from, pieceEnd(from, size));
+            work(range);
+            t.commit();
+        }
+        if (!range.before())
+            return;
+        from = range.before();
+        done += size;
+        tell(progress, std::min(done, total - 1), total);
+        if (pieces.goods <= 0) {
+            const qint64 ms = std::max<qint64>(1, clock.elapsed());
+            size = std::clamp(int(std::min<qint64>(qint64(size) * kPieceMs / ms, kLargestPiece)),
+                              std::max(1, size / 2), std::min(size * 2, kLargestPiece));
+        }
+    }
+}
+
 // Stock rows of the warehouse made one per goods: the lowest id stays and
 // takes the others' quantities. The groups are kept by id, as the grouping
 // found them: a warehouse that is empty or missing (NULL) is a group of its
 // own, which a comparison by value would miss or mistake for another.
-void foldDuplicateStockRows(const QString& warehouse)
+void foldDuplicateStockRows(const QString& warehouse, const GoodsRange& range)
 {
     struct Kept {
         qint64 id;
         double qty, sold;
     };
+    const QByteArray rows = "from jxc_kcsp where (?1='-1' or ck_sn=?1) and " + range.where("g_sn");
     {
         // by the index alone: a book without doubles reads no stock row
-        Stmt any("select 1 from jxc_kcsp where (?1='-1' or ck_sn=?1) group by g_sn,ck_sn having count(*)>1 limit 1");
+        Stmt any("select 1 " + rows + " group by g_sn,ck_sn having count(*)>1 limit 1");
         any.bind(1, warehouse);
+        range.bind(any);
         if (!any.step())
             return;
     }
     std::vector<Kept> kept;
     {
-        Stmt s("select min(id),round(total(kc_sl),6),round(total(kc_xssl),6) from jxc_kcsp where "
-               "(?1='-1' or ck_sn=?1) group by g_sn,ck_sn having count(*)>1");
+        Stmt s("select min(id),round(total(kc_sl),6),round(total(kc_xssl),6) " + rows +
+               " group by g_sn,ck_sn having count(*)>1");
         s.bind(1, warehouse);
+        range.bind(s);
         while (s.step())
             kept.push_back({s.int64(0), s.num(1), s.num(2)});
     }
@@ -77,9 +189,9 @@ void foldDuplicateStockRows(const QString& warehouse)
         upd.step();
         upd.reset();
     }
-    Stmt del("delete from jxc_kcsp where (?1='-1' or ck_sn=?1) and id not in (select min(id) from jxc_kcsp "
-             "where (?1='-1' or ck_sn=?1) group by g_sn,ck_sn)");
+    Stmt del("delete " + rows + " and id not in (select min(id) " + rows + " group by g_sn,ck_sn)");
     del.bind(1, warehouse);
+    range.bind(del);
     del.step();
 }
 
@@ -234,18 +346,29 @@ QByteArray averagedKinds()
 }
 
 // The price a goods and warehouse without a balance before the date start
-// at: its first row from the date that brings stock in at a price entering
-// the average (the carry-over rows aside, which a run removes), else the
-// goods' cost price. Never a figure the tools write, so a run over an
-// unchanged ledger starts where the last one started.
+// at: the price of a row bringing the goods in at a price entering the
+// average (the carry-over rows aside, which a run removes), the first of
+// - its own first such row from the date;
+// - the goods' latest such row before the date, in another warehouse;
+// - the goods' first such row from the date, in another warehouse;
+// else the goods' cost price, which no window fills. A warehouse that only
+// sells a goods bought elsewhere so starts at what the goods cost, not at
+// 0. Prices paid, never a figure a run writes, so a run over an unchanged
+// ledger starts where the last one started, whatever earlier runs left.
 double startPrice(const QString& goods, const QString& warehouse, const QString& from)
 {
-    static const QByteArray sql = QByteArray(
-        "select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and "
-        "gl_sl>0 and lower(gl_flag) in (") + averagedKinds() + ") and not (lower(gl_flag)='qc' and ghs_name in "
-        "('期初结转','库存同步')) order by gl_kdrq,id limit 1) union all select g_cbj from (select g_cbj from "
-        "jxc_goods where g_sn=?1 limit 1) limit 1";
-    Stmt s(sql.constData());
+    // +gl_kdrq: down the goods' index, not the date's
+    static const QByteArray incoming = "gl_sl>0 and lower(gl_flag) in (" + averagedKinds() +
+                                       ") and not (lower(gl_flag)='qc' and ghs_name in ('期初结转','库存同步'))";
+    static const QByteArray sql =
+        "select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and " +
+        incoming + " order by gl_kdrq,id limit 1) "
+        "union all select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and +gl_kdrq<?3 and " +
+        incoming + " order by gl_kdrq desc,id desc limit 1) "
+        "union all select gl_dj from (select gl_dj from jxc_goodslist where g_sn=?1 and +gl_kdrq>=?3 and " +
+        incoming + " order by gl_kdrq,id limit 1) "
+        "union all select g_cbj from (select g_cbj from jxc_goods where g_sn=?1 limit 1) limit 1";
+    Stmt s(sql);
     s.bind(1, goods);
     s.bind(2, warehouse);
     s.bind(3, from);
@@ -300,14 +423,15 @@ private:
 // The pass over the ledger in the order of the walk. The start date and the
 // warehouse are conditions only where they leave rows out: each is one more
 // comparison for every row of the book.
-QByteArray scanSql(bool dated, bool oneWarehouse)
+QByteArray scanSql(bool dated, bool oneWarehouse, const GoodsRange& range)
 {
-    QByteArray sql = "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from jxc_goodslist";
+    QByteArray sql = "select id,g_sn,ck_sn,gl_flag,gl_sl,gl_dj,gl_sqsl,gl_sqje,gl_pjjj,gl_kc,gl_kczje from jxc_goodslist "
+                     "where " + range.where("g_sn");
     // +: not by the date index, the order is the goods and warehouse index's
     if (dated)
-        sql += " where +gl_kdrq>=?1";
+        sql += " and +gl_kdrq>=?1";
     if (oneWarehouse)
-        sql += dated ? " and ck_sn=?2" : " where ck_sn=?2";
+        sql += " and ck_sn=?2";
     return sql + " order by g_sn,ck_sn,gl_kdrq,id";
 }
 
@@ -324,46 +448,19 @@ bool totalIsPlainSum()
     return plain;
 }
 
-// The stored average of the goods rows of one code, as the run found them.
-struct GoodsAverage {
-    double first = 0;       // of the first row, as a look-up by the goods index finds it
-    bool allSame = true;    // every row holds the number `first`
-};
-
-// The goods rows by code (letters without case), in one pass over the goods
-// instead of a look-up per goods.
-QHash<QByteArray, GoodsAverage> storedGoodsAverages()
-{
-    QHash<QByteArray, GoodsAverage> out;
-    Stmt g("select g_sn,g_pjjj,typeof(g_pjjj) in ('integer','real') from jxc_goods where g_sn is not null "
-           "order by rowid");
-    while (g.step()) {
-        const QByteArray key = folded(g.rawText(0), g.bytes(0));
-        const double avg = g.num(1);
-        const bool number = g.int64(2) != 0;
-        const auto it = out.find(key);
-        if (it == out.end())
-            out.insert(key, {avg, number});
-        else if (it->allSame && !(number && avg == it->first))
-            it->allSame = false;
-    }
-    return out;
-}
-
-// The goods' averages from their stock rows, after the pass set their
-// costs; one whose average stands is not written.
-void refreshGoodsAverages(const QString& warehouse, const QHash<QByteArray, GoodsAverage>& stored)
+// The goods' averages from their stock rows over every warehouse, after the
+// pass set their costs; one whose average stands is not written.
+void refreshGoodsAverages(const std::vector<StockRow>& stock)
 {
     Stmt upd("update jxc_goods set g_pjjj=?1 where g_sn=?2 and g_pjjj is not ?1");
-    for (const auto& [goods, avg] : ledger::goodsAverages(warehouse)) {
+    for (std::size_t i = 0; i < stock.size(); ++i) {
+        if (i > 0 && stock[i].goodsKey == stock[i - 1].goodsKey)
+            continue;
+        const QString goods = QString::fromUtf8(stock[i].goods);
+        const QString avg = ledger::goodsAverage(goods);
         if (avg == QLatin1String("-1"))
             continue;
-        const double value = avg.toDouble();
-        const QByteArray g = goods.toUtf8();
-        const auto it = stored.constFind(folded(g.constData(), g.size()));
-        if (it == stored.cend() || (it->allSame && it->first == value))
-            continue;   // no goods row of the code, or all of them hold it
-        upd.bind(1, value);
+        upd.bind(1, avg.toDouble());
         upd.bind(2, goods);
         upd.step();
         upd.reset();
@@ -378,300 +475,283 @@ KindRule recalcRule(const QString& flag, double qty)
     return ruleOfLower(f.constData(), f.size(), qty);
 }
 
-// One ordered pass over the ledger of the warehouse from the date, running
-// figures carried per goods and warehouse, instead of a query per stock row.
-// A goods is finished (stock rows without rows from the date, its average)
-// as the pass leaves it, so the progress keeps moving to the end; rows and
-// figures that stand are not written again.
-RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress)
+namespace {
+
+// One piece of the recalculation, the goods of the range, in the caller's
+// transaction: one ordered pass over their ledger in the warehouse from the
+// date, running figures carried per goods and warehouse, instead of a query
+// per stock row. A goods is finished (stock rows without rows from the
+// date) as the pass leaves it; rows and figures that stand are not written
+// again. Everything is read again here, so a posting elsewhere before the
+// piece is walked as any other row.
+void recalcPiece(const QString& fromDate, const QString& warehouse, const GoodsRange& range, RunResult& r)
+{
+    foldDuplicateStockRows(warehouse, range);
+
+    Bases bases(fromDate);
+    // in the order of the pass: the stock rows of a goods follow each
+    // other
+    std::vector<StockRow> stock;
+    QHash<Key, int> byKey;
+    QHash<QByteArray, int> goodsFirst;
+    {
+        // a stock row without a warehouse has no sales (they match
+        // none), one of the same goods with an empty warehouse does
+        Stmt s("select id,g_sn,ck_sn,kc_cbj,typeof(kc_cbj) in ('integer','real'),"
+               "kc_xssl is not null and kc_xssl<>'' and ck_sn is not null,"
+               "typeof(kc_xssl) in ('integer','real'),kc_xssl from jxc_kcsp where "
+               "g_sn<>'00000000' and (?1='-1' or ck_sn=?1) and " + range.where("g_sn") + " order by g_sn,ck_sn");
+        s.bind(1, warehouse);
+        range.bind(s);
+        // the keys of a goods' rows and of a warehouse are shared, not
+        // made again for each stock row
+        std::vector<QByteArray> warehouseKeys;
+        while (s.step()) {
+            StockRow row;
+            row.id = s.int64(0);
+            const auto* g = s.rawText(1);
+            const int gn = s.bytes(1);
+            const auto* w = s.rawText(2);
+            const int wn = s.bytes(2);
+            row.noWarehouse = !w;
+            row.goods = QByteArray(reinterpret_cast<const char*>(g), gn);
+            if (w)
+                row.warehouse = QByteArray(reinterpret_cast<const char*>(w), wn);
+            row.hasCost = s.int64(4) != 0;
+            row.cost = s.num(3);
+            row.keepsSold = s.int64(5) != 0;
+            row.hasSoldFigure = s.int64(6) != 0;
+            row.storedSold = s.num(7);
+            if (!stock.empty() && sameFolded(g, gn, stock.back().goodsKey)) {
+                row.goodsKey = stock.back().goodsKey;
+            } else {
+                row.goodsKey = folded(g, gn);
+            }
+            const auto known = std::find_if(warehouseKeys.cbegin(), warehouseKeys.cend(),
+                                            [&](const QByteArray& k) { return sameFolded(w, wn, k); });
+            if (known != warehouseKeys.cend()) {
+                row.warehouseKey = *known;
+            } else {
+                row.warehouseKey = folded(w, wn);
+                if (warehouseKeys.size() < 64)
+                    warehouseKeys.push_back(row.warehouseKey);
+            }
+            const Key key{row.goodsKey, row.warehouseKey};
+            const auto it = byKey.constFind(key);
+            if (it == byKey.cend()) {
+                byKey.insert(key, int(stock.size()));
+            } else {
+                int last = *it;
+                while (stock[last].sameKey >= 0)
+                    last = stock[last].sameKey;
+                stock[last].sameKey = int(stock.size());
+            }
+            if (!goodsFirst.contains(row.goodsKey))
+                goodsFirst.insert(row.goodsKey, int(stock.size()));
+            stock.push_back(std::move(row));
+        }
+    }
+    // The sold quantities come from the walk when it meets every row of
+    // each pair, added in the order total() adds them; else from a
+    // second look at the ledger after it.
+    const bool wholeLedger = bases.wholeLedger();
+    const bool soldByWalk = wholeLedger && totalIsPlainSum();
+
+    Stmt setCost("update jxc_kcsp set kc_cbj=?1 where id=?2");
+    Stmt setSold("update jxc_kcsp set kc_xssl=round(?1,6) where id=?2 and kc_xssl is not round(?1,6)");
+    // the walk's last average (and sales) to the stock rows of the goods
+    // and warehouse
+    auto finishPair = [&](int first, double cost, int rows, bool sold, double soldQty) {
+        for (int i = first; i >= 0; i = stock[i].sameKey) {
+            StockRow& s = stock[i];
+            s.walked = true;
+            r.rows += rows;
+            if (!(s.hasCost && s.cost == cost)) {
+                setCost.bind(1, cost);
+                setCost.bind(2, s.id);
+                setCost.step();
+                setCost.reset();
+            }
+            // a whole sum SQLite's round leaves as it is: a stored figure
+            // equal to it stands
+            const bool soldStands = s.hasSoldFigure && soldQty == std::trunc(soldQty) &&
+                                    std::fabs(soldQty) < 1e9 && s.storedSold == soldQty;
+            if (soldByWalk && sold && s.keepsSold && !soldStands) {
+                setSold.bind(1, soldQty);
+                setSold.bind(2, s.id);
+                setSold.step();
+                setSold.reset();
+            }
+            ++r.pairs;
+        }
+    };
+    // stock rows of the goods without rows from the date keep the
+    // balance before it (or the price one without a balance starts at);
+    // then the goods' average
+    auto startCost = [&](const StockRow& s) {
+        const Start start = bases.of(s);
+        return start.priced ? start.balance.cost : bases.priceOf(s);
+    };
+    QSet<int> goodsDone;
+    auto finishGoods = [&](const QByteArray& key) {
+        const int first = goodsFirst.value(key, -1);
+        if (first < 0 || goodsDone.contains(first))
+            return;
+        goodsDone.insert(first);
+        int i = first;
+        for (; i < int(stock.size()) && stock[i].goodsKey == key; ++i)
+            if (!stock[i].walked)
+                finishPair(i, startCost(stock[i]), 0, false, 0);
+    };
+
+    QVector<qint64> carryOver;
+    {
+        // the date and the warehouse only where they leave rows out
+        const bool dated = !wholeLedger, oneWarehouse = warehouse != QLatin1String("-1");
+        Stmt scan(scanSql(dated, oneWarehouse, range));
+        range.bind(scan);
+        if (dated)
+            scan.bind(1, fromDate);
+        if (oneWarehouse)
+            scan.bind(2, warehouse);
+        Stmt carried("select ghs_name in ('期初结转','库存同步') from jxc_goodslist where id=?1");
+        // a pair's changed rows are written when the pair is done
+        struct Changed {
+            qint64 id;
+            double P, Q0, V0, Q, V;
+        };
+        std::vector<Changed> changed;
+        auto flush = [&] {
+            Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
+            for (const Changed& c : changed) {
+                upd.bind(1, c.P);
+                upd.bind(2, c.Q0);
+                upd.bind(3, c.V0);
+                upd.bind(4, c.Q);
+                upd.bind(5, c.V);
+                upd.bind(6, c.id);
+                upd.step();
+                upd.reset();
+            }
+            changed.clear();
+        };
+        QByteArray goods, wh;
+        bool nullKey = true, sold = false;
+        int current = -1, rows = 0;
+        double soldQty = 0;
+        std::optional<PairWalk> walk;
+        while (scan.step()) {
+            // the carry-over and synchronisation rows of older versions
+            // are not walked: they go
+            const unsigned char* flag = scan.rawText(3);
+            const int flagLength = scan.bytes(3);
+            if (sameFolded(flag, flagLength, "qc", 2)) {
+                carried.bind(1, scan.int64(0));
+                const bool carry = carried.step() && carried.int64(0) != 0;
+                carried.reset();
+                if (carry) {
+                    carryOver.append(scan.int64(0));
+                    continue;
+                }
+            }
+            const unsigned char* g = scan.rawText(1);
+            const int gn = scan.bytes(1);
+            const unsigned char* w = scan.rawText(2);
+            const int wn = scan.bytes(2);
+            const bool isNull = !g || !w;   // matches no stock row
+            const bool otherGoods = isNull != nullKey || (!isNull && !sameFolded(g, gn, goods));
+            if (otherGoods || (!isNull && !sameFolded(w, wn, wh))) {
+                flush();
+                if (current >= 0)
+                    finishPair(current, walk->P, rows, sold, soldQty);
+                if (otherGoods && !nullKey)
+                    finishGoods(goods);
+                nullKey = isNull;
+                goods = isNull ? QByteArray() : folded(g, gn);
+                wh = isNull ? QByteArray() : folded(w, wn);
+                current = isNull ? -1 : byKey.value(Key{goods, wh}, -1);
+                rows = 0;
+                sold = false;
+                soldQty = 0;
+                walk.reset();
+                if (current >= 0)
+                    walk.emplace(bases.of(stock[current]), [&bases, &stock, current] {
+                        return bases.priceOf(stock[size_t(current)]);
+                    });
+            }
+            if (current < 0)
+                continue;
+            ++rows;
+            if (sameFolded(flag, flagLength, "xs", 2) || sameFolded(flag, flagLength, "xt", 2)) {
+                sold = true;
+                soldQty += scan.num(4);
+            }
+            if (!walk->step(scan, flag, flagLength))
+                continue;
+            changed.push_back({scan.int64(0), walk->P, walk->Q0, walk->V0, walk->Q, walk->V});
+            if (changed.size() >= 4096)
+                flush();
+        }
+        flush();
+        if (current >= 0)
+            finishPair(current, walk->P, rows, sold, soldQty);
+        if (!nullKey)
+            finishGoods(goods);
+    }
+    // goods the pass did not meet
+    for (const StockRow& s : stock)
+        finishGoods(s.goodsKey);
+    {
+        Stmt del("delete from jxc_goodslist where id=?1");
+        for (qint64 id : carryOver) {
+            del.bind(1, id);
+            del.step();
+            del.reset();
+        }
+    }
+    refreshGoodsAverages(stock);
+
+    // the goods totals of every goods of the range, whichever warehouse
+    // was recalculated: a goods' total spans all its warehouses
+    {
+        Stmt tot("update jxc_goods set g_kc=(select round(total(k.kc_sl),6) from jxc_kcsp k where "
+                 "k.g_sn=jxc_goods.g_sn) where " + range.where("g_sn") + " and "
+                 "g_kc is not (select round(total(k.kc_sl),6) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)");
+        range.bind(tot);
+        tot.step();
+    }
+    // sold quantities the walk did not give, in every warehouse: the
+    // stock rows that have sales rows and were not walked
+    {
+        Stmt sold("update jxc_kcsp set kc_xssl=(select round(total(l.gl_sl),6) from jxc_goodslist l where "
+                  "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt')) "
+                  "where " + range.where("g_sn") + " and "
+                  "(?2=0 or g_sn='00000000' or (?1<>'-1' and ck_sn is not ?1)) and kc_xssl is not null and "
+                  "kc_xssl<>'' and exists (select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
+                  "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt'))");
+        sold.bind(1, warehouse);
+        sold.bind(2, qint64(soldByWalk ? 1 : 0));
+        range.bind(sold);
+        sold.step();
+    }
+}
+
+}  // namespace
+
+// The recalculation a range of goods at a time (recalcPiece), each in its
+// own transaction.
+RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress,
+                       const Pieces& pieces)
 {
     RunResult r;
-    db::Transaction t(accountDb());
     try {
         // begun, its extent not known yet: the dialog's clock starts before
-        // the fold and the loading of the stock rows
+        // the goods are counted
         tell(progress, 0, 0);
-        foldDuplicateStockRows(warehouse);
-
-        Bases bases(fromDate);
-        // the goods' averages as the run found them, for the phase after
-        // the pass to leave those that stand
-        const QHash<QByteArray, GoodsAverage> storedAverages = storedGoodsAverages();
-        // in the order of the pass: the stock rows of a goods follow each
-        // other
-        std::vector<StockRow> stock;
-        QHash<Key, int> byKey;
-        QHash<QByteArray, int> goodsFirst;
-        {
-            // a stock row without a warehouse has no sales (they match
-            // none), one of the same goods with an empty warehouse does
-            Stmt s("select id,g_sn,ck_sn,kc_cbj,typeof(kc_cbj) in ('integer','real'),"
-                   "kc_xssl is not null and kc_xssl<>'' and ck_sn is not null,"
-                   "typeof(kc_xssl) in ('integer','real'),kc_xssl from jxc_kcsp where "
-                   "g_sn<>'00000000' and (?1='-1' or ck_sn=?1) order by g_sn,ck_sn");
-            s.bind(1, warehouse);
-            {
-                Stmt n("select count(*) from jxc_kcsp");
-                stock.reserve(n.step() ? size_t(n.int64(0)) : 0);
-            }
-            // the keys of a goods' rows and of a warehouse are shared, not
-            // made again for each stock row
-            std::vector<QByteArray> warehouseKeys;
-            while (s.step()) {
-                StockRow row;
-                row.id = s.int64(0);
-                const auto* g = s.rawText(1);
-                const int gn = s.bytes(1);
-                const auto* w = s.rawText(2);
-                const int wn = s.bytes(2);
-                row.noWarehouse = !w;
-                row.goods = QByteArray(reinterpret_cast<const char*>(g), gn);
-                if (w)
-                    row.warehouse = QByteArray(reinterpret_cast<const char*>(w), wn);
-                row.hasCost = s.int64(4) != 0;
-                row.cost = s.num(3);
-                row.keepsSold = s.int64(5) != 0;
-                row.hasSoldFigure = s.int64(6) != 0;
-                row.storedSold = s.num(7);
-                if (!stock.empty() && sameFolded(g, gn, stock.back().goodsKey)) {
-                    row.goodsKey = stock.back().goodsKey;
-                } else {
-                    row.goodsKey = folded(g, gn);
-                }
-                const auto known = std::find_if(warehouseKeys.cbegin(), warehouseKeys.cend(),
-                                                [&](const QByteArray& k) { return sameFolded(w, wn, k); });
-                if (known != warehouseKeys.cend()) {
-                    row.warehouseKey = *known;
-                } else {
-                    row.warehouseKey = folded(w, wn);
-                    if (warehouseKeys.size() < 64)
-                        warehouseKeys.push_back(row.warehouseKey);
-                }
-                const Key key{row.goodsKey, row.warehouseKey};
-                const auto it = byKey.constFind(key);
-                if (it == byKey.cend()) {
-                    byKey.insert(key, int(stock.size()));
-                } else {
-                    int last = *it;
-                    while (stock[last].sameKey >= 0)
-                        last = stock[last].sameKey;
-                    stock[last].sameKey = int(stock.size());
-                }
-                if (!goodsFirst.contains(row.goodsKey))
-                    goodsFirst.insert(row.goodsKey, int(stock.size()));
-                stock.push_back(std::move(row));
-            }
-        }
-        // the phases after the pass (carry-over rows, averages, goods
-        // totals, sold quantities) move the bar too, and so does the
-        // commit, which brings the kept figures up to date: a million rows
-        // rewritten fill them whole, for seconds
-        constexpr int finishingPhases = 4, commitPhases = 10;
-        const int phase = std::max(1, int(stock.size()) / 50);
-        const int total = int(stock.size()) + (finishingPhases + commitPhases) * phase;
-        int finished = int(stock.size());
-        auto phaseDone = [&] {
-            finished += phase;
-            tell(progress, finished, total);
-        };
+        const int total = goodsSteps();
         tell(progress, 0, total);
-
-        // The sold quantities come from the walk when it meets every row of
-        // each pair, added in the order total() adds them; else from a
-        // second look at the ledger after it.
-        const bool wholeLedger = bases.wholeLedger();
-        const bool soldByWalk = wholeLedger && totalIsPlainSum();
-
-        Stmt setCost("update jxc_kcsp set kc_cbj=?1 where id=?2");
-        Stmt setSold("update jxc_kcsp set kc_xssl=round(?1,6) where id=?2 and kc_xssl is not round(?1,6)");
-        // the walk's last average (and sales) to the stock rows of the goods
-        // and warehouse
-        auto finishPair = [&](int first, double cost, int rows, bool sold, double soldQty) {
-            for (int i = first; i >= 0; i = stock[i].sameKey) {
-                StockRow& s = stock[i];
-                s.walked = true;
-                r.rows += rows;
-                if (!(s.hasCost && s.cost == cost)) {
-                    setCost.bind(1, cost);
-                    setCost.bind(2, s.id);
-                    setCost.step();
-                    setCost.reset();
-                }
-                // a whole sum SQLite's round leaves as it is: a stored figure
-                // equal to it stands
-                const bool soldStands = s.hasSoldFigure && soldQty == std::trunc(soldQty) &&
-                                        std::fabs(soldQty) < 1e9 && s.storedSold == soldQty;
-                if (soldByWalk && sold && s.keepsSold && !soldStands) {
-                    setSold.bind(1, soldQty);
-                    setSold.bind(2, s.id);
-                    setSold.step();
-                    setSold.reset();
-                }
-                tell(progress, ++r.pairs, total);
-            }
-        };
-        // stock rows of the goods without rows from the date keep the
-        // balance before it (or the price one without a balance starts at);
-        // then the goods' average
-        auto startCost = [&](const StockRow& s) {
-            const Start start = bases.of(s);
-            return start.priced ? start.balance.cost : bases.priceOf(s);
-        };
-        QSet<int> goodsDone;
-        auto finishGoods = [&](const QByteArray& key) {
-            const int first = goodsFirst.value(key, -1);
-            if (first < 0 || goodsDone.contains(first))
-                return;
-            goodsDone.insert(first);
-            int i = first;
-            for (; i < int(stock.size()) && stock[i].goodsKey == key; ++i)
-                if (!stock[i].walked)
-                    finishPair(i, startCost(stock[i]), 0, false, 0);
-        };
-
-        QVector<qint64> carryOver;
-        {
-            // the date and the warehouse only where they leave rows out
-            const bool dated = !wholeLedger, oneWarehouse = warehouse != QLatin1String("-1");
-            Stmt scan(scanSql(dated, oneWarehouse));
-            if (dated)
-                scan.bind(1, fromDate);
-            if (oneWarehouse)
-                scan.bind(2, warehouse);
-            Stmt carried("select ghs_name in ('期初结转','库存同步') from jxc_goodslist where id=?1");
-            // a pair's changed rows are written when the pair is done
-            struct Changed {
-                qint64 id;
-                double P, Q0, V0, Q, V;
-            };
-            std::vector<Changed> changed;
-            auto flush = [&] {
-                Stmt upd("update jxc_goodslist set gl_pjjj=?1,gl_sqsl=?2,gl_sqje=?3,gl_kc=?4,gl_kczje=?5 where id=?6");
-                for (const Changed& c : changed) {
-                    upd.bind(1, c.P);
-                    upd.bind(2, c.Q0);
-                    upd.bind(3, c.V0);
-                    upd.bind(4, c.Q);
-                    upd.bind(5, c.V);
-                    upd.bind(6, c.id);
-                    upd.step();
-                    upd.reset();
-                }
-                changed.clear();
-            };
-            QByteArray goods, wh;
-            bool nullKey = true, sold = false;
-            int current = -1, rows = 0;
-            double soldQty = 0;
-            std::optional<PairWalk> walk;
-            while (scan.step()) {
-                // the carry-over and synchronisation rows of older versions
-                // are not walked: they go
-                const unsigned char* flag = scan.rawText(3);
-                const int flagLength = scan.bytes(3);
-                if (sameFolded(flag, flagLength, "qc", 2)) {
-                    carried.bind(1, scan.int64(0));
-                    const bool carry = carried.step() && carried.int64(0) != 0;
-                    carried.reset();
-                    if (carry) {
-                        carryOver.append(scan.int64(0));
-                        continue;
-                    }
-                }
-                const unsigned char* g = scan.rawText(1);
-                const int gn = scan.bytes(1);
-                const unsigned char* w = scan.rawText(2);
-                const int wn = scan.bytes(2);
-                const bool isNull = !g || !w;   // matches no stock row
-                const bool otherGoods = isNull != nullKey || (!isNull && !sameFolded(g, gn, goods));
-                if (otherGoods || (!isNull && !sameFolded(w, wn, wh))) {
-                    flush();
-                    if (current >= 0)
-                        finishPair(current, walk->P, rows, sold, soldQty);
-                    if (otherGoods && !nullKey)
-                        finishGoods(goods);
-                    nullKey = isNull;
-                    goods = isNull ? QByteArray() : folded(g, gn);
-                    wh = isNull ? QByteArray() : folded(w, wn);
-                    current = isNull ? -1 : byKey.value(Key{goods, wh}, -1);
-                    rows = 0;
-                    sold = false;
-                    soldQty = 0;
-                    walk.reset();
-                    if (current >= 0)
-                        walk.emplace(bases.of(stock[current]), [&bases, &stock, current] {
-                            return bases.priceOf(stock[size_t(current)]);
-                        });
-                }
-                if (current < 0)
-                    continue;
-                ++rows;
-                if (sameFolded(flag, flagLength, "xs", 2) || sameFolded(flag, flagLength, "xt", 2)) {
-                    sold = true;
-                    soldQty += scan.num(4);
-                }
-                if (!walk->step(scan, flag, flagLength))
-                    continue;
-                changed.push_back({scan.int64(0), walk->P, walk->Q0, walk->V0, walk->Q, walk->V});
-                if (changed.size() >= 4096)
-                    flush();
-            }
-            flush();
-            if (current >= 0)
-                finishPair(current, walk->P, rows, sold, soldQty);
-            if (!nullKey)
-                finishGoods(goods);
-        }
-        // goods the pass did not meet
-        for (const StockRow& s : stock)
-            finishGoods(s.goodsKey);
-        {
-            Stmt del("delete from jxc_goodslist where id=?1");
-            for (qint64 id : carryOver) {
-                del.bind(1, id);
-                del.step();
-                del.reset();
-            }
-        }
-        phaseDone();
-        refreshGoodsAverages(warehouse, storedAverages);
-        phaseDone();
-
-        // the goods totals of every goods, whichever warehouse was
-        // recalculated: a goods' total spans all its warehouses
-        {
-            Stmt tot("update jxc_goods set g_kc=(select round(total(k.kc_sl),6) from jxc_kcsp k where "
-                     "k.g_sn=jxc_goods.g_sn) where "
-                     "g_kc is not (select round(total(k.kc_sl),6) from jxc_kcsp k where k.g_sn=jxc_goods.g_sn)");
-            tot.step();
-        }
-        phaseDone();
-        // sold quantities the walk did not give, in every warehouse: the
-        // stock rows that have sales rows and were not walked
-        {
-            Stmt sold("update jxc_kcsp set kc_xssl=(select round(total(l.gl_sl),6) from jxc_goodslist l where "
-                      "l.g_sn=jxc_kcsp.g_sn and l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt')) "
-                      "where (?2=0 or g_sn='00000000' or (?1<>'-1' and ck_sn is not ?1)) and kc_xssl is not null and "
-                      "kc_xssl<>'' and exists (select 1 from jxc_goodslist l where l.g_sn=jxc_kcsp.g_sn and "
-                      "l.ck_sn=jxc_kcsp.ck_sn and l.gl_flag in ('xs','xt'))");
-            sold.bind(1, warehouse);
-            sold.bind(2, qint64(soldByWalk ? 1 : 0));
-            sold.step();
-        }
-        phaseDone();
-        bool full = false;
-        {
-            int told = finished;
-            const keptfigures::CommitProgress committing([&](int done, int of) {
-                const int now = finished + int(qint64(commitPhases) * phase * done / std::max(1, of));
-                full = done >= of;
-                if (now != told)
-                    tell(progress, told = now, total);
-            });
-            t.commit();
-        }
-        // a book without kept figures commits without a word
-        if (progress && !full)
+        inPieces(pieces, progress, total, [&](const GoodsRange& range) { recalcPiece(fromDate, warehouse, range, r); });
+        if (progress)
             progress(total, total);
     } catch (const Cancelled&) {
         r.cancelled = true;
@@ -753,24 +833,14 @@ void rewriteLine(const QString& flag, const QString& number, const QString& good
 }  // namespace
 
 RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, bool rewriteDocuments,
-                          const Progress& progress)
+                          const Progress& progress, const Pieces& pieces)
 {
     RunResult r;
     const int ad = amountDecimals;
     const int nd = totalDecimals();
-    db::Transaction t(accountDb());
     try {
-        QVector<Pair> pairs;
-        {
-            Stmt s("select distinct g_sn,ck_sn from jxc_goodslist where gl_kdrq>=?1 and (?2='-1' or ck_sn=?2) and "
-                   "g_sn<>'00000000' and lower(gl_flag) in ('bs','by','pl','wp','wt','hh','xt','lt','xs','ly','dh','jh') "
-                   "order by g_sn,ck_sn");
-            s.bind(1, fromDate);
-            s.bind(2, warehouse);
-            while (s.step())
-                pairs.append({0, s.text(0), s.text(1)});
-        }
-        tell(progress, 0, pairs.size());
+        const int total = goodsSteps();
+        tell(progress, 0, total);
         // the row updates' texts are made once, not per row
         const QString setSale = QStringLiteral("update jxc_goodslist set gl_cbj=:c,gl_zcb=") +
                                 sqlRound(QStringLiteral("coalesce(gl_sl,0)*:c"), nd) + QStringLiteral(",gl_lr=") +
@@ -783,55 +853,68 @@ RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, boo
         // a row with no row of its goods and warehouse before it is costed
         // at the price the recalculation starts such a pair at: the cost
         // look-up would fall back on the averages the tools wrote
-        Stmt earlier("select 1 from jxc_goodslist where g_sn=?1 and ck_sn=?2 and (gl_kdrq<?3 or (gl_kdrq=?3 and "
-                     "id<?4)) limit 1");
-        Stmt fixedCost("select g_gdcbj from jxc_goods where g_sn=?1 limit 1");
         auto costAt = [&](const Pair& p, const PriceRow& row, bool fixed) {
             if (!fixed) {
+                Stmt earlier("select 1 from jxc_goodslist where g_sn=?1 and ck_sn=?2 and (gl_kdrq<?3 or "
+                             "(gl_kdrq=?3 and id<?4)) limit 1");
                 earlier.bind(1, p.goods);
                 earlier.bind(2, p.warehouse);
                 earlier.bind(3, row.date);
                 earlier.bind(4, row.id);
-                const bool first = !earlier.step();
-                earlier.reset();
-                if (first)
+                if (!earlier.step())
                     return roundTo(startPrice(p.goods, p.warehouse, QString()), ad);
             }
             return roundTo(getCostPriceAtLine(p.goods, p.warehouse, row.date, QString::number(row.id)), ad);
         };
-        for (const Pair& p : pairs) {
-            fixedCost.bind(1, p.goods);
-            const bool fixed = fixedCost.step() && isTrue(fixedCost.text(0));
-            fixedCost.reset();
-            QVector<PriceRow> rows;
+        // each piece reads its pairs and their rows again
+        inPieces(pieces, progress, total, [&](const GoodsRange& range) {
+            QVector<Pair> pairs;
             {
-                Stmt s("select id,lower(gl_flag),gl_djh,gl_kdrq,gl_dj,gl_cbj,gl_pjjj from jxc_goodslist where g_sn=?1 "
-                       "and ck_sn=?2 and gl_kdrq>=?3 and lower(gl_flag) in "
-                       "('bs','by','pl','wp','wt','hh','xt','lt','xs','ly','dh','jh') order by gl_kdrq,id");
-                s.bind(1, p.goods);
-                s.bind(2, p.warehouse);
-                s.bind(3, fromDate);
+                Stmt s("select distinct g_sn,ck_sn from jxc_goodslist where " + range.where("g_sn") +
+                       " and gl_kdrq>=?1 and (?2='-1' or ck_sn=?2) and g_sn<>'00000000' and lower(gl_flag) in "
+                       "('bs','by','pl','wp','wt','hh','xt','lt','xs','ly','dh','jh') order by g_sn,ck_sn");
+                s.bind(1, fromDate);
+                s.bind(2, warehouse);
+                range.bind(s);
                 while (s.step())
-                    rows.append({s.int64(0), s.text(1), s.text(2), s.text(3), s.num(4), s.num(5), s.num(6)});
+                    pairs.append({0, s.text(0), s.text(1)});
             }
-            for (const PriceRow& row : rows) {
-                ++r.rows;
-                // the cost reads the averages of earlier rows, which this
-                // walk may just have filled
-                const double c = costAt(p, row, fixed);
-                const bool sale = row.flag == QLatin1String("xs") || row.flag == QLatin1String("xt");
-                const double stored = roundTo(sale ? row.cost : row.price, ad);
-                const db::Params cp = db::Params::of({{QStringLiteral("c"), c}, {QStringLiteral("id"), row.id}});
-                if (stored != c)
-                    accountDb().execNative(sale ? setSale : setPrice, cp);
-                else if (row.average == 0)
-                    accountDb().execNative(setAverage, cp);
-                if (rewriteDocuments)
-                    rewriteLine(row.flag, row.number, p.goods, c);
+            Stmt fixedCost("select g_gdcbj from jxc_goods where g_sn=?1 limit 1");
+            for (const Pair& p : pairs) {
+                fixedCost.bind(1, p.goods);
+                const bool fixed = fixedCost.step() && isTrue(fixedCost.text(0));
+                fixedCost.reset();
+                QVector<PriceRow> rows;
+                {
+                    Stmt s("select id,lower(gl_flag),gl_djh,gl_kdrq,gl_dj,gl_cbj,gl_pjjj from jxc_goodslist where "
+                           "g_sn=?1 and ck_sn=?2 and gl_kdrq>=?3 and lower(gl_flag) in "
+                           "('bs','by','pl','wp','wt','hh','xt','lt','xs','ly','dh','jh') order by gl_kdrq,id");
+                    s.bind(1, p.goods);
+                    s.bind(2, p.warehouse);
+                    s.bind(3, fromDate);
+                    while (s.step())
+                        rows.append({s.int64(0), s.text(1), s.text(2), s.text(3), s.num(4), s.num(5), s.num(6)});
+                }
+                for (const PriceRow& row : rows) {
+                    ++r.rows;
+                    // the cost reads the averages of earlier rows, which this
+                    // walk may just have filled
+                    const double c = costAt(p, row, fixed);
+                    const bool sale = row.flag == QLatin1String("xs") || row.flag == QLatin1String("xt");
+                    const double stored = roundTo(sale ? row.cost : row.price, ad);
+                    const db::Params cp = db::Params::of({{QStringLiteral("c"), c}, {QStringLiteral("id"), row.id}});
+                    if (stored != c)
+                        accountDb().execNative(sale ? setSale : setPrice, cp);
+                    else if (row.average == 0)
+                        accountDb().execNative(setAverage, cp);
+                    if (rewriteDocuments)
+                        rewriteLine(row.flag, row.number, p.goods, c);
+                }
+                ++r.pairs;
             }
-            tell(progress, ++r.pairs, pairs.size());
-        }
-        t.commit();
+        });
+        if (progress)
+            progress(total, total);
     } catch (const Cancelled&) {
         r.cancelled = true;
     }

@@ -2,20 +2,30 @@
 #include <QString>
 #include <functional>
 
-// The stock maintenance tools that rewrite stored costs and balances. Each
-// run is one transaction on the account book and touches only the chosen
-// warehouse ("-1" = every warehouse) and the rows dated on or after its
-// start date: a failure or a cancel leaves the book as it was.
+// The stock maintenance tools that rewrite stored costs and balances. A run
+// touches only the chosen warehouse ("-1" = every warehouse) and the rows
+// dated on or after its start date, and goes a range of goods at a time,
+// each range one transaction on the account book, so that other
+// workstations post between them. Each goods is done whole, reading its
+// rows inside its piece: a posting elsewhere to a goods before its piece is
+// walked with the others, one to a goods done after the run's figures. A
+// failure leaves the piece it met as it was and the goods done before it
+// done; a run again gives the same figures.
 //
 // The running balances follow the tool's own kind rules, not those of
 // recalcStockFrom (stockledger.h), which the postings use.
 namespace ledgertools {
 
-// Told the pairs (goods, warehouse) done and their number; answering false
-// stops the run and takes back everything it wrote. The recalculation tells
-// (0, 0) as it begins, before it knows its extent, and counts its phases
-// after the pairs in the total: it is full when only the commit is left.
+// Told, between two pieces, the goods passed of the goods rows and one more
+// step for the end, which is told once the last piece committed; answering
+// false stops the run there, the goods done keeping their figures. The
+// recalculation tells (0, 0) as it begins, before it knows its extent.
 using Progress = std::function<bool(int done, int total)>;
+
+// How a run is cut into its transactions.
+struct Pieces {
+    int goods = 0;   // goods codes a piece at most, e.g. 1; 0: as many as take about a tenth of a second
+};
 
 struct RunResult {
     bool cancelled = false;
@@ -44,7 +54,8 @@ KindRule recalcRule(const QString& flag, double qty);
 // at an averaged price (else the goods' cost price g_cbj), never at a
 // figure a run writes: a run over an unchanged ledger gives the same
 // figures every time.
-RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress = {});
+RunResult recalcLedger(const QString& fromDate, const QString& warehouse, const Progress& progress = {},
+                       const Pieces& pieces = {});
 
 // Sets the average cost of a goods in one warehouse or in all ("-1"): the
 // stock rows' kc_cbj, the balance of the last ledger row there and the
@@ -55,6 +66,6 @@ QString setAverageCost(const QString& goods, const QString& warehouse, double co
 // at each row (sales and customer returns: their cost and profit); with
 // rewriteDocuments the source document lines take the same price.
 RunResult repriceOutbound(const QString& fromDate, const QString& warehouse, bool rewriteDocuments,
-                          const Progress& progress = {});
+                          const Progress& progress = {}, const Pieces& pieces = {});
 
 }  // namespace ledgertools

@@ -3,6 +3,7 @@
 #include "core/loginstate.h"
 #include "core/oplog.h"
 
+#include <algorithm>
 #include <cmath>
 
 double roundTo(double value, int decimals)
@@ -34,6 +35,8 @@ int totalDecimals()
 }
 
 double lineAmount(double price, double qty) { return roundTo(price * qty, totalDecimals()); }
+
+int lineAmountDecimals() { return std::min(totalDecimals(), amountDecimals); }
 
 QString sqlRound(const QString& expr, int decimals)
 {

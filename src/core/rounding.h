@@ -14,6 +14,11 @@ int totalDecimals();
 // totals' decimals (the money decimals unless amounts are rounded).
 double lineAmount(double price, double qty);
 
+// The decimals of a line's amount typed as its total: the totals' decimals,
+// and no more than the money decimals a total box shows, so the box holds
+// the amount written.
+int lineAmountDecimals();
+
 // The same rounding spelled for a statement ("round(<expr>+0.000000001,N)").
 QString sqlRound(const QString& expr, int decimals);
 

@@ -429,7 +429,7 @@ void TF_BasketPicker::FormActivate()
     tkey->setFocus();
     cxGridView->clearFilter();
     cxGridGoods2View->clearFilter();
-    Label5->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品编号或名称,回车查询：")
+    Label5->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品编号或名称，回车查询：")
                                               : QStringLiteral("输入商品编号或名称查询商品："));
     if (chkGhs)
         chkGhs->setChecked(false);

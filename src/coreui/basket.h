@@ -46,7 +46,7 @@ public:
         bool newGoodsButton = true;
         db::Dataset* goodsList = nullptr;   // Q_GoodsJh / Q_GoodsTh
         db::Dataset* classGoodsList = nullptr;   // Q_Goods2: the goods of the tree's class
-        QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上!--快捷键 F8");
+        QString seleHint = QStringLiteral("把左侧选中的的商品添加到当前的采购单据上！--快捷键 F8");
         bool basketEditable = true;    // price and quantity typed into the basket grid
         // the columns of the goods lists and of the basket: the served
         // kind's (PickerColumns::of)

@@ -171,10 +171,9 @@ void TF_DocFrame::deleteEntryLine()
     db::Dataset& q = *m_kind.entryLines;
     if (!q.active() || q.isEmpty())
         return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
+    const docs::Outcome o = deleteLineAsked(false);
+    if (o.declined)
         return;
-    const docs::Outcome o =
-        docs::deleteLine(def(), servedDoc(false), q.fieldByName(QStringLiteral("id")).asInteger());
     if (!o.ok())
         showMessage(o.refusal);
     openGridViewData(entry->jsn->text());

@@ -331,7 +331,7 @@ void TF_DocFrame::applyFormats()
         p->applyFormats();
     // the pending list prints only what its grids may show
     action(DocCommand::PrintPending)
-        ->setEnabled(templatePrintsNoneOf(m_kind.pendingReport + QStringLiteral(".fr3"), hiddenByRights()));
+        ->setEnabled(listPrintable(m_kind.pendingReport, m_kind.pendingHeadColumns));
     for (CurrencyEdit* e : {entry->tsfje, entry->tyfje})
         if (e)
             setMoneyEdit(e);

@@ -337,6 +337,13 @@ public:
     // Whether the loaded report prints none of them; else the operator is
     // told and nothing is printed.
     bool printShowsNothingHidden(const report::Report& r) const;
+    // The same for a list of the window printed over the data set list of
+    // its grid's columns cols: where the rights hide anything, the list
+    // prints no field but those of the columns they show (rightsShownFields).
+    bool listPrintShowsNothingHidden(const report::Report& r, const QString& list, const QList<DocColumn>& cols) const;
+    // Whether the list report (its template report\<name>.fr3, printing
+    // the data set of that name) would pass that check; shows nothing.
+    bool listPrintable(const QString& name, const QList<DocColumn>& cols) const;
     virtual void printEntry();
     virtual void previewEntry();
 
@@ -397,6 +404,10 @@ private:
     // Whether a write of the pending page's or the draft's lines went
     // through; a refusal is said and the page read again.
     bool lineWriteDone(const docs::Outcome& o, bool pending);
+    // Deletes the served line at its list's row after the question, which
+    // is not asked where core would refuse the removal (its refusal comes
+    // back at once); declined when the operator says No.
+    docs::Outcome deleteLineAsked(bool pending);
     // A page's buttons of the kind: found by extraButton, bound to their
     // actions by object name.
     void adoptExtraButtons(const QList<QPushButton*>& buttons);

@@ -89,7 +89,8 @@ void TF_DocFrame::printPendingList()
 {
     if (selectedPendingNumber().isEmpty())
         return;
-    if (openListReport(listReport, m_kind.pendingReport, &F_DataModule->Q_Shdj) && printShowsNothingHidden(listReport))
+    if (openListReport(listReport, m_kind.pendingReport, &F_DataModule->Q_Shdj) &&
+        listPrintShowsNothingHidden(listReport, m_kind.pendingReport, m_kind.pendingHeadColumns))
         listReport.showPreview();
 }
 
@@ -108,10 +109,34 @@ QSet<QString> TF_DocFrame::hiddenByRights() const
     return hidden;
 }
 
+namespace {
+const QString kHiddenRefusal = QStringLiteral("您没有查看该报表中金额或价格的权限，不能打印！");
+}
+
 bool TF_DocFrame::printShowsNothingHidden(const report::Report& r) const
 {
     if (printsNoneOf(r, hiddenByRights()))
         return true;
-    showMessage(QStringLiteral("您没有查看该报表中金额或价格的权限，不能打印！"));
+    showMessage(kHiddenRefusal);
     return false;
+}
+
+bool TF_DocFrame::listPrintShowsNothingHidden(const report::Report& r, const QString& list,
+                                              const QList<DocColumn>& cols) const
+{
+    const QSet<QString> hidden = hiddenByRights();
+    // the columns' kinds say what is hidden, not their fields' names: a
+    // figure printed under a name no shown column has is refused too
+    if (printsNoneOf(r, hidden) && (hidden.isEmpty() || readsOnly(r, list, rightsShownFields(cols))))
+        return true;
+    showMessage(kHiddenRefusal);
+    return false;
+}
+
+bool TF_DocFrame::listPrintable(const QString& name, const QList<DocColumn>& cols) const
+{
+    const QString file = name + QStringLiteral(".fr3");
+    const QSet<QString> hidden = hiddenByRights();
+    return templatePrintsNoneOf(file, hidden) &&
+           (hidden.isEmpty() || templateReadsOnly(file, name, rightsShownFields(cols)));
 }

@@ -146,15 +146,28 @@ void TF_DocFrame::lineEdited(bool pending, const QString& field, const QString& 
         setChange(pending, docs::LineField::Rate, text);
 }
 
+docs::Outcome TF_DocFrame::deleteLineAsked(bool pending)
+{
+    const qint64 line = servedLines(pending).fieldByName(QStringLiteral("id")).asInteger();
+    // told why at once, not asked to confirm a removal that cannot be made
+    const docs::Outcome tried = docs::deleteLineRefusal(def(), servedDoc(pending), line);
+    if (!tried.ok())
+        return tried;
+    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！"))) {
+        docs::Outcome no;
+        no.declined = true;
+        return no;
+    }
+    return docs::deleteLine(def(), servedDoc(pending), line);
+}
+
 void TF_DocFrame::btnDeleClick()
 {
     db::Dataset& q = F_DataModule->Q_Shsp;
     if (!q.active() || q.isEmpty())
         return;
-    if (!Ui::get().ask(QStringLiteral("您确定要删除当前选中的商品吗！")))
-        return;
-    const docs::Outcome o = docs::deleteLine(def(), servedDoc(true), q.fieldByName(QStringLiteral("id")).asInteger());
-    if (!lineWriteDone(o, true))
+    const docs::Outcome o = deleteLineAsked(true);
+    if (o.declined || !lineWriteDone(o, true))
         return;
     if (!o.gone) {
         q.requery();

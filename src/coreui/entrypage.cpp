@@ -152,7 +152,7 @@ DocEntryPage::DocEntryPage(const DocKind& kind)
             btnInOut = x;
     }
     if (btnInOut)
-        btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列,要求必须输入！"));
+        btnInOut->setToolTip(QStringLiteral("模板中标题为红色的列，要求必须输入！"));
 
     cxGridView = new DataGrid;
     cxGridView->setObjectName(QStringLiteral("cxGridView"));
@@ -612,6 +612,9 @@ bool TF_DocFrame::refuseSave(QWidget* field, const QString& why)
     if (field && field->isEnabled()) {
         cxPage->setCurrentWidget(cxTab1);
         field->setFocus(Qt::OtherFocusReason);
+        // the refused text selected: what the clerk types next replaces it
+        if (auto* box = qobject_cast<QLineEdit*>(field))
+            box->selectAll();
     }
     return false;
 }

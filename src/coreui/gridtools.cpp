@@ -54,6 +54,16 @@ QSet<QString> rightsHiddenFields(const QList<DocColumn>& cols)
     return hidden;
 }
 
+QSet<QString> rightsShownFields(const QList<DocColumn>& cols)
+{
+    const QSet<QString> hidden = rightsHiddenFields(cols);
+    QSet<QString> shown;
+    for (const DocColumn& c : cols)
+        if (!hidden.contains(c.field))
+            shown.insert(c.field);
+    return shown;
+}
+
 void formatValueColumn(DataGrid* g, const DocColumn& c)
 {
     switch (c.kind) {

@@ -56,6 +56,9 @@ bool rightsShow(const DocColumn& c);
 // The fields of the money, price and rate columns among cols that the
 // operator's cost and price rights hide: what no print may show either.
 QSet<QString> rightsHiddenFields(const QList<DocColumn>& cols);
+// The fields of the other columns: what a print of their list may show an
+// operator whom a right denies something.
+QSet<QString> rightsShownFields(const QList<DocColumn>& cols);
 // The money or quantity format of a Money, Price, Rate or Qty column and its
 // visibility by rightsShow; other kinds are left alone.
 void formatValueColumn(DataGrid* grid, const DocColumn& c);

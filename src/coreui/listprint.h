@@ -19,3 +19,13 @@ bool printsNoneOf(const report::Report& r, const QSet<QString>& names);
 // The same for the template file report\<fileName>; a template that is
 // missing or unreadable prints nothing and answers true. Shows nothing.
 bool templatePrintsNoneOf(const QString& fileName, const QSet<QString>& names);
+// Whether the loaded report reads of the data set named list only the
+// fields in shown: a list printed for an operator whom a right denies
+// something prints only what its grid shows him. A figure the list holds
+// under another name than its column's (the stored amount beside the one
+// the grid turns positive) is then no column shown and refuses the print,
+// whatever it is named.
+bool readsOnly(const report::Report& r, const QString& list, const QSet<QString>& shown);
+// The same for the template file report\<fileName>; a template that is
+// missing or unreadable prints nothing and answers true. Shows nothing.
+bool templateReadsOnly(const QString& fileName, const QString& list, const QSet<QString>& shown);

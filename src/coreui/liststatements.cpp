@@ -73,17 +73,18 @@ QString kindDatesSwitched(const QString& sql)
     return s;
 }
 
+void countAndSums(QList<DocColumn>& cols, const QString& caption, const QStringList& sums)
+{
+    for (DocColumn& c : cols)
+        if (sums.contains(c.field))
+            c.footer = DocColumn::Sum;
+    cols[0].footerCaption = caption;
+    DocColumn& count = cols[1].footer == DocColumn::Sum ? cols[0] : cols[1];
+    count.footer = DocColumn::Count;
+}
+
 namespace {
 using Col = DocColumn;
-
-void footer(QList<Col>& cols, const QString& caption, const QStringList& sums)
-{
-    cols[0].footerCaption = caption;
-    cols[1].footer = Col::Count;
-    for (Col& c : cols)
-        if (sums.contains(c.field))
-            c.footer = Col::Sum;
-}
 
 // The ledger columns of the receipt and issue statistics, the date captioned
 // for the side.
@@ -102,7 +103,7 @@ QList<Col> ledgerColumns(const QString& dateCaption, const QList<Col>& tail)
                        {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour},
                        {QStringLiteral("商品类别"), QStringLiteral("gc_name"), 80}};
     cols += tail;
-    footer(cols, QStringLiteral("记录数："), {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")});
+    countAndSums(cols, QStringLiteral("记录数："), {QStringLiteral("gl_sl"), QStringLiteral("gl_zje")});
     return cols;
 }
 }  // namespace
@@ -120,7 +121,7 @@ ListStatement salesSummary()
                        {.caption = QStringLiteral("生产厂商"), .field = QStringLiteral("g_sccs"), .width = 100,
                         .hidden = true},
                        {QStringLiteral("备注"), QStringLiteral("g_bz"), 100}};
-    footer(cols, QStringLiteral("品种合计："), {QStringLiteral("sl"), QStringLiteral("zje")});
+    countAndSums(cols, QStringLiteral("品种合计："), {QStringLiteral("sl"), QStringLiteral("zje")});
     // each goods' lines summed through their index, goods in order: the
     // first screenful needs the first goods only, not every line
     ListStatement s = goodsSums(

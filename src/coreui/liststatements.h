@@ -25,6 +25,13 @@ struct ListStatement {
 
 namespace liststatements {
 
+// The footers of a list: the caption under the first column with the row
+// count beside it, sums under the fields named. Where the second column is
+// summed the count follows the caption in the first ("记录数：3"), so
+// neither hides the other.
+void countAndSums(QList<DocColumn>& cols, const QString& caption, const QStringList& sums);
+
+
 // Whether the period ("yyyy-MM-dd" to "yyyy-MM-dd") holds so many ledger
 // rows (20,000 or more) that a list of them should be read in its order
 // down an index, goods by goods or warehouse by warehouse, rather than

@@ -9,10 +9,15 @@
 #include <atomic>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace offwindow {
 
-void run(const QString& label, const std::function<void(const Steps&)>& work)
+namespace {
+
+enum class Work { Writes, Reads };
+
+void onWorker(const QString& label, Work kind, const std::function<void(const Steps&)>& work)
 {
     db::Connection& book = accountDb();
     const QString path = book.path();
@@ -32,26 +37,36 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
     const int busyTimeout = book.busyTimeout();
     std::atomic<int> done{0}, total{0};
     std::exception_ptr failed;
+    const Steps steps = [&](int d, int t) {
+        total = std::max(t, 0);
+        done = std::max(d, 0);
+        return true;
+    };
     std::unique_ptr<QThread> worker(QThread::create([&] {
         try {
-            db::Connection own;
-            own.setBusyTimeout(busyTimeout);
-            // its waits for another workstation show nothing of their own:
-            // the box stands over them
-            own.setQuietWaits(true);
-            own.open(path, false);
-            const AccountDbScope scope(own);
-            work([&](int d, int t) {
-                total = std::max(t, 0);
-                done = std::max(d, 0);
-                return true;
-            });
+            if (kind == Work::Reads) {
+                db::BookReader reader(path);
+                const AccountDbScope scope(reader.connection());
+                work(steps);
+            } else {
+                db::Connection own;
+                own.setBusyTimeout(busyTimeout);
+                // its waits for another workstation show nothing of their
+                // own: the box stands over them
+                own.setQuietWaits(true);
+                own.open(path, false);
+                const AccountDbScope scope(own);
+                work(steps);
+            }
         } catch (...) {
             failed = std::current_exception();
         }
         heap::giveBack();
     }));
-    const db::WriteOffWindow writing;
+    // a write holds back what the kept readers bring the lists until it ends
+    std::optional<db::WriteOffWindow> writing;
+    if (kind == Work::Writes)
+        writing.emplace();
     worker->start();
     WorkProgress bar(label, kScale, WorkProgress::Cancel::None);
     bar.waitFor(
@@ -64,6 +79,18 @@ void run(const QString& label, const std::function<void(const Steps&)>& work)
     worker->wait();
     if (failed)
         std::rethrow_exception(failed);
+}
+
+}  // namespace
+
+void run(const QString& label, const std::function<void(const Steps&)>& work)
+{
+    onWorker(label, Work::Writes, work);
+}
+
+void read(const QString& label, const std::function<void(const Steps&)>& work)
+{
+    onWorker(label, Work::Reads, work);
 }
 
 }  // namespace offwindow

@@ -317,7 +317,8 @@ void DocQueryPage::printList()
     // the kinds' titled document lists print only with rows
     if (view == 0 && !m_frame->kind().documentListTitle.isEmpty() && (!q->active() || q->isEmpty()))
         return;
-    if (!openListReport(r, m_page.views.value(view).report, q) || !m_frame->printShowsNothingHidden(r))
+    const DocKind::QueryView& v = m_page.views.value(view);
+    if (!openListReport(r, v.report, q) || !m_frame->listPrintShowsNothingHidden(r, v.report, v.columns))
         return;
     const QString title = m_frame->queryListTitle(view);
     if (!title.isEmpty())
@@ -335,9 +336,8 @@ void DocQueryPage::applyFormats()
     }
     // a list prints only what the grids may show
     bool printable = showCostRight;
-    const QSet<QString> hidden = m_frame->hiddenByRights();
     for (const DocKind::QueryView& v : m_page.views)
-        printable = printable && templatePrintsNoneOf(v.report + QStringLiteral(".fr3"), hidden);
+        printable = printable && m_frame->listPrintable(v.report, v.columns);
     btn_Prin3->setEnabled(printable);
 }
 

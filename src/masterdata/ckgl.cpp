@@ -53,7 +53,7 @@ TF_Ckgl::TF_Ckgl(QWidget* parent) : QDialog(parent)
     cxGrid1->addColumn(QStringLiteral("默认POS仓库"), QStringLiteral("ck_pos"), 70, false);
     cxGrid1->addColumn(QStringLiteral("仓库编号"), QStringLiteral("ck_sn"), 70);
     cxGrid1->addColumn(QStringLiteral("备注"), QStringLiteral("ck_note"), 120);
-    cxGrid1->setSummary(QStringLiteral("ck_name"), Summary::Count, QStringLiteral("合计:0"));
+    cxGrid1->setSummary(QStringLiteral("ck_name"), Summary::Count, QStringLiteral("合计：0"));
     cxGrid1->setAutoWidth(true);
     cxGrid1->setDataset(&ckxx());
     v->addWidget(cxGrid1, 1);

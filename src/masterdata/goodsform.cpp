@@ -54,7 +54,7 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
     };
     gc_name = new QLineEdit;
     gc_name->setReadOnly(true);
-    gc_name->setPlaceholderText(QStringLiteral("请点击红色按钮,选择商品分类!"));
+    gc_name->setPlaceholderText(QStringLiteral("请点击红色按钮，选择商品分类！"));
     gc_name->installEventFilter(this);
     btnClass = new QPushButton(QStringLiteral("…"));
     btnClass->setStyleSheet("background:#d33;color:white");
@@ -112,7 +112,7 @@ GoodsFormBase::GoodsFormBase(QWidget* parent) : QDialog(parent)
     Image_Pic->setFrameShape(QFrame::Box);
     Image_Pic->setScaledContents(true);
     tewm = edit(200);
-    tewm->setPlaceholderText(QStringLiteral("仅识别:商品名称，规格，生产厂商，电话"));
+    tewm->setPlaceholderText(QStringLiteral("仅识别：商品名称，规格，生产厂商，电话"));
     tewm->installEventFilter(this);
     btnSave = new QPushButton(QStringLiteral("保存(F5)"));
     btnExit = new QPushButton(QStringLiteral("退出(Esc)"));

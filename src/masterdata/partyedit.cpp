@@ -67,9 +67,9 @@ PartyEdit::PartyEdit(const PartyKind& kind, bool modify, QWidget* parent)
     cbForbid = new QCheckBox(QStringLiteral("禁用"), this);
     btnOK = new QPushButton(QStringLiteral("确定(F5)"), this);
     btnCancel = new QPushButton(QStringLiteral("取消(Esc)"), this);
-    lExplain = new QLabel(kh ? QStringLiteral("(期初应收:新增此客户时,此客户目前欠我方的货款金额,在往来帐款\n"
+    lExplain = new QLabel(kh ? QStringLiteral("(期初应收：新增此客户时，此客户目前欠我方的货款金额，在往来帐款\n"
                                               "中的应收款功能输入期初金额.)")
-                             : QStringLiteral("(期初应付:新增此供应商时,我方目前欠此供应商的货款金额.\n"
+                             : QStringLiteral("(期初应付：新增此供应商时，我方目前欠此供应商的货款金额.\n"
                                               "在往来帐款的应付款功能中输入期初金额.)"),
                           this);
     lExplain->setStyleSheet(QStringLiteral("color: blue"));

@@ -45,7 +45,7 @@ PartyImport::PartyImport(const PartyKind& kind, QWidget* parent) : QDialog(paren
     auto* v1 = new QVBoxLayout(p1);
     gbFields = new QGroupBox(QStringLiteral("请选择要导入的字段"), p1);
     auto* g1 = new QVBoxLayout(gbFields);
-    g1->addWidget(new QLabel(QStringLiteral("Excel表格的第一行为标题信息,即导入数据的项目名称"), gbFields));
+    g1->addWidget(new QLabel(QStringLiteral("Excel表格的第一行为标题信息，即导入数据的项目名称"), gbFields));
     lTemplate = new QLabel(QStringLiteral("<a href=\"#\">软件提供的Excel模板</a>"), gbFields);
     g1->addWidget(lTemplate);
     cxGrid3 = new DataGrid(gbFields);

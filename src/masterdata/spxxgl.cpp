@@ -72,7 +72,7 @@ TF_Spxxgl::TF_Spxxgl(QWidget* parent) : QDialog(parent)
     DBTreeView->setDataset(&F_DataModule->ADOQueryGoodsClass);
     DBTreeView->setContextMenuPolicy(Qt::CustomContextMenu);
     lv->addWidget(DBTreeView, 1);
-    auto* hint = new QLabel(QStringLiteral("单击右键,在弹出菜单中选择不同\n菜单项进行类别的添加,删除,修改\n等操作"));
+    auto* hint = new QLabel(QStringLiteral("单击右键，在弹出菜单中选择不同\n菜单项进行类别的添加，删除，修改\n等操作"));
     hint->setStyleSheet("color:#555");
     lv->addWidget(hint);
     classMenu = new QMenu(this);
@@ -259,7 +259,7 @@ void TF_Spxxgl::FormActivate()
     Image_Pic->hide();
     chkPic->setChecked(false);
     loadGridLayout(QStringLiteral("spxxgl"), cxGrid);
-    lKey->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品相关信息,回车查询(F6)：")
+    lKey->setText(isTrue(sysParams.cs_hcj) ? QStringLiteral("输入商品相关信息，回车查询(F6)：")
                                            : QStringLiteral("输入商品相关信息查询商品(F6)："));
     cxGrid->clearFilter();
     reloadClasses(1);
@@ -307,8 +307,10 @@ QString TF_Spxxgl::currentClassCode() const
 void TF_Spxxgl::btnAddClick()
 {
     const qint64 created = DBTreeView->addChildClass();
-    if (created >= 0)
-        reloadClasses(created);
+    if (created < 0)
+        return;
+    reloadClasses(created);
+    showClassGoods();
 }
 
 void TF_Spxxgl::btnRenameClick() { DBTreeView->beginRename(); }
@@ -319,7 +321,7 @@ void TF_Spxxgl::DBTreeViewEdited(const QString& text)
     if (key < 0)
         return;
     reloadClasses(key);
-    selectGoods();
+    showClassGoods(true);
 }
 
 void TF_Spxxgl::btnDelClick()
@@ -328,6 +330,7 @@ void TF_Spxxgl::btnDelClick()
     if (key < 0)
         return;
     reloadClasses(key);
+    showClassGoods();
     if (F_DataModule->ADOQueryGoodsClass2.active())
         F_DataModule->ADOQueryGoodsClass2.requery();
 }
@@ -429,12 +432,18 @@ void TF_Spxxgl::filterGoods()
     updateFooter();
 }
 
-void TF_Spxxgl::DBTreeViewClick()
+void TF_Spxxgl::DBTreeViewClick() { showClassGoods(); }
+
+void TF_Spxxgl::showClassGoods(bool reread)
 {
     {
         const QSignalBlocker b(tkey);
         tkey->clear();
     }
+    // the list that filters in the grid read again for the class names a
+    // rename changed; the other one reads itself as it filters
+    if (reread && !isTrue(sysParams.cs_hcj))
+        selectGoods();
     filterGoods();
 }
 

@@ -58,6 +58,9 @@ public:
     void reloadClasses(qint64 selectKey = 1);
     // list
     void DBTreeViewClick();
+    // The goods of the class the tree selects, the key box cleared; reread:
+    // the goods read again (a class renamed).
+    void showClassGoods(bool reread = false);
     void tkeyChange();
     void tkeyReturn();
     void selectGoods();

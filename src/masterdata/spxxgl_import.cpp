@@ -194,6 +194,10 @@ TF_Spxxgl_Import::TF_Spxxgl_Import(QWidget* parent) : QDialog(parent)
     connect(urlExcel, &QLabel::linkActivated, this, &TF_Spxxgl_Import::urlExcelClick);
     connect(btnStart, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnStartClick);
     connect(DBTreeView, &GoodsClassTree::nodeClicked, this, &TF_Spxxgl_Import::DBTreeViewClick);
+    // a class chosen with the arrow keys is chosen as a clicked one is, and
+    // Enter goes on to the next step
+    connect(DBTreeView, &QTreeWidget::currentItemChanged, this, &TF_Spxxgl_Import::DBTreeViewClick);
+    btnNext2->setDefault(true);
     connect(btnNext2, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnNext2Click);
     connect(btnOpen, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnOpenClick);
     connect(btnNext3, &QPushButton::clicked, this, &TF_Spxxgl_Import::btnNext3Click);
@@ -237,12 +241,14 @@ void TF_Spxxgl_Import::btnStartClick()
             selectNode();
             break;
         }
+    // the button pressed is hidden with its page: the keys go to the classes
+    DBTreeView->setFocus(Qt::OtherFocusReason);
 }
 
 void TF_Spxxgl_Import::DBTreeViewClick()
 {
     QTreeWidgetItem* it = DBTreeView->currentItem();
-    if (it && it->childCount() > 0) {
+    if (!it || it->childCount() > 0) {
         btnNext2->setEnabled(false);
         return;
     }

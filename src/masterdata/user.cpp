@@ -194,7 +194,7 @@ EmployeeEdit::EmployeeEdit(bool modify, QWidget* parent) : QDialog(parent), m_mo
     ttc->setDisplayFormat(QStringLiteral("0.00%;-,0.00%"));
     g->addWidget(new QLabel(QStringLiteral("提成比例："), this), 2, 0);
     g->addWidget(ttc, 2, 1);
-    g->addWidget(new QLabel(QStringLiteral("（例如,输入5表示提成5%）"), this), 2, 2, 1, 2);
+    g->addWidget(new QLabel(QStringLiteral("（例如，输入5表示提成5%）"), this), 2, 2, 1, 2);
     ttele = edit(QStringLiteral("联系电话："), 32, 3);
     taddress = edit(QStringLiteral("联系地址："), 64, 4);
     tnote = edit(QStringLiteral("备        注："), 100, 5);

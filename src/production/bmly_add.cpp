@@ -14,7 +14,7 @@ TF_BasketPicker::Options options()
 {
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("领用商品添加"),
-        QStringLiteral("把左侧选中的的商品添加到当前的领用单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的领用单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsTh, &F_DataModule->Q_Goods2, QStringLiteral("LY"), [] { return Forms::get<TF_Bmly>(); });
 }
 }  // namespace

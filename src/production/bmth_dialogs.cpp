@@ -25,7 +25,7 @@ TF_BasketPicker::Options options()
 {
     TF_BasketPicker::Options o = TF_BasketPicker::Options::oneByOne(
         QStringLiteral("退回商品添加"),
-        QStringLiteral("把左侧选中的的商品添加到当前的退回单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的退回单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("LY"), [] { return Forms::get<TF_Bmth>(); });
     o.columns.goods = {{QStringLiteral("商品编号"), QStringLiteral("g_sn"), 80},
                        {QStringLiteral("商品名称"), QStringLiteral("g_name"), 150},

@@ -1,5 +1,6 @@
 #pragma once
 #include "coreui/dockind.h"
+#include "coreui/liststatements.h"
 
 // Columns the department documents' grids share.
 namespace deptcols {
@@ -14,14 +15,10 @@ inline QList<Col> goods()
             {QStringLiteral("颜色"), QStringLiteral("color_name"), 50, Col::Colour}};
 }
 
-// "记录数：" and the count in the first two columns, sums in the fields named
+// "记录数：" and the count, sums in the fields named (countAndSums)
 inline void footers(QList<Col>& cols, const QStringList& sums)
 {
-    cols[0].footerCaption = QStringLiteral("记录数：");
-    cols[1].footer = Col::Count;
-    for (Col& c : cols)
-        if (sums.contains(c.field))
-            c.footer = Col::Sum;
+    liststatements::countAndSums(cols, QStringLiteral("记录数："), sums);
 }
 // The heads of the pending page: number, date, total (the kind's due
 // column), department, warehouse, handler, operator, note.

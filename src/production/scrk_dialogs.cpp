@@ -38,7 +38,7 @@ TF_BasketPicker::Options options()
     // lines at cost, as requisitions have them
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("添加商品"),
-        QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("LY"),
         [] { return static_cast<TF_DocFrame*>(servedProductionWindow()); });
 }
@@ -93,8 +93,7 @@ void TF_Scrk_Sele::FormActivate()
     setWindowTitle(w->isRework() ? QStringLiteral("生产退库商品设置") : QStringLiteral("生产入库商品设置"));
     showServedGoods(w);
     // a total typed reads to the digits amounts are kept with
-    if (isTrue(sysParams.cs_zjews))
-        tzje->setDecimalPlaces(std::min(totalDecimals(), amountDecimals));
+    tzje->setDecimalPlaces(lineAmountDecimals());
     gscjj->hide();
     lscjj->hide();
     tgpjjj->setVisible(showCostRight);

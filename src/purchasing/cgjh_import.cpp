@@ -38,7 +38,7 @@ LineImportKind receiptImport()
 {
     return {.text = {QStringLiteral("采购单据导入"), 760,
              QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单价，"
-                            "第四列数量，第五列备注；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
+                            "第四列数量，第五列备注；第一行为标题行。模板中标题为红色的列，要求必须输入！"),
              stagedLegend(), QStringLiteral("模板文件/采购进货单模板.xlsx"), QStringLiteral("打开")},
             .columns = {{{QStringLiteral("商品编号")}, true},
              {{QStringLiteral("商品名称")}},

@@ -14,14 +14,22 @@
 #include <QLabel>
 #include <QLineEdit>
 
-TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购进货)"), true, parent) {}
+TF_Cgjh_Sele::TF_Cgjh_Sele(QWidget* parent) : TF_LineDialog(QStringLiteral("商品信息(采购进货)"), true, parent)
+{
+    // as on a sale: the total typed is the line's amount, the price only
+    // the nearest its box makes of it
+    m_writesTypedTotal = true;
+}
 
 void TF_Cgjh_Sele::FormActivate()
 {
     seleLoading = QStringLiteral("1");
     tzje->setValue(0);
     showServedGoods(Forms::get<TF_Cgjh>());
+    // a total typed reads to the digits amounts are kept with
+    tzje->setDecimalPlaces(lineAmountDecimals());
     tgpjjj->setValue(TF_BasketPicker::proposedPurchasePrice(curGoodsSn, false));
+    // a line kept shows its own amount, which a total typed may have made
     auto fill = [&](db::Dataset& q, const char* dj, const char* sl, const char* zje) {
         tgpjjj->setValue(q.fieldByName(QString::fromLatin1(dj)).asFloat());
         tsl->setValue(q.fieldByName(QString::fromLatin1(sl)).asFloat());
@@ -34,7 +42,8 @@ void TF_Cgjh_Sele::FormActivate()
         fill(F_DataModule->Q_Tempspxf, "ts_dj", "ts_sl", "ts_zje");
     else if (editMode == QLatin1String("cgjh_modish"))
         fill(F_DataModule->Q_Shsp, "jh_dj", "jh_sl", "jh_zje");
-    recomputeAmount();
+    else
+        recomputeAmount();
     tsl->setFocus();
     seleLoading = QStringLiteral("0");
 }
@@ -48,7 +57,8 @@ void TF_Cgjh_Sele::btnOKClick()
     }
     const double p = roundTo(tgpjjj->value(), amountDecimals);
     const double qty = tsl->value();
-    const double zje = lineAmount(p, qty);
+    // the total box follows the price and quantity and keeps a total typed
+    const double zje = roundTo(tzje->value(), lineAmountDecimals());
     const QString r = sanitizeSql(tnote->text().trimmed());
     TF_Cgjh* w = Forms::get<TF_Cgjh>();
     const DocKindDef& k = dockinds::byKey(QStringLiteral("CJ"));

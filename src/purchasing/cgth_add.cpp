@@ -20,7 +20,7 @@ TF_BasketPicker::Options options()
 {
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("增加商品(采购退货)"),
-        QStringLiteral("把左侧选中的的商品添加到当前的退货单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的退货单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsTh, &F_DataModule->Q_Goods2, QStringLiteral("CJ"), [] { return Forms::get<TF_Cgth>(); });
 }
 }  // namespace

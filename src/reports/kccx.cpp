@@ -8,11 +8,11 @@
 #include "coreui/gridlayout.h"
 #include "coreui/inputrules.h"
 #include "coreui/liststatements.h"
+#include "coreui/offwindow.h"
 #include "reports/ledgermaint.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "platform/ui/keyedcombo.h"
-#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 #include "platform/ui/windowkeys.h"
 
@@ -327,13 +327,15 @@ StatDesc TF_kccx_Hd::desc()
     // last ledger row, so only the pairs that disagree read their goods.
     // Every pair of a large book takes a while: they are compared a step of
     // goods at a time under a progress bar, and the list shows the pairs
-    // found (checked again as it reads them).
+    // found (checked again as it reads them). The steps run on one of the
+    // book's readers, the window turning its events under the box: on the
+    // window's thread each held it a while (0.7 s at 3,000,000 rows).
     v.sql = [](const StatFilter& f) {
         QList<qint64> found;
-        if (!f.noWarehouse) {
-            WorkProgress bar(QStringLiteral("正在核对库存，请稍候..."), 0, WorkProgress::Cancel::None);
-            found = stocksync::disagreeingRows(f.warehouse, 20000, [&bar](int steps) { bar.step(steps); });
-        }
+        if (!f.noWarehouse)
+            offwindow::read(QStringLiteral("正在核对库存，请稍候..."), [&](const offwindow::Steps& steps) {
+                found = stocksync::disagreeingRows(f.warehouse, 20000, [&steps](int step) { steps(step, 0); });
+            });
         QStringList ids;
         for (const qint64 id : std::as_const(found))
             ids << QString::number(id);

@@ -16,6 +16,7 @@
 #include "coreui/formats.h"
 #include "coreui/inputrules.h"
 #include "coreui/partyfinder.h"
+#include "platform/db/connection.h"
 #include "platform/db/sqlnumber.h"
 #include "platform/os/clock.h"
 #include "platform/ui/datagrid.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 TF_Spxs::TF_Spxs(QWidget* parent) : TF_Spxs(describe(), parent) { setObjectName(QStringLiteral("F_Spxs")); }
 
@@ -45,6 +47,13 @@ TF_Spxs::TF_Spxs(const DocKind& kind, QWidget* parent) : TF_DocFrame(kind, paren
     actions->onTrigger(actions->named(QStringLiteral("btn_Lxdy3")), [this] { printListedDocuments(false); });
     actions->onTrigger(actions->named(QStringLiteral("btnWxsk")), [this] { btnWxskClick(); });
     connect(entry->tSptm, &QLineEdit::returnPressed, this, [this] { tSptmKeyDown(); });
+    // the money taken for the open sale shows as soon as the book has it
+    if (def().paymentsHoldNumbers) {
+        m_paymentWatch = new QTimer(this);
+        m_paymentWatch->setInterval(kPaymentWatchMs);
+        connect(m_paymentWatch, &QTimer::timeout, this, [this] { watchPayments(); });
+        m_paymentWatch->start();
+    }
 }
 
 QString TF_Spxs::customerForSave()
@@ -155,7 +164,9 @@ bool TF_Spxs::paidDraft() const { return !m_paidNumber.isEmpty() && m_paidNumber
 void TF_Spxs::takePaidState()
 {
     const QString number = entry->jsn->text();
-    if (docs::paymentHolder(def(), number) != curAdminName)
+    // no record names the number: no holder, whoever is logged in
+    const QString holder = docs::paymentHolder(def(), number);
+    if (holder.isEmpty() || holder != curAdminName)
         return;
     m_paidAmount = payrecords::paidAmount(number);
     m_paidNumber = number;
@@ -174,6 +185,8 @@ QString waitingText(const payrecords::Standing& s)
 
 bool TF_Spxs::refusedAsPaid()
 {
+    // a payment settled elsewhere meanwhile locks the goods as well
+    takePaidState();
     if (!paidDraft())
         return false;
     // what is known of the money: taken, or waiting for its query
@@ -370,10 +383,9 @@ void TF_Spxs::btnOKClick()
         return;
     }
     // what the gateway took is read afresh: a payment settled meanwhile (on
-    // another workstation's query) is received with the sale
-    takePaidState();
-    if (paidDraft() && payprotocol::toFen(entry->tsfje->value()) < payprotocol::toFen(m_paidAmount))
-        entry->tsfje->setValue(m_paidAmount);
+    // another workstation's query) is received with the sale, and the
+    // question says so
+    const QString raised = raisePaidToTaken();
     const QString party = customerForSave();
     if (party.isEmpty())
         return;
@@ -391,7 +403,59 @@ void TF_Spxs::btnOKClick()
     h.party = party;
     h.settlement = settlement;
     h.extra = {{QStringLiteral("ls_th"), 0}};
-    saveEntry(h, question, approveNow, isTrue(sysParams.cs_djzddy));
+    saveEntry(h, raised.isEmpty() ? question : raised + QStringLiteral("\r\n\r\n") + question, approveNow,
+              isTrue(sysParams.cs_djzddy));
+}
+
+QString TF_Spxs::raisePaidToTaken()
+{
+    takePaidState();
+    if (!paidDraft())
+        return {};
+    const qint64 shown = payprotocol::toFen(entry->tsfje->value()).value_or(0),
+                 taken = payprotocol::toFen(m_paidAmount).value_or(0);
+    if (shown >= taken)
+        return {};
+    entry->tsfje->setValue(m_paidAmount);
+    return QStringLiteral("本单已通过微信支付宝收款%1元，实收金额已由%2元改为%1元。")
+        .arg(payprotocol::yuanText(taken), payprotocol::yuanText(shown));
+}
+
+void TF_Spxs::showMoneyTaken()
+{
+    // a typed 实收 is the clerk's until F5, which raises it and says so
+    if (entry->tsfje->hasFocus() || !m_kind.entryLines->active() || m_kind.entryLines->isEmpty())
+        return;
+    // a ledger tool writing on its worker would hold the read for its busy
+    // wait: the watch looks again after it
+    if (db::WriteOffWindow::active())
+        return;
+    raisePaidToTaken();
+}
+
+void TF_Spxs::watchPayments()
+{
+    // no read while a write of this workstation is open
+    if (!isVisible() || cxPage->currentIndex() != 0 || accountDb().transactionDepth() > 0 ||
+        db::WriteOffWindow::active())
+        return;
+    // a commit seen while the clerk types 实收 is looked at once he has left it
+    if (entry->tsfje->hasFocus())
+        return;
+    // another workstation's commit is what can have settled a payment
+    const qint64 version =
+        accountDb().queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong();
+    if (version == m_bookSeen)
+        return;
+    m_bookSeen = version;
+    showMoneyTaken();
+}
+
+void TF_Spxs::changeEvent(QEvent* e)
+{
+    TF_DocFrame::changeEvent(e);
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && cxPage->currentIndex() == 0)
+        showMoneyTaken();
 }
 
 bool TF_Spxs::checkDj(const QString& number)

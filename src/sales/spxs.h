@@ -70,12 +70,27 @@ public:
     // Report variables of the customer and date of the entry page's sale.
     static QMap<QString, QString> entryCustomerVariables(const TF_DocFrame* w, double due, double paid);
 
+    // The money taken by scan for the entry page's sale, read afresh, shown
+    // as its 实收 where that shows less (not while the clerk types one): on
+    // the window's activation, and on its watch when another workstation's
+    // commit may have settled a payment.
+    void showMoneyTaken();
+    // How often the watch looks whether the book changed.
+    static constexpr int kPaymentWatchMs = 2000;
+
 protected:
     TF_Spxs(const DocKind& kind, QWidget* parent);
+    void changeEvent(QEvent* e) override;
 
 private:
     // Refuses (with the message) a change of the goods of a paid draft.
     bool refusedAsPaid();
+    // Raises 实收 of a paid draft to what the gateway took, read afresh;
+    // answers the words saying so, empty when it was not below.
+    QString raisePaidToTaken();
+    void watchPayments();
+    class QTimer* m_paymentWatch = nullptr;
+    qint64 m_bookSeen = -1;   // pragma data_version at the watch's last look
     void takePaidState();
     // The paid draft that came back shows the head it was paid under when
     // this window kept it (closed without saving); else no customer.

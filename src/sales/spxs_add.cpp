@@ -28,7 +28,7 @@ TF_BasketPicker::Options TF_Spxs_Add::salesOptions(const QString& caption, std::
     o.caption = caption;
     o.goodsList = &F_DataModule->Q_GoodsXs;
     o.classGoodsList = &F_DataModule->Q_Goods2;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的销售单据上!--快捷键 F8");
+    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的销售单据上！--快捷键 F8");
     o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("XS")));
     o.frame = std::move(frame);
     return o;

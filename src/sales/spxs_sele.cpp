@@ -28,9 +28,6 @@
 
 namespace {
 int amountDigits() { return isTrue(sysParams.cs_zjews) ? totalDecimals() : amountDecimals; }
-// A line's amount: to the total's digits, and no more than the total box
-// shows, so the box holds the amount written.
-int lineAmountDigits() { return std::min(amountDigits(), amountDecimals); }
 }  // namespace
 
 TF_Spxs_Sele::TF_Spxs_Sele(QWidget* parent)
@@ -51,7 +48,7 @@ TF_Spxs_Sele::TF_Spxs_Sele(const QString& caption, std::function<TF_DocFrame*()>
     g->addWidget(ldzl, 0, 0);
     tdzl = new CurrencyEdit;
     tdzl->setObjectName(QStringLiteral("tdzl"));
-    tdzl->setToolTip(QStringLiteral("1为不打折,0.8为打8折"));
+    tdzl->setToolTip(QStringLiteral("1为不打折，0.8为打8折"));
     tdzl->setZeroSaidByWindow(true);   // "打折率错误" below
     // a rate has digits of its own, not the quantity's: 0.8333 of 15 × 2
     // makes the 25.00 typed as the total, 0.83 would make 24.90
@@ -109,7 +106,7 @@ double TF_Spxs_Sele::amount() const
     // to the digits the total box shows and the line is written with: the
     // box then holds this amount, and no figure is worked back from its
     // rounding
-    return roundTo(tgpjjj->value() * tdzl->value() * tsl->value(), lineAmountDigits());
+    return roundTo(tgpjjj->value() * tdzl->value() * tsl->value(), lineAmountDecimals());
 }
 
 void TF_Spxs_Sele::workBackFrom(double total)
@@ -139,7 +136,7 @@ void TF_Spxs_Sele::FormActivate()
     date = (pending ? h.fieldByName(k.headDate).asString() : w->docDate()).left(10);
     showGoods(curGoodsSn, warehouse, customer);
     // the total box reads a typed total to the digits it is written with
-    tzje->setDecimalPlaces(lineAmountDigits());
+    tzje->setDecimalPlaces(lineAmountDecimals());
     // typed figures of the wrong sign are refused as a line's cells refuse them
     setQuantitySign(docs::lineFieldSign(k, docs::LineField::Qty));
     tdzl->setSign(docs::lineFieldSign(k, docs::LineField::Rate));
@@ -237,7 +234,7 @@ double TF_Spxs_Sele::writtenAmount() const
 {
     // the total box follows every figure the clerk changes and keeps a total
     // typed: what it holds is the amount, whichever made it
-    return m_gift ? 0 : roundTo(tzje->value(), lineAmountDigits());
+    return m_gift ? 0 : roundTo(tzje->value(), lineAmountDecimals());
 }
 
 void TF_Spxs_Sele::writeLine(double price, double qty, double rate, double cost)

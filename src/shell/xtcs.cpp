@@ -198,7 +198,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
                         label("金额前面货币符号："), tHbfh}), row++, 0, 1, across);
     pg->addLayout(line({checks["cs_zjews"], sJews, label("位小数，单价位数不变"), checks["cs_cs015"], sCs005,
                         label("行打印"), checks["cs_cs019"], sCs006, label("行打印")}), row++, 0, 1, across);
-    pg->addLayout(line({checks["cs_jhzk"], label("最低销售折扣："), tZdzk, label("1为不打折,0.8为打8折")}), row++, 0,
+    pg->addLayout(line({checks["cs_jhzk"], label("最低销售折扣："), tZdzk, label("1为不打折，0.8为打8折")}), row++, 0,
                   1, across);
     pages->addTab(params, QStringLiteral("系统参数"));
 
@@ -231,7 +231,7 @@ TF_Xtcs::TF_Xtcs(QWidget* parent)
     chkFj2 = new QCheckBox(QStringLiteral("出库统计表"), gbEmail);
     chkFj3 = new QCheckBox(QStringLiteral("入库统计表"), gbEmail);
     chkFj4 = new QCheckBox(QStringLiteral("商品库存"), gbEmail);
-    auto* test = btnTestMail = new QPushButton(QStringLiteral("发送测试邮件(仅测试,不含附件)"), gbEmail);
+    auto* test = btnTestMail = new QPushButton(QStringLiteral("发送测试邮件(仅测试，不含附件)"), gbEmail);
     lSending = new QLabel(QStringLiteral("正在发送测试邮件……"), gbEmail);
     lSending->setVisible(false);
     btnStopMail = new QPushButton(QStringLiteral("放弃发送"), gbEmail);

@@ -33,7 +33,7 @@ TF_Ztgl::TF_Ztgl(QWidget* parent) : QDialog(parent), cxGrid1(new DataGrid(this))
     cxGrid1->addColumn(QStringLiteral("帐套名称"), QStringLiteral("zt_name"), 200);
     cxGrid1->addColumn(QStringLiteral("默认帐套"), QStringLiteral("zt_default"), 70);
     cxGrid1->addColumn(QStringLiteral("备注"), QStringLiteral("zt_note"), 220);
-    cxGrid1->setFooterText(QStringLiteral("zt_sn"), QStringLiteral("合计:"));
+    cxGrid1->setFooterText(QStringLiteral("zt_sn"), QStringLiteral("合计："));
     auto* add = new QPushButton(QStringLiteral("增加"), this);
     auto* modi = new QPushButton(QStringLiteral("修改"), this);
     auto* del = new QPushButton(QStringLiteral("删除"), this);

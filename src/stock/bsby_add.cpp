@@ -15,7 +15,7 @@ TF_BasketPicker::Options options()
 {
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("增加商品(商品报损)"),
-        QStringLiteral("把左侧选中的的商品添加到当前的单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的单据上！\n快捷键 F8"),
         &F_DataModule->Q_GList8, &F_DataModule->Q_GList9, QStringLiteral("BS"), [] { return Forms::get<TF_Bsby>(); });
 }
 }  // namespace

@@ -25,7 +25,7 @@ TF_BasketPicker::Options options()
     o.goodsList = &F_DataModule->Q_DbGoods1;
     o.classGoodsList = &F_DataModule->Q_DbGoods2;
     o.basketEditable = false;
-    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的调拨单据上!\n快捷键 F8");
+    o.seleHint = QStringLiteral("把左侧选中的的商品添加到当前的调拨单据上！\n快捷键 F8");
     o.columns = PickerColumns::of(dockinds::byKey(QStringLiteral("DB")));
     o.frame = [] { return Forms::get<TF_Kcdb>(); };
     return o;

@@ -15,7 +15,7 @@ TF_BasketPicker::Options options()
 {
     return TF_BasketPicker::Options::oneByOne(
         QStringLiteral("盘点商品添加"),
-        QStringLiteral("把左侧选中的的商品添加到当前的盘点单据上!\n快捷键 F8"),
+        QStringLiteral("把左侧选中的的商品添加到当前的盘点单据上！\n快捷键 F8"),
         &F_DataModule->Q_GoodsJh, &F_DataModule->Q_Goods2, QStringLiteral("PD"), [] { return Forms::get<TF_Kcpd>(); });
 }
 }  // namespace

@@ -94,10 +94,11 @@ std::optional<StagedLine> checkTransfer(const ImportSheet& sheet, int r, const I
     StagedVerdict& v = l.verdict;
     const db::Result g = accountDb().query(
         QStringLiteral("select g_name,dw_name,gg_name,g_sj from jxc_goods where g_sn=:g"), db::Params::of({{"g", l.goods}}));
+    // a sheet without the column (the query page's own export) has nothing to compare
     if (!g.rows.isEmpty()) {
-        if (g.rows[0][1].toString() != sheet.cell(r, Unit))
+        if (sheet.at(Unit) >= 0 && g.rows[0][1].toString() != sheet.cell(r, Unit))
             v.warn(QStringLiteral("单位不一致"));
-        if (g.rows[0][2].toString() != sheet.cell(r, Model))
+        if (sheet.at(Model) >= 0 && g.rows[0][2].toString() != sheet.cell(r, Model))
             v.warn(QStringLiteral("规格型号位不一致"));
     }
     if (g.rows.isEmpty() || g.rows[0][0].toString() != sheet.cell(r, Name))
@@ -135,14 +136,15 @@ TF_Kcpd_Import::TF_Kcpd_Import(QWidget* parent)
 TF_Kcdb_Import::TF_Kcdb_Import(QWidget* parent)
     : TF_LineImport({.text = {QStringLiteral("库存调拨单导入"), 760,
                       QStringLiteral("请按模板的格式准备要导入的商品：第一列商品编号，第二列商品名称，第三列单位，第四列规格型号，"
-                                     "第六列数量；第一行为标题行。模板中标题为红色的列,要求必须输入！"),
+                                     "第六列数量；第一行为标题行。模板中标题为红色的列，要求必须输入！"),
                       stagedLegend(), QStringLiteral("模板文件/库存调拨单模板.xlsx"), QStringLiteral("打开")},
                      .columns = {{{QStringLiteral("商品编号")}, true},
                       {{QStringLiteral("商品名称")}, true},
                       {{QStringLiteral("单位")}},
                       {{QStringLiteral("规格型号")}},
                       {{QStringLiteral("颜色")}},
-                      {{QStringLiteral("数量")}, true, true}},
+                      // 调拨数量: as the query page's lists title it
+                      {{QStringLiteral("数量"), QStringLiteral("调拨数量")}, true, true}},
                      .keys = {.code = 0, .name = 1},
                      .frame = [] { return static_cast<TF_DocFrame*>(Forms::get<TF_Kcdb>()); },
                      .check = checkTransfer},

@@ -161,6 +161,58 @@ protected:
         ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
     }
 
+    // The rows commits write into each kept table, counted by triggers of
+    // this connection's own; a table filled again whole is made anew
+    // without them, which remade() tells.
+    class KeptWrites {
+    public:
+        KeptWrites()
+        {
+            exec("create temp table kept_written (t text)");
+            for (const QString& t : keptTables())
+                for (const char* op : {"insert", "update", "delete"})
+                    accountDb().execNative(QStringLiteral("create temp trigger kw_%1_%2 after %2 on main.%1 begin insert "
+                                                          "into kept_written values ('%1'); end")
+                                               .arg(t, QLatin1String(op)));
+        }
+        ~KeptWrites()
+        {
+            for (const auto& r : accountDb().queryNative(QStringLiteral("select name from sqlite_temp_master where "
+                                                                         "type='trigger' and substr(name,1,3)='kw_'")).rows)
+                accountDb().execNative(QStringLiteral("drop trigger temp.%1").arg(r.value(0).toString()));
+            exec("drop table temp.kept_written");
+        }
+        // each table written to, with its rows written, since the last call
+        QMap<QString, int> taken()
+        {
+            QMap<QString, int> out;
+            for (const auto& r : accountDb().queryNative(QStringLiteral("select t,count(*) from kept_written group by t")).rows)
+                out[r.value(0).toString()] = r.value(1).toInt();
+            exec("delete from kept_written");
+            return out;
+        }
+        // the tables made again (their counting triggers went with them)
+        static QStringList remade()
+        {
+            QStringList out;
+            for (const QString& t : keptTables())
+                if (accountDb().queryNative(QStringLiteral("select count(*) from sqlite_temp_master where type='trigger' "
+                                                           "and tbl_name='%1'").arg(t)).rows.value(0).value(0).toInt() != 3)
+                    out << t;
+            return out;
+        }
+        static QStringList keptTables()
+        {
+            static const QRegularExpression tableName(QStringLiteral("^create table (\\w+)"),
+                                                      QRegularExpression::CaseInsensitiveOption);
+            QStringList out;
+            for (const keptfigures::KeptTable* t : keptfigures::all())
+                for (const QString& create : t->create)
+                    out << tableName.match(create).captured(1);
+            return out;
+        }
+    };
+
     // Receipts into both warehouses, sales after them.
     void trade()
     {
@@ -306,6 +358,135 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
         if (HasFatalFailure())
             return;
         expectAFreshFill(QString::fromUtf8(s.what));
+    }
+}
+
+// Postings whose sums lie below, across and far past 1e9 (money with cents,
+// quantities alone), one to a commit and several in one: each leaves what a
+// fresh fill makes and writes only its own rows of each kept table, none
+// filled again whole, but for a table of plain sums one of whose own rows
+// passes 1e9 (a goods' month of a kind's lines).
+TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    struct Case {
+        const char* what;
+        std::function<void()> write;
+        QStringList whole = {};   // the tables it fills again whole
+    };
+    const Case cases[] = {
+        {"small sums",
+         [&] {
+             purchaseDoc("CJ", "CJ11", "2026-03-03", {{"G001", 10, 100.01}}, 100.01, 0);
+             approve("CJ", "CJ11");
+         }},
+        {"the stock's sums nearing 1e9",
+         [&] {
+             purchaseDoc("CJ", "CJ12", "2026-03-04", {{"G001", 1000, 600000000.37}}, 600000000.37, 0);
+             approve("CJ", "CJ12");
+         }},
+        {"the stock's sums passing 1e9",
+         [&] {
+             purchaseDoc("CJ", "CJ13", "2026-03-05", {{"G002", 3000, 600000000.41}}, 600000000.41, 0);
+             approve("CJ", "CJ13");
+         }},
+        {"a small posting into a quiet warehouse beside them",
+         [&] {
+             purchaseDoc("CJ", "CJ14", "2026-03-06", {{"G003", 7, 70.07}}, 70.07, 0, 1, "100002");
+             approve("CJ", "CJ14");
+         }},
+        {"quantities alone past 1e9",
+         [&] {
+             purchaseDoc("CJ", "CJ15", "2026-03-07", {{"G003", 900000000, 90000000.03}}, 90000000.03, 0);
+             purchaseDoc("CJ", "CJ16", "2026-03-08", {{"G001", 900000000, 90000000.09}}, 90000000.09, 0);
+             approve("CJ", "CJ15");
+             approve("CJ", "CJ16");
+         }},
+        {"a back-dated sale out of the large stock",
+         [&] {
+             saleDoc("XS", "XS11", "2026-03-10", {{"G002", 3, 45.67}}, 45.67, 0, 10);
+             approve("XS", "XS11");
+         }},
+        {"several postings in one commit, far past 1e9",
+         [&] {
+             purchaseDoc("CJ", "CJ17", "2026-04-03", {{"G002", 500, 900000000.11}}, 900000000.11, 0);
+             purchaseDoc("CJ", "CJ18", "2026-04-04", {{"G003", 0.5, 0.01}}, 0.01, 0, 1, "100002");
+             saleDoc("XS", "XS12", "2026-04-05", {{"G001", 2, 31.5}}, 31.5, 0, 10);
+             db::Transaction tx(accountDb());
+             approve("CJ", "CJ17");
+             approve("CJ", "CJ18");
+             approve("XS", "XS12");
+             tx.commit();
+         }},
+        {"the large receipts un-approved", [&] { unapprove("CJ", "CJ12"); }},
+        {"a goods' month of a kind's lines past 1e9",
+         [&] {
+             purchaseDoc("CJ", "CJ19", "2026-05-01", {{"G001", 10, 2000000000.55}}, 2000000000.55, 0);
+             approve("CJ", "CJ19");
+         },
+         {QStringLiteral("jxc_goodsmonth")}},
+    };
+    KeptWrites writes;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writes.taken();
+        c.write();
+        if (HasFatalFailure())
+            return;
+        EXPECT_EQ(KeptWrites::remade(), c.whole);
+        const QMap<QString, int> written = writes.taken();
+        for (auto it = written.cbegin(); it != written.cend(); ++it)
+            if (!c.whole.contains(it.key()))
+                EXPECT_LE(it.value(), 12) << it.key().toStdString();
+        expectAFreshFill(QString::fromUtf8(c.what));
+        for (const QString& t : c.whole)
+            for (const char* op : {"insert", "update", "delete"})
+                accountDb().execNative(QStringLiteral("create temp trigger kw_%1_%2 after %2 on main.%1 begin insert "
+                                                      "into kept_written values ('%1'); end")
+                                           .arg(t, QLatin1String(op)));
+    }
+    // the stock's sums did pass 1e9
+    EXPECT_GT(num("select max(gs_kczje) from jxc_goodsspansum"), 1e9);
+    EXPECT_GT(num("select max(gs_kc) from jxc_goodsspansum"), 1e9);
+    EXPECT_GT(num("select max(wm_rkje) from jxc_warehousemonth"), 1e9);
+}
+
+// A huge figure that comes and goes beside small ones, within one commit
+// and across several: the small ones it swallowed on the way are kept.
+TEST_F(KeptFigures, AHugeFigureThatCameAndWentLeavesTheSmallOnesBesideIt)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const struct {
+        const char* what;
+        QStringList commits;   // each commit's statements
+    } cases[] = {
+        {"a sale's amount of 5.9e27 beside another of its month's rows grown by 3, then back, in one commit",
+         {QStringLiteral("update jxc_goodslist set gl_zje=5.9e27 where gl_djh='XS1' and g_sn='G001';"
+                         "update jxc_goodslist set gl_zje=gl_zje+3 where gl_djh='XS1' and g_sn='G002';"
+                         "update jxc_goodslist set gl_zje=45 where gl_djh='XS1' and g_sn='G001'")}},
+        {"a line's amount of 5.9e27 beside another's grown by 3, then back, in one commit",
+         {QStringLiteral("update jxc_jhsp set jh_zje=5.9e27 where gl_djh='CJ1' and g_sn='G001';"
+                         "insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zje) values ('CJ1','G001',1,3);"
+                         "update jxc_jhsp set jh_zje=100 where gl_djh='CJ1' and g_sn='G001' and jh_zje>1e9")}},
+        {"a +1e20/-1e20 pair in one warehouse month, mended, then deleted",
+         {QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,ck_sn,gl_sl,gl_zje,gl_lr,gl_kc,gl_kczje) "
+                         "values ('pd','PD20','2026-02-10','G001','100001',1e20,1e20,0,1e20,1e20),"
+                         "('pd','PD21','2026-02-11','G001','100001',-1e20,-1e20,0,5,5),"
+                         "('pd','PD20','2026-02-10','G002','100001',1,1,0,8,8)"),
+          QStringLiteral("update jxc_goodslist set gl_sl=5,gl_zje=5,gl_kc=5,gl_kczje=5 where gl_djh='PD20' and "
+                         "g_sn='G001';update jxc_goodslist set gl_sl=0,gl_zje=0 where gl_djh='PD21'"),
+          QStringLiteral("delete from jxc_goodslist where gl_djh in ('PD20','PD21') and g_sn='G001'")}},
+    };
+    for (const auto& c : cases) {
+        for (qsizetype i = 0; i < c.commits.size(); ++i) {
+            {
+                db::Transaction tx(accountDb());
+                for (const QString& sql : c.commits[i].split(QLatin1Char(';')))
+                    accountDb().execNative(sql);
+                tx.commit();
+            }
+            expectAFreshFill(QStringLiteral("%1, commit %2").arg(QString::fromUtf8(c.what)).arg(i + 1));
+        }
     }
 }
 
@@ -732,13 +913,51 @@ TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSource
         {"insert into jxc_jhsp (gl_djh,g_sn,jh_sl,jh_zje) values ('CJ1','G003',1,10)", true},
         {"update jxc_goods set g_tclb=1 where g_sn='G001'", true},
         {"insert into jxc_goodsclass (gc_sn,gc_name) values ('09','外来')", true},
+        // a row moved onto another's id, which "or replace" would delete
+        // without the delete triggers
+        {"update or replace jxc_goods set id=(select max(id) from jxc_goods) where id=(select min(id) from jxc_goods)",
+         true},
+        {"update or replace jxc_goodsclass set id=(select max(id) from jxc_goodsclass) where id=(select min(id) from "
+         "jxc_goodsclass)",
+         true},
+        {"update or replace jxc_jhd set id=(select max(id) from jxc_jhd) where id=(select min(id) from jxc_jhd)", true},
+        {"update or replace jxc_lsxsd set id=(select max(id) from jxc_lsxsd) where id=(select min(id) from jxc_lsxsd)",
+         true},
+        {"update or replace jxc_xsthd set id=id+1", true},
+        {"update or replace jxc_thd set id=id+1", true},
+        {"update or replace jxc_jhsp set id=(select max(id) from jxc_jhsp) where id=(select min(id) from jxc_jhsp)", true},
+        {"update or replace jxc_lsxssp set id=(select max(id) from jxc_lsxssp) where id=(select min(id) from "
+         "jxc_lsxssp)",
+         true},
+        {"update or replace jxc_xsthsp set id=id+1", true},
+        {"update or replace jxc_thsp set id=id+1", true},
         {"update jxc_goods set g_name='外来的名字' where g_sn='G001'", false},
         {"update jxc_kcsp set kc_sl=kc_sl+1 where g_sn='G001'", false},
         {"update jxc_kcdbd set db_note='外来' where gl_djh='DB1'", false},
         {"update jxc_bmlyd set ly_note='外来' where gl_djh='LY1'", false},
     };
+    // as this program makes the book's triggers, and as an older one made
+    // them (an update of the id not among their columns), upgraded
+    for (bool older : {false, true}) {
+    if (older) {
+        for (const auto& r : accountDb().queryNative(QStringLiteral("select name,sql from sqlite_master where "
+                                                                     "type='trigger' and sql like '%update of id,%'")).rows) {
+            accountDb().execNative(QStringLiteral("drop trigger %1").arg(r.value(0).toString()));
+            accountDb().execNative(r.value(1).toString().replace(QStringLiteral("update of id,"), QStringLiteral("update of ")));
+        }
+        accountDb().invalidateSchema();
+        upgradeDatabase();
+    }
+    const auto rowsOf = [] {
+        QStringList out;
+        for (const char* t : {"jxc_goods", "jxc_goodsclass", "jxc_jhd", "jxc_lsxsd", "jxc_jhsp", "jxc_lsxssp"})
+            out << accountDb().queryNative(QStringLiteral("select count(*)||':'||group_concat(id) from %1").arg(QLatin1String(t)))
+                       .rows.value(0).value(0).toString();
+        return out;
+    };
+    const QStringList rowsBefore = rowsOf();
     for (const auto& w : writes) {
-        SCOPED_TRACE(w.sql);
+        SCOPED_TRACE(std::string(w.sql) + (older ? " (triggers of an older program, upgraded)" : ""));
         sqlite3* other = nullptr;
         ASSERT_EQ(sqlite3_open(book.toUtf8().constData(), &other), SQLITE_OK);
         sqlite3_busy_timeout(other, 5000);
@@ -753,7 +972,9 @@ TEST_F(KeptFigures, AConnectionWithoutTheProgramsFunctionsCannotWriteTheirSource
         sqlite3_free(error);
         sqlite3_close(other);
     }
+    EXPECT_EQ(rowsOf(), rowsBefore);
     expectAFreshFill(QStringLiteral("after the writes from elsewhere"));
+    }
 }
 
 // A book backed up while it is written, and the backup restored as a book
@@ -798,8 +1019,10 @@ TEST_F(KeptFigures, RowsPlantedOrLeftBehindAreFound)
                             "sm_rkcb,sm_cksl,sm_ckje,sm_ckcb,sm_lastrq,sm_lastid,sm_kc,sm_kczje from jxc_stockmonth "
                             "limit 1"},
         {"an empty warehouse month left behind",
-         "insert into jxc_warehousemonth values ('100002',0,'2024-05',0,0,0,0,0,0,0,0,0)"},
-        {"an empty span left behind", "insert into jxc_goodsspanwh values ('100001','2024-05','~',0,0,0,0)"},
+         "insert into jxc_warehousemonth (ck_sn,wm_nowh,wm_month,wm_rksl,wm_rkje,wm_rkcb,wm_cksl,wm_ckje,wm_ckcb,"
+         "wm_kc,wm_kczje,wm_rows) values ('100002',0,'2024-05',0,0,0,0,0,0,0,0,0)"},
+        {"an empty span left behind", "insert into jxc_goodsspanwh (ck_sn,gs_month,gs_next,gs_pairs,gs_stock,gs_kc,"
+                                      "gs_kczje) values ('100001','2024-05','~',0,0,0,0)"},
         {"a sale's rows deleted unnoticed",
          "drop trigger jxc_kept_ledger_del; delete from jxc_goodslist where gl_djh='XS1'"},
     };
@@ -884,6 +1107,75 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
                   "ix_goodspartymonth_goods");
         EXPECT_EQ(differencesFromAFreshFill().join(QLatin1Char('\n')).toStdString(), "");
     }
+}
+
+// The recalculation a goods at a time, raced between two of its pieces by a
+// second workstation's saves and approvals: a sale of a goods the run has
+// yet to reach and a receipt of one it has done. Both commit at once, with
+// no wait for the book. Each goods ends as the run and the posting in the
+// order they met on it: the figures of the sale, a quiet run and the
+// receipt one after another on a copy of the book, kept figures included,
+// which are what a fresh fill makes.
+TEST_F(KeptFigures, RecalculationInPiecesRacedByPostingsGivesTheFiguresOfAQuietRun)
+{
+    ASSERT_NO_FATAL_FAILURE(trade());
+    const QString from = QStringLiteral("2025-12-01");
+    // figures the run rewrites
+    accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_kc=-1,gl_pjjj=-1 where gl_kdrq>=:d"),
+                           db::Params::of({{"d", from}}));
+    QTemporaryDir dir;
+    const QString quietBook = dir.filePath(QStringLiteral("quiet.mdb"));
+    db::BookCopy(accountDb().path(), quietBook).run();
+    const auto sale = [&] {
+        saleDoc("XS", "XS9", "2025-12-30", {{"G003", 2, 40}}, 40, 0, 0, 1, "100002");
+        approve("XS", "XS9");
+    };
+    const auto receipt = [&] {
+        purchaseDoc("CJ", "CJ9", "2025-12-15", {{"G001", 5, 65}}, 65, 0);
+        approve("CJ", "CJ9");
+    };
+    const auto reached = [](const char* goods) {
+        return getScalar(QStringLiteral("select min(gl_kc) from jxc_goodslist where g_sn='%1'").arg(goods)) !=
+               QLatin1String("-1");
+    };
+    {
+        Workstation other(QStringLiteral("李四"));
+        other.conn.setBusyTimeout(50);   // a run holding the book would refuse it
+        bool posted = false;
+        ledgertools::recalcLedger(
+            from, QStringLiteral("-1"),
+            [&](int done, int total) {
+                if (posted || done == 0 || done == total || !reached("G001"))
+                    return true;
+                posted = true;
+                EXPECT_FALSE(reached("G003"));
+                other.run([&] {
+                    sale();
+                    receipt();
+                });
+                return true;
+            },
+            {.goods = 1});
+        ASSERT_TRUE(posted);
+    }
+    db::Connection quiet;
+    quiet.open(quietBook, false);
+    {
+        AccountDbScope scope(quiet);
+        Workstation other(QStringLiteral("李四"));
+        other.run(sale);
+        ledgertools::recalcLedger(from, QStringLiteral("-1"));
+        other.run(receipt);
+    }
+    for (const char* t : {"jxc_goodslist", "jxc_kcsp", "jxc_goods"})
+        EXPECT_EQ(tableRows(accountDb(), QLatin1String(t)).join('\n').toStdString(),
+                  tableRows(quiet, QLatin1String(t)).join('\n').toStdString())
+            << t;
+    const QMap<QString, QStringList> raced = keptRows(accountDb()), quietly = keptRows(quiet);
+    for (auto it = raced.cbegin(); it != raced.cend(); ++it)
+        EXPECT_EQ(it.value().join('\n').toStdString(), quietly.value(it.key()).join('\n').toStdString())
+            << it.key().toStdString();
+    expectAFreshFill(QStringLiteral("after the race"));
 }
 
 // The ledger tools raced by a second workstation's postings (receipts and

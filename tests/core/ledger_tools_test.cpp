@@ -138,9 +138,10 @@ TEST_F(LedgerTools, RecalculationKindRules)
 }
 
 // A goods and warehouse without a row before the date start from their own
-// rows, never from what a run wrote: a second run over the unchanged
-// ledger, from the whole ledger or from a date, gives the same rows, and
-// every average stays between the prices paid.
+// rows, else from the goods' in other warehouses, never from what a run
+// wrote: a second and a third run over the unchanged ledger, from the whole
+// ledger or from a date, give the same rows, and every average, the goods'
+// too, stays between the prices paid.
 TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
 {
     struct Row {
@@ -185,6 +186,28 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
           {"cj", "2026-02-18", "B1", "100002", 4, 13},
           {"lt", "2026-02-19", "A1", "100001", -1, 12}},
          12, 14},
+        // the goods bought in one warehouse only: the other starts at what
+        // it cost there, not at the goods' card
+        {"a warehouse that only sells a goods bought in another",
+         {{"cj", "2026-02-01", "A1", "100001", 10, 10},
+          {"xs", "2026-02-05", "A1", "100002", 4, 30},
+          {"xs", "2026-02-20", "A1", "100002", 1, 30}},
+         10, 10},
+        {"a warehouse whose first row is a customer return, bought in another",
+         {{"cj", "2026-02-01", "A1", "100001", 10, 10},
+          {"xt", "2026-02-03", "A1", "100002", -2, 30},
+          {"xs", "2026-02-16", "A1", "100002", 3, 30}},
+         10, 10},
+        {"a warehouse whose first row is a purchase return, bought in another",
+         {{"ct", "2026-02-02", "A1", "100002", -1, 11},
+          {"cj", "2026-02-03", "A1", "100001", 6, 11},
+          {"cj", "2026-02-16", "A1", "100001", 6, 11}},
+         11, 11},
+        {"a warehouse first selling after the date, the goods bought before it elsewhere",
+         {{"cj", "2026-01-20", "A1", "100001", 8, 12},
+          {"xs", "2026-02-18", "A1", "100002", 2, 30},
+          {"cj", "2026-02-19", "A1", "100001", 2, 13}},
+         12, 13},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,7 +220,9 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
                         .arg(QLatin1String(r.goods), QLatin1String(r.warehouse))) == 0)
                 stock(r.goods, r.warehouse, 1);
         }
-        for (const char* from : {"2026-02-01", "2026-02-15"}) {
+        // the whole ledger first: the rows before a later date then hold
+        // its figures
+        for (const char* from : {"2026-01-01", "2026-02-01", "2026-02-15"}) {
             SCOPED_TRACE(from);
             ledgertools::recalcLedger(from, "-1");
             const QString first = snapshot();
@@ -206,7 +231,8 @@ TEST_F(LedgerTools, RecalculationRunAgainGivesTheSameRows)
                 EXPECT_EQ(snapshot().toStdString(), first.toStdString());
             }
             for (const auto& r : accountDb().query("select gl_pjjj from jxc_goodslist union all select kc_cbj "
-                                                   "from jxc_kcsp").rows) {
+                                                   "from jxc_kcsp union all select g_pjjj from jxc_goods where g_sn "
+                                                   "in (select g_sn from jxc_kcsp)").rows) {
                 EXPECT_GE(r[0].toDouble(), c.lowest);
                 EXPECT_LE(r[0].toDouble(), c.highest);
             }
@@ -452,30 +478,71 @@ TEST_F(LedgerTools, DuplicateStockRowsWithoutAWarehouseFoldByGroup)
     EXPECT_EQ(cells("select g_kc from jxc_goods where g_sn='B1'"), "7");
 }
 
-// A cancelled run and a failing run leave the book as it was.
-TEST_F(LedgerTools, CancelledOrFailedRunChangesNothing)
+// A run goes a goods at a time here: a cancel between two pieces, and a
+// piece that fails, leave the goods done before it recalculated and the
+// others as they were, their duplicate stock rows too; the re-pricing
+// cancelled before its first piece writes nothing.
+TEST_F(LedgerTools, CancelledOrFailedRunKeepsTheGoodsDoneAndLeavesTheOthers)
 {
+    // each goods' stock rows and ledger figures
+    auto goodsRows = [](const char* goods) {
+        return cells(QStringLiteral("select count(*),sum(kc_sl) from jxc_kcsp where g_sn='%1'").arg(goods)) + ";" +
+               cells(QStringLiteral("select gl_kc,gl_pjjj from jxc_goodslist where g_sn='%1'").arg(goods));
+    };
+    struct Case {
+        const char* what;
+        bool failing;
+    } cases[] = {{"cancelled once A1 is done", false}, {"failing on B1", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        exec("delete from jxc_goodslist");
+        exec("delete from jxc_kcsp");
+        for (const char* g : {"A1", "B1"}) {
+            row("cj", "2026-02-10", g, "100001", 5, 12);
+            stock(g, "100001", 5);
+            stock(g, "100001", 1);   // a duplicate, folded with its goods
+        }
+        const QString b1 = goodsRows("B1");
+        if (c.failing)
+            exec("create temp trigger b1_fails before update on main.jxc_goodslist when old.g_sn='B1' begin "
+                 "select raise(abort,'磁盘已满'); end");
+        bool cancelled = false, failed = false;
+        try {
+            cancelled = ledgertools::recalcLedger(
+                            "2026-02-01", "-1",
+                            [&](int done, int total) {
+                                // a report between pieces, A1 done
+                                return c.failing || done == 0 || done == total ||
+                                       num("select count(*) from jxc_kcsp where g_sn='A1'") != 1;
+                            },
+                            {.goods = 1})
+                            .cancelled;
+        } catch (const db::DbError& e) {
+            failed = true;
+            EXPECT_TRUE(e.message().contains(QStringLiteral("磁盘已满"))) << e.message().toStdString();
+        }
+        exec("drop trigger if exists temp.b1_fails");
+        EXPECT_EQ(cancelled, !c.failing);
+        EXPECT_EQ(failed, c.failing);
+        EXPECT_EQ(goodsRows("A1").toStdString(), "1/6;5/12");
+        EXPECT_EQ(goodsRows("B1").toStdString(), b1.toStdString());
+    }
+    exec("delete from jxc_goodslist");
+    exec("delete from jxc_kcsp");
     row("cj", "2026-02-10", "A1", "100001", 5, 12);
-    row("cj", "2026-02-10", "B1", "100001", 5, 12);
-    stock("A1", "100001", 5);
-    stock("A1", "100001", 1);
-    stock("B1", "100001", 5);
-    const QString before = snapshot();
-    int calls = 0;
-    const auto r = ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int) {
-        return ++calls < 2 || done == 0;
-    });
-    EXPECT_TRUE(r.cancelled);
-    EXPECT_EQ(snapshot(), before);
+    const qint64 sale = row("xs", "2026-02-11", "A1", "100001", 2, 30);
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=7 where id=%1").arg(sale));
+    stock("A1", "100001", 3);
+    const QString unpriced = snapshot();
     const auto p = ledgertools::repriceOutbound("2026-02-01", "-1", true, [](int, int) { return false; });
     EXPECT_TRUE(p.cancelled);
-    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(snapshot(), unpriced);
 }
 
 // The progress begins before the run folds and loads the stock rows (its
 // extent not known: total 0), then keeps one total, only moves on, and is
-// full only at the end, the commit's kept figures included: the goods
-// totals are written by then.
+// full only at the end, once the last piece committed: the goods totals are
+// written by then.
 TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyAtTheEnd)
 {
     row("cj", "2026-02-10", "A1", "100001", 5, 12);
@@ -500,7 +567,7 @@ TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyAtTheEnd)
     EXPECT_EQ(reports.front().total, 0);
     EXPECT_EQ(reports.front().seen, "2/0/0");
     const int total = reports[1].total;
-    EXPECT_GT(total, 2);   // the two pairs and the phases after them
+    EXPECT_GT(total, 2);   // the two goods and the end
     for (std::size_t i = 1; i < reports.size(); ++i) {
         EXPECT_EQ(reports[i].total, total);
         EXPECT_GE(reports[i].done, reports[i - 1].done);
@@ -510,22 +577,42 @@ TEST_F(LedgerTools, RecalculationProgressBeginsAtOnceAndIsFullOnlyAtTheEnd)
     EXPECT_LT(reports[reports.size() - 2].done, total);
 }
 
-// While a run holds the book another workstation's posting waits for it and
-// then sees the run's figures whole.
-TEST_F(LedgerTools, AnotherWorkstationSeesTheRunWholeOrNotAtAll)
+// Between two pieces of a run the book is free: another workstation writes
+// at once, without the book's wait, and sees the goods done; the run then
+// walks what it wrote to a goods not yet reached.
+TEST_F(LedgerTools, AnotherWorkstationWritesBetweenTwoPiecesOfARun)
 {
     row("cj", "2026-02-10", "A1", "100001", 5, 12);
+    row("cj", "2026-02-10", "B1", "100001", 5, 12);
     stock("A1", "100001", 5);
+    stock("B1", "100001", 5);
     Workstation other(QStringLiteral("李四"));
-    QString seen;
-    ledgertools::recalcLedger("2026-02-01", "-1", [&](int done, int) {
-        if (done == 1)
-            other.run([&] { seen = getScalar("select gl_kc from jxc_goodslist"); });
-        return true;
-    });
-    EXPECT_EQ(seen, "-99");   // the reader saw the book before the run
-    other.run([&] { seen = getScalar("select gl_kc from jxc_goodslist"); });
+    other.conn.setBusyTimeout(50);   // a run holding the book would refuse it
+    QString seen, refusal = QStringLiteral("not written");
+    qint64 written = 0;
+    ledgertools::recalcLedger(
+        "2026-02-01", "-1",
+        [&](int done, int total) {
+            // between the pieces of A1 and B1
+            if (done == 0 || done == total || written || scalar("select gl_kc from jxc_goodslist where g_sn='A1'") != "5")
+                return true;
+            other.run([&] {
+                seen = getScalar("select gl_kc from jxc_goodslist where g_sn='A1'");
+                try {
+                    db::Transaction t(accountDb());
+                    written = row("cj", "2026-02-12", "B1", "100001", 3, 16);
+                    t.commit();
+                    refusal.clear();
+                } catch (const db::DbError& e) {
+                    refusal = e.message();
+                }
+            });
+            return true;
+        },
+        {.goods = 1});
+    EXPECT_EQ(refusal.toStdString(), "");
     EXPECT_EQ(seen, "5");
+    EXPECT_EQ(running(written), "8/13.5/108");
 }
 
 TEST_F(LedgerTools, AverageCostEdit)
@@ -590,6 +677,28 @@ TEST_F(LedgerTools, OutboundRepricing)
     EXPECT_EQ(scalar("select ly_zje from jxc_bmlyd where gl_djh='LY1'"), "36");
     EXPECT_EQ(running(filled), "4/10/40");
     EXPECT_EQ(scalar(QStringLiteral("select gl_cbj from jxc_goodslist where id=%1").arg(other)), "7");
+}
+
+// A warehouse that only sells a goods bought in another starts at what the
+// goods cost there, not at the goods' card, which no window fills: the
+// recalculation values its stock at 10, so the goods' average stays the
+// price paid, and the re-pricing costs the sale at 10 (profit 40, not 80).
+TEST_F(LedgerTools, AWarehouseThatOnlySellsIsCostedAtThePricePaidElsewhere)
+{
+    exec("update jxc_goods set g_cbj=0");
+    row("cj", "2026-02-01", "A1", "100001", 10, 10, "CJ1");
+    const qint64 sale = row("xs", "2026-02-05", "A1", "100002", 4, 20, "XS1");
+    exec(QStringLiteral("update jxc_goodslist set gl_cbj=0,gl_zcb=0,gl_lr=80 where id=%1").arg(sale));
+    stock("A1", "100001", 10);
+    stock("A1", "100002", -4);
+
+    ledgertools::recalcLedger("2026-01-01", "-1");
+    EXPECT_EQ(running(sale), "-4/10/-40");
+    EXPECT_EQ(cells("select kc_cbj from jxc_kcsp where ck_sn='100002'"), "10");
+    EXPECT_EQ(cells("select g_pjjj,g_kc from jxc_goods where g_sn='A1'"), "10/6");
+
+    ledgertools::repriceOutbound("2026-01-01", "-1", false);
+    EXPECT_EQ(cells(QStringLiteral("select gl_cbj,gl_zcb,gl_lr from jxc_goodslist where id=%1").arg(sale)), "10/40/40");
 }
 
 }  // namespace

@@ -112,14 +112,17 @@ TEST_F(PrintTemplates, DocumentFormsReadThePrintLinesAndHeadVariables)
 }
 
 // The pending lists: the heads (a.* of the head table) with the owed
-// amount and the party, warehouse and handler names, as the document
+// amount, the kind's further columns (a customer return's amounts turned
+// positive) and the party, warehouse and handler names, as the document
 // frame's pending page reads them for every kind with a party.
 TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
 {
     const struct {
         const char* kind;
         const char* templ;
-    } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"}, {"XT", "xsthdsh"},
+        const char* more = "";
+    } cases[] = {{"CJ", "cgjhdsh"}, {"CT", "cgthdsh"}, {"XS", "spxsdsh"},
+                 {"XT", "xsthdsh", ",-a.th_yfje as yfje,-a.th_sfje as sfje"},
                  {"SC", "scrkdsh"}, {"ST", "sctkdsh"}, {"LY", "bmlydsh"}, {"LT", "bmthdsh"}};
     int n = 0;
     for (const auto& c : cases) {
@@ -129,7 +132,7 @@ TEST_F(PrintTemplates, PendingListsReadTheHeadsOfTheirKind)
         document(k, number);
         const QString party = QString(k.headParty).replace("_sn", "_name");
         const QString partyTable = k.headParty == "ghs_sn" ? "jxc_ghsxx" : k.headParty == "kh_sn" ? "jxc_khxx" : "jxc_dept";
-        const QString sql = "select a.*,0 as wfje,b." + party + ",c.ck_name,d.u_name from " + k.headTable + " a," +
+        const QString sql = "select a.*,0 as wfje,b." + party + ",c.ck_name,d.u_name" + QString::fromLatin1(c.more) + " from " + k.headTable + " a," +
                             partyTable + " b,jxc_ckxx c,jxc_user d where a." + k.headParty + "=b." + k.headParty +
                             " and a." + k.headWarehouse + "=c.ck_sn and a.u_sn=d.u_sn and a.gl_djh='" + number + "'";
         EXPECT_EQ(unknownOver(QString::fromLatin1(c.templ) + ".fr3", c.templ, sql, companyVariables()), "");

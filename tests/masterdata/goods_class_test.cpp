@@ -3,6 +3,7 @@
 #include "masterdata/spxxgl.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_move.h"
+#include "platform/ui/datagrid.h"
 #include "platform/ui/forms.h"
 #include "support/typing.h"
 
@@ -197,6 +198,41 @@ TEST_F(GoodsClasses, ListWindowCreatesRenamesAndFindsClasses)
     w->tname->setText("'");
     w->btnSearchClick();
     EXPECT_EQ(w->DBTreeView->currentKey(), 1);
+}
+
+// After a class is created or deleted from the tree's menu, the list and
+// its footer show the goods of the class the tree then selects, not those
+// of the class selected before.
+TEST_F(GoodsClasses, TheListShowsTheClassTheTreeSelectsAfterAnEdit)
+{
+    addGoods("A1", QStringLiteral("甲"), {}, 5);
+    auto* w = Forms::get<TF_Spxxgl>();
+    w->FormActivate();
+    showWindow(w);
+    const auto shows = [w](int rows) {
+        return QTest::qWaitFor([&] { return w->cxGrid->model()->rowCount() == rows; }, 2000) &&
+               w->cxGrid->footerText("g_name") == QString::number(rows);
+    };
+    const int all = w->cxGrid->model()->rowCount();
+    ASSERT_TRUE(w->DBTreeView->selectKey(2));
+    QTest::mouseClick(w->DBTreeView->viewport(), Qt::LeftButton, {},
+                      w->DBTreeView->visualItemRect(w->DBTreeView->currentItem()).center());
+    EXPECT_TRUE(shows(1)) << "默认类别 clicked: its goods";
+
+    rightClickNode(w->DBTreeView, 2);
+    ASSERT_NE(openMenu(), nullptr);
+    QTest::keyClick(openMenu(), Qt::Key_W);
+    const qint64 created = w->DBTreeView->currentKey();
+    ASSERT_NE(created, 2);
+    EXPECT_TRUE(shows(0)) << "the new class selected: no goods";
+
+    ui->answers.enqueue(Ui::Yes);
+    rightClickNode(w->DBTreeView, created);
+    ASSERT_NE(openMenu(), nullptr);
+    QTest::keyClick(openMenu(), Qt::Key_Y);
+    EXPECT_EQ(w->DBTreeView->currentKey(), 1);
+    EXPECT_TRUE(shows(all)) << "deleted: the root selected, every goods";
+    w->hide();
 }
 
 TEST_F(GoodsClasses, RenameFromTheMenuEditsTheNodeInPlace)

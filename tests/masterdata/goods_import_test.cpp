@@ -15,8 +15,11 @@
 #include <QScreen>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QTableWidget>
+#include <QTest>
 
 namespace {
 
@@ -106,6 +109,28 @@ TEST_F(GoodsImport, KitImportRefusesAFileThatIsNotAWorkbook)
     EXPECT_EQ(ui->lastText(), QStringLiteral("导入文件不是可读取的Excel工作簿（.xls或.xlsx），不能进行导入操作！"));
     w->btnImportClick();
     EXPECT_EQ(ui->lastText(), QStringLiteral("模板中没有数据，不能进行导入操作！"));
+}
+
+// The goods import's first step takes the keys once 准备开始 is pressed:
+// the arrow keys choose the class (shown under 所选类别) and Enter goes on.
+TEST_F(GoodsImport, TheFirstStepChoosesItsClassWithTheKeys)
+{
+    QString refusal;
+    const qint64 added = goodsstore::addChildClass(1, &refusal);
+    ASSERT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+    auto* w = Forms::get<TF_Spxxgl_Import>();
+    w->FormActivate();
+    clerk::showActive(w);
+    w->btnStart->setFocus();
+    QTest::keyClick(w->windowHandle(), Qt::Key_Space);
+    ASSERT_EQ(w->pages->currentIndex(), 1);
+    EXPECT_EQ(w->lClass->text(), QStringLiteral("默认类别"));
+    QTest::keyClick(w->windowHandle(), Qt::Key_Down);
+    EXPECT_EQ(w->lClass->text(), QStringLiteral("新类别"));
+    EXPECT_EQ(w->gcSn, goodsstore::scalar("select gc_sn from jxc_goodsclass where gc_key=:k", {{"k", added}}).toString());
+    QTest::keyClick(w->windowHandle(), Qt::Key_Return);
+    EXPECT_EQ(w->pages->currentIndex(), 2) << "Enter: the next step";
+    w->close();
 }
 
 // ------------------------------------------------------------ goods import

@@ -11,6 +11,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QMutex>
 #include <QScrollBar>
 #include <QThread>
@@ -316,6 +317,88 @@ TEST_F(PagingTest, ExportsAndReportsTakeEveryRowNotOnlyThePagesShown)
     EXPECT_EQ(sheet.rows[1][0].toString(), "G001");
     EXPECT_EQ(sheet.rows[kRows][0].toString(), "G023");
     EXPECT_EQ(g.exportTable().rows.size(), kRows);
+}
+
+// A walk over every row (an export's, a print's) reads in pieces, each its
+// own statement: another workstation commits between two pieces without a
+// wait, and the walk that would go on over the changed book stops there,
+// the rows given all of the book before. The same pieces read on a
+// worker's own connection give the same rows.
+TEST_F(PagingTest, AWalkOverEveryRowGoesInPiecesAndStopsWhereAnotherCommitWouldMixTwoBooks)
+{
+    struct Case {
+        const char* sql;
+        const char* order;   // how the pieces go on
+    };
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setPieceRows(5);
+    db::Connection other;
+    other.open(conn.path(), false);
+    other.setBusyTimeout(0);   // a lock held between pieces would refuse it at once
+    for (const Case& c : {Case{"select * from jxc_goods order by g_sn", "counted off from the start"},
+                          Case{"select * from jxc_goods order by g_kc desc, id", "after the last row's key"}}) {
+        SCOPED_TRACE(c.order);
+        ds->setSql(QString::fromLatin1(c.sql));
+        ds->open();
+        QStringList expected;
+        for (const auto& row : conn.queryNative(QString::fromLatin1(c.sql)).rows)
+            expected << row.value(1).toString();
+        ASSERT_EQ(expected.size(), kRows);
+        const auto codesOf = [&](db::Connection& on, const db::Dataset::Pieces& pieces, QStringList* codes) {
+            return pieces.read(on, [&](const QVector<QVariant>& row) {
+                EXPECT_EQ(row.size(), ds->fieldCount());
+                *codes << row.value(ds->fieldIndex("g_sn")).toString();
+                return true;
+            });
+        };
+        int pieces = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, &pageStatements, &pieces);
+        QStringList walked;
+        EXPECT_EQ(ds->forEachRow([&](const QVector<QVariant>& row) {
+                      walked << row.value(ds->fieldIndex("g_sn")).toString();
+                      return true;
+                  }),
+                  db::Dataset::Streamed::Whole);
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        EXPECT_EQ(walked, expected);
+        EXPECT_EQ(pieces, (kRows + 4) / 5) << "a statement for every five rows";
+
+        // on a worker, on a connection of its own
+        QStringList elsewhere;
+        db::Dataset::Streamed end = db::Dataset::Streamed::Stopped;
+        const db::Dataset::Pieces made = ds->pieces();
+        std::thread worker([&] {
+            db::Connection own;
+            own.open(conn.path(), false);
+            end = codesOf(own, made, &elsewhere);
+        });
+        worker.join();
+        EXPECT_EQ(end, db::Dataset::Streamed::Whole);
+        EXPECT_EQ(elsewhere, expected);
+
+        // another workstation commits after the second piece
+        int between = 0;
+        bool committed = false;
+        const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+            if (++between != 2)
+                return;
+            other.begin();
+            other.execNative(QStringLiteral("update jxc_goods set g_kc=g_kc+1 where g_sn='G001'"));
+            EXPECT_NO_THROW(other.commit()) << "no lock is held between pieces";
+            committed = true;
+        });
+        QStringList cut;
+        EXPECT_EQ(codesOf(conn, ds->pieces(), &cut), db::Dataset::Streamed::BookChanged);
+        db::Dataset::setBetweenPiecesHook(hook);
+        EXPECT_TRUE(committed);
+        EXPECT_EQ(cut, expected.mid(0, 10)) << "the rows of the book before, up to the commit";
+        // stopped by its callback, it says so
+        int taken = 0;
+        EXPECT_EQ(ds->forEachRow([&](const QVector<QVariant>&) { return ++taken < 7; }),
+                  db::Dataset::Streamed::Stopped);
+        EXPECT_EQ(taken, 7);
+    }
+    db::Dataset::setPieceRows(savedPieces);
 }
 
 // Statements of a connection that read the whole result for a count.
@@ -688,6 +771,32 @@ TEST_F(PagingTest, AListWithoutAnOrderOfItsOwnReadsItsEndFromTheStatementTurnedR
     EXPECT_EQ(ds->fieldByName("g_sn").asString(), QStringLiteral("G%1").arg(kRows, 3, 10, QLatin1Char('0')));
     sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
     EXPECT_GE(largest, kRows - kPage) << "without it, counted off from the start";
+}
+
+// A list whose first page, read on a reader, holds it whole is counted
+// and summed by it: the count the footer sent for meanwhile (the list's
+// statement once more, on another reader, here held at the gate) is not
+// waited for, and whoever waits hears that the totals are in.
+TEST_F(PagingTest, AListWholeInItsFirstPageHasItsTotalsWithoutTheCountOnItsWay)
+{
+    DataGrid& g = makeGrid();
+    g.setSummary("g_kc", Summary::Sum);
+    g.setSummary("g_sn", Summary::Count, QStringLiteral("记录数：0"));
+    g.show();
+    ShutGate gate;
+    ds->setSql(QStringLiteral("select * from jxc_goods where id<=3 order by g_sn"));
+    ds->setTotalsSql(QStringLiteral("select * from jxc_goods where page_gate(id) and id<=3"), {QStringLiteral("g_kc")});
+    ds->openElsewhere();
+    QSignalSpy ready(ds.get(), &db::Dataset::totalsReady);
+    g.grab();   // the first paint sends for the totals
+    ASSERT_FALSE(ds->totalsKnown());
+    ASSERT_TRUE(ready.wait(10000)) << "the totals waited for the count at the gate";
+    EXPECT_TRUE(ds->totalsKnown());
+    EXPECT_EQ(g.footerText("g_kc"), QString::number(total(3)));
+    EXPECT_EQ(g.footerText("g_sn"), QStringLiteral("记录数：3"));
+    gate.open();
+    QTest::qWait(50);
+    EXPECT_EQ(ready.count(), 1);
 }
 
 // A list opened elsewhere answers before any of its rows is read: its
@@ -1534,6 +1643,62 @@ TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
         << "the marks were taken on the window's connection";
 }
 
+// A long list's preview lays out the pages it shows with their rows read
+// on one of the book's readers, its last page and a page far into it
+// alike, the layout's ticks turning the events meanwhile: the window's
+// connection reads none of the list's pages, and each page shows what the
+// whole report lays out there.
+TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
+{
+    lengthen();
+    ds->setSql(QStringLiteral("select * from jxc_goods order by g_sn,id"));
+    ds->open();
+    report::Report r;
+    r.setTemplate(listTemplate());
+    r.setDataset(QStringLiteral("goods"), ds.get());
+    const report::PreparedReport whole = r.prepare();
+    ds->open();   // the first page alone held
+    ASSERT_EQ(ds->recordCount(), kLong);
+    ds->sum(QStringLiteral("g_kc"));   // the total the list's footer has
+    report::PreviewWindow preview(&r);
+    ASSERT_EQ(preview.pageCount(), whole.pages.size());
+    ASSERT_GT(preview.pageCount(), 100);
+    clerk::showActive(&preview);
+    const auto drawnInView = [&] {
+        preview.scrollArea()->viewport()->repaint();
+        const QList<int> pages = preview.shownPages();
+        return !pages.isEmpty() &&
+               std::all_of(pages.begin(), pages.end(), [&](int page) { return preview.drawn(page); });
+    };
+    ASSERT_TRUE(clerk::waitUntil(drawnInView));
+    // what the whole report draws on a page, at the preview's size
+    const auto drawn = [&](int page) {
+        QImage img(preview.pageSize(), QImage::Format_RGB32);
+        img.fill(Qt::white);
+        QPainter p(&img);
+        const double dpi = 96 * preview.zoom();
+        report::renderPage(p, whole.pages[page], dpi, dpi);
+        return img;
+    };
+    int pageReads = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pageReads);
+    clerk::press(Qt::Key_End);
+    const int last = preview.pageCount() - 1;
+    EXPECT_TRUE(preview.shownPages().contains(last));
+    QScrollBar* bar = preview.scrollArea()->verticalScrollBar();
+    bar->setSliderDown(true);
+    bar->setSliderPosition(bar->maximum() / 2);
+    bar->setSliderDown(false);
+    EXPECT_TRUE(clerk::waitUntil(drawnInView));
+    const QList<int> middle = preview.shownPages();
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(pageReads, 0) << "the list's pages were read on the window's connection";
+    ASSERT_FALSE(middle.isEmpty());
+    EXPECT_GT(middle.first(), 50);
+    for (const int page : middle + QList<int>{last})
+        EXPECT_EQ(preview.pageImage(page), drawn(page)) << "page " << page;
+}
+
 // Ctrl+End on a list whose last rows take a while to read (pages of the
 // ledger not read for long): the window's thread does not read them; it
 // answers at once with a busy cursor, the rows come from a reader and show,
@@ -1861,6 +2026,42 @@ TEST_F(WindowTest, AnotherWorkstationsCommitLeavesTheClerkOnHisRowInHisColumn)
         if (other.queryNative(QStringLiteral("select count(*) from jxc_goods where g_sn='G001'")).rows[0][0].toInt() == 0)
             other.execNative(QStringLiteral("insert into jxc_goods (id,g_sn,g_name,g_kc,g_jy) values (1,'G001','商品1',1.5,0)"));
     }
+}
+
+// Another workstation changes the clerk's row so that it sorts far down
+// the list (a new date, here a new code): his row stays current where it
+// went, not the row that took its old place.
+TEST_F(WindowTest, ARowAnotherWorkstationMovedFarDownStaysCurrentWhereItWent)
+{
+    lengthen();
+    const QString keyed = QStringLiteral("select * from jxc_goods order by g_sn,id");
+    db::Connection other;
+    other.open(conn.path(), false);
+    ds->setSql(keyed);
+    ds->open();
+    DataGrid& g = makeGrid();
+    g.resize(400, 300);
+    clerk::showActive(&g);
+    QAbstractItemModel* m = g.model();
+    ASSERT_EQ(ds->recordCount(), kLong);
+    QCoreApplication::processEvents();
+    g.view()->setFocus();
+    g.view()->setCurrentIndex(m->index(1500, 1));
+    g.view()->scrollTo(m->index(1500, 1), QAbstractItemView::PositionAtCenter);
+    g.grab();
+    const qint64 mine = ds->fieldByName("id").asInteger();
+    const QString code = ds->fieldByName("g_sn").asString();
+    other.execNative(QStringLiteral("update jxc_goods set g_sn='Z9' where id=?"), db::Params{{}, {mine}});
+    g.grab();   // the rows painted are read from the book as it is now
+    for (int i = 0; i < 250 && (!ds->totalsKnown() || m->rowCount() != kLong); ++i)
+        QTest::qWait(20);
+    QTest::qWait(20);
+    EXPECT_EQ(ds->fieldByName("id").asInteger(), mine) << "his row, not the one at its old place";
+    EXPECT_EQ(ds->recNo(), kLong) << "where it went: last";
+    EXPECT_EQ(g.view()->currentIndex().row(), ds->recNo() - 1);
+    EXPECT_EQ(g.cellText(g.view()->currentIndex().row(), "g_sn"), "Z9");
+    grid.reset();
+    other.execNative(QStringLiteral("update jxc_goods set g_sn=? where id=?"), db::Params{{}, {code, mine}});
 }
 
 // Whoever walks every row of a list longer than the window sees each row

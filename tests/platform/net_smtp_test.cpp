@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -288,6 +289,28 @@ TEST(NetSmtp, FailuresSayWhatHappened)
     r = smtp::send(s, testMail());
     EXPECT_EQ(r.failure, smtp::Failure::NotReached);
     EXPECT_EQ(r.error, QStringLiteral("找不到邮件服务器 smtp.invalid，请检查SMTP邮件服务器的名称"));
+}
+
+// A server's refusal reads as it was written: UTF-8 where it is valid
+// UTF-8, else GBK, as a Chinese server writes its own words.
+TEST(NetSmtp, ARefusalReadsInTheServersOwnEncoding)
+{
+    const QString chinese = QStringLiteral("550 用户不存在，拒绝接收");
+    QStringEncoder gbk("GB18030");
+    ASSERT_TRUE(gbk.isValid());
+    const struct {
+        const char* what;
+        QByteArray reply;
+        QString text;
+    } cases[] = {
+        {"ASCII", "554 5.7.1 Message rejected", QStringLiteral("554 5.7.1 Message rejected")},
+        {"UTF-8", chinese.toUtf8(), chinese},
+        {"GBK", gbk(chinese), chinese},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(smtp::replyText(c.reply), c.text);
+    }
 }
 
 // A server that never greets, or stalls after the message, ends the send

@@ -6,6 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <map>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#include <QDir>
 
 using office::Sheet;
 
@@ -123,6 +127,57 @@ TEST_F(OfficeXlsxTest, RewritingReplacesTheFileAndFailureKeepsIt)
     error.clear();
     EXPECT_FALSE(office::writeXlsx(folder() + "/没有/out.xlsx", "A", {"x"}, {{1}}, &error));
     EXPECT_TRUE(error.startsWith(QStringLiteral("无法写入Excel文件："))) << error.toStdString();
+}
+
+// A workbook is written to a part of its own beside it, locked while it is
+// written: an export killed half way leaves its part unlocked, and the next
+// export into the folder clears such parts away; a part another export is
+// writing stays, and so do other files named alike.
+TEST_F(OfficeXlsxTest, PartsKilledExportsLeftGoWithTheNextExport)
+{
+    const QDir dir(folder());
+    const auto make = [&](const QString& name) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("half");
+    };
+    for (const char* name : {"月报.xlsx.a1B2c3.part", "其他.XLSX.Zz9Yy8.part", "旁边.xlsx.Lk4Lk4.part", "备份.part",
+                             "说明.xlsx.part", "账套.dat.a1B2c3.part"})
+        make(QString::fromUtf8(name));
+    // another export writing its part holds the lock
+    const int writing = ::open(QFile::encodeName(dir.filePath("旁边.xlsx.Lk4Lk4.part")).constData(), O_RDONLY);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX | LOCK_NB), 0);
+
+    QString error;
+    bool lockedWhileWritten = false;
+    ASSERT_TRUE(office::writeXlsxFormattedRows(
+        dir.filePath("月报.xlsx"), "A", {"x"},
+        [](const office::FormattedRowSink& put) {
+            put({1}, {});
+            return true;
+        },
+        &error, {},
+        [&](const std::function<void()>& close, const std::function<double()>&) {
+            for (const QString& n : dir.entryList({QStringLiteral("月报.xlsx.*.part")}, QDir::Files)) {
+                const int fd = ::open(QFile::encodeName(dir.filePath(n)).constData(), O_RDONLY);
+                lockedWhileWritten = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) != 0;
+                if (fd >= 0)
+                    ::close(fd);
+            }
+            close();
+            return true;
+        }))
+        << error.toStdString();
+    ::close(writing);
+    EXPECT_TRUE(lockedWhileWritten);
+    QStringList left = dir.entryList({QStringLiteral("*.part")}, QDir::Files);
+    left.sort();
+    QStringList kept{QStringLiteral("旁边.xlsx.Lk4Lk4.part"), QStringLiteral("备份.part"), QStringLiteral("说明.xlsx.part"),
+                     QStringLiteral("账套.dat.a1B2c3.part")};
+    kept.sort();
+    EXPECT_EQ(left, kept);
+    EXPECT_EQ(read(dir.filePath("月报.xlsx")).rowCount(), 2);
 }
 
 TEST_F(OfficeXlsxTest, SheetNamesExcelRefusesAreMadeValid)

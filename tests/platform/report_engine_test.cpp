@@ -1109,8 +1109,9 @@ TEST_F(ReportEngineTest, TheLastPageOfALongPreviewOffersToStopAndShowsOneMoment)
 }
 
 // The scroll bar dragged far into a long preview: the pages it brings into
-// view are laid out after the paint, not in it, with the box and 取消; 取消
-// takes the view back where it was.
+// view are laid out after the paint, not in it, once the clerk lets go
+// (a box while he drags would take the mouse from the bar), with the box
+// and 取消; 取消 takes the view back where it was.
 TEST_F(ReportEngineTest, ADragIntoALongPreviewLaysItsPagesOutWithTheBox)
 {
     rpt.setTemplate(gridTemplate());
@@ -1140,6 +1141,8 @@ TEST_F(ReportEngineTest, ADragIntoALongPreviewLaysItsPagesOutWithTheBox)
         clerk::ProgressBox box(cancel);
         QTest::mousePress(bar, Qt::LeftButton, {}, handle);
         QTest::mouseMove(bar, (handle + middle) / 2);
+        QTest::qWait(100);   // the paints and timers of a drag under way
+        EXPECT_FALSE(box.shown()) << "no box while the slider is held";
         QTest::mouseMove(bar, middle);
         QTest::mouseRelease(bar, Qt::LeftButton, {}, middle);
         QTRY_VERIFY(box.shown());
@@ -1150,7 +1153,7 @@ TEST_F(ReportEngineTest, ADragIntoALongPreviewLaysItsPagesOutWithTheBox)
             EXPECT_EQ(w->currentPage(), 0) << "取消 leaves the view where it was";
             continue;
         }
-        EXPECT_GT(w->currentPage(), w->pageCount() / 4);
+        EXPECT_GT(w->currentPage(), w->pageCount() * 2 / 5) << "where the clerk let go";
         for (const int page : w->shownPages())
             EXPECT_TRUE(w->drawn(page)) << page;
     }

@@ -18,6 +18,8 @@
 #include <QSemaphore>
 #include <QTest>
 #include <QTimer>
+#include <QThread>
+#include <QDeadlineTimer>
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -352,6 +354,92 @@ TEST_F(GridExportTest, CancelWhileTheFileIsPutTogetherLeavesNoFile)
     const QDir folder = QFileInfo(path).absoluteDir();
     QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 20000);
     EXPECT_FALSE(QFile::exists(path));
+}
+
+// A list longer than a page is read on a worker, in pieces. 取消 while its
+// rows are read stops the reader and writes nothing; a book another
+// workstation commits into between two pieces is read again from the
+// start, and one that changes every time is said to the clerk, no file
+// written.
+TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndTellsOfABookThatKeepsChanging)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setDefaultPageSize(1);
+    db::Dataset::setPieceRows(1);
+    ds->open();
+    ASSERT_FALSE(ds->held());
+    grid->setSummary("gl_sl", Summary::Sum);
+    const QString path = file("分段.xlsx");
+
+    // 取消 while the reader waits between two pieces
+    std::atomic<bool> clicked{false};
+    std::atomic<int> offThread{0};
+    auto hook = db::Dataset::setBetweenPiecesHook([&] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        ++offThread;
+        QDeadlineTimer limit(20000);
+        while (!clicked && !limit.hasExpired())
+            QThread::msleep(1);
+    });
+    {
+        const int delay = WorkProgress::delayMs();
+        WorkProgress::setDelayMs(0);
+        QTimer clerk;
+        QObject::connect(&clerk, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (clicked || offThread == 0 || !box || !box->isVisible())
+                return;
+            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+            clicked = true;
+        });
+        clerk.start(0);
+        ui->fileNames.enqueue(path);
+        EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+        WorkProgress::setDelayMs(delay);
+    }
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(offThread, 1) << "stopped at the piece it waited before";
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
+
+    // another workstation commits between the pieces of every read
+    db::Connection other;
+    other.open(conn.path(), false);
+    int commits = 0;
+    const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
+    db::Dataset::setBetweenPiecesHook([&] {
+        if (!onWorker())
+            return;
+        other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=gl_sl+1 where id=1"));
+        ++commits;
+    });
+    ui->fileNames.enqueue(path);
+    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+    EXPECT_EQ(commits, 3) << "read three times";
+    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("导出失败！\r\n导出期间其他工作站一再修改帐套，未能导出同一时刻的数据，请稍后再导出。")});
+    EXPECT_FALSE(QFile::exists(path));
+
+    // once, then read again: the file is the book after it, its footer its rows
+    ui->clear();
+    db::Dataset::setBetweenPiecesHook([&] {
+        if (onWorker() && commits++ == 3)
+            other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=100 where id=1"));
+    });
+    ui->fileNames.enqueue(path);
+    EXPECT_EQ(gridexport::exportGrid(*grid), path);
+    db::Dataset::setBetweenPiecesHook(hook);
+    db::Dataset::setPieceRows(savedPieces);
+    db::Dataset::setDefaultPageSize(savedPage);
+    office::Sheet sheet;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+    ASSERT_EQ(sheet.rowCount(), 4);
+    EXPECT_EQ(sheet.text(1, 4), "100.00");
+    EXPECT_EQ(sheet.text(2, 4), "1.25");
+    EXPECT_EQ(sheet.text(3, 4), "101.25") << "the footer of the rows above it";
 }
 
 // A figure is written as its column shows it: rounded to the column's

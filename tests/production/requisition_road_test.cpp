@@ -40,8 +40,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTest>
 
 namespace {
 class RequisitionRoad : public StockFixture {
@@ -1185,6 +1187,49 @@ TEST_F(RequisitionRoad, SummariesListWhatTheGroupedLinesGave)
     }
     endQueries();
     db::Dataset::setDefaultPageSize(savedPage);
+}
+
+}  // namespace
+
+namespace {
+
+// 部门表 lists one row per department with its quantity summed in its
+// second column: the footer counts the departments after "记录数：" in the
+// first and sums beside it, on screen and in the workbook its 导出 writes;
+// neither hides the other.
+TEST_F(RequisitionRoad, DepartmentTableCountsItsRowsBesideTheirSums)
+{
+    opening("G001", "100001", 10, 5);
+    opening("G002", "100001", 6, 20);
+    approvedRequisition();
+    auto* w = openRequisition();
+    w->cxPage->setCurrentIndex(2);
+    const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
+    int view = 0;
+    while (view < views.size() && views[view].caption != QLatin1String("部门表"))
+        ++view;
+    ASSERT_LT(view, views.size());
+    w->query->viewButtons[view]->click();
+    w->query->btnSearch3->click();
+    DataGrid* g = w->query->queryGrids[view];
+    db::Dataset& list = *views[view].list;
+    ASSERT_EQ(list.recordCount(), 1);
+    const double qty = list.sum("zsl");
+    ASSERT_GT(qty, 0);
+    // the footer's figures come after the first screenful
+    EXPECT_TRUE(QTest::qWaitFor([&] { return g->footerText("de_name") == QStringLiteral("记录数：1"); }, 5000))
+        << g->footerText("de_name").toStdString();
+    EXPECT_EQ(g->footerText("zsl").remove(u',').toDouble(), qty);
+
+    const QString path = QDir(folder()).filePath("部门表.xlsx");
+    ui->fileNames.enqueue(path);
+    w->query->btn_Export3->click();
+    office::Sheet s;
+    ASSERT_TRUE(office::readFirstSheet(path, &s));
+    const int last = s.dataRowCount();
+    EXPECT_EQ(s.text(last, 0), QStringLiteral("记录数：1"));
+    EXPECT_EQ(s.cell(last, 0), QVariant(1.0));
+    EXPECT_EQ(s.cell(last, 1), QVariant(qty));
 }
 
 }  // namespace

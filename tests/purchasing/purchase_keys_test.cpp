@@ -114,8 +114,8 @@ TEST_F(PurchaseKeys, LineDialogStoresTheAmountAsShown)
     EXPECT_DOUBLE_EQ(w->entry->tyfje->value(), 17.37);
 }
 
-// A total typed into the line dialog works back the price, the amount
-// then shown being what the line is written with; a double-click on an
+// A total typed into the line dialog works back the price and is what the
+// line is written with; a double-click on an
 // earlier receipt takes its price and quantity, and a typed total no longer
 // moves the price taken.
 TEST_F(PurchaseKeys, LineDialogWorksBackATypedTotalAndTakesAnEarlierReceiptOnDoubleClick)
@@ -130,7 +130,7 @@ TEST_F(PurchaseKeys, LineDialogWorksBackATypedTotalAndTakesAnEarlierReceiptOnDou
         bool taken;   // the earlier receipt double-clicked first
         const char* total;
         double price, qty, amount;
-    } cases[] = {{"total typed", false, "10", 3.33, 3, 9.99}, {"earlier receipt taken", true, "40", 7.5, 4, 30}};
+    } cases[] = {{"total typed", false, "10", 3.33, 3, 10}, {"earlier receipt taken", true, "40", 7.5, 4, 30}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(clerk::inDialog<TF_Cgjh_Sele>(*ui, [&] { w->btnModiClick(); }, [&](TF_Cgjh_Sele* d) {

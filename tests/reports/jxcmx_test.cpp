@@ -1,9 +1,14 @@
 // The movement detail on the list frame: the kind of each row, its in or
 // out band, the opening rows and the goods handed over by the stock query.
+#include "core/docservice.h"
+#include "core/dockinds.h"
+#include "platform/db/dataset.h"
+#include "platform/ui/exportfooter.h"
 #include "reports/jxcmx.h"
 #include "reports/register_ledger.h"
 #include "reportsfixture.h"
 #include "support/clerkkeys.h"
+#include "support/workstation.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -11,7 +16,13 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QTableView>
+#include <QDeadlineTimer>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+#include <atomic>
 
 namespace {
 
@@ -291,5 +302,120 @@ TEST_F(MovementDetail, DatesWithTheirTimeAndNumbersShowWhole)
     EXPECT_EQ(checked, 1);
     clerk::shot(w, "jxcmx_dates_whole");
     w->hide();
+}
+
+// While this workstation exports a long 进销存明细表, read in pieces on a
+// reader of its own, another saves and approves a receipt: it is never
+// refused, for no read lock is held between pieces (before, one statement
+// held it from the first row to the last, and every save elsewhere waited
+// its 5 s and was refused). Its commit lands between two pieces: the
+// export reads the list again from the start, so the file is one book's,
+// the receipt's rows in it and its footer the count and sums of its rows.
+TEST_F(MovementDetail, AnotherWorkstationSavesAndApprovesWhileALongListIsExported)
+{
+    accountDb().begin();
+    for (int i = 0; i < 400; ++i)
+        ledger("xs", "XS260305-0002", "2026-03-05", i % 2 ? "G001" : "G002", "100001", "100002", 9, 1 + i % 3, 12);
+    accountDb().commit();
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setPieceRows(50);
+    auto* w = open<TF_Jxcmx>("TF_Jxcmx");
+    StatPanel* p = w->panel;
+    db::Dataset* q = p->result();
+
+    // the export's reader held after its first piece until the other
+    // workstation has saved and approved
+    std::atomic<bool> paused{false}, resumed{false};
+    std::atomic<int> offThread{0};
+    const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            return;
+        ++offThread;
+        if (paused.exchange(true))
+            return;
+        QDeadlineTimer limit(30000);
+        while (!resumed && !limit.hasExpired())
+            QThread::msleep(1);
+    });
+    const DocKindDef& receipt = dockinds::byKey("CJ");
+    Workstation other("李四");
+    QString number;
+    docs::Outcome saved, approved;
+    QTimer meanwhile;
+    meanwhile.setInterval(0);
+    QObject::connect(&meanwhile, &QTimer::timeout, [&] {
+        if (!paused || resumed)
+            return;
+        other.run([&] {
+            number = docs::freshNumber(receipt, "2026-03-06");
+            docs::Line l;
+            l.goods = "G001";
+            l.price = 7;
+            l.qty = 6;
+            l.amount = 42;
+            docs::addDraftLine(receipt, number, "2026-03-06", l);
+            docs::Head h;
+            h.party = h.warehouse = h.handler = QStringLiteral("100001");
+            h.date = QStringLiteral("2026-03-06");
+            saved = docs::savePending(receipt, number, h);
+            approved = docs::approve(receipt, docs::Doc{number, 0}, {},
+                                     [](const QString&) { return true; });
+        });
+        resumed = true;
+    });
+    meanwhile.start();
+
+    const QString path = QDir(folder()).filePath(QStringLiteral("jxcmx_long.xlsx"));
+    ui->fileNames.enqueue(path);
+    QTest::mouseClick(p->btn_Export, Qt::LeftButton);
+    meanwhile.stop();
+    db::Dataset::setBetweenPiecesHook(hook);
+    db::Dataset::setPieceRows(savedPieces);
+
+    EXPECT_TRUE(saved.ok()) << saved.refusal.toStdString();
+    EXPECT_TRUE(approved.ok()) << approved.refusal.toStdString();
+    EXPECT_GT(offThread, 1) << "read in pieces off the window's thread";
+    EXPECT_TRUE(ui->shownInTransaction().isEmpty());
+    ASSERT_EQ(ui->texts().size(), 1) << ui->texts().join(u'|').toStdString();
+    EXPECT_TRUE(ui->texts().first().startsWith(QStringLiteral("导出成功"))) << ui->texts().first().toStdString();
+
+    office::Sheet s;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &s, &error)) << error.toStdString();
+    ASSERT_TRUE(gridexport::endsWithTotals(s));
+    const int last = s.rowCount() - 1;
+    const int rows = last - 1;   // the titles above, the footer below
+    q->followBook();
+    ASSERT_TRUE(clerk::waitUntil([&] { return q->awaitCount(100); }, 30000));
+    EXPECT_EQ(rows, q->recordCount()) << "the list as the book is after the other's commit";
+    EXPECT_EQ(rows, 5 + 400 + 1);
+    const int numberColumn = s.titles().indexOf(QStringLiteral("单据号"));
+    ASSERT_GE(numberColumn, 0) << s.titles().join(',').toStdString();
+    int theirs = 0;
+    for (int r = 1; r < last; ++r)
+        theirs += s.text(r, numberColumn) == number;
+    EXPECT_EQ(theirs, 1);
+    // the footer's count and sums are those of the rows above it
+    int counted = 0;
+    for (int c = 0; c < s.columnCount(); ++c) {
+        const QString text = s.text(last, c);
+        const QVariant figure = office::shownNumber(text);
+        const bool countLabel = c > 0 && s.text(last, c - 1).startsWith(QStringLiteral("记录数"));
+        if (text.startsWith(QStringLiteral("记录数")) || countLabel) {
+            const QVariant n = countLabel ? figure : office::shownNumber(text.mid(text.indexOf(u'：') + 1));
+            if (n.isValid()) {
+                EXPECT_EQ(n.toInt(), rows) << text.toStdString();
+                ++counted;
+            }
+            continue;
+        }
+        if (!figure.isValid())
+            continue;
+        double sum = 0;
+        for (int r = 1; r < last; ++r)
+            sum += s.cell(r, c).toDouble();
+        EXPECT_NEAR(figure.toDouble(), sum, 0.01) << s.titles().value(c).toStdString();
+    }
+    EXPECT_EQ(counted, 1) << "the footer's count is written";
 }
 }  // namespace

@@ -14,6 +14,7 @@
 #include "support/workstation.h"
 #include "support/listexport.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QMenu>
 #include <QClipboard>
@@ -23,6 +24,8 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTimer>
+#include <sqlite3.h>
 #include <functional>
 
 namespace {
@@ -508,6 +511,49 @@ TEST_F(StockCheck, APairMendedElsewhereIsLeftAlone)
     }
     synchronise(1);
     EXPECT_EQ(num("select count(*) from jxc_goodslist where ghs_name='同步'"), 0);
+}
+
+// 库存核对 pressed on the stock query compares every pair on one of the
+// book's readers, the window turning its events meanwhile: the check opens
+// listing the pair that disagrees, and no statement of the comparison ran
+// on the window's connection.
+TEST_F(StockCheck, OpensFromTheStockQueryWithItsComparisonReadOffTheWindowsThread)
+{
+    auto* k = open<TF_Kccx>("TF_Kccx");
+    clerk::showActive(k);
+    Ui::install(nullptr);   // the real dialogs
+    ui = nullptr;
+    QStringList onWindowsConnection;
+    sqlite3_trace_v2(
+        accountDb().handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* seen, void* st, void*) {
+            static_cast<QStringList*>(seen)->append(QString::fromUtf8(sqlite3_sql(static_cast<sqlite3_stmt*>(st))));
+            return 0;
+        },
+        &onWindowsConnection);
+    QStringList listed, footer;
+    QTimer clerkLooks;
+    QObject::connect(&clerkLooks, &QTimer::timeout, [&] {
+        auto* w = qobject_cast<TF_kccx_Hd*>(QApplication::activeModalWidget());
+        if (!w || !w->isVisible() || w->panel->result()->firstPageAhead())
+            return;
+        listed = shown(w->panel->grid(), "g_sn");
+        footer << w->panel->grid()->footerText("g_sn");
+        w->close();
+    });
+    clerkLooks.start(10);
+    QTimer::singleShot(30000, &clerkLooks, [] {
+        if (QWidget* w = QApplication::activeModalWidget())
+            w->close();
+    });
+    QTest::mouseClick(k->btnKchd, Qt::LeftButton);
+    clerkLooks.stop();
+    sqlite3_trace_v2(accountDb().handle(), 0, nullptr, nullptr);
+    EXPECT_EQ(listed, QStringList({"G002"}));
+    EXPECT_EQ(footer, QStringList({"记录数：1"}));
+    for (const QString& sql : std::as_const(onWindowsConnection))
+        EXPECT_FALSE(sql.contains(QLatin1String("sb_lastid")) || sql.contains(QLatin1String("limit 1 offset")))
+            << "compared on the window's connection: " << qPrintable(sql);
 }
 
 }  // namespace

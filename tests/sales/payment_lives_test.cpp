@@ -23,6 +23,7 @@
 #include "support/workstation.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
@@ -78,6 +79,16 @@ protected:
         QTest::keyClick(w, Qt::Key_F6);
         ui->onModal = nullptr;
         EXPECT_TRUE(shown);
+    }
+    // 10.00 of the sale paid, then the rest taken with its reply lost: that
+    // payment waits for its query.
+    void paidInPartTheRestWaiting(TF_Spxs* w)
+    {
+        w->entry->tsfje->setValue(10);
+        f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
+        TF_Wxfk::transport.readTimeoutMs = 300;
+        f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });
+        TF_Wxfk::transport.readTimeoutMs = 5000;
     }
     TF_Spxs* saleOfOne()
     {
@@ -346,8 +357,8 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              EXPECT_TRUE(b.run([&] {
                               return docs::deletePending(dockinds::byKey("XS"), docs::Doc::pending(headId(n), n));
                           }).refusal.startsWith(held));
-             ui->answers.enqueue(Ui::Yes);
              clerk::click(w->pending->btnDele);   // 删除商品, the last one
+             EXPECT_FALSE(ui->saw("您确定要删除当前选中的商品吗！"));
              EXPECT_TRUE(ui->lastText().startsWith("单据" + n + "已通过微信支付宝收款15.00元，不能删除该单的最后一个商品！"))
                  << ui->lastText().toStdString();
              EXPECT_EQ(dump(), before);
@@ -391,9 +402,8 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
              const QString before = dump();
              pendingAt(w, n, "G002");
              ui->clear();
-             ui->answers.enqueue(Ui::Yes);
              clerk::click(w->pending->btnDele);   // 删除商品 of the 30.00 line
-             EXPECT_EQ(ui->lastText(), "本单已收款45.00元，改动后应收金额为15.00元，少于已收金额，不能再改动商品！");
+             EXPECT_EQ(ui->texts(), QStringList{"本单已收款45.00元，改动后应收金额为15.00元，少于已收金额，不能再改动商品！"});
              EXPECT_EQ(dump(), before);
              // more of it: 应收 rises, 实收 stays what was taken
              pendingAt(w, n, "G002");
@@ -415,12 +425,8 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
          4500},
         {"settled by another workstation's query while this one waits: saved with all that was taken",
          [&](TF_Spxs*& w, const QString& n) {
-             w->entry->tsfje->setValue(10);
-             f6(w, [&](TF_Wxfk* p) { pay(p, "ok"); });
-             TF_Wxfk::transport.readTimeoutMs = 300;
-             f6(w, [&](TF_Wxfk* p) { pay(p, "takesilent"); });   // the rest taken, the reply lost
+             paidInPartTheRestWaiting(w);
              EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
-             TF_Wxfk::transport.readTimeoutMs = 5000;
              Workstation b;
              // the other workstation's query from the records: SUCCESS
              b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });
@@ -541,6 +547,89 @@ TEST_F(PaymentLives, EveryPaymentIsSettledOnceAndBookedAsTaken)
         }
         EXPECT_EQ(bookPaidFen(number), c.paid);
         EXPECT_EQ(gatewayFen(number), c.paid);
+    }
+}
+
+// Another workstation settles a payment of the sale open here: the window
+// shows the money taken as soon as it knows it (its watch on the book, or
+// its activation), F5 raises a 实收 typed below it and says so in its
+// question, and 删除商品 of goods another workstation took money for is
+// refused before it asks.
+TEST_F(PaymentLives, AnOpenSaleShowsWhatAnotherWorkstationSettled)
+{
+    const struct {
+        const char* how;
+        bool activated;   // the clerk comes back to the window from another
+    } ways[] = {{"its watch", false}, {"its activation", true}};
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.how);
+        ui->clear();
+        TF_Wxfk::transport.readTimeoutMs = 5000;
+        // a number of its own: the suite's gateway remembers the orders the
+        // other tests sent under the first numbers of the day
+        TF_Spxs* w = openSalesWindow();
+        w->entry->jsn->setText(QStringLiteral("XS2603159000%1").arg(&way - ways + 1));
+        scan(w, "6901");
+        const QString n = w->entry->jsn->text();
+        clerk::showDocWindow(w);
+        paidInPartTheRestWaiting(w);
+        ASSERT_DOUBLE_EQ(w->entry->tsfje->value(), 10);
+        w->entry->tSptm->setFocus();   // the clerk at the scan box
+        Workstation b;
+        b.run([&] { EXPECT_EQ(queryFromTheRecords(n), 1); });   // 付款查询 there: SUCCESS
+        Forms::get<TF_Wxcx>()->hide();   // its window is the other workstation's
+        if (way.activated) {
+            QWidget elsewhere;
+            clerk::showActive(&elsewhere);
+            clerk::showDocWindow(w);
+            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+        } else {
+            QElapsedTimer waited;
+            waited.start();
+            while (w->entry->tsfje->value() != 15 && waited.elapsed() < 10 * TF_Spxs::kPaymentWatchMs)
+                QTest::qWait(50);
+            EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+        }
+        // 实收 typed below what was taken: raised at F5, and said
+        clerk::showDocWindow(w);
+        clerk::click(w->entry->tsfje);
+        clerk::type(QStringLiteral("12"));
+        ui->clear();
+        ui->answers.enqueue(Ui::No);
+        clerk::press(Qt::Key_F5);
+        ASSERT_FALSE(ui->texts().isEmpty());
+        EXPECT_TRUE(ui->texts().first().startsWith("本单已通过微信支付宝收款15.00元，实收金额已由12.00元改为15.00元。"))
+            << ui->texts().join("|").toStdString();
+        EXPECT_FALSE(saved(n));
+        EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+        ui->clear();
+        save(w);
+        ASSERT_TRUE(saved(n)) << ui->texts().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + n + "'"), 15);
+
+        // the next sale, paid in full on the other workstation under its number
+        scan(w, "6901");
+        const QString next = w->entry->jsn->text();
+        ASSERT_NE(next, n);
+        b.run([&] {
+            const payrecords::Claim c = payrecords::claim({next, "ok", 1500, "", "M", "spxs", curAdminName});
+            ASSERT_TRUE(c.refusal.isEmpty()) << c.refusal.toStdString();
+            payprotocol::Reply r;
+            r.wellFormed = true;
+            r.fields = {{"out_trade_no", c.orderNo}, {"total_fee", "1500"}};
+            payrecords::settle(c.id, payprotocol::Outcome::Paid, r);
+        });
+        const QString before = dump();
+        ui->clear();
+        clerk::click(w->entry->btnDel);   // 删除商品
+        EXPECT_FALSE(ui->saw("您确定要删除当前选中的商品吗！"));
+        EXPECT_EQ(ui->texts(), QStringList{"本单已经按单号" + next + "收款，不能再改动商品！\r\n\r\n请保存单据。"});
+        EXPECT_EQ(dump(), before);
+        ui->clear();
+        save(w);
+        ASSERT_TRUE(saved(next)) << ui->texts().join("|").toStdString();
+        EXPECT_DOUBLE_EQ(num("select ls_sfje from jxc_lsxsd where gl_djh='" + next + "'"), 15);
+        w->hide();
     }
 }
 

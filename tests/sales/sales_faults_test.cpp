@@ -20,11 +20,13 @@
 #include "support/workstation.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
+#include <QTest>
 
 namespace {
 using SalesFaults = SalesFixture;
@@ -312,6 +314,23 @@ TEST_F(SalesFaults, SavingRefusesShortStockAndACustomerNotChosen)
     EXPECT_TRUE(ui->saw("“陌生客户”不是可选的客户，请从客户列表中选择！"));
     EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 0);
     EXPECT_EQ(num("select count(*) from jxc_lsxssp"), 2);
+}
+
+// A customer typed and refused at 保存 gets the focus back with its text
+// selected: the clerk's next keys replace it, not add to it.
+TEST_F(SalesFaults, ARefusedTypedCustomerIsSelectedForTheNextKeys)
+{
+    TF_Spxs* w = openSalesWindow();
+    entryLines(w, {saleLine("G001", 15, 2, 1, 10)});
+    clerk::showActive(w);
+    w->entry->partyBox->setText("陌生客户");
+    QTest::mouseClick(w->entry->btnOK, Qt::LeftButton);
+    EXPECT_TRUE(ui->saw("“陌生客户”不是可选的客户，请从客户列表中选择！"));
+    ASSERT_EQ(QApplication::focusWidget(), w->entry->partyBox);
+    QTest::keyClicks(QApplication::focusWidget(), "ab");
+    EXPECT_EQ(w->entry->partyBox->text(), "ab");
+    EXPECT_EQ(num("select count(*) from jxc_lsxsd"), 0);
+    w->hide();
 }
 
 // The customer return is saved only under the customer its box names, as

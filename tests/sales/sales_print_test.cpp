@@ -2,6 +2,8 @@
 // preview: the pending list, each view of the query page and the approved
 // document, each over the window's own data.
 #include "coreui/formats.h"
+#include "core/loginstate.h"
+#include "platform/office/excel.h"
 #include "platform/ui/datagrid.h"
 #include "sales/xsth.h"
 #include "salesfixture.h"
@@ -13,6 +15,7 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTabWidget>
+#include <cmath>
 
 namespace {
 
@@ -54,7 +57,7 @@ TEST_F(SalesPrints, PendingListsPrintTheirHeads)
     const struct {
         TF_DocFrame* w;
         QString number, amount, note;
-    } cases[] = {{sales(), sale, "60.00", "月底结清"}, {returns(), ret, "-60.00", "包装破损"}};
+    } cases[] = {{sales(), sale, "60.00", "月底结清"}, {returns(), ret, "60.00", "包装破损"}};   // as the grids show them
     for (const auto& c : cases) {
         SCOPED_TRACE(c.w->windowTitle().toStdString());
         c.w->cxPage->setCurrentIndex(0);   // the pending page lists afresh when shown
@@ -251,6 +254,111 @@ TEST_F(SalesPrints, WithoutTheRightsNoPrintTellsTheDocumentsAmount)
             expectShows(last().page(0), {"单号：" + approved});
         }
     }
+}
+
+// Whatever an operator's role hides on the screen of the sales windows (a
+// sale's and a return's prices and amounts without the price right, costs
+// and profits without the cost right), no print or export of their lists
+// shows: each prints only what its grid shows him, or is refused. The
+// figures: a sale of 2 × 15.00 and 1 × 30.00 (60.00, at costs of 10.00 and
+// 20.00: 40.00, a profit of 20.00) and a return of 2 × 30.00, each saved
+// once pending and once approved.
+TEST_F(SalesPrints, NoListPrintOrExportShowsWhatTheRightsHide)
+{
+    for (const bool approve : {true, false}) {
+        saved(sales(), {"6901", "6901", "6902"}, "", approve);
+        saved(returns(), {"6902", "6902"}, "", approve);
+    }
+    const QList<double> prices = {15, 30, 60}, costs = {10, 20, 40};
+    const struct {
+        const char* role;
+        bool cost, price;
+    } roles[] = {{"成本和售价", true, true}, {"无成本", false, true}, {"无售价", true, false}, {"都没有", false, false}};
+    const struct {
+        const char* window;
+        std::function<TF_DocFrame*()> open;
+    } windows[] = {{"商品销售", [this] { return sales(); }}, {"顾客退货", [this] { return returns(); }}};
+    // the money a page shows, as numbers ("-1,234.50")
+    static const QRegularExpression money(QStringLiteral("-?[0-9][0-9,]*\\.[0-9]+"));
+    const auto figuresOf = [](const QStringList& texts) {
+        QList<double> out;
+        for (const QString& t : texts)
+            for (auto it = money.globalMatch(t); it.hasNext();)
+                out << std::abs(it.next().captured().remove(u',').toDouble());
+        return out;
+    };
+    int exported = 0;
+    for (const auto& role : roles) {
+        QList<double> hidden;
+        if (!role.price)
+            hidden += prices;
+        if (!role.cost)
+            hidden += costs;
+        showCostRight = role.cost;
+        showPriceRight = role.price;
+        resetTemplateNames();
+        for (const auto& win : windows) {
+            TF_DocFrame* w = win.open();
+            w->FormActivate();   // the rights as the window opens with them
+            struct Path {
+                QString name;
+                int page;
+                std::function<void()> select;
+                QPushButton *print, *exportButton;
+            };
+            QList<Path> paths = {{"待审核", 1, [] {}, w->pending->btn_Prin, w->pending->btn_Export}};
+            for (int v = 0; v < w->query->viewButtons.size(); ++v)
+                paths.push_back(Path{w->query->viewButtons[v]->text(), 2, [w, v] { w->query->viewButtons[v]->click(); },
+                                     w->query->btn_Prin3, w->query->btn_Export3});
+            for (const Path& path : paths) {
+                SCOPED_TRACE(std::string(role.role) + " " + win.window + " " + path.name.toStdString());
+                w->cxPage->setCurrentIndex(0);
+                w->cxPage->setCurrentIndex(path.page);
+                path.select();
+                // 打印: a preview of nothing hidden, or none at all
+                const qsizetype before = previews.size();
+                ui->clear();
+                path.print->click();
+                if (previews.size() > before) {
+                    QStringList texts;
+                    for (int i = 0; i < last().count(); ++i)
+                        texts += last().page(i);
+                    for (double f : figuresOf(texts + QStringList{last().text}))
+                        EXPECT_FALSE(hidden.contains(f)) << f << " printed: " << texts.join(u'|').toStdString();
+                    if (hidden.isEmpty())   // every figure prints where nothing is hidden
+                        EXPECT_TRUE(figuresOf(texts).contains(60)) << texts.join(u'|').toStdString();
+                } else {
+                    EXPECT_TRUE(!path.print->isEnabled() ||
+                                ui->lastText() == "您没有查看该报表中金额或价格的权限，不能打印！")
+                        << ui->lastText().toStdString();
+                    EXPECT_FALSE(hidden.isEmpty()) << "nothing printed with every right";
+                }
+                // 导出: the workbook holds no hidden figure
+                const QString path2 = QDir(folder()).filePath(QStringLiteral("list%1.xlsx").arg(++exported));
+                ui->fileNames.enqueue(path2);
+                path.exportButton->click();
+                ui->fileNames.clear();
+                office::Sheet sheet;
+                if (!office::readFirstSheet(path2, &sheet)) {
+                    ADD_FAILURE() << "nothing exported: " << ui->lastText().toStdString();
+                    continue;
+                }
+                QStringList cells;
+                for (int r = 0; r < sheet.rowCount(); ++r)
+                    for (int c = 0; c < sheet.columnCount(); ++c) {
+                        const QVariant v = sheet.cell(r, c);
+                        cells << v.toString();
+                        const QList<double> shown = v.typeId() == QMetaType::QString
+                                                        ? figuresOf({v.toString()})
+                                                        : QList<double>{std::abs(v.toDouble())};
+                        for (double f : shown)
+                            EXPECT_FALSE(hidden.contains(f)) << f << " exported in " << cells.join(u'|').toStdString();
+                    }
+            }
+        }
+    }
+    showCostRight = showPriceRight = true;
+    resetTemplateNames();
 }
 
 // A sale of the largest figures a shop meets, to a customer with a long

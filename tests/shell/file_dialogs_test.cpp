@@ -8,6 +8,7 @@
 #include "masterdata/register_masterdata_parties.h"
 #include "masterdata/spxxgl_add.h"
 #include "masterdata/spxxgl_import.h"
+#include "platform/os/programfolder.h"
 #include "platform/report/designer.h"
 #include "platform/report/report.h"
 #include "platform/ui/forms.h"
@@ -26,8 +27,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -64,6 +67,7 @@ struct Seen {
     QStringList types;   // all its entries
     QString sizeTitle;   // the size column's caption
     QStringList cutTypes;   // 类型 cells their column cuts
+    QStringList cutSizes;   // 大小 cells their column cuts
 };
 
 class FileDialogs : public AccountFixture {
@@ -115,6 +119,9 @@ protected:
                 const QModelIndex type = m->index(r, 2, list->rootIndex());
                 if (list->header()->sectionSize(2) < list->sizeHintForIndex(type).width())
                     seen.cutTypes << type.data().toString();
+                const QModelIndex size = m->index(r, 1, list->rootIndex());
+                if (list->header()->sectionSize(1) < list->sizeHintForIndex(size).width())
+                    seen.cutSizes << size.data().toString();
             }
             if (auto* types = dlg->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"))) {
                 seen.type = types->currentText();
@@ -214,6 +221,66 @@ TEST_F(FileDialogs, EachListsTheFilesItTakesNamedInChinese)
         for (const QString& t : seen.types)
             EXPECT_FALSE(t.contains(u'|') || t.startsWith(u'(')) << t.toStdString();
     }
+}
+
+// The restore picker shows a backup's size and type whole ("91.6 MB").
+TEST_F(FileDialogs, TheRestorePickerShowsSizesAndTypesWhole)
+{
+    QFile backup(m_dir.filePath(QStringLiteral("jxc26_03_15_10_30_00.DAT")));
+    ASSERT_TRUE(backup.resize(96'000'000));
+    const Seen seen = whileOpen([] {
+        TF_Backup w;
+        w.btnFileClick();
+    });
+    ASSERT_TRUE(seen.opened);
+    EXPECT_TRUE(seen.cutSizes.isEmpty()) << seen.cutSizes.join('|').toStdString();
+    EXPECT_TRUE(seen.cutTypes.isEmpty()) << seen.cutTypes.join('|').toStdString();
+}
+
+// Each kind of file dialog opens in the folder a file of its kind was last
+// chosen in (kept in the program's settings, so also after a restart), not
+// in the program folder.
+TEST_F(FileDialogs, EachKindOpensWhereAFileOfItsKindWasLastChosen)
+{
+    const QString backups = m_dir.filePath(QStringLiteral("备份"));
+    {
+        QFile f(backups + QStringLiteral("/jxc26_03_16_09_00_00.DAT"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    // Runs open; when its dialog shows, notes the folder it opened in and
+    // chooses the file named there (none: Esc).
+    const auto opensIn = [](const std::function<void()>& open, const QString& choose = {}) {
+        QString at;
+        QTimer poll;
+        poll.setInterval(20);
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            auto* dlg = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!dlg || !at.isEmpty())
+                return;
+            at = dlg->directory().absolutePath();
+            if (choose.isEmpty()) {
+                dlg->reject();
+                return;
+            }
+            dlg->setDirectory(QFileInfo(choose).absolutePath());
+            dlg->selectFile(choose);
+            QMetaObject::invokeMethod(dlg, "accept");
+        });
+        poll.start();
+        open();
+        return at;
+    };
+    const auto restorePicker = [] {
+        TF_Backup w;
+        w.btnFileClick();
+    };
+    const QString first = opensIn(restorePicker, backups + QStringLiteral("/jxc26_03_16_09_00_00.DAT"));
+    EXPECT_NE(first, QDir(backups).absolutePath());
+    EXPECT_EQ(opensIn(restorePicker), QDir(backups).absolutePath()) << "the folder chosen last";
+    // kept for the next start of the program, by kind of file
+    const QSettings kept(ProgramFolder::file(QStringLiteral("settings.ini")), QSettings::IniFormat);
+    EXPECT_EQ(kept.value(QStringLiteral("LastFolder/any")).toString(), QDir(backups).absolutePath());
+    EXPECT_FALSE(kept.contains(QStringLiteral("LastFolder/xls_xlsx")));
 }
 
 // The older form's filters and Qt's read into the same Chinese entries.

@@ -27,12 +27,14 @@
 #include "stock/stockimport.h"
 
 #include <QColor>
+#include <QFileInfo>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 
 namespace {
@@ -133,6 +135,50 @@ TEST_F(StockFaults, TransferImportPricesItsLinesAndKeepsToTheSource)
     EXPECT_TRUE(w->checkDj(number));
     EXPECT_DOUBLE_EQ(num("select kc_cbj from jxc_kcsp where ck_sn='100002'"), 6);
     expectStockIsLedger();
+}
+
+// The lines 库存调拨查询 → 明细表 exports are a sheet the transfer's line
+// import takes back: its 调拨数量 read as the quantity, the columns the
+// list has not (单位, 规格型号) not compared, its footer left out.
+TEST_F(StockFaults, TransferLinesExportedFromTheQueryImportBack)
+{
+    opened("G001", 10, 6);
+    opened("G002", 10, 20);
+    auto* w = openWindow<TF_Kcdb>("TF_Kcdb");
+    const auto toBranch = [w] { w->entry->comCk2->setCurrentIndex(w->entry->comCk2->findText("分仓库")); };
+    toBranch();
+    saved(w, {{"G001", 6, 3, 18, {{"db_sj", 15}}}, {"G002", 20, 2, 40, {{"db_sj", 30}}}}, "补货", true);
+    ASSERT_EQ(num("select count(*) from jxc_kcdbd where db_status=1"), 1);
+
+    w->cxPage->setCurrentIndex(2);
+    const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
+    int detail = 0;
+    while (detail < views.size() && views[detail].caption != QLatin1String("明细表"))
+        ++detail;
+    ASSERT_LT(detail, views.size());
+    w->query->viewButtons[detail]->click();
+    w->query->btnSearch3->click();
+    ASSERT_EQ(views[detail].list->recordCount(), 2);
+    const QString path = QDir(folder()).filePath("调拨明细.xlsx");
+    ui->fileNames.enqueue(path);
+    w->query->btn_Export3->click();
+    ASSERT_TRUE(QFileInfo::exists(path));
+
+    w->cxPage->setCurrentIndex(0);
+    toBranch();
+    auto* d = static_cast<TF_Kcdb_Import*>(Forms::byClassName("TF_Kcdb_Import"));
+    d->FormActivate();
+    ASSERT_TRUE(d->readFile(path)) << ui->lastText().toStdString();
+    d->btnNext3Click();
+    EXPECT_EQ(notes(), QStringList({"可顺利导入", "可顺利导入"}));
+    d->btnImportClick();
+    QStringList lines;
+    for (const auto& r : accountDb()
+                             .query("select g_sn,db_sl from jxc_dbsp where gl_djh=:n order by g_sn",
+                                    db::Params::of({{"n", w->entry->jsn->text()}}))
+                             .rows)
+        lines << r[0].toString() + "×" + QString::number(r[1].toDouble());
+    EXPECT_EQ(lines, QStringList({"G001×3", "G002×2"}));
 }
 
 TEST_F(StockFaults, OpeningBatchOpensGoodsWithoutAPriceAtZero)

@@ -68,11 +68,12 @@ QList<std::pair<QString, QString>> triggers()
             out.append({name + QLatin1String(suffix), ofKind(QString::fromLatin1(kind), sql.arg(name + QLatin1String(suffix)))});
         };
         const QString o = QStringLiteral("old"), n = QStringLiteral("new");
+        // (the update triggers name id as the noting triggers do: see there)
         add("_line_ins", QStringLiteral("create trigger %1 after insert on %L begin ") + lineShare(n, 1) +
                              QStringLiteral(" end"));
         add("_line_del", QStringLiteral("create trigger %1 after delete on %L begin ") + lineShare(o, -1) +
                              QStringLiteral(" end"));
-        add("_line_upd", QStringLiteral("create trigger %1 after update of gl_djh,g_sn,%Q,%A on %L when old.gl_djh is not "
+        add("_line_upd", QStringLiteral("create trigger %1 after update of id,gl_djh,g_sn,%Q,%A on %L when old.gl_djh is not "
                                         "new.gl_djh or old.g_sn is not new.g_sn or old.%Q is not new.%Q or old.%A is not "
                                         "new.%A begin ") +
                              lineShare(o, -1) + lineShare(n, 1) + QStringLiteral(" end"));
@@ -80,7 +81,7 @@ QList<std::pair<QString, QString>> triggers()
                              QStringLiteral(" end"));
         add("_head_del", QStringLiteral("create trigger %1 after delete on %H when old.%S=1 begin ") + documentShare(o, -1) +
                              QStringLiteral(" end"));
-        add("_head_upd", QStringLiteral("create trigger %1 after update of gl_djh,%S,%D on %H when (old.%S=1 or new.%S=1) "
+        add("_head_upd", QStringLiteral("create trigger %1 after update of id,gl_djh,%S,%D on %H when (old.%S=1 or new.%S=1) "
                                         "and (old.gl_djh is not new.gl_djh or old.%S is not new.%S or substr(old.%D,1,7) "
                                         "is not substr(new.%D,1,7)) begin ") +
                              documentShare(o, -1) + documentShare(n, 1) + QStringLiteral(" end"));

@@ -237,7 +237,8 @@ const keptfigures::KeptTable::Sums& monthSums()
         .table = QStringLiteral("jxc_goodsspansum"),
         .columns = {QStringLiteral("gs_month"), QStringLiteral("gs_next"), QStringLiteral("gs_goods"),
                     QStringLiteral("gs_stock"), QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")},
-        .keyColumns = 2};
+        .keyColumns = 2,
+        .exact = {QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")}};
     return s;
 }
 
@@ -248,7 +249,8 @@ const keptfigures::KeptTable::Sums& warehouseSums()
         .columns = {QStringLiteral("ck_sn"), QStringLiteral("gs_month"), QStringLiteral("gs_next"),
                     QStringLiteral("gs_pairs"), QStringLiteral("gs_stock"), QStringLiteral("gs_kc"),
                     QStringLiteral("gs_kczje")},
-        .keyColumns = 3};
+        .keyColumns = 3,
+        .exact = {QStringLiteral("gs_kc"), QStringLiteral("gs_kczje")}};
     return s;
 }
 
@@ -262,14 +264,14 @@ void bindText(PreparedStmt& s, int i, const QByteArray& text)
 // net changes.
 struct Total {
     qint64 count = 0, stock = 0;
-    double figures[2] = {};
+    keptfigures::ExactSum figures[2] = {};
     int warehouse = -1;   // of a warehouse's row: as the last goods' pair writes it
     void add(int sign, bool isStock, const double* f)
     {
         count += sign;
         stock += isStock ? sign : 0;
-        figures[0] += sign * f[0];
-        figures[1] += sign * f[1];
+        figures[0].add(f[0], sign);
+        figures[1].add(f[1], sign);
     }
 };
 
@@ -406,24 +408,29 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
                 return texts.rank(Totals::monthOf(a.first)) < texts.rank(Totals::monthOf(b.first));
             return texts.rank(Totals::nextOf(a.first)) < texts.rank(Totals::nextOf(b.first));
         });
-        const int k = table.keyColumns;
-        QString values;
-        for (int i = 1; i <= int(table.columns.size()); ++i)
-            values += (i == 1 ? QString() : QStringLiteral(",")) +
-                      (i <= k + 1 ? QStringLiteral("?%1") : QStringLiteral("round(?%1,6)")).arg(i);
-        keptfigures::RowWriter write(c, table.table, table.columns, values);
+        // the figures' sums exact (their counts of millionths after the
+        // table's columns)
+        const int k = table.keyColumns, width = int(table.columns.size());
+        QStringList values;
+        for (int i = 1; i <= width; ++i)
+            values << (i <= k + 2 ? QStringLiteral("?%1").arg(i) : keptfigures::exactValue(i, i + 2));
+        values << QStringLiteral("?%1").arg(width + 1) << QStringLiteral("?%1").arg(width + 2);
+        keptfigures::RowWriter write(c, table.table,
+                                     table.columns + QStringList{QStringLiteral("gs_kc_m"), QStringLiteral("gs_kczje_m")},
+                                     values.join(QLatin1Char(',')));
         for (const auto& [key, t] : rows) {
             if (ofWarehouse)
                 write.bind(1, inCapitals(texts.warehouses.text(t->warehouse)));
             write.bind(k - 1, texts.monthText(Totals::monthOf(key)));
             write.bind(k, texts.monthText(Totals::nextOf(key)));
             write.bind(k + 1, t->count);
-            // added to a row's 0 as the writer of tables of sums adds
-            const double sums[] = {double(t->stock), t->figures[0], t->figures[1]};
-            for (int i = 0; i < 3; ++i) {
-                double sum = 0;
-                sum += sums[i];
-                write.bind(k + 2 + i, sum);
+            write.bind(k + 2, t->stock);
+            for (int f = 0; f < 2; ++f) {
+                write.bind(k + 3 + f, t->figures[f].plain);
+                if (t->figures[f].lost)
+                    write.bindNull(width + 1 + f);
+                else
+                    write.bind(width + 1 + f, t->figures[f].millionths);
             }
             write.next();
         }
@@ -695,7 +702,9 @@ struct Upkeep {
                     values << QString::fromUtf8(inCapitals(texts.warehouses.text(t.warehouse)));
                 values << QString::fromUtf8(texts.monthText(Totals::monthOf(key)))
                        << QString::fromUtf8(texts.monthText(Totals::nextOf(key)));
-                out.add(values, t.count, {double(t.stock), t.figures[0], t.figures[1]});
+                keptfigures::ExactSum stock;
+                stock.add(double(t.stock));
+                out.add(values, t.count, {stock, t.figures[0], t.figures[1]});
             });
             out.write();
         };
@@ -758,11 +767,11 @@ const keptfigures::KeptTable& declaration()
                                   "without rowid"),
                    QStringLiteral("create table jxc_goodsspansum (gs_month text not null,gs_next text not null,gs_goods "
                                   "int not null,gs_stock int not null,gs_kc real not null,gs_kczje real not null,"
-                                  "primary key (gs_month,gs_next)) without rowid"),
+                                  "gs_kc_m int,gs_kczje_m int,primary key (gs_month,gs_next)) without rowid"),
                    QStringLiteral("create table jxc_goodsspanwh (ck_sn text collate nocase not null,gs_month text not "
                                   "null,gs_next text not null,gs_pairs int not null,gs_stock int not null,gs_kc real "
-                                  "not null,gs_kczje real not null,primary key (ck_sn,gs_month,gs_next)) without "
-                                  "rowid")},
+                                  "not null,gs_kczje real not null,gs_kc_m int,gs_kczje_m int,primary key (ck_sn,"
+                                  "gs_month,gs_next)) without rowid")},
         .from = {QStringLiteral("jxc_stockmonth")},
         .touched = goodsOf,
         .keysFromMonth = true,

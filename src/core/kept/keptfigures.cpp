@@ -60,6 +60,11 @@ const QStringList& notingTriggers()
         // lists' joins, those of one that comes (a class inserted, or one
         // renamed to another's old code) join them again
         const QString ofClass = QStringLiteral("select keep_note('g',g_sn) from jxc_goods where gc_sn=%1.gc_sn;");
+        // Each update trigger of a guarded table names id among its columns
+        // although no figure reads it: a connection without keep_note then
+        // cannot prepare an update of it, which "update or replace" turns
+        // into deleting the row it lands on without the delete triggers (a
+        // shell runs without recursive triggers).
         return QStringList{
             QStringLiteral("create trigger jxc_kept_ledger_ins after insert on jxc_goodslist begin %1 end")
                 .arg(ledgerNote(QStringLiteral("new"))),
@@ -76,14 +81,14 @@ const QStringList& notingTriggers()
                 .arg(goods.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_goods_del after delete on jxc_goods begin %1 end")
                 .arg(goods.arg(QStringLiteral("old"))),
-            QStringLiteral("create trigger jxc_kept_goods_upd after update of g_sn,gc_sn on jxc_goods when old.g_sn is "
+            QStringLiteral("create trigger jxc_kept_goods_upd after update of id,g_sn,gc_sn on jxc_goods when old.g_sn is "
                            "not new.g_sn or old.gc_sn is not new.gc_sn begin %1 %2 end")
                 .arg(goods.arg(QStringLiteral("old")), goods.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_class_ins after insert on jxc_goodsclass begin %1 end")
                 .arg(ofClass.arg(QStringLiteral("new"))),
             QStringLiteral("create trigger jxc_kept_class_del after delete on jxc_goodsclass begin %1 end")
                 .arg(ofClass.arg(QStringLiteral("old"))),
-            QStringLiteral("create trigger jxc_kept_class_upd after update of gc_sn on jxc_goodsclass when old.gc_sn is "
+            QStringLiteral("create trigger jxc_kept_class_upd after update of id,gc_sn on jxc_goodsclass when old.gc_sn is "
                            "not new.gc_sn begin %1 %2 end")
                 .arg(ofClass.arg(QStringLiteral("old")), ofClass.arg(QStringLiteral("new"))),
         };
@@ -798,15 +803,51 @@ QVariant valueOf(sqlite3_value* v)
 
 }  // namespace
 
-// A sum kept by adding changes equals a fresh fill only while its figures
-// stay where a double holds six decimals exactly: past that, a change added
-// and taken out again (a cost of 1e27 on one goods) swallows what was small
-// beside it, and a fill adding the rows in another order rounds otherwise.
-// A table of sums one of whose rows or changes reaches this is filled again
-// whole before the commit.
+// A plain sum kept by adding changes equals a fresh fill only while its
+// figures stay where a double holds six decimals exactly: past that, a
+// figure added and taken out again (a cost of 1e27 on one goods) swallows
+// what was small beside it, and a fill adding the rows in another order
+// rounds otherwise. A table of plain sums one of whose rows, changes or
+// figures added reaches this is filled again whole before the commit. An
+// exact sum counts millionths in 64 bits instead, lost past kMillionthsBelow.
 namespace {
 
 constexpr double kExactBelow = 1e9;
+constexpr double kMillionthsBelow = 9e18;
+
+// a figure in millionths, false where they cannot hold it
+bool millionthsOf(double figure, qint64& out)
+{
+    const double m = figure * 1e6;
+    if (!(std::fabs(m) < kMillionthsBelow))
+        return false;
+    out = std::llround(m);
+    return true;
+}
+
+}  // namespace
+
+void ExactSum::add(double figure, int sign)
+{
+    plain += sign * figure;
+    large = large || !(std::fabs(figure) < kExactBelow) || !(std::fabs(plain) < kExactBelow);
+    qint64 m = 0;
+    lost = lost || !millionthsOf(figure, m) || __builtin_add_overflow(millionths, sign * m, &millionths);
+}
+
+void ExactSum::add(const ExactSum& o, int sign)
+{
+    plain += sign * o.plain;
+    large = large || o.large || !(std::fabs(plain) < kExactBelow);
+    lost = lost || o.lost || __builtin_add_overflow(millionths, sign * o.millionths, &millionths);
+}
+
+QString exactValue(int value, int count)
+{
+    return QStringLiteral("coalesce(cast(?%2 as real)/1e6,round(?%1,6))").arg(value).arg(count);
+}
+
+namespace {
 
 // The tables of sums whose changes left them where adding is not exact, by
 // connection, taken before its commit (writers on other threads alike).
@@ -836,6 +877,8 @@ public:
     Net(db::Connection& c, const KeptTable::Sums& s)
         : m_c(c), m_s(s), m_foldCase(foldCaseOf(c, s.table, s.columns.mid(0, s.keyColumns)))
     {
+        for (qsizetype i = s.keyColumns + 1; i < s.columns.size(); ++i)
+            m_exact.push_back(s.exact.contains(s.columns[i]));
     }
     // adds the shares the statement gives, sign given
     void add(const QByteArray& sql, const Keys& keys, int sign)
@@ -854,21 +897,25 @@ public:
             add(key, sign * sqlite3_column_int64(*shares, k), sums);
         }
     }
-    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
+    // each figure a share of its own, looked at as it is added; largest:
+    // the size the shares it was added up from reached (as doubles, which
+    // are exact only below 1e9, as a plain sum is)
+    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums, double largest = 0)
     {
-        QByteArray text;
-        for (qsizetype i = 0; i < key.size(); ++i)
-            appendKey(text, key[i], m_foldCase.value(i));
-        qsizetype at = m_index.value(text, -1);
-        if (at < 0) {
-            at = qsizetype(m_rows.size());
-            m_index.insert(text, at);
-            m_rows.push_back({key, 0, std::vector<double>(size_t(m_s.columns.size() - m_s.keyColumns - 1), 0.0)});
+        Row& row = rowOf(key);
+        row.count += count;
+        for (size_t i = 0; i < row.sums.size() && i < sums.size(); ++i) {
+            row.sums[i].add(sums[i]);
+            if (!(largest < kExactBelow))
+                row.sums[i].large = row.sums[i].lost = true;
         }
-        Row& row = m_rows[size_t(at)];
+    }
+    void add(const QVariantList& key, qint64 count, const std::vector<ExactSum>& sums)
+    {
+        Row& row = rowOf(key);
         row.count += count;
         for (size_t i = 0; i < row.sums.size() && i < sums.size(); ++i)
-            row.sums[i] += sums[i];
+            row.sums[i].add(sums[i]);
     }
     // the net changes written; a row whose count came to 0 goes
     void write()
@@ -883,10 +930,23 @@ public:
         values << QStringLiteral("?%1").arg(k + 1);
         QStringList written = m_s.columns;
         adds << QStringLiteral("%1=%1+excluded.%1").arg(count);
+        // an exact sum's change is bound as its millionths, written to its
+        // count and, in value, to its figure
+        const auto inMillionths = [this, k](qsizetype i) { return m_exact[size_t(i - k - 1)]; };
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i) {
-            values << QStringLiteral("round(?%1,6)").arg(i + 1);
-            adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(m_s.columns[i]);
+            const QString& c = m_s.columns[i];
+            if (inMillionths(i)) {
+                values << QStringLiteral("cast(?%1 as real)/1e6").arg(i + 1);
+                written << c + QStringLiteral("_m");
+                adds << QStringLiteral("%1_m=%1_m+excluded.%1_m,%1=cast(%1_m+excluded.%1_m as real)/1e6").arg(c);
+            } else {
+                values << QStringLiteral("round(?%1,6)").arg(i + 1);
+                adds << QStringLiteral("%1=round(%1+excluded.%1,6)").arg(c);
+            }
         }
+        for (qsizetype i = k + 1; i < m_s.columns.size(); ++i)
+            if (inMillionths(i))
+                values << QStringLiteral("?%1").arg(i + 1);
         for (const QString& first : m_s.firstWritten) {
             const qsizetype is = first.indexOf(QLatin1Char('='));
             written << first.left(is);
@@ -901,12 +961,22 @@ public:
                                         m_s.columns.mid(0, k).join(QLatin1Char(',')));
         // a row is changed only where adding stays exact (a row not
         // changed so is then looked at: its table goes whole)
+        // (a count of millionths past 64 bits turns to a double, and a lost
+        // one is null)
         QStringList exactAdd, exactUpdate, beyond;
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i) {
-            const QString limit = QString::number(kExactBelow, 'g', 17);
-            exactAdd << QStringLiteral("abs(%1)<%2 and abs(%1+excluded.%1)<%2").arg(m_s.columns[i], limit);
-            exactUpdate << QStringLiteral("abs(%1)<%3 and abs(%1+?%2)<%3").arg(m_s.columns[i]).arg(i + 1).arg(limit);
-            beyond << QStringLiteral("abs(%1)>=%3 or abs(%1+?%2)>=%3").arg(m_s.columns[i]).arg(i + 1).arg(limit);
+            const bool millionths = inMillionths(i);
+            const QString c = m_s.columns[i] + (millionths ? QStringLiteral("_m") : QString());
+            const QString limit = QString::number(millionths ? kMillionthsBelow : kExactBelow, 'g', 17);
+            if (!millionths)
+                exactAdd << QStringLiteral("abs(%1)<%2").arg(c, limit);
+            exactAdd << QStringLiteral("abs(%1+excluded.%1)<%2").arg(c, limit);
+            exactUpdate << QStringLiteral("abs(%1)<%3 and abs(%1+?%2)<%3").arg(c).arg(i + 1).arg(limit);
+            beyond << (millionths ? QStringLiteral("%1 is null or not abs(%1+?%2)<%3")
+                                    : QStringLiteral("abs(%1)>=%3 or abs(%1+?%2)>=%3"))
+                          .arg(c)
+                          .arg(i + 1)
+                          .arg(limit);
         }
         const QString exactWhere = exactAdd.isEmpty() ? QString() : QStringLiteral(" where ") + exactAdd.join(QStringLiteral(" and "));
         const QByteArray upsert =
@@ -916,7 +986,10 @@ public:
         // the upsert's sums as it adds them
         QStringList sets{QStringLiteral("%1=%1+?%2").arg(count).arg(k + 1)};
         for (qsizetype i = k + 1; i < m_s.columns.size(); ++i)
-            sets << QStringLiteral("%1=round(%1+round(?%2,6),6)").arg(m_s.columns[i]).arg(i + 1);
+            sets << (inMillionths(i) ? QStringLiteral("%1_m=%1_m+?%2,%1=cast(%1_m+?%2 as real)/1e6")
+                              : QStringLiteral("%1=round(%1+round(?%2,6),6)"))
+                        .arg(m_s.columns[i])
+                        .arg(i + 1);
         const QByteArray update = QStringLiteral("update %1 set %2 where %3")
                                       .arg(m_s.table, sets.join(QLatin1Char(',')),
                                            (byKey + exactUpdate).join(QStringLiteral(" and ")))
@@ -934,24 +1007,30 @@ public:
         bool inexact = false;
         // a row's key, and its count and sums where the statement takes them
         // (whether it gave a row)
-        const auto run = [k](Taken& st, const Row& row, bool sums) {
+        const auto run = [this, k](Taken& st, const Row& row, bool sums) {
             for (int i = 0; i < k; ++i)
                 db::bindValue(*st, i + 1, row.key[i]);
             sqlite3_bind_int64(*st, k + 1, row.count);
-            for (size_t i = 0; sums && i < row.sums.size(); ++i)
-                sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i]);
+            for (size_t i = 0; sums && i < row.sums.size(); ++i) {
+                if (m_exact[i])
+                    sqlite3_bind_int64(*st, k + 2 + int(i), row.sums[i].millionths);
+                else
+                    sqlite3_bind_double(*st, k + 2 + int(i), row.sums[i].plain);
+            }
             const bool gave = st.step();
             sqlite3_reset(*st);
             return gave;
         };
         for (const Row& row : m_rows) {
-            const bool changed =
-                row.count != 0 || std::any_of(row.sums.cbegin(), row.sums.cend(), [](double d) { return d != 0; });
+            bool changed = row.count != 0;
+            for (size_t i = 0; i < row.sums.size(); ++i) {
+                const ExactSum& sum = row.sums[i];
+                changed = changed || sum.millionths != 0 || sum.plain != 0 || sum.lost || sum.large;
+                // a figure added or the change beyond exact adding
+                inexact = inexact || (m_exact[i] ? sum.lost : sum.large);
+            }
             if (!changed)
                 continue;
-            if (!beyond.isEmpty() && std::any_of(row.sums.cbegin(), row.sums.cend(),
-                                                 [](double d) { return !(std::fabs(d) < kExactBelow); }))
-                inexact = true;
             // an update that changed nothing: the row is not there, or
             // stands beyond exact adding
             const auto changeExactly = [&] {
@@ -968,7 +1047,7 @@ public:
                 if (sqlite3_changes(m_c.handle()) == 0)
                     changeExactly();
                 else if (m_counter)
-                    m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, {});
+                    m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), -1, std::vector<double>{});
                 continue;
             }
             run(add, row, true);
@@ -979,7 +1058,7 @@ public:
             else if (!m_counter && sqlite3_changes(m_c.handle()) == 0)
                 inexact = true;   // there, and beyond exact adding
             if (appeared)
-                m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, {});
+                m_counter->add(row.key.mid(0, m_counter->m_s.keyColumns), 1, std::vector<double>{});
         }
         if (inexact)
             noteInexact(m_c, m_s.table);
@@ -993,12 +1072,26 @@ private:
     struct Row {
         QVariantList key;
         qint64 count = 0;
-        std::vector<double> sums;
+        std::vector<ExactSum> sums;
     };
+    Row& rowOf(const QVariantList& key)
+    {
+        QByteArray text;
+        for (qsizetype i = 0; i < key.size(); ++i)
+            appendKey(text, key[i], m_foldCase.value(i));
+        qsizetype at = m_index.value(text, -1);
+        if (at < 0) {
+            at = qsizetype(m_rows.size());
+            m_index.insert(text, at);
+            m_rows.push_back({key, 0, std::vector<ExactSum>(m_exact.size())});
+        }
+        return m_rows[size_t(at)];
+    }
     db::Connection& m_c;
     const KeptTable::Sums& m_s;
     Net* m_counter = nullptr;
     QList<bool> m_foldCase;
+    std::vector<bool> m_exact;   // of each sum, whether counted in millionths
     QHash<QByteArray, qsizetype> m_index;
     std::vector<Row> m_rows;
 };
@@ -1008,6 +1101,11 @@ SumChanges::SumChanges(db::Connection& c, const KeptTable::Sums& sums) : m_net(s
 SumChanges::~SumChanges() = default;
 
 void SumChanges::add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
+{
+    m_net->add(key, count, sums);
+}
+
+void SumChanges::add(const QVariantList& key, qint64 count, const std::vector<ExactSum>& sums)
 {
     m_net->add(key, count, sums);
 }
@@ -1046,7 +1144,7 @@ void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
 {
     if (s.sharesOf.isEmpty()) {
         for (const db::Connection::Share* one : handed.value(s.table.toLower()))
-            net.add(one->key, one->count, one->sums);
+            net.add(one->key, one->count, one->sums, one->sums.back());
         return;
     }
     const KeptTable::Sums* source = nullptr;
@@ -1075,7 +1173,7 @@ void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
             of << one->key.value(at);
         for (size_t i = 0; i < sums.size(); ++i)
             summed[i] = one->sums.size() > size_t(sums[i]) ? one->sums[size_t(sums[i])] : 0.0;
-        net.add(of, one->count, summed);
+        net.add(of, one->count, summed, one->sums.back());
     }
 }
 

@@ -119,6 +119,12 @@ struct KeptTable {
         // Columns neither key nor sum, given once as a row first appears:
         // each "column=expression", the key's values as ?1..?keyColumns.
         QStringList firstWritten;
+        // Sums kept exact however large they grow (ExactSum): each beside
+        // its count of millionths in a column of its name and "_m", the
+        // figure that count's value. A posting then writes only its own
+        // rows, where adding a double to a sum past 1e9 is not exact and
+        // would fill the table again whole.
+        QStringList exact;
     };
     QList<Sums> sums;
 
@@ -189,6 +195,28 @@ void drop(db::Connection& c);
 // memory and written at the end: each row's count and sums added
 // (round(x+change,6)), a row whose count comes to 0 gone, as a fill makes
 // none.
+// A sum of figures that equals a fresh fill's whatever the order its
+// figures came and went in: counted in millionths (the six-decimal grid
+// the book keeps figures on), so that adding is exact up to 9.2e12, and
+// the count's value the sum. A figure or sum beyond that loses it (then
+// the table is filled again whole, as for a plain sum). A plain sum, added
+// as doubles, is exact only while each figure added and the sum stay below
+// 1e9: each figure is looked at as it comes, so that a huge one that came
+// and went leaves its mark.
+struct ExactSum {
+    qint64 millionths = 0;
+    double plain = 0;
+    bool lost = false;    // millionths no longer hold it
+    bool large = false;   // a figure or the plain sum reached 1e9
+    void add(double figure, int sign = 1);
+    void add(const ExactSum& o, int sign = 1);
+};
+
+// How a fill writes an exact sum's two columns: the figure `value` (bound
+// to the plain sum) from the count `count` (bound to millionths, or null
+// once lost), e.g. "coalesce(cast(?7 as real)/1e6,round(?6,6))".
+QString exactValue(int value, int count);
+
 class SumChanges {
 public:
     SumChanges(db::Connection& c, const KeptTable::Sums& sums);
@@ -197,6 +225,7 @@ public:
     SumChanges& operator=(const SumChanges&) = delete;
     // a new key's values are written as this first one gives them
     void add(const QVariantList& key, qint64 count, const std::vector<double>& sums);
+    void add(const QVariantList& key, qint64 count, const std::vector<ExactSum>& sums);
     void write();
 
     class Net;   // what refillNoted keeps its tables of sums with

@@ -124,6 +124,7 @@ QList<Trigger> triggers()
         "not new.ck_sn or old.gl_kdrq is not new.gl_kdrq");
     const QString figures = QStringLiteral(
         "old.gl_sl is not new.gl_sl or old.gl_zje is not new.gl_zje or old.gl_lr is not new.gl_lr");
+    // (the update triggers name id as the noting triggers do: see there)
     QList<Trigger> t{
         {QStringLiteral("jxc_salesmonth_ins"),
          QStringLiteral("create trigger jxc_salesmonth_ins after insert on jxc_goodslist when %1 begin %2 end")
@@ -149,7 +150,7 @@ QList<Trigger> triggers()
          QStringLiteral("create trigger jxc_salesmonth_goods_del after delete on jxc_goods when %1 begin %2 end")
              .arg(paysRule(QStringLiteral("old")), goodsShare(QStringLiteral("old"), -1))},
         {QStringLiteral("jxc_salesmonth_goods_upd"),
-         QStringLiteral("create trigger jxc_salesmonth_goods_upd after update of g_sn,g_tclb,g_tc on jxc_goods when "
+         QStringLiteral("create trigger jxc_salesmonth_goods_upd after update of id,g_sn,g_tclb,g_tc on jxc_goods when "
                         "(%1 or %2) and (old.g_sn is not new.g_sn or old.g_tclb is not new.g_tclb or old.g_tc is not "
                         "new.g_tc) begin %3 %4 end")
              .arg(paysRule(QStringLiteral("old")), paysRule(QStringLiteral("new")), goodsShare(QStringLiteral("old"), -1),
@@ -164,7 +165,7 @@ QList<Trigger> triggers()
                      QStringLiteral("create trigger %1_del after delete on %2 begin %3 end")
                          .arg(name, head, headShare(QStringLiteral("old"), -1))}
           << Trigger{name + QStringLiteral("_upd"),
-                     QStringLiteral("create trigger %1_upd after update of gl_djh,u_sn on %2 when old.gl_djh is not "
+                     QStringLiteral("create trigger %1_upd after update of id,gl_djh,u_sn on %2 when old.gl_djh is not "
                                     "new.gl_djh or old.u_sn is not new.u_sn begin %3 %4 end")
                          .arg(name, head, headShare(QStringLiteral("old"), -1), headShare(QStringLiteral("new"), 1))};
     }

@@ -37,13 +37,22 @@ QStringList columns()
            figures(QStringLiteral("wm_"));
 }
 
+// each figure's count of millionths (ExactSum), in the same order
+QStringList counts()
+{
+    QStringList c;
+    for (const QString& f : figures(QStringLiteral("wm_")))
+        c << f + QStringLiteral("_m");
+    return c;
+}
+
 // A warehouse's month as the month rows add up into it.
 struct WarehouseMonth {
     keptfigures::HeldValue warehouse;   // in capitals (inCapitals), a code of no text as it is
     qint64 nowh = 0;
     QByteArray month;
     qint64 rows = 0;
-    double sums[std::size(kSums) + std::size(kBalances)] = {};
+    keptfigures::ExactSum sums[std::size(kSums) + std::size(kBalances)] = {};
     size_t key = 0;   // its warehouse folded and sm_nowh, as the fill numbers them
 };
 
@@ -118,12 +127,10 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
             m.nowh = rowNowh;
             m.month = months.text(month);
             m.key = pair;
-            std::copy(std::begin(values), std::end(values), m.sums);
-        } else {
-            WarehouseMonth& m = out[size_t(byMonth[size_t(month)])];
-            for (size_t i = 0; i < std::size(values); ++i)
-                m.sums[i] += values[i];
         }
+        WarehouseMonth& m = out[size_t(byMonth[size_t(month)])];
+        for (size_t i = 0; i < std::size(values); ++i)
+            m.sums[i].add(values[i]);
         ++out[size_t(byMonth[size_t(month)])].rows;
     }
     // written in the table's key order
@@ -138,17 +145,27 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         }
         return a->month < b->month;
     });
-    QString row = QStringLiteral("?1,?2,?3,?4");
-    for (qsizetype i = 4; i < columns().size(); ++i)
-        row += QStringLiteral(",round(?%1,6)").arg(i + 1);
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_warehousemonth"), columns(), row);
+    // each sum from its count of millionths, those after the table's
+    // columns
+    const int width = int(columns().size()), sums = int(std::size(kSums) + std::size(kBalances));
+    QStringList row{QStringLiteral("?1"), QStringLiteral("?2"), QStringLiteral("?3"), QStringLiteral("?4")};
+    for (int i = 5; i <= width; ++i)
+        row << keptfigures::exactValue(i, i + sums);
+    for (int i = 5; i <= width; ++i)
+        row << QStringLiteral("?%1").arg(i + sums);
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_warehousemonth"), columns() + counts(), row.join(QLatin1Char(',')));
     for (const WarehouseMonth* m : order) {
         write.bind(1, m->warehouse);
         write.bind(2, m->nowh);
         write.bind(3, m->month);
         write.bind(4, m->rows);
-        for (size_t i = 0; i < std::size(m->sums); ++i)
-            write.bind(5 + int(i), m->sums[i]);
+        for (int i = 0; i < sums; ++i) {
+            write.bind(5 + i, m->sums[i].plain);
+            if (m->sums[i].lost)
+                write.bindNull(5 + i + sums);
+            else
+                write.bind(5 + i + sums, m->sums[i].millionths);
+        }
         write.next();
     }
     write.finish();
@@ -194,8 +211,10 @@ std::vector<Share> sharesOf(bool money, int from, const goodsspans::MonthTexts& 
 // without one, and month; the count of month rows; the sums and changes.
 const keptfigures::KeptTable::Sums& asSums()
 {
-    static const keptfigures::KeptTable::Sums s{
-        .table = QStringLiteral("jxc_warehousemonth"), .columns = columns(), .keyColumns = 3};
+    static const keptfigures::KeptTable::Sums s{.table = QStringLiteral("jxc_warehousemonth"),
+                                                .columns = columns(),
+                                                .keyColumns = 3,
+                                                .exact = figures(QStringLiteral("wm_"))};
     return s;
 }
 
@@ -213,12 +232,12 @@ void Changes::add(bool money, int from, const goodsspans::MonthTexts& texts,
         auto at = m_at.constFind(key);
         if (at == m_at.cend()) {
             at = m_at.insert(key, m_nets.size());
-            m_nets.push_back({&texts, r.warehouse, r.nowh, r.month, 0, std::vector<double>(s.values.size(), 0.0)});
+            m_nets.push_back({&texts, r.warehouse, r.nowh, r.month, 0, std::vector<keptfigures::ExactSum>(s.values.size())});
         }
         Net& net = m_nets[*at];
         net.count += sign;
         for (size_t k = 0; k < s.values.size(); ++k)
-            net.values[k] += sign * s.values[k];
+            net.values[k].add(s.values[k], sign);
     };
     // both in the same order, walked together; a row alike in both adds
     // nothing (taken out and put in again, its figures could leave a trace
@@ -260,7 +279,8 @@ const keptfigures::KeptTable& declaration()
             "create table jxc_warehousemonth (ck_sn text collate nocase not null,wm_nowh int not null,wm_month text "
             "not null,wm_rksl real not null,wm_rkje real not null,wm_rkcb real not null,wm_cksl real not null,"
             "wm_ckje real not null,wm_ckcb real not null,wm_kc real not null,wm_kczje real not null,wm_rows int not "
-            "null,primary key (ck_sn,wm_nowh,wm_month)) without rowid")},
+            "null,wm_rksl_m int,wm_rkje_m int,wm_rkcb_m int,wm_cksl_m int,wm_ckje_m int,wm_ckcb_m int,wm_kc_m int,"
+            "wm_kczje_m int,primary key (ck_sn,wm_nowh,wm_month)) without rowid")},
         .from = {QStringLiteral("jxc_stockmonth"), QStringLiteral("jxc_goodsspan")},
         .fill = fill,
     };

@@ -42,7 +42,7 @@ private:
         bool nowh;
         int month;
         qint64 count = 0;
-        std::vector<double> values;
+        std::vector<keptfigures::ExactSum> values;
     };
     std::vector<Net> m_nets;        // in the order they first came
     QHash<quint64, size_t> m_at;    // by pair, nowh and month

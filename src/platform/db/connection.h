@@ -187,6 +187,8 @@ public:
     // The shares handed to keep_add in this transaction, added up per
     // table and key, now forgotten. Doubtful when a statement failed after
     // shares were handed over: its triggers' shares may be among them.
+    // After the sums comes the largest size any share of them or any of
+    // them reached while they were added up.
     struct Share {
         QString table;
         QVariantList key;

@@ -105,6 +105,22 @@ struct CountedMarks {
     }
 };
 
+QString quotedName(const QString& name) { return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"'; }
+
+// What the book is as the connection sees it: other connections' commits
+// change the first, its own writes the second.
+std::array<qint64, 2> versionOf(Connection& c)
+{
+    return {c.queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong(),
+            qint64(sqlite3_total_changes64(c.handle()))};
+}
+
+// A piece of a walk over every row: at most this many rows, and it ends
+// at the first row after kPieceMs (the rows a piece is counted off past
+// are not timed; it reads at least one row)
+int g_pieceRows = 20000;
+constexpr qint64 kPieceMs = 40;
+
 // A single select that SQLite can wrap as a sub-query.
 bool pageable(const QString& native)
 {
@@ -264,8 +280,8 @@ void Dataset::reset()
     m_keptRow = {};
     m_span = -1;
     dropJob(m_pageJob);
-    dropJob(m_farJob);
-    m_farFailed = false;
+    dropJob(m_rowsJob);
+    m_rowsFailed = false;
     ++m_generation;
     if (!m_renewing) {
         ++m_listGeneration;
@@ -377,22 +393,28 @@ void Dataset::takeOrder()
 // from that row on, not counted off from the start.
 Dataset::PageKey Dataset::pageKey(const QVector<QVariant>& row, bool after) const
 {
-    QVector<QVariant> values;
-    for (const OrderTerm& t : m_order)
-        values << row.value(t.column);
-    return keyOf(orderShape(), values, after);
+    return keyOf(shapeOf(m_order, m_columns), orderValues(m_order, row), after);
 }
 
-Dataset::OrderShape Dataset::orderShape() const
+Dataset::OrderShape Dataset::shapeOf(const QVector<OrderTerm>& order, const QVector<Column>& columns)
 {
     OrderShape shape;
-    for (const OrderTerm& t : m_order) {
-        shape.quoted << quotedColumn(m_columns[t.column].name);
+    for (const OrderTerm& t : order) {
+        shape.quoted << quotedName(columns[t.column].name);
         shape.descending << t.descending;
     }
-    shape.idAlone = m_order.size() == 1 &&
-                    m_columns[m_order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
+    shape.idAlone = order.size() == 1 &&
+                    columns[order[0].column].name.compare(QLatin1String("id"), Qt::CaseInsensitive) == 0;
     return shape;
+}
+
+QVector<QVariant> Dataset::orderValues(const QVector<OrderTerm>& order, const QVector<QVariant>& row)
+{
+    QVector<QVariant> values;
+    values.reserve(order.size());
+    for (const OrderTerm& t : order)
+        values << row.value(t.column);
+    return values;
 }
 
 Dataset::PageKey Dataset::keyOf(const OrderShape& shape, const QVector<QVariant>& values, bool after)
@@ -447,12 +469,16 @@ Dataset::PageKey Dataset::keyOf(const OrderShape& shape, const QVector<QVariant>
 
 Params Dataset::pageParams(qint64 limit, qint64 offset, const PageKey& key) const
 {
-    Params p = m_params;
+    return paramsOf(m_params, m_sqlFilterValues, limit, offset, key);
+}
+
+Params Dataset::paramsOf(Params p, const QVariantList& filterValues, qint64 limit, qint64 offset, const PageKey& key)
+{
     p.named.insert(QStringLiteral("jxc_page_limit"), limit);
     p.named.insert(QStringLiteral("jxc_page_offset"), offset);
     // the filter's values follow the statement's own positional ones, a
     // key's come last
-    p.positional += m_sqlFilterValues;
+    p.positional += filterValues;
     return withKey(std::move(p), key);
 }
 
@@ -482,52 +508,56 @@ QVector<QVector<QVariant>> Dataset::readRows(const QString& sql, const Params& p
     return rows;
 }
 
-int Dataset::readAt(qint64 start, int rows)
+Dataset::RowsRead Dataset::planRead(qint64 start, int rows, bool takeMarksHere)
 {
-    rows = std::max(1, rows);
+    RowsRead r;
+    r.start = start;
+    r.rows = rows = std::max(1, rows);
     const qint64 end = m_base + m_rows.size();
-    const bool next = !m_rows.isEmpty() && start == end;
-    QVector<QVector<QVariant>> got;
-    bool forward = true;
-    const PageKey after = next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
-    if (!after.condition.isEmpty()) {
-        got = readRows(selectSql(false, after.condition), pageParams(rows, 0, after), false);
-    } else {
-        const bool byMarks = !next && m_keyed && farFromEnds(start);
-        if (byMarks) {
-            forgetStaleMarks();
-            // marks on their way from a reader and not here yet: this one page
-            // is counted off from the nearer end rather than waiting for them
-            if (m_marks.isEmpty() && !m_marksJob)
-                takeMarks();
-        }
-        const PagePlan plan = planPage(start, rows, byMarks);
-        got = readRows(plan.sql, plan.params, plan.reversed);
-        forward = !plan.reversed;
-    }
-    return putRows(start, rows, std::move(got), next, forward);
-}
-
-Dataset::PagePlan Dataset::planPage(qint64 start, int rows, bool byMarks) const
-{
+    r.next = !m_rows.isEmpty() && start == end;
+    const PageKey after = r.next && m_keyed ? pageKey(m_rows.last(), true) : PageKey();
     // only an order down to the id turns round exactly: rows that tie
     // would come back in another order and a page edge could repeat or
     // skip one of them
     const bool reversible = m_keyed || m_reversedGiven;
     // far from what is held and from both ends: after the nearest mark
-    const qint64 mark = start / kMarkEvery - 1;
-    if (byMarks && mark >= 0 && mark < m_marks.size()) {
-        const PageKey afterMark = pageKey(markRow(mark), true);
-        if (!afterMark.condition.isEmpty())
-            return {selectSql(false, afterMark.condition),
-                    pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark), false};
+    PageKey afterMark;
+    qint64 mark = -1;
+    if (after.condition.isEmpty() && !r.next && m_keyed && farFromEnds(start)) {
+        forgetStaleMarks();
+        // marks on their way from a reader and not here yet: this one page
+        // is counted off from the nearer end rather than waiting for them
+        if (takeMarksHere && m_marks.isEmpty() && !m_marksJob)
+            takeMarks();
+        mark = start / kMarkEvery - 1;
+        if (mark >= 0 && mark < m_marks.size())
+            afterMark = pageKey(markRow(mark), true);
     }
-    if (reversible && m_count >= 0 && m_count - start < start) {
+    if (!afterMark.condition.isEmpty()) {
+        r.sql = selectSql(false, afterMark.condition);
+        r.params = pageParams(rows, start - (mark + 1) * kMarkEvery + markSkip(mark), afterMark);
+    } else if (!after.condition.isEmpty()) {
+        r.sql = selectSql(false, after.condition);
+        r.params = pageParams(rows, 0, after);
+    } else if (reversible && m_count >= 0 && m_count - start < start) {
         // nearer the end: counted off from there, in the opposite order
         const qint64 last = std::min(m_count, start + rows);
-        return {selectSql(true), pageParams(last - start, m_count - last), true};
+        r.sql = selectSql(true);
+        r.params = pageParams(last - start, m_count - last);
+        r.rows = int(last - start);
+        r.reversed = true;
+        r.forward = false;
+    } else {
+        r.sql = selectSql(false);
+        r.params = pageParams(rows, start);
     }
-    return {selectSql(false), pageParams(rows, start), false};
+    return r;
+}
+
+int Dataset::readAt(qint64 start, int rows)
+{
+    const RowsRead r = planRead(start, rows);
+    return putRows(start, r.rows, readRows(r.sql, r.params, r.reversed), r.next, r.forward);
 }
 
 int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward)
@@ -556,6 +586,13 @@ int Dataset::putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, boo
         }
         // a list read again that ends before the count came: its current row by its id now
         placeKeptOnce();
+        // the whole list held counts and sums itself: a count on its way
+        // (the list's statement once more, beside this read) is not
+        // waited for
+        if (held() && m_totalsJob) {
+            dropTotalsJob();
+            QMetaObject::invokeMethod(this, &Dataset::totalsReady, Qt::QueuedConnection);
+        }
     }
     return n;
 }
@@ -618,13 +655,7 @@ void Dataset::takeMarks()
     m_marksWhole = true;
 }
 
-// What the book is as this connection sees it: other connections' commits
-// change the first, this one's own writes the second.
-std::array<qint64, 2> Dataset::bookVersion() const
-{
-    return {m_conn->queryNative(QStringLiteral("pragma data_version")).rows.value(0).value(0).toLongLong(),
-            qint64(sqlite3_total_changes64(m_conn->handle()))};
-}
+std::array<qint64, 2> Dataset::bookVersion() const { return versionOf(*m_conn); }
 
 void Dataset::forgetStaleMarks()
 {
@@ -665,9 +696,9 @@ bool Dataset::ready(int raw)
     if (start <= farReach() || (nextToHeld && (m_keyed || fromEnd)))
         return rowAt(raw) != nullptr;
     // a page on its way from a reader
-    if (m_farJob && start >= m_farStart && start < m_farStart + m_farRows)
+    if (m_rowsJob && start >= m_rowsRead.start && start < m_rowsRead.start + m_rowsRead.rows)
         return false;
-    if (m_farFailed)
+    if (m_rowsFailed)
         return rowAt(raw) != nullptr;
     // every cell of a row still to come asks: the book is looked at again
     // when the marks come in
@@ -701,7 +732,7 @@ bool Dataset::ready(int raw)
     // far from the rows held: the page is read on a reader (after a mark,
     // from the nearer end, or counted off from the start), painted when it
     // comes; here it could hold the window for seconds
-    readFarPage(start, byMarks);
+    readFarPage(start);
     return false;
 }
 
@@ -1139,10 +1170,20 @@ qint64 Dataset::placeOf(qint64 pos, const QVector<QVariant>& row, int idCol) con
     if (above >= 0 && self->bringIn(int(above)))
         if (const qint64 at = nearest(); at >= 0)
             return at;
-    // further: an order down to the id counts the rows before its key
+    // further: an order down to the id counts the rows before its key, as
+    // the book has the row now: another workstation may have moved it (a
+    // new date), and the key it had would find the row now in its old place
     if (!m_keyed || row.size() != m_columns.size())
         return -1;
-    const PageKey before = pageKey(row, false);
+    PageKey itself;
+    itself.values << id;
+    const QVector<QVector<QVariant>> now =
+        m_conn->queryNative(selectSql(false, quotedColumn(m_columns[idCol].name) + QStringLiteral("=?")),
+                            pageParams(1, 0, itself))
+            .rows;
+    if (now.isEmpty())
+        return -1;
+    const PageKey before = pageKey(now[0], false);
     if (before.condition.isEmpty())
         return -1;
     const qint64 at = m_conn->queryNative(QStringLiteral("select count(*) from (") +
@@ -1209,21 +1250,86 @@ void Dataset::fetchUntil(int position)
         fetchMore();
 }
 
-void Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
+void Dataset::setPieceRows(int rows) { g_pieceRows = std::max(1, rows); }
+int Dataset::pieceRows() { return g_pieceRows; }
+
+namespace {
+std::function<void()> g_betweenPieces;
+}
+
+std::function<void()> Dataset::setBetweenPiecesHook(std::function<void()> hook)
+{
+    return std::exchange(g_betweenPieces, std::move(hook));
+}
+
+Dataset::Pieces Dataset::pieces() const
+{
+    Pieces p;
+    p.m_fromStart = selectSql(false);
+    p.m_params = m_params;
+    p.m_filterValues = m_sqlFilterValues;
+    p.m_columns = m_columns;
+    if (m_keyed) {
+        p.m_order = m_order;
+        // the key's condition is the same for any row whose order values
+        // are there; a row with one NULL is gone on from by its place
+        p.m_afterKey = selectSql(false, pageKey(QVector<QVariant>(m_columns.size(), qint64(0)), true).condition);
+    }
+    return p;
+}
+
+Dataset::Streamed Dataset::Pieces::read(Connection& c, const std::function<bool(const QVector<QVariant>&)>& f) const
+{
+    const int width = m_columns.size();
+    const std::array<qint64, 2> book = versionOf(c);
+    const OrderShape shape = shapeOf(m_order, m_columns);
+    QVector<QVariant> last;
+    qint64 done = 0;
+    for (bool first = true;; first = false) {
+        if (!first && g_betweenPieces)
+            g_betweenPieces();
+        if (!first && versionOf(c) != book)
+            return Streamed::BookChanged;
+        const PageKey key = first || m_order.isEmpty() ? PageKey() : keyOf(shape, orderValues(m_order, last), true);
+        const bool keyed = !key.condition.isEmpty();
+        int n = 0;
+        bool stopped = false, cut = false;
+        QElapsedTimer clock;
+        c.eachRowNative(keyed ? m_afterKey : m_fromStart,
+                        paramsOf(m_params, m_filterValues, -1, keyed ? 0 : done, key), nullptr,
+                        [&](const QVector<QVariant>& row) {
+            if (n++ == 0)
+                clock.start();
+            if (!f(row.size() == width ? row : row.mid(0, width))) {
+                stopped = true;
+                return false;
+            }
+            if (n < g_pieceRows && clock.elapsed() < kPieceMs)
+                return true;
+            last = row;
+            cut = true;
+            return false;
+        });
+        done += n;
+        if (stopped)
+            return Streamed::Stopped;
+        if (!cut)
+            return Streamed::Whole;
+    }
+}
+
+Dataset::Streamed Dataset::forEachRow(const std::function<bool(const QVector<QVariant>&)>& f)
 {
     if (m_state == State::Inactive)
-        return;
+        return Streamed::Whole;
     if (held()) {
         for (int p = 0; p < knownRows(); ++p)
             if (!f(m_rows[rawRow(p)]))
-                return;
-        return;
+                return Streamed::Stopped;
+        return Streamed::Whole;
     }
     // straight from SQLite, from the first row: rows held are only a window
-    const int cols = m_columns.size();
-    m_conn->eachRowNative(selectSql(false), pageParams(-1, 0), nullptr, [&](const QVector<QVariant>& row) {
-        return f(row.size() == cols ? row : row.mid(0, cols));
-    });
+    return pieces().read(*m_conn, f);
 }
 
 void Dataset::setSort(const QString& field, bool descending)
@@ -1532,7 +1638,7 @@ Dataset::~Dataset()
     dropJob(m_marksJob);
     dropJob(m_pageJob);
     dropJob(m_tailJob);
-    dropJob(m_farJob);
+    dropJob(m_rowsJob);
 }
 
 void Dataset::cancelMarks()
@@ -1550,63 +1656,29 @@ bool Dataset::readsElsewhere() const
            m_conn->transactionDepth() == 0;
 }
 
-void Dataset::readFarPage(qint64 start, bool byMarks)
+void Dataset::readFarPage(qint64 start)
 {
     // a page within a window of one on its way (a screen across a page's
     // edge) is read next to it once that is in; one the clerk dragged
     // away from is no longer wanted
-    if (m_farJob && std::abs(start - m_farStart) < std::max(g_windowRows, g_pageSize + 1))
+    if (m_rowsJob && std::abs(start - m_rowsRead.start) < std::max(g_windowRows, g_pageSize + 1))
         return;
-    dropJob(m_farJob);
     // the page of the row asked for and the next: a screen across a page's
     // edge comes in one read
-    const int rows = 2 * g_pageSize;
-    const PagePlan plan = planPage(start, rows, byMarks);
-    m_farStart = start;
-    m_farRows = plan.reversed ? int(std::min<qint64>(rows, m_count - start)) : rows;
-    m_farReversed = plan.reversed;
-    m_farSeen = bookVersion();
-    m_farGeneration = m_generation;
-    m_farJob = pageElsewhere(this, m_conn->path(), plan.sql, plan.params,
-                             [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
-                                 if (d->m_farJob == job)
-                                     d->putFarPage();
-                             });
+    readElsewhere(planRead(start, 2 * g_pageSize, false));
 }
 
-void Dataset::putFarPage()
+void Dataset::readElsewhere(const RowsRead& r)
 {
-    const std::shared_ptr<ReaderJob> job = m_farJob;
-    QVector<QVector<QVariant>> rows;
-    bool read = false;
-    {
-        QMutexLocker l(&job->lock);
-        read = job->ok;
-        rows = std::move(job->rows);
-    }
-    dropJob(m_farJob);
-    // not read there: read here when painted again, as before readers
-    if (!read)
-        m_farFailed = true;
-    // of the book and the rows the list holds now only when nothing was
-    // committed or read in their place since it was asked; else painted
-    // again, it is asked again
-    if (read && m_generation == m_farGeneration && bookVersion() == m_farSeen && !isHeld(int(m_farStart))) {
-        if (m_farReversed)
-            std::reverse(rows.begin(), rows.end());
-        const qint64 n = rows.size();
-        if (!m_rows.isEmpty() && m_farStart == m_base + m_rows.size()) {
-            putRows(m_farStart, m_farRows, std::move(rows), true, !m_farReversed);
-        } else if (!m_rows.isEmpty() && n == m_farRows && m_farStart + n == m_base) {
-            m_base = m_farStart;
-            rows += m_rows;
-            m_rows = std::move(rows);
-        } else {
-            putRows(m_farStart, m_farRows, std::move(rows), false, !m_farReversed);
-        }
-        trimAround(int(m_farStart));
-    }
-    emit rowsFetched();
+    dropJob(m_rowsJob);
+    m_rowsRead = r;
+    m_rowsSeen = bookVersion();
+    m_rowsGeneration = m_generation;
+    m_rowsJob = pageElsewhere(this, m_conn->path(), r.sql, r.params,
+                              [](Dataset* d, const std::shared_ptr<ReaderJob>& job) {
+                                  if (d->m_rowsJob == job)
+                                      d->putRowsRead();
+                              });
 }
 
 void Dataset::requestMarks(qint64 upTo)
@@ -1644,7 +1716,7 @@ void Dataset::requestMarks(qint64 upTo)
     // read: the book is free between them for other workstations' commits
     // (one statement over a million rows held it for seconds), and a
     // commit between them ends the pass, whose marks the window then drops.
-    const OrderShape shape = orderShape();
+    const OrderShape shape = shapeOf(m_order, m_columns);
     QVector<QVariant> anyValues(shape.quoted.size(), qint64(0));
     const QString sql = !counted.isEmpty() ? counted : marksSql(after.condition);
     const QString nextSql = counted.isEmpty() ? marksSql(keyOf(shape, anyValues, true).condition) : QString();
@@ -1764,6 +1836,87 @@ void Dataset::requestMarks(qint64 upTo)
         });
         post(std::move(chunk), true, ok, whole);
     });
+}
+
+bool Dataset::requestRows(int raw, int rows)
+{
+    if (m_pageJob || m_rowsJob)
+        return false;   // the first page, or the rows asked before, on their way
+    if (m_state == State::Inactive || raw < 0)
+        return true;
+    if (bookChanged())
+        renew(true);
+    qint64 end = qint64(raw) + std::max(rows, 1);
+    if (m_count >= 0)
+        end = std::min(end, m_count);
+    qint64 first = raw;
+    while (first < end && isHeld(int(first)))
+        ++first;
+    if (first >= end)
+        return true;
+    if (m_pageSql.isEmpty() || m_rowsFailed || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
+        for (qint64 r = first; r < end; ++r)
+            if (!isHeld(int(r)))
+                rowAt(int(r));
+        return true;
+    }
+    // on from the rows held, or the page the first row is in
+    const bool next = !m_rows.isEmpty() && first == m_base + m_rows.size();
+    const qint64 start = next ? first : first - first % g_pageSize;
+    const int n = int(std::max<qint64>(next ? readStep() : g_pageSize, end - start));
+    // far into the list: its marks first, taken on a reader
+    if (!next && m_keyed && farFromEnds(start)) {
+        forgetStaleMarks();
+        if (!m_marksWhole && !m_marksFailed && start / kMarkEvery - 1 >= m_marks.size()) {
+            requestMarks(start);
+            if (m_marksJob) {
+                m_awaited = start;
+                return false;
+            }
+        }
+    }
+    readElsewhere(planRead(start, n, false));
+    return false;
+}
+
+void Dataset::putRowsRead()
+{
+    const std::shared_ptr<ReaderJob> job = m_rowsJob;
+    QVector<QVector<QVariant>> rows;
+    bool read = false;
+    {
+        QMutexLocker l(&job->lock);
+        read = job->posted && job->ok;
+        rows = std::move(job->rows);
+    }
+    dropJob(m_rowsJob);
+    const RowsRead& r = m_rowsRead;
+    // of the list as it is now and of the book it was asked of only when
+    // nothing was committed or read in their place since; else, painted or
+    // asked again, they are asked again (a book changed since is read
+    // again first)
+    if (m_rowsGeneration == m_generation && bookVersion() == m_rowsSeen) {
+        if (!read) {
+            // not read there: read here when asked again, as before readers
+            m_rowsFailed = true;
+        } else if (rows.isEmpty() || !isHeld(int(r.start)) || !isHeld(int(r.start + rows.size() - 1))) {
+            // rows read here meanwhile are not read in again
+            if (r.reversed)
+                std::reverse(rows.begin(), rows.end());
+            const qint64 n = rows.size();
+            if (!m_rows.isEmpty() && r.start == m_base + m_rows.size()) {
+                putRows(r.start, r.rows, std::move(rows), true, r.forward);
+            } else if (!m_rows.isEmpty() && n == r.rows && r.start + n == m_base) {
+                m_base = r.start;
+                rows += m_rows;
+                m_rows = std::move(rows);
+            } else {
+                putRows(r.start, r.rows, std::move(rows), false, r.forward);
+            }
+            trimAround(int(r.start));
+        }
+    }
+    emit rowsFetched();
 }
 
 void Dataset::cancelTotals()
@@ -2045,8 +2198,7 @@ void Dataset::runPageWaiters(bool now)
 QString Dataset::quotedColumn(const QString& field) const
 {
     const int c = fieldIndex(field);
-    const QString name = c >= 0 ? m_columns[c].name : field;
-    return '"' + QString(name).replace('"', QLatin1String("\"\"")) + '"';
+    return quotedName(c >= 0 ? m_columns[c].name : field);
 }
 
 QString Dataset::likeCondition(const QStringList& fields, bool joinWithOr) const

@@ -133,6 +133,15 @@ public:
     // later on from where they stopped. Nothing happens for a result too
     // short to need them.
     void requestMarks(qint64 upTo = -1);
+    // For work that walks a long list's rows on the window's thread (a
+    // preview's page): whether the rows from raw on, as many as rows (to
+    // the end at most), are held. Else the first of them not held is read
+    // with its page on one of the book's kept readers, as a read here would
+    // read it (after the rows held, after a mark, whose pass runs there
+    // first, or from the nearer end), and rowsFetched() follows when it is
+    // in; false meanwhile. Where the book can be read nowhere else, or the
+    // reader could not, they are read here.
+    bool requestRows(int raw, int rows);
     // A statement giving, in the order of the list's first order term,
     // each value of it with how many of the list's rows have it (columns:
     // the value, the count), bound with the same values: the marks are
@@ -194,10 +203,61 @@ public:
     // The absolute row (for value(), a filter, a row colour) at a position
     // among the rows the filter lets through.
     int rawRow(int position) const { return m_filter ? m_visible.value(position, -1) : position; }
+    // How a walk over every row ended: at the result's end, stopped by its
+    // callback, or cut short where another commit changed the book between
+    // two of its pieces (the rows given so far are of the book before).
+    enum class Streamed { Whole, Stopped, BookChanged };
+    // Every row of a result not held whole, read in short pieces on any
+    // connection to its book, from any thread: made on the dataset's
+    // thread, read on a worker with a reader of its own. Each piece is its
+    // own statement of at most pieceRows() rows and a few tens of ms (a
+    // keyed list goes on after the last row's key, any other is counted
+    // off from its start), so no read lock is held between pieces and
+    // another workstation's commit waits a piece at most, never the
+    // whole walk. The walk stops with BookChanged when the book changed
+    // between two pieces: the rows would be of two books.
+    class Pieces {
+    public:
+        Streamed read(Connection& c, const std::function<bool(const QVector<QVariant>&)>& f) const;
+
+    private:
+        friend class Dataset;
+        QString m_fromStart;    // limit and offset bound
+        QString m_afterKey;     // keyed: the rows after a row's key
+        Params m_params;
+        QVariantList m_filterValues;
+        QVector<Column> m_columns;
+        struct Order {
+            int column;
+            bool descending;
+        };
+        QVector<Order> m_order;
+    };
+    Pieces pieces() const;
+    // The most rows a piece reads (tests make it small).
+    static void setPieceRows(int rows);
+    static int pieceRows();
+    // Tests hold a walk between two of its pieces with it (run on the
+    // walk's thread, no statement of it open); answers the hook before.
+    static std::function<void()> setBetweenPiecesHook(std::function<void()> hook);
     // Every row of the result, read to its end without being kept: for
     // exports and reports of any size. The callback gets the row's values
-    // in column order; returning false stops.
-    void forEachRow(const std::function<bool(const QVector<QVariant>&)>& f);
+    // in column order; returning false stops. A result held whole is
+    // walked where it is, else it is read in pieces on this connection
+    // (as pieces()).
+    Streamed forEachRow(const std::function<bool(const QVector<QVariant>&)>& f);
+    // The list's book is no longer the book as this connection sees it
+    // now: another commit came since its rows, count and totals were read
+    // (false for a result held whole, which reads nothing more).
+    bool bookChanged() const;
+    // The book the list's rows, count and totals are of, as this
+    // connection numbers it: the same before and after a read elsewhere,
+    // with bookChanged() false after it, means no commit came between.
+    std::array<qint64, 2> listBook() const { return m_book; }
+    // The book can be read on another connection as this one sees it (no
+    // transaction of this connection open, a book in a file, no filter in
+    // code).
+    bool readsElsewhere() const;
 
     // Sorting and filtering done by SQLite: the statement is wrapped,
     // reopened and read from its first page. field is a column of the
@@ -325,6 +385,19 @@ private:
     // Rows of the statement from an absolute row on, read in after those
     // held (or in their place when not next to them); the count of rows read.
     int readAt(qint64 start, int rows);
+    // A read of rows from start on, here or on a reader: its statement and
+    // values (after the rows held, after a mark, from the nearer end turned
+    // round, or counted off from the start), and how its rows go in
+    // (putRows). takeMarksHere false: a row far into the list is read after
+    // a mark only where the marks are in already.
+    struct RowsRead {
+        QString sql;
+        Params params;
+        qint64 start = 0;
+        int rows = 0;
+        bool reversed = false, next = false, forward = true;
+    };
+    RowsRead planRead(qint64 start, int rows, bool takeMarksHere = true);
     // the rows got of a read from start on of at most rows, put in
     int putRows(qint64 start, int rows, QVector<QVector<QVariant>> got, bool next, bool forward);
     int readBefore(int rows);                   // the rows just before those held
@@ -338,6 +411,7 @@ private:
     // the statement's order: result columns and directions, and the same
     // select in the opposite order (empty when it has none)
     void takeOrder();
+    using OrderTerm = Pieces::Order;   // column -1: not a column of the result
     struct PageKey {
         QString condition;      // over the result's columns, ? for each value
         QVariantList values;
@@ -345,13 +419,16 @@ private:
     };
     PageKey pageKey(const QVector<QVariant>& row, bool after) const;
     // The order's columns, quoted, and their directions: what a key is made
-    // of, apart from the dataset (a reader's pass makes its own keys).
+    // of, apart from the dataset (a reader's pass and a walk in pieces make
+    // their own keys).
     struct OrderShape {
         QStringList quoted;
         QVector<bool> descending;
         bool idAlone = false;   // ordered by the id alone
     };
-    OrderShape orderShape() const;
+    static OrderShape shapeOf(const QVector<OrderTerm>& order, const QVector<Column>& columns);
+    // a row's values in the order's terms
+    static QVector<QVariant> orderValues(const QVector<OrderTerm>& order, const QVector<QVariant>& row);
     // the key after (or before) the row whose order values, in the order's
     // terms, are given; none where one of them is NULL
     static PageKey keyOf(const OrderShape& shape, const QVector<QVariant>& values, bool after);
@@ -360,6 +437,8 @@ private:
     // ordered false: the same rows in no order, for counts and totals
     QString wrappedSql(bool ordered = true) const;
     Params pageParams(qint64 limit, qint64 offset, const PageKey& key = {}) const;
+    static Params paramsOf(Params p, const QVariantList& filterValues, qint64 limit, qint64 offset,
+                           const PageKey& key);
     // the select paged, the other way round, narrowed by a key condition
     QString selectSql(bool reversed, const QString& key = {}) const;
     void readWhole();
@@ -382,10 +461,6 @@ private:
     QString m_baseTable;
 
     QString m_pageSql;      // the translated select, when it can be paged
-    struct OrderTerm {
-        int column;         // -1: not a column of the result
-        bool descending;
-    };
     QVector<OrderTerm> m_order;
     bool m_keyed = false;   // the order is by result columns down to the id
     QString m_reversedSql;  // the select read from its other end
@@ -419,31 +494,11 @@ private:
     bool farFromEnds(qint64 start) const;
     // rows this far from an end are read from it at once
     static qint64 farReach();
-    // How a page from start on is read where it is not next to the rows
-    // held: after the nearest mark (byMarks, when one reaches it), from
-    // the nearer end turned round, or counted off from the start.
-    struct PagePlan {
-        QString sql;
-        Params params;
-        bool reversed = false;
-    };
-    PagePlan planPage(qint64 start, int rows, bool byMarks) const;
     // A page far from the rows held, for a grid painting there, read on a
     // kept reader (it may lie on pages of the book not read for long) and
-    // put in when it comes, if the list and its book are as they were
-    // when it was asked; rowsFetched() follows either way.
-    std::shared_ptr<ReaderJob> m_farJob;
-    qint64 m_farStart = -1;
-    int m_farRows = 0;
-    bool m_farReversed = false;
-    std::array<qint64, 2> m_farSeen{-1, -1};
-    quint64 m_farGeneration = 0;
-    bool m_farFailed = false;   // the reader could not read it: read here
-    void readFarPage(qint64 start, bool byMarks);
-    void putFarPage();
+    // put in when it comes (putRowsRead()); rowsFetched() follows either way.
+    void readFarPage(qint64 start);
     int readStep() const;
-    // The book can be read on another connection as this one sees it.
-    bool readsElsewhere() const;
     QString m_sortField;
     bool m_sortDesc = false;
     QString m_sqlFilter;
@@ -511,7 +566,6 @@ private:
     // the rows a list read again spanned, spanned until its count comes
     mutable qint64 m_span = -1;
     bool spanAhead() const { return m_count < 0 && m_span > m_known; }
-    bool bookChanged() const;
     // count: the count asked for at once (on a kept reader) where the list
     // was counted or the current row lies past the first page; one on its
     // way is asked again whatever
@@ -525,6 +579,17 @@ private:
     void translateSql();    // the statements of the list as SQLite reads them
     // openElsewhere(): the first page on its way, and the work waiting for it
     std::shared_ptr<ReaderJob> m_pageJob;
+    // requestRows() and a far page: the rows on their way from a kept
+    // reader, how they go in, and the list and book they are of, which
+    // must be those of when they come for them to be put in; a reader that
+    // failed has them read here
+    std::shared_ptr<ReaderJob> m_rowsJob;
+    RowsRead m_rowsRead;
+    std::array<qint64, 2> m_rowsSeen{-1, -1};
+    quint64 m_rowsGeneration = 0;
+    bool m_rowsFailed = false;
+    void readElsewhere(const RowsRead& r);
+    void putRowsRead();
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
     void putFirstPage();
     void runPageWaiters(bool now);

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMimeDatabase>
+#include <QStringDecoder>
 #include <QUuid>
 
 #include <curl/curl.h>
@@ -185,7 +186,7 @@ int progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
 // The server refused: its own words follow ours.
 QString withReply(const QString& what, const QByteArray& reply)
 {
-    return reply.isEmpty() ? what : what + QStringLiteral("（服务器回复：%1）").arg(QString::fromUtf8(reply));
+    return reply.isEmpty() ? what : what + QStringLiteral("（服务器回复：%1）").arg(replyText(reply));
 }
 
 Result failed(Failure failure, const QString& error, bool connected)
@@ -198,6 +199,20 @@ Result failed(Failure failure, const QString& error, bool connected)
 }
 
 }  // namespace
+
+QString replyText(const QByteArray& reply)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString text = utf8(reply);
+    if (!utf8.hasError())
+        return text;
+    // a Chinese server writes its own words in GBK (GB18030 reads it)
+    QStringDecoder gbk("GB18030");
+    if (!gbk.isValid())
+        return text;
+    const QString chinese = gbk(reply);
+    return gbk.hasError() ? text : chinese;
+}
 
 Result send(const Server& server, const Message& message, const std::atomic<bool>* cancel)
 {
@@ -306,7 +321,7 @@ Result send(const Server& server, const Message& message, const std::atomic<bool
         return r;
     const bool refused = talk.reply.startsWith('4') || talk.reply.startsWith('5');
     if (refused)
-        r.serverReply = QString::fromUtf8(talk.reply);
+        r.serverReply = replyText(talk.reply);
     const QByteArray reply = refused ? talk.reply : QByteArray();
     switch (talk.timedOut ? CURLE_OPERATION_TIMEDOUT : code) {
     case CURLE_ABORTED_BY_CALLBACK:

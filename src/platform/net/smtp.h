@@ -71,6 +71,9 @@ QByteArray buildMessage(const Message& message);
 // the conversation waits (at least about once a second).
 Result send(const Server& server, const Message& message, const std::atomic<bool>* cancel = nullptr);
 
+// A server's reply as text: UTF-8 where it is valid UTF-8, else GBK.
+QString replyText(const QByteArray& reply);
+
 // The same on a thread of its own: the window stays alive meanwhile.
 // finished comes once a mail, on the user-interface thread; a mail given up
 // (cancel, or the job destroyed) brings no finished. hold is kept alive until

@@ -12,7 +12,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
@@ -275,14 +278,67 @@ QString quoted(const QString& literal)
     return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
-// Written beside the target first, so a failed export never leaves half a
-// file in place of a good one; under a name of its own, as a close given up
-// goes on writing for a while beside the next export of the same name.
-QString partialBeside(const QString& target)
+// The workbook written beside its target ("<target>.XXXXXX.part"), so a
+// failed export never leaves half a file in place of a good one; under a
+// name of its own, as a close given up goes on writing for a while beside
+// the next export of the same name. Locked (flock) while it is ours: one
+// left unlocked was left by an export that was killed.
+struct PartFile {
+    QString path;
+    int fd = -1;
+    PartFile() = default;
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+    ~PartFile()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+bool isPartName(const QString& name)
 {
-    // the name alone: the library makes the file, with the folder's usual rights
-    QTemporaryFile f(target + QStringLiteral(".XXXXXX.part"));
-    return f.open() ? f.fileName() : target + QStringLiteral(".part");
+    static const QRegularExpression pattern(QStringLiteral("^.+\\.xlsx\\.[A-Za-z0-9]{6}\\.part$"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(name).hasMatch();
+}
+
+std::shared_ptr<PartFile> partialBeside(const QString& target)
+{
+    auto part = std::make_shared<PartFile>();
+    // made here with the folder's usual rights (the library opens it again
+    // by its name, keeping the file and its lock)
+    for (int tries = 0; tries < 100 && part->fd < 0; ++tries) {
+        QTemporaryFile name(target + QStringLiteral(".XXXXXX.part"));
+        if (!name.open())
+            break;
+        part->path = name.fileName();
+        name.remove();
+        part->fd = ::open(QFile::encodeName(part->path).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    }
+    if (part->fd >= 0)
+        ::flock(part->fd, LOCK_EX | LOCK_NB);
+    else
+        part->path = target + QStringLiteral(".part");
+    return part;
+}
+
+// The parts exports killed half way left in the folder; not those another
+// export (of this program or another) is writing, which hold their lock.
+void removeStaleParts(const QString& folder)
+{
+    const QDir dir(folder);
+    for (const QString& n : dir.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden)) {
+        if (!isPartName(n))
+            continue;
+        const QString path = dir.filePath(n);
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            QFile::remove(path);
+        ::close(fd);
+    }
 }
 
 // The workbook given up before its close: its rows' temporary file with it.
@@ -455,7 +511,9 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
     if (QFileInfo(target).isDir())
         return fail(error, QStringLiteral("已有同名的文件夹（%1）").arg(QDir::toNativeSeparators(target)));
 
-    const QString partial = partialBeside(target);
+    removeStaleParts(QFileInfo(target).absolutePath());
+    const std::shared_ptr<PartFile> part = partialBeside(target);
+    const QString partial = part->path;
     // Rows go to a temporary file as they come, so a long export does not
     // hold its cells in memory.
     lxw_workbook_options options = {};
@@ -521,7 +579,8 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
         // the zip): how far it is, by what it has read.
         const qint64 rowBytes = ws->optimize_tmpfile ? qint64(std::ftell(ws->optimize_tmpfile)) : 0;
         auto closing = std::make_shared<Closing>();
-        const auto close = [wb, partial, closing] {
+        // the part stays locked until the close given up has removed it
+        const auto close = [wb, partial, closing, part] {
             closing->readBefore = bytesRead(pid_t(::gettid()));
             closing->thread = pid_t(::gettid());
             closing->result = workbook_close(wb);
@@ -552,13 +611,12 @@ bool writeXlsxFormattedRows(const QString& path, const QString& sheetName, const
                                    : QString::fromUtf8(lxw_strerror(err));
         return fail(error, reason);
     }
-    if (QFileInfo::exists(target) && !QFile::remove(target)) {
+    // renamed over an earlier file in one step: never a moment without one
+    if (std::rename(QFile::encodeName(partial).constData(), QFile::encodeName(target).constData()) != 0) {
         QFile::remove(partial);
-        return fail(error, QStringLiteral("文件正在使用或不允许改写（%1）").arg(QDir::toNativeSeparators(target)));
-    }
-    if (!QFile::rename(partial, target)) {
-        QFile::remove(partial);
-        return fail(error, QStringLiteral("无法创建文件（%1）").arg(QDir::toNativeSeparators(target)));
+        return fail(error, QFileInfo::exists(target)
+                               ? QStringLiteral("文件正在使用或不允许改写（%1）").arg(QDir::toNativeSeparators(target))
+                               : QStringLiteral("无法创建文件（%1）").arg(QDir::toNativeSeparators(target)));
     }
     if (error)
         error->clear();

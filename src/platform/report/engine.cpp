@@ -41,6 +41,15 @@ void Variables::clear()
 
 namespace {
 
+// Every row of a list, read in short pieces so that other workstations
+// commit meanwhile: one that did between two pieces leaves the report with
+// rows of two books, so it is not printed and the clerk is told.
+void walkRows(db::Dataset* d, const std::function<bool(const QVector<QVariant>&)>& f)
+{
+    if (d->forEachRow(f) == db::Dataset::Streamed::BookChanged)
+        throw db::DbError(QStringLiteral("读取报表数据期间其他工作站修改了帐套，请重新打印。"));
+}
+
 // How much taller than its cell (mm) a text that wraps must be to show
 // whole at a readable size; 0 where it fits.
 double extraHeight(const ReportObject& o, const QString& text);
@@ -135,7 +144,7 @@ public:
         // keeps no rows
         const auto had = m_streamed.find(name);
         const QVector<QVariant>* saved = had != m_streamed.end() ? had.value() : nullptr;
-        d->forEachRow([&](const QVector<QVariant>& row) {
+        walkRows(d, [&](const QVector<QVariant>& row) {
             m_streamed[name] = &row;
             f();
             return tick();
@@ -361,13 +370,15 @@ private:
         return true;
     }
     static constexpr int kCountWaitMs = 20;
-    // A row far into a long list is read after one of its marks, taken on
-    // one of the book's kept readers while the ticks turn the events; taken
-    // here, the marks held the window (9 s for the middle of all time's
-    // movement detail at 1,000,000 ledger rows). False once stopped.
-    bool awaitRow(db::Dataset* d, int raw)
+    // The rows of one page are read where they stand, as a grid reads
+    // them, on one of the book's kept readers while the ticks turn the
+    // events, a row far into a long list after one of its marks taken
+    // there: the marks taken here held the window 9 s (the middle of all
+    // time's movement detail at 1,000,000 ledger rows), and each page read
+    // here 0.1-0.2 s, seconds on a busy disk. False once stopped.
+    bool awaitRows(db::Dataset* d, int raw)
     {
-        while (!d->ready(raw)) {
+        while (!d->requestRows(raw, db::Dataset::defaultPageSize())) {
             if (!m_ctx.tick())
                 return false;
             QThread::msleep(kCountWaitMs);
@@ -417,18 +428,18 @@ private:
             }
         } else if (fromRow > 0) {
             // from a row far into the list: read where it is, as a grid reads it
-            if (!awaitRow(d, d->rawRow(fromRow)))
-                return;
             QVector<QVariant> row(d->fieldCount());
             for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
                 const int raw = d->rawRow(p);
+                if (!d->isHeld(raw) && !awaitRows(d, raw))
+                    break;
                 for (int c = 0; c < row.size(); ++c)
                     row[c] = d->value(raw, c);
                 if (!takeRow(&row))
                     break;
             }
         } else {
-            d->forEachRow([&](const QVector<QVariant>& row) { return takeRow(&row); });
+            walkRows(d, [&](const QVector<QVariant>& row) { return takeRow(&row); });
         }
         m_ctx.clearRow(b.dataset);
         m_ctx.line = 0;

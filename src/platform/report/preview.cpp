@@ -185,6 +185,7 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
         windowkeys::onKey(this, QKeySequence(m.key), [this, page = m.page] { showPage(page()); });
     }
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &PreviewWindow::pageMoved);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::sliderReleased, this, &PreviewWindow::layOutSoon);
 
     // every page of the preview, and what is printed from it, shows the
     // moment it opened
@@ -277,8 +278,9 @@ void PreviewWindow::layOutSoon() const
 void PreviewWindow::layOutInView()
 {
     m_layoutAsked = false;
-    // the layout under way paints the view again when it ends
-    if (m_layingOut)
+    // the layout under way paints the view again when it ends; a drag goes
+    // on to where the clerk lets go, as the box would take the mouse from it
+    if (m_layingOut || m_scroll->verticalScrollBar()->isSliderDown())
         return;
     const bool whole = layOutPages(m_scroll->pagesInView());
     if (!whole)

@@ -53,8 +53,9 @@ public:
     // The pages the view shows now.
     QList<int> shownPages() const;
     // Whether the page is drawn in the view: a page brought into view by
-    // the scroll bar is laid out right after, a box with 取消 showing where
-    // that takes a moment (取消 takes the view back where it was).
+    // the scroll bar is laid out right after (a drag: once let go), a box
+    // with 取消 showing where that takes a moment (取消 takes the view back
+    // where it was).
     bool drawn(int page) const;
 
     void printClick();

@@ -1107,6 +1107,14 @@ bool DataGrid::footerVisible() const
     return false;
 }
 
+void DataGrid::requestFooterTotals() const
+{
+    if (!m_ds || !m_ds->active())
+        return;
+    wantFooterTotals();
+    m_ds->requestTotals();
+}
+
 void DataGrid::wantFooterTotals() const
 {
     // the dataset asks SQLite for all of them with its count, in one pass;
@@ -1524,17 +1532,23 @@ void DataGrid::forEachExportRow(const std::function<bool(const QVector<QVariant>
 {
     if (!m_ds || !m_ds->active())
         return;
-    QVector<int> cols;
-    exportHeaders(&cols);
+    // streamed from the dataset: a long result is never held whole
+    const auto rowOf = exportRowOf();
+    m_ds->forEachRow([&](const QVector<QVariant>& values) { return f(rowOf(values)); });
+}
+
+std::function<QVector<QVariant>(const QVector<QVariant>&)> DataGrid::exportRowOf() const
+{
     QVector<int> fields;
     QVector<bool> checks;
+    QVector<int> cols;
+    exportHeaders(&cols);
     for (int c : cols) {
-        const int fi = m_ds->fieldIndex(m_columns[c].field);
+        const int fi = m_ds ? m_ds->fieldIndex(m_columns[c].field) : -1;
         fields << fi;
         checks << (fi >= 0 && isCheck(m_columns[c], m_ds->columns()[fi].declType));
     }
-    // streamed from the dataset: a long result is never held whole
-    m_ds->forEachRow([&](const QVector<QVariant>& values) {
+    return [fields, checks](const QVector<QVariant>& values) {
         QVector<QVariant> row;
         row.reserve(fields.size());
         for (int k = 0; k < fields.size(); ++k) {
@@ -1546,8 +1560,8 @@ void DataGrid::forEachExportRow(const std::function<bool(const QVector<QVariant>
                 v = QVariant();
             row << v;
         }
-        return f(row);
-    });
+        return row;
+    };
 }
 
 bool DataGrid::exportToExcel(const QString& path, QString* error, const QString& sheetName) const

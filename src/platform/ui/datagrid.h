@@ -89,6 +89,10 @@ public:
     void clearSummaries();
     QString footerText(const QString& field) const;
     bool footerVisible() const;
+    // The count and the sums the footer shows asked of the dataset off the
+    // window's thread, as its first paint asks them (an export waits for
+    // them before it reads its rows).
+    void requestFooterTotals() const;
     // The footer under a column as an export writes it: a figure as the
     // number it shows, with the display format it is shown in (a total a
     // window put there itself, as its text shows it); a label as its text;
@@ -138,6 +142,10 @@ public:
     // answers false to stop.
     QStringList exportHeaders(QVector<int>* logicalColumns = nullptr) const;
     void forEachExportRow(const std::function<bool(const QVector<QVariant>&)>& f) const;
+    // A dataset's row as the export writes it (the columns shown, in their
+    // order, a check box ticked or not): worked out here, then usable on
+    // any thread, for rows read elsewhere.
+    std::function<QVector<QVariant>(const QVector<QVariant>&)> exportRowOf() const;
     // Writes exportTable() as an .xlsx workbook; false with the reason in
     // error when it cannot.
     bool exportToExcel(const QString& path, QString* error = nullptr,

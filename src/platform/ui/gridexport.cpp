@@ -1,5 +1,6 @@
 #include "platform/ui/gridexport.h"
 
+#include "platform/db/connection.h"
 #include "platform/db/dataset.h"
 #include "platform/ui/datagrid.h"
 #include "platform/ui/exportfooter.h"
@@ -9,12 +10,14 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QMutex>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <utility>
 
@@ -185,6 +188,93 @@ std::function<void()> setClosingHook(std::function<void()> hook)
     return std::exchange(g_closingHook, std::move(hook));
 }
 
+namespace {
+
+// A read of the rows that saw another workstation commit starts again from
+// the first row, this many times in all; then the clerk is told.
+constexpr int kExportTries = 3;
+
+// The list as the book is now, its count and the totals its footer shows
+// worked out on a kept reader while the box turns: false at 取消.
+bool settleList(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress)
+{
+    ds.followBook();
+    grid.requestFooterTotals();
+    while (!ds.totalsKnown()) {
+        if (!progress.step(0))
+            return false;
+        QThread::msleep(10);
+        // a commit meanwhile has the list read again and counted again
+        ds.requestTotals();
+    }
+    return true;
+}
+
+// How the rows read on a worker ended.
+struct RowsRead {
+    std::atomic<int> rows{0};
+    std::atomic<bool> stop{false};
+    db::Dataset::Streamed end = db::Dataset::Streamed::Stopped;
+    QString failure;                // the book could not be read
+    QMutex lock;
+    db::BookReader* reader = nullptr;   // stopped at 取消, under the lock
+};
+
+// Every row of the list read on a worker, in pieces, on a kept reader of its
+// book and put into the workbook there; the window's thread waits under the
+// box, which 取消 stops. False unless every row was put, all of one book.
+bool putRowsElsewhere(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress,
+                      const office::FormattedRowSink& put, bool* bookChanged, QString* failure)
+{
+    const std::array<qint64, 2> listBook = ds.listBook();
+    const db::Dataset::Pieces pieces = ds.pieces();
+    const auto rowOf = grid.exportRowOf();
+    const QString book = ds.connection()->path();
+    RowsRead read;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        try {
+            db::BookReader reader(book);
+            {
+                QMutexLocker l(&read.lock);
+                read.reader = &reader;
+            }
+            if (!read.stop)
+                read.end = pieces.read(reader.connection(), [&](const QVector<QVariant>& row) {
+                    put(rowOf(row), {});
+                    ++read.rows;
+                    return !read.stop;
+                });
+            QMutexLocker l(&read.lock);
+            read.reader = nullptr;
+        } catch (const db::DbError& e) {
+            QMutexLocker l(&read.lock);
+            read.reader = nullptr;
+            read.failure = read.stop ? QString() : e.message();
+        }
+    }));
+    worker->start();
+    progress.waitFor(
+        *worker, [&read] { return read.rows.load(); },
+        [&read] {
+            read.stop = true;
+            QMutexLocker l(&read.lock);
+            if (read.reader)
+                read.reader->stop();
+        },
+        QStringLiteral("正在取消导出……"));
+    worker->wait();
+    if (progress.cancelled() || read.end == db::Dataset::Streamed::Stopped) {
+        *failure = read.failure;
+        return false;
+    }
+    // no commit came from the list's count to its last row: the rows, the
+    // count and the footer are one book's
+    *bookChanged = read.end == db::Dataset::Streamed::BookChanged || ds.listBook() != listBook || ds.bookChanged();
+    return !*bookChanged;
+}
+
+}  // namespace
+
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error)
 {
     // The formats are judged on the first rows; the rows then stream from
@@ -195,28 +285,58 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
         sample.rows << row;
         return sample.rows.size() < kSampleRows;
     });
-    const db::Dataset* ds = grid.dataset();
-    const int total = ds && ds->active() ? ds->recordCount() : 0;
-    // the rows, then the file put together from them: half the bar each
-    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), 2 * total);
-    const bool whole = office::writeXlsxFormattedRows(
-        path, sheetName, sample.headers,
-        [&](const office::FormattedRowSink& put) {
-            int done = 0;
-            grid.forEachExportRow([&](const QVector<QVariant>& row) {
-                put(row, {});
-                return progress.step(++done);
-            });
-            if (progress.cancelled())
-                return false;
-            if (grid.footerVisible())
-                putTotals(grid, put);
+    db::Dataset* ds = grid.dataset();
+    const bool active = ds && ds->active();
+    // A long list is read on a worker, a piece at a time, and its rows
+    // checked to be of the book its count and totals are of. A list held
+    // whole, of a transaction not committed or of a book in memory is
+    // walked here as it is.
+    const bool elsewhere = active && !ds->held() && ds->readsElsewhere();
+    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), 0);
+    for (int tries = 1;; ++tries) {
+        if (elsewhere && !settleList(grid, *ds, progress)) {
+            if (error)
+                *error = kCancelled;
+            return false;
+        }
+        const int total = active ? ds->recordCount() : 0;
+        // the rows, then the file put together from them: half the bar each
+        progress.step(0, 2 * total);
+        bool bookChanged = false;
+        QString failure;
+        const bool whole = office::writeXlsxFormattedRows(
+            path, sheetName, sample.headers,
+            [&](const office::FormattedRowSink& put) {
+                if (elsewhere) {
+                    if (!putRowsElsewhere(grid, *ds, progress, put, &bookChanged, &failure))
+                        return false;
+                } else {
+                    int done = 0;
+                    grid.forEachExportRow([&](const QVector<QVariant>& row) {
+                        put(row, {});
+                        return progress.step(++done);
+                    });
+                    if (progress.cancelled())
+                        return false;
+                }
+                if (grid.footerVisible())
+                    putTotals(grid, put);
+                return true;
+            },
+            error, columnFormats(grid, sample), closeOnWorker(progress, total));
+        if (whole)
             return true;
-        },
-        error, columnFormats(grid, sample), closeOnWorker(progress, total));
-    if (!whole && error && error->isEmpty())
-        *error = kCancelled;
-    return whole;
+        if (error && error->isEmpty()) {
+            if (!failure.isEmpty())
+                *error = failure;
+            else if (bookChanged && tries == kExportTries)
+                *error = QStringLiteral("导出期间其他工作站一再修改帐套，未能导出同一时刻的数据，请稍后再导出。");
+            else if (!bookChanged)
+                *error = kCancelled;
+        }
+        if (!bookChanged || tries == kExportTries)
+            return false;
+    }
 }
 
 QString exportGrid(const DataGrid& grid, const QString& sheetName)

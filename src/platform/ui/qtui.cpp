@@ -1,10 +1,12 @@
 #include "platform/ui/qtui.h"
+#include "platform/os/programfolder.h"
 #include "platform/ui/windowkeys.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialog>
 #include <QEventLoop>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
@@ -19,6 +21,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSettings>
 #include <QSpacerItem>
 #include <QTranslator>
 #include <QUrl>
@@ -261,12 +264,54 @@ public:
     }
 };
 
+// The key of a kind of file in the program's settings: the extensions the
+// dialog offers ("xls_xlsx"), "folder" for a folder, "any" for all files.
+QString folderKey(const QString& filter, QFileDialog::FileMode mode)
+{
+    if (mode == QFileDialog::Directory)
+        return QStringLiteral("folder");
+    static const QRegularExpression extension(QStringLiteral("\\*\\.(\\w+)"));
+    QStringList extensions;
+    for (auto it = extension.globalMatch(filter); it.hasNext();) {
+        const QString e = it.next().captured(1).toLower();
+        if (!extensions.contains(e))
+            extensions << e;
+    }
+    extensions.sort();
+    return extensions.isEmpty() ? QStringLiteral("any") : extensions.join(u'_');
+}
+
+QString settingsFile() { return ProgramFolder::file(QStringLiteral("settings.ini")); }
+
+// Where a dialog opens: the folder or file the caller named; without a
+// folder, the one last chosen for the kind of file (a name alone goes there).
+QString startingPlace(const QString& given, const QString& key)
+{
+    if (!given.isEmpty() && !QFileInfo(given).isRelative())
+        return given;
+    const QString last = QSettings(settingsFile(), QSettings::IniFormat)
+                             .value(QStringLiteral("LastFolder/") + key)
+                             .toString();
+    if (last.isEmpty() || !QFileInfo(last).isDir())
+        return given;
+    return given.isEmpty() ? last : QDir(last).filePath(given);
+}
+
+void rememberFolder(const QString& chosen, const QString& key, QFileDialog::FileMode mode)
+{
+    QSettings ini(settingsFile(), QSettings::IniFormat);
+    ini.setValue(QStringLiteral("LastFolder/") + key,
+                 mode == QFileDialog::Directory ? chosen : QFileInfo(chosen).absolutePath());
+}
+
 // Qt's file dialog, wide enough for its name, size, type and date columns
-// on a 1366×768 screen.
+// on a 1366×768 screen; it opens in the folder last chosen for the kind of
+// file unless the caller names one.
 QString runFileDialog(const QString& caption, const QString& folder, const QString& filter,
                       QFileDialog::FileMode mode, QFileDialog::AcceptMode accept)
 {
-    QFileDialog dlg(activeParent(), caption, folder);
+    const QString key = folderKey(filter, mode);
+    QFileDialog dlg(activeParent(), caption, startingPlace(folder, key));
     dlg.setOption(QFileDialog::DontUseNativeDialog);
     dlg.setFileMode(mode);
     dlg.setAcceptMode(accept);
@@ -278,17 +323,31 @@ QString runFileDialog(const QString& caption, const QString& folder, const QStri
     dlg.setProxyModel(new ChineseFileColumns(&dlg));
     dlg.resize(900, 540);
     if (auto* list = dlg.findChild<QTreeView*>(QStringLiteral("treeView"))) {
-        list->header()->resizeSection(0, 360);
-        list->header()->resizeSection(3, 150);
-        // a type ("Excel 工作表") is read whole: its column takes what the
-        // folder's types need once the folder is read
+        QHeaderView* h = list->header();
+        h->resizeSection(0, 330);
+        h->resizeSection(1, 100);   // "912.5 MB" whole
+        h->resizeSection(2, 120);
+        h->resizeSection(3, 150);
+        // a size and a type ("Excel 工作表") are read whole: their columns
+        // take what the folder's files need once the folder is read
         if (auto* files = dlg.findChild<QFileSystemModel*>())
-            QObject::connect(files, &QFileSystemModel::directoryLoaded, list,
-                             [list] { list->resizeColumnToContents(2); }, Qt::QueuedConnection);
+            QObject::connect(
+                files, &QFileSystemModel::directoryLoaded, list,
+                [list, h] {
+                    for (const int c : {1, 2}) {
+                        const int least = h->sectionSize(c);
+                        list->resizeColumnToContents(c);
+                        if (h->sectionSize(c) < least)
+                            h->resizeSection(c, least);
+                    }
+                },
+                Qt::QueuedConnection);
     }
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return {};
-    return dlg.selectedFiles().constFirst();
+    const QString chosen = dlg.selectedFiles().constFirst();
+    rememberFolder(chosen, key, mode);
+    return chosen;
 }
 }  // namespace
 
