@@ -370,7 +370,8 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
                         if (!box || box->objectName() != QLatin1String("WorkProgress") || !box->isVisible())
                             return;
                         label = box->labelText();
-                        if (c.cancel && !cancelled) {
+                        // once the clerk has seen it a while
+                        if (c.cancel && !cancelled && paints > 5) {
                             cancelled = true;
                             box->findChild<QPushButton*>()->click();
                         }
