@@ -256,6 +256,10 @@ Verdict interpret(const Reply& reply, Kind kind, const QString& key, const QStri
     if (reply.value("result_code") != QLatin1String("0")) {
         v.outcome = reply.value("need_query") == QLatin1String("Y") ? Outcome::NeedQuery : Outcome::Refused;
         v.message = reply.value("err_msg");
+        // the gateway's own word says nothing to the clerk
+        if (kind == Kind::Pay && reply.value("err_code") == QLatin1String("ORDERREPEAT"))
+            v.message = QStringLiteral("支付网关已收到过本次付款的订单号（订单号重复），本次没有扣款。\r\n"
+                                       "请重新扫码收款，系统将使用新的订单号。");
         return v;
     }
     if (reply.has("trade_state")) {

@@ -1,9 +1,16 @@
 #include "core/payrecords.h"
 
 #include "core/datamodule.h"
+#include "platform/db/connection.h"
 #include "platform/os/clock.h"
+#include "platform/os/programfolder.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 namespace payrecords {
 
@@ -119,8 +126,60 @@ bool close(qint64 id, const QString& why)
 
 const char kSent[] = "jxc_wxfk_sent";
 
+// Where the orders sent are recorded outside the book: in its folder,
+// which its workstations share (and with it every account set kept there),
+// and beside the program, whose gateway setting names the merchant. A
+// restore of an older backup, or a copy of the book brought back, takes the
+// book's own record back; the gateway remembers every number all the same.
+// None for a book in memory.
+QStringList sentRecordPaths()
+{
+    const QString book = conn().path();
+    if (book.isEmpty() || book.startsWith(QLatin1Char(':')) || book.startsWith(QLatin1String("file:")))
+        return {};
+    const QString name = QStringLiteral("jxc_payorders.sent");
+    QStringList paths{QFileInfo(book).absoluteDir().filePath(name)};
+    const QString besideProgram = QDir(ProgramFolder::path()).filePath(name);
+    if (!ProgramFolder::path().isEmpty() && QFileInfo(besideProgram).absoluteFilePath() != QFileInfo(paths[0]).absoluteFilePath())
+        paths << besideProgram;
+    return paths;
+}
+
+// The sequence after atLeast - 1 and every one recorded outside the book
+// for the number, recorded there and committed at once, before the book's
+// transaction ends: a number burnt by a claim that then failed is never
+// sent. Throws DbError when a record cannot be written.
+qint64 takeOutside(const QString& number, qint64 atLeast)
+{
+    const QStringList paths = sentRecordPaths();
+    std::vector<std::unique_ptr<db::Connection>> records;
+    qint64 next = atLeast;
+    for (const QString& path : paths) {
+        auto record = std::make_unique<db::Connection>();
+        // a moment's wait for another workstation's claim, as a worker waits
+        record->setQuietWaits(true);
+        record->setBusyTimeout(conn().busyTimeout());
+        record->open(path, true);
+        record->execNative(QStringLiteral("create table if not exists sent (gl_djh text collate nocase not null "
+                                          "primary key,last_no integer not null)"));
+        record->begin();
+        const db::Result last =
+            record->queryNative(QStringLiteral("select last_no from sent where gl_djh=:n"), db::Params::of({{"n", number}}));
+        if (!last.rows.isEmpty())
+            next = std::max(next, last.rows[0][0].toLongLong() + 1);
+        records.push_back(std::move(record));
+    }
+    for (const auto& record : records) {
+        record->execNative(QStringLiteral("insert or replace into sent (gl_djh,last_no) values (:n,:no)"),
+                           db::Params::of({{"n", number}, {"no", next}}));
+        record->commit();
+    }
+    return next;
+}
+
 // The sequence of the sale's next order, past every one recorded for it and
-// every one ever sent for it; taken as sent. Inside the caller's transaction.
+// every one ever sent for it, in the book or outside it; taken as sent in
+// each. Inside the caller's transaction.
 qint64 nextOrder(const QString& number)
 {
     const db::Result last = conn().queryNative(
@@ -132,7 +191,7 @@ qint64 nextOrder(const QString& number)
                         {"n", number},
                         {"len", number.size() + 1},
                         {"prefix", number + QLatin1Char('-')}}));
-    const qint64 next = last.rows[0][0].toLongLong() + 1;
+    const qint64 next = takeOutside(number, last.rows[0][0].toLongLong() + 1);
     conn().execNative(QStringLiteral("insert or replace into %1 (gl_djh,last_no) values (:n,:no)").arg(QLatin1String(kSent)),
                       db::Params::of({{"n", number}, {"no", next}}));
     return next;
@@ -147,7 +206,14 @@ Claim claim(const Payment& payment)
     c.refusal = payRefusal(payment.docNo, standing(payment.docNo, payment.operatorName), payment.totalFee);
     if (!c.refusal.isEmpty())
         return c;
-    c.orderNo = payment.docNo + QLatin1Char('-') + QString::number(nextOrder(payment.docNo));
+    try {
+        c.orderNo = payment.docNo + QLatin1Char('-') + QString::number(nextOrder(payment.docNo));
+    } catch (const db::DbError& e) {
+        if (e.busy())
+            throw;
+        c.refusal = QStringLiteral("无法记录付款的订单号，本次没有收款：") + e.message();
+        return c;
+    }
     conn().execNative(
         QStringLiteral("insert into jxc_wxfk (gl_djh,auth_code,out_trade_no,total_fee,mch_create_ip,err_msg,mch_id,"
                        "wx_flag,wx_time,a_name) values (:n,:code,:order,:fee,:ip,:w,:mch,:flag,:time,:op)"),

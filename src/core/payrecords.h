@@ -54,8 +54,11 @@ QString payRefusal(const QString& number, const Standing& s, qint64 fen);
 // its own, the sale's number and its sequence ("XS26031500001-2"): a
 // gateway answers a query for an order with that order alone, and refuses
 // a number it has seen, so none is claimed twice, whatever records were
-// deleted since. Answers the row's id and that order number, or the
-// refusal with nothing written.
+// deleted since, nor after a restore of an older backup: the sequences
+// taken are recorded outside the book too ("jxc_payorders.sent" in its
+// folder and beside the program), committed before the book's transaction. Answers the row's id
+// and that order number, or the refusal with nothing written (also when
+// that record cannot be written).
 struct Claim {
     qint64 id = 0;
     QString orderNo;

@@ -12,6 +12,7 @@
 
 #include <QDir>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <QFile>
@@ -72,6 +73,18 @@ void removeStaleParts(const QString& target)
 
 bool g_running = false;
 std::function<void(int, int)> g_sliceHook;
+constexpr qint64 kMegabyte = 1 << 20;
+
+// How far a copy is, in percent. Once all is copied the box says what goes
+// on: the sync to the disk and the rename take seconds on a large book.
+int copiedPercent(WorkProgress& box, qint64 done, qint64 total)
+{
+    if (total <= 0)
+        return 0;
+    if (done >= total)
+        box.setLabel(QStringLiteral("正在写入磁盘……"));
+    return int(std::min(done, total) * 100 / total);
+}
 
 // The copy is made on a worker with a read connection of its own, while
 // this thread's event loop goes on: the windows paint and the timers fire.
@@ -115,12 +128,8 @@ void copyOnWorker(const QString& source, int busyTimeoutMs, const QString& targe
     // stop at its next slice
     WorkProgress progress(QStringLiteral("正在备份数据，请稍候……"), 100);
     progress.waitFor(
-        *worker,
-        [&] {
-            const int total = pagesTotal;
-            return total > 0 ? int(qint64(pagesDone) * 100 / total) : 0;
-        },
-        [&] { copy.cancel(); }, QStringLiteral("正在取消备份……"));
+        *worker, [&] { return copiedPercent(progress, pagesDone, pagesTotal); }, [&] { copy.cancel(); },
+        QStringLiteral("正在取消备份……"));
     worker->wait();
     if (failed)
         throw db::DbError(error);
@@ -316,6 +325,40 @@ bool restorableFile(const QString& file)
     return true;
 }
 
+namespace {
+// The restore's copy, made on a worker while the windows paint under the
+// progress box. 取消 stops it before the copy takes the book's place: the
+// book is then as it was, *stopped set.
+bool copyForRestore(const QString& file, const QString& target, QString* error, bool* stopped)
+{
+    std::atomic<qint64> bytesDone{0};
+    std::atomic<qint64> bytesTotal{0};
+    std::atomic<bool> stop{false};
+    bool copied = false;
+    const auto hook = g_sliceHook;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        copied = files::copyFile(file, target, error, [&](qint64 d, qint64 t) {
+            bytesDone = d;
+            bytesTotal = t;
+            if (hook)
+                hook(int((d + kMegabyte - 1) / kMegabyte), int((t + kMegabyte - 1) / kMegabyte));
+            return !stop;
+        });
+    }));
+    // the book is closed meanwhile: what the readers bring and the backup
+    // and mail ticks wait until it is open again
+    const db::WriteOffWindow away;
+    worker->start();
+    WorkProgress progress(QStringLiteral("正在恢复数据，请稍候……"), 100);
+    progress.waitFor(
+        *worker, [&] { return copiedPercent(progress, bytesDone, bytesTotal); }, [&] { stop = true; },
+        QStringLiteral("正在取消恢复……"));
+    worker->wait();
+    *stopped = !copied && stop;
+    return copied;
+}
+}  // namespace
+
 bool restoreInto(const QString& file, const QString& target, const QString& openBook,
                  const std::function<void()>& copied)
 {
@@ -331,13 +374,14 @@ bool restoreInto(const QString& file, const QString& target, const QString& open
         return false;
     }
     QString error;
-    const bool replaced = files::copyFile(file, target, &error);
+    bool stopped = false;
+    const bool replaced = copyForRestore(file, target, &error, &stopped);
     alone.reset();
     // the book is opened again whatever happened: the old one when the copy failed
     if (!openBook.isEmpty())
         connectAccountDb(openBook);
     if (!replaced) {
-        showMessage(QStringLiteral("恢复失败！\r\n") + error);
+        showMessage(stopped ? QStringLiteral("恢复已取消！") : QStringLiteral("恢复失败！\r\n") + error);
         return false;
     }
     if (copied)

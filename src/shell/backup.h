@@ -48,7 +48,8 @@ bool backupBookFile(const QString& source, const QString& target, QString* error
 // A backup copy is being made (the caller's event loop turns meanwhile).
 bool inProgress();
 // Called on the worker after each slice of a copy (pages done, pages in
-// all); tests hold a copy half way with it. Answers the previous hook.
+// all; a restore's megabytes); tests hold a copy half way with it. Answers
+// the previous hook.
 std::function<void(int, int)> setSliceHook(std::function<void(int, int)> hook);
 
 // Deletes the backups (isBackupFileName) in folder last written more than
@@ -98,10 +99,11 @@ bool isAccountDatabase(const QString& path, QString* error = nullptr);
 // A restore file was chosen and is an account database; false after
 // saying why not.
 bool restorableFile(const QString& file);
-// Replaces the book at target by a copy of file and tells how it went. For
-// the open book (openBook names its database file) the connection is
-// closed for the copy and opened again whatever happened. copied runs once
-// the copy is made, before that is said.
+// Replaces the book at target by a copy of file and tells how it went. The
+// copy is made on a worker under the progress box, whose 取消 leaves the
+// book as it was. For the open book (openBook names its database file) the
+// connection is closed for the copy and opened again whatever happened.
+// copied runs once the copy is made, before that is said.
 bool restoreInto(const QString& file, const QString& target, const QString& openBook = QString(),
                  const std::function<void()>& copied = {});
 // The copies restores killed half way left in the folder ("<book>.part"),

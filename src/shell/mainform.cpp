@@ -874,8 +874,9 @@ void TF_MainForm::TimerBackUpTimer()
     // or once the exit is under way has nothing to add.
     if (m_closing || backup::inProgress())
         return;
-    // a ledger tool writing the book on its worker: its lock would hold the
-    // settings' read and the copy, so the backup comes once it has ended
+    // a ledger tool writing the book on its worker (its lock would hold the
+    // settings' read and the copy), or a save waiting for the book: the
+    // backup comes once it has ended
     if (db::WriteOffWindow::active()) {
         QTimer::singleShot(kAfterWriteMs, this, &TF_MainForm::TimerBackUpTimer);
         return;
@@ -886,7 +887,8 @@ void TF_MainForm::TimerBackUpTimer()
 void TF_MainForm::TimeremailTimer()
 {
     Timeremail.stop();
-    // after a ledger tool writing the book on its worker, as the backup
+    // after a ledger tool writing the book on its worker or a save waiting
+    // for the book, as the backup
     if (db::WriteOffWindow::active()) {
         Timeremail.start(kAfterWriteMs);
         return;

@@ -1206,7 +1206,7 @@ TEST_F(RequisitionRoad, DepartmentTableCountsItsRowsBesideTheirSums)
     w->cxPage->setCurrentIndex(2);
     const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
     int view = 0;
-    while (view < views.size() && views[view].caption != QLatin1String("部门表"))
+    while (view < views.size() && views[view].caption != QStringLiteral("部门表"))
         ++view;
     ASSERT_LT(view, views.size());
     w->query->viewButtons[view]->click();

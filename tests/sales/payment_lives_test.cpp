@@ -16,6 +16,7 @@
 #include "reports/register_reports.h"
 #include "reports/wxcx.h"
 #include "sales/wxfk.h"
+#include "shell/backup.h"
 #include "payfixture.h"
 #include "salesfixture.h"
 #include "support/bookdump.h"
@@ -23,7 +24,10 @@
 #include "support/workstation.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QTableView>
 #include <QPushButton>
@@ -658,6 +662,95 @@ TEST_F(PaymentLives, AWaitingRecordOfAnOlderBookHoldsApprovalUntilQueried)
     EXPECT_EQ(getScalar("select total_fee from jxc_wxfk"), "0");
     const docs::Outcome a = approve();
     EXPECT_TRUE(a.ok()) << a.refusal.toStdString();
+}
+
+// A suite of its own: a gateway that has seen no number of the other lives.
+class PaymentAcrossRestores : public PaymentLives {
+protected:
+    // The order numbers of the pay requests the gateway received, in order.
+    static QStringList ordersSent()
+    {
+        QStringList out;
+        for (int i = 1; i <= gateway->requests(); ++i) {
+            const QString body = QString::fromUtf8(gateway->request(i));
+            if (!body.contains("unified.trade.micropay"))
+                continue;
+            const int from = body.indexOf("<out_trade_no><![CDATA[") + 23;
+            out << body.mid(from, body.indexOf("]]>", from) - from);
+        }
+        return out;
+    }
+};
+
+// The book restored from a backup made before a sale was paid by scan draws
+// the sale's number again; its payment still goes out under an order
+// number never sent, as the numbers sent are recorded outside the book
+// too: in its folder and beside the program (a copy of the book kept in
+// another folder). So a query of it can never answer for the old payment.
+// A book nothing here knows the numbers of (brought from another computer)
+// meets the gateway's "订单号重复" in the clerk's words, with nothing taken,
+// and each try after goes out under a new number.
+TEST_F(PaymentAcrossRestores, AnOrderNumberIsSentOnceAcrossRestoresAndARepeatIsToldInTheClerksWords)
+{
+    const QString before = folder() + "/before.DAT";
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(before, &error)) << error.toStdString();
+    TF_Spxs* w = saleOfOne();
+    const QString number = w->entry->jsn->text();
+    f6(w, [&](TF_Wxfk* p) {
+        pay(p, "query");
+        key(p, Qt::Key_F6);
+        EXPECT_EQ(ui->lastText(), "支付成功，收款15.00元");
+    });
+    save(w);
+    ASSERT_TRUE(saved(number));
+    const QString paid = "支付成功，收款15.00元";
+    const QString repeated = "支付网关已收到过本次付款的订单号（订单号重复），本次没有扣款。\r\n"
+                             "请重新扫码收款，系统将使用新的订单号。";
+    const QString besideBook = QFileInfo(accountDb().path()).dir().filePath("jxc_payorders.sent");
+    const QString besideProgram = folder() + "/jxc_payorders.sent";
+    struct Restore {
+        const char* name;
+        QStringList gone;   // the records outside the book taken away first
+        QStringList told;   // what each F6 says until one is paid
+        QString paidUnder;
+    };
+    const Restore restores[] = {
+        {"restored in its place", {}, {paid}, number + "-2"},
+        {"a copy from another folder", {besideBook}, {paid}, number + "-3"},
+        {"a copy from another computer", {besideBook, besideProgram}, {repeated, repeated, repeated, paid}, number + "-4"},
+    };
+    for (const Restore& r : restores) {
+        SCOPED_TRACE(r.name);
+        if (r.gone.isEmpty()) {
+            // no order number has been sent twice so far
+            QStringList distinct = ordersSent();
+            distinct.removeDuplicates();
+            EXPECT_EQ(distinct, ordersSent());
+        }
+        for (const QString& f : r.gone) {
+            ASSERT_TRUE(QFile::remove(f));
+        }
+        ASSERT_TRUE(backup::restoreInto(before, accountDb().path(), "jxc.mdb"));
+        ASSERT_FALSE(saved(number));
+        w = saleOfOne();
+        ASSERT_EQ(w->entry->jsn->text(), number);   // the number is drawn again
+        QStringList told;
+        for (int i = 0; i < 4 && (told.isEmpty() || told.last() != paid); ++i)
+            f6(w, [&](TF_Wxfk* p) {
+                pay(p, "ok");
+                told << ui->lastText();
+            });
+        EXPECT_EQ(told, r.told);
+        EXPECT_EQ(gateway->ledger().value(r.paidUnder), 1500);
+        EXPECT_DOUBLE_EQ(w->entry->tsfje->value(), 15);
+        EXPECT_EQ(bookPaidFen(number), 1500);
+        save(w);
+    }
+    QStringList distinct = ordersSent();
+    distinct.removeDuplicates();
+    EXPECT_EQ(distinct, (QStringList{number + "-1", number + "-2", number + "-3", number + "-4"}));
+    EXPECT_EQ(gatewayFen(number), 4 * 1500);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "platform/db/connection.h"
 #include "admin_fixture.h"
 #include "platform/os/programfolder.h"
+#include "platform/ui/progress.h"
 #include "shell/backup.h"
 #include "shell/backup2.h"
 #include "shell/backupform.h"
@@ -19,7 +20,10 @@
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QApplication>
 #include <QProgressBar>
+#include <QProgressDialog>
+#include <QThread>
 #include <QPushButton>
 #include <QTest>
 #include <QTabWidget>
@@ -519,6 +523,95 @@ TEST_F(AdminAccounts, ANameTakenByAnotherWorkstationMeanwhileIsRefused)
     ScriptedUi::unwatch(&F_DataModule->ADOConnZT);
     ScriptedUi::unwatch(&other);
     sets.list->FormClose();
+}
+
+// 恢复数据 copies on a worker under the progress box, the window answering
+// meanwhile: the box shows how far the copy is and, once all is copied,
+// that it writes to the disk; 取消 leaves the book as it was. The backup's
+// box says the same before "备份完成！".
+TEST_F(AdminAccounts, RestoreAndBackupShowHowFarTheyAreAndARestoreGivenUpLeavesTheBook)
+{
+    const QString copy = folder() + "/copy.DAT";
+    QString error;
+    ASSERT_TRUE(backup::backupOpenBook(copy, &error)) << error.toStdString();
+    {
+        // a few megabytes, so the copy goes in several steps
+        db::Connection c;
+        c.open(copy, false);
+        c.execNative("create table padding (b blob)");
+        c.execNative("insert into padding values (randomblob(4200000))");
+    }
+    const int delay = WorkProgress::delayMs();
+    WorkProgress::setDelayMs(0);
+    // each step of the copy takes a moment; the last one longer
+    const auto hook = backup::setSliceHook([](int done, int total) {
+        QThread::msleep(done >= total ? 400 : 60);
+    });
+    struct Seen {
+        int most = 0;
+        QStringList labels;
+    };
+    auto watch = [](Seen& seen, bool cancel) {
+        auto* t = new QTimer;
+        t->setInterval(5);
+        QObject::connect(t, &QTimer::timeout, [&seen, cancel] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box || box->objectName() != QLatin1String("WorkProgress"))
+                return;
+            seen.most = std::max(seen.most, box->value());
+            if (!seen.labels.contains(box->labelText()))
+                seen.labels << box->labelText();
+            if (cancel && box->value() > 0)
+                box->findChild<QPushButton*>()->click();
+        });
+        t->start();
+        return std::unique_ptr<QTimer>(t);
+    };
+    struct Case {
+        const char* name;
+        bool cancel;
+        QString told;
+        const char* kept;   // the row put in after the backup, when the book stays
+    };
+    const Case cases[] = {
+        {"取消 half way", true, "恢复已取消！", "桶"},
+        {"copied whole", false, "恢复完成！", ""},
+    };
+    execSql("insert into jxc_dw (dw_sn,dw_name) values ('998','桶')");
+    auto* restore = Forms::get<TF_Backup>();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restore->FormActivate();
+        restore->pages->setCurrentIndex(1);
+        restore->tfile->setText(copy);
+        Seen seen;
+        {
+            const auto watching = watch(seen, c.cancel);
+            ui->answers.enqueue(Ui::Yes);
+            restore->btnOKClick();
+        }
+        EXPECT_EQ(ui->lastText(), c.told);
+        EXPECT_GT(seen.most, 0);
+        EXPECT_TRUE(seen.labels.contains("正在恢复数据，请稍候……")) << seen.labels.join("|").toStdString();
+        EXPECT_EQ(seen.labels.contains("正在写入磁盘……"), !c.cancel) << seen.labels.join("|").toStdString();
+        EXPECT_TRUE(F_DataModule->ADOConn.isOpen());
+        EXPECT_EQ(scalar("select dw_name from jxc_dw where dw_sn='998'"), c.kept);
+        EXPECT_FALSE(QFile::exists(file("data/jxc.mdb.part")));
+    }
+
+    // the backup: its box says what it does once every page is copied
+    QTemporaryDir dir;
+    restore->pages->setCurrentIndex(0);
+    restore->tpath->setText(dir.path());
+    Seen seen;
+    {
+        const auto watching = watch(seen, false);
+        ASSERT_TRUE(restore->backupNow());
+    }
+    EXPECT_EQ(ui->lastText(), "备份完成！");
+    EXPECT_TRUE(seen.labels.contains("正在写入磁盘……")) << seen.labels.join("|").toStdString();
+    backup::setSliceHook(hook);
+    WorkProgress::setDelayMs(delay);
 }
 
 }  // namespace

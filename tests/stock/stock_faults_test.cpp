@@ -153,7 +153,7 @@ TEST_F(StockFaults, TransferLinesExportedFromTheQueryImportBack)
     w->cxPage->setCurrentIndex(2);
     const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
     int detail = 0;
-    while (detail < views.size() && views[detail].caption != QLatin1String("明细表"))
+    while (detail < views.size() && views[detail].caption != QStringLiteral("明细表"))
         ++detail;
     ASSERT_LT(detail, views.size());
     w->query->viewButtons[detail]->click();

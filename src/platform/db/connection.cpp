@@ -3,14 +3,17 @@
 #include "platform/db/jetdialect.h"
 #include "platform/db/jetfunctions.h"
 #include "platform/db/sqlnumber.h"
+#include "platform/db/windowwait.h"
 #include "platform/os/files.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QRandomGenerator>
+#include <QThread>
 #include <QWaitCondition>
 #include <algorithm>
 #include <atomic>
@@ -31,6 +34,21 @@ constexpr int kMaxStatements = 256;
 constexpr int kMaxTranslations = 1024;
 
 std::function<void(bool)> g_busyHook;
+
+// The window's thread's wait for the book whose events turn (windowwait.h):
+// the connection waiting, and when its busy handler hands back to the
+// events. The window's thread's alone.
+WaitTurner g_turner;
+int g_windowWaitMs = 60000;
+const Connection* g_turning = nullptr;
+qint64 g_sliceEndMs = -1;
+constexpr int kTurnSliceMs = 40;
+
+bool onWindowThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 qint64 nowMs()
 {
@@ -287,6 +305,17 @@ std::function<void(bool)> setBusyWaitHook(std::function<void(bool)> hook)
     return previous;
 }
 
+WaitTurner setWaitTurner(WaitTurner turner)
+{
+    WaitTurner previous = std::move(g_turner);
+    g_turner = std::move(turner);
+    return previous;
+}
+
+void setWindowWaitTimeout(int ms) { g_windowWaitMs = ms; }
+
+int windowWaitTimeout() { return g_windowWaitMs; }
+
 // The kept readers of each book, and how many other connections of this
 // process are open to it (the readers go when the last of those closes).
 struct BookReader::Kept {
@@ -355,7 +384,7 @@ WriteOffWindow::WriteOffWindow() { ++g_writesOffWindow; }
 
 WriteOffWindow::~WriteOffWindow() { --g_writesOffWindow; }
 
-bool WriteOffWindow::active() { return g_writesOffWindow.load() > 0; }
+bool WriteOffWindow::active() { return g_writesOffWindow.load() > 0 || (g_turning && onWindowThread()); }
 
 BookReader::BookReader(const QString& path)
 {
@@ -477,8 +506,14 @@ int Connection::busyHandler(void* self, int)
             g_busyHook(true);
     }
     const qint64 waited = now - c->m_waitStartMs;
-    if (waited >= c->m_busyTimeoutMs)
+    if (c == g_turning) {
+        // the window's events' turn (see begin); a statement those events
+        // ran meanwhile does not wait inside the wait
+        if (g_sliceEndMs < 0 || now >= g_sliceEndMs)
+            return 0;
+    } else if (waited >= c->m_busyTimeoutMs) {
         return 0;
+    }
     // Having waited a while, claim the turn: a workstation starting a
     // transaction now waits for this one, so steady writing elsewhere
     // cannot keep it out.
@@ -870,9 +905,15 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         ~GiveBack() { c->giveBackStatement(sql, st); }
     } giveBack{this, utf8, st};
     bindAll(st, params);
+    // A statement something run by the waiting window's events asked for
+    // (a grid painting its rows) leaves that wait as it is.
     struct WaitEnd {
         Connection* c;
-        ~WaitEnd() { c->endWait(); }
+        ~WaitEnd()
+        {
+            if (c != g_turning)
+                c->endWait();
+        }
     } waitEnd{this};
     // The first step re-prepares a statement whose tables changed since it
     // was cached, so the columns are read after it.
@@ -1111,17 +1152,78 @@ void Connection::begin()
     if (m_depth == 0) {
         if (!m_db)
             throw DbError(QStringLiteral("数据库未连接"));
-        // A workstation that has waited long goes first: hold back while it
-        // has the turn.
+        // Something the waiting window's events started cannot write before
+        // the save it interrupts.
+        if (g_turning == this)
+            throw DbError(busyText(), true);
+        // one turning wait at a time: the events it turns start no other
+        const bool turns = g_turner.turn && !m_quietWaits && !m_keptReader && !g_turning && onWindowThread();
         const qint64 start = nowMs();
-        while (m_usersFd >= 0 && !lockByte(m_usersFd, F_RDLCK, kTurnByte) && nowMs() - start < m_busyTimeoutMs)
-            sqlite3_sleep(2);
-        lockByte(m_usersFd, F_UNLCK, kTurnByte);
-        // Take the write lock up front so two workstations cannot interleave.
-        const int rc = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
+        const qint64 limit = turns ? g_windowWaitMs : m_busyTimeoutMs;
+        // One try at the write lock, waiting for it until sliceEnd (-1: the
+        // whole wait).
+        const auto tryBegin = [&](qint64 sliceEnd) {
+            // A workstation that has waited long goes first: hold back while
+            // it has the turn (once the turn is this one's, its own read
+            // lock would give it away).
+            if (!m_holdsTurn) {
+                for (qint64 now = nowMs(); m_usersFd >= 0 && !lockByte(m_usersFd, F_RDLCK, kTurnByte); now = nowMs()) {
+                    if (now - start >= limit)
+                        break;   // goes for the lock all the same
+                    if (sliceEnd >= 0 && now >= sliceEnd)
+                        return int(SQLITE_BUSY);
+                    sqlite3_sleep(2);
+                }
+                lockByte(m_usersFd, F_UNLCK, kTurnByte);
+            }
+            // Take the write lock up front so two workstations cannot interleave.
+            g_sliceEndMs = sliceEnd;
+            const int rc = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
+            g_sliceEndMs = -1;
+            return rc;
+        };
+        int rc = SQLITE_OK;
+        if (!turns) {
+            rc = tryBegin(-1);
+        } else {
+            // The window's thread waits in slices outside SQLite (a busy
+            // handler may not use its connection): between them its events
+            // turn, so it paints and the clerk may give up.
+            struct Turning {
+                bool turned = false;
+                explicit Turning(const Connection* c) { g_turning = c; }
+                ~Turning()
+                {
+                    g_turning = nullptr;
+                    if (turned && g_turner.end)
+                        g_turner.end();
+                }
+            };
+            try {
+                Turning turning(this);
+                for (;;) {
+                    rc = tryBegin(nowMs() + kTurnSliceMs);
+                    if (!isBusyCode(rc))
+                        break;
+                    const qint64 waited = nowMs() - start;
+                    if (waited >= limit)
+                        break;
+                    turning.turned = true;
+                    if (!g_turner.turn(waited))
+                        break;
+                }
+            } catch (...) {
+                endWait();
+                throw;
+            }
+        }
         endWait();
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK) {
+            m_lastError = QString::fromUtf8(sqlite3_errstr(rc));
+            if (isBusyCode(rc))
+                throw DbError(busyText(), true);
             fail(QString());
+        }
         m_rollbackOnly = false;
     }
     ++m_depth;

@@ -1530,7 +1530,8 @@ bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
 }
 
 // What the readers brought while a write of this process off the window's
-// thread held the book (WriteOffWindow), in the order it came: the marks
+// thread held the book, or the window's thread waited for it
+// (WriteOffWindow::active()), in the order it came: the marks
 // of a list come in parts. The window's thread's alone.
 struct HeldBack {
     QPointer<Dataset> owner;

@@ -10,7 +10,7 @@
 
 namespace files {
 
-bool copyFile(const QString& source, const QString& target, QString* error)
+bool copyFile(const QString& source, const QString& target, QString* error, const CopySteps& steps)
 {
     auto fail = [error](const QString& why) {
         if (error)
@@ -26,9 +26,17 @@ bool copyFile(const QString& source, const QString& target, QString* error)
     QFile in(source);
     QFile out(tmp);
     bool ok = in.open(QIODevice::ReadOnly) && out.open(QIODevice::WriteOnly);
+    const qint64 total = ok ? in.size() : 0;
+    qint64 done = 0;
     while (ok && !in.atEnd()) {
         const QByteArray chunk = in.read(1 << 20);
         ok = !chunk.isEmpty() && out.write(chunk) == chunk.size();
+        done += chunk.size();
+        if (ok && steps && !steps(done, total)) {
+            out.close();
+            QFile::remove(tmp);
+            return fail(QStringLiteral("已取消"));
+        }
     }
     // on the disk before it takes the target's place, or a power cut after
     // the rename could leave the book an empty file

@@ -1,6 +1,7 @@
 #include "platform/ui/errorhandler.h"
 
 #include "platform/db/connection.h"
+#include "platform/ui/progress.h"
 #include "platform/ui/ui.h"
 
 #include <QGuiApplication>
@@ -67,7 +68,11 @@ void installBusyCursor()
     });
 }
 
-JxcApplication::JxcApplication(int& argc, char** argv) : QApplication(argc, argv) { installBusyCursor(); }
+JxcApplication::JxcApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    installBusyCursor();
+    installWaitBox();
+}
 
 bool JxcApplication::notify(QObject* receiver, QEvent* event)
 {

@@ -1,13 +1,19 @@
 #include "platform/ui/progress.h"
 #include "platform/ui/windowkeys.h"
 
+#include "platform/db/windowwait.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEventLoop>
 #include <QProgressDialog>
+#include <QPointer>
 #include <QThread>
 #include <QTimer>
+#include <QTimerEvent>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 int g_delayMs = 300;
@@ -212,4 +218,68 @@ void WorkProgress::waitFor(QThread& worker, const std::function<int()>& done, co
     if (!worker.isFinished() && !m_cancelled)
         loop.exec();
     m_waiting = nullptr;
+}
+
+namespace {
+
+// The box of one wait for the book, and the timers it holds back.
+class BookWait : public QObject {
+public:
+    BookWait() : m_bar(QStringLiteral("正在等待其他工作站……"), 0, WorkProgress::Cancel::Offered)
+    {
+        qApp->installEventFilter(this);
+    }
+    ~BookWait() override
+    {
+        qApp->removeEventFilter(this);
+        m_bar.close();
+        // each once, where it would have fired
+        for (const auto& [receiver, id] : m_held)
+            if (receiver)
+                QCoreApplication::postEvent(receiver, new QTimerEvent(id));
+    }
+    bool turn() { return m_bar.step(); }
+
+protected:
+    bool eventFilter(QObject* receiver, QEvent* e) override
+    {
+        if (e->type() != QEvent::Timer || passes(receiver))
+            return false;
+        const int id = static_cast<QTimerEvent*>(e)->timerId();
+        const auto same = [&](const std::pair<QPointer<QObject>, int>& h) { return h.first == receiver && h.second == id; };
+        if (std::none_of(m_held.begin(), m_held.end(), same))
+            m_held.emplace_back(receiver, id);
+        return true;
+    }
+
+private:
+    // The box's own timers and Qt's animation (its busy bar) go on.
+    static bool passes(QObject* receiver)
+    {
+        const QByteArray name = receiver->metaObject()->className();
+        if (name == "QUnifiedTimer" || name == "QDefaultAnimationDriver" || name == "QAnimationTimer")
+            return true;
+        for (QObject* o = receiver; o; o = o->parent())
+            if (o->objectName() == QLatin1String("WorkProgress") && o->isWidgetType())
+                return true;
+        return false;
+    }
+
+    WorkProgress m_bar;
+    std::vector<std::pair<QPointer<QObject>, int>> m_held;
+};
+
+std::unique_ptr<BookWait> g_bookWait;
+
+}  // namespace
+
+void installWaitBox()
+{
+    db::setWaitTurner({.turn =
+                           [](qint64) {
+                               if (!g_bookWait)
+                                   g_bookWait = std::make_unique<BookWait>();
+                               return g_bookWait->turn();
+                           },
+                       .end = [] { g_bookWait.reset(); }});
 }

@@ -76,3 +76,12 @@ private:
     QString m_cancelling;
     class QEventLoop* m_waiting = nullptr;   // the wait 取消 ends where the work is given up
 };
+
+// A write of the window's thread waiting for a book another workstation
+// holds (db::setWaitTurner): the windows keep painting, and after a moment
+// the box says "正在等待其他工作站……" with 取消, which gives the write up.
+// The timers are held back meanwhile and fire once the wait is over, as
+// the kept readers' results and the backup and mail ticks wait
+// (db::WriteOffWindow::active()): what they start may use the connection
+// that waits. JxcApplication installs it.
+void installWaitBox();
