@@ -1205,10 +1205,8 @@ TEST_F(RequisitionRoad, DepartmentTableCountsItsRowsBesideTheirSums)
     auto* w = openRequisition();
     w->cxPage->setCurrentIndex(2);
     const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
-    int view = 0;
-    while (view < views.size() && views[view].caption != QStringLiteral("部门表"))
-        ++view;
-    ASSERT_LT(view, views.size());
+    const int view = viewNamed(w, QStringLiteral("部门表"));
+    ASSERT_GE(view, 0);
     w->query->viewButtons[view]->click();
     w->query->btnSearch3->click();
     DataGrid* g = w->query->queryGrids[view];

@@ -5,6 +5,7 @@
 #include "support/entrysave.h"
 #include "support/gridcuts.h"
 #include "support/clerkkeys.h"
+#include "support/querycase.h"
 #include "platform/os/clock.h"
 #include "sales/xsth.h"
 #include "sales/xsth_dialogs.h"
@@ -255,10 +256,7 @@ TEST_F(SalesScreen, RatesStockAndQuantityTotalsShowFormatted)
 
     w->cxPage->setCurrentIndex(2);
     DocQueryPage* q = w->queryPages[0];
-    int summary = -1;
-    for (int i = 0; i < w->kind().queryPages[0].views.size(); ++i)
-        if (w->kind().queryPages[0].views[i].caption == "汇总表")
-            summary = i;
+    const int summary = viewNamed(w, QStringLiteral("汇总表"));
     ASSERT_GE(summary, 0);
     w->selectView(summary);
     EXPECT_GE(q->queryGrids[summary]->columnIndex("g_sccs"), 0);

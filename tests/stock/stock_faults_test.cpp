@@ -4,6 +4,7 @@
 // after the last stocktake.
 #include "stockfixture.h"
 #include "support/clerkkeys.h"
+#include "support/querycase.h"
 #include "support/workstation.h"
 
 #include "core/docservice.h"
@@ -152,10 +153,8 @@ TEST_F(StockFaults, TransferLinesExportedFromTheQueryImportBack)
 
     w->cxPage->setCurrentIndex(2);
     const QList<DocKind::QueryView>& views = w->kind().queryPages[0].views;
-    int detail = 0;
-    while (detail < views.size() && views[detail].caption != QStringLiteral("明细表"))
-        ++detail;
-    ASSERT_LT(detail, views.size());
+    const int detail = viewNamed(w, QStringLiteral("明细表"));
+    ASSERT_GE(detail, 0);
     w->query->viewButtons[detail]->click();
     w->query->btnSearch3->click();
     ASSERT_EQ(views[detail].list->recordCount(), 2);

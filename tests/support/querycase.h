@@ -24,6 +24,17 @@ inline std::string describe(const char* window, const QueryCase& c)
     return std::string(window) + " " + c.from + ".." + c.to + " '" + c.key + "'" + (c.restricted ? " restricted" : "");
 }
 
+// The place of a query page's view by its caption (as the clerk finds its
+// button), -1 where the page has none.
+inline int viewNamed(const TF_DocFrame* f, const QString& caption, int page = 0)
+{
+    const auto& views = f->kind().queryPages[page].views;
+    for (int i = 0; i < views.size(); ++i)
+        if (views[i].caption == caption)
+            return i;
+    return -1;
+}
+
 // The period, the party words and the operator's warehouses set, and the
 // view searched.
 inline void askQuery(TF_DocFrame* f, DocQueryPage* page, int view, const QueryCase& c)
