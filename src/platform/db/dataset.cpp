@@ -282,6 +282,7 @@ void Dataset::reset()
     dropJob(m_pageJob);
     dropJob(m_rowsJob);
     m_rowsFailed = false;
+    m_rowsFailures = 0;
     ++m_generation;
     if (!m_renewing) {
         ++m_listGeneration;
@@ -1613,6 +1614,9 @@ std::shared_ptr<ReaderJob> pageElsewhere(Dataset* owner, const QString& path, co
 
 // marks handed to the window's thread at a time while they are taken
 constexpr int kMarksPerPost = 64;
+// reads on a reader that may fail one after the other before the rows asked
+// are read on the window's thread
+constexpr int kReaderTries = 3;
 // the rows of the list one statement of the marks' pass reads at most
 // (65,000 with the window of 5,000 rows), and how long it goes on giving
 // them: the book is free between statements
@@ -1898,8 +1902,9 @@ void Dataset::putRowsRead()
     // again first)
     if (m_rowsGeneration == m_generation && bookVersion() == m_rowsSeen) {
         if (!read) {
-            // not read there: read here when asked again, as before readers
-            m_rowsFailed = true;
+            // not read there again and again: read here when asked again,
+            // as before readers (once is a commit elsewhere in its way)
+            m_rowsFailed = ++m_rowsFailures >= kReaderTries;
         } else if (rows.isEmpty() || !isHeld(int(r.start)) || !isHeld(int(r.start + rows.size() - 1))) {
             // rows read here meanwhile are not read in again
             if (r.reversed)
@@ -1916,6 +1921,8 @@ void Dataset::putRowsRead()
             }
             trimAround(int(r.start));
         }
+        if (read)
+            m_rowsFailures = 0;
     }
     emit rowsFetched();
 }

@@ -588,6 +588,9 @@ private:
     std::array<qint64, 2> m_rowsSeen{-1, -1};
     quint64 m_rowsGeneration = 0;
     bool m_rowsFailed = false;
+    // reads on a reader that failed one after the other (a book busy with
+    // another workstation's commit fails one now and then)
+    int m_rowsFailures = 0;
     void readElsewhere(const RowsRead& r);
     void putRowsRead();
     std::vector<std::pair<QPointer<QObject>, std::function<void()>>> m_pageWaiters;
