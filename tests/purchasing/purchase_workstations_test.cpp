@@ -16,6 +16,7 @@
 #include "support/workstation.h"
 
 #include <QApplication>
+#include <sqlite3.h>
 #include <QComboBox>
 #include <QProgressDialog>
 #include <atomic>
@@ -295,26 +296,39 @@ TEST_F(PurchaseWorkstations, PendingSaveLogCountsGoodsLines)
 }
 
 // A save that meets the book held by another workstation (a thread of its
-// own holding the write lock) waits with the window painting, and after a
-// moment the box says what it waits for, with 取消. A hold that ends in
-// time lets the save go through; 取消, or a hold past the window's wait,
-// refuses it as before: the busy text, nothing written, the typed lines
-// kept for F5 once the book is free. The window's timers wait meanwhile,
-// so the test watches through calls posted from a thread.
-TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBeGivenUp)
+// own holding it) waits with the window painting, and after a moment the
+// box says what it waits for, with 取消: for the write lock at its start,
+// and at its commit for readers elsewhere to finish; a scanned code's
+// look-up waits so for another workstation's commit in progress. A hold
+// that ends in time lets it go through; 取消, or a hold past the window's
+// wait, refuses it as before: the busy text, nothing written, the typed
+// lines kept for F5 (the scanned code for Enter) once the book is free.
+// The window's timers wait meanwhile, so the test watches through calls
+// posted from a thread.
+TEST_F(PurchaseWorkstations, AWaitForAHeldBookKeepsTheWindowPaintingAndMayBeGivenUp)
 {
     const db::WaitTurner before = db::setWaitTurner({});
     installWaitBox();
+    // what the other workstation holds the book with
+    enum class Hold { Writing, Reading, Committing };
+    const char* holdSql[] = {"begin immediate", "begin; select count(*) from jxc_goods", "begin exclusive"};
+    enum class Act { Save, Scan };
     struct Case {
         const char* name;
+        Hold hold;
+        Act act;
         bool cancel;         // 取消 clicked once the box shows
         int windowWaitMs;    // how long the window waits before it refuses
-        bool saved;
+        bool done;
     };
     const Case cases[] = {
-        {"the hold ends within the wait", false, 60000, true},
-        {"取消 clicked while the book is held", true, 60000, false},
-        {"held past the window's wait", false, 1200, false},
+        {"the hold ends within the wait", Hold::Writing, Act::Save, false, 60000, true},
+        {"取消 clicked while the book is held", Hold::Writing, Act::Save, true, 60000, false},
+        {"held past the window's wait", Hold::Writing, Act::Save, false, 1200, false},
+        {"the commit waits for a reader that ends within the wait", Hold::Reading, Act::Save, false, 60000, true},
+        {"取消 clicked while the commit waits for a reader", Hold::Reading, Act::Save, true, 60000, false},
+        {"a scan's look-up waits for a commit that ends within the wait", Hold::Committing, Act::Scan, false, 60000, true},
+        {"取消 clicked while a scan's look-up waits for a commit", Hold::Committing, Act::Scan, true, 60000, false},
     };
     const int windowWait = db::windowWaitTimeout();
     for (const Case& c : cases) {
@@ -322,8 +336,12 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
         TF_Cgjh* w = openReceiptWindow();
         clerk::showDocWindow(w);
         w->entry->tSptm->setText("6901");
-        w->tSptmKeyDown();
+        if (c.act == Act::Save)
+            w->tSptmKeyDown();
         const int heads = count("select count(*) from jxc_jhd");
+        const int lines = count("select count(*) from jxc_jhsp");
+        // a scan adds one to its goods' line, or a line of one
+        const double quantity = num("select total(jh_sl) from jxc_jhsp");
         db::setWindowWaitTimeout(c.windowWaitMs);
 
         std::atomic<bool> holding{false}, release{false};
@@ -331,13 +349,13 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
             db::Connection conn;
             conn.setQuietWaits(true);
             conn.open(path, false);
-            conn.begin();
+            EXPECT_EQ(sqlite3_exec(conn.handle(), holdSql[int(c.hold)], nullptr, nullptr, nullptr), SQLITE_OK);
             holding = true;
             // about a second when the save is to go through; else until let go
             const auto start = std::chrono::steady_clock::now();
-            while (!release && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(c.saved ? 1000 : 20000))
+            while (!release && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(c.done ? 1000 : 20000))
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            conn.rollback();
+            sqlite3_exec(conn.handle(), "rollback", nullptr, nullptr, nullptr);
         });
         while (!holding)
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -381,12 +399,17 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
             }
         });
 
-        ui->answers.enqueue(Ui::Yes);
         saving = true;
-        bool saved = false;
+        bool done = false;
         try {
-            w->btnOKClick();
-            saved = count("select count(*) from jxc_jhd") == heads + 1;
+            if (c.act == Act::Save) {
+                ui->answers.enqueue(Ui::Yes);
+                w->btnOKClick();
+                done = count("select count(*) from jxc_jhd") == heads + 1;
+            } else {
+                w->tSptmKeyDown();
+                done = num("select total(jh_sl) from jxc_jhsp") == quantity + 1;
+            }
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.busy());
             EXPECT_EQ(e.message(), db::busyText());
@@ -400,17 +423,25 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
         db::setWindowWaitTimeout(windowWait);
         QCoreApplication::processEvents();
 
-        EXPECT_EQ(saved, c.saved);
+        EXPECT_EQ(done, c.done);
         EXPECT_GT(paints, 3) << "the window did not paint while it waited";
         EXPECT_EQ(label, "正在等待其他工作站……");
         EXPECT_EQ(cancelled, c.cancel);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box stayed";
-        if (!c.saved) {
+        if (!c.done && c.act == Act::Save) {
             EXPECT_EQ(count("select count(*) from jxc_jhd"), heads);
+            EXPECT_EQ(count("select count(*) from jxc_jhsp"), lines);
             // the typed line is still there: F5 saves it once the book is free
             ui->answers.enqueue(Ui::Yes);
             EXPECT_TRUE(w->FormKeyDown(Qt::Key_F5));
             EXPECT_EQ(count("select count(*) from jxc_jhd"), heads + 1);
+        }
+        if (!c.done && c.act == Act::Scan) {
+            EXPECT_EQ(num("select total(jh_sl) from jxc_jhsp"), quantity);
+            // the scanned code is still there: Enter takes it once the book is free
+            EXPECT_EQ(w->entry->tSptm->text(), "6901");
+            w->tSptmKeyDown();
+            EXPECT_EQ(num("select total(jh_sl) from jxc_jhsp"), quantity + 1);
         }
         w->hide();
     }
