@@ -12,18 +12,13 @@
 #include "purchasing/cgth_check.h"
 #include "platform/db/windowwait.h"
 #include "platform/ui/progress.h"
+#include "support/bookwait.h"
 #include "support/clerkkeys.h"
 #include "support/workstation.h"
 
 #include <QApplication>
-#include <sqlite3.h>
 #include <QComboBox>
-#include <QProgressDialog>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -310,25 +305,25 @@ TEST_F(PurchaseWorkstations, AWaitForAHeldBookKeepsTheWindowPaintingAndMayBeGive
     const db::WaitTurner before = db::setWaitTurner({});
     installWaitBox();
     // what the other workstation holds the book with
-    enum class Hold { Writing, Reading, Committing };
-    const char* holdSql[] = {"begin immediate", "begin; select count(*) from jxc_goods", "begin exclusive"};
+    using clerk::HeldBook;
     enum class Act { Save, Scan };
     struct Case {
         const char* name;
-        Hold hold;
+        const char* hold;
         Act act;
         bool cancel;         // 取消 clicked once the box shows
         int windowWaitMs;    // how long the window waits before it refuses
         bool done;
     };
     const Case cases[] = {
-        {"the hold ends within the wait", Hold::Writing, Act::Save, false, 60000, true},
-        {"取消 clicked while the book is held", Hold::Writing, Act::Save, true, 60000, false},
-        {"held past the window's wait", Hold::Writing, Act::Save, false, 1200, false},
-        {"the commit waits for a reader that ends within the wait", Hold::Reading, Act::Save, false, 60000, true},
-        {"取消 clicked while the commit waits for a reader", Hold::Reading, Act::Save, true, 60000, false},
-        {"a scan's look-up waits for a commit that ends within the wait", Hold::Committing, Act::Scan, false, 60000, true},
-        {"取消 clicked while a scan's look-up waits for a commit", Hold::Committing, Act::Scan, true, 60000, false},
+        {"the hold ends within the wait", HeldBook::writing, Act::Save, false, 60000, true},
+        {"取消 clicked while the book is held", HeldBook::writing, Act::Save, true, 60000, false},
+        {"held past the window's wait", HeldBook::writing, Act::Save, false, 1200, false},
+        {"the commit waits for a reader that ends within the wait", HeldBook::reading, Act::Save, false, 60000, true},
+        {"取消 clicked while the commit waits for a reader", HeldBook::reading, Act::Save, true, 60000, false},
+        {"a scan's look-up waits for a commit that ends within the wait", HeldBook::committing, Act::Scan, false, 60000,
+         true},
+        {"取消 clicked while a scan's look-up waits for a commit", HeldBook::committing, Act::Scan, true, 60000, false},
     };
     const int windowWait = db::windowWaitTimeout();
     for (const Case& c : cases) {
@@ -344,62 +339,9 @@ TEST_F(PurchaseWorkstations, AWaitForAHeldBookKeepsTheWindowPaintingAndMayBeGive
         const double quantity = num("select total(jh_sl) from jxc_jhsp");
         db::setWindowWaitTimeout(c.windowWaitMs);
 
-        std::atomic<bool> holding{false}, release{false};
-        std::thread other([&, path = accountDb().path()] {
-            db::Connection conn;
-            conn.setQuietWaits(true);
-            conn.open(path, false);
-            EXPECT_EQ(sqlite3_exec(conn.handle(), holdSql[int(c.hold)], nullptr, nullptr, nullptr), SQLITE_OK);
-            holding = true;
-            // about a second when the save is to go through; else until let go
-            const auto start = std::chrono::steady_clock::now();
-            while (!release && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(c.done ? 1000 : 20000))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            sqlite3_exec(conn.handle(), "rollback", nullptr, nullptr, nullptr);
-        });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-        // what the window does while the save waits, seen from posted calls
-        bool saving = false;
-        int paints = 0;
-        QString label;
-        bool cancelled = false;
-        struct Paints : QObject {
-            bool& saving;
-            int& paints;
-            Paints(bool& s, int& p) : saving(s), paints(p) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (saving && e->type() == QEvent::Paint)
-                    ++paints;
-                return false;
-            }
-        } counter(saving, paints);
-        w->installEventFilter(&counter);
-        std::atomic<bool> watching{true};
-        std::thread watcher([&] {
-            while (watching) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        w->update();
-                        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-                        if (!box || box->objectName() != QLatin1String("WorkProgress") || !box->isVisible())
-                            return;
-                        label = box->labelText();
-                        // once the clerk has seen it a while
-                        if (c.cancel && !cancelled && paints > 5) {
-                            cancelled = true;
-                            box->findChild<QPushButton*>()->click();
-                        }
-                    },
-                    Qt::QueuedConnection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            }
-        });
-
-        saving = true;
+        // about a second when it is to go through; else until let go
+        HeldBook other(accountDb().path(), c.hold, c.done ? 1000 : 20000);
+        clerk::BookWaitWatch watch(w, c.cancel);
         bool done = false;
         try {
             if (c.act == Act::Save) {
@@ -414,19 +356,14 @@ TEST_F(PurchaseWorkstations, AWaitForAHeldBookKeepsTheWindowPaintingAndMayBeGive
             EXPECT_TRUE(e.busy());
             EXPECT_EQ(e.message(), db::busyText());
         }
-        saving = false;
-        watching = false;
-        watcher.join();
-        release = true;
-        other.join();
-        w->removeEventFilter(&counter);
+        watch.stop();
+        other.letGo();
         db::setWindowWaitTimeout(windowWait);
-        QCoreApplication::processEvents();
 
         EXPECT_EQ(done, c.done);
-        EXPECT_GT(paints, 3) << "the window did not paint while it waited";
-        EXPECT_EQ(label, "正在等待其他工作站……");
-        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_GT(watch.paints, 3) << "the window did not paint while it waited";
+        EXPECT_EQ(watch.label, "正在等待其他工作站……");
+        EXPECT_EQ(watch.cancelled, c.cancel);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box stayed";
         if (!c.done && c.act == Act::Save) {
             EXPECT_EQ(count("select count(*) from jxc_jhd"), heads);
