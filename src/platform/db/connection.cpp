@@ -510,7 +510,7 @@ int waitForBook(const Connection* c, bool mayTurn, int busyTimeoutMs,
 {
     const qint64 start = nowMs();
     // one turning wait at a time: the events it turns start no other
-    if (!mayTurn || !g_turner.turn || g_turning || !onWindowThread())
+    if (!mayTurn || !onWindowThread() || !g_turner.turn || g_turning)
         return attempt(-1, start + busyTimeoutMs);
     // The window's thread waits in slices outside SQLite (a busy handler
     // may not use its connection): between them its events turn, so it
