@@ -2166,6 +2166,10 @@ TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)
         {"select all",
          [&] {
              QTest::keyClick(g.view(), Qt::Key_A, Qt::ControlModifier);
+             // made once the count comes from its reader: a busy machine
+             // may take a while
+             for (int i = 0; i < 250 && g.selectedRecNos().size() < kRows; ++i)
+                 QTest::qWait(20);
              QStringList codes;
              for (int n : g.selectedRecNos()) {
                  ds->setRecNo(n);
