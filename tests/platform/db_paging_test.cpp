@@ -4,6 +4,9 @@
 #include "platform/report/preview.h"
 #include "platform/report/report.h"
 #include "platform/ui/datagrid.h"
+#include "platform/db/windowwait.h"
+#include "platform/ui/progress.h"
+#include "support/bookwait.h"
 #include "support/clerkkeys.h"
 #include "support/pagereads.h"
 #include "support/printedpages.h"
@@ -1027,6 +1030,76 @@ TEST_F(PagingTest, ClosingFreesTheRows)
     EXPECT_EQ(ds->recordCount(), 0);
     ds->open();
     EXPECT_EQ(ds->heldRows(), kPage);
+}
+
+// A list read again (sorted as a header's click asks, narrowed by a search
+// handed to SQLite, read again as it is) while another workstation's commit writes
+// the book waits with the window painting and the box up; 取消 there is
+// the busy refusal and leaves the list as it was: its rows, its order, its
+// search. Once the book is free the same read goes through.
+TEST_F(PagingTest, AListReadAgainDuringAnotherWorkstationsCommitMayBeGivenUpAndStaysAsItWas)
+{
+    const db::WaitTurner before = db::setWaitTurner({});
+    installWaitBox();
+    // the whole list held: the grid paints while the book is held
+    db::Dataset::setDefaultPageSize(kRows + 1);
+    ds->open();
+    DataGrid& g = makeGrid();
+    g.resize(400, 600);
+    clerk::showActive(&g);
+    const auto shown = [&] {
+        QStringList codes;
+        for (int r = 0; r < ds->heldRows(); ++r)
+            codes << g.cellText(r, "g_sn");
+        return codes;
+    };
+    const QStringList all = shown();
+    ASSERT_EQ(all.size(), kRows);
+    struct Case {
+        const char* what;
+        std::function<void()> read;
+        std::function<bool()> gone;   // what it asked for is there
+    };
+    const Case cases[] = {
+        // what a header click asks for
+        {"sorted", [&] { ds->setSort(QStringLiteral("g_kc"), true); }, [&] { return g.cellText(0, "g_sn") == "G023"; }},
+        {"narrowed by a search",
+         [&] { ds->setSqlFilter(QStringLiteral("g_sn like ?"), {QStringLiteral("G01%")}); },
+         [&] { return ds->sqlFiltered() && ds->recordCount() == 10; }},
+        {"read again", [&] { ds->requery(); }, [&] { return ds->recordCount() == kRows; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const bool cancel : {true, false}) {
+            SCOPED_TRACE(cancel ? "取消 clicked" : "the commit ends within the wait");
+            clerk::HeldBook other(conn.path(), clerk::HeldBook::committing, cancel ? 20000 : 1000);
+            clerk::BookWaitWatch watch(&g, cancel);
+            bool refused = false;
+            try {
+                c.read();
+            } catch (const db::DbError& e) {
+                refused = true;
+                EXPECT_TRUE(e.busy());
+            }
+            watch.stop();
+            other.letGo();
+            EXPECT_EQ(refused, cancel);
+            EXPECT_GT(watch.paints, 3) << "the window did not paint while it waited";
+            EXPECT_EQ(watch.label, "正在等待其他工作站……");
+            if (cancel) {
+                EXPECT_EQ(shown(), all);
+                EXPECT_EQ(ds->recordCount(), kRows);
+                EXPECT_TRUE(ds->sortField().isEmpty());
+                EXPECT_FALSE(ds->sqlFiltered());
+            } else {
+                EXPECT_TRUE(c.gone());
+                ds->setSort({}, false);
+                ds->clearSqlFilter();
+                ASSERT_EQ(shown(), all);
+            }
+        }
+    }
+    db::setWaitTurner(before);
 }
 
 // A result longer than the rows a dataset holds: pages far from those asked
@@ -2093,6 +2166,10 @@ TEST_F(WindowTest, EveryReaderOfEveryRowSeesTheWholeList)
         {"select all",
          [&] {
              QTest::keyClick(g.view(), Qt::Key_A, Qt::ControlModifier);
+             // made once the count comes from its reader: a busy machine
+             // may take a while
+             for (int i = 0; i < 250 && g.selectedRecNos().size() < kRows; ++i)
+                 QTest::qWait(20);
              QStringList codes;
              for (int n : g.selectedRecNos()) {
                  ds->setRecNo(n);

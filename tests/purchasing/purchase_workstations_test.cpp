@@ -12,17 +12,13 @@
 #include "purchasing/cgth_check.h"
 #include "platform/db/windowwait.h"
 #include "platform/ui/progress.h"
+#include "support/bookwait.h"
 #include "support/clerkkeys.h"
 #include "support/workstation.h"
 
 #include <QApplication>
 #include <QComboBox>
-#include <QProgressDialog>
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QTabWidget>
 
 namespace {
@@ -295,26 +291,39 @@ TEST_F(PurchaseWorkstations, PendingSaveLogCountsGoodsLines)
 }
 
 // A save that meets the book held by another workstation (a thread of its
-// own holding the write lock) waits with the window painting, and after a
-// moment the box says what it waits for, with 取消. A hold that ends in
-// time lets the save go through; 取消, or a hold past the window's wait,
-// refuses it as before: the busy text, nothing written, the typed lines
-// kept for F5 once the book is free. The window's timers wait meanwhile,
-// so the test watches through calls posted from a thread.
-TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBeGivenUp)
+// own holding it) waits with the window painting, and after a moment the
+// box says what it waits for, with 取消: for the write lock at its start,
+// and at its commit for readers elsewhere to finish; a scanned code's
+// look-up waits so for another workstation's commit in progress. A hold
+// that ends in time lets it go through; 取消, or a hold past the window's
+// wait, refuses it as before: the busy text, nothing written, the typed
+// lines kept for F5 (the scanned code for Enter) once the book is free.
+// The window's timers wait meanwhile, so the test watches through calls
+// posted from a thread.
+TEST_F(PurchaseWorkstations, AWaitForAHeldBookKeepsTheWindowPaintingAndMayBeGivenUp)
 {
     const db::WaitTurner before = db::setWaitTurner({});
     installWaitBox();
+    // what the other workstation holds the book with
+    using clerk::HeldBook;
+    enum class Act { Save, Scan };
     struct Case {
         const char* name;
+        const char* hold;
+        Act act;
         bool cancel;         // 取消 clicked once the box shows
         int windowWaitMs;    // how long the window waits before it refuses
-        bool saved;
+        bool done;
     };
     const Case cases[] = {
-        {"the hold ends within the wait", false, 60000, true},
-        {"取消 clicked while the book is held", true, 60000, false},
-        {"held past the window's wait", false, 1200, false},
+        {"the hold ends within the wait", HeldBook::writing, Act::Save, false, 60000, true},
+        {"取消 clicked while the book is held", HeldBook::writing, Act::Save, true, 60000, false},
+        {"held past the window's wait", HeldBook::writing, Act::Save, false, 1200, false},
+        {"the commit waits for a reader that ends within the wait", HeldBook::reading, Act::Save, false, 60000, true},
+        {"取消 clicked while the commit waits for a reader", HeldBook::reading, Act::Save, true, 60000, false},
+        {"a scan's look-up waits for a commit that ends within the wait", HeldBook::committing, Act::Scan, false, 60000,
+         true},
+        {"取消 clicked while a scan's look-up waits for a commit", HeldBook::committing, Act::Scan, true, 60000, false},
     };
     const int windowWait = db::windowWaitTimeout();
     for (const Case& c : cases) {
@@ -322,95 +331,54 @@ TEST_F(PurchaseWorkstations, ASaveWaitsForAHeldBookWithTheWindowPaintingAndMayBe
         TF_Cgjh* w = openReceiptWindow();
         clerk::showDocWindow(w);
         w->entry->tSptm->setText("6901");
-        w->tSptmKeyDown();
+        if (c.act == Act::Save)
+            w->tSptmKeyDown();
         const int heads = count("select count(*) from jxc_jhd");
+        const int lines = count("select count(*) from jxc_jhsp");
+        // a scan adds one to its goods' line, or a line of one
+        const double quantity = num("select total(jh_sl) from jxc_jhsp");
         db::setWindowWaitTimeout(c.windowWaitMs);
 
-        std::atomic<bool> holding{false}, release{false};
-        std::thread other([&, path = accountDb().path()] {
-            db::Connection conn;
-            conn.setQuietWaits(true);
-            conn.open(path, false);
-            conn.begin();
-            holding = true;
-            // about a second when the save is to go through; else until let go
-            const auto start = std::chrono::steady_clock::now();
-            while (!release && std::chrono::steady_clock::now() - start < std::chrono::milliseconds(c.saved ? 1000 : 20000))
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            conn.rollback();
-        });
-        while (!holding)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-
-        // what the window does while the save waits, seen from posted calls
-        bool saving = false;
-        int paints = 0;
-        QString label;
-        bool cancelled = false;
-        struct Paints : QObject {
-            bool& saving;
-            int& paints;
-            Paints(bool& s, int& p) : saving(s), paints(p) {}
-            bool eventFilter(QObject*, QEvent* e) override
-            {
-                if (saving && e->type() == QEvent::Paint)
-                    ++paints;
-                return false;
-            }
-        } counter(saving, paints);
-        w->installEventFilter(&counter);
-        std::atomic<bool> watching{true};
-        std::thread watcher([&] {
-            while (watching) {
-                QMetaObject::invokeMethod(
-                    qApp,
-                    [&] {
-                        w->update();
-                        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-                        if (!box || box->objectName() != QLatin1String("WorkProgress") || !box->isVisible())
-                            return;
-                        label = box->labelText();
-                        // once the clerk has seen it a while
-                        if (c.cancel && !cancelled && paints > 5) {
-                            cancelled = true;
-                            box->findChild<QPushButton*>()->click();
-                        }
-                    },
-                    Qt::QueuedConnection);
-                std::this_thread::sleep_for(std::chrono::milliseconds(40));
-            }
-        });
-
-        ui->answers.enqueue(Ui::Yes);
-        saving = true;
-        bool saved = false;
+        // about a second when it is to go through; else until let go
+        HeldBook other(accountDb().path(), c.hold, c.done ? 1000 : 20000);
+        clerk::BookWaitWatch watch(w, c.cancel);
+        bool done = false;
         try {
-            w->btnOKClick();
-            saved = count("select count(*) from jxc_jhd") == heads + 1;
+            if (c.act == Act::Save) {
+                ui->answers.enqueue(Ui::Yes);
+                w->btnOKClick();
+                done = count("select count(*) from jxc_jhd") == heads + 1;
+            } else {
+                w->tSptmKeyDown();
+                done = num("select total(jh_sl) from jxc_jhsp") == quantity + 1;
+            }
         } catch (const db::DbError& e) {
             EXPECT_TRUE(e.busy());
             EXPECT_EQ(e.message(), db::busyText());
         }
-        saving = false;
-        watching = false;
-        watcher.join();
-        release = true;
-        other.join();
-        w->removeEventFilter(&counter);
+        watch.stop();
+        other.letGo();
         db::setWindowWaitTimeout(windowWait);
-        QCoreApplication::processEvents();
 
-        EXPECT_EQ(saved, c.saved);
-        EXPECT_GT(paints, 3) << "the window did not paint while it waited";
-        EXPECT_EQ(label, "正在等待其他工作站……");
-        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_EQ(done, c.done);
+        EXPECT_GT(watch.paints, 3) << "the window did not paint while it waited";
+        EXPECT_EQ(watch.label, "正在等待其他工作站……");
+        EXPECT_EQ(watch.cancelled, c.cancel);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr) << "the box stayed";
-        if (!c.saved) {
+        if (!c.done && c.act == Act::Save) {
             EXPECT_EQ(count("select count(*) from jxc_jhd"), heads);
+            EXPECT_EQ(count("select count(*) from jxc_jhsp"), lines);
             // the typed line is still there: F5 saves it once the book is free
             ui->answers.enqueue(Ui::Yes);
             EXPECT_TRUE(w->FormKeyDown(Qt::Key_F5));
             EXPECT_EQ(count("select count(*) from jxc_jhd"), heads + 1);
+        }
+        if (!c.done && c.act == Act::Scan) {
+            EXPECT_EQ(num("select total(jh_sl) from jxc_jhsp"), quantity);
+            // the scanned code is still there: Enter takes it once the book is free
+            EXPECT_EQ(w->entry->tSptm->text(), "6901");
+            w->tSptmKeyDown();
+            EXPECT_EQ(num("select total(jh_sl) from jxc_jhsp"), quantity + 1);
         }
         w->hide();
     }

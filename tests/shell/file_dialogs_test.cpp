@@ -29,6 +29,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -240,9 +241,7 @@ TEST_F(FileDialogs, TheRestorePickerShowsSizesAndTypesWhole)
 // Each kind of file dialog opens in the folder a file of its kind was last
 // chosen in (kept in the program's settings, so also after a restart), not
 // in the program folder.
-// Off until its dialog takes the file chosen in a sharded run too: there the
-// accept does not close it, while alone it does.
-TEST_F(FileDialogs, DISABLED_EachKindOpensWhereAFileOfItsKindWasLastChosen)
+TEST_F(FileDialogs, EachKindOpensWhereAFileOfItsKindWasLastChosen)
 {
     const QString backups = m_dir.filePath(QStringLiteral("备份"));
     {
@@ -268,7 +267,14 @@ TEST_F(FileDialogs, DISABLED_EachKindOpensWhereAFileOfItsKindWasLastChosen)
                 return;
             }
             dlg->setDirectory(QFileInfo(choose).absolutePath());
-            dlg->selectFile(choose);
+            // The name typed, as the clerk does: Qt's selectFile leaves a
+            // name field that has the focus alone, and whether it has
+            // depends on whether the dialog became the active window, which
+            // the windows earlier tests left decide; here it has.
+            auto* name = dlg->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QApplication::setActiveWindow(dlg);
+            name->setFocus();
+            name->setText(choose);
             QMetaObject::invokeMethod(dlg, "accept");
         });
         poll.start();

@@ -41,6 +41,8 @@ std::function<void(bool)> g_busyHook;
 WaitTurner g_turner;
 int g_windowWaitMs = 60000;
 const Connection* g_turning = nullptr;
+// the connection trying once in a slice, and the slice's end
+const Connection* g_slicing = nullptr;
 qint64 g_sliceEndMs = -1;
 constexpr int kTurnSliceMs = 40;
 
@@ -496,6 +498,68 @@ bool Connection::isReadOnly() const
     return !QFileInfo(file.absolutePath()).isWritable();
 }
 
+namespace {
+// Runs attempt, which tries once to get past another workstation's hold on
+// the book and answers SQLite's code, waiting for the book until sliceEnd
+// (-1: as long as the busy timeout) and going ahead at giveUpAt all the
+// same. A wait of the window's thread that may turn (windowwait.h) tries
+// in slices while the events turn, until the window's wait runs out or the
+// clerk gives up; any other tries once.
+int waitForBook(const Connection* c, bool mayTurn, int busyTimeoutMs,
+                const std::function<int(qint64 sliceEnd, qint64 giveUpAt)>& attempt)
+{
+    const qint64 start = nowMs();
+    // one turning wait at a time: the events it turns start no other
+    if (!mayTurn || !onWindowThread() || !g_turner.turn || g_turning)
+        return attempt(-1, start + busyTimeoutMs);
+    // The window's thread waits in slices outside SQLite (a busy handler
+    // may not use its connection): between them its events turn, so it
+    // paints and the clerk may give up.
+    struct Turning {
+        bool turned = false;
+        void on(const Connection* c)
+        {
+            g_turning = c;
+            turned = true;
+        }
+        ~Turning()
+        {
+            g_turning = nullptr;
+            if (turned && g_turner.end)
+                g_turner.end();
+        }
+    } turning;
+    struct Slice {
+        Slice(const Connection* c, qint64 end)
+        {
+            g_slicing = c;
+            g_sliceEndMs = end;
+        }
+        ~Slice()
+        {
+            g_slicing = nullptr;
+            g_sliceEndMs = -1;
+        }
+    };
+    for (;;) {
+        int rc = SQLITE_OK;
+        {
+            const qint64 sliceEnd = nowMs() + kTurnSliceMs;
+            Slice slice(c, sliceEnd);
+            rc = attempt(sliceEnd, start + g_windowWaitMs);
+        }
+        if (!isBusyCode(rc))
+            return rc;
+        const qint64 waited = nowMs() - start;
+        if (waited >= g_windowWaitMs)
+            return rc;
+        turning.on(c);
+        if (!g_turner.turn(waited))
+            return rc;
+    }
+}
+}  // namespace
+
 int Connection::busyHandler(void* self, int)
 {
     auto* c = static_cast<Connection*>(self);
@@ -506,11 +570,13 @@ int Connection::busyHandler(void* self, int)
             g_busyHook(true);
     }
     const qint64 waited = now - c->m_waitStartMs;
-    if (c == g_turning) {
-        // the window's events' turn (see begin); a statement those events
-        // ran meanwhile does not wait inside the wait
-        if (g_sliceEndMs < 0 || now >= g_sliceEndMs)
+    if (c == g_slicing) {
+        if (now >= g_sliceEndMs)
             return 0;
+    } else if (c == g_turning) {
+        // the window's events' turn (see waitForBook): a statement those
+        // events ran meanwhile does not wait inside the wait
+        return 0;
     } else if (waited >= c->m_busyTimeoutMs) {
         return 0;
     }
@@ -904,6 +970,10 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         sqlite3_stmt* st;
         ~GiveBack() { c->giveBackStatement(sql, st); }
     } giveBack{this, utf8, st};
+    // Nothing the waiting window's events run writes on the waiting
+    // connection: it is half way through a save, or its commit.
+    if (g_turning == this && !sqlite3_stmt_readonly(st))
+        throw DbError(busyText(), true);
     bindAll(st, params);
     // A statement something run by the waiting window's events asked for
     // (a grid painting its rows) leaves that wait as it is.
@@ -916,8 +986,20 @@ void Connection::prepareAndRun(const QString& sql, const Params& params, Result*
         }
     } waitEnd{this};
     // The first step re-prepares a statement whose tables changed since it
-    // was cached, so the columns are read after it.
-    int rc = sqlite3_step(st);
+    // was cached, so the columns are read after it. A read of its own meets
+    // another workstation's commit there, and gives nothing before it:
+    // tried again after a busy step, it waits as a save does.
+    int rc = SQLITE_OK;
+    if (m_depth == 0 && sqlite3_get_autocommit(m_db) && sqlite3_stmt_readonly(st)) {
+        rc = waitForBook(this, !m_quietWaits && !m_keptReader, m_busyTimeoutMs, [st](qint64, qint64) {
+            const int stepped = sqlite3_step(st);
+            if (isBusyCode(stepped))
+                sqlite3_reset(st);
+            return stepped;
+        });
+    } else {
+        rc = sqlite3_step(st);
+    }
     if (out)
         columns = &out->columns;
     if (columns)
@@ -1156,19 +1238,14 @@ void Connection::begin()
         // the save it interrupts.
         if (g_turning == this)
             throw DbError(busyText(), true);
-        // one turning wait at a time: the events it turns start no other
-        const bool turns = g_turner.turn && !m_quietWaits && !m_keptReader && !g_turning && onWindowThread();
-        const qint64 start = nowMs();
-        const qint64 limit = turns ? g_windowWaitMs : m_busyTimeoutMs;
-        // One try at the write lock, waiting for it until sliceEnd (-1: the
-        // whole wait).
-        const auto tryBegin = [&](qint64 sliceEnd) {
+        // One try at the write lock.
+        const auto tryBegin = [this](qint64 sliceEnd, qint64 giveUpAt) {
             // A workstation that has waited long goes first: hold back while
             // it has the turn (once the turn is this one's, its own read
             // lock would give it away).
             if (!m_holdsTurn) {
                 for (qint64 now = nowMs(); m_usersFd >= 0 && !lockByte(m_usersFd, F_RDLCK, kTurnByte); now = nowMs()) {
-                    if (now - start >= limit)
+                    if (now >= giveUpAt)
                         break;   // goes for the lock all the same
                     if (sliceEnd >= 0 && now >= sliceEnd)
                         return int(SQLITE_BUSY);
@@ -1177,45 +1254,14 @@ void Connection::begin()
                 lockByte(m_usersFd, F_UNLCK, kTurnByte);
             }
             // Take the write lock up front so two workstations cannot interleave.
-            g_sliceEndMs = sliceEnd;
-            const int rc = sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
-            g_sliceEndMs = -1;
-            return rc;
+            return sqlite3_exec(m_db, "begin immediate", nullptr, nullptr, nullptr);
         };
         int rc = SQLITE_OK;
-        if (!turns) {
-            rc = tryBegin(-1);
-        } else {
-            // The window's thread waits in slices outside SQLite (a busy
-            // handler may not use its connection): between them its events
-            // turn, so it paints and the clerk may give up.
-            struct Turning {
-                bool turned = false;
-                explicit Turning(const Connection* c) { g_turning = c; }
-                ~Turning()
-                {
-                    g_turning = nullptr;
-                    if (turned && g_turner.end)
-                        g_turner.end();
-                }
-            };
-            try {
-                Turning turning(this);
-                for (;;) {
-                    rc = tryBegin(nowMs() + kTurnSliceMs);
-                    if (!isBusyCode(rc))
-                        break;
-                    const qint64 waited = nowMs() - start;
-                    if (waited >= limit)
-                        break;
-                    turning.turned = true;
-                    if (!g_turner.turn(waited))
-                        break;
-                }
-            } catch (...) {
-                endWait();
-                throw;
-            }
+        try {
+            rc = waitForBook(this, !m_quietWaits && !m_keptReader, m_busyTimeoutMs, tryBegin);
+        } catch (...) {
+            endWait();
+            throw;
         }
         endWait();
         if (rc != SQLITE_OK) {
@@ -1249,7 +1295,20 @@ void Connection::commit()
         forgetNotes();
         throw DbError(QStringLiteral("事务已回滚"));
     }
-    const int rc = sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr);
+    // Readers on other workstations finish before the book is written: a
+    // commit that finds them waits as a save's begin does, and one given
+    // up is rolled back below (a busy commit leaves the transaction open).
+    int rc = SQLITE_OK;
+    try {
+        rc = waitForBook(this, !m_quietWaits && !m_keptReader, m_busyTimeoutMs,
+                         [this](qint64, qint64) { return sqlite3_exec(m_db, "commit", nullptr, nullptr, nullptr); });
+    } catch (...) {
+        // something the turned events ran threw: nothing is written
+        sqlite3_exec(m_db, "rollback", nullptr, nullptr, nullptr);
+        endWait();
+        forgetNotes();
+        throw;
+    }
     endWait();
     forgetNotes();
     if (rc != SQLITE_OK) {

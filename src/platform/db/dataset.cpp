@@ -985,10 +985,13 @@ void Dataset::open()
 
 void Dataset::openRows()
 {
-    reset();
     // taken before the first page: a commit between the two has the list
-    // read again at its next page, never mixed
-    m_book = bookVersion();
+    // read again at its next page, never mixed. Taken before the rows held
+    // go, too: a wait for another workstation's commit that the clerk gives
+    // up leaves the list as it was.
+    const std::array<qint64, 2> book = bookVersion();
+    reset();
+    m_book = book;
     translateSql();
     if (m_pageSql.isEmpty()) {
         readWhole();
@@ -1339,18 +1342,34 @@ void Dataset::setSort(const QString& field, bool descending)
         return;
     if (!field.isEmpty() && m_state != State::Inactive && fieldIndex(field) < 0)
         return;
-    m_sortField = field;
-    m_sortDesc = descending;
-    if (m_state != State::Inactive)
-        reopen();
+    const QString sortField = std::exchange(m_sortField, field);
+    const bool sortDesc = std::exchange(m_sortDesc, descending);
+    if (m_state != State::Inactive) {
+        try {
+            reopen();
+        } catch (const DbError&) {
+            // the list as it was (openRows), in its order
+            m_sortField = sortField;
+            m_sortDesc = sortDesc;
+            throw;
+        }
+    }
 }
 
 void Dataset::setSqlFilter(const QString& condition, const QVariantList& values)
 {
-    m_sqlFilter = condition;
-    m_sqlFilterValues = condition.isEmpty() ? QVariantList() : values;
-    if (m_state != State::Inactive)
-        reopen();
+    const QString filter = std::exchange(m_sqlFilter, condition);
+    const QVariantList filterValues = std::exchange(m_sqlFilterValues, condition.isEmpty() ? QVariantList() : values);
+    if (m_state != State::Inactive) {
+        try {
+            reopen();
+        } catch (const DbError&) {
+            // the list as it was (openRows), narrowed as it was
+            m_sqlFilter = filter;
+            m_sqlFilterValues = filterValues;
+            throw;
+        }
+    }
 }
 
 void Dataset::clearSqlFilter()
@@ -2168,7 +2187,12 @@ void Dataset::reopen()
     // the same list in another order or narrowed: the work waiting for its
     // first page runs with the page read now
     auto waiters = std::exchange(m_pageWaiters, {});
-    open();
+    try {
+        open();
+    } catch (const DbError&) {
+        m_pageWaiters = std::move(waiters);
+        throw;
+    }
     if (!waiters.empty()) {
         m_pageWaiters = std::move(waiters);
         runPageWaiters(true);

@@ -2,8 +2,9 @@
 #include <QtGlobal>
 #include <functional>
 
-// A transaction of the window's thread that has to wait for a book another
-// workstation holds (a save) waits in short slices outside SQLite, and
+// A wait of the window's thread for a book another workstation holds (a
+// save's begin, its commit waiting for readers elsewhere, a read meeting
+// another workstation's commit) waits in short slices outside SQLite, and
 // between them the window layer turns the events (installWaitBox: the
 // windows paint, after a moment a box with 取消). Connections with quiet
 // waits and other threads wait as before. While such a wait turns,
