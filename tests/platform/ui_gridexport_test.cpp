@@ -75,6 +75,38 @@ protected:
     std::unique_ptr<DataGrid> grid;
 };
 
+// The clerk at the box of a long export, shown at once: the labels it
+// showed, and 取消 clicked the first time `when` holds for what it shows.
+class ClerkAtTheBox {
+public:
+    explicit ClerkAtTheBox(std::function<bool(const QString& label)> when = {})
+        : m_delay(WorkProgress::delayMs()), m_when(std::move(when))
+    {
+        WorkProgress::setDelayMs(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (labels.isEmpty() || labels.last() != box->labelText())
+                labels << box->labelText();
+            if (!clicked && m_when && m_when(box->labelText())) {
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                clicked = true;
+            }
+        });
+        m_timer.start(0);
+    }
+    ~ClerkAtTheBox() { WorkProgress::setDelayMs(m_delay); }
+
+    std::atomic<bool> clicked{false};   // read by workers that wait for it
+    QStringList labels;
+
+private:
+    int m_delay;
+    std::function<bool(const QString&)> m_when;
+    QTimer m_timer;
+};
+
 TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
 {
     const QString path = file("明细.xlsx");
@@ -374,33 +406,22 @@ TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndIsReadAgainAfterACo
     const QString path = file("分段.xlsx");
 
     // 取消 while the reader waits between two pieces
-    std::atomic<bool> clicked{false};
     std::atomic<int> offThread{0};
-    auto hook = db::Dataset::setBetweenPiecesHook([&] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            return;
-        ++offThread;
-        QDeadlineTimer limit(20000);
-        while (!clicked && !limit.hasExpired())
-            QThread::msleep(1);
-    });
     {
-        const int delay = WorkProgress::delayMs();
-        WorkProgress::setDelayMs(0);
-        QTimer clerk;
-        QObject::connect(&clerk, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (clicked || offThread == 0 || !box || !box->isVisible())
+        ClerkAtTheBox clerk([&](const QString&) { return offThread > 0; });
+        auto hook = db::Dataset::setBetweenPiecesHook([&] {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 return;
-            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-            clicked = true;
+            ++offThread;
+            QDeadlineTimer limit(20000);
+            while (!clerk.clicked && !limit.hasExpired())
+                QThread::msleep(1);
         });
-        clerk.start(0);
         ui->fileNames.enqueue(path);
         EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
-        WorkProgress::setDelayMs(delay);
+        db::Dataset::setBetweenPiecesHook(hook);
+        EXPECT_TRUE(clerk.clicked);
     }
-    EXPECT_TRUE(clicked);
     EXPECT_EQ(offThread, 1) << "stopped at the piece it waited before";
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
@@ -412,34 +433,19 @@ TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndIsReadAgainAfterACo
     other.open(conn.path(), false);
     std::atomic<int> commits{0};
     const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
-    db::Dataset::setBetweenPiecesHook([&] {
+    const auto hook = db::Dataset::setBetweenPiecesHook([&] {
         if (!onWorker())
             return;
         other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=gl_sl+1 where id=1"));
         ++commits;
     });
     {
-        const int delay = WorkProgress::delayMs();
-        WorkProgress::setDelayMs(0);
-        QString label;
-        bool gaveUp = false;
-        QTimer clerk;
-        QObject::connect(&clerk, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (gaveUp || !box || !box->isVisible())
-                return;
-            label = box->labelText();
-            if (commits >= 6) {
-                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-                gaveUp = true;
-            }
-        });
-        clerk.start(0);
+        ClerkAtTheBox clerk([&](const QString&) { return commits >= 6; });
         ui->fileNames.enqueue(path);
         EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
-        WorkProgress::setDelayMs(delay);
-        EXPECT_TRUE(gaveUp);
-        EXPECT_TRUE(label.startsWith(QStringLiteral("其他工作站修改了帐套，正在重新读取……"))) << label.toStdString();
+        EXPECT_TRUE(clerk.clicked);
+        EXPECT_TRUE(clerk.labels.contains(QStringLiteral("其他工作站修改了帐套，正在重新读取……（第3次）")))
+            << clerk.labels.join(u'|').toStdString();
     }
     EXPECT_GE(commits, 6) << "read again past three times";
     EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
@@ -524,19 +530,12 @@ TEST_F(GridExportTest, CommitsElsewhereWhileTheRowsAreReadCostOnlyTheReadAndTheF
         other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=999 where id=2"));
     });
     QStringList labels;
-    QTimer clerk;
-    QObject::connect(&clerk, &QTimer::timeout, [&] {
-        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (box && box->isVisible() && !labels.contains(box->labelText()))
-            labels << box->labelText();
-    });
-    clerk.start(0);
     {
-        clerk::ProgressBox box(false);
+        ClerkAtTheBox clerk;
         ui->fileNames.enqueue(path);
         EXPECT_EQ(gridexport::exportGrid(*grid), path);
+        labels = clerk.labels;
     }
-    clerk.stop();
     gridexport::setClosingHook(closing);
     db::Dataset::setBetweenPiecesHook(hook);
     db::Dataset::setPieceRows(savedPieces);
@@ -593,45 +592,36 @@ TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
         ASSERT_TRUE(QDir().mkpath(dir));
         const QString path = dir + QStringLiteral("/清单.xlsx");
         QStringList spools;   // the worker's, read once it has ended
-        std::atomic<bool> reading{false}, clicked{false};
-        QSemaphore saving;
-        const auto hook = db::Dataset::setBetweenPiecesHook([&] {
-            if (!onWorker() || reading)
-                return;
-            spools = openSpools();
-            reading = true;
-            if (c.end == End::FolderGone)
-                QDir().rmdir(dir);
-            QDeadlineTimer limit(20000);
-            while (c.end == End::CancelReading && !clicked && !limit.hasExpired())
-                QThread::msleep(1);
-        });
-        const auto closing = gridexport::setClosingHook([&] {
-            if (c.end == End::CancelSaving)
-                saving.tryAcquire(1, 20000);
-        });
-        const int delay = WorkProgress::delayMs();
-        WorkProgress::setDelayMs(0);
-        QTimer clerk;
-        QObject::connect(&clerk, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (clicked || !box || !box->isVisible() || !reading)
-                return;
-            if (c.end == End::CancelReading
-                || (c.end == End::CancelSaving && box->labelText().startsWith(QStringLiteral("正在保存文件")))) {
-                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-                clicked = true;
-                saving.release();
-            }
-        });
-        clerk.start(0);
-        ui->fileNames.enqueue(path);
-        EXPECT_EQ(gridexport::exportGrid(*grid), c.written ? path : QString());
-        clerk.stop();
-        WorkProgress::setDelayMs(delay);
-        saving.release();
-        gridexport::setClosingHook(closing);
-        db::Dataset::setBetweenPiecesHook(hook);
+        std::atomic<bool> reading{false}, givingUp{false};
+        bool clicked = false;
+        {
+            ClerkAtTheBox clerk([&](const QString& label) {
+                givingUp = reading && (c.end == End::CancelReading
+                                       || (c.end == End::CancelSaving && label.startsWith(QStringLiteral("正在保存文件"))));
+                return bool(givingUp);
+            });
+            const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+                if (!onWorker() || reading)
+                    return;
+                spools = openSpools();
+                reading = true;
+                if (c.end == End::FolderGone)
+                    QDir().rmdir(dir);
+                QDeadlineTimer limit(20000);
+                while (c.end == End::CancelReading && !givingUp && !limit.hasExpired())
+                    QThread::msleep(1);
+            });
+            const auto closing = gridexport::setClosingHook([&] {
+                QDeadlineTimer limit(20000);
+                while (c.end == End::CancelSaving && !givingUp && !limit.hasExpired())
+                    QThread::msleep(1);
+            });
+            ui->fileNames.enqueue(path);
+            EXPECT_EQ(gridexport::exportGrid(*grid), c.written ? path : QString());
+            gridexport::setClosingHook(closing);
+            db::Dataset::setBetweenPiecesHook(hook);
+            clicked = clerk.clicked;
+        }
         EXPECT_EQ(clicked, c.end == End::CancelReading || c.end == End::CancelSaving);
         EXPECT_EQ(spools.size(), 1) << "a spool while the rows were read";
         EXPECT_EQ(openSpools(), QStringList());
