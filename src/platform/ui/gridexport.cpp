@@ -240,11 +240,7 @@ public:
         }
         std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
     }
-    ~RowSpool()
-    {
-        if (m_file)
-            std::fclose(m_file);
-    }
+    ~RowSpool() { close(); }
     RowSpool(const RowSpool&) = delete;
     RowSpool& operator=(const RowSpool&) = delete;
 
@@ -286,6 +282,13 @@ public:
         return true;
     }
     bool failedToRead() const { return !m_error.isEmpty(); }
+    // Its space given back (a large spool takes a moment): rows() stays.
+    void close()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+    }
 
 private:
     enum Tag : char { Null, False, True, Integer, Real, Text, Other };
@@ -484,7 +487,7 @@ Read readIntoSpool(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress
 
 // The spooled rows put into the workbook on a worker, the box going on; no
 // lock of the book is held. False at 取消 and where the spool cannot be
-// read (the reason in failure).
+// read (the reason in failure). The spool is closed once read.
 bool putSpooledRows(RowSpool& spool, WorkProgress& progress, const office::FormattedRowSink& put, QString* failure)
 {
     if (!spool.rewind()) {
@@ -500,6 +503,8 @@ bool putSpooledRows(RowSpool& spool, WorkProgress& progress, const office::Forma
         }
         if (spool.failedToRead())
             writing.failure = spool.error();
+        // read once: gone before the workbook's close, here off the window's thread
+        spool.close();
     }));
     worker->start();
     progress.waitFor(
