@@ -276,7 +276,8 @@ double median(std::vector<double> v)
 // and rows filling in off the window's thread have no goal.
 double goalMs(const QByteArray& name)
 {
-    if (name.endsWith("_export") || name == "online_backup" || name == "ledger_recalc" || name.endsWith("_rows"))
+    if (name.endsWith("_export") || name.endsWith("_export_read") || name.endsWith("_export_file")
+        || name == "online_backup" || name == "ledger_recalc" || name.endsWith("_rows"))
         return -1;
     if (name.endsWith("_totals") || name.endsWith("_end_counted") || name.endsWith("_save_elsewhere"))
         return 1000;
@@ -408,12 +409,13 @@ void step(const char* name, const std::function<void()>& work, const std::functi
 // Another workstation on the book while the window does long work: a
 // thread with a connection of its own, as a second till has, saves and
 // approves a three-line sale through the document service at once and then
-// every half second until the work ends ("<what>_save_elsewhere": the
-// slowest of those saves, goal 1 s). A refusal is printed: the book was
-// held past the other till's wait.
+// every half second (or every `every` ms) until the work ends
+// ("<what>_save_elsewhere": the slowest of those saves, goal 1 s). A
+// refusal is printed: the book was held past the other till's wait.
 class Elsewhere {
 public:
-    explicit Elsewhere(QByteArray what) : m_what(std::move(what)), m_path(accountDb().path())
+    explicit Elsewhere(QByteArray what, int every = 500)
+        : m_what(std::move(what)), m_path(accountDb().path()), m_every(every)
     {
         m_thread = std::thread([this] { saveUntilStopped(); });
         // the first save is under way before the work starts
@@ -482,7 +484,7 @@ private:
             }
             m_wake.notify_all();
             std::unique_lock<std::mutex> lock(m_mutex);
-            stop = m_wake.wait_for(lock, std::chrono::milliseconds(500), [this] { return m_stop; });
+            stop = m_wake.wait_for(lock, std::chrono::milliseconds(m_every), [this] { return m_stop; });
         }
     }
     static QString saveOne(const DocKindDef& sale, const QString& warehouse, const QString& customer,
@@ -517,6 +519,7 @@ private:
 
     QByteArray m_what;
     QString m_path;
+    int m_every;
     std::thread m_thread;
     std::mutex m_mutex;
     std::condition_variable m_wake;
@@ -830,22 +833,49 @@ public:
 
 // A long list exported ("<name>_export"): from 导出 to the file written
 // and the news of it, the file asked for named at once. Its figure is the
-// clerk's wait, which the export shows progress for: no goal.
-void exportStep(const QByteArray& name, StatPanel* p)
+// clerk's wait, which the export shows progress for: no goal. Of it,
+// "<name>_export_read" is the part in which another workstation's commit
+// has the rows read again (up to the box's label of the file: before the
+// rows were in the workbook, they were read and put there at once) and
+// "<name>_export_file" the rest; the reads begun again are printed.
+// Another workstation saves every `every` ms meanwhile.
+void exportStep(const QByteArray& name, StatPanel* p, int every = 500)
 {
     g_exportTo = ProgramFolder::file(QStringLiteral("bench_export.xlsx"));
     QFile::remove(g_exportTo);
     g_notices.clear();
+    QElapsedTimer started, fileFrom;
+    int reads = 1;
+    QString lastLabel;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (!box || box->labelText() == lastLabel)
+            return;
+        lastLabel = box->labelText();
+        if (lastLabel.contains(QStringLiteral("重新读取")))
+            ++reads;
+        if (!fileFrom.isValid()
+            && (lastLabel.startsWith(QStringLiteral("正在写入文件")) || lastLabel.startsWith(QStringLiteral("正在保存文件"))))
+            fileFrom.start();
+    });
     {
-        const Elsewhere other(name + "_export");
+        const Elsewhere other(name + "_export", every);
         step((name + "_export").constData(), [&] {
+            started.start();
+            watch.start(10);
             p->exportList();
             QElapsedTimer waited;
             waited.start();
             while (g_notices.isEmpty() && waited.elapsed() < 600000)
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            watch.stop();
         }, nullptr);
     }
+    const double whole = started.nsecsElapsed() / 1e6, file = fileFrom.isValid() ? fileFrom.nsecsElapsed() / 1e6 : 0;
+    printStep((name + "_export_read").constData(), whole - file, 0, rssMb("VmRSS:"), Peak{});
+    printStep((name + "_export_file").constData(), file, 0, rssMb("VmRSS:"), Peak{});
+    std::printf("%s_export: %d reads\n", name.constData(), reads);
     if (!QFile::exists(g_exportTo))
         std::printf("%s_export: no file written\n", name.constData());
     QFile::remove(g_exportTo);
@@ -1059,6 +1089,19 @@ void reportWindowSteps()
     step("stock_alarm_close", [&] { alarm->FormClose(); }, nullptr);
 }
 
+
+// The movement detail over all time exported while another workstation
+// saves and approves a sale every few seconds, as a busy shop does
+// (JXC_EXPORT_SAVE_MS, 10000).
+void exportSteps()
+{
+    registerLedgerReportForms();
+    TF_StatWindow* detail = allTimeStep("TF_Jxcmx");
+    exportStep("jxcmx_all_time", detail->panel, qEnvironmentVariableIntValue("JXC_EXPORT_SAVE_MS") > 0
+                                                    ? qEnvironmentVariableIntValue("JXC_EXPORT_SAVE_MS")
+                                                    : 10000);
+    detail->close();
+}
 
 // The ledger's analysis windows on the list frame for a month and a year:
 // the movement detail, the margins of sales and the cost of issues.
@@ -1940,12 +1983,14 @@ int main(int argc, char** argv)
         {"reports", reportWindowSteps},     {"movement", movementSummarySteps},
         {"ledger", ledgerWindowSteps},      {"salesman", salesmanDocumentsSteps},
         {"queries", documentQuerySteps},     {"recalc", recalcSteps},
-        {"backup", [&] { onlineBackupSteps(folder); }}};
+        {"backup", [&] { onlineBackupSteps(folder); }}, {"export", exportSteps}};
     // the recalculation spoils the book's balances before it rebuilds them:
     // a run stopped half way would leave the kept book so, and every later
-    // run measuring on it; it runs only when asked for by name
+    // run measuring on it; it runs only when asked for by name, as does the
+    // export of every ledger row (minutes at a million, five times over)
     for (const auto& [name, steps] : groups)
-        if ((only.isEmpty() && QLatin1String(name) != QLatin1String("recalc")) || only == QLatin1String(name)) {
+        if ((only.isEmpty() && QLatin1String(name) != QLatin1String("recalc") && QLatin1String(name) != QLatin1String("export"))
+            || only == QLatin1String(name)) {
             for (int run = 0; run < reps; ++run)
                 steps();
             printSteps();

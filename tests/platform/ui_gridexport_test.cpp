@@ -21,6 +21,7 @@
 #include <QThread>
 #include <QDeadlineTimer>
 #include <atomic>
+#include <unistd.h>
 #include <functional>
 #include <memory>
 
@@ -72,6 +73,38 @@ protected:
     db::Connection conn;
     std::unique_ptr<db::Dataset> ds;
     std::unique_ptr<DataGrid> grid;
+};
+
+// The clerk at the box of a long export, shown at once: the labels it
+// showed, and 取消 clicked the first time `when` holds for what it shows.
+class ClerkAtTheBox {
+public:
+    explicit ClerkAtTheBox(std::function<bool(const QString& label)> when = {})
+        : m_delay(WorkProgress::delayMs()), m_when(std::move(when))
+    {
+        WorkProgress::setDelayMs(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            if (labels.isEmpty() || labels.last() != box->labelText())
+                labels << box->labelText();
+            if (!clicked && m_when && m_when(box->labelText())) {
+                QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
+                clicked = true;
+            }
+        });
+        m_timer.start(0);
+    }
+    ~ClerkAtTheBox() { WorkProgress::setDelayMs(m_delay); }
+
+    std::atomic<bool> clicked{false};   // read by workers that wait for it
+    QStringList labels;
+
+private:
+    int m_delay;
+    std::function<bool(const QString&)> m_when;
+    QTimer m_timer;
 };
 
 TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
@@ -359,9 +392,9 @@ TEST_F(GridExportTest, CancelWhileTheFileIsPutTogetherLeavesNoFile)
 // A list longer than a page is read on a worker, in pieces. 取消 while its
 // rows are read stops the reader and writes nothing; a book another
 // workstation commits into between two pieces is read again from the
-// start, and one that changes every time is said to the clerk, no file
-// written.
-TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndTellsOfABookThatKeepsChanging)
+// start, the box saying so, for as long as the clerk waits: 取消 then
+// writes nothing and tells nothing.
+TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndIsReadAgainAfterACommitElsewhere)
 {
     const int savedPage = db::Dataset::defaultPageSize();
     const int savedPieces = db::Dataset::pieceRows();
@@ -373,54 +406,52 @@ TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndTellsOfABookThatKee
     const QString path = file("分段.xlsx");
 
     // 取消 while the reader waits between two pieces
-    std::atomic<bool> clicked{false};
     std::atomic<int> offThread{0};
-    auto hook = db::Dataset::setBetweenPiecesHook([&] {
-        if (QThread::currentThread() == QCoreApplication::instance()->thread())
-            return;
-        ++offThread;
-        QDeadlineTimer limit(20000);
-        while (!clicked && !limit.hasExpired())
-            QThread::msleep(1);
-    });
     {
-        const int delay = WorkProgress::delayMs();
-        WorkProgress::setDelayMs(0);
-        QTimer clerk;
-        QObject::connect(&clerk, &QTimer::timeout, [&] {
-            auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-            if (clicked || offThread == 0 || !box || !box->isVisible())
+        ClerkAtTheBox clerk([&](const QString&) { return offThread > 0; });
+        auto hook = db::Dataset::setBetweenPiecesHook([&] {
+            if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 return;
-            QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
-            clicked = true;
+            ++offThread;
+            QDeadlineTimer limit(20000);
+            while (!clerk.clicked && !limit.hasExpired())
+                QThread::msleep(1);
         });
-        clerk.start(0);
         ui->fileNames.enqueue(path);
         EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
-        WorkProgress::setDelayMs(delay);
+        db::Dataset::setBetweenPiecesHook(hook);
+        EXPECT_TRUE(clerk.clicked);
     }
-    EXPECT_TRUE(clicked);
     EXPECT_EQ(offThread, 1) << "stopped at the piece it waited before";
     EXPECT_FALSE(QFile::exists(path));
     EXPECT_EQ(QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
     EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
 
-    // another workstation commits between the pieces of every read
+    // another workstation commits between the pieces of every read: read
+    // again and again, the box saying why, until the clerk gives up
     db::Connection other;
     other.open(conn.path(), false);
-    int commits = 0;
+    std::atomic<int> commits{0};
     const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
-    db::Dataset::setBetweenPiecesHook([&] {
+    const auto hook = db::Dataset::setBetweenPiecesHook([&] {
         if (!onWorker())
             return;
         other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=gl_sl+1 where id=1"));
         ++commits;
     });
-    ui->fileNames.enqueue(path);
-    EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
-    EXPECT_EQ(commits, 3) << "read three times";
-    EXPECT_EQ(ui->texts(), QStringList{QStringLiteral("导出失败！\r\n导出期间其他工作站一再修改帐套，未能导出同一时刻的数据，请稍后再导出。")});
+    {
+        ClerkAtTheBox clerk([&](const QString&) { return commits >= 6; });
+        ui->fileNames.enqueue(path);
+        EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
+        EXPECT_TRUE(clerk.clicked);
+        EXPECT_TRUE(clerk.labels.contains(QStringLiteral("其他工作站修改了帐套，正在重新读取……（第3次）")))
+            << clerk.labels.join(u'|').toStdString();
+    }
+    EXPECT_GE(commits, 6) << "read again past three times";
+    EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
     EXPECT_FALSE(QFile::exists(path));
+    EXPECT_EQ(QFileInfo(path).absoluteDir().entryList({QStringLiteral("*.part")}, QDir::Files), QStringList());
+    commits = 3;
 
     // once, then read again: the file is the book after it, its footer its rows
     ui->clear();
@@ -440,6 +471,173 @@ TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndTellsOfABookThatKee
     EXPECT_EQ(sheet.text(1, 4), "100.00");
     EXPECT_EQ(sheet.text(2, 4), "1.25");
     EXPECT_EQ(sheet.text(3, 4), "101.25") << "the footer of the rows above it";
+}
+
+// The spools of rows this process holds open, by the names they had.
+QStringList openSpools()
+{
+    QStringList out;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString& fd : fds.entryList(QDir::System | QDir::Files | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(fds.filePath(fd)).constData(), target, sizeof target - 1);
+        if (n > 0 && QByteArray(target, n).contains(".spool"))
+            out << QFile::decodeName(QByteArray(target, n));
+    }
+    return out;
+}
+
+// A long list's rows are read first, alone, and only then put into the
+// workbook: another workstation's commit while they are read has them read
+// again, on each of several tries; one while the file is put together does
+// not. The file is the book of the last read, its footer that of its rows.
+TEST_F(GridExportTest, CommitsElsewhereWhileTheRowsAreReadCostOnlyTheReadAndTheFileIsOneBook)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setDefaultPageSize(1);
+    db::Dataset::setPieceRows(1);
+    conn.exec("insert into jxc_goodslist (gl_djh,g_sn,gl_kdrq,gl_dj,gl_sl,gl_zje) values "
+              "('JH20240307001','00013','2024-03-07',2,3,6)");
+    ds->open();
+    ASSERT_FALSE(ds->held());
+    grid->setSummary("g_sn", Summary::Count);
+    grid->setSummary("gl_sl", Summary::Sum);
+    const QString path = file("一再修改.xlsx");
+    db::Connection other;
+    other.open(conn.path(), false);
+    const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
+    // a commit in each of the first five reads, one of them a new row
+    std::atomic<int> commits{0};
+    QStringList spools;
+    const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+        if (!onWorker())
+            return;
+        spools = openSpools();
+        const int n = ++commits;
+        if (n > 5)
+            return;
+        if (n == 3)
+            other.execNative(QStringLiteral("insert into jxc_goodslist (gl_djh,g_sn,gl_kdrq,gl_dj,gl_sl,gl_zje) "
+                                            "values ('JH20240308001','00014','2024-03-08',1,7,7)"));
+        else
+            other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=:n where id=1"), db::Params::of({{"n", n * 10}}));
+    });
+    // and one as the file is put together: nothing of the book is read then
+    std::atomic<int> closes{0};
+    const auto closing = gridexport::setClosingHook([&] {
+        ++closes;
+        other.execNative(QStringLiteral("update jxc_goodslist set gl_sl=999 where id=2"));
+    });
+    QStringList labels;
+    {
+        ClerkAtTheBox clerk;
+        ui->fileNames.enqueue(path);
+        EXPECT_EQ(gridexport::exportGrid(*grid), path);
+        labels = clerk.labels;
+    }
+    gridexport::setClosingHook(closing);
+    db::Dataset::setBetweenPiecesHook(hook);
+    db::Dataset::setPieceRows(savedPieces);
+    db::Dataset::setDefaultPageSize(savedPage);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(ui->lastText(), QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
+    EXPECT_TRUE(labels.contains(QStringLiteral("其他工作站修改了帐套，正在重新读取……（第6次）")))
+        << labels.join(u'|').toStdString();
+    // the spool was there while the rows were read, beside the workbook, its name gone
+    ASSERT_EQ(spools.size(), 1);
+    EXPECT_TRUE(spools[0].startsWith(path + QStringLiteral("."))) << spools[0].toStdString();
+    EXPECT_TRUE(spools[0].endsWith(QStringLiteral(".spool (deleted)"))) << spools[0].toStdString();
+    EXPECT_EQ(openSpools(), QStringList());
+
+    office::Sheet sheet;
+    QString error;
+    ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
+    ASSERT_EQ(sheet.rowCount(), 6) << "titles, four rows and the footer";
+    const QStringList quantities{sheet.text(1, 4), sheet.text(2, 4), sheet.text(3, 4), sheet.text(4, 4)};
+    EXPECT_EQ(quantities, (QStringList{"50.00", "1.25", "3.00", "7.00"})) << "the book of the sixth read";
+    EXPECT_EQ(sheet.text(5, 1), "4");
+    EXPECT_EQ(sheet.text(5, 4), "61.25") << "the footer of the rows above it";
+}
+
+// The spool of a long export's rows is closed however the export ends: in
+// the file, at 取消 while the rows are read or while the file is put
+// together, and when the file cannot be written (its folder gone while the
+// rows were read).
+TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
+{
+    const int savedPage = db::Dataset::defaultPageSize();
+    const int savedPieces = db::Dataset::pieceRows();
+    db::Dataset::setDefaultPageSize(1);
+    db::Dataset::setPieceRows(1);
+    ds->open();
+    ASSERT_FALSE(ds->held());
+    const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
+    enum class End { Written, CancelReading, CancelSaving, FolderGone };
+    const struct {
+        const char* name;
+        End end;
+        bool written;
+        const char* told;   // the start of what the clerk is told; null: nothing
+    } cases[] = {
+        {"written", End::Written, true, "导出成功！"},
+        {"取消 while the rows are read", End::CancelReading, false, nullptr},
+        {"取消 while the file is put together", End::CancelSaving, false, nullptr},
+        {"the folder gone", End::FolderGone, false, "导出失败！\r\n无法写入Excel文件：文件夹不存在"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ui->clear();
+        const QString dir = file(QString::fromUtf8(c.name));
+        ASSERT_TRUE(QDir().mkpath(dir));
+        const QString path = dir + QStringLiteral("/清单.xlsx");
+        QStringList spools;   // the worker's, read once it has ended
+        std::atomic<bool> reading{false}, givingUp{false};
+        bool clicked = false;
+        {
+            ClerkAtTheBox clerk([&](const QString& label) {
+                givingUp = reading && (c.end == End::CancelReading
+                                       || (c.end == End::CancelSaving && label.startsWith(QStringLiteral("正在保存文件"))));
+                return bool(givingUp);
+            });
+            const auto hook = db::Dataset::setBetweenPiecesHook([&] {
+                if (!onWorker() || reading)
+                    return;
+                spools = openSpools();
+                reading = true;
+                if (c.end == End::FolderGone)
+                    QDir().rmdir(dir);
+                QDeadlineTimer limit(20000);
+                while (c.end == End::CancelReading && !givingUp && !limit.hasExpired())
+                    QThread::msleep(1);
+            });
+            const auto closing = gridexport::setClosingHook([&] {
+                QDeadlineTimer limit(20000);
+                while (c.end == End::CancelSaving && !givingUp && !limit.hasExpired())
+                    QThread::msleep(1);
+            });
+            ui->fileNames.enqueue(path);
+            EXPECT_EQ(gridexport::exportGrid(*grid), c.written ? path : QString());
+            gridexport::setClosingHook(closing);
+            db::Dataset::setBetweenPiecesHook(hook);
+            clicked = clerk.clicked;
+        }
+        EXPECT_EQ(clicked, c.end == End::CancelReading || c.end == End::CancelSaving);
+        EXPECT_EQ(spools.size(), 1) << "a spool while the rows were read";
+        EXPECT_EQ(openSpools(), QStringList());
+        EXPECT_EQ(QFile::exists(path), c.written);
+        if (c.told) {
+            ASSERT_EQ(ui->texts().size(), 1);
+            EXPECT_TRUE(ui->texts()[0].startsWith(QString::fromUtf8(c.told))) << ui->texts()[0].toStdString();
+        } else {
+            EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
+        }
+        // a close given up ends on its own, its half file with it
+        const QStringList left = c.written ? QStringList{QStringLiteral("清单.xlsx")} : QStringList();
+        QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir).exists() || QDir(dir).entryList(QDir::Files | QDir::Hidden) == left, 20000);
+    }
+    db::Dataset::setPieceRows(savedPieces);
+    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 // A figure is written as its column shows it: rounded to the column's

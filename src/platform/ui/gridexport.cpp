@@ -8,17 +8,25 @@
 #include "platform/ui/ui.h"
 
 #include <QDate>
+#include <QDataStream>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QMutex>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QThread>
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <memory>
+#include <unistd.h>
 #include <utility>
 
 namespace gridexport {
@@ -190,10 +198,6 @@ std::function<void()> setClosingHook(std::function<void()> hook)
 
 namespace {
 
-// A read of the rows that saw another workstation commit starts again from
-// the first row, this many times in all; then the clerk is told.
-constexpr int kExportTries = 3;
-
 // The list as the book is now, its count and the totals its footer shows
 // worked out on a kept reader while the box turns: false at 取消.
 bool settleList(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress)
@@ -210,22 +214,226 @@ bool settleList(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress)
     return true;
 }
 
-// How the rows read on a worker ended.
-struct RowsRead {
+// Rows kept on disk between the read of a long list and its workbook: read
+// first as fast as the book gives them, the workbook then put together from
+// here holding nothing of the book. A cell is a tag byte and its value
+// (texts as they are held, UTF-16), so a row goes in and out with a few
+// copies. Made beside the workbook's other temporary files and its name
+// removed at once: the space is given back when it closes, also when the
+// program is killed. Written on one thread at a time.
+class RowSpool {
+public:
+    explicit RowSpool(const QString& target)
+    {
+        QByteArray name = QFile::encodeName(target + QStringLiteral(".XXXXXX.spool"));
+        const int fd = ::mkostemps(name.data(), 6, O_CLOEXEC);
+        if (fd < 0) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            return;
+        }
+        ::unlink(name.constData());
+        m_file = ::fdopen(fd, "w+b");
+        if (!m_file) {
+            m_error = QString::fromLocal8Bit(std::strerror(errno));
+            ::close(fd);
+            return;
+        }
+        std::setvbuf(m_file, nullptr, _IOFBF, 1 << 20);
+    }
+    ~RowSpool() { close(); }
+    RowSpool(const RowSpool&) = delete;
+    RowSpool& operator=(const RowSpool&) = delete;
+
+    bool isOpen() const { return m_file != nullptr; }
+    // Why the spool could not be made, written or read.
+    QString error() const { return QStringLiteral("无法读写临时文件：") + m_error; }
+
+    // Empty again, for the rows of another read.
+    bool restart()
+    {
+        m_rows = 0;
+        return seekStart() && (::ftruncate(::fileno(m_file), 0) == 0 || failed());
+    }
+    bool append(const QVector<QVariant>& row)
+    {
+        m_row.clear();
+        putCount(quint32(row.size()));
+        for (const QVariant& v : row)
+            putCell(v);
+        if (std::fwrite(m_row.constData(), 1, size_t(m_row.size()), m_file) != size_t(m_row.size()))
+            return failed();
+        ++m_rows;
+        return true;
+    }
+    qint64 rows() const { return m_rows; }
+    // From the first row again, for reading.
+    bool rewind() { return std::fflush(m_file) == 0 && seekStart(); }
+    // The next row; false at the end and where it cannot be read (error()
+    // says why then).
+    bool next(QVector<QVariant>* row)
+    {
+        quint32 cells = 0;
+        if (!take(&cells, sizeof cells))
+            return false;
+        row->resize(cells);
+        for (QVariant& v : *row)
+            if (!takeCell(&v))
+                return m_error.isEmpty() ? failed(QStringLiteral("临时文件不完整")) : false;
+        return true;
+    }
+    bool failedToRead() const { return !m_error.isEmpty(); }
+    // Its space given back (a large spool takes a moment): rows() stays.
+    void close()
+    {
+        if (m_file)
+            std::fclose(m_file);
+        m_file = nullptr;
+    }
+
+private:
+    enum Tag : char { Null, False, True, Integer, Real, Text, Other };
+
+    bool failed(const QString& why = {})
+    {
+        m_error = why.isEmpty() ? QString::fromLocal8Bit(std::strerror(errno)) : why;
+        return false;
+    }
+    bool seekStart() { return std::fseek(m_file, 0, SEEK_SET) == 0 || failed(); }
+    template <typename T>
+    void put(const T& value)
+    {
+        m_row.append(reinterpret_cast<const char*>(&value), sizeof value);
+    }
+    void putCount(quint32 n) { put(n); }
+    void putCell(const QVariant& v)
+    {
+        switch (v.isNull() ? QMetaType::UnknownType : v.typeId()) {
+        case QMetaType::UnknownType:
+            m_row.append(char(Null));
+            return;
+        case QMetaType::Bool:
+            m_row.append(char(v.toBool() ? True : False));
+            return;
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            m_row.append(char(Integer));
+            put(v.toLongLong());
+            return;
+        case QMetaType::Double:
+            m_row.append(char(Real));
+            put(v.toDouble());
+            return;
+        case QMetaType::QString: {
+            const QString t = v.toString();
+            m_row.append(char(Text));
+            putCount(quint32(t.size()));
+            m_row.append(reinterpret_cast<const char*>(t.utf16()), t.size() * qsizetype(sizeof(char16_t)));
+            return;
+        }
+        default: {
+            // whatever else a list holds (a blob, a date) as Qt keeps it
+            QByteArray kept;
+            QDataStream out(&kept, QIODevice::WriteOnly);
+            out << v;
+            m_row.append(char(Other));
+            putCount(quint32(kept.size()));
+            m_row.append(kept);
+        }
+        }
+    }
+    bool take(void* to, size_t n)
+    {
+        if (n == 0 || std::fread(to, 1, n, m_file) == n)
+            return true;
+        if (std::ferror(m_file))
+            failed();
+        return false;
+    }
+    template <typename T>
+    bool takeValue(QVariant* v)
+    {
+        T value;
+        if (!take(&value, sizeof value))
+            return false;
+        *v = QVariant::fromValue(value);
+        return true;
+    }
+    bool takeCell(QVariant* v)
+    {
+        char tag = 0;
+        if (!take(&tag, 1))
+            return false;
+        switch (tag) {
+        case Null:
+            *v = QVariant();
+            return true;
+        case False:
+        case True:
+            *v = QVariant(tag == True);
+            return true;
+        case Integer:
+            return takeValue<qlonglong>(v);
+        case Real:
+            return takeValue<double>(v);
+        case Text: {
+            quint32 n = 0;
+            if (!take(&n, sizeof n))
+                return false;
+            QString t(qsizetype(n), Qt::Uninitialized);
+            if (!take(t.data(), size_t(n) * sizeof(char16_t)))
+                return false;
+            *v = std::move(t);
+            return true;
+        }
+        case Other: {
+            quint32 n = 0;
+            if (!take(&n, sizeof n))
+                return false;
+            QByteArray kept(qsizetype(n), Qt::Uninitialized);
+            if (!take(kept.data(), n))
+                return false;
+            QDataStream in(kept);
+            in >> *v;
+            return true;
+        }
+        default:
+            return failed(QStringLiteral("临时文件已损坏"));
+        }
+    }
+
+    std::FILE* m_file = nullptr;
+    QByteArray m_row;
+    qint64 m_rows = 0;
+    QString m_error;
+};
+
+// A worker's work under the box: how far it is, 取消 asking it to stop.
+struct WorkerState {
     std::atomic<int> rows{0};
     std::atomic<bool> stop{false};
+    QString failure;   // why the work could not be done
+};
+
+// How the rows read on a worker ended.
+struct RowsRead : WorkerState {
     db::Dataset::Streamed end = db::Dataset::Streamed::Stopped;
-    QString failure;                // the book could not be read
     QMutex lock;
     db::BookReader* reader = nullptr;   // stopped at 取消, under the lock
 };
 
-// Every row of the list read on a worker, in pieces, on a kept reader of its
-// book and put into the workbook there; the window's thread waits under the
-// box, which 取消 stops. False unless every row was put, all of one book.
-bool putRowsElsewhere(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress,
-                      const office::FormattedRowSink& put, bool* bookChanged, QString* failure)
+enum class Read { Whole, BookChanged, Stopped };
+
+// Every row of the list read on a worker, in pieces, on a kept reader of
+// its book, into the spool and nothing more: the read is as short as the
+// book makes it, and a commit elsewhere costs only it. The window's thread
+// waits under the box, which 取消 stops. Whole only when every row is in,
+// all of the book the list's count and totals are of.
+Read readIntoSpool(const DataGrid& grid, db::Dataset& ds, WorkProgress& progress, RowSpool& spool, QString* failure)
 {
+    if (!spool.restart()) {
+        *failure = spool.error();
+        return Read::Stopped;
+    }
     const std::array<qint64, 2> listBook = ds.listBook();
     const db::Dataset::Pieces pieces = ds.pieces();
     const auto rowOf = grid.exportRowOf();
@@ -240,7 +448,10 @@ bool putRowsElsewhere(const DataGrid& grid, db::Dataset& ds, WorkProgress& progr
             }
             if (!read.stop)
                 read.end = pieces.read(reader.connection(), [&](const QVector<QVariant>& row) {
-                    put(rowOf(row), {});
+                    if (!spool.append(rowOf(row))) {
+                        read.failure = spool.error();
+                        return false;
+                    }
                     ++read.rows;
                     return !read.stop;
                 });
@@ -263,14 +474,108 @@ bool putRowsElsewhere(const DataGrid& grid, db::Dataset& ds, WorkProgress& progr
         },
         QStringLiteral("正在取消导出……"));
     worker->wait();
-    if (progress.cancelled() || read.end == db::Dataset::Streamed::Stopped) {
-        *failure = read.failure;
-        return false;
+    if (progress.cancelled() || !read.failure.isEmpty() || read.end == db::Dataset::Streamed::Stopped) {
+        *failure = progress.cancelled() ? QString() : read.failure;
+        return Read::Stopped;
     }
     // no commit came from the list's count to its last row: the rows, the
     // count and the footer are one book's
-    *bookChanged = read.end == db::Dataset::Streamed::BookChanged || ds.listBook() != listBook || ds.bookChanged();
-    return !*bookChanged;
+    if (read.end == db::Dataset::Streamed::BookChanged || ds.listBook() != listBook || ds.bookChanged())
+        return Read::BookChanged;
+    return Read::Whole;
+}
+
+// The spooled rows put into the workbook on a worker, the box going on; no
+// lock of the book is held. False at 取消 and where the spool cannot be
+// read (the reason in failure). The spool is closed once read.
+bool putSpooledRows(RowSpool& spool, WorkProgress& progress, const office::FormattedRowSink& put, QString* failure)
+{
+    if (!spool.rewind()) {
+        *failure = spool.error();
+        return false;
+    }
+    WorkerState writing;
+    std::unique_ptr<QThread> worker(QThread::create([&] {
+        QVector<QVariant> row;
+        while (!writing.stop && spool.next(&row)) {
+            put(row, {});
+            ++writing.rows;
+        }
+        if (spool.failedToRead())
+            writing.failure = spool.error();
+        // read once: gone before the workbook's close, here off the window's thread
+        spool.close();
+    }));
+    worker->start();
+    progress.waitFor(
+        *worker, [&writing] { return writing.rows.load(); }, [&writing] { writing.stop = true; },
+        QStringLiteral("正在取消导出……"));
+    worker->wait();
+    if (progress.cancelled())
+        return false;
+    *failure = writing.failure;
+    // never a file short of rows said to be written
+    if (failure->isEmpty() && writing.rows != spool.rows())
+        *failure = QStringLiteral("无法读写临时文件：临时文件不完整");
+    return failure->isEmpty();
+}
+
+// A long list of one state of the book: its rows read into a spool, again
+// from the start whenever another workstation committed meanwhile, for as
+// long as the clerk lets it; then the workbook put together from the spool
+// with the footer of those rows.
+bool writeSpooled(const DataGrid& grid, db::Dataset& ds, const QString& path, const QString& sheetName,
+                  const GridTable& sample, WorkProgress& progress, QString* error)
+{
+    QString failure;
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    if (QFileInfo(path).isDir() || !QFileInfo(path).absoluteDir().exists())
+        // the workbook's writer says why, before any row is read
+        return office::writeXlsxFormattedRows(path, sheetName, sample.headers, [](const auto&) { return false; },
+                                              error);
+    RowSpool spool(path);
+    if (!spool.isOpen())
+        return fail(spool.error());
+    QVector<std::pair<QVector<QVariant>, QStringList>> footer;
+    int total = 0;
+    for (int reads = 1;; ++reads) {
+        if (!settleList(grid, ds, progress))
+            return fail(kCancelled);
+        total = ds.recordCount();
+        progress.step(0, total);
+        const Read r = readIntoSpool(grid, ds, progress, spool, &failure);
+        if (r == Read::Stopped)
+            return fail(failure.isEmpty() ? kCancelled : failure);
+        if (r == Read::Whole)
+            break;
+        progress.setLabel(QStringLiteral("其他工作站修改了帐套，正在重新读取……（第%1次）").arg(reads + 1));
+    }
+    // the footer of these rows, taken now: the window's may follow a later
+    // commit while the file is written
+    if (grid.footerVisible())
+        putTotals(grid, [&footer](const QVector<QVariant>& row, const QStringList& formats) {
+            footer.append({row, formats});
+        });
+    // the rows put in, then the file put together from them: half the bar each
+    progress.setLabel(QStringLiteral("正在写入文件，请稍候……"));
+    progress.step(0, 2 * total);
+    const bool whole = office::writeXlsxFormattedRows(
+        path, sheetName, sample.headers,
+        [&](const office::FormattedRowSink& put) {
+            if (!putSpooledRows(spool, progress, put, &failure))
+                return false;
+            for (const auto& [row, formats] : footer)
+                put(row, formats);
+            return true;
+        },
+        error, columnFormats(grid, sample), closeOnWorker(progress, total));
+    if (!whole && error && error->isEmpty())
+        *error = failure.isEmpty() ? kCancelled : failure;
+    return whole;
 }
 
 }  // namespace
@@ -287,56 +592,34 @@ bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetNa
     });
     db::Dataset* ds = grid.dataset();
     const bool active = ds && ds->active();
+    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), 0);
     // A long list is read on a worker, a piece at a time, and its rows
     // checked to be of the book its count and totals are of. A list held
     // whole, of a transaction not committed or of a book in memory is
     // walked here as it is.
-    const bool elsewhere = active && !ds->held() && ds->readsElsewhere();
-    WorkProgress progress(QStringLiteral("正在导出数据，请稍候……"), 0);
-    for (int tries = 1;; ++tries) {
-        if (elsewhere && !settleList(grid, *ds, progress)) {
-            if (error)
-                *error = kCancelled;
-            return false;
-        }
-        const int total = active ? ds->recordCount() : 0;
-        // the rows, then the file put together from them: half the bar each
-        progress.step(0, 2 * total);
-        bool bookChanged = false;
-        QString failure;
-        const bool whole = office::writeXlsxFormattedRows(
-            path, sheetName, sample.headers,
-            [&](const office::FormattedRowSink& put) {
-                if (elsewhere) {
-                    if (!putRowsElsewhere(grid, *ds, progress, put, &bookChanged, &failure))
-                        return false;
-                } else {
-                    int done = 0;
-                    grid.forEachExportRow([&](const QVector<QVariant>& row) {
-                        put(row, {});
-                        return progress.step(++done);
-                    });
-                    if (progress.cancelled())
-                        return false;
-                }
-                if (grid.footerVisible())
-                    putTotals(grid, put);
-                return true;
-            },
-            error, columnFormats(grid, sample), closeOnWorker(progress, total));
-        if (whole)
+    if (active && !ds->held() && ds->readsElsewhere())
+        return writeSpooled(grid, *ds, path, sheetName, sample, progress, error);
+    const int total = active ? ds->recordCount() : 0;
+    // the rows, then the file put together from them: half the bar each
+    progress.step(0, 2 * total);
+    const bool whole = office::writeXlsxFormattedRows(
+        path, sheetName, sample.headers,
+        [&](const office::FormattedRowSink& put) {
+            int done = 0;
+            grid.forEachExportRow([&](const QVector<QVariant>& row) {
+                put(row, {});
+                return progress.step(++done);
+            });
+            if (progress.cancelled())
+                return false;
+            if (grid.footerVisible())
+                putTotals(grid, put);
             return true;
-        if (error && error->isEmpty()) {
-            if (!failure.isEmpty())
-                *error = failure;
-            else if (bookChanged && tries == kExportTries)
-                *error = QStringLiteral("导出期间其他工作站一再修改帐套，未能导出同一时刻的数据，请稍后再导出。");
-            else if (!bookChanged)
-                *error = kCancelled;
-        }
-        if (!bookChanged || tries == kExportTries)
-            return false;
-    }
+        },
+        error, columnFormats(grid, sample), closeOnWorker(progress, total));
+    if (!whole && error && error->isEmpty())
+        *error = kCancelled;
+    return whole;
 }
 
 QString exportGrid(const DataGrid& grid, const QString& sheetName)

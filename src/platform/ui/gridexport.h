@@ -20,7 +20,9 @@ QVector<office::ColumnFormat> columnFormats(const DataGrid& grid, const GridTabl
 // "合计" in the first empty cell where no label names them; false with the
 // reason in error. A long list shows its progress with 取消 to the end,
 // the file put together off the window's thread: stopped, it leaves no
-// file (an existing one as it was) and the reason is "导出已取消".
+// file (an existing one as it was) and the reason is "导出已取消". Its
+// rows are of one moment of the book: read first, and read again while
+// other workstations commit meanwhile, for as long as the clerk waits.
 bool writeRows(const DataGrid& grid, const QString& path, const QString& sheetName, QString* error);
 
 // Tests hold the workbook's close with it (run on the close's thread).
