@@ -84,6 +84,14 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 
 namespace {
 void dropJob(std::shared_ptr<ReaderJob>& job);
+// The child of a list that stands for requestTotals() waiting for the first
+// page on its way (whenFirstPageIn's context): one at a time, gone when the
+// list is opened again or its totals are no longer wanted.
+constexpr char kTotalsAfterPage[] = "jxc_totalsAfterPage";
+QObject* totalsAfterPage(const QObject* list)
+{
+    return list->findChild<QObject*>(QLatin1String(kTotalsAfterPage), Qt::FindDirectChildrenOnly);
+}
 int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
@@ -286,6 +294,7 @@ void Dataset::reset()
     if (!m_renewing) {
         ++m_listGeneration;
         m_pageWaiters.clear();
+        delete totalsAfterPage(this);
     }
 }
 
@@ -1922,8 +1931,10 @@ void Dataset::putRowsRead()
 
 void Dataset::cancelTotals()
 {
-    if (receivers(SIGNAL(totalsReady())) <= 1)
+    if (receivers(SIGNAL(totalsReady())) <= 1) {
         dropTotalsJob();
+        delete totalsAfterPage(this);
+    }
 }
 
 void Dataset::requestTotals()
@@ -1934,6 +1945,22 @@ void Dataset::requestTotals()
     }
     if (m_totalsJob)
         return;   // on its way
+    // The first page on its way is waited for: a list it holds whole has
+    // its totals with it, and a count beside it ran the list's statement a
+    // second time at once, slowing the page (the salesmen's performance of
+    // all time, a few rows: its footer took four times SQLite's time).
+    if (m_pageJob) {
+        if (!totalsAfterPage(this)) {
+            auto* waiting = new QObject(this);
+            waiting->setObjectName(QLatin1String(kTotalsAfterPage));
+            whenFirstPageIn(waiting, [this, waiting] {
+                waiting->setObjectName({});
+                waiting->deleteLater();
+                requestTotals();
+            });
+        }
+        return;
+    }
     if (bookChanged()) {
         renew(false);
         if (totalsKnown()) {
