@@ -469,9 +469,18 @@ TEST_F(SalesmanWindow, DocumentsFooterOfAllTimeIsAddedUpOffTheWindowsThread)
     db::Dataset::setDefaultPageSize(1);
     auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
     clerk::showActive(w);
+    // every document type, whatever the query dialog was left with
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        d->findChild<QComboBox*>("comDj")->setCurrentIndex(0);
+        clerk::click(d->findChild<QPushButton*>("btnOk"));
+    });
+    w->btn_Search1->click();
     StatPanel* p = w->detail;
     DataGrid* g = p->grid();
     db::Dataset* q = p->result();
+    rowsIn(w);
     Statements ran;
     QSignalSpy totals(q, &db::Dataset::totalsReady);
     p->setPeriod(QStringLiteral("所有时间(&A)"));

@@ -1945,11 +1945,13 @@ void Dataset::requestTotals()
     }
     if (m_totalsJob)
         return;   // on its way
-    // The first page on its way is waited for: a list it holds whole has
-    // its totals with it, and a count beside it ran the list's statement a
-    // second time at once, slowing the page (the salesmen's performance of
-    // all time, a few rows: its footer took four times SQLite's time).
-    if (m_pageJob) {
+    // A count of the list's own statement waits for the first page on its
+    // way: a list the page holds whole has its totals with it, and beside
+    // it the count ran the statement a second time at once on the other
+    // reader (the salesmen's performance, a few rows costly to work out).
+    // A statement of its own that adds the list up runs at once.
+    QStringList counted;
+    if (m_pageJob && totalsSql(&counted).contains(wrappedSql(false))) {
         if (!totalsAfterPage(this)) {
             auto* waiting = new QObject(this);
             waiting->setObjectName(QLatin1String(kTotalsAfterPage));
