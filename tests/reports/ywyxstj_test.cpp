@@ -20,10 +20,64 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QSignalSpy>
+#include <QThread>
 #include <QTimer>
+#include <atomic>
+#include <mutex>
 #include <sqlite3.h>
 
 namespace {
+
+// The statements every connection of the program runs (the window's and
+// the kept readers'), each with whether the window's thread ran it, while
+// a test listens.
+struct Ran {
+    QString sql;
+    bool windowThread;
+};
+std::atomic<bool> g_listening{false};
+std::mutex g_ranMutex;
+QList<Ran> g_ran;
+int noteStatement(unsigned, void*, void* stmt, void*)
+{
+    if (!g_listening)
+        return 0;
+    const char* sql = sqlite3_sql(static_cast<sqlite3_stmt*>(stmt));
+    const bool here = QCoreApplication::instance() && QThread::currentThread() == QCoreApplication::instance()->thread();
+    const std::lock_guard<std::mutex> lock(g_ranMutex);
+    g_ran << Ran{QString::fromUtf8(sql ? sql : ""), here};
+    return 0;
+}
+void traceStatements(sqlite3* db) { sqlite3_trace_v2(db, SQLITE_TRACE_STMT, noteStatement, nullptr); }
+void noClose(sqlite3*) {}
+const bool g_traced = (db::addConnectionSetup(&traceStatements, &noClose), true);
+
+// Listens from its making to its end.
+class Statements {
+public:
+    Statements()
+    {
+        const std::lock_guard<std::mutex> lock(g_ranMutex);
+        g_ran.clear();
+        g_listening = true;
+    }
+    ~Statements() { g_listening = false; }
+    // those holding every part given, run on the window's thread or elsewhere
+    QStringList holding(const QStringList& parts, bool windowThread) const
+    {
+        const std::lock_guard<std::mutex> lock(g_ranMutex);
+        QStringList out;
+        for (const Ran& r : std::as_const(g_ran)) {
+            bool all = r.windowThread == windowThread;
+            for (const QString& p : parts)
+                all = all && r.sql.contains(p);
+            if (all)
+                out << r.sql.left(160);
+        }
+        return out;
+    }
+};
 
 class SalesmanWindow : public ReportsFixture {
 protected:
@@ -365,6 +419,103 @@ TEST_F(SalesmanWindow, TheFootersOfABusyMonthAddUpWhatThePagesList)
         }
     }
     db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// The documents page over all time: its footer, worked out on one of the
+// book's readers while the window goes on, counts the approved documents
+// with sale or return rows in a listed warehouse and adds up their heads'
+// amounts and their rows' margins; the window's thread reads none of it.
+TEST_F(SalesmanWindow, DocumentsFooterOfAllTimeIsAddedUpOffTheWindowsThread)
+{
+    exec("insert into jxc_user (u_sn,u_name,u_tc,u_jy) values ('U3','李强',0,0)");
+    exec("update jxc_lsxsd set gl_djh='XS0'");   // a head without rows: not listed
+    const struct {
+        const char* number;
+        const char* salesman;
+        const char* warehouse;
+        int status;
+        double due, paid;
+    } heads[] = {{"XS1", "U1", "100001", 1, 1000, 800},
+                 {"XS2", "U3", "100001", 1, 300, 300},
+                 {"XS3", "U1", "100001", 0, 70, 0},      // not approved
+                 {"XS4", "U1", "999999", 1, 40, 40},     // its warehouse gone
+                 {"XS5", "U1", "100001", 1, 90, 90}};    // rows of returns only
+    for (const auto& h : heads)
+        exec(QStringLiteral("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,u_sn,ls_xsrq,ls_status,ls_yfje,ls_sfje,ls_yhje,"
+                            "ls_hkje) values ('%1','100002','%2','%3','2026-03-05',%4,%5,%6,0,0)")
+                 .arg(QLatin1String(h.number), QLatin1String(h.warehouse), QLatin1String(h.salesman))
+                 .arg(h.status)
+                 .arg(h.due)
+                 .arg(h.paid));
+    exec("insert into jxc_xsthd (gl_djh,kh_sn,ck_sn,u_sn,th_xsrq,th_status,th_yfje,th_sfje) values "
+         "('XT1','100002','100001','U1','2026-03-07',1,-200,-150)");
+    const struct {
+        const char* flag;
+        const char* number;
+        const char* date;
+        double margin;
+    } rows[] = {{"xs", "XS1", "2026-03-05", 100}, {"xs", "XS1", "2026-03-05", 50},
+                {"xs", "XS2", "2026-03-05", 60},  {"xs", "XS2", "2024-11-30", 10},   // a row of long ago
+                {"xs", "XS3", "2026-03-05", 7},   {"xs", "XS4", "2026-03-05", 4},
+                {"xt", "XS5", "2026-03-05", 9},   {"xt", "XT1", "2026-03-07", -30}};
+    for (const auto& r : rows)
+        exec(QStringLiteral("insert into jxc_goodslist (gl_flag,gl_djh,gl_kdrq,g_sn,g_name,ck_sn,ck_name,gl_sl,gl_zje,"
+                            "gl_lr,u_name,ghs_sn,ghs_name) values ('%1','%2','%3','G001','螺丝刀','100001','主仓库',1,"
+                            "10,%4,'周明','100002','华联超市')")
+                 .arg(QLatin1String(r.flag), QLatin1String(r.number), QLatin1String(r.date))
+                 .arg(r.margin));
+    // a page of a row: the footer is worked out by its own statement
+    const int savedPage = db::Dataset::defaultPageSize();
+    db::Dataset::setDefaultPageSize(1);
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    clerk::showActive(w);
+    // every document type, whatever the query dialog was left with
+    QTimer::singleShot(0, [] {
+        QWidget* d = QApplication::activeModalWidget();
+        ASSERT_TRUE(d);
+        d->findChild<QComboBox*>("comDj")->setCurrentIndex(0);
+        clerk::click(d->findChild<QPushButton*>("btnOk"));
+    });
+    w->btn_Search1->click();
+    StatPanel* p = w->detail;
+    DataGrid* g = p->grid();
+    db::Dataset* q = p->result();
+    rowsIn(w);
+    Statements ran;
+    QSignalSpy totals(q, &db::Dataset::totalsReady);
+    p->setPeriod(QStringLiteral("所有时间(&A)"));
+    rowsIn(w);
+    g->view()->viewport()->repaint();   // the footer asks for its totals
+    ASSERT_TRUE(clerk::waitUntil([&] { return q->totalsKnown(); }));
+    EXPECT_EQ(ran.holding({"jxc_docfigures", "count(*)"}, true), QStringList()) << "the footer read on the window's thread";
+    EXPECT_EQ(ran.holding({"jxc_docfigures", "count(*)"}, false).size(), 1);
+    EXPECT_EQ(column(g, "djh"), QStringList({"XT1", "XS2", "XS1"}));
+    // XS1, XS2 and XT1: 1000 + 300 − 200 due, 800 + 300 − 150 paid,
+    // margins 100 + 50 + 60 + 10 − 30
+    EXPECT_EQ(g->footerText("djh"), "记录数：3");
+    EXPECT_EQ(g->footerText("yfje").remove(','), "1100.00");
+    EXPECT_EQ(g->footerText("sfje").remove(','), "950.00");
+    EXPECT_EQ(g->footerText("lr").remove(','), "190.00");
+    db::Dataset::setDefaultPageSize(savedPage);
+}
+
+// The performance lists a few salesmen, all on its first page: its footer
+// comes with that page, the statement is not run again beside it to count.
+TEST_F(SalesmanWindow, PerformanceFooterComesWithItsFirstPage)
+{
+    auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
+    clerk::showActive(w);
+    Statements ran;
+    w->cxPage->setCurrentIndex(1);
+    StatPanel* p = w->panel;
+    db::Dataset* q = p->result();
+    p->grid()->view()->viewport()->repaint();   // the footer asks while the page is on its way
+    ASSERT_TRUE(clerk::waitUntil([&] { return !q->firstPageAhead() && q->totalsKnown(); }));
+    EXPECT_EQ(ran.holding({"with r(u_sn", "count(*)"}, false), QStringList());
+    EXPECT_EQ(ran.holding({"with r(u_sn"}, true), QStringList());
+    EXPECT_EQ(ran.holding({"with r(u_sn"}, false).size(), 1);
+    EXPECT_EQ(p->grid()->footerText("u_name"), "业务员数量:2");
+    EXPECT_EQ(p->grid()->footerText("yfje").remove(','), "1000.00");
 }
 
 // Ctrl+End on each detail page of a busy month reads its last rows from

@@ -84,6 +84,14 @@ Dataset::Dataset(Connection* conn, const QString& name, QObject* parent)
 
 namespace {
 void dropJob(std::shared_ptr<ReaderJob>& job);
+// The child of a list that stands for requestTotals() waiting for the first
+// page on its way (whenFirstPageIn's context): one at a time, gone when the
+// list is opened again or its totals are no longer wanted.
+constexpr char kTotalsAfterPage[] = "jxc_totalsAfterPage";
+QObject* totalsAfterPage(const QObject* list)
+{
+    return list->findChild<QObject*>(QLatin1String(kTotalsAfterPage), Qt::FindDirectChildrenOnly);
+}
 int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
@@ -287,6 +295,7 @@ void Dataset::reset()
     if (!m_renewing) {
         ++m_listGeneration;
         m_pageWaiters.clear();
+        delete totalsAfterPage(this);
     }
 }
 
@@ -1948,8 +1957,10 @@ void Dataset::putRowsRead()
 
 void Dataset::cancelTotals()
 {
-    if (receivers(SIGNAL(totalsReady())) <= 1)
+    if (receivers(SIGNAL(totalsReady())) <= 1) {
         dropTotalsJob();
+        delete totalsAfterPage(this);
+    }
 }
 
 void Dataset::requestTotals()
@@ -1960,6 +1971,24 @@ void Dataset::requestTotals()
     }
     if (m_totalsJob)
         return;   // on its way
+    // A count of the list's own statement waits for the first page on its
+    // way: a list the page holds whole has its totals with it, and beside
+    // it the count ran the statement a second time at once on the other
+    // reader (the salesmen's performance, a few rows costly to work out).
+    // A statement of its own that adds the list up runs at once.
+    QStringList counted;
+    if (m_pageJob && totalsSql(&counted).contains(wrappedSql(false))) {
+        if (!totalsAfterPage(this)) {
+            auto* waiting = new QObject(this);
+            waiting->setObjectName(QLatin1String(kTotalsAfterPage));
+            whenFirstPageIn(waiting, [this, waiting] {
+                waiting->setObjectName({});
+                waiting->deleteLater();
+                requestTotals();
+            });
+        }
+        return;
+    }
     if (bookChanged()) {
         renew(false);
         if (totalsKnown()) {
