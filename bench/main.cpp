@@ -1129,20 +1129,15 @@ void postingLargeSums(const Options& o)
                "(select max(max(abs(sm_sl)),max(abs(sm_zje))) from jxc_salesmonth))");
         return s.step() ? s.d(0) : 0.0;
     };
-    // goods of the first warehouse whose commission rule pays, so that its
-    // sales have a salesman's month
-    int goods = o.goods - 1;
-    for (Stmt rule("select g_tclb from jxc_goods where g_sn=?1");; --goods) {
-        rule.b(1, goodsCode(goods));
-        if (rule.step() && rule.i(0) >= 1 && rule.i(0) <= 3)
-            break;
-        rule.reset();
-    }
+    // the posting's goods paid commission on, so that its sales have a
+    // salesman's month
+    const int goods = o.goods - 1;
     Doc receipt{"CJ27200001", "2026-01-10", {goods}, "CJ"};
     Doc sale{"XS27200001", "2026-01-10", {goods}, "XS"};
     storeDoc(receipt);
     storeDoc(sale);
     begin();
+    Stmt("update jxc_goods set g_tclb=2,g_tc=5 where g_sn=?1").b(1, goodsCode(goods)).exec();
     run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) values "
         "('CJ27200002','100001','100001','2026-01-09',1e10,0,'100001','','admin',0,1)");
     for (const int g : {0, goods})
