@@ -1124,9 +1124,9 @@ void keptShare(const Options& o)
 void postingLargeSums(const Options& o)
 {
     const auto largest = [] {
-        Stmt s("select max((select max(max(abs(gs_kc)),max(abs(gs_kczje))) from jxc_goodsspansum),"
-               "(select max(max(abs(gm_sl)),max(abs(gm_zje))) from jxc_goodsmonth),"
-               "(select max(max(abs(sm_sl)),max(abs(sm_zje))) from jxc_salesmonth))");
+        Stmt s("select max((select coalesce(max(max(abs(gs_kc)),max(abs(gs_kczje))),0) from jxc_goodsspansum),"
+               "(select coalesce(max(max(abs(gm_sl)),max(abs(gm_zje))),0) from jxc_goodsmonth),"
+               "(select coalesce(max(max(abs(sm_sl)),max(abs(sm_zje))),0) from jxc_salesmonth))");
         return s.step() ? s.d(0) : 0.0;
     };
     // the posting's goods paid commission on, so that its sales have a

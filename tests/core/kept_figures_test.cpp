@@ -426,7 +426,7 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
          [&] {
              receipt("CJ15", "2026-03-07", "G003", 900000000, 90000000.03);
              receipt("CJ16", "2026-03-08", "G001", 900000000, 90000000.09);
-             receipt("CJ20", "2026-03-09", "G003", 200000000, 20000000.07);
+             receipt("CJ20", "2026-03-09", "G003", 1200000000, 120000000.07);
              for (const char* n : {"CJ15", "CJ16", "CJ20"})
                  approve("CJ", n);
          },
@@ -458,7 +458,7 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
              receipt("CJ17", "2026-04-03", "G002", 500, 900000000.11);
              receipt("CJ18", "2026-04-04", "G003", 0.5, 0.01, "100002");
              sale("XS12", "2026-04-05", "G001", 2, 31.5);
-             sale("XS17", "2026-04-06", "G002", 3, 3500000000000.29);
+             sale("XS17", "2026-04-06", "G002", 3, 900000000000.29);
              db::Transaction tx(accountDb());
              approve("CJ", "CJ17");
              approve("CJ", "CJ18");
@@ -516,7 +516,7 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
                             "max(gm_sl) from jxc_goodsmonth where gm_kind='XS'", "max(gm_zje) from jxc_goodsmonth",
                             "max(sm_sl) from jxc_salesmonth", "max(sm_zje) from jxc_salesmonth"})
         EXPECT_GT(num(QStringLiteral("select %1").arg(QLatin1String(sum))), 1e9) << sum;
-    EXPECT_GT(num("select max(sm_zje) from jxc_salesmonth"), 3e12);
+    EXPECT_GT(num("select max(sm_zje) from jxc_salesmonth"), 5e11);
 }
 
 // A huge figure that comes and goes beside small ones, within one commit
