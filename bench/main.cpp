@@ -1113,43 +1113,69 @@ void keptShare(const Options& o)
 }
 
 // A posting's kept figures cost what its own rows cost, whatever the size
-// of the sums beside them: a one-line receipt approved and un-approved on
-// the book as it is (its stock's sums small), then again once a receipt of
-// 2e9 pieces worth 5e9 into the same month makes the month's sums of the
-// stock (the goods' spans, the warehouses' months) pass 1e9 (goal: at most
-// twice the time).
+// of the sums beside them: a one-line receipt and a one-line sale of one
+// goods approved and un-approved on the book as it is (its sums small),
+// then again once a receipt of 2e9 pieces worth 5e9 into the same month
+// makes the month's sums of the stock (the goods' spans, the warehouses'
+// months) and the goods' own month of receipts pass 1e9, and a sale of
+// 1e9 pieces worth 3e9 by the same salesman does the same to its
+// salesman's month and the goods' month of sales (goal: at most twice the
+// time).
 void postingLargeSums(const Options& o)
 {
     const auto largest = [] {
-        Stmt s("select max(max(abs(gs_kc)),max(abs(gs_kczje))) from jxc_goodsspansum");
+        Stmt s("select max((select coalesce(max(max(abs(gs_kc)),max(abs(gs_kczje))),0) from jxc_goodsspansum),"
+               "(select coalesce(max(max(abs(gm_sl)),max(abs(gm_zje))),0) from jxc_goodsmonth),"
+               "(select coalesce(max(max(abs(sm_sl)),max(abs(sm_zje))),0) from jxc_salesmonth))");
         return s.step() ? s.d(0) : 0.0;
     };
-    Doc posting{"CJ27200001", "2026-01-10", {o.goods - 1}, "CJ"};
-    storeDoc(posting);
+    // the posting's goods paid commission on, so that its sales have a
+    // salesman's month
+    const int goods = o.goods - 1;
+    Doc receipt{"CJ27200001", "2026-01-10", {goods}, "CJ"};
+    Doc sale{"XS27200001", "2026-01-10", {goods}, "XS"};
+    storeDoc(receipt);
+    storeDoc(sale);
     begin();
+    Stmt("update jxc_goods set g_tclb=2,g_tc=5 where g_sn=?1").b(1, goodsCode(goods)).exec();
     run("insert into jxc_jhd (gl_djh,ghs_sn,ck_sn,j_jhrq,j_yfje,j_sfje,u_sn,j_note,a_name,j_status,j_jsfs) values "
-        "('CJ27200002','100001','100001','2026-01-09',5e9,0,'100001','','admin',0,1)");
-    Stmt("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('CJ27200002',?1,2.5,2e9,5e9,"
-         "'admin','')")
-        .b(1, goodsCode(0))
+        "('CJ27200002','100001','100001','2026-01-09',1e10,0,'100001','','admin',0,1)");
+    for (const int g : {0, goods})
+        Stmt("insert into jxc_jhsp (gl_djh,g_sn,jh_dj,jh_sl,jh_zje,a_name,t_ph) values ('CJ27200002',?1,2.5,2e9,5e9,"
+             "'admin','')")
+            .b(1, goodsCode(g))
+            .exec();
+    run("insert into jxc_lsxsd (gl_djh,kh_sn,ck_sn,ls_xsrq,ls_yfje,ls_sfje,u_sn,ls_note,a_name,ls_status,ls_jsfs) "
+        "values ('XS27200002','100001','100001','2026-01-09',3e9,0,'100001','','admin',0,1)");
+    Stmt("insert into jxc_lsxssp (gl_djh,g_sn,ls_dj,ls_sl,ls_zje,ls_cbj,ls_zcb,a_name,ls_dzl,ls_zhje,t_ph,t_zp) values "
+         "('XS27200002',?1,3,1e9,3e9,0,0,'admin',1,3e9,'','')")
+        .b(1, goodsCode(goods))
         .exec();
     commit();
-    const Doc large{"CJ27200002", "2026-01-09", {0}, "CJ"};
+    const Doc largeReceipt{"CJ27200002", "2026-01-09", {0, goods}, "CJ"};
+    const Doc largeSale{"XS27200002", "2026-01-09", {goods}, "XS"};
     const auto postingMs = [&] {
-        approveOrDie(posting);   // untimed: its statements made
-        unapproveOrDie(posting);
+        const auto both = [&] {
+            approveOrDie(receipt);
+            approveOrDie(sale);
+            unapproveOrDie(sale);
+            unapproveOrDie(receipt);
+        };
+        both();   // untimed: its statements made
         std::vector<double> times;
         for (int rep = 0; rep < o.reps; ++rep)
-            times.push_back(ms(timed([&] { approveOrDie(posting); })) + ms(timed([&] { unapproveOrDie(posting); })));
+            times.push_back(ms(timed(both)));
         return median(times);
     };
     const double smallSums = largest(), small = postingMs();
-    approveOrDie(large);
+    approveOrDie(largeReceipt);
+    approveOrDie(largeSale);
     const double largeSums = largest(), big = postingMs();
-    unapproveOrDie(large);
+    unapproveOrDie(largeSale);
+    unapproveOrDie(largeReceipt);
     const double ratio = big / std::max(small, 1e-9);
-    std::printf("  posting_large_sums: a one-line receipt approved and un-approved (median of %d) %.1f ms beside "
-                "sums of the stock up to %.3g, %.1f ms beside sums up to %.3g: %.2fx (goal <= 2x: %s)\n",
+    std::printf("  posting_large_sums: a one-line receipt and sale approved and un-approved (median of %d) %.1f ms "
+                "beside sums up to %.3g, %.1f ms beside sums up to %.3g: %.2fx (goal <= 2x: %s)\n",
                 o.reps, small, smallSums, big, largeSums, ratio, ratio <= 2 ? "met" : "NOT met");
     std::fflush(stdout);
 }

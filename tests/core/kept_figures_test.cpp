@@ -161,19 +161,17 @@ protected:
         ASSERT_TRUE(o.ok()) << o.refusal.toStdString();
     }
 
-    // The rows commits write into each kept table, counted by triggers of
-    // this connection's own; a table filled again whole is made anew
-    // without them, which remade() tells.
+    // The rows commits write into each kept table, recorded by their key
+    // (its primary key's values joined by "|") by triggers of this
+    // connection's own; a table filled again whole is made anew without
+    // them, which remade() tells.
     class KeptWrites {
     public:
         KeptWrites()
         {
-            exec("create temp table kept_written (t text)");
+            exec("create temp table kept_written (t text,k text)");
             for (const QString& t : keptTables())
-                for (const char* op : {"insert", "update", "delete"})
-                    accountDb().execNative(QStringLiteral("create temp trigger kw_%1_%2 after %2 on main.%1 begin insert "
-                                                          "into kept_written values ('%1'); end")
-                                               .arg(t, QLatin1String(op)));
+                watch(t);
         }
         ~KeptWrites()
         {
@@ -182,16 +180,31 @@ protected:
                 accountDb().execNative(QStringLiteral("drop trigger temp.%1").arg(r.value(0).toString()));
             exec("drop table temp.kept_written");
         }
-        // each table written to, with its rows written, since the last call
-        QMap<QString, int> taken()
+        // the table's writes recorded (again, once it was made anew)
+        static void watch(const QString& table)
         {
-            QMap<QString, int> out;
-            for (const auto& r : accountDb().queryNative(QStringLiteral("select t,count(*) from kept_written group by t")).rows)
-                out[r.value(0).toString()] = r.value(1).toInt();
+            QStringList key;
+            for (const auto& r : accountDb().queryNative(QStringLiteral("select name from pragma_table_info('%1') where "
+                                                                         "pk>0 order by pk").arg(table)).rows)
+                key << QStringLiteral("%1.") + r.value(0).toString();
+            for (const char* op : {"insert", "update", "delete"})
+                accountDb().execNative(QStringLiteral("create temp trigger kw_%1_%2 after %2 on main.%1 begin insert "
+                                                      "into kept_written values ('%1',%3); end")
+                                           .arg(table, QLatin1String(op),
+                                                key.join(QStringLiteral("||'|'||"))
+                                                    .arg(QLatin1String(qstrcmp(op, "delete") == 0 ? "old" : "new"))));
+        }
+        // each table written to, with the key of each row written, since
+        // the last call
+        QMap<QString, QStringList> taken()
+        {
+            QMap<QString, QStringList> out;
+            for (const auto& r : accountDb().queryNative(QStringLiteral("select t,k from kept_written order by rowid")).rows)
+                out[r.value(0).toString()] << r.value(1).toString();
             exec("delete from kept_written");
             return out;
         }
-        // the tables made again (their counting triggers went with them)
+        // the tables made again (their recording triggers went with them)
         static QStringList remade()
         {
             QStringList out;
@@ -364,67 +377,113 @@ TEST_F(KeptFigures, EveryWriterLeavesWhatAFreshFillMakes)
 // Postings whose sums lie below, across and far past 1e9 (money with cents,
 // quantities alone), one to a commit and several in one: each leaves what a
 // fresh fill makes and writes only its own rows of each kept table, none
-// filled again whole, but for a table of plain sums one of whose own rows
-// passes 1e9 (a goods' month of a kind's lines).
+// filled again whole: of the goods' months of the lines and the salesmen's
+// months only the rows of its own goods, kinds, months, warehouses.
 TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
 {
     ASSERT_NO_FATAL_FAILURE(trade());
     struct Case {
         const char* what;
         std::function<void()> write;
-        QStringList whole = {};   // the tables it fills again whole
+        // the keys (their start) of the goods' and salesmen's months' rows
+        // it may write, each after its table's name
+        QStringList own;
     };
+    const auto receipt = [&](const char* number, const char* date, const char* goods, double qty, double amount,
+                             const char* wh = "100001") {
+        purchaseDoc("CJ", number, date, {{goods, qty, amount}}, amount, 0, 1, wh);
+    };
+    const auto sale = [&](const char* number, const char* date, const char* goods, double qty, double amount) {
+        saleDoc("XS", number, date, {{goods, qty, amount}}, amount, 0, 10);
+    };
+    const QString salesMarch = QStringLiteral("jxc_salesmonth 2026-03|100001|");
     const Case cases[] = {
         {"small sums",
          [&] {
-             purchaseDoc("CJ", "CJ11", "2026-03-03", {{"G001", 10, 100.01}}, 100.01, 0);
+             receipt("CJ11", "2026-03-03", "G001", 10, 100.01);
              approve("CJ", "CJ11");
-         }},
+         },
+         {"jxc_goodsmonth CJ|G001|2026-03"}},
         {"the stock's sums nearing 1e9",
          [&] {
-             purchaseDoc("CJ", "CJ12", "2026-03-04", {{"G001", 1000, 600000000.37}}, 600000000.37, 0);
+             receipt("CJ12", "2026-03-04", "G001", 1000, 600000000.37);
              approve("CJ", "CJ12");
-         }},
+         },
+         {"jxc_goodsmonth CJ|G001|2026-03"}},
         {"the stock's sums passing 1e9",
          [&] {
-             purchaseDoc("CJ", "CJ13", "2026-03-05", {{"G002", 3000, 600000000.41}}, 600000000.41, 0);
+             receipt("CJ13", "2026-03-05", "G002", 3000, 600000000.41);
              approve("CJ", "CJ13");
-         }},
+         },
+         {"jxc_goodsmonth CJ|G002|2026-03"}},
         {"a small posting into a quiet warehouse beside them",
          [&] {
-             purchaseDoc("CJ", "CJ14", "2026-03-06", {{"G003", 7, 70.07}}, 70.07, 0, 1, "100002");
+             receipt("CJ14", "2026-03-06", "G003", 7, 70.07, "100002");
              approve("CJ", "CJ14");
-         }},
-        {"quantities alone past 1e9",
+         },
+         {"jxc_goodsmonth CJ|G003|2026-03"}},
+        {"quantities alone past 1e9, a goods' month of receipts among them",
          [&] {
-             purchaseDoc("CJ", "CJ15", "2026-03-07", {{"G003", 900000000, 90000000.03}}, 90000000.03, 0);
-             purchaseDoc("CJ", "CJ16", "2026-03-08", {{"G001", 900000000, 90000000.09}}, 90000000.09, 0);
-             approve("CJ", "CJ15");
-             approve("CJ", "CJ16");
-         }},
+             receipt("CJ15", "2026-03-07", "G003", 900000000, 90000000.03);
+             receipt("CJ16", "2026-03-08", "G001", 900000000, 90000000.09);
+             receipt("CJ20", "2026-03-09", "G003", 1200000000, 120000000.07);
+             for (const char* n : {"CJ15", "CJ16", "CJ20"})
+                 approve("CJ", n);
+         },
+         {"jxc_goodsmonth CJ|G003|2026-03", "jxc_goodsmonth CJ|G001|2026-03"}},
         {"a back-dated sale out of the large stock",
          [&] {
-             saleDoc("XS", "XS11", "2026-03-10", {{"G002", 3, 45.67}}, 45.67, 0, 10);
+             sale("XS11", "2026-03-10", "G002", 3, 45.67);
              approve("XS", "XS11");
-         }},
+         },
+         {"jxc_goodsmonth XS|G002|2026-03", salesMarch}},
+        {"a salesman's month's and a goods' month's quantities alone passing 1e9",
+         [&] {
+             sale("XS13", "2026-03-11", "G003", 600000000, 6000000.01);
+             sale("XS14", "2026-03-12", "G003", 500000000, 5000000.02);
+             approve("XS", "XS13");
+             approve("XS", "XS14");
+         },
+         {"jxc_goodsmonth XS|G003|2026-03", salesMarch}},
+        {"a salesman's month's amounts passing 1e9, then a small sale beside them",
+         [&] {
+             sale("XS15", "2026-03-13", "G002", 2, 1500000000.37);
+             approve("XS", "XS15");
+             sale("XS16", "2026-03-14", "G001", 1, 12.34);
+             approve("XS", "XS16");
+         },
+         {"jxc_goodsmonth XS|G002|2026-03", "jxc_goodsmonth XS|G001|2026-03", salesMarch}},
         {"several postings in one commit, far past 1e9",
          [&] {
-             purchaseDoc("CJ", "CJ17", "2026-04-03", {{"G002", 500, 900000000.11}}, 900000000.11, 0);
-             purchaseDoc("CJ", "CJ18", "2026-04-04", {{"G003", 0.5, 0.01}}, 0.01, 0, 1, "100002");
-             saleDoc("XS", "XS12", "2026-04-05", {{"G001", 2, 31.5}}, 31.5, 0, 10);
+             receipt("CJ17", "2026-04-03", "G002", 500, 900000000.11);
+             receipt("CJ18", "2026-04-04", "G003", 0.5, 0.01, "100002");
+             sale("XS12", "2026-04-05", "G001", 2, 31.5);
+             sale("XS17", "2026-04-06", "G002", 3, 900000000000.29);
              db::Transaction tx(accountDb());
              approve("CJ", "CJ17");
              approve("CJ", "CJ18");
              approve("XS", "XS12");
+             approve("XS", "XS17");
              tx.commit();
-         }},
-        {"the large receipts un-approved", [&] { unapprove("CJ", "CJ12"); }},
-        {"a goods' month of a kind's lines past 1e9",
-         [&] {
-             purchaseDoc("CJ", "CJ19", "2026-05-01", {{"G001", 10, 2000000000.55}}, 2000000000.55, 0);
-             approve("CJ", "CJ19");
          },
-         {QStringLiteral("jxc_goodsmonth")}},
+         {"jxc_goodsmonth CJ|G002|2026-04", "jxc_goodsmonth CJ|G003|2026-04", "jxc_goodsmonth XS|G001|2026-04",
+          "jxc_goodsmonth XS|G002|2026-04", "jxc_salesmonth 2026-04|100001|"}},
+        // (the later sales of its goods are costed again, as after the
+        // large sale's un-approval)
+        {"the large receipts un-approved",
+         [&] { unapprove("CJ", "CJ12"); },
+         {"jxc_goodsmonth CJ|G001|2026-03", salesMarch, "jxc_salesmonth 2026-04|100001|"}},
+        {"the large sale un-approved",
+         [&] { unapprove("XS", "XS15"); },
+         {"jxc_goodsmonth XS|G002|2026-03", salesMarch, "jxc_salesmonth 2026-04|100001|"}},
+        {"a goods' month of a kind's lines passing 1e9, then a small line beside it",
+         [&] {
+             receipt("CJ19", "2026-05-01", "G001", 10, 2000000000.55);
+             approve("CJ", "CJ19");
+             receipt("CJ21", "2026-05-02", "G001", 1, 0.01);
+             approve("CJ", "CJ21");
+         },
+         {"jxc_goodsmonth CJ|G001|2026-05"}},
     };
     KeptWrites writes;
     for (const Case& c : cases) {
@@ -433,22 +492,31 @@ TEST_F(KeptFigures, PostingsOfAnySizeOfSumsWriteOnlyTheirOwnRows)
         c.write();
         if (HasFatalFailure())
             return;
-        EXPECT_EQ(KeptWrites::remade(), c.whole);
-        const QMap<QString, int> written = writes.taken();
-        for (auto it = written.cbegin(); it != written.cend(); ++it)
-            if (!c.whole.contains(it.key()))
-                EXPECT_LE(it.value(), 12) << it.key().toStdString();
+        EXPECT_EQ(KeptWrites::remade(), QStringList());
+        const QMap<QString, QStringList> written = writes.taken();
+        for (auto it = written.cbegin(); it != written.cend(); ++it) {
+            EXPECT_LE(it.value().size(), 12) << it.key().toStdString();
+            if (it.key() != QLatin1String("jxc_goodsmonth") && it.key() != QLatin1String("jxc_salesmonth"))
+                continue;
+            for (const QString& key : it.value()) {
+                const QString row = it.key() + QLatin1Char(' ') + key;
+                EXPECT_TRUE(std::any_of(c.own.cbegin(), c.own.cend(), [&](const QString& o) { return row.startsWith(o); }))
+                    << row.toStdString();
+            }
+        }
         expectAFreshFill(QString::fromUtf8(c.what));
-        for (const QString& t : c.whole)
-            for (const char* op : {"insert", "update", "delete"})
-                accountDb().execNative(QStringLiteral("create temp trigger kw_%1_%2 after %2 on main.%1 begin insert "
-                                                      "into kept_written values ('%1'); end")
-                                           .arg(t, QLatin1String(op)));
+        for (const QString& t : KeptWrites::remade())
+            KeptWrites::watch(t);
     }
-    // the stock's sums did pass 1e9
+    // the sums did pass 1e9
     EXPECT_GT(num("select max(gs_kczje) from jxc_goodsspansum"), 1e9);
     EXPECT_GT(num("select max(gs_kc) from jxc_goodsspansum"), 1e9);
     EXPECT_GT(num("select max(wm_rkje) from jxc_warehousemonth"), 1e9);
+    for (const char* sum : {"max(gm_sl) from jxc_goodsmonth where gm_kind='CJ'",
+                            "max(gm_sl) from jxc_goodsmonth where gm_kind='XS'", "max(gm_zje) from jxc_goodsmonth",
+                            "max(sm_sl) from jxc_salesmonth", "max(sm_zje) from jxc_salesmonth"})
+        EXPECT_GT(num(QStringLiteral("select %1").arg(QLatin1String(sum))), 1e9) << sum;
+    EXPECT_GT(num("select max(sm_zje) from jxc_salesmonth"), 5e11);
 }
 
 // A huge figure that comes and goes beside small ones, within one commit
@@ -1086,6 +1154,12 @@ TEST_F(KeptFigures, ATableOfAnOlderFormIsMadeAgainOnOpening)
          "jxc_goodslist when old.gl_flag='xs' begin select keep_add('jxc_goodsparties',4,1,old.g_sn,"
          "coalesce(old.ghs_sn,''),old.ghs_sn is null,-1) where old.g_sn is not null and old.gl_kdrq is not null;"
          "end; update jxc_goodsparties set gp_rows=gp_rows+1"},
+        // sums kept as doubles alone
+        {"the salesmen's months without counts of millionths", "jxc_salesmonth",
+         "alter table jxc_salesmonth drop column sm_sl_m; alter table jxc_salesmonth drop column sm_zje_m; alter "
+         "table jxc_salesmonth drop column sm_lr_m"},
+        {"the goods' months of the lines without counts of millionths", "jxc_goodsmonth",
+         "alter table jxc_goodsmonth drop column gm_sl_m; alter table jxc_goodsmonth drop column gm_zje_m"},
     };
     ASSERT_NO_FATAL_FAILURE(trade());
     for (const auto& k : cases) {

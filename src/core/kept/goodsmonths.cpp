@@ -12,6 +12,12 @@ namespace {
 
 const char* const kKinds[] = {"CJ", "CT", "XS", "XT"};
 
+// The table's columns; its sums' counts of millionths (ExactSum) follow
+// them, each named after its sum and "_m".
+const QStringList kColumns{QStringLiteral("gm_kind"), QStringLiteral("g_sn"), QStringLiteral("gm_month"),
+                           QStringLiteral("gm_rows"), QStringLiteral("gm_sl"), QStringLiteral("gm_zje")};
+const QStringList kExact{QStringLiteral("gm_sl"), QStringLiteral("gm_zje")};
+
 // The tables and columns of a kept kind, filled into its statements:
 // %K kind, %H head, %D date, %S status, %L lines, %Q quantity, %A amount.
 QString ofKind(const QString& kind, QString sql)
@@ -48,15 +54,16 @@ QString lineShare(const QString& row, int sign)
         .arg(s);
 }
 
-// A document's lines, grouped per goods once, into (sign 1) or out of
-// (-1) its month.
+// A document's lines, each a share of its own (its sums are counted
+// exactly, a line's figure at a time, as the fill counts them), into
+// (sign 1) or out of (-1) its month.
 QString documentShare(const QString& row, int sign)
 {
     const QString s = sign < 0 ? QStringLiteral("-") : QString();
-    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',upper(l.g_sn),substr(%1.%D,1,7),%2count(*),"
-                          "%2total(l.%Q),%2total(l.%A)) from %L l where l.gl_djh=%1.gl_djh and l.g_sn is not null and "
-                          "%1.%S=1 and %1.%D is not null group by l.g_sn;")
-        .arg(row, s);
+    return QStringLiteral("select keep_add('jxc_goodsmonth',3,'%K',upper(l.g_sn),substr(%1.%D,1,7),%3,"
+                          "%2coalesce(l.%Q,0),%2coalesce(l.%A,0)) from %L l where l.gl_djh=%1.gl_djh and l.g_sn is "
+                          "not null and %1.%S=1 and %1.%D is not null;")
+        .arg(row, s, QString::number(sign));
 }
 
 QList<std::pair<QString, QString>> triggers()
@@ -102,10 +109,15 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
         if (progress)
             progress(int(i), int(std::size(kKinds)));
         c.execNative(ofKind(QString::fromLatin1(kKinds[i]),
-                            QStringLiteral("insert into jxc_goodsmonth select '%K',min(upper(l.g_sn)),substr(h.%D,1,7),count(*),"
-                                           "round(total(l.%Q),6),round(total(l.%A),6) from %L l not indexed cross join %H h on "
+                            QStringLiteral("insert into jxc_goodsmonth (%1) select k,g,m,n,%2,%3,sl_m,zje_m from (select "
+                                           "'%K' as k,min(upper(l.g_sn)) as g,substr(h.%D,1,7) as m,count(*) as n,"
+                                           "total(l.%Q) as sl,total(l.%A) as zje,keep_exact(l.%Q) as sl_m,"
+                                           "keep_exact(l.%A) as zje_m from %L l not indexed cross join %H h on "
                                            "h.gl_djh=l.gl_djh where h.%S=1 and h.%D is not null and l.g_sn is not null "
-                                           "group by l.g_sn,substr(h.%D,1,7)")));
+                                           "group by l.g_sn,substr(h.%D,1,7)) where true")
+                                .arg((kColumns + QStringList{QStringLiteral("gm_sl_m"), QStringLiteral("gm_zje_m")}).join(QLatin1Char(',')),
+                                     keptfigures::exactValue(QStringLiteral("sl"), QStringLiteral("sl_m")),
+                                     keptfigures::exactValue(QStringLiteral("zje"), QStringLiteral("zje_m")))));
     }
     if (progress)
         progress(int(std::size(kKinds)), int(std::size(kKinds)));
@@ -122,12 +134,10 @@ const keptfigures::KeptTable& declaration()
             .name = QStringLiteral("jxc_goodsmonth"),
             .create = {QStringLiteral(
                 "create table jxc_goodsmonth (gm_kind text not null,g_sn text collate nocase not null,gm_month text "
-                "not null,gm_rows int not null,gm_sl real not null,gm_zje real not null,primary key (gm_kind,g_sn,"
-                "gm_month)) without rowid")},
-            .sums = {{.table = QStringLiteral("jxc_goodsmonth"),
-                      .columns = {QStringLiteral("gm_kind"), QStringLiteral("g_sn"), QStringLiteral("gm_month"),
-                                  QStringLiteral("gm_rows"), QStringLiteral("gm_sl"), QStringLiteral("gm_zje")},
-                      .keyColumns = 3}},
+                "not null,gm_rows int not null,gm_sl real not null,gm_zje real not null,gm_sl_m int,gm_zje_m int,"
+                "primary key (gm_kind,g_sn,gm_month)) without rowid")},
+            // a posting's own goods' month past 1e9 is still added to
+            .sums = {{.table = QStringLiteral("jxc_goodsmonth"), .columns = kColumns, .keyColumns = 3, .exact = kExact}},
             .fill = fill,
         };
         for (const char* kind : kKinds) {

@@ -458,10 +458,31 @@ struct PointedTable {
     }
 };
 
+// keep_exact(x): a fill's exact sum of its figures x, as exactValue reads it
+void exactStep(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    auto* sum = static_cast<ExactSum*>(sqlite3_aggregate_context(ctx, sizeof(ExactSum)));
+    if (!sum)
+        sqlite3_result_error_nomem(ctx);
+    else if (sqlite3_value_type(argv[0]) != SQLITE_NULL)
+        sum->add(sqlite3_value_double(argv[0]));
+}
+
+void exactFinal(sqlite3_context* ctx)
+{
+    const auto* sum = static_cast<const ExactSum*>(sqlite3_aggregate_context(ctx, 0));
+    if (sum && sum->lost)
+        sqlite3_result_null(ctx);
+    else
+        sqlite3_result_int64(ctx, sum ? sum->millionths : 0);
+}
+
 void addPointedTables(sqlite3* db)
 {
     PointedTable<Keys>::add(db);
     PointedTable<HeldRows>::add(db);
+    sqlite3_create_function_v2(db, "keep_exact", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, &exactStep,
+                               &exactFinal, nullptr);
 }
 
 void none(sqlite3*) {}
@@ -812,39 +833,19 @@ QVariant valueOf(sqlite3_value* v)
 // exact sum counts millionths in 64 bits instead, lost past kMillionthsBelow.
 namespace {
 
-constexpr double kExactBelow = 1e9;
-constexpr double kMillionthsBelow = 9e18;
-
-// a figure in millionths, false where they cannot hold it
-bool millionthsOf(double figure, qint64& out)
-{
-    const double m = figure * 1e6;
-    if (!(std::fabs(m) < kMillionthsBelow))
-        return false;
-    out = std::llround(m);
-    return true;
-}
+constexpr double kExactBelow = ExactSum::kExactBelow;
+constexpr double kMillionthsBelow = ExactSum::kMillionthsBelow;
 
 }  // namespace
 
-void ExactSum::add(double figure, int sign)
+QString exactValue(const QString& value, const QString& count)
 {
-    plain += sign * figure;
-    large = large || !(std::fabs(figure) < kExactBelow) || !(std::fabs(plain) < kExactBelow);
-    qint64 m = 0;
-    lost = lost || !millionthsOf(figure, m) || __builtin_add_overflow(millionths, sign * m, &millionths);
-}
-
-void ExactSum::add(const ExactSum& o, int sign)
-{
-    plain += sign * o.plain;
-    large = large || o.large || !(std::fabs(plain) < kExactBelow);
-    lost = lost || o.lost || __builtin_add_overflow(millionths, sign * o.millionths, &millionths);
+    return QStringLiteral("coalesce(cast(%2 as real)/1e6,round(%1,6))").arg(value, count);
 }
 
 QString exactValue(int value, int count)
 {
-    return QStringLiteral("coalesce(cast(?%2 as real)/1e6,round(?%1,6))").arg(value).arg(count);
+    return exactValue(QStringLiteral("?%1").arg(value), QStringLiteral("?%1").arg(count));
 }
 
 namespace {
@@ -897,18 +898,13 @@ public:
             add(key, sign * sqlite3_column_int64(*shares, k), sums);
         }
     }
-    // each figure a share of its own, looked at as it is added; largest:
-    // the size the shares it was added up from reached (as doubles, which
-    // are exact only below 1e9, as a plain sum is)
-    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums, double largest = 0)
+    // each figure a share of its own, looked at as it is added
+    void add(const QVariantList& key, qint64 count, const std::vector<double>& sums)
     {
         Row& row = rowOf(key);
         row.count += count;
-        for (size_t i = 0; i < row.sums.size() && i < sums.size(); ++i) {
+        for (size_t i = 0; i < row.sums.size() && i < sums.size(); ++i)
             row.sums[i].add(sums[i]);
-            if (!(largest < kExactBelow))
-                row.sums[i].large = row.sums[i].lost = true;
-        }
     }
     void add(const QVariantList& key, qint64 count, const std::vector<ExactSum>& sums)
     {
@@ -1144,7 +1140,7 @@ void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
 {
     if (s.sharesOf.isEmpty()) {
         for (const db::Connection::Share* one : handed.value(s.table.toLower()))
-            net.add(one->key, one->count, one->sums, one->sums.back());
+            net.add(one->key, one->count, one->sums);
         return;
     }
     const KeptTable::Sums* source = nullptr;
@@ -1166,14 +1162,14 @@ void addHanded(Net& net, const KeptTable::Sums& s, const HandedShares& handed)
     if (!source)
         throw db::DbError(QStringLiteral("%1 takes no shares of %2").arg(s.table, s.sharesOf));
     QVariantList of;
-    std::vector<double> summed(sums.size());
+    std::vector<ExactSum> summed(sums.size());
     for (const db::Connection::Share* one : handed.value(s.sharesOf.toLower())) {
         of.clear();
         for (const qsizetype at : key)
             of << one->key.value(at);
         for (size_t i = 0; i < sums.size(); ++i)
-            summed[i] = one->sums.size() > size_t(sums[i]) ? one->sums[size_t(sums[i])] : 0.0;
-        net.add(of, one->count, summed, one->sums.back());
+            summed[i] = one->sums.size() > size_t(sums[i]) ? one->sums[size_t(sums[i])] : ExactSum{};
+        net.add(of, one->count, summed);
     }
 }
 

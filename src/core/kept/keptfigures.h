@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/exactsum.h"
+
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
@@ -190,33 +192,25 @@ private:
 // Every kept table and trigger gone (the copy of a book without them).
 void drop(db::Connection& c);
 
-// The net changes of a table of sums (`sums` and `keyColumns` as a
-// declaration's Sums gives them, which outlives it), added up by key in
-// memory and written at the end: each row's count and sums added
-// (round(x+change,6)), a row whose count comes to 0 gone, as a fill makes
-// none.
-// A sum of figures that equals a fresh fill's whatever the order its
-// figures came and went in: counted in millionths (the six-decimal grid
-// the book keeps figures on), so that adding is exact up to 9.2e12, and
-// the count's value the sum. A figure or sum beyond that loses it (then
-// the table is filled again whole, as for a plain sum). A plain sum, added
-// as doubles, is exact only while each figure added and the sum stay below
-// 1e9: each figure is looked at as it comes, so that a huge one that came
-// and went leaves its mark.
-struct ExactSum {
-    qint64 millionths = 0;
-    double plain = 0;
-    bool lost = false;    // millionths no longer hold it
-    bool large = false;   // a figure or the plain sum reached 1e9
-    void add(double figure, int sign = 1);
-    void add(const ExactSum& o, int sign = 1);
-};
+// A sum counted in millionths (platform/db/exactsum.h), as the sums a
+// declaration names `exact` are kept.
+using ExactSum = db::ExactSum;
 
 // How a fill writes an exact sum's two columns: the figure `value` (bound
 // to the plain sum) from the count `count` (bound to millionths, or null
 // once lost), e.g. "coalesce(cast(?7 as real)/1e6,round(?6,6))".
 QString exactValue(int value, int count);
+// The same of two columns or expressions of a fill's statement, the count
+// given by keep_exact(x): the aggregate of a statement's figures x as an
+// exact sum's count of millionths (null once lost; a null x adds nothing,
+// as total() does).
+QString exactValue(const QString& value, const QString& count);
 
+// The net changes of a table of sums (`sums` and `keyColumns` as a
+// declaration's Sums gives them, which outlives it), added up by key in
+// memory and written at the end: each row's count and sums added
+// (round(x+change,6)), a row whose count comes to 0 gone, as a fill makes
+// none.
 class SumChanges {
 public:
     SumChanges(db::Connection& c, const KeptTable::Sums& sums);

@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace salesmonths {
@@ -25,6 +26,10 @@ namespace {
 const char* const kHeads[] = {"jxc_lsxsd", "jxc_xsthd"};
 
 const QString kColumns = QStringLiteral("sm_month,ck_sn,u_sn,sm_tclb,sm_tc,sm_rows,sm_sl,sm_zje,sm_lr");
+// its sums, each counted in millionths (ExactSum) in a column of its name
+// and "_m" after the table's others
+const QStringList kExact{QStringLiteral("sm_sl"), QStringLiteral("sm_zje"), QStringLiteral("sm_lr")};
+const QString kCounts = QStringLiteral("sm_sl_m,sm_zje_m,sm_lr_m");
 
 // Hands the shares a select's rows give (values in kColumns' order, then
 // the rest of the select: from, where, group by) to the program. The
@@ -66,47 +71,49 @@ QString rowShare(const QString& row, int sign)
     return sql;
 }
 
-// A row whose keys stay and whose figures change: the difference of its
-// shares, the count unchanged.
+// A row whose keys stay and whose figures change: its old figures taken
+// out and its new ones put in, the count unchanged (each figure a share of
+// its own, as the sums are counted exactly a figure at a time).
 QString rowChange()
 {
     QString sql;
     for (const char* head : kHeads)
-        sql += share(QStringLiteral("substr(new.gl_kdrq,1,7),upper(new.ck_sn),upper(h.u_sn),z.g_tclb,coalesce(z.g_tc,0),0,"
-                                    "coalesce(new.gl_sl,0)-coalesce(old.gl_sl,0),coalesce(new.gl_zje,0)-"
-                                    "coalesce(old.gl_zje,0),coalesce(new.gl_lr,0)-coalesce(old.gl_lr,0)"),
-                     QStringLiteral("from %1 h,jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
-                                    "z.g_sn=new.g_sn and %2 and %3")
-                         .arg(QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(QStringLiteral("new"))));
+        for (const auto& [row, sign] : {std::pair{"old", "-"}, std::pair{"new", ""}})
+            sql += share(QStringLiteral("substr(new.gl_kdrq,1,7),upper(new.ck_sn),upper(h.u_sn),z.g_tclb,coalesce(z.g_tc,0),0,"
+                                        "%1coalesce(%2.gl_sl,0),%1coalesce(%2.gl_zje,0),%1coalesce(%2.gl_lr,0)")
+                             .arg(QLatin1String(sign), QLatin1String(row)),
+                         QStringLiteral("from %1 h,jxc_goods z where h.gl_djh=new.gl_djh and h.u_sn is not null and "
+                                        "z.g_sn=new.g_sn and %2 and %3")
+                             .arg(QLatin1String(head), paysRule(QStringLiteral("z")), saleRow(QStringLiteral("new"))));
     return sql;
 }
 
-// The share of every row of one goods (new or old) under its rule.
+// The share of every row of one goods (new or old) under its rule, a row
+// at a time.
 QString goodsShare(const QString& goods, int sign)
 {
     const QString s = QString::number(sign);
     QString sql;
     for (const char* head : kHeads)
-        sql += share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(h.u_sn),%1.g_tclb,coalesce(%1.g_tc,0),%2*count(*),"
-                                    "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
+        sql += share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(h.u_sn),%1.g_tclb,coalesce(%1.g_tc,0),%2,"
+                                    "%2*coalesce(x.gl_sl,0),%2*coalesce(x.gl_zje,0),%2*coalesce(x.gl_lr,0)")
                          .arg(goods, s),
                      QStringLiteral("from jxc_goodslist x,%1 h where %2 and x.g_sn=%3.g_sn and %4 and "
-                                    "h.gl_djh=x.gl_djh and h.u_sn is not null group by substr(x.gl_kdrq,1,7),x.ck_sn,"
-                                    "h.u_sn")
+                                    "h.gl_djh=x.gl_djh and h.u_sn is not null")
                          .arg(QLatin1String(head), paysRule(goods), goods, saleRow(QStringLiteral("x"))));
     return sql;
 }
 
-// The share of every row of one document, by its head (new or old).
+// The share of every row of one document, by its head (new or old), a row
+// at a time.
 QString headShare(const QString& head, int sign)
 {
     const QString s = QString::number(sign);
-    return share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(%1.u_sn),z.g_tclb,coalesce(z.g_tc,0),%2*count(*),"
-                                "%2*total(x.gl_sl),%2*total(x.gl_zje),%2*total(x.gl_lr)")
+    return share(QStringLiteral("substr(x.gl_kdrq,1,7),upper(x.ck_sn),upper(%1.u_sn),z.g_tclb,coalesce(z.g_tc,0),%2,"
+                                "%2*coalesce(x.gl_sl,0),%2*coalesce(x.gl_zje,0),%2*coalesce(x.gl_lr,0)")
                      .arg(head, s),
                  QStringLiteral("from jxc_goodslist x,jxc_goods z where %1.u_sn is not null and x.gl_djh=%1.gl_djh "
-                                "and %2 and z.g_sn=x.g_sn and %3 group by substr(x.gl_kdrq,1,7),x.ck_sn,z.g_tclb,"
-                                "coalesce(z.g_tc,0)")
+                                "and %2 and z.g_sn=x.g_sn and %3")
                      .arg(head, saleRow(QStringLiteral("x")), paysRule(QStringLiteral("z"))));
 }
 
@@ -285,8 +292,13 @@ public:
             w.bind(4, g->first.rule.kind);
             w.bind(5, g->first.rule.rate);
             w.bind(6, g->rows);
-            for (int i = 0; i < 3; ++i)
-                w.bind(7 + i, g->sums[i]);
+            for (int i = 0; i < 3; ++i) {
+                w.bind(7 + i, g->sums[i].plain);
+                if (g->sums[i].lost)
+                    w.bindNull(10 + i);
+                else
+                    w.bind(10 + i, g->sums[i].millionths);
+            }
             w.next();
         }
         clear();
@@ -310,7 +322,7 @@ private:
         std::string key;
         Share first;
         qint64 rows = 0;
-        double sums[3] = {};
+        keptfigures::ExactSum sums[3];
     };
 
     static bool isNumber(sqlite3_value* v)
@@ -382,7 +394,7 @@ private:
         ++g.rows;
         for (int i = 0; i < 3; ++i)
             if (!s.isNull[i])
-                g.sums[i] += s.sums[i];
+                g.sums[i].add(s.sums[i]);
     }
 
     using Salesmen = std::array<std::vector<std::string>, 2>;
@@ -419,14 +431,27 @@ void fill(db::Connection& c, const keptfigures::Progress& progress)
     // min() names a group whose codes are alike in capitals only by
     // holding a NUL, up to which the key compares them, and groups the
     // table takes for one anyway add up
-    const QString byMonth = QStringLiteral("insert into jxc_salesmonth (%1) select m,min(upper(ck)),min(upper(u)),tclb,"
-                                         "tc,count(*),round(total(sl),6),round(total(zje),6),round(total(lr),6) from "
-                                         "(%2) where 1 group by m,ck,u,tclb,tc on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update "
-                                         "set sm_rows=sm_rows+excluded.sm_rows,sm_sl=round(sm_sl+excluded.sm_sl,6),"
-                                         "sm_zje=round(sm_zje+excluded.sm_zje,6),sm_lr=round(sm_lr+excluded.sm_lr,6)")
-                              .arg(kColumns, joins.join(QStringLiteral(" union all ")));
-    keptfigures::RowWriter write(c, QStringLiteral("jxc_salesmonth"), kColumns.split(QLatin1Char(',')),
-                                 QStringLiteral("?1,?2,?3,?4,?5,?6,round(?7,6),round(?8,6),round(?9,6)"));
+    // (a count of millionths past 64 bits is lost, as ExactSum loses it)
+    QStringList figures, counts, sets;
+    for (const QString& f : kExact) {
+        const QString v = f.mid(3), m = f.mid(3) + QStringLiteral("_m");
+        figures << keptfigures::exactValue(v, m);
+        counts << m;
+        const QString sum = QStringLiteral("case when abs(%1_m+excluded.%1_m)<9e18 then %1_m+excluded.%1_m end").arg(f);
+        sets << QStringLiteral("%1_m=%2,%1=%3").arg(f, sum, keptfigures::exactValue(QStringLiteral("%1+excluded.%1").arg(f), sum));
+    }
+    const QString byMonth = QStringLiteral("insert into jxc_salesmonth (%1,%2) select m,wh,salesman,tclb,tc,n,%3,%4 from (select m,"
+                                         "min(upper(ck)) as wh,min(upper(u)) as salesman,tclb,tc,count(*) as n,total(sl) as sl,"
+                                         "total(zje) as zje,total(lr) as lr,keep_exact(sl) as sl_m,keep_exact(zje) as "
+                                         "zje_m,keep_exact(lr) as lr_m from (%5) where 1 group by m,ck,u,tclb,tc) where "
+                                         "true on conflict (sm_month,ck_sn,u_sn,sm_tclb,sm_tc) do update set "
+                                         "sm_rows=sm_rows+excluded.sm_rows,%6")
+                              .arg(kColumns, kCounts, figures.join(QLatin1Char(',')), counts.join(QLatin1Char(',')),
+                                   joins.join(QStringLiteral(" union all ")), sets.join(QLatin1Char(',')));
+    keptfigures::RowWriter write(c, QStringLiteral("jxc_salesmonth"), (kColumns + QLatin1Char(',') + kCounts).split(QLatin1Char(',')),
+                                 QStringLiteral("?1,?2,?3,?4,?5,?6,%1,%2,%3,?10,?11,?12")
+                                     .arg(keptfigures::exactValue(7, 10), keptfigures::exactValue(8, 11),
+                                          keptfigures::exactValue(9, 12)));
     MonthShares month(c);
     keptfigures::fillByMonth(c,
                              {.rows = QStringLiteral("select %1 from jxc_goodslist x where %2 order by x.gl_kdrq desc")
@@ -453,11 +478,13 @@ const keptfigures::KeptTable& declaration()
             .create = {QStringLiteral(
                 "create table jxc_salesmonth (sm_month text not null,ck_sn text collate nocase not null,u_sn text "
                 "collate nocase not null,sm_tclb int not null,sm_tc real not null,sm_rows int not null,sm_sl real,"
-                "sm_zje real,sm_lr real,primary key (sm_month,ck_sn,u_sn,sm_tclb,sm_tc)) without rowid")},
+                "sm_zje real,sm_lr real,sm_sl_m int,sm_zje_m int,sm_lr_m int,primary key (sm_month,ck_sn,u_sn,"
+                "sm_tclb,sm_tc)) without rowid")},
             .reads = {QStringLiteral("jxc_goodslist"), QStringLiteral("jxc_goods"), QStringLiteral("jxc_lsxsd"),
                       QStringLiteral("jxc_xsthd"), QStringLiteral("jxc_lsxssp")},
+            // a posting's own salesman's month past 1e9 is still added to
             .sums = {{.table = QStringLiteral("jxc_salesmonth"), .columns = kColumns.split(QLatin1Char(',')),
-                      .keyColumns = 5}},
+                      .keyColumns = 5, .exact = kExact}},
             .fill = fill,
             // an approved sale's gift lines, which the performance takes off
             // again (few of a book's lines; the index holds only them)

@@ -20,7 +20,6 @@
 #include <chrono>
 #include <cstdio>
 #include <fcntl.h>
-#include <cmath>
 #include <sqlite3.h>
 #include <unistd.h>
 #include <vector>
@@ -224,21 +223,12 @@ void Connection::shareFunction(sqlite3_context* ctx, int argc, sqlite3_value** a
     auto it = c->m_shares.find(key);
     if (it == c->m_shares.end()) {
         Share s{QString::fromUtf8(table), decodeValues(key.mid(table.size() + 1)), 0,
-                std::vector<double>(size_t(argc - keys - 3) + 1, 0.0)};
+                std::vector<ExactSum>(size_t(argc - keys - 3))};
         it = c->m_shares.insert(key, std::move(s));
     }
     it->count += sqlite3_value_int64(argv[keys + 2]);
-    // the largest size after the sums: a huge share that came and went
-    // leaves a sum as it was but what was small beside it swallowed
-    double& largest = it->sums.back();
-    for (int i = keys + 3; i < argc; ++i) {
-        double& sum = it->sums[size_t(i - keys - 3)];
-        const double v = sqlite3_value_double(argv[i]);
-        sum += v;
-        for (const double size : {std::fabs(v), std::fabs(sum)})
-            if (!(size <= largest))
-                largest = size;   // a NaN stays
-    }
+    for (int i = keys + 3; i < argc; ++i)
+        it->sums[size_t(i - keys - 3)].add(sqlite3_value_double(argv[i]));
     sqlite3_result_null(ctx);
 }
 

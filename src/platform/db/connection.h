@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/db/exactsum.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QSet>
@@ -187,13 +189,14 @@ public:
     // The shares handed to keep_add in this transaction, added up per
     // table and key, now forgotten. Doubtful when a statement failed after
     // shares were handed over: its triggers' shares may be among them.
-    // After the sums comes the largest size any share of them or any of
-    // them reached while they were added up.
+    // Each sum is added up both as a double and exactly (ExactSum), every
+    // share looked at as it comes: a huge share that came and went leaves
+    // a double sum as it was but what was small beside it swallowed.
     struct Share {
         QString table;
         QVariantList key;
         qint64 count = 0;
-        std::vector<double> sums;
+        std::vector<ExactSum> sums;
     };
     QList<Share> takeShares(bool* doubtful = nullptr);
     // A statement of this connection failed (its own changes undone).
