@@ -128,10 +128,14 @@ void inPieces(const Pieces& pieces, const Progress& progress, int total,
     int done = 0;
     for (;;) {
         QElapsedTimer clock;
-        clock.start();
         GoodsRange range;
         {
             db::Transaction t(accountDb());
+            // the piece is sized by how long it held the book, not by how
+            // long another workstation's save held it first: counting that
+            // wait halved the pieces after each save, and a run of pieces
+            // of a few goods each spent its time on their commits
+            clock.start();
             if (!from)
                 work(GoodsRange::withoutCode());
             range = GoodsRange(from, pieceEnd(from, size));
