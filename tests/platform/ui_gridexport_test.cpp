@@ -30,6 +30,23 @@
 // where it wrote or why it could not.
 namespace {
 
+// Pages and export pieces of one row, so that a short list is read in many
+// statements; the sizes are put back however the test ends.
+struct RowByRow {
+    const int page = db::Dataset::defaultPageSize();
+    const int pieces = db::Dataset::pieceRows();
+    RowByRow()
+    {
+        db::Dataset::setDefaultPageSize(1);
+        db::Dataset::setPieceRows(1);
+    }
+    ~RowByRow()
+    {
+        db::Dataset::setPieceRows(pieces);
+        db::Dataset::setDefaultPageSize(page);
+    }
+};
+
 class GridExportTest : public ProgramFixture {
 protected:
     void SetUp() override
@@ -396,10 +413,7 @@ TEST_F(GridExportTest, CancelWhileTheFileIsPutTogetherLeavesNoFile)
 // writes nothing and tells nothing.
 TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndIsReadAgainAfterACommitElsewhere)
 {
-    const int savedPage = db::Dataset::defaultPageSize();
-    const int savedPieces = db::Dataset::pieceRows();
-    db::Dataset::setDefaultPageSize(1);
-    db::Dataset::setPieceRows(1);
+    const RowByRow rowByRow;
     ds->open();
     ASSERT_FALSE(ds->held());
     grid->setSummary("gl_sl", Summary::Sum);
@@ -462,8 +476,6 @@ TEST_F(GridExportTest, ALongListReadElsewhereStopsAtCancelAndIsReadAgainAfterACo
     ui->fileNames.enqueue(path);
     EXPECT_EQ(gridexport::exportGrid(*grid), path);
     db::Dataset::setBetweenPiecesHook(hook);
-    db::Dataset::setPieceRows(savedPieces);
-    db::Dataset::setDefaultPageSize(savedPage);
     office::Sheet sheet;
     QString error;
     ASSERT_TRUE(office::readFirstSheet(path, &sheet, &error)) << error.toStdString();
@@ -493,10 +505,7 @@ QStringList openSpools()
 // not. The file is the book of the last read, its footer that of its rows.
 TEST_F(GridExportTest, CommitsElsewhereWhileTheRowsAreReadCostOnlyTheReadAndTheFileIsOneBook)
 {
-    const int savedPage = db::Dataset::defaultPageSize();
-    const int savedPieces = db::Dataset::pieceRows();
-    db::Dataset::setDefaultPageSize(1);
-    db::Dataset::setPieceRows(1);
+    const RowByRow rowByRow;
     conn.exec("insert into jxc_goodslist (gl_djh,g_sn,gl_kdrq,gl_dj,gl_sl,gl_zje) values "
               "('JH20240307001','00013','2024-03-07',2,3,6)");
     ds->open();
@@ -538,8 +547,6 @@ TEST_F(GridExportTest, CommitsElsewhereWhileTheRowsAreReadCostOnlyTheReadAndTheF
     }
     gridexport::setClosingHook(closing);
     db::Dataset::setBetweenPiecesHook(hook);
-    db::Dataset::setPieceRows(savedPieces);
-    db::Dataset::setDefaultPageSize(savedPage);
     EXPECT_EQ(closes, 1);
     EXPECT_EQ(ui->lastText(), QStringLiteral("导出成功！\r\n文件已保存到：") + QDir::toNativeSeparators(path));
     EXPECT_TRUE(labels.contains(QStringLiteral("其他工作站修改了帐套，正在重新读取……（第6次）")))
@@ -566,10 +573,7 @@ TEST_F(GridExportTest, CommitsElsewhereWhileTheRowsAreReadCostOnlyTheReadAndTheF
 // rows were read).
 TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
 {
-    const int savedPage = db::Dataset::defaultPageSize();
-    const int savedPieces = db::Dataset::pieceRows();
-    db::Dataset::setDefaultPageSize(1);
-    db::Dataset::setPieceRows(1);
+    const RowByRow rowByRow;
     ds->open();
     ASSERT_FALSE(ds->held());
     const auto onWorker = [] { return QThread::currentThread() != QCoreApplication::instance()->thread(); };
@@ -636,8 +640,6 @@ TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
         const QStringList left = c.written ? QStringList{QStringLiteral("清单.xlsx")} : QStringList();
         QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir).exists() || QDir(dir).entryList(QDir::Files | QDir::Hidden) == left, 20000);
     }
-    db::Dataset::setPieceRows(savedPieces);
-    db::Dataset::setDefaultPageSize(savedPage);
 }
 
 // A figure is written as its column shows it: rounded to the column's

@@ -90,6 +90,21 @@ protected:
         return false;
     }
 
+    // 查询 asked through its dialog with the documents of one type (the
+    // first choice: every type, whatever the dialog was left with)
+    static void searchDocuments(TF_Ywyxstj* w, const QString& type = {})
+    {
+        QTimer::singleShot(0, [type] {
+            QWidget* d = QApplication::activeModalWidget();
+            ASSERT_TRUE(d);
+            auto* kind = d->findChild<QComboBox*>("comDj");
+            kind->setCurrentIndex(type.isEmpty() ? 0 : kind->findText(type));
+            clerk::shot(d, "ywyxstj_cx");
+            clerk::click(d->findChild<QPushButton*>("btnOk"));
+        });
+        w->btn_Search1->click();
+    }
+
     void SetUp() override
     {
         ReportsFixture::SetUp();
@@ -219,15 +234,7 @@ TEST_F(SalesmanWindow, SalesDetailPageListsTheSalesmansDocuments)
         << previews.last().pages.unknownFields.join(",").toStdString();
 
     // the query dialog: returns only
-    QTimer::singleShot(0, [] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_TRUE(d);
-        auto* kind = d->findChild<QComboBox*>("comDj");
-        kind->setCurrentIndex(kind->findText("退货单"));
-        clerk::shot(d, "ywyxstj_cx");
-        clerk::click(d->findChild<QPushButton*>("btnOk"));
-    });
-    w->btn_Search1->click();
+    searchDocuments(w, QStringLiteral("退货单"));
     EXPECT_EQ(column(p->grid(), "djh"), QStringList({"XT1"}));
 
     // the goods summary, net of the return, and its ledger rows below: the
@@ -282,15 +289,8 @@ TEST_F(SalesmanWindow, GoodsPagesOfEachSalesmanAddUpToAll)
 
     auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
     StatPanel* p = w->detail;
-    // every document type, whatever the query dialog was left with
     clerk::showActive(w);
-    QTimer::singleShot(0, [] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_TRUE(d);
-        d->findChild<QComboBox*>("comDj")->setCurrentIndex(0);
-        clerk::click(d->findChild<QPushButton*>("btnOk"));
-    });
-    w->btn_Search1->click();
+    searchDocuments(w);
     // per goods page: the sums of a column for all, for 周明 and for 李强
     const auto sums = [&](int view, const char* field) {
         QStringList out;
@@ -469,14 +469,7 @@ TEST_F(SalesmanWindow, DocumentsFooterOfAllTimeIsAddedUpOffTheWindowsThread)
     db::Dataset::setDefaultPageSize(1);
     auto* w = open<TF_Ywyxstj>("TF_Ywyxstj");
     clerk::showActive(w);
-    // every document type, whatever the query dialog was left with
-    QTimer::singleShot(0, [] {
-        QWidget* d = QApplication::activeModalWidget();
-        ASSERT_TRUE(d);
-        d->findChild<QComboBox*>("comDj")->setCurrentIndex(0);
-        clerk::click(d->findChild<QPushButton*>("btnOk"));
-    });
-    w->btn_Search1->click();
+    searchDocuments(w);
     StatPanel* p = w->detail;
     DataGrid* g = p->grid();
     db::Dataset* q = p->result();
