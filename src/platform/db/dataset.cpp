@@ -92,6 +92,9 @@ QObject* totalsAfterPage(const QObject* list)
 {
     return list->findChild<QObject*>(QLatin1String(kTotalsAfterPage), Qt::FindDirectChildrenOnly);
 }
+// rows read on the window's thread for work that must not take a far
+// page's marks in one pass there (requestRows)
+thread_local bool t_noPassHere = false;
 int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
@@ -537,8 +540,12 @@ Dataset::RowsRead Dataset::planRead(qint64 start, int rows, bool takeMarksHere)
         forgetStaleMarks();
         // marks on their way from a reader and not here yet: this one page
         // is counted off from the nearer end rather than waiting for them
-        if (takeMarksHere && m_marks.isEmpty() && !m_marksJob)
-            takeMarks();
+        if (takeMarksHere && m_marks.isEmpty() && !m_marksJob) {
+            if (t_noPassHere && readsElsewhere())
+                requestMarks(start);
+            else
+                takeMarks();
+        }
         mark = start / kMarkEvery - 1;
         if (mark >= 0 && mark < m_marks.size())
             afterMark = pageKey(markRow(mark), true);
@@ -1888,9 +1895,16 @@ bool Dataset::requestRows(int raw, int rows)
     if (first >= end)
         return true;
     if (m_pageSql.isEmpty() || m_rowsFailed || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
+        // read here, but a far page of a shared book not after a pass over
+        // the whole list: with a commit elsewhere every moment (the list
+        // read again each time) such passes followed one another and held
+        // the book for minutes; the marks are taken on a reader meanwhile
+        const bool wasPassing = t_noPassHere;
+        t_noPassHere = true;
         for (qint64 r = first; r < end; ++r)
             if (!isHeld(int(r)))
                 rowAt(int(r));
+        t_noPassHere = wasPassing;
         return true;
     }
     // on from the rows held, or the page the first row is in
