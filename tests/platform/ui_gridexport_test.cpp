@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSemaphore>
@@ -122,6 +123,53 @@ private:
     int m_delay;
     std::function<bool(const QString&)> m_when;
     QTimer m_timer;
+};
+
+// The workbook's close, held on its own thread (hold) until let go. A close
+// given up at 取消 goes on after the export has returned: it touches only
+// what it shares here, never the test's frame, and the test ends only once
+// it has, so its folder is not removed under it.
+class HeldClose {
+public:
+    explicit HeldClose(bool hold = true) : m_state(std::make_shared<State>())
+    {
+        m_previous = gridexport::setClosingHook([s = m_state, hold] {
+            s->thread = QThread::currentThread();
+            s->reached = true;
+            if (hold)
+                s->letGo.tryAcquire(1, 20000);
+        });
+    }
+    ~HeldClose()
+    {
+        gridexport::setClosingHook(m_previous);
+        end();
+    }
+    HeldClose(const HeldClose&) = delete;
+    HeldClose& operator=(const HeldClose&) = delete;
+
+    bool reached() const { return m_state->reached; }
+    // Let go, and wait for the close to end: false if it has not in time.
+    bool end()
+    {
+        if (!m_letGo)
+            m_state->letGo.release();
+        m_letGo = true;
+        if (!m_state->reached)
+            return true;
+        QThread* thread = m_state->thread;   // deleted only by this thread's events
+        return !thread || thread->wait(QDeadlineTimer(20000));
+    }
+
+private:
+    struct State {
+        std::atomic<bool> reached{false};
+        QSemaphore letGo;
+        QPointer<QThread> thread;   // written before reached
+    };
+    std::shared_ptr<State> m_state;
+    std::function<void()> m_previous;
+    bool m_letGo = false;
 };
 
 TEST_F(GridExportTest, TheWorkbookShowsWhatTheGridShows)
@@ -372,37 +420,31 @@ TEST_F(GridExportTest, ALongExportShowsItsProgressAndCancelWritesNothing)
 TEST_F(GridExportTest, CancelWhileTheFileIsPutTogetherLeavesNoFile)
 {
     const QString path = file("末段.xlsx");
-    std::atomic<bool> closing{false};
-    QSemaphore held;
-    const auto hook = gridexport::setClosingHook([&] {
-        closing = true;
-        held.acquire();
-    });
+    HeldClose close;
     bool clicked = false;
     QTimer clerk;
     QObject::connect(&clerk, &QTimer::timeout, [&] {
         auto* box = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
-        if (clicked || !closing || !box || !box->isVisible())
+        if (clicked || !close.reached() || !box || !box->isVisible())
             return;
         EXPECT_EQ(box->labelText(), QStringLiteral("正在保存文件，请稍候……"));
         QTest::mouseClick(box->findChild<QPushButton*>(), Qt::LeftButton);
         clicked = true;
-        held.release();
     });
     clerk.start(0);
     {
         clerk::ProgressBox box(false);
         ui->fileNames.enqueue(path);
+        // back while the close is still held
         EXPECT_TRUE(gridexport::exportGrid(*grid).isEmpty());
         EXPECT_TRUE(box.shown());
     }
-    gridexport::setClosingHook(hook);
-    held.release();   // were it never clicked
     EXPECT_TRUE(clicked);
     EXPECT_FALSE(QApplication::activeModalWidget()) << "the box is gone";
     EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
+    ASSERT_TRUE(close.end()) << "the close given up ends on its own";
     const QDir folder = QFileInfo(path).absoluteDir();
-    QTRY_VERIFY_WITH_TIMEOUT(folder.entryList({QStringLiteral("*.part")}, QDir::Files).isEmpty(), 20000);
+    EXPECT_EQ(folder.entryList({QStringLiteral("*.part")}, QDir::Files | QDir::Hidden), QStringList());
     EXPECT_FALSE(QFile::exists(path));
 }
 
@@ -615,16 +657,12 @@ TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
                 while (c.end == End::CancelReading && !givingUp && !limit.hasExpired())
                     QThread::msleep(1);
             });
-            const auto closing = gridexport::setClosingHook([&] {
-                QDeadlineTimer limit(20000);
-                while (c.end == End::CancelSaving && !givingUp && !limit.hasExpired())
-                    QThread::msleep(1);
-            });
+            HeldClose close(c.end == End::CancelSaving);
             ui->fileNames.enqueue(path);
             EXPECT_EQ(gridexport::exportGrid(*grid), c.written ? path : QString());
-            gridexport::setClosingHook(closing);
             db::Dataset::setBetweenPiecesHook(hook);
             clicked = clerk.clicked;
+            EXPECT_TRUE(close.end()) << "a close given up ends on its own";
         }
         EXPECT_EQ(clicked, c.end == End::CancelReading || c.end == End::CancelSaving);
         EXPECT_EQ(spools.size(), 1) << "a spool while the rows were read";
@@ -636,9 +674,10 @@ TEST_F(GridExportTest, TheSpoolOfTheRowsIsGoneHoweverTheExportEnds)
         } else {
             EXPECT_TRUE(ui->texts().isEmpty()) << ui->texts().join(u'|').toStdString();
         }
-        // a close given up ends on its own, its half file with it
+        // a close given up took its half file with it as it ended
         const QStringList left = c.written ? QStringList{QStringLiteral("清单.xlsx")} : QStringList();
-        QTRY_VERIFY_WITH_TIMEOUT(!QDir(dir).exists() || QDir(dir).entryList(QDir::Files | QDir::Hidden) == left, 20000);
+        EXPECT_TRUE(!QDir(dir).exists() || QDir(dir).entryList(QDir::Files | QDir::Hidden) == left)
+            << QDir(dir).entryList(QDir::Files | QDir::Hidden).join(u'|').toStdString();
     }
 }
 
