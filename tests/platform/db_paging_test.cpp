@@ -1210,6 +1210,49 @@ TEST_F(WindowTest, RowsFarFromBothEndsAreReadAfterTheNearestMark)
     EXPECT_LT(largest, 256) << "no page is counted off from an end";
 }
 
+// A row far into a list too long for one pass over it on the window's
+// thread (a preview laying out a page there): the row, and no pass over
+// the whole list on this connection (at a million rows one held a shared
+// book and the window for minutes, and a save elsewhere every half second
+// started the next); the marks come from a reader, and rows after them.
+TEST_F(WindowTest, AFarRowOfAVeryLongListIsReadHereWithoutAPassOverIt)
+{
+    conn.execNative(QStringLiteral("with recursive n(i) as (select 1 union all select i+1 from n where i<60000) "
+                                   "insert into jxc_goods (g_sn,g_name,g_kc,g_jy) select printf('L%05d',i),"
+                                   "'长'||i,i%7,0 from n"));
+    const QString sql = QStringLiteral("select * from jxc_goods order by g_kc desc,id");
+    const db::Result whole = conn.query(sql);
+    ds->setSql(sql);
+    ds->open();
+    ASSERT_EQ(ds->recordCount(), whole.rows.size());
+    const int code = ds->fieldIndex("g_sn");
+    const int far = int(whole.rows.size() / 2);
+    // statements here that read the list to its end, inside another or not
+    int passes = 0;
+    sqlite3_trace_v2(
+        conn.handle(), SQLITE_TRACE_STMT,
+        [](unsigned, void* seen, void* stmt, void*) {
+            char* sql = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(stmt));
+            if (sql && QByteArray(sql).contains("limit -1 offset 0"))
+                ++*static_cast<int*>(seen);
+            sqlite3_free(sql);
+            return 0;
+        },
+        &passes);
+    EXPECT_EQ(ds->value(far, code).toString(), whole.rows[far][code].toString());
+    EXPECT_EQ(passes, 0) << "the marks were taken on the window's connection";
+    // once the reader's marks are in, a row there is read after one of them
+    int largest = 0;
+    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pagereads::largestOffset, &largest);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            largest = 0;
+            return ds->value(far + 700, code).toString() == whole.rows[far + 700][code].toString() && largest < 256;
+        },
+        20000));
+    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+}
+
 // A list that walks a span of ids of its own (the ledger's lines of a
 // period), ordered by id either way: a page read on from a row, after a
 // mark far into the list or next to the rows held, narrows the span to

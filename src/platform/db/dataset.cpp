@@ -92,12 +92,13 @@ QObject* totalsAfterPage(const QObject* list)
 {
     return list->findChild<QObject*>(QLatin1String(kTotalsAfterPage), Qt::FindDirectChildrenOnly);
 }
-// rows read on the window's thread for work that must not take a far
-// page's marks in one pass there (requestRows)
-thread_local bool t_noPassHere = false;
 int g_pageSize = 200;
 int g_windowRows = 5000;
 constexpr int kMarkEvery = 256;
+// the longest list of a shared book whose marks are taken in one pass on
+// the window's thread when a far row is read there (a pass of a few tens
+// of ms)
+constexpr qint64 kMarksHereUpTo = 50000;
 
 // The marks of a list worked out from each value of its first order
 // term with how many rows have it: the mark of a row is that value with
@@ -540,8 +541,12 @@ Dataset::RowsRead Dataset::planRead(qint64 start, int rows, bool takeMarksHere)
         forgetStaleMarks();
         // marks on their way from a reader and not here yet: this one page
         // is counted off from the nearer end rather than waiting for them
+        // a pass over a long list of a shared book here held the book and
+        // the window for minutes (a preview's pages, read again after each
+        // commit elsewhere, one pass after another at a million rows): its
+        // marks are taken on a reader and this page counted off meanwhile
         if (takeMarksHere && m_marks.isEmpty() && !m_marksJob) {
-            if (t_noPassHere && readsElsewhere())
+            if (readsElsewhere() && (m_count < 0 || m_count > kMarksHereUpTo))
                 requestMarks(start);
             else
                 takeMarks();
@@ -1895,16 +1900,9 @@ bool Dataset::requestRows(int raw, int rows)
     if (first >= end)
         return true;
     if (m_pageSql.isEmpty() || m_rowsFailed || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
-        // read here, but a far page of a shared book not after a pass over
-        // the whole list: with a commit elsewhere every moment (the list
-        // read again each time) such passes followed one another and held
-        // the book for minutes; the marks are taken on a reader meanwhile
-        const bool wasPassing = t_noPassHere;
-        t_noPassHere = true;
         for (qint64 r = first; r < end; ++r)
             if (!isHeld(int(r)))
                 rowAt(int(r));
-        t_noPassHere = wasPassing;
         return true;
     }
     // on from the rows held, or the page the first row is in
