@@ -1539,6 +1539,21 @@ void dropJob(std::shared_ptr<ReaderJob>& job)
     job.reset();
 }
 
+// The rows a reader's job put in, and whether they were read there; the
+// job dropped.
+bool takeRows(std::shared_ptr<ReaderJob>& job, QVector<QVector<QVariant>>& rows)
+{
+    const std::shared_ptr<ReaderJob> taken = job;
+    bool read = false;
+    {
+        QMutexLocker l(&taken->lock);
+        read = taken->posted && taken->ok;
+        rows = std::move(taken->rows);
+    }
+    dropJob(job);
+    return read;
+}
+
 // Runs work on a kept reader of the book at path, on the calling (pool)
 // thread: false when the job was dropped or the book could not be read.
 bool onReader(const std::shared_ptr<ReaderJob>& job, const QString& path,
@@ -1926,15 +1941,8 @@ bool Dataset::requestRows(int raw, int rows)
 
 void Dataset::putRowsRead()
 {
-    const std::shared_ptr<ReaderJob> job = m_rowsJob;
     QVector<QVector<QVariant>> rows;
-    bool read = false;
-    {
-        QMutexLocker l(&job->lock);
-        read = job->posted && job->ok;
-        rows = std::move(job->rows);
-    }
-    dropJob(m_rowsJob);
+    const bool read = takeRows(m_rowsJob, rows);
     const RowsRead& r = m_rowsRead;
     // of the list as it is now and of the book it was asked of only when
     // nothing was committed or read in their place since; else, painted or
@@ -2194,15 +2202,8 @@ void Dataset::takeFirstPage() const
 
 void Dataset::putFirstPage()
 {
-    const std::shared_ptr<ReaderJob> job = m_pageJob;
     QVector<QVector<QVariant>> rows;
-    bool read = false;
-    {
-        QMutexLocker l(&job->lock);
-        read = job->posted && job->ok;
-        rows = std::move(job->rows);
-    }
-    dropJob(m_pageJob);
+    const bool read = takeRows(m_pageJob, rows);
     // run here once the rows are in, not queued by a read again
     auto waiters = std::exchange(m_pageWaiters, {});
     // The reader's page is of the book the list is of only while no commit
