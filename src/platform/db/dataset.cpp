@@ -293,7 +293,6 @@ void Dataset::reset()
     m_span = -1;
     dropJob(m_pageJob);
     dropJob(m_rowsJob);
-    m_rowsFailed = false;
     m_rowsFailures = 0;
     ++m_generation;
     if (!m_renewing) {
@@ -720,7 +719,7 @@ bool Dataset::ready(int raw)
     // a page on its way from a reader
     if (m_rowsJob && start >= m_rowsRead.start && start < m_rowsRead.start + m_rowsRead.rows)
         return false;
-    if (m_rowsFailed)
+    if (rowsFailed())
         return rowAt(raw) != nullptr;
     // every cell of a row still to come asks: the book is looked at again
     // when the marks come in
@@ -1684,6 +1683,8 @@ constexpr qint64 kMarkStatementMs = 300;
 
 void Dataset::dropTotalsJob() { dropJob(m_totalsJob); }
 
+bool Dataset::rowsFailed() const { return m_rowsFailures >= kReaderTries; }
+
 void Dataset::dropMarks()
 {
     dropJob(m_marksJob);
@@ -1914,7 +1915,7 @@ bool Dataset::requestRows(int raw, int rows)
         ++first;
     if (first >= end)
         return true;
-    if (m_pageSql.isEmpty() || m_rowsFailed || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
+    if (m_pageSql.isEmpty() || rowsFailed() || !m_tail.isEmpty() || spanAhead() || !readsElsewhere()) {
         for (qint64 r = first; r < end; ++r)
             if (!isHeld(int(r)))
                 rowAt(int(r));
@@ -1952,7 +1953,7 @@ void Dataset::putRowsRead()
         if (!read) {
             // not read there again and again: read here when asked again,
             // as before readers (once is a commit elsewhere in its way)
-            m_rowsFailed = ++m_rowsFailures >= kReaderTries;
+            ++m_rowsFailures;
         } else if (rows.isEmpty() || !isHeld(int(r.start)) || !isHeld(int(r.start + rows.size() - 1))) {
             // rows read here meanwhile are not read in again
             if (r.reversed)

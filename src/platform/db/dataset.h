@@ -587,7 +587,7 @@ private:
     RowsRead m_rowsRead;
     std::array<qint64, 2> m_rowsSeen{-1, -1};
     quint64 m_rowsGeneration = 0;
-    bool m_rowsFailed = false;
+    bool rowsFailed() const;   // read here: a reader failed them again and again
     // reads on a reader that failed one after the other (a book busy with
     // another workstation's commit fails one now and then)
     int m_rowsFailures = 0;
