@@ -169,9 +169,21 @@ void awaitTotals(db::Dataset* ds)
     in.wait(600000);
 }
 
+// The statements the run times plain SQLite by: the figures it compares
+// against, not reads of the program's, so they are left out of the
+// longest read (which they topped with the plain count of all time).
+thread_local int t_plainSqlite = 0;
+struct PlainSqlite {
+    PlainSqlite() { ++t_plainSqlite; }
+    ~PlainSqlite() { --t_plainSqlite; }
+    PlainSqlite(const PlainSqlite&) = delete;
+    PlainSqlite& operator=(const PlainSqlite&) = delete;
+};
+
 // SQLite's count of the whole result alone.
 double sqliteCountMs(db::Dataset* ds)
 {
+    const PlainSqlite plain;
     if (!ds || ds->sql().isEmpty())
         return 0;
     db::Connection& c = accountDb();
@@ -189,6 +201,7 @@ double sqliteCountMs(db::Dataset* ds)
 // wraps it, the statements before a list's select run first), no count.
 double sqliteMs(db::Dataset* ds, bool totals)
 {
+    const PlainSqlite plain;
     if (!ds || ds->sql().isEmpty())
         return 0;
     db::Connection& c = accountDb();
@@ -538,6 +551,7 @@ const QDate kMonthFrom(2025, 6, 1), kMonthTo(2025, 6, 30), kYearFrom(2025, 1, 1)
 double sqliteFooterOverMs(const QString& totals, const QStringList& fields, const QString& countField,
                           const db::Params& params)
 {
+    const PlainSqlite plain;
     QString sql = countField.isEmpty() ? QStringLiteral("select count(*)")
                                        : QStringLiteral("select coalesce(sum(%1),0)").arg(countField);
     for (const QString& f : fields)
@@ -554,6 +568,7 @@ double sqliteFooterOverMs(const QString& totals, const QStringList& fields, cons
 // statement, else the count of the list.
 double sqliteFooterMs(StatPanel* p)
 {
+    const PlainSqlite plain;
     db::Dataset* ds = p->result();
     const StatView& v = p->desc().views.value(p->currentView());
     const QString totals = v.totalsSql ? v.totalsSql(p->filter()) : QString();
@@ -567,6 +582,7 @@ double sqliteFooterMs(StatPanel* p)
 // its kept goods months switched off, bound as the list is.
 double sqliteLedgerMs(db::Dataset* ds, const QStringList& fields)
 {
+    const PlainSqlite plain;
     if (!ds || ds->sql().isEmpty())
         return -1;
     QString inner = accountDb().translate(ds->sql()).value(0);
@@ -592,6 +608,7 @@ double sqliteLedgerMs(db::Dataset* ds, const QStringList& fields)
 // The same for a panel whose footer adds up a statement of its own.
 double panelLedgerMs(StatPanel* p)
 {
+    const PlainSqlite plain;
     const StatView& v = p->desc().views.value(p->currentView());
     if (!v.totalsSql || v.totalsSql(p->filter()).isEmpty())
         return -1;
@@ -1061,6 +1078,7 @@ void reportWindowSteps()
                 QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
             longest = hold.stop();
         });
+        const PlainSqlite plain;
         QElapsedTimer t;
         t.start();
         accountDb().queryNative(QStringLiteral(
@@ -1277,6 +1295,7 @@ QString lastRowOfPair(const char* cmp)
 // transaction of its own, bound with the period's days and the operator.
 double sqliteMovementMs(const QString& sql, const QDate& from, const QDate& to, const char* before = nullptr)
 {
+    const PlainSqlite plain;
     const QByteArray d1 = from.toString(Qt::ISODate).toLatin1();
     const QByteArray d2 = to.toString(Qt::ISODate).toLatin1() + " 23:59:59";
     sqlite3* h = accountDb().handle();
@@ -1303,6 +1322,7 @@ double sqliteMovementMs(const QString& sql, const QDate& from, const QDate& to, 
 // up to its end found down the goods/warehouse index.
 double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
 {
+    const PlainSqlite plain;
     const QString sql =
         QStringLiteral("insert into jxc_jxchz (g_sn,hz_kc,hz_kczje,hz_rksl,hz_rkzje,hz_cksl,hz_ckzje,hz_glkc,"
                        "hz_glkczje,a_name) with m(g_sn,rksl,rkzje,cksl,ckzje) as (select a.g_sn,total(%1),"
@@ -1327,6 +1347,7 @@ double sqliteMovementSummaryMs(const QDate& from, const QDate& to)
 // down the goods/warehouse index.
 double sqliteMovementLedgerMs(const QDate& from, const QDate& to)
 {
+    const PlainSqlite plain;
     const QString sql =
         QStringLiteral("with w(g_sn,ck_sn) as (select g_sn,ck_sn from jxc_goodslist where ck_sn is not null group by "
                        "g_sn,ck_sn),b(kc,kczje,glkc,glkczje) as (select coalesce(o.gl_kc,0),coalesce(o.gl_kczje,0),"
@@ -1345,6 +1366,7 @@ double sqliteMovementLedgerMs(const QDate& from, const QDate& to)
 // and their stock, and the ledger's goods the list leaves out.
 double sqliteMovementTotalsMs(const QDate& from, const QDate& to)
 {
+    const PlainSqlite plain;
     const QString sql = QStringLiteral(
         "select (select total(wm_rksl)+total(wm_rkje)+total(wm_cksl)+total(wm_ckje) from jxc_warehousemonth where "
         "wm_month>=:m1 and wm_month<=:m2),(select total(wm_kc)+total(wm_kczje) from jxc_warehousemonth where "
@@ -1441,6 +1463,7 @@ db::Dataset* queryView(TF_DocFrame* w, int view)
 // else the count of the list.
 double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
 {
+    const PlainSqlite plain;
     const DocKind::QueryView& v = w->currentQueryPage()->page().views.value(view);
     if (v.totalsSql.isEmpty() || !v.list)
         return sqliteCountMs(v.list);
@@ -1458,6 +1481,7 @@ double sqliteQueryTotalsMs(TF_DocFrame* w, int view)
 // has a statement of its own.
 double queryLedgerMs(TF_DocFrame* w, int view)
 {
+    const PlainSqlite plain;
     const DocKind::QueryView& v = w->currentQueryPage()->page().views.value(view);
     if (v.totalsSql.isEmpty())
         return -1;
@@ -1780,6 +1804,7 @@ void documentWindowSteps()
     const Peak keyPeak = takePeak();
     {
         db::Dataset* g = p->activeGoods();
+        const PlainSqlite plain;
         QElapsedTimer t;
         t.start();
         const QString inner = accountDb().translate(g->sql()).value(0);
@@ -1852,7 +1877,7 @@ void traceStatements(sqlite3* db)
             // a read, not a commit or another transaction's end, which SQLite
             // also calls read-only
             const QByteArray head = QByteArray(sqlite3_sql(stmt)).trimmed().left(6).toLower();
-            if (sqlite3_stmt_readonly(stmt) && (head.startsWith("select") || head.startsWith("with"))) {
+            if (!t_plainSqlite && sqlite3_stmt_readonly(stmt) && (head.startsWith("select") || head.startsWith("with"))) {
                 const std::lock_guard<std::mutex> lock(g_longestReadMutex);
                 if (ms > g_longestReadMs) {
                     g_longestReadMs = ms;

@@ -1763,56 +1763,81 @@ TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
 // on one of the book's readers, its last page and a page far into it
 // alike, the layout's ticks turning the events meanwhile: the window's
 // connection reads none of the list's pages, and each page shows what the
-// whole report lays out there.
+// whole report lays out there. So too while another workstation commits
+// again and again (into another table, so that the pages stay the same):
+// each commit had the list read again and the far page counted off from
+// the start on the window's thread.
 TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
 {
     lengthen();
+    conn.execNative(QStringLiteral("create table jxc_elsewhere (x integer)"));
     ds->setSql(QStringLiteral("select * from jxc_goods order by g_sn,id"));
     ds->open();
     report::Report r;
     r.setTemplate(listTemplate());
     r.setDataset(QStringLiteral("goods"), ds.get());
     const report::PreparedReport whole = r.prepare();
-    ds->open();   // the first page alone held
-    ASSERT_EQ(ds->recordCount(), kLong);
-    ds->sum(QStringLiteral("g_kc"));   // the total the list's footer has
-    report::PreviewWindow preview(&r);
-    ASSERT_EQ(preview.pageCount(), whole.pages.size());
-    ASSERT_GT(preview.pageCount(), 100);
-    clerk::showActive(&preview);
-    const auto drawnInView = [&] {
-        preview.scrollArea()->viewport()->repaint();
-        const QList<int> pages = preview.shownPages();
-        return !pages.isEmpty() &&
-               std::all_of(pages.begin(), pages.end(), [&](int page) { return preview.drawn(page); });
-    };
-    ASSERT_TRUE(clerk::waitUntil(drawnInView));
-    // what the whole report draws on a page, at the preview's size
-    const auto drawn = [&](int page) {
-        QImage img(preview.pageSize(), QImage::Format_RGB32);
-        img.fill(Qt::white);
-        QPainter p(&img);
-        const double dpi = 96 * preview.zoom();
-        report::renderPage(p, whole.pages[page], dpi, dpi);
-        return img;
-    };
-    int pageReads = 0;
-    sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pageReads);
-    clerk::press(Qt::Key_End);
-    const int last = preview.pageCount() - 1;
-    EXPECT_TRUE(preview.shownPages().contains(last));
-    QScrollBar* bar = preview.scrollArea()->verticalScrollBar();
-    bar->setSliderDown(true);
-    bar->setSliderPosition(bar->maximum() / 2);
-    bar->setSliderDown(false);
-    EXPECT_TRUE(clerk::waitUntil(drawnInView));
-    const QList<int> middle = preview.shownPages();
-    sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
-    EXPECT_EQ(pageReads, 0) << "the list's pages were read on the window's connection";
-    ASSERT_FALSE(middle.isEmpty());
-    EXPECT_GT(middle.first(), 50);
-    for (const int page : middle + QList<int>{last})
-        EXPECT_EQ(preview.pageImage(page), drawn(page)) << "page " << page;
+    for (const bool committing : {false, true}) {
+        SCOPED_TRACE(committing ? "another workstation committing" : "a quiet book");
+        ds->open();   // the first page alone held
+        ASSERT_EQ(ds->recordCount(), kLong);
+        ds->sum(QStringLiteral("g_kc"));   // the total the list's footer has
+        report::PreviewWindow preview(&r);
+        ASSERT_EQ(preview.pageCount(), whole.pages.size());
+        ASSERT_GT(preview.pageCount(), 100);
+        clerk::showActive(&preview);
+        const auto drawnInView = [&] {
+            preview.scrollArea()->viewport()->repaint();
+            const QList<int> pages = preview.shownPages();
+            return !pages.isEmpty() &&
+                   std::all_of(pages.begin(), pages.end(), [&](int page) { return preview.drawn(page); });
+        };
+        ASSERT_TRUE(clerk::waitUntil(drawnInView));
+        // what the whole report draws on a page, at the preview's size
+        const auto drawn = [&](int page) {
+            QImage img(preview.pageSize(), QImage::Format_RGB32);
+            img.fill(Qt::white);
+            QPainter p(&img);
+            const double dpi = 96 * preview.zoom();
+            report::renderPage(p, whole.pages[page], dpi, dpi);
+            return img;
+        };
+        std::atomic<bool> stop{false};
+        std::atomic<int> commits{0};
+        std::thread elsewhere([&] {
+            if (!committing)
+                return;
+            db::Connection other;
+            other.setQuietWaits(true);
+            other.open(conn.path(), false);
+            while (!stop) {
+                other.execNative(QStringLiteral("insert into jxc_elsewhere values (1)"));
+                ++commits;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+        });
+        int pageReads = 0;
+        sqlite3_trace_v2(conn.handle(), SQLITE_TRACE_STMT, pageStatements, &pageReads);
+        clerk::press(Qt::Key_End);
+        const int last = preview.pageCount() - 1;
+        EXPECT_TRUE(preview.shownPages().contains(last));
+        QScrollBar* bar = preview.scrollArea()->verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(bar->maximum() / 2);
+        bar->setSliderDown(false);
+        EXPECT_TRUE(clerk::waitUntil(drawnInView));
+        const QList<int> middle = preview.shownPages();
+        sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        stop = true;
+        elsewhere.join();
+        if (committing)
+            EXPECT_GT(commits, 10);
+        EXPECT_EQ(pageReads, 0) << "the list's pages were read on the window's connection";
+        ASSERT_FALSE(middle.isEmpty());
+        EXPECT_GT(middle.first(), 50);
+        for (const int page : middle + QList<int>{last})
+            EXPECT_EQ(preview.pageImage(page), drawn(page)) << "page " << page;
+    }
 }
 
 // Ctrl+End on a list whose last rows take a while to read (pages of the

@@ -680,7 +680,7 @@ std::array<qint64, 2> Dataset::bookVersion() const { return versionOf(*m_conn); 
 
 void Dataset::forgetStaleMarks()
 {
-    if ((!m_marks.isEmpty() || m_marksJob) && bookVersion() != m_marksSeen)
+    if (!m_placesKept && (!m_marks.isEmpty() || m_marksJob) && bookVersion() != m_marksSeen)
         dropMarks();
 }
 
@@ -1066,7 +1066,8 @@ void Dataset::followBook()
 
 bool Dataset::bookChanged() const
 {
-    if (m_renewing || m_state != State::Browse || m_filter || m_pageSql.isEmpty() || !m_conn || held())
+    if (m_renewing || m_placesKept || m_state != State::Browse || m_filter || m_pageSql.isEmpty() || !m_conn ||
+        held())
         return false;
     return bookVersion() != m_book;
 }
@@ -1786,7 +1787,7 @@ void Dataset::requestMarks(qint64 upTo)
     const Params nextParams = pageParams(perStatement, 0);
     const qint64 had = m_marks.size();
     QThreadPool::globalInstance()->start([job, path, sql, params, nextSql, nextParams, shape, had, perStatement,
-                                          byCounts = !counted.isEmpty()] {
+                                          byCounts = !counted.isEmpty(), placesKept = m_placesKept > 0] {
         QVector<QVector<QVariant>> chunk;
         const auto post = [&job](QVector<QVector<QVariant>> marks, bool last, bool ok, bool whole) {
             toOwner(job, [job, marks = std::move(marks), last, ok, whole](Dataset* d) {
@@ -1870,8 +1871,9 @@ void Dataset::requestMarks(qint64 upTo)
                 // the list's end, or counts read in their one statement
                 if (lastRow.isEmpty())
                     return;
-                // another workstation's commit: these marks would be dropped
-                if (bookSeen() != book) {
+                // another workstation's commit: these marks would be dropped,
+                // unless the places are kept
+                if (!placesKept && bookSeen() != book) {
                     whole = false;
                     return;
                 }
@@ -1907,6 +1909,13 @@ bool Dataset::requestRows(int raw, int rows)
         return true;
     if (bookChanged())
         renew(true);
+    // far into a list read again: its count first, as a grid waits for it,
+    // not counted off from the start here
+    if (spanAhead() && raw >= m_known && !m_pageSql.isEmpty() && !rowsFailed() && m_tail.isEmpty() &&
+        readsElsewhere()) {
+        requestTotals();
+        return false;
+    }
     qint64 end = qint64(raw) + std::max(rows, 1);
     if (m_count >= 0)
         end = std::min(end, m_count);
@@ -1940,6 +1949,18 @@ bool Dataset::requestRows(int raw, int rows)
     return false;
 }
 
+Dataset::PlacesKept::PlacesKept(Dataset* d) : m_ds(d)
+{
+    if (d)
+        ++d->m_placesKept;
+}
+
+Dataset::PlacesKept::~PlacesKept()
+{
+    if (m_ds)
+        --m_ds->m_placesKept;
+}
+
 void Dataset::putRowsRead()
 {
     QVector<QVector<QVariant>> rows;
@@ -1949,7 +1970,7 @@ void Dataset::putRowsRead()
     // nothing was committed or read in their place since; else, painted or
     // asked again, they are asked again (a book changed since is read
     // again first)
-    if (m_rowsGeneration == m_generation && bookVersion() == m_rowsSeen) {
+    if (m_rowsGeneration == m_generation && (bookVersion() == m_rowsSeen || m_placesKept)) {
         if (!read) {
             // not read there again and again: read here when asked again,
             // as before readers (once is a commit elsewhere in its way)

@@ -142,6 +142,27 @@ public:
     // in; false meanwhile. Where the book can be read nowhere else, or the
     // reader could not, they are read here.
     bool requestRows(int raw, int rows);
+    // While one lives, the list keeps its count, its marks and the rows
+    // it holds across other workstations' commits, and rows asked for are
+    // read from the book as it is then at the places they count: work that
+    // lays out a page far into a long list (a preview's) has it even while
+    // the book is committed into faster than a count and a pass over the
+    // list go. Each such commit had the list read again, its count and
+    // marks dropped, and the page counted off from the start on the
+    // window's thread (10 s at a million rows). A row of a book committed
+    // into meanwhile may stand as many rows from its place as were
+    // committed before it; once the last one goes, the list is read again
+    // as ever.
+    class PlacesKept {
+    public:
+        explicit PlacesKept(Dataset* d);
+        ~PlacesKept();
+        PlacesKept(const PlacesKept&) = delete;
+        PlacesKept& operator=(const PlacesKept&) = delete;
+
+    private:
+        QPointer<Dataset> m_ds;
+    };
     // A statement giving, in the order of the list's first order term,
     // each value of it with how many of the list's rows have it (columns:
     // the value, the count), bound with the same values: the marks are
@@ -556,6 +577,7 @@ private:
     // the current row, and counted again.
     mutable std::array<qint64, 2> m_book{-1, -1};
     mutable bool m_renewing = false;
+    int m_placesKept = 0;   // PlacesKept alive
     int m_countsRetaken = 0;    // reader's counts dropped for a commit meanwhile
     // the current row's place and values before a renew, found by its id
     // once the renewed list's count (or end) comes, unless the current row

@@ -427,7 +427,11 @@ private:
             for (int i = line, n = d->recordCount(); i < n && takeRow(&none); ++i) {
             }
         } else if (fromRow > 0) {
-            // from a row far into the list: read where it is, as a grid reads it
+            // from a row far into the list: read where it is, as a grid reads
+            // it, at the places the list counts while other workstations
+            // commit (each commit had the page wait for a count and a pass
+            // over the list again, never ending on a busy book)
+            const db::Dataset::PlacesKept kept(d);
             QVector<QVariant> row(d->fieldCount());
             for (int p = fromRow, n = d->recordCount(); p < n; ++p) {
                 const int raw = d->rawRow(p);
