@@ -1766,7 +1766,11 @@ TEST_F(WindowTest, APreviewPageFarIntoALongListWaitsForItsMarksFromAReader)
 // whole report lays out there. So too while another workstation commits
 // again and again (into another table, so that the pages stay the same):
 // each commit had the list read again and the far page counted off from
-// the start on the window's thread.
+// the start on the window's thread. The list's window behind the
+// preview, following the book after such a commit (its grid painted),
+// leaves the list as the preview counted it: it read the list again, and
+// each page turned to waited for a count and a pass over the list once
+// more.
 TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
 {
     lengthen();
@@ -1828,15 +1832,23 @@ TEST_F(WindowTest, APreviewLaysOutALongListWithItsRowsReadOnAReader)
         EXPECT_TRUE(clerk::waitUntil(drawnInView));
         const QList<int> middle = preview.shownPages();
         sqlite3_trace_v2(conn.handle(), 0, nullptr, nullptr);
+        ASSERT_FALSE(middle.isEmpty());
+        const int next = middle.last() + 1;
+        ASSERT_LT(next, preview.pageCount());
+        const int seen = commits;
+        ASSERT_TRUE(!committing || clerk::waitUntil([&] { return commits > seen; }));
+        ds->followBook();
+        EXPECT_TRUE(ds->totalsKnown()) << "the list was read again under the preview";
         stop = true;
         elsewhere.join();
         if (committing)
             EXPECT_GT(commits, 10);
         EXPECT_EQ(pageReads, 0) << "the list's pages were read on the window's connection";
-        ASSERT_FALSE(middle.isEmpty());
         EXPECT_GT(middle.first(), 50);
-        for (const int page : middle + QList<int>{last})
+        for (const int page : middle + QList<int>{last, next}) {
+            EXPECT_TRUE(preview.showPage(page));
             EXPECT_EQ(preview.pageImage(page), drawn(page)) << "page " << page;
+        }
     }
 }
 

@@ -199,6 +199,9 @@ PreviewWindow::PreviewWindow(Report* report, QWidget* parent) : QDialog(parent),
     }
     if (!counted())
         return;
+    for (const QPointer<db::Dataset>& d : m_report->datasets())
+        if (d)
+            m_placesKept.push_back(std::make_unique<db::Dataset::PlacesKept>(d.data()));
     lPages->setMinimumWidth(lPages->fontMetrics().horizontalAdvance(QStringLiteral("第 %1/%1 页").arg(m_pageCount)));
     rebuild();
 }

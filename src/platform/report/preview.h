@@ -1,10 +1,12 @@
 #pragma once
+#include "platform/db/dataset.h"
 #include "platform/report/engine.h"
 
 #include <QCache>
 #include <QDialog>
 #include <QImage>
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPushButton;
@@ -105,6 +107,11 @@ private:
     bool m_layingOut = false;   // a layout under the box turns the events: no second one meanwhile
     mutable std::unique_ptr<PreparedReport> m_whole;
     mutable PageMemo m_memo;
+    // The pages are those of the lists as counted when it opened: their
+    // places are kept while it is open, so that a page turned to after
+    // another workstation's commit is read on from the rows held, not
+    // after a count and a pass over the list once more
+    std::vector<std::unique_ptr<db::Dataset::PlacesKept>> m_placesKept;
     mutable QCache<int, PreparedPage> m_pages{16};   // the pages last laid out
     mutable QCache<int, QImage> m_images{8};          // the pages last shown
     double m_zoom = 1.0;
