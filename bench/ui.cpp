@@ -103,6 +103,7 @@
 #include <cstdlib>
 #include <vector>
 #include <cstring>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <functional>
 #include <tuple>
@@ -1660,6 +1661,10 @@ void recalcSteps()
 {
     registerLedgerReportForms();
     accountDb().execNative(QStringLiteral("update jxc_goodslist set gl_kc=-1"));
+    // the notes of that one statement over every ledger row (200 MB at a
+    // million rows, the run's PEAK) go back to the system first: the
+    // step's peak is the recalculation's own, not what the heap kept
+    malloc_trim(0);
     auto* w = static_cast<LedgerRunDialog*>(Forms::byClassName(QStringLiteral("TF_Kccx_Js")));
     w->FormActivate();
     w->show();
