@@ -1365,31 +1365,33 @@ void Dataset::setSort(const QString& field, bool descending)
         return;
     const QString sortField = std::exchange(m_sortField, field);
     const bool sortDesc = std::exchange(m_sortDesc, descending);
-    if (m_state != State::Inactive) {
-        try {
-            reopen();
-        } catch (const DbError&) {
-            // the list as it was (openRows), in its order
-            m_sortField = sortField;
-            m_sortDesc = sortDesc;
-            throw;
-        }
-    }
+    // the list as it was (openRows), in its order
+    reopenOrUndo([&] {
+        m_sortField = sortField;
+        m_sortDesc = sortDesc;
+    });
 }
 
 void Dataset::setSqlFilter(const QString& condition, const QVariantList& values)
 {
     const QString filter = std::exchange(m_sqlFilter, condition);
     const QVariantList filterValues = std::exchange(m_sqlFilterValues, condition.isEmpty() ? QVariantList() : values);
-    if (m_state != State::Inactive) {
-        try {
-            reopen();
-        } catch (const DbError&) {
-            // the list as it was (openRows), narrowed as it was
-            m_sqlFilter = filter;
-            m_sqlFilterValues = filterValues;
-            throw;
-        }
+    // the list as it was (openRows), narrowed as it was
+    reopenOrUndo([&] {
+        m_sqlFilter = filter;
+        m_sqlFilterValues = filterValues;
+    });
+}
+
+void Dataset::reopenOrUndo(const std::function<void()>& undo)
+{
+    if (m_state == State::Inactive)
+        return;
+    try {
+        reopen();
+    } catch (const DbError&) {
+        undo();
+        throw;
     }
 }
 

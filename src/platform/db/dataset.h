@@ -619,6 +619,8 @@ private:
     void putFirstPage();
     void runPageWaiters(bool now);
     void reopen();      // open() again for a sort or a filter, the waiting work kept
+    // reopen() of an open list; where it fails, undo puts the settings back
+    void reopenOrUndo(const std::function<void()>& undo);
 };
 
 }  // namespace db
